@@ -1,0 +1,8 @@
+#include <string>
+#include <vector>
+
+#include "cli/entry.hpp"
+
+int main(int argc, char** argv) {
+  return velk::cli::run_cli(std::vector<std::string>(argv, argv + argc));
+}
