@@ -1,0 +1,15 @@
+#include "base/error/read_error.hpp"
+
+#include <utility>
+
+namespace velk {
+
+ReadError::ReadError(std::string message) : message_(std::move(message)), text_(message_) {}
+
+ReadError::ReadError(std::string message, TextPosition position)
+    : message_(std::move(message)), position_(position) {
+  text_ = message_ + " at line " + std::to_string(position.line) + " column " +
+          std::to_string(position.column);
+}
+
+}  // namespace velk
