@@ -1,0 +1,144 @@
+#include "base/text/debug.hpp"
+
+#include <cstdint>
+#include <stdexcept>
+
+#include "base/text/utf8.hpp"
+
+namespace velk::text {
+
+namespace {
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+void append_escaped(std::string& out, char32_t c, char quote) {
+  switch (c) {
+    case U'\\': out += "\\\\"; return;
+    case U'\t': out += "\\t"; return;
+    case U'\r': out += "\\r"; return;
+    case U'\n': out += "\\n"; return;
+    case U'\0': out += "\\0"; return;
+    default: break;
+  }
+  if (c == static_cast<char32_t>(quote)) {
+    out.push_back('\\');
+    out.push_back(quote);
+  } else if (is_control(c)) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (char32_t v = c; v != 0 || hex.empty(); v >>= 4) hex.insert(hex.begin(), kDigits[v & 0xF]);
+    out += "\\u{" + hex + "}";
+  } else {
+    append_utf8(out, c);
+  }
+}
+
+// Indents every line after the first by four spaces.
+std::string indent_continuation_lines(std::string_view part) {
+  std::string out;
+  for (const char c : part) {
+    out.push_back(c);
+    if (c == '\n') out += "    ";
+  }
+  return out;
+}
+
+// opening, the parts one a line (pretty) or joined by ", ", closing.
+std::string debug_sequence(std::string_view opening, const std::vector<std::string>& parts,
+                           std::string_view closing, DebugStyle style,
+                           std::string_view compact_padding = "") {
+  std::string out(opening);
+  if (style == DebugStyle::kPretty) {
+    out.push_back('\n');
+    for (const std::string& part : parts) {
+      out += "    " + indent_continuation_lines(part) + ",\n";
+    }
+  } else {
+    out += compact_padding;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) out += ", ";
+      out += parts[i];
+    }
+    out += compact_padding;
+  }
+  out += closing;
+  return out;
+}
+
+// Writes integer_part, then "." and the fraction digits while any remain.
+std::string decimal_with_unit(std::uint64_t integer_part, std::uint32_t fraction,
+                              std::uint32_t divisor, std::string_view unit) {
+  std::string out = std::to_string(integer_part);
+  if (fraction > 0) {
+    out.push_back('.');
+    while (fraction > 0) {
+      out.push_back(static_cast<char>('0' + fraction / divisor));
+      fraction %= divisor;
+      divisor /= 10;
+    }
+  }
+  out += unit;
+  return out;
+}
+
+}  // namespace
+
+std::string debug_quoted(std::string_view text) {
+  std::string out = "\"";
+  for (std::size_t offset = 0; offset < text.size();) {
+    const auto decoded = decode_utf8_at(text, offset);
+    append_escaped(out, decoded ? decoded->code_point : kReplacementCharacter, '"');
+    offset += decoded ? decoded->length : 1;
+  }
+  out.push_back('"');
+  return out;
+}
+
+std::string debug_char(char32_t character) {
+  std::string out = "'";
+  append_escaped(out, character, '\'');
+  out.push_back('\'');
+  return out;
+}
+
+std::string debug_optional(const std::optional<std::string>& part_debug, DebugStyle style) {
+  if (!part_debug) return "None";
+  return debug_tuple("Some", {*part_debug}, style);
+}
+
+std::string debug_tuple(std::string_view name, const std::vector<std::string>& parts_debug,
+                        DebugStyle style) {
+  if (parts_debug.empty()) return std::string(name);
+  return debug_sequence(std::string(name) + "(", parts_debug, ")", style);
+}
+
+std::string debug_list(const std::vector<std::string>& parts_debug, DebugStyle style) {
+  if (parts_debug.empty()) return "[]";
+  return debug_sequence("[", parts_debug, "]", style);
+}
+
+std::string debug_record(std::string_view name,
+                         const std::vector<std::pair<std::string, std::string>>& fields_debug,
+                         DebugStyle style) {
+  if (fields_debug.empty()) return std::string(name);
+  std::vector<std::string> parts;
+  parts.reserve(fields_debug.size());
+  for (const auto& [field, value] : fields_debug) parts.push_back(field + ": " + value);
+  return debug_sequence(std::string(name) + " {", parts, "}", style, " ");
+}
+
+std::string debug_duration(std::chrono::nanoseconds duration) {
+  if (duration.count() < 0) throw std::invalid_argument("a negative duration has no debug form");
+  constexpr std::uint64_t kNanosPerSecond = 1'000'000'000;
+  const auto total = static_cast<std::uint64_t>(duration.count());
+  const std::uint64_t seconds = total / kNanosPerSecond;
+  const auto nanos = static_cast<std::uint32_t>(total % kNanosPerSecond);
+  if (seconds > 0) return decimal_with_unit(seconds, nanos, 100'000'000, "s");
+  if (nanos >= 1'000'000) return decimal_with_unit(nanos / 1'000'000, nanos % 1'000'000, 100'000, "ms");
+  if (nanos >= 1'000) return decimal_with_unit(nanos / 1'000, nanos % 1'000, 100, "\xC2\xB5s");
+  return decimal_with_unit(nanos, 0, 1, "ns");
+}
+
+}  // namespace velk::text

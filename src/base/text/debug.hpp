@@ -1,0 +1,57 @@
+#pragma once
+
+// Debug forms: the diagnostic text forms that messages of the platform embed,
+// such as a quoted text ("a\tb"), an optional (None, Some(...)), a list
+// ([a, b]), a tuple-like value (CardName("abc")), a record
+// (CardRef { kind: Data, ... }) and a duration (1.5s).
+//
+// Composite forms take the debug forms of their parts already written. In
+// the alternate (pretty) form every part stands on its own line, indented by
+// four spaces and followed by a comma; a part that itself spans several lines
+// is indented as a whole.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velk::text {
+
+enum class DebugStyle { kCompact, kPretty };
+
+// The text between double quotes; a double quote, a backslash, tab, carriage
+// return, line feed and NUL are escaped as \" \\ \t \r \n \0, other control
+// characters as \u{hex} with lowercase digits. A byte that is not part of
+// well-formed UTF-8 is shown as U+FFFD.
+std::string debug_quoted(std::string_view text);
+
+// One character between single quotes, with the same escapes, except that a
+// single quote is escaped and a double quote is not.
+std::string debug_char(char32_t character);
+
+// "None" when absent, else "Some(" part ")".
+std::string debug_optional(const std::optional<std::string>& part_debug,
+                           DebugStyle style = DebugStyle::kCompact);
+
+// name "(" parts joined by ", " ")", for example CardName("abc").
+std::string debug_tuple(std::string_view name, const std::vector<std::string>& parts_debug,
+                        DebugStyle style = DebugStyle::kCompact);
+
+// "[" parts joined by ", " "]"; an empty list is "[]".
+std::string debug_list(const std::vector<std::string>& parts_debug,
+                       DebugStyle style = DebugStyle::kCompact);
+
+// name " { " field ": " value, ... " }"; a record without fields is its name.
+std::string debug_record(std::string_view name,
+                         const std::vector<std::pair<std::string, std::string>>& fields_debug,
+                         DebugStyle style = DebugStyle::kCompact);
+
+// A duration: whole seconds and the fraction without trailing zeros then "s"
+// (30s, 1.5s, 2.000000001s); below a second the same in "ms", below a
+// millisecond in "µs", below a microsecond in "ns" (0ns). A negative duration
+// has no debug form: std::invalid_argument.
+std::string debug_duration(std::chrono::nanoseconds duration);
+
+}  // namespace velk::text
