@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include "base/error/read_error.hpp"
+#include "base/json/json.hpp"
+
+namespace velk::json {
+
+// Reads one JSON document into a value. A member name given twice keeps one
+// member, at the place of its first occurrence, holding the last value.
+// Numbers are held as unsigned (non-negative integers), signed (negative
+// integers) or float (a fraction or an exponent, "-0", or an integer too
+// large for 64 bits). Only whitespace may follow the value. Fails with
+// velk::ReadError carrying the syntax message and its line and column;
+// nesting deeper than 127 containers is "recursion limit exceeded".
+Json parse_json_text(std::string_view text);
+
+}  // namespace velk::json

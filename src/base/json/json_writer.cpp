@@ -1,0 +1,151 @@
+#include "base/json/json_writer.hpp"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+#include "base/json/float_text.hpp"
+#include "base/json/value_depth.hpp"
+
+namespace velk::json {
+
+namespace {
+
+// The escape of each byte, empty for bytes written unchanged.
+constexpr std::array<std::string_view, 256> kEscapes = [] {
+  std::array<std::string_view, 256> escapes{};
+  constexpr std::string_view kControl[32] = {
+      "\\u0000", "\\u0001", "\\u0002", "\\u0003", "\\u0004", "\\u0005", "\\u0006", "\\u0007",
+      "\\b",     "\\t",     "\\n",     "\\u000b", "\\f",     "\\r",     "\\u000e", "\\u000f",
+      "\\u0010", "\\u0011", "\\u0012", "\\u0013", "\\u0014", "\\u0015", "\\u0016", "\\u0017",
+      "\\u0018", "\\u0019", "\\u001a", "\\u001b", "\\u001c", "\\u001d", "\\u001e", "\\u001f"};
+  for (std::size_t c = 0; c < 32; ++c) escapes[c] = kControl[c];
+  escapes['"'] = "\\\"";
+  escapes['\\'] = "\\\\";
+  return escapes;
+}();
+
+template <typename Integer>
+void append_integer(std::string& out, Integer value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  out.append(buffer, result.ptr);
+}
+
+void append_scalar(std::string& out, const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null: out += "null"; return;
+    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::number_unsigned: append_integer(out, value.get<std::uint64_t>()); return;
+    case Json::value_t::number_integer: append_integer(out, value.get<std::int64_t>()); return;
+    case Json::value_t::number_float: out += f64_json_text(value.get<double>()); return;
+    case Json::value_t::string: append_json_string(out, value.get_ref<const std::string&>()); return;
+    case Json::value_t::binary:
+    case Json::value_t::discarded:
+    case Json::value_t::array:
+    case Json::value_t::object: break;
+  }
+  // Binary and discarded values never come from our readers or writers.
+  out += "null";
+}
+
+// One writer for both layouts: `indent` is empty for the compact text.
+class TextWriter {
+ public:
+  TextWriter(std::string& out, std::string_view indent) : out_(out), indent_(indent) {}
+
+  void write(const Json& value, int depth) {
+    if (value.is_array()) {
+      write_array(value, depth);
+    } else if (value.is_object()) {
+      write_object(value, depth);
+    } else {
+      append_scalar(out_, value);
+    }
+  }
+
+ private:
+  void write_array(const Json& value, int depth) {
+    check_depth(depth);
+    out_ += '[';
+    bool first = true;
+    for (const Json& element : value.get_ref<const Json::array_t&>()) {
+      start_item(first, depth + 1);
+      write(element, depth + 1);
+    }
+    end_container(first, depth);
+    out_ += ']';
+  }
+
+  void write_object(const Json& value, int depth) {
+    check_depth(depth);
+    out_ += '{';
+    bool first = true;
+    for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
+      start_item(first, depth + 1);
+      append_json_string(out_, key);
+      out_ += indent_.empty() ? ":" : ": ";
+      write(member, depth + 1);
+    }
+    end_container(first, depth);
+    out_ += '}';
+  }
+
+  static void check_depth(int depth) {
+    if (depth >= kMaxValueDepth) throw ValueTooDeepError();
+  }
+
+  void start_item(bool& first, int depth) {
+    if (!first) out_ += ',';
+    first = false;
+    new_line(depth);
+  }
+
+  // `empty`: no item was written.
+  void end_container(bool empty, int depth) {
+    if (!empty) new_line(depth);
+  }
+
+  void new_line(int depth) {
+    if (indent_.empty()) return;
+    out_ += '\n';
+    for (int i = 0; i < depth; ++i) out_ += indent_;
+  }
+
+  std::string& out_;
+  std::string_view indent_;
+};
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
+  std::size_t run_start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::string_view escape = kEscapes[static_cast<unsigned char>(text[i])];
+    if (escape.empty()) continue;
+    out.append(text.data() + run_start, i - run_start);
+    out += escape;
+    run_start = i + 1;
+  }
+  out.append(text.data() + run_start, text.size() - run_start);
+  out += '"';
+}
+
+void append_compact_json(std::string& out, const Json& value) { TextWriter(out, "").write(value, 0); }
+
+std::string compact_json_text(const Json& value) {
+  std::string out;
+  append_compact_json(out, value);
+  return out;
+}
+
+void append_indented_json(std::string& out, const Json& value) { TextWriter(out, "  ").write(value, 0); }
+
+std::string indented_json_text(const Json& value) {
+  std::string out;
+  append_indented_json(out, value);
+  return out;
+}
+
+}  // namespace velk::json

@@ -1,0 +1,174 @@
+#include "base/json/json_lexer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velk::json {
+namespace {
+
+std::string skip_error(const std::string& text) {
+  Lexer lexer(text);
+  try {
+    lexer.skip_value();
+    lexer.end_document();
+  } catch (const ReadError& error) {
+    return error.what();
+  }
+  return "ok";
+}
+
+TEST(JsonLexer, SkipsValuesWithItsOwnSyntaxChecks) {
+  struct Case {
+    std::string text;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {R"( {"a":[1,-2.5e3,{"b":null}],"c":"\u0041\"","d":{}} )", "ok"},
+      {"[[],[[]],{}]", "ok"},
+      // Checked for syntax only: no range, no surrogate pairing.
+      {"1e400", "ok"},
+      {R"("\udc00")", "ok"},
+      {"[1,]", "expected value at line 1 column 4"},
+      {R"({"a":1,})", "key must be a string at line 1 column 8"},
+      {"[1 2]", "expected `,` or `]` at line 1 column 4"},
+      {R"({"a":1 "b":2})", "expected `,` or `}` at line 1 column 8"},
+      {R"({"a" 1})", "expected `:` at line 1 column 6"},
+      {R"({"a")", "EOF while parsing an object at line 1 column 4"},
+      {R"({"a":1,)", "EOF while parsing a value at line 1 column 7"},
+      {"[}", "expected value at line 1 column 2"},
+      {"{]", "key must be a string at line 1 column 2"},
+      {"[1", "EOF while parsing a list at line 1 column 2"},
+      {"", "EOF while parsing a value at line 1 column 0"},
+      {"nul", "EOF while parsing a value at line 1 column 3"},
+      {"x", "expected value at line 1 column 1"},
+      // A control byte fails before it is consumed.
+      {"\"a\x01\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 2"},
+      {R"("\q")", "invalid escape at line 1 column 3"},
+      {R"("\u00g0")", "invalid escape at line 1 column 7"},
+      {R"("ab)", "EOF while parsing a string at line 1 column 3"},
+      // A missing digit is an invalid number, also at the end of the text.
+      {"-", "invalid number at line 1 column 1"},
+      {"1.", "invalid number at line 1 column 2"},
+      {"1e", "invalid number at line 1 column 2"},
+      {"1e+x", "invalid number at line 1 column 4"},
+      {"01", "invalid number at line 1 column 2"},
+      {"[1] 2", "trailing characters at line 1 column 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(skip_error(c.text), c.result);
+  }
+}
+
+TEST(JsonLexer, SkippingHasNoNestingLimit) {
+  EXPECT_EQ(skip_error(std::string(5000, '[') + std::string(5000, ']')), "ok");
+}
+
+TEST(JsonLexer, SkipStopsRightAfterTheValue) {
+  Lexer lexer(R"([{"x":[1,2]} ,"y"])");
+  lexer.consume();
+  ASSERT_TRUE(lexer.next_element(true));
+  lexer.skip_value();
+  EXPECT_EQ(lexer.offset(), 12U);
+  ASSERT_TRUE(lexer.next_element(false));
+  ASSERT_EQ(lexer.peek(), '"');
+  lexer.consume();
+  EXPECT_EQ(lexer.parse_string(), "y");
+  EXPECT_FALSE(lexer.next_element(false));
+  lexer.end_array();
+  lexer.end_document();
+}
+
+// Walks an object the way a record reader does, member by member.
+TEST(JsonLexer, WalksAnObjectMemberByMember) {
+  Lexer lexer("{ \"n\" : -3 , \"s\" : \"t\\u00e9\" , \"f\" : 2.5 }");
+  ASSERT_EQ(lexer.skip_whitespace(), '{');
+  lexer.enter_container();
+  lexer.consume();
+  std::vector<std::string> keys;
+  for (bool first = true; lexer.next_key(first); first = false) {
+    keys.emplace_back(lexer.parse_string());
+    lexer.parse_colon();
+    const int c = lexer.skip_whitespace();
+    if (c == '-') {
+      lexer.consume();
+      const Number number = lexer.parse_number(true);
+      EXPECT_EQ(number.kind, NumberKind::kSigned);
+      EXPECT_EQ(number.signed_value, -3);
+    } else if (c == '"') {
+      lexer.consume();
+      EXPECT_EQ(lexer.parse_string(), "t\xC3\xA9");
+    } else {
+      const Number number = lexer.parse_number(false);
+      EXPECT_EQ(number.kind, NumberKind::kFloat);
+      EXPECT_EQ(number.float_value, 2.5);
+    }
+  }
+  lexer.leave_container();
+  lexer.end_object();
+  lexer.end_document();
+  EXPECT_EQ(keys, (std::vector<std::string>{"n", "s", "f"}));
+}
+
+// A record of fixed length read from an array stops before the rest.
+TEST(JsonLexer, EndArrayReportsLeftOverElements) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  for (const Case& c : {Case{"[1,2]", "trailing characters at line 1 column 4"},
+                        Case{"[1, ]", "trailing comma at line 1 column 5"},
+                        Case{"[1 2]", "trailing characters at line 1 column 4"},
+                        Case{"[1", "EOF while parsing a list at line 1 column 2"}}) {
+    SCOPED_TRACE(c.text);
+    Lexer lexer(c.text);
+    lexer.consume();
+    ASSERT_TRUE(lexer.next_element(true));
+    lexer.parse_number(false);
+    try {
+      lexer.end_array();
+      ADD_FAILURE() << "no error";
+    } catch (const ReadError& error) {
+      EXPECT_EQ(std::string(error.what()), c.error);
+    }
+  }
+}
+
+TEST(JsonLexer, EndObjectReportsWhatFollowsTheLastMember) {
+  for (const auto& [text, error] :
+       std::vector<std::pair<std::string, std::string>>{{"{\"a\":1,", "trailing comma at line 1 column 7"},
+                                                        {"{\"a\":1 x", "trailing characters at line 1 column 8"},
+                                                        {"{\"a\":1", "EOF while parsing an object at line 1 column 6"}}) {
+    SCOPED_TRACE(text);
+    Lexer lexer(text);
+    lexer.consume();
+    ASSERT_TRUE(lexer.next_key(true));
+    lexer.parse_string();
+    lexer.parse_colon();
+    lexer.parse_number(false);
+    try {
+      lexer.end_object();
+      ADD_FAILURE() << "no error";
+    } catch (const ReadError& e) {
+      EXPECT_EQ(std::string(e.what()), error);
+    }
+  }
+}
+
+TEST(JsonLexer, PositionsCountBytesOnTheLine) {
+  Lexer lexer("ab\ncd\n");
+  EXPECT_EQ(lexer.position(), (TextPosition{1, 0}));
+  EXPECT_EQ(lexer.peek_position(), (TextPosition{1, 1}));
+  for (int i = 0; i < 3; ++i) lexer.consume();
+  // Just past the line feed: the next line, column 0.
+  EXPECT_EQ(lexer.position(), (TextPosition{2, 0}));
+  EXPECT_EQ(lexer.peek_position(), (TextPosition{2, 1}));
+  for (int i = 0; i < 3; ++i) lexer.consume();
+  EXPECT_EQ(lexer.position(), (TextPosition{3, 0}));
+  EXPECT_EQ(lexer.peek_position(), (TextPosition{3, 0}));
+}
+
+}  // namespace
+}  // namespace velk::json

@@ -1,0 +1,92 @@
+#include "base/json/json_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "base/json/value_depth.hpp"
+
+namespace velk::json {
+namespace {
+
+Json sample() {
+  Json value = Json::object();
+  value["a"] = Json::array({1U, -2, 1.5, true, nullptr, "x"});
+  value["b"] = Json::object();
+  value["c"] = Json::array();
+  value["d"] = Json::object({{"z", 1.0}, {"y", Json::array({Json::array()})}});
+  return value;
+}
+
+TEST(JsonWriter, CompactLayout) {
+  EXPECT_EQ(compact_json_text(sample()),
+            R"({"a":[1,-2,1.5,true,null,"x"],"b":{},"c":[],"d":{"z":1.0,"y":[[]]}})");
+}
+
+TEST(JsonWriter, IndentedLayout) {
+  EXPECT_EQ(indented_json_text(sample()),
+            "{\n"
+            "  \"a\": [\n"
+            "    1,\n"
+            "    -2,\n"
+            "    1.5,\n"
+            "    true,\n"
+            "    null,\n"
+            "    \"x\"\n"
+            "  ],\n"
+            "  \"b\": {},\n"
+            "  \"c\": [],\n"
+            "  \"d\": {\n"
+            "    \"z\": 1.0,\n"
+            "    \"y\": [\n"
+            "      []\n"
+            "    ]\n"
+            "  }\n"
+            "}");
+  EXPECT_EQ(indented_json_text(Json(3U)), "3");
+  EXPECT_EQ(indented_json_text(Json::array()), "[]");
+}
+
+TEST(JsonWriter, EscapesOnlyQuoteBackslashAndControlBytes) {
+  const std::string text = std::string("\"\\\b\t\n\f\r\x01\x1f/\x7f\xC3\xA9 ") + std::string(1, '\0');
+  EXPECT_EQ(compact_json_text(Json(text)),
+            "\"\\\"\\\\\\b\\t\\n\\f\\r\\u0001\\u001f/\x7f\xC3\xA9 \\u0000\"");
+  std::string out = "prefix:";
+  append_json_string(out, "key\x0b");
+  EXPECT_EQ(out, "prefix:\"key\\u000b\"");
+}
+
+TEST(JsonWriter, NumbersByKind) {
+  const Json numbers = Json::array({std::numeric_limits<std::uint64_t>::max(),
+                                    std::numeric_limits<std::int64_t>::min(), std::int64_t{5}, 0U, 1.0,
+                                    -0.0, 1e16, 1e15, 1e-6, 0.00001,
+                                    std::numeric_limits<double>::quiet_NaN(),
+                                    -std::numeric_limits<double>::infinity()});
+  EXPECT_EQ(compact_json_text(numbers),
+            "[18446744073709551615,-9223372036854775808,5,0,1.0,-0.0,1e+16,1000000000000000.0,1e-6,"
+            "0.00001,null,null]");
+}
+
+TEST(JsonWriter, AppendsToWhatTheBufferHolds) {
+  std::string out = "x=";
+  append_compact_json(out, Json::object({{"k", "v"}}));
+  EXPECT_EQ(out, R"(x={"k":"v"})");
+}
+
+Json nested_arrays(int depth) {
+  Json value = Json::array();
+  for (int i = 1; i < depth; ++i) value = Json::array({std::move(value)});
+  return value;
+}
+
+TEST(JsonWriter, StopsAtTheDepthLimit) {
+  EXPECT_EQ(compact_json_text(nested_arrays(kMaxValueDepth)).size(),
+            2 * static_cast<std::size_t>(kMaxValueDepth));
+  EXPECT_THROW(compact_json_text(nested_arrays(kMaxValueDepth + 1)), ValueTooDeepError);
+  EXPECT_THROW(indented_json_text(nested_arrays(100000)), ValueTooDeepError);
+}
+
+}  // namespace
+}  // namespace velk::json
