@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-#include "base/json/utf8.hpp"
+#include "base/text/utf8.hpp"
 
 namespace velk::json {
 
@@ -76,7 +76,7 @@ std::string_view Lexer::parse_string() {
         result = text_.substr(start, offset_ - start);
       }
       ++offset_;
-      if ((high_bits & 0x80) != 0 && !is_valid_utf8(result)) fail(syntax::kInvalidCodePoint);
+      if ((high_bits & 0x80) != 0 && !velk::text::is_valid_utf8(result)) fail(syntax::kInvalidCodePoint);
       return result;
     }
     if (c == '\\') {
@@ -133,7 +133,7 @@ void Lexer::parse_unicode_escape() {
   const unsigned first = decode_hex_escape();
   if (first >= 0xDC00 && first <= 0xDFFF) fail(syntax::kLoneLeadingSurrogate);
   if (first < 0xD800 || first > 0xDBFF) {
-    append_utf8(scratch_, first);
+    velk::text::append_utf8(scratch_, first);
     return;
   }
   // A leading surrogate must be followed by "\u" and a trailing surrogate.
@@ -144,7 +144,7 @@ void Lexer::parse_unicode_escape() {
   }
   const unsigned second = decode_hex_escape();
   if (second < 0xDC00 || second > 0xDFFF) fail(syntax::kLoneLeadingSurrogate);
-  append_utf8(scratch_, 0x10000 + (((first - 0xD800) << 10) | (second - 0xDC00)));
+  velk::text::append_utf8(scratch_, 0x10000 + (((first - 0xD800) << 10) | (second - 0xDC00)));
 }
 
 // ---------------------------------------------------------------- numbers
