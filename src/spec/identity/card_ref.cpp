@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "spec/identity/debug_text.hpp"
 
 namespace velk::spec {
 
@@ -80,28 +79,15 @@ std::string fmt_card_ref(const CardRef& ref) {
   return out;
 }
 
-std::string debug_form(const CardRef& ref, bool pretty) {
-  const std::pair<std::string_view, std::string> fields[] = {
-      {"kind", std::string(card_kind_name(ref.kind))},
-      {"name", debug_form(ref.name, pretty)},
-      {"version", debug_form(ref.version, pretty)},
-      {"space", debug_form(ref.space, pretty)},
-      {"uid", debug_form(ref.uid, pretty)},
-  };
-  std::string out = pretty ? "CardRef {\n" : "CardRef { ";
-  bool first = true;
-  for (const auto& [name, value] : fields) {
-    const std::string field = std::string(name) + ": " + value;
-    if (pretty) {
-      out += indent_lines(field + ",") + "\n";
-    } else {
-      out += first ? "" : ", ";
-      out += field;
-    }
-    first = false;
-  }
-  out += pretty ? "}" : " }";
-  return out;
+std::string debug_form(const CardRef& ref, text::DebugStyle style) {
+  return text::debug_record("CardRef", {
+                                           {"kind", std::string(card_kind_name(ref.kind))},
+                                           {"name", debug_form(ref.name, style)},
+                                           {"version", debug_form(ref.version, style)},
+                                           {"space", debug_form(ref.space, style)},
+                                           {"uid", debug_form(ref.uid, style)},
+                                       },
+                            style);
 }
 
 CardRef parse_card_ref(std::string_view text) {

@@ -31,7 +31,7 @@ std::string fmt_card_ref(const CardRef& ref);
 
 // CardRef { kind: ..., name: ..., version: ..., space: ..., uid: ... }; the
 // pretty form puts each field on its own line.
-std::string debug_form(const CardRef& ref, bool pretty = false);
+std::string debug_form(const CardRef& ref, text::DebugStyle style = text::DebugStyle::kCompact);
 
 class CardRefParseError : public std::exception {
  public:

@@ -1,6 +1,6 @@
 #include "spec/identity/semver.hpp"
 
-#include "spec/identity/debug_text.hpp"
+#include "base/text/debug.hpp"
 #include "base/text/utf8.hpp"
 
 namespace velk::spec {
@@ -23,7 +23,7 @@ std::string_view position_text(Position pos) {
 // The first character of a non-empty text, quoted as the faults show it.
 std::string first_char_quoted(std::string_view text) {
   const auto ch = velk::text::decode_utf8_at(text, 0);
-  return quoted_char_debug(ch ? ch->code_point : U'\uFFFD');
+  return velk::text::debug_char(ch ? ch->code_point : U'\uFFFD');
 }
 
 std::string join(std::string_view a, std::string_view b, std::string_view c = {},

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "spec/identity/debug_text.hpp"
+#include "base/text/debug.hpp"
 
 namespace velk::spec {
 
@@ -81,37 +81,29 @@ class TaskId {
 // Debug forms: Name("text"); the pretty form puts the quoted text on its own
 // line, indented and followed by a comma.
 template <class Tag>
-std::string debug_form(const CheckedText<Tag>& value, bool pretty = false) {
-  return tuple_debug(Tag::kName, quoted_debug(value.text()), pretty);
+std::string debug_form(const CheckedText<Tag>& value, text::DebugStyle style = text::DebugStyle::kCompact) {
+  return text::debug_tuple(Tag::kName, {text::debug_quoted(value.text())}, style);
 }
 
-inline std::string debug_form(const TaskId& value, bool pretty = false) {
-  return tuple_debug(TaskId::kName, quoted_debug(value.text()), pretty);
+inline std::string debug_form(const TaskId& value, text::DebugStyle style = text::DebugStyle::kCompact) {
+  return text::debug_tuple(TaskId::kName, {text::debug_quoted(value.text())}, style);
 }
 
 // Optional values: None, or Some(<debug form>).
 template <class T>
-std::string debug_form(const std::optional<T>& value, bool pretty = false) {
-  if (!value) return "None";
-  return tuple_debug("Some", debug_form(*value, pretty), pretty);
+std::string debug_form(const std::optional<T>& value, text::DebugStyle style = text::DebugStyle::kCompact) {
+  if (!value) return text::debug_optional(std::nullopt, style);
+  return text::debug_optional(debug_form(*value, style), style);
 }
 
 // Lists: [a, b]; the pretty form puts each element on its own indented line
 // followed by a comma.
 template <class T>
-std::string debug_form(const std::vector<T>& values, bool pretty = false) {
-  if (values.empty()) return "[]";
-  std::string out = "[";
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (pretty) {
-      out += "\n" + indent_lines(debug_form(values[i], true) + ",");
-    } else {
-      if (i > 0) out += ", ";
-      out += debug_form(values[i]);
-    }
-  }
-  out += pretty ? "\n]" : "]";
-  return out;
+std::string debug_form(const std::vector<T>& values, text::DebugStyle style = text::DebugStyle::kCompact) {
+  std::vector<std::string> parts;
+  parts.reserve(values.size());
+  for (const T& value : values) parts.push_back(debug_form(value, style));
+  return text::debug_list(parts, style);
 }
 
 }  // namespace velk::spec

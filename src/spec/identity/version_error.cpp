@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "spec/identity/debug_text.hpp"
+#include "base/text/debug.hpp"
 
 namespace velk::spec {
 
@@ -66,7 +66,7 @@ std::string VersionError::debug_form() const {
   if (source_) {
     out += " { source: " + source_->debug_form() + " }";
   } else if (kind_ == Kind::NotRepresentable) {
-    out += " { reason: " + quoted_debug(reason_) + " }";
+    out += " { reason: " + text::debug_quoted(reason_) + " }";
   }
   return out;
 }

@@ -8,6 +8,7 @@
 namespace velk::spec {
 namespace {
 
+constexpr auto kPretty = text::DebugStyle::kPretty;
 const std::string kUid = "01890a5d-ac96-774b-bcce-b302099a8057";
 
 CardRef make_ref(CardKind kind, const char* space, const char* name, const char* version) {
@@ -124,7 +125,7 @@ TEST(CardRefDebug, CompactAndPrettyForms) {
   EXPECT_EQ(debug_form(ref),
             "CardRef { kind: Agent, name: CardName(\"xyz\"), version: VersionBlock(\"1.0.0\"), "
             "space: Some(SpaceName(\"s-1\")), uid: None }");
-  EXPECT_EQ(debug_form(ref, true),
+  EXPECT_EQ(debug_form(ref, kPretty),
             "CardRef {\n"
             "    kind: Agent,\n"
             "    name: CardName(\n"
@@ -146,7 +147,20 @@ TEST(CardRefDebug, CompactAndPrettyForms) {
                 ", CardRef { kind: Data, name: CardName(\"abc\"), version: VersionBlock(\"2.0.0\"), "
                 "space: None, uid: None }]");
   EXPECT_EQ(debug_form(std::vector<CardRef>{}), "[]");
-  EXPECT_EQ(debug_form(std::vector<CardRef>{ref}, true), "[\n" + indent_lines(debug_form(ref, true) + ",") + "\n]");
+  EXPECT_EQ(debug_form(std::vector<CardRef>{make_ref(CardKind::Mcp, nullptr, "abc", "2.0.0")}, kPretty),
+            "[\n"
+            "    CardRef {\n"
+            "        kind: Mcp,\n"
+            "        name: CardName(\n"
+            "            \"abc\",\n"
+            "        ),\n"
+            "        version: VersionBlock(\n"
+            "            \"2.0.0\",\n"
+            "        ),\n"
+            "        space: None,\n"
+            "        uid: None,\n"
+            "    },\n"
+            "]");
 }
 
 }  // namespace

@@ -11,42 +11,23 @@
 namespace velk::spec {
 namespace {
 
-TEST(QuotedDebug, EscapesQuotesBackslashesAndControls) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"abc", "\"abc\""},
-      {"", "\"\""},
-      {"a\"b\\c", "\"a\\\"b\\\\c\""},
-      {"t\tr\rn\n", "\"t\\tr\\rn\\n\""},
-      {std::string("nul\0", 4), "\"nul\\0\""},
-      {"\x01\x1f\x7f", "\"\\u{1}\\u{1f}\\u{7f}\""},
-      {"\xc2\x85", "\"\\u{85}\""},
-      {"it's \xc3\xa9", "\"it's \xc3\xa9\""},
-      {"\xff", "\"\xef\xbf\xbd\""},
-  };
-  for (const auto& [text, quoted] : cases) {
-    EXPECT_EQ(quoted_debug(text), quoted);
-  }
-  EXPECT_EQ(quoted_char_debug(U'\''), "'\\''");
-  EXPECT_EQ(quoted_char_debug(U'"'), "'\"'");
-  EXPECT_EQ(quoted_char_debug(U'\0'), "'\\0'");
-  EXPECT_EQ(quoted_char_debug(U'\u00e9'), "'\xc3\xa9'");
-  EXPECT_EQ(quoted_char_debug(U'\u009b'), "'\\u{9b}'");
-}
+constexpr auto kPretty = text::DebugStyle::kPretty;
+
 
 TEST(NewtypeDebug, TupleOptionalAndListForms) {
   EXPECT_EQ(debug_form(CardName::parse("abc")), "CardName(\"abc\")");
-  EXPECT_EQ(debug_form(CardName::parse("abc"), true), "CardName(\n    \"abc\",\n)");
+  EXPECT_EQ(debug_form(CardName::parse("abc"), kPretty), "CardName(\n    \"abc\",\n)");
   EXPECT_EQ(debug_form(TaskId("a\"\tb")), "TaskId(\"a\\\"\\tb\")");
 
   const std::optional<SpaceName> absent;
   EXPECT_EQ(debug_form(absent), "None");
   EXPECT_EQ(debug_form(std::optional(SpaceName::parse("team"))), "Some(SpaceName(\"team\"))");
-  EXPECT_EQ(debug_form(std::optional(SpaceName::parse("team")), true),
+  EXPECT_EQ(debug_form(std::optional(SpaceName::parse("team")), kPretty),
             "Some(\n    SpaceName(\n        \"team\",\n    ),\n)");
 
   const std::vector<TaskId> cycle = {TaskId("a"), TaskId("b")};
   EXPECT_EQ(debug_form(cycle), "[TaskId(\"a\"), TaskId(\"b\")]");
-  EXPECT_EQ(debug_form(cycle, true), "[\n    TaskId(\n        \"a\",\n    ),\n    TaskId(\n        \"b\",\n    ),\n]");
+  EXPECT_EQ(debug_form(cycle, kPretty), "[\n    TaskId(\n        \"a\",\n    ),\n    TaskId(\n        \"b\",\n    ),\n]");
 }
 
 TEST(Newtypes, CheckTheirRulesAndKeepTheText) {
