@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace velk::fs {
+
+// The whole content of a file, as bytes. Throws FsError with the operating
+// system's error (opening a directory fails too).
+std::string read_file(const std::filesystem::path& path);
+
+}  // namespace velk::fs
