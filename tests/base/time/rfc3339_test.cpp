@@ -54,7 +54,8 @@ TEST(Rfc3339Format, CalendarAgreesWithPython) {
   std::string arguments;
   for (int i = 0; i < 300; ++i) {
     instants.push_back(seconds(random));
-    arguments += " " + std::to_string(instants.back());
+    arguments += ' ';
+    arguments += std::to_string(instants.back());
   }
   const std::string out = testing::command_output(
       "python3 -c \"import sys, datetime as d\nfor s in sys.argv[1:]:\n t = d.datetime(1, 1, 1) + "
