@@ -256,7 +256,7 @@ static_assert(rows_follow_declaration_order(), "catalogue rows must follow the v
 std::span<const CatalogueEntry> velk_error_catalogue() { return kCatalogue; }
 
 const CatalogueEntry& velk_error_catalogue_entry(VelkErrorKind kind) {
-  return kCatalogue[static_cast<std::size_t>(kind)];
+  return kCatalogue.at(static_cast<std::size_t>(kind));
 }
 
 }  // namespace velk::spec
