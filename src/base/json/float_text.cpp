@@ -80,9 +80,16 @@ std::string exponent_layout(const ShortestDigits& d, ExponentSign sign) {
   return out;
 }
 
-std::string plain_or_exponent(const ShortestDigits& d, int lowest_plain, int highest_plain,
-                              ExponentSign sign) {
-  if (d.exponent >= lowest_plain && d.exponent <= highest_plain) {
+// The exponents E written in plain notation by the JSON layouts.
+struct PlainRange {
+  int lowest;
+  int highest;
+};
+constexpr PlainRange kDoublePlain{-5, 15};
+constexpr PlainRange kSinglePlain{-6, 12};
+
+std::string plain_or_exponent(const ShortestDigits& d, PlainRange plain, ExponentSign sign) {
+  if (d.exponent >= plain.lowest && d.exponent <= plain.highest) {
     return plain_layout(d, WholeValue::kKeepPoint);
   }
   return exponent_layout(d, sign);
@@ -97,18 +104,33 @@ std::string non_finite_word(double value) {
 
 std::string f64_json_text(double value) {
   if (!std::isfinite(value)) return "null";
-  return plain_or_exponent(shortest_digits(value), -5, 15, ExponentSign::kAlways);
+  return plain_or_exponent(shortest_digits(value), kDoublePlain, ExponentSign::kAlways);
 }
 
 std::string f32_json_text(float value) {
   if (!std::isfinite(value)) return "null";
-  return plain_or_exponent(shortest_digits(value), -6, 12, ExponentSign::kAlways);
+  return plain_or_exponent(shortest_digits(value), kSinglePlain, ExponentSign::kAlways);
+}
+
+std::string f64_ryu_text(double value) {
+  if (!std::isfinite(value)) return "null";
+  return plain_or_exponent(shortest_digits(value), kDoublePlain, ExponentSign::kMinusOnly);
+}
+
+std::string f32_ryu_text(float value) {
+  if (!std::isfinite(value)) return "null";
+  return plain_or_exponent(shortest_digits(value), kSinglePlain, ExponentSign::kMinusOnly);
+}
+
+std::string f64_found_text(double value) {
+  if (!std::isfinite(value)) return non_finite_word(value);
+  return plain_or_exponent(shortest_digits(value), kDoublePlain, ExponentSign::kMinusOnly);
 }
 
 std::string f64_yaml_text(double value) {
   if (std::isnan(value)) return ".nan";
   if (std::isinf(value)) return value > 0 ? ".inf" : "-.inf";
-  return plain_or_exponent(shortest_digits(value), -5, 15, ExponentSign::kMinusOnly);
+  return plain_or_exponent(shortest_digits(value), kDoublePlain, ExponentSign::kMinusOnly);
 }
 
 std::string f64_plain_text(double value) {

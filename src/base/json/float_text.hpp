@@ -10,22 +10,36 @@ namespace velk::json {
 // first significant digit. "Plain" is positional notation; a negative value
 // (negative zero included) starts with "-".
 
-// JSON text, 64-bit: plain for E from -5 to 15 with at least one digit after
-// the point (1.0, 1000000000000000.0, 0.00001), else d[.ddd]e+E or e-E
-// (1e+16, 1e-6, 1.5e-7). Not finite: null.
+// JSON text with a signed exponent, 64-bit: plain for E from -5 to 15 with
+// at least one digit after the point (1.0, 1000000000000000.0, 0.00001),
+// else d[.ddd]e+E or e-E (1e+16, 1e-6, 1.5e-7). Not finite: null.
 std::string f64_json_text(double value);
 
-// JSON text, 32-bit: as f64_json_text with the digits of the 32-bit value
-// and the plain range E from -6 to 12 (0.7, 1e+13, 1e-7).
+// JSON text with a signed exponent, 32-bit: as f64_json_text with the
+// digits of the 32-bit value and the plain range E from -6 to 12 (0.7,
+// 1e+13, 1e-7).
 std::string f32_json_text(float value);
 
-// YAML scalar, 64-bit: as f64_json_text but a positive exponent has no sign
-// (1e16, 1.5e-7). Not finite: .nan, .inf, -.inf.
+// JSON text in the layout of the Ryu printer, 64-bit: as f64_json_text but
+// a positive exponent has no sign (1e16, 1e21, 1.5e-7). Not finite: null.
+std::string f64_ryu_text(double value);
+
+// JSON text in the layout of the Ryu printer, 32-bit: as f32_json_text but
+// a positive exponent has no sign (1e13).
+std::string f32_ryu_text(float value);
+
+// A float found by a reader, as its messages show it ("floating point
+// `1.5`"): the layout of f64_ryu_text (5.0, 1e21). Not finite: NaN, inf,
+// -inf.
+std::string f64_found_text(double value);
+
+// YAML scalar, 64-bit: the layout of f64_ryu_text (1e16, 1.5e-7). Not
+// finite: .nan, .inf, -.inf.
 std::string f64_yaml_text(double value);
 
-// Reader messages ("floating point `1.5`") and other value texts: always
-// plain, never an exponent, a whole value keeping ".0" (5.0, -0.0, 1e21 as
-// 1000000000000000000000.0). Not finite: NaN, inf, -inf.
+// Value texts that never use an exponent: always plain, a whole value
+// keeping ".0" (5.0, -0.0, 1e21 as 1000000000000000000000.0). Not finite:
+// NaN, inf, -inf.
 std::string f64_plain_text(double value);
 
 // Numbers quoted in messages: always plain with no fraction on a whole value
