@@ -160,8 +160,10 @@ class Lexer {
   // Inside an array: false when "]" is next (not consumed); true when an
   // element follows (the comma before it consumed, whitespace skipped).
   // `first` is true before the first element. Errors at peek_position():
-  // end "EOF while parsing a list"; a missing comma "expected `,` or `]`";
-  // "]" after a comma "trailing comma".
+  // end "EOF while parsing a list" (or "EOF while parsing a value" right
+  // after a comma); a missing comma "expected `,` or `]`"; "]" after a comma
+  // "trailing comma". A comma before the first element is left for the
+  // element's reader (which fails with "expected value").
   bool next_element(bool first);
 
   // Inside an object: false when "}" is next (not consumed); true when a key
