@@ -1,0 +1,116 @@
+#pragma once
+
+// Typed records: declared once, read from a parsed JSON value, a buffered
+// value or JSON text, and written as a JSON value or JSON text.
+//
+// How to declare a record (the declaration sits next to the type, in the
+// type's namespace, and is found by argument-dependent lookup):
+//
+//   struct Tool {
+//     std::string name;
+//     std::optional<std::string> description;
+//     Json input_schema;
+//     std::vector<std::string> tags;           // defaulted: empty
+//   };
+//
+//   inline const velk::record::RecordSpec& describe(velk::record::Tag<Tool>) {
+//     using namespace velk::record;
+//     static const RecordSpec spec("Tool", Unknown::Refuse, {
+//         required<&Tool::name>("name"),
+//         optional<&Tool::description>("description"),
+//         required<&Tool::input_schema>("input_schema"),
+//         defaulted<&Tool::tags>("tags"),
+//     });
+//     return spec;
+//   }
+//
+// Members are listed in declaration order (the order of the positional form
+// and of writing). Presence: required, optional (a std::optional; missing or
+// null is absent), defaulted (keeps the member's initialiser), flattened<&T::m>()
+// (a declared record whose members stand at this level) and catch_all<&T::m>()
+// (a velk::Json object receiving every unclaimed member). Wrap a member in
+// leave_off(...) to let the positional form end before it, in
+// written_as_null(...) to write it as null when absent. A second template
+// argument names the codec where the type alone is ambiguous:
+// required<&T::metadata, JsonObjectCodec>("metadata").
+//
+// Unions are a std::variant (or a type derived from one), one type per variant:
+//
+//   struct TextBlock { std::string text; };      // declared as a record
+//   struct Ping {};                              // member-less
+//   using Block = std::variant<TextBlock, Ping>;  (or struct Block : std::variant<...>)
+//
+//   inline const velk::record::UnionSpec& describe(velk::record::Tag<Block>) {
+//     using namespace velk::record;
+//     static const UnionSpec spec = UnionDecl<Block>::internally_tagged("Block", "type")
+//         .struct_variant<TextBlock>("text", "Text")
+//         .unit_variant<Ping>("ping", "Ping");
+//     return spec;
+//   }
+//
+// Other tagging: adjacently_tagged("U", "kind", "spec", Unknown::Ignore),
+// externally_tagged("U"), untagged("U") with alternatives tried in order;
+// variant<X>("tag") holds a value read by X's own codec. Name-valued
+// enumerations are C++ enums described by an Enumeration<E>:
+//
+//   inline const velk::record::Enumeration<Role>& describe(velk::record::Tag<Role>) {
+//     static const velk::record::Enumeration<Role> spec("Role", {{Role::User, "user"}});
+//     return spec;
+//   }
+
+#include <string>
+#include <string_view>
+
+#include "base/record/declare.hpp"
+#include "base/record/text_source.hpp"
+#include "base/record/tree_source.hpp"
+
+namespace velk::record {
+
+// Reads T from a parsed JSON value. Failures carry no position.
+template <typename T, typename As = Codec<T>>
+T read_from_value(const Json& value, const Flavour& flavour = kJsonFlavour) {
+  ParsedSource source(value, Form::Parsed, flavour);
+  return As::read(source);
+}
+
+// Reads T from a buffered value. Failures carry no position.
+template <typename T, typename As = Codec<T>>
+T read_from_buffered(const Content& value, const Flavour& flavour = kJsonFlavour) {
+  BufferedSource source(value, Form::Buffered, flavour);
+  return As::read(source);
+}
+
+// Reads T straight from JSON text; only whitespace may follow the value.
+template <typename T, typename As = Codec<T>>
+T read_from_text(std::string_view text, const Flavour& flavour = kJsonFlavour) {
+  TextSource source(text, flavour);
+  T value = As::read(source);
+  source.finish();
+  return value;
+}
+
+template <typename T, typename As = Codec<T>>
+Json write_value(const T& value) {
+  ValueSink sink;
+  As::write(sink, value);
+  return sink.take();
+}
+
+template <typename T, typename As = Codec<T>>
+std::string write_text(const T& value) {
+  std::string text;
+  TextSink sink(text, TextSink::Layout::Compact);
+  As::write(sink, value);
+  return text;
+}
+
+template <typename T, typename As = Codec<T>>
+std::string write_indented_text(const T& value) {
+  std::string text;
+  TextSink sink(text, TextSink::Layout::Indented);
+  As::write(sink, value);
+  return text;
+}
+
+}  // namespace velk::record

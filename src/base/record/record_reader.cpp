@@ -1,0 +1,386 @@
+#include <optional>
+
+#include "base/json/json_lexer.hpp"
+#include "base/record/spec.hpp"
+#include "base/record/tree_source.hpp"
+
+namespace velk::record {
+
+RecordSpec::RecordSpec(std::string_view record_name, Unknown unknown_fate, std::vector<MemberSpec> member_list)
+    : name(record_name), unknown(unknown_fate), members(std::move(member_list)), label("struct ") {
+  label += name;
+  for (const auto& member : members) {
+    if (member.presence == Presence::Flattened || member.presence == Presence::CatchAll) {
+      has_pool = true;
+      positional = false;
+    } else {
+      own_names.push_back(member.name);
+    }
+  }
+}
+
+RecordSpec&& RecordSpec::without_positional_form() && {
+  positional = false;
+  return std::move(*this);
+}
+
+namespace {
+
+// Members set aside by a record with a flattened part, for the flattened
+// records and catch-alls to claim in order.
+using Pool = std::vector<std::optional<std::pair<std::string, Content>>>;
+
+std::optional<std::size_t> own_member(const RecordSpec& spec, std::string_view name) {
+  for (std::size_t i = 0; i < spec.members.size(); ++i) {
+    const auto& member = spec.members[i];
+    if (member.name == name && member.presence != Presence::Flattened &&
+        member.presence != Presence::CatchAll) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+// Every name a flattened record claims, its own flattened parts included.
+bool claims(const RecordSpec& spec, std::string_view name) {
+  for (const auto& member : spec.members) {
+    if (member.presence == Presence::CatchAll) return true;
+    if (member.presence == Presence::Flattened) {
+      if (claims(member.flattened(), name)) return true;
+    } else if (member.name == name) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void claim_from_pool(Pool& pool, const RecordSpec& spec, void* record, const Flavour& flavour) {
+  for (const auto& member : spec.members) {
+    if (member.presence == Presence::Flattened) {
+      const auto& inner = member.flattened();
+      Content::Entries claimed;
+      for (auto& entry : pool) {
+        if (entry && claims(inner, entry->first)) {
+          claimed.push_back(std::move(*entry));
+          entry.reset();
+        }
+      }
+      const Content body(std::move(claimed));
+      BufferedSource source(body, Form::Buffered, flavour);
+      read_record(source, inner, member.member(record), inner.label);
+    } else if (member.presence == Presence::CatchAll) {
+      Json& kept = *static_cast<Json*>(member.member(record));
+      kept = Json::object();
+      for (auto& entry : pool) {
+        if (entry) {
+          kept[entry->first] = json_from_content(entry->second);
+          entry.reset();
+        }
+      }
+    }
+  }
+}
+
+void read_object_form(Source& source, const RecordSpec& spec, void* record) {
+  source.enter_object();
+  within(source, Container::Object, [&] {
+    std::vector<bool> seen(spec.members.size(), false);
+    Pool pool;
+    while (auto key = source.next_key()) {
+      if (const auto index = own_member(spec, *key)) {
+        if (seen[*index]) throw ReadError(duplicate_field(*key));
+        seen[*index] = true;
+        spec.members[*index].read(source, record);
+      } else if (spec.has_pool) {
+        auto value = source.take_content();
+        pool.emplace_back(std::in_place, std::move(*key), std::move(value));
+      } else if (spec.unknown == Unknown::Refuse) {
+        throw ReadError(unknown_field(*key, spec.own_names));
+      } else {
+        source.skip();
+      }
+    }
+    for (std::size_t i = 0; i < spec.members.size(); ++i) {
+      if (spec.members[i].presence == Presence::Required && !seen[i]) {
+        throw ReadError(missing_field(spec.members[i].name));
+      }
+    }
+    if (spec.has_pool) {
+      claim_from_pool(pool, spec, record, source.flavour());
+      if (spec.unknown == Unknown::Refuse) {
+        for (const auto& entry : pool) {
+          if (entry) throw ReadError(unknown_field(entry->first, {}));
+        }
+      }
+    }
+    source.leave_object();
+  });
+}
+
+void read_positional_form(Source& source, const RecordSpec& spec, void* record, std::string_view label) {
+  source.enter_array();
+  within(source, Container::Array, [&] {
+    std::size_t taken = 0;
+    for (std::size_t i = 0; i < spec.members.size(); ++i) {
+      const auto& member = spec.members[i];
+      if (source.next_element()) {
+        member.read(source, record);
+        ++taken;
+      } else if (!member.may_leave_off) {
+        throw ReadError(invalid_length(i, with_elements(label, spec.members.size())));
+      }
+    }
+    source.leave_array(taken);
+  });
+}
+
+// A tag: a name, or (from a buffered value) the position of a variant.
+std::size_t read_variant_index(Source& source, const std::vector<std::string_view>& names) {
+  const auto kind = source.peek();
+  if (kind == Kind::String) {
+    const auto name = source.take_string();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == name) return i;
+    }
+    source.fail_here(unknown_variant(name, names));
+  }
+  if (kind == Kind::Unsigned && source.form() == Form::Buffered) {
+    const auto index = source.take_unsigned();
+    if (index >= names.size()) {
+      source.fail_here(invalid_value(found_unsigned(index),
+                                     "variant index 0 <= i < " + std::to_string(names.size())));
+    }
+    return static_cast<std::size_t>(index);
+  }
+  source.fail_invalid_type("variant identifier");
+}
+
+// The body of a member-less variant of an internally tagged union.
+void check_unit_body(Source& source, const VariantSpec& variant) {
+  switch (source.peek()) {
+    case Kind::Object:
+      source.skip();
+      return;
+    case Kind::Array:
+      source.enter_array();
+      source.leave_array(0);
+      return;
+    default: source.fail_invalid_type(variant.label);
+  }
+}
+
+void read_variant_body(Source& source, const UnionSpec& spec, std::size_t index, void* value) {
+  const auto& variant = spec.variants[index];
+  if (variant.shape == VariantShape::Unit && spec.tagging == Tagging::Internal) {
+    check_unit_body(source, variant);
+  } else if (variant.shape == VariantShape::Unit) {
+    if (source.peek() != Kind::Null) source.fail_invalid_type("unit");
+    source.take_null();
+  }
+  variant.read(source, value, variant);
+}
+
+void read_internally_tagged(Source& source, const UnionSpec& spec, void* value) {
+  std::size_t index = 0;
+  Content body;
+  const auto kind = source.peek();
+  if (kind == Kind::Object) {
+    source.enter_object();
+    within(source, Container::Object, [&] {
+      std::optional<std::size_t> tag;
+      Content::Entries entries;
+      while (auto key = source.next_key()) {
+        if (*key == spec.tag) {
+          if (tag) throw ReadError(duplicate_field(spec.tag));
+          tag = read_variant_index(source, spec.tags);
+        } else {
+          auto member = source.take_content();
+          entries.emplace_back(std::move(*key), std::move(member));
+        }
+      }
+      if (!tag) throw ReadError(missing_field(spec.tag));
+      index = *tag;
+      body = Content(std::move(entries));
+      source.leave_object();
+    });
+  } else if (kind == Kind::Array) {
+    source.enter_array();
+    within(source, Container::Array, [&] {
+      if (!source.next_element()) throw ReadError(missing_field(spec.tag));
+      index = read_variant_index(source, spec.tags);
+      Content::Sequence rest;
+      while (source.next_element()) rest.push_back(source.take_content());
+      const auto taken = rest.size() + 1;
+      body = Content(std::move(rest));
+      source.leave_array(taken);
+    });
+  } else {
+    source.fail_invalid_type(spec.expected);
+  }
+  BufferedSource buffered(body, Form::Buffered, source.flavour());
+  read_variant_body(buffered, spec, index, value);
+}
+
+void read_adjacently_tagged(Source& source, const UnionSpec& spec, void* value) {
+  const auto kind = source.peek();
+  if (kind == Kind::Object) {
+    source.enter_object();
+    within(source, Container::Object, [&] {
+      std::optional<std::size_t> tag;
+      std::optional<Content> held;
+      bool content_seen = false;
+      while (auto key = source.next_key()) {
+        if (*key == spec.tag) {
+          if (tag) throw ReadError(duplicate_field(spec.tag));
+          tag = read_variant_index(source, spec.tags);
+          if (held) {
+            BufferedSource buffered(*held, Form::Buffered, source.flavour());
+            read_variant_body(buffered, spec, *tag, value);
+          }
+        } else if (*key == spec.content) {
+          if (content_seen) throw ReadError(duplicate_field(spec.content));
+          content_seen = true;
+          if (tag) {
+            read_variant_body(source, spec, *tag, value);
+          } else {
+            held = source.take_content();
+          }
+        } else if (spec.refuse_unknown) {
+          throw ReadError(invalid_value(found_string(*key), "\"" + std::string(spec.tag) + "\" or \"" +
+                                                                std::string(spec.content) + "\""));
+        } else {
+          source.skip();
+        }
+      }
+      if (!tag) throw ReadError(missing_field(spec.tag));
+      if (!content_seen) {
+        const auto& variant = spec.variants[*tag];
+        if (variant.shape != VariantShape::Unit) throw ReadError(missing_field(spec.content));
+        variant.read(source, value, variant);
+      }
+      source.leave_object();
+    });
+  } else if (kind == Kind::Array) {
+    source.enter_array();
+    within(source, Container::Array, [&] {
+      if (!source.next_element()) throw ReadError(invalid_length(0, spec.expected));
+      const auto tag = read_variant_index(source, spec.tags);
+      if (!source.next_element()) throw ReadError(invalid_length(1, spec.expected));
+      read_variant_body(source, spec, tag, value);
+      source.leave_array(2);
+    });
+  } else {
+    source.fail_invalid_type(spec.expected);
+  }
+}
+
+// The body of a variant read by name: nothing for a member-less variant
+// given as a bare name; the member value of a one-member object otherwise.
+// Gives the variant's position.
+std::size_t read_named_variant(Source& source, const UnionSpec& spec, void* value) {
+  const auto kind = source.peek_enum();
+  if (kind == Kind::String) {
+    const auto index = read_variant_index(source, spec.tags);
+    const auto& variant = spec.variants[index];
+    if (variant.shape == VariantShape::Struct) {
+      throw ReadError(invalid_type(kFoundUnitVariant, "struct variant"));
+    }
+    if (variant.shape == VariantShape::Newtype) {
+      throw ReadError(invalid_type(kFoundUnitVariant, "newtype variant"));
+    }
+    if (variant.read != nullptr) variant.read(source, value, variant);
+    return index;
+  }
+  if (kind != Kind::Object) {
+    if (source.form() == Form::Text) source.fail_at_next(std::string(json::syntax::kExpectedValue));
+    source.fail_invalid_type("string or map");
+  }
+  const auto size = source.enter_object();
+  if (size && *size != 1) throw ReadError(invalid_value(kFoundMap, "map with a single key"));
+  const auto key = source.next_key();
+  if (!key) source.fail_at_next(std::string(json::syntax::kExpectedValue));
+  const auto index = [&] {
+    for (std::size_t i = 0; i < spec.tags.size(); ++i) {
+      if (spec.tags[i] == *key) return i;
+    }
+    source.fail_here(unknown_variant(*key, spec.tags));
+  }();
+  const auto& variant = spec.variants[index];
+  if (variant.shape == VariantShape::Unit) {
+    const auto member = source.peek();
+    const bool empty_object = member == Kind::Object && source.form() == Form::Buffered &&
+                              [&] {
+                                const auto members = source.enter_object();
+                                source.leave_object();
+                                return members == std::optional<std::size_t>(0);
+                              }();
+    if (member == Kind::Null) {
+      source.take_null();
+    } else if (!empty_object) {
+      source.fail_invalid_type("unit");
+    }
+  } else if (variant.shape == VariantShape::Struct && source.form() != Form::Text &&
+             source.peek() != Kind::Object && source.peek() != Kind::Array) {
+    source.fail_invalid_type("struct variant");
+  }
+  if (variant.read != nullptr) variant.read(source, value, variant);
+  source.leave_enum_object();
+  return index;
+}
+
+void read_untagged(Source& source, const UnionSpec& spec, void* value) {
+  const Content input = source.take_content();
+  for (const auto& variant : spec.variants) {
+    try {
+      BufferedSource buffered(input, Form::Buffered, source.flavour());
+      if (variant.shape == VariantShape::Unit) {
+        if (buffered.peek() != Kind::Null) buffered.fail_invalid_type("unit");
+      }
+      variant.read(buffered, value, variant);
+      return;
+    } catch (const ReadError&) {
+      // The alternative does not accept the value; try the next one.
+    }
+  }
+  throw ReadError(no_untagged_match(spec.name));
+}
+
+}  // namespace
+
+void read_record(Source& source, const RecordSpec& spec, void* record, std::string_view label) {
+  const auto kind = source.peek();
+  if (kind == Kind::Object) {
+    read_object_form(source, spec, record);
+  } else if (kind == Kind::Array && spec.positional) {
+    read_positional_form(source, spec, record, label);
+  } else {
+    source.fail_invalid_type(label);
+  }
+}
+
+void read_union(Source& source, const UnionSpec& spec, void* value) {
+  switch (spec.tagging) {
+    case Tagging::Internal: read_internally_tagged(source, spec, value); return;
+    case Tagging::Adjacent: read_adjacently_tagged(source, spec, value); return;
+    case Tagging::External: static_cast<void>(read_named_variant(source, spec, value)); return;
+    case Tagging::Untagged: read_untagged(source, spec, value); return;
+  }
+}
+
+std::size_t read_enum(Source& source, const EnumSpec& spec) {
+  return read_named_variant(source, spec.as_union, nullptr);
+}
+
+EnumSpec::EnumSpec(std::string_view enum_name, std::vector<std::string_view> value_names) {
+  as_union.name = enum_name;
+  as_union.tagging = Tagging::External;
+  as_union.tags = value_names;
+  for (const auto name : value_names) {
+    VariantSpec variant;
+    variant.tag = name;
+    variant.shape = VariantShape::Unit;
+    as_union.variants.push_back(std::move(variant));
+  }
+}
+
+}  // namespace velk::record

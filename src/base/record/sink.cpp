@@ -1,0 +1,220 @@
+#include "base/record/sink.hpp"
+
+#include <cmath>
+
+#include "base/record/float_text.hpp"
+
+namespace velk::record {
+
+void ValueSink::put(Json value) {
+  if (open_.empty()) {
+    root_ = std::move(value);
+    return;
+  }
+  Json& container = *open_.back();
+  if (container.is_array()) {
+    container.push_back(std::move(value));
+  } else {
+    container[keys_.back()] = std::move(value);
+  }
+}
+
+void ValueSink::begin_object() {
+  put(Json::object());
+  Json* opened = &root_;
+  if (open_.size() > 0) {
+    Json& container = *open_.back();
+    opened = container.is_array() ? &container.back() : &container[keys_.back()];
+  }
+  open_.push_back(opened);
+  keys_.emplace_back();
+}
+
+void ValueSink::key(std::string_view name) { keys_.back() = std::string(name); }
+
+void ValueSink::end_object() {
+  open_.pop_back();
+  keys_.pop_back();
+}
+
+void ValueSink::begin_array() {
+  put(Json::array());
+  Json* opened = &root_;
+  if (open_.size() > 0) {
+    Json& container = *open_.back();
+    opened = container.is_array() ? &container.back() : &container[keys_.back()];
+  }
+  open_.push_back(opened);
+  keys_.emplace_back();
+}
+
+void ValueSink::end_array() {
+  open_.pop_back();
+  keys_.pop_back();
+}
+
+void ValueSink::null() { put(Json()); }
+void ValueSink::boolean(bool value) { put(Json(value)); }
+void ValueSink::unsigned_integer(std::uint64_t value) { put(Json(value)); }
+
+void ValueSink::signed_integer(std::int64_t value) {
+  if (value >= 0) {
+    put(Json(static_cast<std::uint64_t>(value)));
+  } else {
+    put(Json(value));
+  }
+}
+
+void ValueSink::single(float value) {
+  if (std::isfinite(value)) {
+    put(Json(static_cast<double>(value)));
+  } else {
+    put(Json());
+  }
+}
+
+void ValueSink::double_float(double value) {
+  if (std::isfinite(value)) {
+    put(Json(value));
+  } else {
+    put(Json());
+  }
+}
+
+void ValueSink::string(std::string_view text) { put(Json(std::string(text))); }
+void ValueSink::json(const Json& value) { put(value); }
+
+void append_json_string(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const char* escape = nullptr;
+    switch (byte) {
+      case '"': escape = "\\\""; break;
+      case '\\': escape = "\\\\"; break;
+      case '\b': escape = "\\b"; break;
+      case '\t': escape = "\\t"; break;
+      case '\n': escape = "\\n"; break;
+      case '\f': escape = "\\f"; break;
+      case '\r': escape = "\\r"; break;
+      default:
+        if (byte >= 0x20) continue;
+    }
+    out.append(text.substr(run, i - run));
+    run = i + 1;
+    if (escape != nullptr) {
+      out += escape;
+    } else {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    }
+  }
+  out.append(text.substr(run));
+  out += '"';
+}
+
+void TextSink::new_line() {
+  out_ += '\n';
+  out_.append(2 * empty_.size(), ' ');
+}
+
+void TextSink::before_value() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (empty_.empty()) return;
+  if (!empty_.back()) out_ += ',';
+  empty_.back() = false;
+  if (layout_ == Layout::Indented) new_line();
+}
+
+void TextSink::begin(char bracket) {
+  before_value();
+  out_ += bracket;
+  empty_.push_back(true);
+}
+
+void TextSink::end(char bracket) {
+  const bool was_empty = empty_.back();
+  empty_.pop_back();
+  if (layout_ == Layout::Indented && !was_empty) new_line();
+  out_ += bracket;
+}
+
+void TextSink::begin_object() { begin('{'); }
+void TextSink::end_object() { end('}'); }
+void TextSink::begin_array() { begin('['); }
+void TextSink::end_array() { end(']'); }
+
+void TextSink::key(std::string_view name) {
+  before_value();
+  append_json_string(out_, name);
+  out_ += layout_ == Layout::Indented ? ": " : ":";
+  after_key_ = true;
+}
+
+void TextSink::null() {
+  before_value();
+  out_ += "null";
+}
+
+void TextSink::boolean(bool value) {
+  before_value();
+  out_ += value ? "true" : "false";
+}
+
+void TextSink::unsigned_integer(std::uint64_t value) {
+  before_value();
+  out_ += std::to_string(value);
+}
+
+void TextSink::signed_integer(std::int64_t value) {
+  before_value();
+  out_ += std::to_string(value);
+}
+
+void TextSink::single(float value) {
+  before_value();
+  // Float texts come from the shared float formatter once it is in place.
+  out_ += std::isfinite(value) ? shortest_text(value) : "null";
+}
+
+void TextSink::double_float(double value) {
+  before_value();
+  out_ += std::isfinite(value) ? shortest_text(value) : "null";
+}
+
+void TextSink::string(std::string_view text) {
+  before_value();
+  append_json_string(out_, text);
+}
+
+void TextSink::json(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::boolean: boolean(value.get<bool>()); return;
+    case Json::value_t::number_unsigned: unsigned_integer(value.get<std::uint64_t>()); return;
+    case Json::value_t::number_integer: signed_integer(value.get<std::int64_t>()); return;
+    case Json::value_t::number_float: double_float(value.get<double>()); return;
+    case Json::value_t::string: string(value.get_ref<const std::string&>()); return;
+    case Json::value_t::array:
+      begin_array();
+      for (const auto& element : value) json(element);
+      end_array();
+      return;
+    case Json::value_t::object:
+      begin_object();
+      for (const auto& [name, member] : value.items()) {
+        key(name);
+        json(member);
+      }
+      end_object();
+      return;
+    default: null(); return;
+  }
+}
+
+}  // namespace velk::record

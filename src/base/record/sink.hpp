@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json/json.hpp"
+
+namespace velk::record {
+
+// The target of a record writer: a JSON value or JSON text, built by the same
+// steps (open an object, a key then one value, close it; arrays likewise).
+class Sink {
+ public:
+  Sink() = default;
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+  virtual ~Sink() = default;
+
+  virtual void begin_object() = 0;
+  virtual void key(std::string_view name) = 0;
+  virtual void end_object() = 0;
+  virtual void begin_array() = 0;
+  virtual void end_array() = 0;
+
+  virtual void null() = 0;
+  virtual void boolean(bool value) = 0;
+  virtual void unsigned_integer(std::uint64_t value) = 0;
+  virtual void signed_integer(std::int64_t value) = 0;
+  // Not finite: written as null.
+  virtual void single(float value) = 0;
+  virtual void double_float(double value) = 0;
+  virtual void string(std::string_view text) = 0;
+  // A stored JSON value, written unchanged.
+  virtual void json(const Json& value) = 0;
+};
+
+// Builds a JSON value. A single-precision float is held as the double of
+// exactly its value.
+class ValueSink final : public Sink {
+ public:
+  void begin_object() override;
+  void key(std::string_view name) override;
+  void end_object() override;
+  void begin_array() override;
+  void end_array() override;
+  void null() override;
+  void boolean(bool value) override;
+  void unsigned_integer(std::uint64_t value) override;
+  void signed_integer(std::int64_t value) override;
+  void single(float value) override;
+  void double_float(double value) override;
+  void string(std::string_view text) override;
+  void json(const Json& value) override;
+
+  Json take() { return std::move(root_); }
+
+ private:
+  void put(Json value);
+
+  Json root_;
+  std::vector<Json*> open_;
+  std::vector<std::string> keys_;
+};
+
+// Appends JSON text: compact (no whitespace) or indented by two spaces per
+// level. A single-precision float is written as the shortest decimal that
+// reads back as the same single-precision value.
+class TextSink final : public Sink {
+ public:
+  enum class Layout { Compact, Indented };
+  TextSink(std::string& out, Layout layout) : out_(out), layout_(layout) {}
+
+  void begin_object() override;
+  void key(std::string_view name) override;
+  void end_object() override;
+  void begin_array() override;
+  void end_array() override;
+  void null() override;
+  void boolean(bool value) override;
+  void unsigned_integer(std::uint64_t value) override;
+  void signed_integer(std::int64_t value) override;
+  void single(float value) override;
+  void double_float(double value) override;
+  void string(std::string_view text) override;
+  void json(const Json& value) override;
+
+ private:
+  void before_value();
+  void begin(char bracket);
+  void end(char bracket);
+  void new_line();
+
+  std::string& out_;
+  Layout layout_;
+  std::vector<bool> empty_;  // per open container: nothing written in it yet
+  bool after_key_ = false;
+};
+
+// A JSON string: quote, the bytes with the JSON escapes, quote.
+void append_json_string(std::string& out, std::string_view text);
+
+}  // namespace velk::record

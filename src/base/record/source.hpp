@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/error/read_error.hpp"
+#include "base/json/json.hpp"
+#include "base/record/content.hpp"
+#include "base/record/messages.hpp"
+
+namespace velk::record {
+
+// The three inputs a record is read from. Their rules differ in a few places:
+// repeated member names (text and buffered values show them, a parsed value
+// has collapsed them), integer tags (buffered values only) and the message for
+// elements left over in positional form.
+enum class Form { Text, Parsed, Buffered };
+
+enum class Kind { Null, Boolean, Unsigned, Signed, Float, String, Array, Object };
+
+enum class Container { Array, Object };
+
+// A pull reader over one input. The record readers walk it value by value:
+// peek() tells the kind of the next value, a take_ call consumes a scalar,
+// enter_/next_/leave_ walk an array or object. Every value that is looked at
+// must be consumed (taken, skipped or captured) before the next one.
+class Source {
+ public:
+  explicit Source(const Flavour& flavour) : flavour_(&flavour) {}
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+  virtual ~Source() = default;
+
+  const Flavour& flavour() const { return *flavour_; }
+  virtual Form form() const = 0;
+
+  virtual Kind peek() = 0;
+  virtual void take_null() = 0;
+  virtual bool take_boolean() = 0;
+  virtual std::uint64_t take_unsigned() = 0;
+  virtual std::int64_t take_signed() = 0;
+  virtual double take_float() = 0;
+  virtual std::string take_string() = 0;
+
+  // Enters the array that is next; gives its length when known beforehand.
+  virtual std::optional<std::size_t> enter_array() = 0;
+  // Moves to the next element; false at the end (the end is not consumed).
+  virtual bool next_element() = 0;
+  // Leaves the array after `taken` elements were read; elements left over
+  // fail with the input's own message.
+  virtual void leave_array(std::size_t taken) = 0;
+
+  // Enters the object that is next; gives its member count when known.
+  virtual std::optional<std::size_t> enter_object() = 0;
+  // The next member's name, or nothing at the end (the end is not consumed).
+  virtual std::optional<std::string> next_key() = 0;
+  virtual void leave_object() = 0;
+
+  // A value read by variant name: the kind of the next value (text accepts
+  // only a string or an object here), and the close of the one-member object.
+  virtual Kind peek_enum() = 0;
+  virtual void leave_enum_object() = 0;
+
+  // Consumes the next value unexamined.
+  virtual void skip() = 0;
+  // Consumes the next value whole.
+  virtual Json take_json() = 0;
+  virtual Content take_content() = 0;
+
+  // The text of the next value for a wrong-type or wrong-value message.
+  // Scalars are consumed, arrays and objects are not.
+  virtual std::string take_found() = 0;
+
+  // An error at the current place of the input (only text has places).
+  virtual ReadError error_here(std::string message) = 0;
+  // An error at the next byte of the input (only text has places).
+  [[noreturn]] virtual void fail_at_next(std::string message) = 0;
+  // Gives an error that left a reader of an array or object without a place
+  // the place where the enclosing reader stands once it has tried to close
+  // that array or object. Errors that have a place pass unchanged.
+  virtual ReadError place(ReadError error, Container container) = 0;
+
+  // Helpers that build and raise the common refusals at the current place.
+  [[noreturn]] void fail_invalid_type(std::string_view expected);
+  [[noreturn]] void fail_here(std::string message) { throw error_here(std::move(message)); }
+
+ private:
+  const Flavour* flavour_;
+};
+
+// Runs `body` (the walk of one array or object) and gives an error without a
+// place the place the input's own reader would give it.
+template <typename Body>
+void within(Source& source, Container container, Body&& body) {
+  try {
+    body();
+  } catch (ReadError& error) {
+    if (error.position()) throw;
+    throw source.place(std::move(error), container);
+  }
+}
+
+}  // namespace velk::record

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/record/sink.hpp"
+#include "base/record/source.hpp"
+
+namespace velk::record {
+
+// The type-erased description of records, unions and enumerations that the
+// generic readers and writers walk. Declarations build them (declare.hpp).
+
+enum class Presence {
+  Required,   // missing: the missing-member message
+  Optional,   // missing or null: absent
+  Defaulted,  // missing: keeps the record's default
+  Flattened,  // a record whose members stand at this record's level
+  CatchAll,   // a JSON object that receives every member nobody claimed
+};
+
+// What happens to a member name the record does not declare.
+enum class Unknown { Refuse, Ignore };
+
+struct RecordSpec;
+
+struct MemberSpec {
+  std::string_view name;
+  Presence presence = Presence::Required;
+  // In positional form the array may end before this member.
+  bool may_leave_off = false;
+  // When absent, written as null instead of left out.
+  bool written_as_null = false;
+  void (*read)(Source& source, void* record) = nullptr;
+  bool (*absent)(const void* record) = nullptr;
+  void (*write)(Sink& sink, const void* record) = nullptr;
+  // Flattened and catch-all members: the member object inside the record.
+  void* (*member)(void* record) = nullptr;
+  const void* (*member_of)(const void* record) = nullptr;
+  // Flattened members: the description of the member's record.
+  const RecordSpec& (*flattened)() = nullptr;
+};
+
+struct RecordSpec {
+  RecordSpec(std::string_view record_name, Unknown unknown_fate, std::vector<MemberSpec> member_list);
+
+  // Records that have no positional form (a record with a flattened part
+  // never has one).
+  RecordSpec&& without_positional_form() &&;
+
+  std::string_view name;
+  Unknown unknown;
+  std::vector<MemberSpec> members;
+  bool positional = true;
+  bool has_pool = false;             // a flattened or catch-all member
+  std::string label;                 // "struct Name"
+  std::vector<std::string_view> own_names;  // names matched at this level
+};
+
+// Reads the record `spec` describes into `record` (already holding the
+// record's defaults). `label` names it in messages: "struct X" for a record,
+// "struct variant U::V" for the members of a union variant.
+void read_record(Source& source, const RecordSpec& spec, void* record, std::string_view label);
+void write_record(Sink& sink, const RecordSpec& spec, const void* record);
+// Writes the members into the object that is open.
+void write_record_members(Sink& sink, const RecordSpec& spec, const void* record);
+
+enum class Tagging { Internal, Adjacent, External, Untagged };
+
+enum class VariantShape {
+  Newtype,  // holds one value read by its own reader
+  Struct,   // holds a record whose members are the variant's members
+  Unit,     // holds nothing
+};
+
+struct UnionSpec;
+
+struct VariantSpec {
+  std::string_view tag;
+  VariantShape shape = VariantShape::Newtype;
+  std::string label;  // "struct variant U::V" or "unit variant U::V"
+  // Struct variants and newtype variants holding a record.
+  const RecordSpec& (*record)() = nullptr;
+  // Reads the variant's body as its shape says and stores it in the union.
+  void (*read)(Source& source, void* value, const VariantSpec& variant) = nullptr;
+  bool (*holds)(const void* value) = nullptr;
+  // The held body: a value (newtype) or a record (struct variants).
+  const void* (*body)(const void* value) = nullptr;
+  void (*write_body)(Sink& sink, const void* value) = nullptr;
+};
+
+struct UnionSpec {
+  std::string_view name;
+  Tagging tagging = Tagging::Internal;
+  std::string_view tag;      // internal and adjacent tagging
+  std::string_view content;  // adjacent tagging
+  // Adjacent tagging: members other than the tag and the content are refused.
+  bool refuse_unknown = false;
+  std::vector<VariantSpec> variants;
+  std::string expected;  // "internally tagged enum U" ...
+  std::vector<std::string_view> tags;
+};
+
+void read_union(Source& source, const UnionSpec& spec, void* value);
+void write_union(Sink& sink, const UnionSpec& spec, const void* value);
+
+// A value written as one of a list of names: read like a union of
+// member-less variants tagged by name.
+struct EnumSpec {
+  EnumSpec(std::string_view enum_name, std::vector<std::string_view> value_names);
+
+  UnionSpec as_union;
+};
+
+// The position of the name read.
+std::size_t read_enum(Source& source, const EnumSpec& spec);
+
+}  // namespace velk::record

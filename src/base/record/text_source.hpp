@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "base/json/json_lexer.hpp"
+#include "base/record/source.hpp"
+
+namespace velk::record {
+
+// Reads a record straight from JSON text, lazily: a repeated member name
+// reaches the record reader, reading stops at the first failure (a fault
+// later in the text is never seen), and failures carry the place where the
+// text reader stood.
+class TextSource final : public Source {
+ public:
+  TextSource(std::string_view text, const Flavour& flavour) : Source(flavour), lexer_(text) {}
+
+  Form form() const override { return Form::Text; }
+  Kind peek() override;
+  void take_null() override;
+  bool take_boolean() override;
+  std::uint64_t take_unsigned() override;
+  std::int64_t take_signed() override;
+  double take_float() override;
+  std::string take_string() override;
+  std::optional<std::size_t> enter_array() override;
+  bool next_element() override;
+  void leave_array(std::size_t taken) override;
+  std::optional<std::size_t> enter_object() override;
+  std::optional<std::string> next_key() override;
+  void leave_object() override;
+  Kind peek_enum() override;
+  void leave_enum_object() override;
+  void skip() override;
+  Json take_json() override;
+  Content take_content() override;
+  std::string take_found() override;
+  ReadError error_here(std::string message) override;
+  [[noreturn]] void fail_at_next(std::string message) override;
+  ReadError place(ReadError error, Container container) override;
+
+  // Checks that nothing but whitespace follows the value read.
+  void finish();
+
+ private:
+  void before_value();
+  json::Number take_number();
+
+  json::Lexer lexer_;
+  std::vector<bool> first_;  // per open container: no element or member read yet
+  bool pending_colon_ = false;
+  std::optional<json::Number> number_;  // a number read by peek() and not yet taken
+};
+
+}  // namespace velk::record

@@ -1,0 +1,181 @@
+#include "base/record/tree_source.hpp"
+
+namespace velk::record {
+namespace {
+
+// Access to the two tree representations.
+
+Kind kind_of(const Json& node) {
+  switch (node.type()) {
+    case Json::value_t::boolean: return Kind::Boolean;
+    case Json::value_t::number_unsigned: return Kind::Unsigned;
+    case Json::value_t::number_integer:
+      return node.get<std::int64_t>() >= 0 ? Kind::Unsigned : Kind::Signed;
+    case Json::value_t::number_float: return Kind::Float;
+    case Json::value_t::string: return Kind::String;
+    case Json::value_t::array: return Kind::Array;
+    case Json::value_t::object: return Kind::Object;
+    default: return Kind::Null;
+  }
+}
+
+Kind kind_of(const Content& node) {
+  static constexpr Kind kKinds[] = {Kind::Null,  Kind::Boolean, Kind::Unsigned, Kind::Signed,
+                                    Kind::Float, Kind::String,  Kind::Array,    Kind::Object};
+  return kKinds[node.value().index()];
+}
+
+bool boolean_of(const Json& node) { return node.get<bool>(); }
+bool boolean_of(const Content& node) { return std::get<bool>(node.value()); }
+std::uint64_t unsigned_of(const Json& node) { return node.get<std::uint64_t>(); }
+std::uint64_t unsigned_of(const Content& node) { return std::get<std::uint64_t>(node.value()); }
+std::int64_t signed_of(const Json& node) { return node.get<std::int64_t>(); }
+std::int64_t signed_of(const Content& node) { return std::get<std::int64_t>(node.value()); }
+double float_of(const Json& node) { return node.get<double>(); }
+double float_of(const Content& node) { return std::get<double>(node.value()); }
+const std::string& string_of(const Json& node) { return node.get_ref<const std::string&>(); }
+const std::string& string_of(const Content& node) { return std::get<std::string>(node.value()); }
+
+std::size_t size_of(const Json& node) { return node.size(); }
+std::size_t size_of(const Content& node) {
+  if (const auto* elements = std::get_if<Content::Sequence>(&node.value())) return elements->size();
+  return std::get<Content::Entries>(node.value()).size();
+}
+
+const Json& element_of(const Json& node, std::size_t index) { return node[index]; }
+const Content& element_of(const Content& node, std::size_t index) {
+  return std::get<Content::Sequence>(node.value())[index];
+}
+
+std::pair<const std::string*, const Json*> entry_of(const Json& node, std::size_t index) {
+  const auto& object = node.get_ref<const Json::object_t&>();
+  const auto it = object.begin() + static_cast<std::ptrdiff_t>(index);
+  return {&it->first, &it->second};
+}
+std::pair<const std::string*, const Content*> entry_of(const Content& node, std::size_t index) {
+  const auto& entry = std::get<Content::Entries>(node.value())[index];
+  return {&entry.first, &entry.second};
+}
+
+Json json_of(const Json& node) { return node; }
+Json json_of(const Content& node) { return json_from_content(node); }
+Content content_of(const Json& node) { return content_from_json(node); }
+Content content_of(const Content& node) { return node; }
+
+}  // namespace
+
+template <typename Node>
+Kind TreeSource<Node>::peek() {
+  return kind_of(*next_);
+}
+
+template <typename Node>
+bool TreeSource<Node>::take_boolean() {
+  return boolean_of(*next_);
+}
+
+template <typename Node>
+std::uint64_t TreeSource<Node>::take_unsigned() {
+  if constexpr (std::is_same_v<Node, Json>) {
+    if (next_->is_number_integer() && !next_->is_number_unsigned()) {
+      return static_cast<std::uint64_t>(next_->template get<std::int64_t>());
+    }
+  }
+  return unsigned_of(*next_);
+}
+
+template <typename Node>
+std::int64_t TreeSource<Node>::take_signed() {
+  return signed_of(*next_);
+}
+
+template <typename Node>
+double TreeSource<Node>::take_float() {
+  return float_of(*next_);
+}
+
+template <typename Node>
+std::string TreeSource<Node>::take_string() {
+  return string_of(*next_);
+}
+
+template <typename Node>
+void TreeSource<Node>::enter(std::size_t size) {
+  if (frames_.size() >= kDepthLimit) throw ReadError(kRecursionLimit);
+  frames_.push_back(Frame{next_, 0, size});
+}
+
+template <typename Node>
+std::optional<std::size_t> TreeSource<Node>::enter_array() {
+  const auto size = size_of(*next_);
+  enter(size);
+  return size;
+}
+
+template <typename Node>
+bool TreeSource<Node>::next_element() {
+  auto& frame = frames_.back();
+  if (frame.index == frame.size) return false;
+  next_ = &element_of(*frame.container, frame.index++);
+  return true;
+}
+
+template <typename Node>
+void TreeSource<Node>::leave_array(std::size_t taken) {
+  const auto frame = frames_.back();
+  frames_.pop_back();
+  if (frame.index == frame.size) return;
+  if (form_ == Form::Parsed) throw ReadError(invalid_length(frame.size, "fewer elements in array"));
+  throw ReadError(invalid_length(frame.size, elements_in_sequence(taken)));
+}
+
+template <typename Node>
+std::optional<std::size_t> TreeSource<Node>::enter_object() {
+  const auto size = size_of(*next_);
+  enter(size);
+  return size;
+}
+
+template <typename Node>
+std::optional<std::string> TreeSource<Node>::next_key() {
+  auto& frame = frames_.back();
+  if (frame.index == frame.size) return std::nullopt;
+  const auto [key, value] = entry_of(*frame.container, frame.index++);
+  next_ = value;
+  return *key;
+}
+
+template <typename Node>
+void TreeSource<Node>::leave_object() {
+  frames_.pop_back();
+}
+
+template <typename Node>
+Json TreeSource<Node>::take_json() {
+  return json_of(*next_);
+}
+
+template <typename Node>
+Content TreeSource<Node>::take_content() {
+  return content_of(*next_);
+}
+
+template <typename Node>
+std::string TreeSource<Node>::take_found() {
+  switch (peek()) {
+    case Kind::Null: return found_null(flavour());
+    case Kind::Boolean: return found_boolean(take_boolean());
+    case Kind::Unsigned: return found_unsigned(take_unsigned());
+    case Kind::Signed: return found_signed(take_signed());
+    case Kind::Float: return found_float(take_float());
+    case Kind::String: return found_string(take_string());
+    case Kind::Array: return std::string(kFoundSequence);
+    case Kind::Object: return std::string(kFoundMap);
+  }
+  return {};
+}
+
+template class TreeSource<Json>;
+template class TreeSource<Content>;
+
+}  // namespace velk::record

@@ -1,0 +1,95 @@
+#include "base/record/value_codecs.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace velk::record {
+namespace {
+
+// Reads an integer member: a JSON integer within [lowest, highest].
+template <typename Integer>
+Integer read_integer(Source& source, std::string_view expected) {
+  switch (source.peek()) {
+    case Kind::Unsigned: {
+      const auto value = source.take_unsigned();
+      if (value > static_cast<std::uint64_t>(std::numeric_limits<Integer>::max())) {
+        source.fail_here(invalid_value(found_unsigned(value), expected));
+      }
+      return static_cast<Integer>(value);
+    }
+    case Kind::Signed: {
+      const auto value = source.take_signed();
+      if constexpr (std::is_unsigned_v<Integer>) {
+        source.fail_here(invalid_value(found_signed(value), expected));
+      } else {
+        if (value < static_cast<std::int64_t>(std::numeric_limits<Integer>::min())) {
+          source.fail_here(invalid_value(found_signed(value), expected));
+        }
+        return static_cast<Integer>(value);
+      }
+    }
+    default: source.fail_invalid_type(expected);
+  }
+}
+
+// Reads any JSON number as a double.
+std::optional<double> read_number(Source& source) {
+  switch (source.peek()) {
+    case Kind::Unsigned: return static_cast<double>(source.take_unsigned());
+    case Kind::Signed: return static_cast<double>(source.take_signed());
+    case Kind::Float: return source.take_float();
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::string read_text(Source& source) {
+  if (source.peek() != Kind::String) source.fail_invalid_type("a string");
+  return source.take_string();
+}
+
+bool read_boolean(Source& source) {
+  if (source.peek() != Kind::Boolean) source.fail_invalid_type("a boolean");
+  return source.take_boolean();
+}
+
+std::uint32_t read_u32(Source& source) { return read_integer<std::uint32_t>(source, "u32"); }
+std::uint64_t read_u64(Source& source) { return read_integer<std::uint64_t>(source, "u64"); }
+std::int32_t read_i32(Source& source) { return read_integer<std::int32_t>(source, "i32"); }
+std::int64_t read_i64(Source& source) { return read_integer<std::int64_t>(source, "i64"); }
+
+float narrow_to_f32(double value) {
+  // Halfway between the largest single-precision value and 2^128: from here
+  // on, rounding to nearest gives an infinity.
+  static const double kOverflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+  if (std::isfinite(value) && std::fabs(value) >= kOverflow) {
+    return std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(value > 0 ? 1 : -1));
+  }
+  return static_cast<float>(value);
+}
+
+float read_f32(Source& source) {
+  switch (source.peek()) {
+    // Integers are rounded to single precision directly, not through a double.
+    case Kind::Unsigned: return static_cast<float>(source.take_unsigned());
+    case Kind::Signed: return static_cast<float>(source.take_signed());
+    case Kind::Float: return narrow_to_f32(source.take_float());
+    default: source.fail_invalid_type("f32");
+  }
+}
+
+double read_f64(Source& source) {
+  const auto number = read_number(source);
+  if (!number) source.fail_invalid_type("f64");
+  return *number;
+}
+
+Json read_json_value(Source& source) { return source.take_json(); }
+
+Json read_json_object(Source& source) {
+  if (source.peek() != Kind::Object) source.fail_invalid_type("a map");
+  return source.take_json();
+}
+
+}  // namespace velk::record

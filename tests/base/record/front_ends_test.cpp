@@ -1,0 +1,170 @@
+// The same documents read through the three front ends: JSON text, a parsed
+// JSON value and a buffered value.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "read_helpers.hpp"
+#include "sample_records.hpp"
+
+namespace velk::record::samples {
+namespace {
+
+struct Case {
+  std::string_view text;
+  std::string_view from_text;
+  std::string_view from_parsed;
+  std::string_view from_buffered;
+};
+
+template <typename T>
+void expect_failures(const std::vector<Case>& cases) {
+  const auto read = [](Input input, std::string_view text) { return failure_of<T>(input, text); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    EXPECT_EQ(read(Input::Text, c.text), c.from_text);
+    EXPECT_EQ(read(Input::Parsed, c.text), c.from_parsed);
+    EXPECT_EQ(read(Input::Buffered, c.text), c.from_buffered);
+  }
+}
+
+TEST(RecordFrontEnds, PlainRecordFailures) {
+  expect_failures<Point>(
+      {
+          // A repeated member reaches the reader from text and buffered
+          // values; a parsed value has kept the later one.
+          {R"({"x":1,"x":2})", "duplicate field `x` at line 1 column 10", "read", "duplicate field `x`"},
+          {R"({"x":1,"label":null,"label":"a"})", "duplicate field `label` at line 1 column 27", "read",
+           "duplicate field `label`"},
+          // Missing members are reported after the closing brace.
+          {R"({ "label": "a" })", "missing field `x` at line 1 column 16", "missing field `x`",
+           "missing field `x`"},
+          {"{\n  \"tags\": []\n}", "missing field `x` at line 3 column 1", "missing field `x`", "missing field `x`"},
+          {R"({"x":"a"})", "invalid type: string \"a\", expected u32 at line 1 column 8",
+           "invalid type: string \"a\", expected u32", "invalid type: string \"a\", expected u32"},
+          {R"({"x":[1]})", "invalid type: sequence, expected u32 at line 1 column 5",
+           "invalid type: sequence, expected u32", "invalid type: sequence, expected u32"},
+          {R"({"x":1,"y":2})", "unknown field `y`, expected one of `x`, `label`, `tags` at line 1 column 10",
+           "unknown field `y`, expected one of `x`, `label`, `tags`",
+           "unknown field `y`, expected one of `x`, `label`, `tags`"},
+          {R"({"x":4294967296})", "invalid value: integer `4294967296`, expected u32 at line 1 column 15",
+           "invalid value: integer `4294967296`, expected u32", "invalid value: integer `4294967296`, expected u32"},
+          {R"({"x":1,"tags":null})", "invalid type: null, expected a sequence at line 1 column 18",
+           "invalid type: null, expected a sequence", "invalid type: null, expected a sequence"},
+          {"5", "invalid type: integer `5`, expected struct Point at line 1 column 1",
+           "invalid type: integer `5`, expected struct Point", "invalid type: integer `5`, expected struct Point"},
+          {"\"p\"", "invalid type: string \"p\", expected struct Point at line 1 column 3",
+           "invalid type: string \"p\", expected struct Point", "invalid type: string \"p\", expected struct Point"},
+      });
+}
+
+TEST(RecordFrontEnds, PositionalFormLengths) {
+  expect_failures<Point>(
+      {
+          {"[1,null]", "read", "read", "read"},
+          {"[]", "invalid length 0, expected struct Point with 3 elements at line 1 column 2",
+           "invalid length 0, expected struct Point with 3 elements",
+           "invalid length 0, expected struct Point with 3 elements"},
+          // An optional member needs its element unless declared otherwise.
+          {"[1]", "invalid length 1, expected struct Point with 3 elements at line 1 column 3",
+           "invalid length 1, expected struct Point with 3 elements",
+           "invalid length 1, expected struct Point with 3 elements"},
+          {"[1, null, [], 4]", "trailing characters at line 1 column 15",
+           "invalid length 4, expected fewer elements in array", "invalid length 4, expected 3 elements in sequence"},
+          {"[1, \"a\", []]", "read", "read", "read"},
+      });
+  expect_failures<Pair>(
+      {
+          {R"(["a"])", "read", "read", "read"},
+          {"[]", "invalid length 0, expected struct Pair with 2 elements at line 1 column 2",
+           "invalid length 0, expected struct Pair with 2 elements",
+           "invalid length 0, expected struct Pair with 2 elements"},
+          {R"(["a", 1, 2])", "trailing characters at line 1 column 10",
+           "invalid length 3, expected fewer elements in array", "invalid length 3, expected 2 elements in sequence"},
+      });
+}
+
+TEST(RecordFrontEnds, ValuesReadTheSameEverywhere) {
+  for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
+    SCOPED_TRACE(name_of(input));
+    EXPECT_EQ(read_as<Point>(input, R"({"tags":["t"],"label":null,"x":7})"), (Point{7, std::nullopt, {"t"}}));
+    EXPECT_EQ(read_as<Point>(input, R"([7, "l", ["a", "b"]])"), (Point{7, "l", {"a", "b"}}));
+    EXPECT_EQ(read_as<Pair>(input, R"({"first":"a","other":{"deep":[1,2]},"second":-4})"), (Pair{"a", -4}));
+  }
+  EXPECT_EQ(read_as<Point>(Input::Parsed, R"({"x":1,"x":2})").x, 2u);
+}
+
+TEST(RecordFrontEnds, TextStopsAtTheFirstFailure) {
+  // A type fault early in the document wins over a syntax fault later.
+  EXPECT_EQ(failure_of<Point>(Input::Text, R"({"x":"a", nonsense)"),
+            "invalid type: string \"a\", expected u32 at line 1 column 8");
+  EXPECT_EQ(failure_of<Point>(Input::Text, R"({"x":1} x)"), "trailing characters at line 1 column 9");
+  EXPECT_EQ(failure_of<Point>(Input::Text, R"({"x":1,})"), "trailing comma at line 1 column 8");
+  EXPECT_EQ(failure_of<Point>(Input::Text, R"({"x" 1})"), "expected `:` at line 1 column 6");
+}
+
+TEST(RecordFrontEnds, UnsignedBoundaries) {
+  struct Bound {
+    std::string_view text;
+    std::string_view outcome;
+  };
+  const Bound bounds[] = {
+      {"1024.0", "invalid type: floating point `1024.0`, expected u32"},
+      {"4294967295", "read"},
+      {"4294967296", "invalid value: integer `4294967296`, expected u32"},
+      {"-1", "invalid value: integer `-1`, expected u32"},
+      {"true", "invalid type: boolean `true`, expected u32"},
+  };
+  for (const auto& bound : bounds) {
+    SCOPED_TRACE(std::string(bound.text));
+    EXPECT_EQ(failure_of<std::uint32_t>(Input::Parsed, bound.text), bound.outcome);
+    EXPECT_EQ(failure_of<std::uint32_t>(Input::Buffered, bound.text), bound.outcome);
+  }
+  EXPECT_EQ(read_as<std::uint32_t>(Input::Text, "4294967295"), 4294967295u);
+  EXPECT_EQ(failure_of<std::int64_t>(Input::Parsed, "9223372036854775808"),
+            "invalid value: integer `9223372036854775808`, expected i64");
+  EXPECT_EQ(read_as<std::int64_t>(Input::Text, "-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
+}
+
+TEST(RecordFrontEnds, SinglePrecisionNumbers) {
+  for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
+    SCOPED_TRACE(name_of(input));
+    EXPECT_EQ(read_as<float>(input, "1"), 1.0f);
+    EXPECT_EQ(read_as<float>(input, "0.1"), 0.1f);
+    EXPECT_EQ(read_as<float>(input, "1e39"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(read_as<float>(input, "-1e39"), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(read_as<double>(input, "3"), 3.0);
+    EXPECT_EQ(failure_of<float>(input, "\"1\"").substr(0, 35), "invalid type: string \"1\", expected ");
+  }
+  // The largest single-precision value and what rounds down to it stay finite.
+  const double largest = std::numeric_limits<float>::max();
+  const double halfway = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+  EXPECT_EQ(narrow_to_f32(largest), std::numeric_limits<float>::max());
+  EXPECT_EQ(narrow_to_f32(halfway - std::ldexp(1.0, 80)), std::numeric_limits<float>::max());
+  EXPECT_EQ(narrow_to_f32(halfway), std::numeric_limits<float>::infinity());
+}
+
+TEST(RecordFrontEnds, YamlFlavourNamesNullUnitValue) {
+  EXPECT_EQ(failure_of<Point>(Input::Parsed, R"({"x":null})", kYamlFlavour),
+            "invalid type: unit value, expected u32");
+}
+
+TEST(RecordFrontEnds, NestingIsBounded) {
+  std::string deep;
+  for (int i = 0; i < 200; ++i) deep += R"({"children":[)";
+  for (int i = 0; i < 200; ++i) deep += "]}";
+  for (const auto input : {Input::Text, Input::Parsed}) {
+    SCOPED_TRACE(name_of(input));
+    const auto failure = failure_of<Tree>(input, deep);
+    EXPECT_EQ(failure.substr(0, 24), "recursion limit exceeded");
+  }
+  EXPECT_EQ(failure_of<Tree>(Input::Text, deep), "recursion limit exceeded at line 1 column 832");
+  // The value of an ignored member is skipped without the bound.
+  std::string skipped = R"({"other":)" + std::string(300, '[') + std::string(300, ']') + "}";
+  EXPECT_EQ(read_as<Tree>(Input::Text, skipped), Tree{});
+}
+
+}  // namespace
+}  // namespace velk::record::samples

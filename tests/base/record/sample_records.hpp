@@ -1,0 +1,184 @@
+#pragma once
+
+// Small records declared only for the tests of the record layer.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/record/record.hpp"
+
+namespace velk::record::samples {
+
+struct Point {
+  std::uint32_t x = 0;
+  std::optional<std::string> label;
+  std::vector<std::string> tags;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+inline const RecordSpec& describe(Tag<Point>) {
+  static const RecordSpec spec("Point", Unknown::Refuse,
+                               {
+                                   required<&Point::x>("x"),
+                                   optional<&Point::label>("label"),
+                                   defaulted<&Point::tags>("tags"),
+                               });
+  return spec;
+}
+
+// A record whose optional tail may be left off in positional form.
+struct Pair {
+  std::string first;
+  std::optional<std::int64_t> second;
+  friend bool operator==(const Pair&, const Pair&) = default;
+};
+
+inline const RecordSpec& describe(Tag<Pair>) {
+  static const RecordSpec spec("Pair", Unknown::Ignore,
+                               {
+                                   required<&Pair::first>("first"),
+                                   leave_off(optional<&Pair::second>("second")),
+                               });
+  return spec;
+}
+
+struct Settings {
+  std::uint32_t max_tokens = 0;
+  std::optional<float> temperature;
+  std::optional<std::string> stop;
+  Json extra = Json::object();
+  friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+inline const RecordSpec& describe(Tag<Settings>) {
+  static const RecordSpec spec("Settings", Unknown::Ignore,
+                               {
+                                   required<&Settings::max_tokens>("max_tokens"),
+                                   optional<&Settings::temperature>("temperature"),
+                                   optional<&Settings::stop>("stop"),
+                                   catch_all<&Settings::extra>(),
+                               });
+  return spec;
+}
+
+struct Request {
+  std::string model;
+  std::optional<bool> stream;
+  std::optional<Json> metadata;
+  Settings settings;
+  friend bool operator==(const Request&, const Request&) = default;
+};
+
+inline const RecordSpec& describe(Tag<Request>) {
+  static const RecordSpec spec("Request", Unknown::Ignore,
+                               {
+                                   required<&Request::model>("model"),
+                                   optional<&Request::stream>("stream"),
+                                   optional<&Request::metadata, OptionalCodec<JsonObjectCodec>>("metadata"),
+                                   flattened<&Request::settings>(),
+                               });
+  return spec;
+}
+
+struct Circle {
+  double radius = 0;
+  friend bool operator==(const Circle&, const Circle&) = default;
+};
+
+inline const RecordSpec& describe(Tag<Circle>) {
+  static const RecordSpec spec("Circle", Unknown::Refuse, {required<&Circle::radius>("radius")});
+  return spec;
+}
+
+struct Square {
+  std::uint32_t side = 0;
+  std::optional<std::string> colour;
+  friend bool operator==(const Square&, const Square&) = default;
+};
+
+inline const RecordSpec& describe(Tag<Square>) {
+  static const RecordSpec spec("Square", Unknown::Refuse,
+                               {required<&Square::side>("side"), optional<&Square::colour>("colour")});
+  return spec;
+}
+
+struct Blank {
+  friend bool operator==(const Blank&, const Blank&) = default;
+};
+
+using Shape = std::variant<Circle, Square, Blank>;
+
+inline const UnionSpec& describe(Tag<Shape>) {
+  static const UnionSpec spec = UnionDecl<Shape>::internally_tagged("Shape", "kind")
+                                    .struct_variant<Circle>("circle", "Circle")
+                                    .struct_variant<Square>("square", "Square")
+                                    .unit_variant<Blank>("blank", "Blank");
+  return spec;
+}
+
+// An untagged union: a text, or a list of points.
+using Body = std::variant<std::string, std::vector<Point>>;
+
+inline const UnionSpec& describe(Tag<Body>) {
+  static const UnionSpec spec = UnionDecl<Body>::untagged("Body")
+                                    .variant<std::string>("Text")
+                                    .variant<std::vector<Point>>("Points");
+  return spec;
+}
+
+using Parameter = std::variant<std::int64_t, double, std::string>;
+
+inline const UnionSpec& describe(Tag<Parameter>) {
+  static const UnionSpec spec = UnionDecl<Parameter>::adjacently_tagged("ParameterValue", "type", "value",
+                                                                        Unknown::Ignore)
+                                    .variant<std::int64_t>("int")
+                                    .variant<double>("float")
+                                    .variant<std::string>("str");
+  return spec;
+}
+
+struct Major {
+  friend bool operator==(const Major&, const Major&) = default;
+};
+struct Pre {
+  std::string tag;
+  friend bool operator==(const Pre&, const Pre&) = default;
+};
+
+inline const RecordSpec& describe(Tag<Pre>) {
+  static const RecordSpec spec("Pre", Unknown::Refuse, {required<&Pre::tag>("tag")});
+  return spec;
+}
+
+using Bump = std::variant<Major, Pre>;
+
+inline const UnionSpec& describe(Tag<Bump>) {
+  static const UnionSpec spec = UnionDecl<Bump>::externally_tagged("VersionBump")
+                                    .unit_variant<Major>("major", "Major")
+                                    .struct_variant<Pre>("pre", "Pre");
+  return spec;
+}
+
+enum class Colour { Red, Green, Blue };
+
+inline const Enumeration<Colour>& describe(Tag<Colour>) {
+  static const Enumeration<Colour> spec("Colour",
+                                        {{Colour::Red, "red"}, {Colour::Green, "green"}, {Colour::Blue, "blue"}});
+  return spec;
+}
+
+// Nests without bound.
+struct Tree {
+  std::vector<Tree> children;
+  friend bool operator==(const Tree&, const Tree&) = default;
+};
+
+inline const RecordSpec& describe(Tag<Tree>) {
+  static const RecordSpec spec("Tree", Unknown::Ignore, {defaulted<&Tree::children>("children")});
+  return spec;
+}
+
+}  // namespace velk::record::samples
