@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "base/yaml/node.hpp"
+
+namespace velk::yaml {
+
+// One parse event of a document, kept until the whole document has been
+// read: alias expansion is bounded by the document's event count.
+struct RecordedEvent {
+  enum class Type { kScalar, kSequenceStart, kSequenceEnd, kMappingStart, kMappingEnd, kAlias };
+
+  Type type = Type::kScalar;
+  Mark mark;
+  // The anchor a scalar or collection start defines, or the one an alias names.
+  std::string anchor;
+  std::string tag;
+  std::string text;
+  ScalarStyle style = ScalarStyle::kPlain;
+};
+
+}  // namespace velk::yaml

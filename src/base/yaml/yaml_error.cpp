@@ -1,0 +1,64 @@
+#include "base/yaml/yaml_error.hpp"
+
+#include <utility>
+
+namespace velk::yaml {
+namespace {
+
+TextPosition position_of(Mark mark) { return TextPosition{mark.line + 1, mark.column + 1}; }
+
+bool is_first_character(Mark mark) { return mark.line == 0 && mark.column == 0; }
+
+std::string at(Mark mark) {
+  return " at line " + std::to_string(mark.line + 1) + " column " + std::to_string(mark.column + 1);
+}
+
+std::string text_of(const std::string& message, Mark mark, const std::string& path) {
+  std::string text = path.empty() ? message : path + ": " + message;
+  if (!is_first_character(mark)) text += at(mark);
+  return text;
+}
+
+}  // namespace
+
+YamlError::YamlError(std::string message) : ReadError(message), text_(std::move(message)) {}
+
+YamlError::YamlError(std::string message, Mark mark, std::string path)
+    : YamlError(message, mark, path, text_of(message, mark, path)) {}
+
+YamlError::YamlError(std::string message, Mark mark, std::string path, std::string text)
+    : ReadError(std::move(message), position_of(mark)),
+      mark_(mark),
+      path_(std::move(path)),
+      text_(std::move(text)) {}
+
+YamlError YamlError::syntax(const std::string& problem, Mark problem_mark,
+                            std::size_t problem_offset, const std::optional<std::string>& context,
+                            Mark context_mark) {
+  std::string text = problem;
+  if (!is_first_character(problem_mark)) {
+    text += at(problem_mark);
+  } else if (problem_offset != 0) {
+    text += " at position " + std::to_string(problem_offset);
+  }
+  if (context) {
+    text += ", " + *context;
+    if (!is_first_character(context_mark) && context_mark != problem_mark) text += at(context_mark);
+  }
+  return YamlError(problem, problem_mark, {}, std::move(text));
+}
+
+YamlError YamlError::with_path(std::string path) const {
+  if (!mark_) return *this;
+  return YamlError(message(), *mark_, std::move(path));
+}
+
+std::string child_path(const std::string& parent, const std::string& key) {
+  return parent.empty() ? key : parent + "." + key;
+}
+
+std::string element_path(const std::string& parent, std::size_t index) {
+  return parent + "[" + std::to_string(index) + "]";
+}
+
+}  // namespace velk::yaml

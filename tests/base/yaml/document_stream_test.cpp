@@ -1,0 +1,235 @@
+#include "base/yaml/document_stream.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "base/yaml/json_from_yaml.hpp"
+
+namespace velk::yaml {
+namespace {
+
+// Each document of a text as one line: its JSON form, or "failure: " and
+// the failure's whole text.
+std::vector<std::string> summarize(const std::string& text) {
+  std::vector<std::string> lines;
+  DocumentStream stream(text);
+  while (auto document = stream.next()) {
+    try {
+      lines.push_back(to_json(*document).dump());
+    } catch (const YamlError& error) {
+      lines.push_back(std::string("failure: ") + error.what());
+    }
+  }
+  return lines;
+}
+
+Document only_document(const std::string& text) {
+  DocumentStream stream(text);
+  auto document = stream.next();
+  EXPECT_TRUE(document.has_value());
+  EXPECT_FALSE(stream.next().has_value()) << text;
+  return std::move(*document);
+}
+
+std::string nested_sequences(std::size_t depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+TEST(DocumentStreamTest, KeepsOrderStylesTagsAndMarks) {
+  const std::string text =
+      "zeta: 1\n"
+      "alpha: [x, 'y']\n"
+      "prompt: !file a.md\n"
+      "bump: !pre {identifier: rc.1}\n"
+      "count: !!int \"12\"\n";
+  const Node root = only_document(text).root;
+  ASSERT_TRUE(root.is_mapping());
+  ASSERT_EQ(root.entries.size(), 5u);
+  EXPECT_EQ(root.entries[0].key.text, "zeta");
+  EXPECT_EQ(root.entries[1].key.text, "alpha");
+
+  const Node& alpha = root.entries[1].value;
+  ASSERT_TRUE(alpha.is_sequence());
+  EXPECT_EQ(alpha.mark, (Mark{1, 7}));
+  EXPECT_EQ(alpha.items[0].style, ScalarStyle::kPlain);
+  EXPECT_EQ(alpha.items[1].style, ScalarStyle::kSingleQuoted);
+  EXPECT_EQ(alpha.items[1].text, "y");
+  EXPECT_EQ(alpha.items[1].mark, (Mark{1, 11}));
+
+  const Node& prompt = root.entries[2].value;
+  EXPECT_EQ(prompt.tag, "!file");
+  EXPECT_TRUE(prompt.has_local_tag());
+  EXPECT_EQ(prompt.text, "a.md");
+  const Node& bump = root.entries[3].value;
+  EXPECT_EQ(bump.tag, "!pre");
+  ASSERT_TRUE(bump.is_mapping());
+  EXPECT_EQ(bump.entries[0].value.text, "rc.1");
+  const Node& count = root.entries[4].value;
+  EXPECT_EQ(count.tag, "tag:yaml.org,2002:int");
+  EXPECT_FALSE(count.has_local_tag());
+  EXPECT_EQ(count.style, ScalarStyle::kDoubleQuoted);
+}
+
+TEST(DocumentStreamTest, TagDirectivesApplyBeforeTheLocalTest) {
+  const Node root = only_document("%TAG ! tag:example.com,2000:\n--- !foo x\n").root;
+  EXPECT_EQ(root.tag, "tag:example.com,2000:foo");
+  EXPECT_FALSE(root.has_local_tag());
+  EXPECT_EQ(only_document("! x").root.tag, "!");
+}
+
+TEST(DocumentStreamTest, AliasesAreCopiesOfTheirAnchors) {
+  const Document document = only_document(
+      "base: &b {x: 1, list: [a, b]}\n"
+      "copy: *b\n"
+      "name: &n hello\n"
+      "again: *n\n"
+      "base2: &b 2\n"
+      "latest: *b\n");
+  EXPECT_EQ(to_json(document),
+            Json::parse(R"({"base":{"x":1,"list":["a","b"]},"copy":{"x":1,"list":["a","b"]},)"
+                        R"("name":"hello","again":"hello","base2":2,"latest":2})"));
+  // A copy keeps the marks of the anchored node.
+  EXPECT_EQ(document.root.entries[1].value.mark, (Mark{0, 6}));
+}
+
+TEST(DocumentStreamTest, SplitsTheStreamIntoDocuments) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> documents;
+  };
+  const std::vector<Case> cases = {
+      {"", {"null"}},
+      {"# only a comment\n\n", {"null"}},
+      {"a: 1\n---\n", {R"({"a":1})", "null"}},
+      {"---\n---\n", {"null", "null"}},
+      {"a: 1\n---\nb: 2\n...\n---\nc: 3\n", {R"({"a":1})", R"({"b":2})", R"({"c":3})"}},
+      {"%YAML 1.2\n---\n[1, 2]\n", {"[1,2]"}},
+      // A syntax error ends the stream: the third document is never read.
+      {"a: 1\n---\nb: [\n---\nc: 3\n",
+       {R"({"a":1})",
+        "failure: did not find expected node content at line 4 column 1, while parsing a flow node"}},
+      // An undefined anchor fails its own document only.
+      {"a: *nope\nb: 1\n---\nc: 3\n",
+       {"failure: unknown anchor at line 1 column 4", R"({"c":3})"}},
+      {"a: [" + nested_sequences(128) + "]\n---\nok\n",
+       {"failure: recursion limit exceeded at line 1 column 131", R"("ok")"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(summarize(c.text), c.documents) << c.text;
+  }
+}
+
+TEST(DocumentStreamTest, EmptyStreamIsOneEmptyDocument) {
+  const Document empty = only_document("");
+  EXPECT_TRUE(empty.from_empty_stream);
+  EXPECT_TRUE(empty.root.is_scalar());
+  EXPECT_EQ(empty.root.text, "");
+  EXPECT_EQ(empty.root.style, ScalarStyle::kPlain);
+
+  const Document explicit_empty = only_document("---\n");
+  EXPECT_FALSE(explicit_empty.from_empty_stream);
+  EXPECT_EQ(explicit_empty.root.text, "");
+}
+
+TEST(DocumentStreamTest, SyntaxErrorsCarryTheParserTextAndPlace) {
+  struct Case {
+    std::string text;
+    std::string what;
+    std::optional<TextPosition> position;
+  };
+  const std::vector<Case> cases = {
+      {"a: b: c", "mapping values are not allowed in this context at line 1 column 5",
+       TextPosition{1, 5}},
+      {"key: \"unterminated\n",
+       "found unexpected end of stream at line 2 column 1, "
+       "while scanning a quoted scalar at line 1 column 6",
+       TextPosition{2, 1}},
+      {"- [a\n- b", "did not find expected ',' or ']' at line 3 column 1, "
+                    "while parsing a flow sequence at line 1 column 3",
+       TextPosition{3, 1}},
+      {"a: \x01", "control characters are not allowed at position 3", TextPosition{1, 1}},
+  };
+  for (const Case& c : cases) {
+    const Document document = only_document(c.text);
+    ASSERT_TRUE(document.failure.has_value()) << c.text;
+    EXPECT_STREQ(document.failure->what(), c.what.c_str());
+    EXPECT_EQ(document.failure->position(), c.position) << c.text;
+  }
+}
+
+TEST(DocumentStreamTest, NestingStopsAfter128Levels) {
+  EXPECT_FALSE(only_document(nested_sequences(128)).failure.has_value());
+
+  const Document too_deep = only_document(nested_sequences(129));
+  ASSERT_TRUE(too_deep.failure.has_value());
+  EXPECT_STREQ(too_deep.failure->what(), "recursion limit exceeded at line 1 column 129");
+
+  // Far deeper nesting is not followed to its end: the stream ends there.
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<std::string> documents = summarize(nested_sequences(100000) + "\n---\nok\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(documents,
+            std::vector<std::string>{"failure: recursion limit exceeded at line 1 column 129"});
+}
+
+TEST(DocumentStreamTest, AliasCopiesCountTowardsTheNestingLimit) {
+  // Level 1 is the mapping, the anchored sequence takes levels 2 to 101;
+  // the alias sits 31 levels deep, so its copy's 98th level is level 129.
+  const std::string text = "a: &a " + nested_sequences(100) + "\n" +
+                           "b: " + std::string(30, '[') + "*a" + std::string(30, ']') + "\n";
+  const Document document = only_document(text);
+  ASSERT_TRUE(document.failure.has_value());
+  EXPECT_STREQ(document.failure->what(), "recursion limit exceeded at line 1 column 104");
+
+  const Document self_reference = only_document("a: &a [*a]\n");
+  ASSERT_TRUE(self_reference.failure.has_value());
+  EXPECT_STREQ(self_reference.failure->what(), "recursion limit exceeded at line 1 column 4");
+}
+
+TEST(DocumentStreamTest, AliasBombsAreRefusedQuickly) {
+  // Nine levels of ten aliases each would expand to a billion nodes.
+  std::string laughs = "a: &a [lol, lol, lol, lol, lol, lol, lol, lol, lol, lol]\n";
+  for (char level = 'b'; level <= 'i'; ++level) {
+    const std::string below = std::string("*") + static_cast<char>(level - 1);
+    laughs += std::string(1, level) + ": &" + level + " [";
+    for (int i = 0; i < 10; ++i) laughs += (i == 0 ? "" : ", ") + below;
+    laughs += "]\n";
+  }
+  // Few aliases of one wide node copy many nodes, too.
+  std::string fan_out = "a: &a [";
+  for (int i = 0; i < 1000; ++i) fan_out += "x, ";
+  fan_out += "x]\nb: [";
+  for (int i = 0; i < 2000; ++i) fan_out += "*a, ";
+  fan_out += "*a]\n";
+
+  for (const std::string& text : {laughs, fan_out}) {
+    const auto start = std::chrono::steady_clock::now();
+    const Document document = only_document(text);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(document.failure.has_value());
+    EXPECT_STREQ(document.failure->what(), "repetition limit exceeded");
+    EXPECT_FALSE(document.failure->position().has_value());
+    EXPECT_LT(elapsed, std::chrono::seconds(2));
+  }
+}
+
+TEST(DocumentStreamTest, SingleDocumentReading) {
+  EXPECT_TRUE(read_single_document("").from_empty_stream);
+  EXPECT_EQ(to_json(read_single_document("{\"a\":[1,true,null]}")),
+            Json::parse(R"({"a":[1,true,null]})"));
+  try {
+    read_single_document("a: 1\n---\nb: 2\n");
+    FAIL() << "two documents were accepted";
+  } catch (const YamlError& error) {
+    EXPECT_STREQ(error.what(),
+                 "deserializing from YAML containing more than one document is not supported");
+    EXPECT_FALSE(error.position().has_value());
+  }
+  EXPECT_THROW(read_single_document("a: [\n"), YamlError);
+}
+
+}  // namespace
+}  // namespace velk::yaml
