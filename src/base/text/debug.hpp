@@ -2,15 +2,14 @@
 
 // Debug forms: the diagnostic text forms that messages of the platform embed,
 // such as a quoted text ("a\tb"), an optional (None, Some(...)), a list
-// ([a, b]), a tuple-like value (CardName("abc")), a record
-// (CardRef { kind: Data, ... }) and a duration (1.5s).
+// ([a, b]), a tuple-like value (CardName("abc")) and a record
+// (CardRef { kind: Data, ... }). Durations: debug_duration.hpp.
 //
 // Composite forms take the debug forms of their parts already written. In
 // the alternate (pretty) form every part stands on its own line, indented by
 // four spaces and followed by a comma; a part that itself spans several lines
 // is indented as a whole.
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,11 +46,5 @@ std::string debug_list(const std::vector<std::string>& parts_debug,
 std::string debug_record(std::string_view name,
                          const std::vector<std::pair<std::string, std::string>>& fields_debug,
                          DebugStyle style = DebugStyle::kCompact);
-
-// A duration: whole seconds and the fraction without trailing zeros then "s"
-// (30s, 1.5s, 2.000000001s); below a second the same in "ms", below a
-// millisecond in "µs", below a microsecond in "ns" (0ns). A negative duration
-// has no debug form: std::invalid_argument.
-std::string debug_duration(std::chrono::nanoseconds duration);
 
 }  // namespace velk::text
