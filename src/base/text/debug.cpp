@@ -1,6 +1,5 @@
 #include "base/text/debug.hpp"
 
-#include <cstdint>
 
 #include "base/text/utf8.hpp"
 
