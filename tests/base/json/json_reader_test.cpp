@@ -68,15 +68,17 @@ TEST(JsonReader, NumbersKeepTheirKind) {
   EXPECT_TRUE(std::signbit(parse_json_text("-0").get<double>()));
 }
 
+std::string key_name(int i) { return std::string("k").append(std::to_string(i)); }
+
 TEST(JsonReader, WideObjectWithRepeatedNames) {
   // Past the size where members are found through a table.
   std::string text = "{";
-  for (int i = 0; i < 300; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  for (int i = 0; i < 300; ++i) text.append("\"").append(key_name(i)).append("\":").append(std::to_string(i)).append(",");
   text += R"("k7":"seven","k250":null,"k299":[]})";
   const Json value = parse_json_text(text);
   ASSERT_EQ(value.size(), 300U);
   const Json::object_t::Container& members = value.get_ref<const Json::object_t&>();
-  for (int i = 0; i < 300; ++i) EXPECT_EQ(members[static_cast<std::size_t>(i)].first, "k" + std::to_string(i));
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(members[static_cast<std::size_t>(i)].first, key_name(i));
   EXPECT_EQ(value["k7"], "seven");
   EXPECT_TRUE(value["k250"].is_null());
   EXPECT_EQ(value["k299"], Json::array());
