@@ -26,8 +26,9 @@ python:
 test-native: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure
 
+# The binding tests load the test-only probe extension from the native build.
 test-python: python
-	@$(PYTHON) -m pytest tests/python
+	@VELK_BINDING_PROBE_DIR=$(abspath $(BUILD_DIR))/tests/python_probe $(PYTHON) -m pytest tests/python
 
 test: setup
 	@$(MAKE) --no-print-directory test-native test-python

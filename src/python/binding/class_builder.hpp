@@ -1,0 +1,213 @@
+#pragma once
+
+#include <Python.h>
+
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "python/binding/class_spec.hpp"
+#include "python/binding/entries.hpp"
+#include "python/binding/guard.hpp"
+#include "python/binding/instance.hpp"
+#include "python/binding/invoke.hpp"
+#include "python/binding/signature.hpp"
+
+namespace velk::python {
+
+// The comparison a rich-comparison slot is asked for.
+enum class CompareOp { less = Py_LT, less_equal = Py_LE, equal = Py_EQ, not_equal = Py_NE, greater = Py_GT,
+                       greater_equal = Py_GE };
+
+inline Ref not_implemented() { return Ref::borrow(Py_NotImplemented); }
+
+// Slot and property entries of class T.
+template <class T>
+struct ClassSlots {
+  template <auto Get>
+  static PyObject* get(PyObject* self, void* /*closure*/) noexcept {
+    return guarded_call([&] {
+      SharedBorrow<T> instance(self);
+      return convert_result([&]() -> decltype(auto) { return std::invoke(Get, std::as_const(instance.value())); });
+    });
+  }
+
+  template <auto Set>
+  static int set(PyObject* self, PyObject* value, void* /*closure*/) noexcept {
+    using Params = typename MethodTraits<decltype(Set)>::Params;
+    return guarded_status([&] { set_value<Set>(self, value, Params{}); });
+  }
+
+  template <auto Fn>
+  static Py_ssize_t length(PyObject* self) noexcept {
+    return guarded_size([&]() -> Py_ssize_t {
+      SharedBorrow<T> instance(self);
+      const auto size = std::invoke(Fn, std::as_const(instance.value()));
+      if (std::cmp_greater(size, std::numeric_limits<Py_ssize_t>::max())) {
+        throw PythonError::with_message(PyExc_OverflowError, "the length does not fit in a signed size");
+      }
+      return static_cast<Py_ssize_t>(size);
+    });
+  }
+
+  template <LiteralText Key, auto Fn>
+  static PyObject* subscript(PyObject* self, PyObject* key) noexcept {
+    using Params = typename MethodTraits<decltype(Fn)>::Params;
+    return guarded_call([&] { return get_item<Key, Fn>(self, key, Params{}); });
+  }
+
+  template <auto Fn>
+  static PyObject* compare(PyObject* self, PyObject* other, int op) noexcept {
+    return guarded_call([&]() -> Ref {
+      if (op < Py_LT || op > Py_GE || !PyObject_TypeCheck(other, type_object<T>())) return not_implemented();
+      SharedBorrow<T> left(self);
+      SharedBorrow<T> right(other);
+      const std::optional<bool> result =
+          std::invoke(Fn, std::as_const(left.value()), std::as_const(right.value()), static_cast<CompareOp>(op));
+      return result ? to_python(*result) : not_implemented();
+    });
+  }
+
+  template <auto Fn>
+  static PyObject* repr(PyObject* self) noexcept {
+    return guarded_call([&] {
+      SharedBorrow<T> instance(self);
+      return to_python(std::invoke(Fn, std::as_const(instance.value())));
+    });
+  }
+
+  template <auto Make>
+  static Ref class_attribute(PyTypeObject* type) {
+    using Result = std::remove_cvref_t<decltype(Make())>;
+    if constexpr (std::is_same_v<Result, T>) {
+      return allocate_instance<T>(type, Make());
+    } else {
+      return to_python(Make());
+    }
+  }
+
+ private:
+  template <auto Set, class P>
+  static void set_value(PyObject* self, PyObject* value, TypeList<P>) {
+    if (value == nullptr) throw_type_error("can't delete attribute");
+    ExclusiveBorrow<T> instance(self);
+    typename Argument<P>::Holder holder = Argument<P>::extract(value);
+    std::invoke(Set, instance.value(), Argument<P>::pass(holder));
+  }
+
+  template <LiteralText Key, auto Fn, class P>
+  static Ref get_item(PyObject* self, PyObject* key, TypeList<P>) {
+    SharedBorrow<T> instance(self);
+    typename Argument<P>::Holder holder = extract_argument<P>(key, Key.view());
+    return convert_result(
+        [&]() -> decltype(auto) { return std::invoke(Fn, std::as_const(instance.value()), Argument<P>::pass(holder)); });
+  }
+};
+
+// Describes the Python class of native type T, one line per member:
+//
+//   ClassBuilder<Counter>("Counter", "velk.example", "Counts things.")
+//       .constructor<"__new__(start=0, *, step=1)", &make_counter>()
+//       .method<"add(amount=None)", &Counter::add>("Adds to the count.")
+//       .getter<&Counter::value>("value", "The count.")
+//       .build();
+//
+// Text signatures are written without $self; the docstrings get it added.
+template <class T>
+class ClassBuilder {
+ public:
+  ClassBuilder(std::string name, std::string module, std::string description) : description_(std::move(description)) {
+    spec_.name = std::move(name);
+    spec_.module = std::move(module);
+    spec_.basic_size = sizeof(Instance<T>);
+    spec_.dealloc = &instance_dealloc<T>;
+  }
+
+  template <LiteralText Text, auto Make>
+  ClassBuilder& constructor() {
+    spec_.constructor = &ConstructorEntry<T, kSignatureOf<Text>, Make>::call;
+    constructor_signature_ = text_signature(kSignatureOf<Text>, spec_.name, Receiver::none);
+    return *this;
+  }
+
+  template <LiteralText Text, auto Fn>
+  ClassBuilder& method(std::string_view description) {
+    using Entry = EntryPoints<kSignatureOf<Text>, MethodBody<T, kSignatureOf<Text>, Fn>>;
+    spec_.methods.push_back(Entry::entry(description, Receiver::instance, 0));
+    return *this;
+  }
+
+  template <LiteralText Text, auto Fn>
+  ClassBuilder& static_method(std::string_view description) {
+    using Entry = EntryPoints<kSignatureOf<Text>, FunctionBody<T, kSignatureOf<Text>, Fn>>;
+    spec_.methods.push_back(Entry::entry(description, Receiver::none, METH_STATIC));
+    return *this;
+  }
+
+  template <auto Get>
+  ClassBuilder& getter(std::string name, std::string doc = {}) {
+    spec_.properties.push_back({std::move(name), std::move(doc), &ClassSlots<T>::template get<Get>, nullptr});
+    return *this;
+  }
+
+  template <auto Get, auto Set>
+  ClassBuilder& property(std::string name, std::string doc = {}) {
+    spec_.properties.push_back({std::move(name), std::move(doc), &ClassSlots<T>::template get<Get>,
+                                &ClassSlots<T>::template set<Set>});
+    return *this;
+  }
+
+  template <auto Make>
+  ClassBuilder& class_attribute(std::string name) {
+    spec_.class_attributes.push_back({std::move(name), &ClassSlots<T>::template class_attribute<Make>});
+    return *this;
+  }
+
+  template <auto Fn>
+  ClassBuilder& len() {
+    spec_.slots.push_back({Py_mp_length, reinterpret_cast<void*>(&ClassSlots<T>::template length<Fn>)});
+    return *this;
+  }
+
+  // `Key` names the key in argument errors ("argument '<key>': ...").
+  template <LiteralText Key, auto Fn>
+  ClassBuilder& subscript() {
+    spec_.slots.push_back({Py_mp_subscript, reinterpret_cast<void*>(&ClassSlots<T>::template subscript<Key, Fn>)});
+    return *this;
+  }
+
+  // Fn(const T&, const T& other, CompareOp) -> std::optional<bool>; empty
+  // (and any `other` that is not a T) gives NotImplemented.
+  template <auto Fn>
+  ClassBuilder& compare() {
+    spec_.slots.push_back({Py_tp_richcompare, reinterpret_cast<void*>(&ClassSlots<T>::template compare<Fn>)});
+    return *this;
+  }
+
+  template <auto Fn>
+  ClassBuilder& repr() {
+    spec_.slots.push_back({Py_tp_repr, reinterpret_cast<void*>(&ClassSlots<T>::template repr<Fn>)});
+    return *this;
+  }
+
+  ClassSpec build() {
+    if constexpr (requires(const T& value, visitproc visit, void* arg) { value.traverse(visit, arg); }) {
+      static_assert(requires(T& value) { value.clear(); }, "a class that traverses must also clear");
+      spec_.traverse = &instance_traverse<T>;
+      spec_.clear = &instance_clear<T>;
+    }
+    spec_.doc = constructor_signature_.empty() ? description_ : docstring(constructor_signature_, description_);
+    return std::move(spec_);
+  }
+
+ private:
+  ClassSpec spec_;
+  std::string description_;
+  std::string constructor_signature_;
+};
+
+}  // namespace velk::python

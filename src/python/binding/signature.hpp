@@ -1,0 +1,183 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velk::python {
+
+inline constexpr std::size_t kMaxParameters = 16;
+
+struct Parameter {
+  std::string_view name;
+  // The default as a Python literal; empty for a required parameter.
+  std::string_view default_text;
+
+  constexpr bool required() const { return default_text.empty(); }
+};
+
+// The parameter description of one function, method or constructor, read at
+// compile time from its text signature: "add(amount, times=1, /, *, label=None)".
+// The receiver ($self) is not written; the kind of entry adds it.
+struct Signature {
+  std::string_view function;
+  std::array<Parameter, kMaxParameters> positional{};
+  std::size_t positional_count = 0;
+  std::size_t required_positional = 0;  // the leading positional parameters without default
+  std::size_t positional_only = 0;      // the leading parameters before "/"
+  std::array<Parameter, kMaxParameters> keyword_only{};
+  std::size_t keyword_only_count = 0;
+  std::string_view var_args;    // the name after "*", empty when not accepted
+  std::string_view var_kwargs;  // the name after "**", empty when not accepted
+
+  // Named parameters: the positional ones, then the keyword-only ones.
+  constexpr std::size_t named_count() const { return positional_count + keyword_only_count; }
+  constexpr const Parameter& named(std::size_t index) const {
+    return index < positional_count ? positional[index] : keyword_only[index - positional_count];
+  }
+  constexpr bool accepts_var_args() const { return !var_args.empty(); }
+  constexpr bool accepts_var_kwargs() const { return !var_kwargs.empty(); }
+  constexpr bool takes_nothing() const {
+    return named_count() == 0 && !accepts_var_args() && !accepts_var_kwargs();
+  }
+};
+
+namespace signature_detail {
+
+constexpr bool is_name_char(char c) {
+  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+constexpr std::string_view trim(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+constexpr bool is_name(std::string_view text) {
+  return !text.empty() && !(text.front() >= '0' && text.front() <= '9') && std::all_of(text.begin(), text.end(), is_name_char);
+}
+
+// The end of the parameter that starts at `from`: the next comma outside
+// quotes and brackets, or the end of the list.
+constexpr std::size_t parameter_end(std::string_view list, std::size_t from) {
+  int depth = 0;
+  char quote = 0;
+  for (std::size_t i = from; i < list.size(); ++i) {
+    const char c = list[i];
+    if (quote != 0) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == quote) {
+        quote = 0;
+      }
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ')' || c == ']' || c == '}') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      return i;
+    }
+  }
+  if (quote != 0 || depth != 0) throw "unbalanced default value in a text signature";
+  return list.size();
+}
+
+}  // namespace signature_detail
+
+// Reads a text signature; a malformed one stops the compilation.
+consteval Signature parse_signature(std::string_view text) {
+  using namespace signature_detail;
+  Signature signature;
+  const std::size_t open = text.find('(');
+  if (open == std::string_view::npos || text.back() != ')') throw "a text signature is name(parameters)";
+  signature.function = text.substr(0, open);
+  if (!signature.function.empty() && !is_name(signature.function)) throw "bad function name";
+  const std::string_view list = text.substr(open + 1, text.size() - open - 2);
+  if (trim(list).empty()) return signature;
+
+  bool seen_slash = false;
+  bool keyword_only = false;
+  bool seen_default = false;
+  std::size_t from = 0;
+  while (from <= list.size()) {
+    const std::size_t end = parameter_end(list, from);
+    const std::string_view item = trim(list.substr(from, end - from));
+    from = end + 1;
+    if (!signature.var_kwargs.empty()) throw "nothing may follow **kwargs";
+    if (item == "/") {
+      if (seen_slash || keyword_only || signature.positional_count == 0) throw "misplaced /";
+      seen_slash = true;
+      signature.positional_only = signature.positional_count;
+      continue;
+    }
+    if (item.starts_with("**")) {
+      if (!is_name(item.substr(2))) throw "bad **kwargs name";
+      signature.var_kwargs = item.substr(2);
+      continue;
+    }
+    if (item.starts_with("*")) {
+      if (keyword_only) throw "a second *";
+      keyword_only = true;
+      if (item != "*") {
+        if (!is_name(item.substr(1))) throw "bad *args name";
+        signature.var_args = item.substr(1);
+      }
+      continue;
+    }
+    Parameter parameter;
+    const std::size_t equals = item.find('=');
+    parameter.name = trim(item.substr(0, equals));
+    if (equals != std::string_view::npos) {
+      parameter.default_text = trim(item.substr(equals + 1));
+      if (parameter.default_text.empty()) throw "empty default value";
+    }
+    if (!is_name(parameter.name)) throw "bad parameter name";
+    if (keyword_only) {
+      if (signature.keyword_only_count == kMaxParameters) throw "too many parameters";
+      signature.keyword_only[signature.keyword_only_count++] = parameter;
+      continue;
+    }
+    if (parameter.required() && seen_default) throw "a required parameter follows one with a default";
+    seen_default = seen_default || !parameter.required();
+    if (signature.positional_count == kMaxParameters) throw "too many parameters";
+    signature.positional[signature.positional_count++] = parameter;
+    if (parameter.required()) signature.required_positional = signature.positional_count;
+  }
+  if (keyword_only && signature.var_args.empty() && signature.keyword_only_count == 0) {
+    throw "a bare * must be followed by keyword-only parameters";
+  }
+  for (std::size_t i = 0; i < signature.named_count(); ++i) {
+    for (std::size_t j = i + 1; j < signature.named_count(); ++j) {
+      if (signature.named(i).name == signature.named(j).name) throw "duplicate parameter name";
+    }
+  }
+  return signature;
+}
+
+// A string literal usable as a template argument (signatures, parameter names).
+template <std::size_t N>
+struct LiteralText {
+  char text[N];
+  consteval LiteralText(const char (&literal)[N]) { std::copy_n(literal, N, text); }
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+template <LiteralText Text>
+inline constexpr Signature kSignatureOf = parse_signature(Text.view());
+
+// How an entry receives its first argument, for the text signature.
+enum class Receiver { none, instance };
+
+// "name($self, a, b=None, /, c, *, d, **kwargs)"; `display_name` replaces the
+// function name (constructors show the class name).
+std::string text_signature(const Signature& signature, std::string_view display_name, Receiver receiver);
+
+// The docstring: the text signature, a line "--", an empty line, the description.
+std::string docstring(const std::string& text_signature, std::string_view description);
+
+}  // namespace velk::python

@@ -1,0 +1,48 @@
+#include "python/cli_function.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/entry.hpp"
+#include "python/binding/binding.hpp"
+
+namespace velk::python {
+namespace {
+
+constexpr int kInterruptedStatus = 130;
+
+std::vector<std::string> read_sys_argv() {
+  Ref sys = Ref::checked(PyImport_ImportModule("sys"));
+  Ref argv = get_attribute(sys.get(), "argv");
+  return FromPython<std::vector<std::string>>::convert(argv.get());
+}
+
+// After an interrupted command, runs the pending signal handlers: the
+// KeyboardInterrupt of the Ctrl-C that ended the command is consumed, any
+// other exception a handler raises is raised instead of the status.
+void settle_pending_signals() {
+  if (PyErr_CheckSignals() == 0) return;
+  if (PyErr_ExceptionMatches(PyExc_KeyboardInterrupt) != 0) {
+    PyErr_Clear();
+    return;
+  }
+  PythonError::throw_pending();
+}
+
+std::int64_t run_velk_cli() {
+  const std::vector<std::string> args = read_sys_argv();
+  const int status = allow_threads([&] { return cli::run_cli(args); });
+  if (status == kInterruptedStatus) settle_pending_signals();
+  return status;
+}
+
+}  // namespace
+
+const MethodEntry& run_velk_cli_entry() {
+  static const MethodEntry entry =
+      function<"run_velk_cli()", &run_velk_cli>("Runs the velk command line on sys.argv and returns its exit status.");
+  return entry;
+}
+
+}  // namespace velk::python
