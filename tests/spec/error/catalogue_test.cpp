@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +38,42 @@ std::string variant_name_from_tag(std::string_view tag) {
   return name;
 }
 
+// The parts of a code string "VELK_<AREA>_<status>_<NAME>": the area is one
+// upper-case word, the status three digits, the name one or more upper-case
+// words (with digits where `name_digits` allows) joined by "_".
+struct CodeParts {
+  std::string area;
+  int status = 0;
+};
+
+std::optional<CodeParts> split_code(std::string_view code, bool name_digits) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : std::string(code) + "_") {
+    if (c == '_') {
+      words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (words.size() < 4 || words[0] != "VELK" || words[2].size() != 3) return std::nullopt;
+  const auto all = [](const std::string& text, auto predicate) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) {
+      return predicate(static_cast<unsigned char>(c)) != 0;
+    });
+  };
+  if (!all(words[1], ::isupper) || !all(words[2], ::isdigit)) return std::nullopt;
+  for (std::size_t i = 3; i < words.size(); ++i) {
+    const bool ok = name_digits ? all(words[i], [](unsigned char c) {
+      return std::isupper(c) || std::isdigit(c);
+    })
+                                : all(words[i], ::isupper);
+    if (!ok) return std::nullopt;
+  }
+  return CodeParts{words[1], std::stoi(words[2])};
+}
+
 TEST(Catalogue, HasOneRowPerVariantWithNestedVariantsAtTheirPositions) {
   const auto catalogue = velk_error_catalogue();
   ASSERT_EQ(catalogue.size(), 229u);
@@ -64,13 +100,11 @@ TEST(Catalogue, TagsAreTheVariantNamesInSnakeCase) {
 }
 
 TEST(Catalogue, CodesFollowTheGrammarAndCarryTheirStatus) {
-  const std::regex grammar("VELK_([A-Z]+)_([0-9]{3})_[A-Z]+(_[A-Z]+)*");
   std::set<std::string_view> codes;
   for (const CatalogueEntry* entry : coded_entries()) {
-    std::cmatch match;
-    ASSERT_TRUE(std::regex_match(entry->code.begin(), entry->code.end(), match, grammar))
-        << entry->code;
-    EXPECT_EQ(std::stoi(match[2].str()), entry->status) << entry->code;
+    const std::optional<CodeParts> parts = split_code(entry->code, false);
+    ASSERT_TRUE(parts.has_value()) << entry->code;
+    EXPECT_EQ(parts->status, entry->status) << entry->code;
     EXPECT_GE(entry->code.size(), 18u) << entry->code;
     EXPECT_LE(entry->code.size(), 52u) << entry->code;
     codes.insert(entry->code);
@@ -83,8 +117,7 @@ TEST(Catalogue, AreasAndStatusesAreDistributedAsPublished) {
   std::map<std::string, int> per_area;
   std::map<int, int> per_status;
   for (const CatalogueEntry* entry : coded_entries()) {
-    const std::string code(entry->code);
-    const std::string area = code.substr(5, code.find('_', 5) - 5);
+    const std::string area = split_code(entry->code, false).value().area;
     if (per_area[area]++ == 0) area_order.push_back(area);
     ++per_status[entry->status];
   }
@@ -198,9 +231,8 @@ TEST(AllErrorCodes, ListsEveryCodeOnceWithNestedFamiliesInPlace) {
   EXPECT_EQ(codes[214], "VELK_ZORV_409_GANDREL_COMPACTION_TYPE_MISMATCH");
   EXPECT_EQ(codes[215], "VELK_DATA_400_VALIDATION");
   EXPECT_EQ(codes.back(), "VELK_CLIENT_504_FLUSH_TIMEOUT");
-  const std::regex grammar("VELK_[A-Z]+_([0-9]{3})_[A-Z0-9]+(_[A-Z0-9]+)*");
   for (const std::string& code : codes) {
-    EXPECT_TRUE(std::regex_match(code, grammar)) << code;
+    EXPECT_TRUE(split_code(code, true).has_value()) << code;
   }
 }
 
@@ -211,9 +243,9 @@ TEST(NestedFamilyTables, StatusDigitsInEveryCodeEqualTheStatus) {
   ASSERT_EQ(entries.size(), 87u);
   std::set<std::string_view> titles;
   for (const NestedErrorEntry& entry : entries) {
-    const std::string code(entry.code);
-    const std::size_t digits = code.find_first_of("0123456789");
-    EXPECT_EQ(std::stoi(code.substr(digits, 3)), entry.status) << code;
+    const std::optional<CodeParts> parts = split_code(entry.code, true);
+    ASSERT_TRUE(parts.has_value()) << entry.code;
+    EXPECT_EQ(parts->status, entry.status) << entry.code;
     titles.insert(entry.title);
   }
   EXPECT_EQ(titles.size(), 87u);
