@@ -2,7 +2,7 @@
 
 #include <yaml.h>
 
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,7 +113,7 @@ std::optional<Document> DocumentStream::next() {
   first_ = false;
 
   std::vector<RecordedEvent> events;
-  std::set<std::string> anchors;
+  std::map<std::string, std::size_t> anchors;  // name -> index of the defining event
   std::optional<YamlError> failure;
   Mark end_mark;
   bool from_empty_stream = false;
@@ -168,18 +168,21 @@ std::optional<Document> DocumentStream::next() {
       case YAML_DOCUMENT_END_EVENT:
         document_done = true;
         break;
-      case YAML_ALIAS_EVENT:
-        if (anchors.count(text_of(raw.data.alias.anchor)) == 0) {
+      case YAML_ALIAS_EVENT: {
+        const auto anchor = anchors.find(text_of(raw.data.alias.anchor));
+        if (anchor == anchors.end()) {
           failure = YamlError("unknown anchor", mark_of(raw.start_mark));
           skip_rest_of_document();
           document_done = true;
           break;
         }
         events.push_back(record(raw));
+        events.back().target = anchor->second;
         break;
+      }
       default:
         events.push_back(record(raw));
-        if (!events.back().anchor.empty()) anchors.insert(events.back().anchor);
+        if (!events.back().anchor.empty()) anchors[events.back().anchor] = events.size() - 1;
         if (raw.type == YAML_SEQUENCE_START_EVENT || raw.type == YAML_MAPPING_START_EVENT) {
           // The tree builder refuses the level past the limit at this event.
           if (++depth > kMaxDepth) {
@@ -193,14 +196,13 @@ std::optional<Document> DocumentStream::next() {
     }
   }
 
-  TreeBuilder builder(events.size(), end_mark);
+  Document document;
+  document.root.mark = end_mark;
   try {
-    for (const RecordedEvent& event : events) builder.add(event);
+    TreeBuilder(events).build(document.root);
   } catch (const YamlError& error) {
     failure = error;
   }
-  Document document;
-  document.root = builder.finish();
   document.from_empty_stream = from_empty_stream;
   document.failure = std::move(failure);
   return document;
