@@ -222,7 +222,7 @@ class UnionDecl {
       static_cast<U*>(value)->template emplace<X>(As::read(source));
     };
     spec.write_body = [](Sink& sink, const void* value) {
-      As::write(sink, *std::get_if<X>(&detail::as_variant(*static_cast<const U*>(value))));
+      As::write(sink, std::get<X>(detail::as_variant(*static_cast<const U*>(value))));
     };
     spec_.variants.push_back(std::move(spec));
     return std::move(*this);
@@ -242,7 +242,7 @@ class UnionDecl {
       static_cast<U*>(value)->template emplace<X>(std::move(body));
     };
     spec.write_body = [](Sink& sink, const void* value) {
-      write_record(sink, describe(Tag<X>{}), std::get_if<X>(&detail::as_variant(*static_cast<const U*>(value))));
+      write_record(sink, describe(Tag<X>{}), &std::get<X>(detail::as_variant(*static_cast<const U*>(value))));
     };
     spec_.variants.push_back(std::move(spec));
     return std::move(*this);

@@ -1,8 +1,6 @@
 #include "base/record/messages.hpp"
 
-#include "base/record/float_text.hpp"
-
-#include <limits>
+#include "base/json/float_text.hpp"
 
 namespace velk::record {
 
@@ -14,19 +12,7 @@ std::string found_unsigned(std::uint64_t value) { return "integer `" + std::to_s
 
 std::string found_signed(std::int64_t value) { return "integer `" + std::to_string(value) + "`"; }
 
-std::string found_float(double value) {
-  std::string text;
-  if (value != value) {
-    text = "NaN";
-  } else if (value == std::numeric_limits<double>::infinity()) {
-    text = "inf";
-  } else if (value == -std::numeric_limits<double>::infinity()) {
-    text = "-inf";
-  } else {
-    text = shortest_text(value);
-  }
-  return "floating point `" + text + "`";
-}
+std::string found_float(double value) { return "floating point `" + json::f64_found_text(value) + "`"; }
 
 std::string found_string(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";

@@ -34,7 +34,11 @@
 // argument names the codec where the type alone is ambiguous:
 // required<&T::metadata, JsonObjectCodec>("metadata").
 //
-// Unions are a std::variant (or a type derived from one), one type per variant:
+// Unions are a std::variant, or a type derived from one, with one type per
+// variant. The declaration is found through the variant's types, so a union
+// of plain values (text, numbers) is a type of its own:
+//   struct Parameter : std::variant<std::int64_t, std::string> { using variant::variant; };
+//
 //
 //   struct TextBlock { std::string text; };      // declared as a record
 //   struct Ping {};                              // member-less

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/record/float_text.hpp"
+#include "base/json/float_text.hpp"
 
 namespace velk::record {
 
@@ -179,13 +179,12 @@ void TextSink::signed_integer(std::int64_t value) {
 
 void TextSink::single(float value) {
   before_value();
-  // Float texts come from the shared float formatter once it is in place.
-  out_ += std::isfinite(value) ? shortest_text(value) : "null";
+  out_ += json::f32_json_text(value);
 }
 
 void TextSink::double_float(double value) {
   before_value();
-  out_ += std::isfinite(value) ? shortest_text(value) : "null";
+  out_ += json::f64_json_text(value);
 }
 
 void TextSink::string(std::string_view text) {

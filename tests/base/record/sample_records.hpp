@@ -129,7 +129,11 @@ inline const UnionSpec& describe(Tag<Body>) {
   return spec;
 }
 
-using Parameter = std::variant<std::int64_t, double, std::string>;
+// A union of plain values is a type of its own, so that its declaration is
+// found next to it.
+struct Parameter : std::variant<std::int64_t, double, std::string> {
+  using variant::variant;
+};
 
 inline const UnionSpec& describe(Tag<Parameter>) {
   static const UnionSpec spec = UnionDecl<Parameter>::adjacently_tagged("ParameterValue", "type", "value",
@@ -178,6 +182,34 @@ struct Tree {
 
 inline const RecordSpec& describe(Tag<Tree>) {
   static const RecordSpec spec("Tree", Unknown::Ignore, {defaulted<&Tree::children>("children")});
+  return spec;
+}
+
+}  // namespace velk::record::samples
+
+namespace velk::record::samples {
+
+// An adjacently tagged union that refuses members other than its two.
+using Implementation = std::variant<Circle, Square>;
+
+inline const UnionSpec& describe(Tag<Implementation>) {
+  static const UnionSpec spec = UnionDecl<Implementation>::adjacently_tagged("Implementation", "kind", "spec",
+                                                                             Unknown::Refuse)
+                                    .variant<Circle>("circle")
+                                    .variant<Square>("square");
+  return spec;
+}
+
+// A record written with an absent member as null.
+struct Marker {
+  std::optional<std::string> note;
+  std::optional<std::string> hidden;
+  friend bool operator==(const Marker&, const Marker&) = default;
+};
+
+inline const RecordSpec& describe(Tag<Marker>) {
+  static const RecordSpec spec("Marker", Unknown::Refuse,
+                               {written_as_null(optional<&Marker::note>("note")), optional<&Marker::hidden>("hidden")});
   return spec;
 }
 
