@@ -17,6 +17,10 @@ namespace velk::spec {
 template <class Tag>
 class CheckedText {
  public:
+  // The empty text: what a record holds before its members are read. Only
+  // parse() makes a checked value.
+  CheckedText() = default;
+
   static CheckedText parse(std::string_view text) {
     Tag::check(text);
     return CheckedText(std::string(text));

@@ -45,7 +45,10 @@ std::string validate_origin(const ParsedUrl& url, bool reject_path) {
     throw OriginError("origin must not carry a path, query, or fragment");
   }
   std::string origin = url.scheme + "://" + url.host->serialize();
-  if (url.port) origin += ":" + std::to_string(*url.port);
+  if (url.port) {
+    origin += ':';
+    origin += std::to_string(*url.port);
+  }
   return origin;
 }
 

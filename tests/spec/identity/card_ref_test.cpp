@@ -48,7 +48,7 @@ TEST(CardRefText, WritesAndReadsBack) {
   EXPECT_EQ(parse_card_ref(fmt_card_ref(ref)), ref);
 
   // The uid is kept as written, in any of its forms.
-  const std::string braced = "{" + std::string("01890A5D-AC96-774B-BCCE-B302099A8057") + "}";
+  const std::string braced = "{01890A5D-AC96-774B-BCCE-B302099A8057}";
   EXPECT_EQ(parse_card_ref("team-a/Model/churn@1.2.0#" + braced).uid->text(), braced);
 
   // Pre-release and build parts stay in the version text.
@@ -142,10 +142,10 @@ TEST(CardRefDebug, CompactAndPrettyForms) {
             "    uid: None,\n"
             "}");
   const std::vector<CardRef> refs = {ref, make_ref(CardKind::Data, nullptr, "abc", "2.0.0")};
-  EXPECT_EQ(debug_form(refs),
-            "[" + debug_form(ref) +
-                ", CardRef { kind: Data, name: CardName(\"abc\"), version: VersionBlock(\"2.0.0\"), "
-                "space: None, uid: None }]");
+  std::string expected = "[";
+  expected += debug_form(ref);
+  expected += ", CardRef { kind: Data, name: CardName(\"abc\"), version: VersionBlock(\"2.0.0\"), space: None, uid: None }]";
+  EXPECT_EQ(debug_form(refs), expected);
   EXPECT_EQ(debug_form(std::vector<CardRef>{}), "[]");
   EXPECT_EQ(debug_form(std::vector<CardRef>{make_ref(CardKind::Mcp, nullptr, "abc", "2.0.0")}, kPretty),
             "[\n"

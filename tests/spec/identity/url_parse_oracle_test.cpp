@@ -49,7 +49,10 @@ Json our_reading(const std::string& text) {
     if (url.host && (url.scheme == "http" || url.scheme == "https" || url.scheme == "ws" || url.scheme == "wss" ||
                      url.scheme == "ftp")) {
       origin = url.scheme + "://" + url.host->serialize();
-      if (url.port) origin += ":" + std::to_string(*url.port);
+      if (url.port) {
+        origin += ':';
+        origin += std::to_string(*url.port);
+      }
     }
     return Json{{"origin", origin}, {"path", url.path}, {"host", url.host ? url.host->serialize() : ""}};
   } catch (const UrlParseError&) {

@@ -1,0 +1,27 @@
+#include "spec/identity/identifier_codecs.hpp"
+
+#include "spec/identity/identifier_error.hpp"
+#include "spec/identity/identifier_rules.hpp"
+#include "spec/identity/uuid_v7.hpp"
+
+namespace velk::spec {
+
+std::string read_identifier_json(record::Source& source) {
+  std::string text = record::read_text(source);
+  if (!is_valid_identifier(text, kIdentifierMinLength)) {
+    source.fail_here(std::string(identifier_error_text(IdentifierErrorKind::InvalidToken)));
+  }
+  return text;
+}
+
+std::string json_read_uuid_v7_id(record::Source& source) {
+  std::string text = record::read_text(source);
+  try {
+    is_uuid_v7(text);
+  } catch (const IdentifierError& error) {
+    source.fail_here(error.what());
+  }
+  return text;
+}
+
+}  // namespace velk::spec
