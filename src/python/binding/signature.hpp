@@ -50,6 +50,14 @@ constexpr bool is_name_char(char c) {
   return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+// Plain indexing keeps the parser a constant expression in sanitizer builds too.
+constexpr std::size_t index_of(std::string_view text, char wanted) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == wanted) return i;
+  }
+  return std::string_view::npos;
+}
+
 constexpr std::string_view trim(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -93,7 +101,7 @@ constexpr std::size_t parameter_end(std::string_view list, std::size_t from) {
 consteval Signature parse_signature(std::string_view text) {
   using namespace signature_detail;
   Signature signature;
-  const std::size_t open = text.find('(');
+  const std::size_t open = index_of(text, '(');
   if (open == std::string_view::npos || text.back() != ')') throw "a text signature is name(parameters)";
   signature.function = text.substr(0, open);
   if (!signature.function.empty() && !is_name(signature.function)) throw "bad function name";
@@ -130,7 +138,7 @@ consteval Signature parse_signature(std::string_view text) {
       continue;
     }
     Parameter parameter;
-    const std::size_t equals = item.find('=');
+    const std::size_t equals = index_of(item, '=');
     parameter.name = trim(item.substr(0, equals));
     if (equals != std::string_view::npos) {
       parameter.default_text = trim(item.substr(equals + 1));
