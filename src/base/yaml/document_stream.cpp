@@ -107,74 +107,63 @@ DocumentStream::DocumentStream(std::string_view text) : parser_(std::make_unique
 
 DocumentStream::~DocumentStream() = default;
 
-std::optional<Document> DocumentStream::next() {
-  if (finished_) return std::nullopt;
-  const bool first = first_;
-  first_ = false;
-
+struct DocumentStream::RecordedDocument {
   std::vector<RecordedEvent> events;
-  std::map<std::string, std::size_t> anchors;  // name -> index of the defining event
   std::optional<YamlError> failure;
   Mark end_mark;
   bool from_empty_stream = false;
+};
 
-  // Reads events up to the end of the document, or of the stream. The
-  // parser's work per event grows with the nesting, so a document nested far
-  // beyond the limit is not followed to its end: it ends the stream.
+std::optional<Document> DocumentStream::next() {
+  if (finished_) return std::nullopt;
+  RecordedDocument recorded;
+  if (!record_document(recorded)) return std::nullopt;
+
+  Document document;
+  document.root.mark = recorded.end_mark;
+  document.from_empty_stream = recorded.from_empty_stream;
+  document.failure = std::move(recorded.failure);
+  try {
+    TreeBuilder(recorded.events).build(document.root);
+  } catch (const YamlError& error) {
+    // It lies before any failure met while the events were read.
+    document.failure = error;
+  }
+  return document;
+}
+
+bool DocumentStream::record_document(RecordedDocument& document) {
+  const bool first = first_;
+  first_ = false;
+  std::vector<RecordedEvent>& events = document.events;
+  std::map<std::string, std::size_t> anchors;  // name -> index of the defining event
   std::size_t depth = 0;
-  const auto skip_rest_of_document = [&] {
-    for (;;) {
-      Event event;
-      if (!parser_->next(event)) {
-        finished_ = true;
-        return;
-      }
-      switch (event.event.type) {
-        case YAML_SEQUENCE_START_EVENT:
-        case YAML_MAPPING_START_EVENT:
-          if (++depth > kUnfollowableDepth) {
-            finished_ = true;
-            return;
-          }
-          break;
-        case YAML_SEQUENCE_END_EVENT:
-        case YAML_MAPPING_END_EVENT: --depth; break;
-        case YAML_DOCUMENT_END_EVENT: return;
-        case YAML_STREAM_END_EVENT: finished_ = true; return;
-        default: break;
-      }
-    }
-  };
 
-  for (bool document_done = false; !document_done;) {
+  for (;;) {
     Event event;
     if (!parser_->next(event)) {
-      failure = parser_->error();
+      document.failure = parser_->error();
       finished_ = true;
-      break;
+      return true;
     }
     const yaml_event_t& raw = event.event;
-    end_mark = mark_of(raw.start_mark);
+    document.end_mark = mark_of(raw.start_mark);
     switch (raw.type) {
       case YAML_STREAM_START_EVENT:
       case YAML_DOCUMENT_START_EVENT:
         break;
       case YAML_STREAM_END_EVENT:
         finished_ = true;
-        if (!first) return std::nullopt;
-        from_empty_stream = true;
-        document_done = true;
-        break;
+        document.from_empty_stream = first;
+        return first;
       case YAML_DOCUMENT_END_EVENT:
-        document_done = true;
-        break;
+        return true;
       case YAML_ALIAS_EVENT: {
         const auto anchor = anchors.find(text_of(raw.data.alias.anchor));
         if (anchor == anchors.end()) {
-          failure = YamlError("unknown anchor", mark_of(raw.start_mark));
-          skip_rest_of_document();
-          document_done = true;
-          break;
+          document.failure = YamlError("unknown anchor", mark_of(raw.start_mark));
+          skip_rest_of_document(depth);
+          return true;
         }
         events.push_back(record(raw));
         events.back().target = anchor->second;
@@ -186,8 +175,8 @@ std::optional<Document> DocumentStream::next() {
         if (raw.type == YAML_SEQUENCE_START_EVENT || raw.type == YAML_MAPPING_START_EVENT) {
           // The tree builder refuses the level past the limit at this event.
           if (++depth > kMaxDepth) {
-            skip_rest_of_document();
-            document_done = true;
+            skip_rest_of_document(depth);
+            return true;
           }
         } else if (raw.type == YAML_SEQUENCE_END_EVENT || raw.type == YAML_MAPPING_END_EVENT) {
           --depth;
@@ -195,17 +184,32 @@ std::optional<Document> DocumentStream::next() {
         break;
     }
   }
+}
 
-  Document document;
-  document.root.mark = end_mark;
-  try {
-    TreeBuilder(events).build(document.root);
-  } catch (const YamlError& error) {
-    failure = error;
+// The parser's work per event grows with the nesting, so a document nested
+// far beyond the limit is not followed to its end: it ends the stream.
+void DocumentStream::skip_rest_of_document(std::size_t depth) {
+  for (;;) {
+    Event event;
+    if (!parser_->next(event)) {
+      finished_ = true;
+      return;
+    }
+    switch (event.event.type) {
+      case YAML_SEQUENCE_START_EVENT:
+      case YAML_MAPPING_START_EVENT:
+        if (++depth > kUnfollowableDepth) {
+          finished_ = true;
+          return;
+        }
+        break;
+      case YAML_SEQUENCE_END_EVENT:
+      case YAML_MAPPING_END_EVENT: --depth; break;
+      case YAML_DOCUMENT_END_EVENT: return;
+      case YAML_STREAM_END_EVENT: finished_ = true; return;
+      default: break;
+    }
   }
-  document.from_empty_stream = from_empty_stream;
-  document.failure = std::move(failure);
-  return document;
 }
 
 Document read_single_document(std::string_view text) {

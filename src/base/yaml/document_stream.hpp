@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -46,6 +47,13 @@ class DocumentStream {
 
  private:
   class Parser;
+  struct RecordedDocument;
+
+  // Reads the events of the next document; false when the stream has none.
+  bool record_document(RecordedDocument& document);
+  // Reads events up to the end of the document, or ends the stream.
+  void skip_rest_of_document(std::size_t depth);
+
   std::unique_ptr<Parser> parser_;
   bool finished_ = false;
   bool first_ = true;

@@ -160,6 +160,18 @@ TEST(DocumentStreamTest, SyntaxErrorsCarryTheParserTextAndPlace) {
   }
 }
 
+TEST(DocumentStreamTest, DocumentCutShortKeepsWhatWasReadBeforeTheFailure) {
+  const Document document = only_document("a: 1\nb: [x, 'y'\n");
+  ASSERT_TRUE(document.failure.has_value());
+  const Node& root = document.root;
+  ASSERT_TRUE(root.is_mapping());
+  ASSERT_EQ(root.entries.size(), 2u);
+  EXPECT_EQ(root.entries[0].value.text, "1");
+  ASSERT_TRUE(root.entries[1].value.is_sequence());
+  ASSERT_EQ(root.entries[1].value.items.size(), 2u);
+  EXPECT_EQ(root.entries[1].value.items[1].style, ScalarStyle::kSingleQuoted);
+}
+
 TEST(DocumentStreamTest, NestingStopsAfter128Levels) {
   EXPECT_FALSE(only_document(nested_sequences(128)).failure.has_value());
 

@@ -184,6 +184,12 @@ TEST(EmitterTest, WritesTextsWithLineBreaksAsLiteralBlocks) {
   EXPECT_EQ(emit_text_member(" indented\ntwo"), "v: |2-\n   indented\n  two\n");
 }
 
+TEST(EmitterTest, NeverFoldsLongLines) {
+  const std::string words = "word " + std::string(200, 'x') + " and more words after it";
+  EXPECT_EQ(emit_text_member(words), "v: " + words + "\n");
+  EXPECT_EQ(emit_text_member("a: " + words), "v: 'a: " + words + "'\n");
+}
+
 TEST(EmitterTest, WritesNumbersBooleansAndNull) {
   const Json value = {
       {"whole", 1.0},
