@@ -1,6 +1,8 @@
 import subprocess
 import sys
 
+import pytest
+
 import velk._velk as native
 
 
@@ -15,3 +17,39 @@ def test_run_velk_cli_reads_sys_argv(monkeypatch, capfd):
     monkeypatch.setattr(sys, "argv", ["velk", "--version"])
     assert native.run_velk_cli() == 0
     assert capfd.readouterr().out.startswith("velk ")
+
+
+def test_run_velk_cli_returns_an_int_status(monkeypatch, capfd):
+    monkeypatch.setattr(sys, "argv", ["velk", "--help"])
+    status = native.run_velk_cli()
+    assert type(status) is int and 0 <= status <= 255
+    assert "Usage: velk" in capfd.readouterr().out
+
+
+@pytest.mark.parametrize(
+    "argv, message",
+    [
+        ("velk --help", "a str is not accepted where a sequence is expected"),
+        (["velk", 3], "'int' object is not an instance of 'str'"),
+        (("velk", None), "'None' is not an instance of 'str'"),
+        (7, "'int' object is not an instance of 'Sequence'"),
+    ],
+    ids=["text", "int item", "None item", "not a sequence"],
+)
+def test_run_velk_cli_refuses_an_argv_that_is_not_a_sequence_of_texts(monkeypatch, argv, message):
+    monkeypatch.setattr(sys, "argv", argv)
+    with pytest.raises(TypeError) as raised:
+        native.run_velk_cli()
+    assert str(raised.value) == message
+
+
+def test_run_velk_cli_without_sys_argv_raises_the_attribute_error(monkeypatch):
+    monkeypatch.delattr(sys, "argv")
+    with pytest.raises(AttributeError, match="argv"):
+        native.run_velk_cli()
+
+
+def test_run_velk_cli_signature_and_module_listing():
+    assert native.run_velk_cli.__text_signature__ == "()"
+    assert native.run_velk_cli.__module__ == "velk._velk"
+    assert "run_velk_cli" in native.__all__
