@@ -144,3 +144,36 @@ TEST(SemverPrecedence, FollowsSemanticVersioningOrder) {
 
 }  // namespace
 }  // namespace velk::spec
+
+namespace velk::spec {
+namespace {
+
+TEST(SemverParts, ReadWholePreReleaseAndBuildTexts) {
+  EXPECT_EQ(parse_prerelease("rc.1"), "rc.1");
+  EXPECT_EQ(parse_prerelease(""), "");
+  EXPECT_EQ(parse_build_metadata("build.007"), "build.007");
+  const std::pair<std::string, std::string> pre_faults[] = {
+      {"rc_1", "unexpected character in pre-release identifier"},
+      {"rc.1 ", "unexpected character in pre-release identifier"},
+      {"01", "invalid leading zero in pre-release identifier"},
+      {"a..b", "empty identifier segment in pre-release identifier"},
+      {".a", "empty identifier segment in pre-release identifier"},
+  };
+  for (const auto& [text, fault] : pre_faults) {
+    try {
+      parse_prerelease(text);
+      ADD_FAILURE() << "accepted " << text;
+    } catch (const SemverError& error) {
+      EXPECT_EQ(error.message(), fault) << text;
+    }
+  }
+  try {
+    parse_build_metadata("b+1");
+    ADD_FAILURE();
+  } catch (const SemverError& error) {
+    EXPECT_EQ(error.message(), "unexpected character in build metadata");
+  }
+}
+
+}  // namespace
+}  // namespace velk::spec
