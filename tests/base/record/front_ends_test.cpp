@@ -96,12 +96,24 @@ TEST(RecordFrontEnds, ValuesReadTheSameEverywhere) {
   EXPECT_EQ(read_as<Point>(Input::Parsed, R"({"x":1,"x":2})").x, 2u);
 }
 
+TEST(RecordFrontEnds, FlattenedPartWithoutCatchAll) {
+  for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
+    SCOPED_TRACE(name_of(input));
+    EXPECT_EQ(read_as<StrictCall>(input, R"({"top_k":3,"name":"n"})"), (StrictCall{"n", Limits{3}}));
+  }
+  EXPECT_EQ(failure_of<StrictCall>(Input::Text, R"({"name":"n","top_p":1})"),
+            "unknown field `top_p`, there are no fields at line 1 column 22");
+  EXPECT_EQ(failure_of<StrictCall>(Input::Parsed, R"({"name":"n","top_p":1})"),
+            "unknown field `top_p`, there are no fields");
+}
+
 TEST(RecordFrontEnds, TextStopsAtTheFirstFailure) {
   // A type fault early in the document wins over a syntax fault later.
   EXPECT_EQ(failure_of<Point>(Input::Text, R"({"x":"a", nonsense)"),
             "invalid type: string \"a\", expected u32 at line 1 column 8");
   EXPECT_EQ(failure_of<Point>(Input::Text, R"({"x":1} x)"), "trailing characters at line 1 column 9");
   EXPECT_EQ(failure_of<Point>(Input::Text, R"({"x":1,})"), "trailing comma at line 1 column 8");
+  EXPECT_EQ(failure_of<Point>(Input::Text, "[1, null, [], ]"), "trailing comma at line 1 column 15");
   EXPECT_EQ(failure_of<Point>(Input::Text, R"({"x" 1})"), "expected `:` at line 1 column 6");
 }
 

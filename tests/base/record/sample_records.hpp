@@ -214,3 +214,31 @@ inline const RecordSpec& describe(Tag<Marker>) {
 }
 
 }  // namespace velk::record::samples
+
+namespace velk::record::samples {
+
+// A flattened part without a catch-all, in a record that refuses members
+// nobody claims.
+struct Limits {
+  std::optional<std::uint32_t> top_k;
+  friend bool operator==(const Limits&, const Limits&) = default;
+};
+
+inline const RecordSpec& describe(Tag<Limits>) {
+  static const RecordSpec spec("Limits", Unknown::Ignore, {optional<&Limits::top_k>("top_k")});
+  return spec;
+}
+
+struct StrictCall {
+  std::string name;
+  Limits limits;
+  friend bool operator==(const StrictCall&, const StrictCall&) = default;
+};
+
+inline const RecordSpec& describe(Tag<StrictCall>) {
+  static const RecordSpec spec("StrictCall", Unknown::Refuse,
+                               {required<&StrictCall::name>("name"), flattened<&StrictCall::limits>()});
+  return spec;
+}
+
+}  // namespace velk::record::samples
