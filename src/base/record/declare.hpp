@@ -186,6 +186,10 @@ inline MemberSpec leave_off(MemberSpec spec) {
   spec.may_leave_off = true;
   return spec;
 }
+inline MemberSpec also_named(MemberSpec spec, std::string_view alias) {
+  spec.aliases.push_back(alias);
+  return spec;
+}
 inline MemberSpec written_as_null(MemberSpec spec) {
   spec.written_as_null = true;
   return spec;

@@ -30,7 +30,8 @@
 // (a declared record whose members stand at this level) and catch_all<&T::m>()
 // (a velk::Json object receiving every unclaimed member). Wrap a member in
 // leave_off(...) to let the positional form end before it, in
-// written_as_null(...) to write it as null when absent. A second template
+// written_as_null(...) to write it as null when absent, in
+// also_named(..., "camelCase") to read it under a further key too. A second template
 // argument names the codec where the type alone is ambiguous:
 // required<&T::metadata, JsonObjectCodec>("metadata").
 //

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 
 #include "base/json/json_lexer.hpp"
@@ -14,7 +15,10 @@ RecordSpec::RecordSpec(std::string_view record_name, Unknown unknown_fate, std::
       has_pool = true;
       positional = false;
     } else {
-      own_names.push_back(member.name);
+      std::vector<std::string_view> keys{member.name};
+      keys.insert(keys.end(), member.aliases.begin(), member.aliases.end());
+      std::sort(keys.begin(), keys.end());
+      own_names.insert(own_names.end(), keys.begin(), keys.end());
     }
   }
 }
@@ -30,11 +34,15 @@ namespace {
 // records and catch-alls to claim in order.
 using Pool = std::vector<std::optional<std::pair<std::string, Content>>>;
 
-std::optional<std::size_t> own_member(const RecordSpec& spec, std::string_view name) {
+bool answers_to(const MemberSpec& member, std::string_view key) {
+  return member.name == key || std::find(member.aliases.begin(), member.aliases.end(), key) != member.aliases.end();
+}
+
+std::optional<std::size_t> own_member(const RecordSpec& spec, std::string_view key) {
   for (std::size_t i = 0; i < spec.members.size(); ++i) {
     const auto& member = spec.members[i];
-    if (member.name == name && member.presence != Presence::Flattened &&
-        member.presence != Presence::CatchAll) {
+    if (member.presence != Presence::Flattened && member.presence != Presence::CatchAll &&
+        answers_to(member, key)) {
       return i;
     }
   }
@@ -47,7 +55,7 @@ bool claims(const RecordSpec& spec, std::string_view name) {
     if (member.presence == Presence::CatchAll) return true;
     if (member.presence == Presence::Flattened) {
       if (claims(member.flattened(), name)) return true;
-    } else if (member.name == name) {
+    } else if (answers_to(member, name)) {
       return true;
     }
   }
@@ -88,7 +96,7 @@ void read_object_form(Source& source, const RecordSpec& spec, void* record) {
     Pool pool;
     while (auto key = source.next_key()) {
       if (const auto index = own_member(spec, *key)) {
-        if (seen[*index]) throw ReadError(duplicate_field(*key));
+        if (seen[*index]) throw ReadError(duplicate_field(spec.members[*index].name));
         seen[*index] = true;
         spec.members[*index].read(source, record);
       } else if (spec.has_pool) {

@@ -27,6 +27,9 @@ struct RecordSpec;
 
 struct MemberSpec {
   std::string_view name;
+  // Further keys the member is also read under (never written); messages
+  // name the member by `name`.
+  std::vector<std::string_view> aliases;
   Presence presence = Presence::Required;
   // In positional form the array may end before this member.
   bool may_leave_off = false;
@@ -55,7 +58,9 @@ struct RecordSpec {
   bool positional = true;
   bool has_pool = false;             // a flattened or catch-all member
   std::string label;                 // "struct Name"
-  std::vector<std::string_view> own_names;  // names matched at this level
+  // Keys matched at this level, as undeclared-member messages list them:
+  // per member its name and aliases in byte order.
+  std::vector<std::string_view> own_names;
 };
 
 // Reads the record `spec` describes into `record` (already holding the

@@ -54,6 +54,8 @@ bool read_boolean(Source& source) {
   return source.take_boolean();
 }
 
+std::uint8_t read_u8(Source& source) { return read_integer<std::uint8_t>(source, "u8"); }
+std::uint16_t read_u16(Source& source) { return read_integer<std::uint16_t>(source, "u16"); }
 std::uint32_t read_u32(Source& source) { return read_integer<std::uint32_t>(source, "u32"); }
 std::uint64_t read_u64(Source& source) { return read_integer<std::uint64_t>(source, "u64"); }
 std::int32_t read_i32(Source& source) { return read_integer<std::int32_t>(source, "i32"); }

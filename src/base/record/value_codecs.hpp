@@ -20,6 +20,8 @@ namespace velk::record {
 
 std::string read_text(Source& source);
 bool read_boolean(Source& source);
+std::uint8_t read_u8(Source& source);
+std::uint16_t read_u16(Source& source);
 std::uint32_t read_u32(Source& source);
 std::uint64_t read_u64(Source& source);
 std::int32_t read_i32(Source& source);
@@ -46,6 +48,18 @@ template <>
 struct Codec<bool> {
   static bool read(Source& source) { return read_boolean(source); }
   static void write(Sink& sink, bool value) { sink.boolean(value); }
+};
+
+template <>
+struct Codec<std::uint8_t> {
+  static std::uint8_t read(Source& source) { return read_u8(source); }
+  static void write(Sink& sink, std::uint8_t value) { sink.unsigned_integer(value); }
+};
+
+template <>
+struct Codec<std::uint16_t> {
+  static std::uint16_t read(Source& source) { return read_u16(source); }
+  static void write(Sink& sink, std::uint16_t value) { sink.unsigned_integer(value); }
 };
 
 template <>

@@ -107,6 +107,19 @@ TEST(RecordFrontEnds, FlattenedPartWithoutCatchAll) {
             "unknown field `top_p`, there are no fields");
 }
 
+TEST(RecordFrontEnds, MemberReadUnderAnAlias) {
+  for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
+    SCOPED_TRACE(name_of(input));
+    EXPECT_EQ(read_as<InlineData>(input, R"({"mimeType":"a/b","data":"x"})"), (InlineData{"a/b", "x"}));
+    const auto twice = failure_of<InlineData>(input, R"({"mime_type":"a/b","mimeType":"c/d"})");
+    EXPECT_TRUE(twice.starts_with("duplicate field `mime_type`")) << twice;
+    const auto unknown = failure_of<InlineData>(input, R"({"type":1})");
+    EXPECT_TRUE(unknown.starts_with("unknown field `type`, expected one of `mimeType`, `mime_type`, `data`"))
+        << unknown;
+  }
+  EXPECT_EQ(write_text(InlineData{"a/b", "x"}), R"({"mime_type":"a/b","data":"x"})");
+}
+
 TEST(RecordFrontEnds, TextStopsAtTheFirstFailure) {
   // A type fault early in the document wins over a syntax fault later.
   EXPECT_EQ(failure_of<Point>(Input::Text, R"({"x":"a", nonsense)"),

@@ -242,3 +242,21 @@ inline const RecordSpec& describe(Tag<StrictCall>) {
 }
 
 }  // namespace velk::record::samples
+
+namespace velk::record::samples {
+
+// A member read under two keys.
+struct InlineData {
+  std::string mime_type;
+  std::string data;
+  friend bool operator==(const InlineData&, const InlineData&) = default;
+};
+
+inline const RecordSpec& describe(Tag<InlineData>) {
+  static const RecordSpec spec("InlineData", Unknown::Refuse,
+                               {also_named(required<&InlineData::mime_type>("mime_type"), "mimeType"),
+                                required<&InlineData::data>("data")});
+  return spec;
+}
+
+}  // namespace velk::record::samples
