@@ -1,6 +1,9 @@
 """Native classes: type objects, slots, properties, borrows, lifetime."""
 
 import gc
+import os
+import subprocess
+import sys
 import weakref
 
 import pytest
@@ -160,3 +163,49 @@ def test_held_object_survives_while_its_holder_lives(probe):
     assert watch() is holder.get()
     del holder
     assert watch() is None
+
+
+def test_class_that_cannot_be_created_while_checking_an_argument_is_a_panic(probe, monkeypatch):
+    reported = []
+    monkeypatch.setattr(sys, "unraisablehook", reported.append)
+    with pytest.raises(BaseException) as raised:
+        probe.is_broken(object())
+    assert type(raised.value).__name__ == "NativePanic"
+    assert str(raised.value) == "failed to create type object for `Broken`"
+    assert len(reported) == 1
+    assert isinstance(reported[0].exc_value, RuntimeError)
+    assert str(reported[0].exc_value) == "An error occurred while initializing `Broken.BAD`"
+
+
+LAZY_CREATION = """
+import threading, time
+import _velk_binding_probe as probe
+
+creating = threading.Event()
+
+def hook():
+    creating.set()
+    time.sleep(0.2)  # gives the interpreter lock away during the type's creation
+    return 5
+
+probe.set_lazy_hook(hook)
+created = []
+thread = threading.Thread(target=lambda: created.append(probe.lazy_class()))
+thread.start()
+assert creating.wait(10)
+second = probe.lazy_class()
+thread.join()
+assert created == [second], created
+assert second.HOOKED == 5 and second.__name__ == "Lazy"
+print("same class")
+"""
+
+
+def test_type_creation_lets_other_threads_wait_without_the_lock(probe_dir):
+    # A thread that asks for a class while another thread creates it waits
+    # without the interpreter lock (else the creator could never finish),
+    # then gets the same class. Run apart so that a deadlock is a timeout.
+    env = dict(os.environ, PYTHONPATH=str(probe_dir))
+    done = subprocess.run([sys.executable, "-c", LAZY_CREATION], capture_output=True, text=True, timeout=60, env=env)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.strip() == "same class"

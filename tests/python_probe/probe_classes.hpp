@@ -50,6 +50,10 @@ struct Token {
 // A class whose class attribute fails to compute.
 struct Broken {};
 
+// A class whose class attribute runs a Python hook, so that its creation
+// lets other threads run.
+struct Lazy {};
+
 }  // namespace velk::probe
 
 namespace velk::python {
@@ -61,4 +65,6 @@ template <>
 const ClassSpec& class_spec<probe::Token>();
 template <>
 const ClassSpec& class_spec<probe::Broken>();
+template <>
+const ClassSpec& class_spec<probe::Lazy>();
 }  // namespace velk::python

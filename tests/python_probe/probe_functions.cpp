@@ -138,6 +138,13 @@ Token make_token(std::string name) { return Token{std::move(name)}; }
 
 Ref make_broken_class() { return Ref::borrow(reinterpret_cast<PyObject*>(python::type_object<Broken>())); }
 
+// Checks an argument against a class whose type object cannot be created.
+bool is_broken(const Broken& /*value*/) { return true; }
+
+void set_lazy_hook(Ref hook) { lazy_hook() = std::move(hook); }
+
+Ref lazy_class() { return Ref::borrow(reinterpret_cast<PyObject*>(python::type_object<Lazy>())); }
+
 std::string ping() { return "pong"; }
 
 }  // namespace
@@ -165,6 +172,9 @@ void add_probe_functions(PyObject* module) {
       function<"open_gate()", &open_gate>("Opens the gate for a waiting call."),
       function<"make_token(name)", &make_token>("Makes a token."),
       function<"make_broken_class()", &make_broken_class>("Creates a class whose attribute fails."),
+      function<"is_broken(value)", &is_broken>("Checks an argument against a class that cannot be created."),
+      function<"set_lazy_hook(hook)", &set_lazy_hook>("Sets the callable that computes Lazy.HOOKED."),
+      function<"lazy_class()", &lazy_class>("Creates the Lazy class on first use."),
   };
   for (const python::MethodEntry& entry : kFunctions) python::add_function(module, entry);
   python::register_exception_translator(&translate_probe_errors);

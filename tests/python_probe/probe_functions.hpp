@@ -4,7 +4,12 @@
 
 #include <string_view>
 
+#include "python/binding/ref.hpp"
+
 namespace velk::probe {
+
+// The Python callable that computes Lazy.HOOKED.
+python::Ref& lazy_hook();
 
 // Adds the probe's functions and registers its error translator.
 void add_probe_functions(PyObject* module);

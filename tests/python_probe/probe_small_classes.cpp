@@ -1,5 +1,7 @@
 #include "probe_classes.hpp"
 
+#include "probe_functions.hpp"
+
 namespace velk::probe {
 namespace {
 
@@ -13,7 +15,15 @@ python::Ref failing_attribute() {
   throw python::PythonError::with_message(PyExc_ValueError, "no value for BAD");
 }
 
+python::Ref hooked_attribute() { return python::Ref::checked(PyObject_CallNoArgs(lazy_hook().get())); }
+
 }  // namespace
+
+python::Ref& lazy_hook() {
+  static auto* hook = new python::Ref();  // kept for the process, like the class
+  return *hook;
+}
+
 }  // namespace velk::probe
 
 namespace velk::python {
@@ -39,6 +49,18 @@ template <>
 const ClassSpec& class_spec<probe::Broken>() {
   static const ClassSpec spec = ClassBuilder<probe::Broken>("Broken", "velk.probe", "Cannot be created.")
                                     .class_attribute<&probe::failing_attribute>("BAD")
+                                    .build();
+  return spec;
+}
+
+}  // namespace velk::python
+
+namespace velk::python {
+
+template <>
+const ClassSpec& class_spec<probe::Lazy>() {
+  static const ClassSpec spec = ClassBuilder<probe::Lazy>("Lazy", "velk.probe", "Created by lazy_class().")
+                                    .class_attribute<&probe::hooked_attribute>("HOOKED")
                                     .build();
   return spec;
 }
