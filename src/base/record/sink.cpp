@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/json/float_text.hpp"
+#include "base/json/json_writer.hpp"
 
 namespace velk::record {
 
@@ -84,38 +85,6 @@ void ValueSink::double_float(double value) {
 void ValueSink::string(std::string_view text) { put(Json(std::string(text))); }
 void ValueSink::json(const Json& value) { put(value); }
 
-void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const char* escape = nullptr;
-    switch (byte) {
-      case '"': escape = "\\\""; break;
-      case '\\': escape = "\\\\"; break;
-      case '\b': escape = "\\b"; break;
-      case '\t': escape = "\\t"; break;
-      case '\n': escape = "\\n"; break;
-      case '\f': escape = "\\f"; break;
-      case '\r': escape = "\\r"; break;
-      default:
-        if (byte >= 0x20) continue;
-    }
-    out.append(text.substr(run, i - run));
-    run = i + 1;
-    if (escape != nullptr) {
-      out += escape;
-    } else {
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
-    }
-  }
-  out.append(text.substr(run));
-  out += '"';
-}
-
 void TextSink::new_line() {
   out_ += '\n';
   out_.append(2 * empty_.size(), ' ');
@@ -152,7 +121,7 @@ void TextSink::end_array() { end(']'); }
 
 void TextSink::key(std::string_view name) {
   before_value();
-  append_json_string(out_, name);
+  json::append_json_string(out_, name);
   out_ += layout_ == Layout::Indented ? ": " : ":";
   after_key_ = true;
 }
@@ -189,30 +158,20 @@ void TextSink::double_float(double value) {
 
 void TextSink::string(std::string_view text) {
   before_value();
-  append_json_string(out_, text);
+  json::append_json_string(out_, text);
 }
 
 void TextSink::json(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::boolean: boolean(value.get<bool>()); return;
-    case Json::value_t::number_unsigned: unsigned_integer(value.get<std::uint64_t>()); return;
-    case Json::value_t::number_integer: signed_integer(value.get<std::int64_t>()); return;
-    case Json::value_t::number_float: double_float(value.get<double>()); return;
-    case Json::value_t::string: string(value.get_ref<const std::string&>()); return;
-    case Json::value_t::array:
-      begin_array();
-      for (const auto& element : value) json(element);
-      end_array();
-      return;
-    case Json::value_t::object:
-      begin_object();
-      for (const auto& [name, member] : value.items()) {
-        key(name);
-        json(member);
-      }
-      end_object();
-      return;
-    default: null(); return;
+  before_value();
+  if (layout_ == Layout::Compact) {
+    json::append_compact_json(out_, value);
+    return;
+  }
+  // The value's own lines continue at the current level of indentation.
+  const std::string indentation(2 * empty_.size(), ' ');
+  for (const char c : json::indented_json_text(value)) {
+    out_ += c;
+    if (c == '\n') out_ += indentation;
   }
 }
 

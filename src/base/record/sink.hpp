@@ -32,7 +32,8 @@ class Sink {
   virtual void single(float value) = 0;
   virtual void double_float(double value) = 0;
   virtual void string(std::string_view text) = 0;
-  // A stored JSON value, written unchanged.
+  // A stored JSON value, written unchanged (json::ValueTooDeepError past
+  // the nesting limit of the JSON writers).
   virtual void json(const Json& value) = 0;
 };
 
@@ -97,8 +98,5 @@ class TextSink final : public Sink {
   std::vector<bool> empty_;  // per open container: nothing written in it yet
   bool after_key_ = false;
 };
-
-// A JSON string: quote, the bytes with the JSON escapes, quote.
-void append_json_string(std::string& out, std::string_view text);
 
 }  // namespace velk::record

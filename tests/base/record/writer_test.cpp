@@ -69,6 +69,12 @@ TEST(RecordWriter, IndentedLayout) {
   EXPECT_EQ(write_indented_text(Point{1, std::nullopt, {"a", "b"}}),
             "{\n  \"x\": 1,\n  \"tags\": [\n    \"a\",\n    \"b\"\n  ]\n}");
   EXPECT_EQ(write_indented_text(Point{1, std::nullopt, {}}), "{\n  \"x\": 1,\n  \"tags\": []\n}");
+  Request request;
+  request.model = "m";
+  request.metadata = Json::parse(R"({"a":[1,{}],"b":{}})");
+  EXPECT_EQ(write_indented_text(request),
+            "{\n  \"model\": \"m\",\n  \"metadata\": {\n    \"a\": [\n      1,\n      {}\n    ],\n    \"b\": {}\n  },\n"
+            "  \"max_tokens\": 0\n}");
 }
 
 TEST(RecordWriter, UnionsWriteTheirTagFirst) {
