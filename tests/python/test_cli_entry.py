@@ -53,3 +53,9 @@ def test_run_velk_cli_signature_and_module_listing():
     assert native.run_velk_cli.__text_signature__ == "()"
     assert native.run_velk_cli.__module__ == "velk._velk"
     assert "run_velk_cli" in native.__all__
+
+
+def test_run_velk_cli_reports_an_argument_that_cannot_be_encoded(monkeypatch):
+    monkeypatch.setattr(sys, "argv", ["velk", "\udcff"])
+    with pytest.raises(UnicodeEncodeError):
+        native.run_velk_cli()

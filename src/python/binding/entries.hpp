@@ -44,8 +44,9 @@ constexpr int flags_of(EntryShape shape) {
   return 0;
 }
 
-// The three entry functions of one call; `Body::run(receiver, bound, owner)`
-// is the call's body after its arguments have been read.
+// The three entry functions of one call. `Body::run(receiver, bound)` is the
+// call's body once its arguments are read; `Body::owner()` is the class name
+// in messages (empty for module functions).
 template <const Signature& S, class Body>
 struct EntryPoints {
   static PyObject* no_argument(PyObject* receiver, PyObject* /*unused*/) noexcept {
