@@ -48,4 +48,7 @@ class VersionError : public std::exception {
   std::string text_;
 };
 
+// The text form of a version error (its what()).
+std::string fmt_version_error(const VersionError& error);
+
 }  // namespace velk::spec
