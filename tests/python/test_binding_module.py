@@ -2,13 +2,15 @@
 
 import sys
 
+import pytest
+
 
 def test_names_are_listed_in_all_in_the_order_added(probe):
     assert probe.__all__ == [
         "no_args", "one", "echo", "three", "pos_only", "keywords", "collect", "join_texts", "call", "panic",
         "panic_without_text", "fail_typed", "fail_in_outcome", "holds_interpreter", "record_around_release",
         "release_on_native_thread", "wait_for_gate", "open_gate", "make_token", "make_broken_class", "is_broken",
-        "set_lazy_hook", "lazy_class", "Counter", "Holder", "Token", "extras",
+        "set_lazy_hook", "lazy_class", "enter_module", "Counter", "Holder", "Token", "extras",
     ]
     for name in probe.__all__:
         assert hasattr(probe, name)
@@ -19,6 +21,19 @@ def test_submodule_is_added_under_its_short_name_and_entered_in_sys_modules(prob
     assert sys.modules["_velk_binding_probe.extras"] is probe.extras
     assert probe.extras.__all__ == ["ping"]
     assert probe.extras.ping() == "pong"
+
+
+def test_entering_a_module_replaces_the_entry_and_refuses_other_objects(probe, monkeypatch):
+    import types
+
+    replacement = types.ModuleType("replacement")
+    monkeypatch.setitem(sys.modules, "_velk_binding_probe.entered", types.ModuleType("old"))
+    probe.enter_module("_velk_binding_probe.entered", replacement)
+    assert sys.modules["_velk_binding_probe.entered"] is replacement
+    with pytest.raises(TypeError) as raised:
+        probe.enter_module("_velk_binding_probe.entered", 3)
+    assert str(raised.value) == "'int' object is not an instance of 'module'"
+    assert sys.modules["_velk_binding_probe.entered"] is replacement
 
 
 def test_functions_report_their_module(probe):

@@ -147,6 +147,11 @@ Ref lazy_class() { return Ref::borrow(reinterpret_cast<PyObject*>(python::type_o
 
 std::string ping() { return "pong"; }
 
+// Enters an object into sys.modules when it is a module.
+void enter_module(std::string full_name, Ref object) {
+  python::insert_into_sys_modules(full_name, python::downcast_module(std::move(object)));
+}
+
 }  // namespace
 
 void add_probe_functions(PyObject* module) {
@@ -175,6 +180,7 @@ void add_probe_functions(PyObject* module) {
       function<"is_broken(value)", &is_broken>("Checks an argument against a class that cannot be created."),
       function<"set_lazy_hook(hook)", &set_lazy_hook>("Sets the callable that computes Lazy.HOOKED."),
       function<"lazy_class()", &lazy_class>("Creates the Lazy class on first use."),
+      function<"enter_module(full_name, module)", &enter_module>("Enters a module into sys.modules."),
   };
   for (const python::MethodEntry& entry : kFunctions) python::add_function(module, entry);
   python::register_exception_translator(&translate_probe_errors);
@@ -185,7 +191,8 @@ void add_probe_submodule(PyObject* parent, std::string_view full_name) {
   Ref extras = python::new_module("extras");
   python::add_function(extras.get(), kPing);
   python::add_submodule(parent, extras);
-  python::insert_into_sys_modules(full_name, extras);
+  // Read back from the parent, as assembly steps that did not create a submodule do.
+  python::insert_into_sys_modules(full_name, python::downcast_module(python::get_attribute(parent, "extras")));
 }
 
 }  // namespace velk::probe
