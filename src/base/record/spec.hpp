@@ -20,7 +20,9 @@ enum class Presence {
   CatchAll,   // a JSON object that receives every member nobody claimed
 };
 
-// What happens to a member name the record does not declare.
+// What happens to a member name the record does not declare. Members are
+// kept by declaring a catch_all member, which then receives every name that
+// no member claims.
 enum class Unknown { Refuse, Ignore };
 
 struct RecordSpec;

@@ -133,6 +133,10 @@ void TextSource::leave_enum_object() {
 }
 
 void TextSource::skip() {
+  if (number_) {
+    number_.reset();
+    return;
+  }
   before_value();
   lexer_.skip_value();
 }

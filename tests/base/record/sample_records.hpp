@@ -200,7 +200,7 @@ inline const UnionSpec& describe(Tag<Implementation>) {
   return spec;
 }
 
-// A record written with an absent member as null.
+// A record written with an absent member as null, read from objects only.
 struct Marker {
   std::optional<std::string> note;
   std::optional<std::string> hidden;
@@ -208,8 +208,10 @@ struct Marker {
 };
 
 inline const RecordSpec& describe(Tag<Marker>) {
-  static const RecordSpec spec("Marker", Unknown::Refuse,
-                               {written_as_null(optional<&Marker::note>("note")), optional<&Marker::hidden>("hidden")});
+  static const RecordSpec spec = RecordSpec("Marker", Unknown::Refuse,
+                                            {written_as_null(optional<&Marker::note>("note")),
+                                             optional<&Marker::hidden>("hidden")})
+                                     .without_positional_form();
   return spec;
 }
 

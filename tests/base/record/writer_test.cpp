@@ -55,6 +55,8 @@ TEST(RecordWriter, NumbersAndAbsentMembers) {
   EXPECT_EQ(write_text(settings), R"({"max_tokens":4294967295,"temperature":1e+13})");
 
   EXPECT_EQ(write_text(Marker{}), R"({"note":null})");
+  EXPECT_EQ(read_from_text<Marker>(write_text(Marker{})), Marker{});
+  EXPECT_EQ(failure_of<Marker>(Input::Parsed, "[null, null]"), "invalid type: sequence, expected struct Marker");
   EXPECT_EQ(write_text(Marker{"a", "b"}), R"({"note":"a","hidden":"b"})");
   EXPECT_EQ(write_text(Point{0, std::nullopt, {}}), R"({"x":0,"tags":[]})");
   EXPECT_EQ(write_text(Pair{"a", -1}), R"({"first":"a","second":-1})");
