@@ -3,6 +3,8 @@
 #include "spec/identity/identifier_error.hpp"
 #include "spec/identity/identifier_rules.hpp"
 #include "spec/identity/uuid_v7.hpp"
+#include "spec/identity/version_error.hpp"
+#include "spec/identity/version_rules.hpp"
 
 namespace velk::spec {
 
@@ -19,6 +21,16 @@ std::string json_read_uuid_v7_id(record::Source& source) {
   try {
     is_uuid_v7(text);
   } catch (const IdentifierError& error) {
+    source.fail_here(error.what());
+  }
+  return text;
+}
+
+std::string read_version_text_json(record::Source& source) {
+  std::string text = record::read_text(source);
+  try {
+    parse_version_text(text);
+  } catch (const VersionError& error) {
     source.fail_here(error.what());
   }
   return text;

@@ -21,6 +21,10 @@ std::string read_identifier_json(record::Source& source);
 // The UUIDv7 text rule, text kept as written: "identifier must be a UUIDv7".
 std::string json_read_uuid_v7_id(record::Source& source);
 
+// An exact semantic version, text kept as written; a failure's message is
+// the version error's text form.
+std::string read_version_text_json(record::Source& source);
+
 // Codecs for text members under those rules, to name in a member
 // declaration: required<&T::space, IdentifierTextCodec>("space").
 struct IdentifierTextCodec {
@@ -53,6 +57,14 @@ template <>
 struct Codec<spec::CardUid> {
   static spec::CardUid read(Source& source) { return spec::CardUid::parse(spec::json_read_uuid_v7_id(source)); }
   static void write(Sink& sink, const spec::CardUid& value) { sink.string(value.text()); }
+};
+
+template <>
+struct Codec<spec::VersionBlock> {
+  static spec::VersionBlock read(Source& source) {
+    return spec::VersionBlock::parse(spec::read_version_text_json(source));
+  }
+  static void write(Sink& sink, const spec::VersionBlock& value) { sink.string(value.text()); }
 };
 
 }  // namespace velk::record

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "spec/identity/card_ref_record.hpp"
+
+namespace velk::spec {
+namespace {
+
+const std::string kUid = "01890a5d-ac96-774b-bcce-b302099a8057";
+
+std::string failure_of(const Json& value) {
+  try {
+    record::read_from_value<CardRef>(value);
+  } catch (const ReadError& error) {
+    return error.what();
+  }
+  return "read";
+}
+
+TEST(CardRefRecord, ReadsObjectAndArrayForms) {
+  const CardRef full = parse_card_ref("team-a/Model/churn@1.2.0#" + kUid);
+  const Json object = {{"kind", "Model"}, {"name", "churn"}, {"version", "1.2.0"}, {"space", "team-a"}, {"uid", kUid}};
+  EXPECT_EQ(record::read_from_value<CardRef>(object), full);
+  EXPECT_EQ(record::write_value(full), object);
+  EXPECT_EQ(record::read_from_text<CardRef>(R"(["Model", "churn", "1.2.0", "team-a", ")" + kUid + "\"]"), full);
+
+  const CardRef short_ref = record::read_from_value<CardRef>(Json::array({"Agent", "helper", "0.1.0"}));
+  EXPECT_EQ(fmt_card_ref(short_ref), "<missing-space>/Agent/helper@0.1.0");
+  // Absent optionals are left out; unknown members are skipped.
+  EXPECT_EQ(record::write_value(record::read_from_value<CardRef>(
+                Json{{"kind", "Data"}, {"sibling", true}, {"name", "rows"}, {"version", "1.0.0"}})),
+            (Json{{"kind", "Data"}, {"name", "rows"}, {"version", "1.0.0"}}));
+}
+
+TEST(CardRefRecord, RefusesBrokenMembers) {
+  const std::pair<Json, std::string> cases[] = {
+      {Json{{"kind", "model"}, {"name", "churn"}, {"version", "1.0.0"}},
+       "unknown variant `model`, expected one of `Data`, `Model`, `Experiment`, `Prompt`, `Agent`, `Verifier`, "
+       "`Service`, `Policy`, `Mcp`, `Audit`, `Artifact`, `Trigger`, `Operator`, `Source`, `External`"},
+      {Json{{"kind", "Model"}, {"name", "ab"}, {"version", "1.0.0"}}, "identifier must match [a-z][a-z0-9_-]{2,63}"},
+      {Json{{"kind", "Model"}, {"name", "churn"}, {"version", "1.0"}},
+       "invalid semantic version: unexpected end of input while parsing minor version number"},
+      {Json{{"kind", "Model"}, {"name", "churn"}, {"version", "1.0.0"}, {"uid", "x"}}, "identifier must be a UUIDv7"},
+      {Json{{"kind", "Model"}, {"name", "churn"}}, "missing field `version`"},
+      {Json::array({"Model", "churn"}), "invalid length 2, expected struct CardRef with 5 elements"},
+  };
+  for (const auto& [value, message] : cases) {
+    EXPECT_EQ(failure_of(value), message) << value.dump();
+  }
+}
+
+}  // namespace
+}  // namespace velk::spec
