@@ -163,24 +163,10 @@ std::size_t read_variant_index(Source& source, const std::vector<std::string_vie
   source.fail_invalid_type("variant identifier");
 }
 
-// The body of a member-less variant of an internally tagged union.
-void check_unit_body(Source& source, const VariantSpec& variant) {
-  switch (source.peek()) {
-    case Kind::Object:
-      source.skip();
-      return;
-    case Kind::Array:
-      source.enter_array();
-      source.leave_array(0);
-      return;
-    default: source.fail_invalid_type(variant.label);
-  }
-}
-
 void read_variant_body(Source& source, const UnionSpec& spec, std::size_t index, void* value) {
   const auto& variant = spec.variants[index];
   if (variant.shape == VariantShape::Unit && spec.tagging == Tagging::Internal) {
-    check_unit_body(source, variant);
+    read_unit_body(source, variant.label);
   } else if (variant.shape == VariantShape::Unit) {
     if (source.peek() != Kind::Null) source.fail_invalid_type("unit");
     source.take_null();
@@ -354,6 +340,19 @@ void read_untagged(Source& source, const UnionSpec& spec, void* value) {
 }
 
 }  // namespace
+
+void read_unit_body(Source& source, std::string_view label) {
+  switch (source.peek()) {
+    case Kind::Object:
+      source.skip();
+      return;
+    case Kind::Array:
+      source.enter_array();
+      source.leave_array(0);
+      return;
+    default: source.fail_invalid_type(label);
+  }
+}
 
 void read_record(Source& source, const RecordSpec& spec, void* record, std::string_view label) {
   const auto kind = source.peek();

@@ -33,18 +33,9 @@ Json deserialize_json_object(const Content& value) {
 void internally_tagged_unit_from_content(std::string_view union_name, std::string_view variant_name,
                                          const Content& body) {
   BufferedSource source(body, Form::Buffered, kJsonFlavour);
-  switch (source.peek()) {
-    case Kind::Object: return;
-    case Kind::Array:
-      source.enter_array();
-      source.leave_array(0);
-      return;
-    default: {
-      std::string expected = "unit variant ";
-      expected.append(union_name).append("::").append(variant_name);
-      source.fail_invalid_type(expected);
-    }
-  }
+  std::string label = "unit variant ";
+  label.append(union_name).append("::").append(variant_name);
+  read_unit_body(source, label);
 }
 
 std::size_t field_from_str(const RecordSpec& spec, std::string_view name) {

@@ -22,9 +22,8 @@ std::optional<float> deserialize_optional_f32(const Content& value);
 std::vector<std::string> deserialize_string_list(const Content& value);
 Json deserialize_json_object(const Content& value);
 
-// The body of a union variant without members, left after its tag: an
-// object is accepted whatever it holds, an array must be empty, anything
-// else is refused as "unit variant U::V".
+// The body of a union variant without members, left after its tag (see
+// read_unit_body).
 void internally_tagged_unit_from_content(std::string_view union_name, std::string_view variant_name,
                                          const Content& body);
 

@@ -110,6 +110,11 @@ struct UnionSpec {
 };
 
 void read_union(Source& source, const UnionSpec& spec, void* value);
+
+// The body left after the tag of a member-less variant: an object is
+// accepted whatever it holds, an array must be empty, anything else is
+// refused with `label` ("unit variant U::V").
+void read_unit_body(Source& source, std::string_view label);
 void write_union(Sink& sink, const UnionSpec& spec, const void* value);
 
 // A value written as one of a list of names: read like a union of
