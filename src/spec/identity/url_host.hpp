@@ -2,35 +2,13 @@
 
 #include <array>
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <string_view>
 
+#include "spec/identity/ip_address.hpp"
+#include "spec/identity/url_parse_error.hpp"
+
 namespace velk::spec {
-
-// A URL parser fault; what() is its message, such as "empty host" or
-// "invalid port number".
-class UrlParseError : public std::exception {
- public:
-  explicit UrlParseError(std::string_view message) : message_(message) {}
-
-  const std::string& message() const noexcept { return message_; }
-  const char* what() const noexcept override { return message_.c_str(); }
-
- private:
-  std::string message_;
-};
-
-namespace url_fault {
-inline constexpr std::string_view kEmptyHost = "empty host";
-inline constexpr std::string_view kIdna = "invalid international domain name";
-inline constexpr std::string_view kInvalidPort = "invalid port number";
-inline constexpr std::string_view kInvalidIpv4 = "invalid IPv4 address";
-inline constexpr std::string_view kInvalidIpv6 = "invalid IPv6 address";
-inline constexpr std::string_view kInvalidDomainCharacter = "invalid domain character";
-inline constexpr std::string_view kRelativeWithoutBase = "relative URL without a base";
-inline constexpr std::string_view kOverflow = "URLs more than 4 GB are not supported";
-}  // namespace url_fault
 
 // The host of a URL.
 struct UrlHost {
@@ -39,7 +17,7 @@ struct UrlHost {
   Kind kind = Kind::Domain;
   std::string domain;                  // Domain: ASCII, lowercase; Opaque: as written
   std::uint32_t ipv4 = 0;              // Ipv4
-  std::array<std::uint16_t, 8> ipv6{};  // Ipv6
+  Ipv6Pieces ipv6{};                   // Ipv6
 
   // Domain and opaque hosts as held, IPv4 dotted decimal, IPv6 compressed
   // lowercase hex in brackets.
