@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/json/json.hpp"
+#include "spec/identity/python_oracle.hpp"
 #include "spec/identity/url_parse.hpp"
 
 namespace velk::spec {
@@ -32,15 +27,6 @@ for line in open(sys.argv[1], encoding="utf-8"):
     except Exception:
         print(json.dumps(None))
 )";
-
-std::string run(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  if (!pipe) return out;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) out += buffer;
-  return out;
-}
 
 Json our_reading(const std::string& text) {
   try {
@@ -139,28 +125,9 @@ TEST(UrlParser, AgreesWithAWhatwgParser) {
       " \t https://example.com/x \n",
       "https://exa\nmple.com/",
   };
-  char name[] = "/tmp/velk_url_oracle_XXXXXX";
-  const int fd = mkstemp(name);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  {
-    std::ofstream out(name);
-    for (const std::string& text : texts) out << Json(text).dump() << "\n";
-  }
-  const std::string script = std::string(name) + ".py";
-  std::ofstream(script) << kOracle;
-  const std::string answer = run("python3 " + script + " " + name);
-  std::remove(name);
-  std::remove(script.c_str());
-  if (answer == "missing\n") GTEST_SKIP() << "the Python package ada-url is not installed";
-
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < answer.size();) {
-    const std::size_t end = answer.find('\n', start);
-    lines.push_back(answer.substr(start, end - start));
-    start = end == std::string::npos ? answer.size() : end + 1;
-  }
-  ASSERT_EQ(lines.size(), texts.size()) << answer;
+  const std::vector<std::string> lines = testing_oracle::run_python(kOracle, texts);
+  if (lines.size() == 1 && lines[0] == "missing") GTEST_SKIP() << "the Python package ada-url is not installed";
+  ASSERT_EQ(lines.size(), texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const Json expected = Json::parse(lines[i]);
     const Json ours = our_reading(texts[i]);
