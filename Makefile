@@ -23,14 +23,17 @@ build: configure
 python:
 	@$(PYTHON) -m pip install -q --disable-pip-version-check --no-build-isolation '.[test]'
 
-test-native: build
+# Native tests call Python peers (uuid, yaml, semver, URL parsers) from the
+# test extra, so the package and its test extra are installed first.
+test-native: build python
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure
 
 # The binding tests load the test-only probe extension from the native build.
-test-python: python
+test-python: build python
 	@VELK_BINDING_PROBE_DIR=$(abspath $(BUILD_DIR))/tests/python_probe $(PYTHON) -m pytest tests/python
 
 test: setup
+	@$(MAKE) --no-print-directory build python
 	@$(MAKE) --no-print-directory test-native test-python
 
 demo: setup
