@@ -56,6 +56,12 @@ PythonError PythonError::with_message(PyObject* type, std::string_view message) 
   return PythonError(Ref::borrow(value_type), std::move(value), Ref());
 }
 
+PythonError PythonError::from_instance(Ref value) {
+  PyObject* value_type = reinterpret_cast<PyObject*>(Py_TYPE(value.get()));
+  Ref traceback = Ref::steal(PyException_GetTraceback(value.get()));
+  return PythonError(Ref::borrow(value_type), std::move(value), std::move(traceback));
+}
+
 void PythonError::restore() const noexcept {
   PyErr_Restore(Ref(type_).release(), Ref(value_).release(), Ref(traceback_).release());
 }

@@ -20,6 +20,8 @@ class PythonError : public std::exception {
   [[noreturn]] static void throw_pending();
   // A new exception of the given class with one text argument.
   static PythonError with_message(PyObject* type, std::string_view message);
+  // An exception instance built by native code, carried to be raised.
+  static PythonError from_instance(Ref value);
 
   const char* what() const noexcept override { return "a Python exception is pending"; }
 
