@@ -1,0 +1,77 @@
+#include "python/errors/boundary_errors.hpp"
+
+#include <optional>
+#include <utility>
+
+#include "python/errors/exception_text.hpp"
+
+namespace velk::python {
+namespace {
+
+spec::VelkError internal(std::string message, Json details) {
+  return spec::VelkError(spec::VelkErrorKind::Internal, std::move(message), std::move(details));
+}
+
+spec::VelkError validation(std::string message, Json details) {
+  return spec::VelkError(spec::VelkErrorKind::Validation, std::move(message), std::move(details));
+}
+
+}  // namespace
+
+spec::VelkError internal_error_with_source(std::string message, std::string_view source) {
+  return internal(std::move(message), Json{{"source", source}});
+}
+
+spec::VelkError utils_error_from_downcast(std::string_view downcast_text) {
+  return internal_error_with_source("Python object downcast failed", downcast_text);
+}
+
+spec::VelkError utils_error_from_borrow(const PythonError& refusal) {
+  return internal_error_with_source("Python class borrow failed", refusal.text());
+}
+
+spec::VelkError utils_error_from_json(const ReadError& error) {
+  return internal_error_with_source("JSON conversion failed", error.what());
+}
+
+spec::VelkError utils_error_from_io(std::string_view error_text) {
+  return internal_error_with_source("local IO failed", error_text);
+}
+
+spec::VelkError gandrel_boundary_error(std::string message) {
+  return internal(std::move(message), Json{{"boundary", "gandrel_python"}});
+}
+
+spec::VelkError invalid_field_error(std::string_view field, std::string message) {
+  return validation(std::move(message), Json{{"field", field}});
+}
+
+spec::VelkError field_invalid_error(std::string_view field, std::string_view reason) {
+  Json details = Json::object();
+  details["field"] = field;
+  details["reason"] = reason;
+  return validation(std::string(field) + " is invalid: " + std::string(reason), std::move(details));
+}
+
+spec::VelkError field_invalid_error(std::string_view field, const ReadError& reason) {
+  return field_invalid_error(field, std::string_view(reason.what()));
+}
+
+spec::VelkError field_invalid_error(std::string_view field, const PythonError& reason) {
+  return field_invalid_error(field, exception_text(reason.value()));
+}
+
+id::Uuid connection_id_from_python(const Json& value) {
+  std::optional<id::Uuid> uuid;
+  if (value.is_string()) uuid = id::Uuid::try_parse(value.get_ref<const std::string&>());
+  if (!uuid || uuid->version() != 7) {
+    // A JSON value that does not read as a version-7 UUID is a data failure.
+    Json details = Json::object();
+    details["field"] = "connection_id";
+    details["category"] = "Data";
+    throw validation("connection_id does not match the wire contract", std::move(details));
+  }
+  return *uuid;
+}
+
+}  // namespace velk::python

@@ -1,0 +1,59 @@
+#include "python/errors/error_into_python.hpp"
+
+#include <string>
+
+#include "python/binding/conversion.hpp"
+#include "python/errors/details_conversion.hpp"
+#include "python/errors/exception_classes.hpp"
+#include "python/errors/exception_text.hpp"
+#include "python/errors/held_interpreter.hpp"
+#include "spec/error/velk_problem.hpp"
+
+namespace velk::python {
+namespace {
+
+void set_attribute(const Ref& instance, const char* name, const Ref& value) {
+  if (PyObject_SetAttrString(instance.get(), name, value.get()) != 0) PythonError::throw_pending();
+}
+
+}  // namespace
+
+Ref build_exception_instance(const spec::VelkError& error) {
+  const spec::VelkProblem problem = spec::velk_error_to_problem(error);
+  PyObject* exception_class = exception_class_for_code(problem.code);
+  Ref detail = to_python(problem.detail);
+  Ref instance = Ref::checked(PyObject_CallFunctionObjArgs(exception_class, detail.get(), nullptr));
+  set_attribute(instance, "code", to_python(problem.code));
+  set_attribute(instance, "message", detail);
+  set_attribute(instance, "detail", detail);
+  set_attribute(instance, "details",
+                details_to_python(problem.details.is_null() ? Json::object() : problem.details));
+  set_attribute(instance, "remediation", to_python(problem.remediation));
+  set_attribute(instance, "status", to_python(problem.status));
+  set_attribute(instance, "title", to_python(problem.title));
+  set_attribute(instance, "type", to_python(problem.type));
+  return instance;
+}
+
+PythonError velk_error_into_pyerr(const spec::VelkError& error) {
+  HeldInterpreter held;
+  try {
+    return PythonError::from_instance(build_exception_instance(error));
+  } catch (const PythonError& failure) {
+    return PythonError::with_message(
+        PyExc_RuntimeError, "failed to construct structured Velk Python error: " + exception_text(failure.value()));
+  }
+}
+
+bool translate_velk_error(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const spec::VelkError& velk_error) {
+    velk_error_into_pyerr(velk_error).restore();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace velk::python

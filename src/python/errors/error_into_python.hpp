@@ -1,0 +1,25 @@
+#pragma once
+
+#include <exception>
+
+#include "python/binding/python_error.hpp"
+#include "python/binding/ref.hpp"
+#include "spec/error/velk_error.hpp"
+
+namespace velk::python {
+
+// The exception instance (not raised) of an error: the class chosen by its
+// code, called with the problem document's detail, then given the
+// attributes code, message, detail, details, remediation, status, title and
+// type in this order. Throws the Python error that stopped its construction.
+Ref build_exception_instance(const spec::VelkError& error);
+
+// The Python exception to raise for an error. When the instance cannot be
+// built, a RuntimeError "failed to construct structured Velk Python error:
+// <exception text>" stands in its place. Callable from any thread.
+PythonError velk_error_into_pyerr(const spec::VelkError& error);
+
+// The boundary's translator of a thrown spec::VelkError.
+bool translate_velk_error(const std::exception_ptr& error);
+
+}  // namespace velk::python

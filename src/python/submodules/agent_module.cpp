@@ -1,0 +1,9 @@
+#include "python/errors/error_registration.hpp"
+#include "python/submodules/submodules.hpp"
+
+namespace velk::python {
+
+// The agent classes join the exception classes as the agent layer grows.
+void register_agent_module(PyObject* agent) { register_error_classes(agent); }
+
+}  // namespace velk::python

@@ -1,0 +1,201 @@
+import importlib
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+import velk._velk as native
+
+ERROR_NAMES = ["VelkError", "AgentError", "ToolError", "SessionError", "build_velk_error"]
+
+SUBMODULE_ENTRIES = [
+    "velk._velk.agent",
+    "velk._velk.cards",
+    "velk._velk.state",
+    "velk._velk.config",
+    "velk._velk.cards.data",
+    "velk._velk.cards.model",
+    "velk._velk.cards.prompt",
+    "velk._velk.cards.agent",
+    "velk._velk.tool",
+    "velk._velk.prompt",
+    "velk._velk.providers",
+    "velk._velk.cli",
+    "velk._velk.client",
+    "velk._velk.gandrel",
+    "velk._velk.gateway",
+    "velk._velk.observe",
+    "velk._velk.operators",
+    "velk._velk.auth",
+]
+
+
+def _run_fresh(code):
+    """Runs code in a new interpreter, so that it sees the import happen."""
+    done = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, timeout=60)
+    assert done.returncode == 0, done.stderr
+    return done.stdout.splitlines()
+
+
+def test_top_level_all_lists_names_in_the_order_added():
+    assert native.__all__ == ERROR_NAMES + [
+        "run_velk_cli",
+        "timestamp_format",
+        "agent",
+        "cards",
+        "state",
+        "config",
+        "tool",
+        "prompt",
+        "providers",
+        "cli",
+        "client",
+        "gandrel",
+        "gateway",
+        "observe",
+        "operators",
+        "auth",
+    ]
+
+
+def test_import_enters_the_submodules_into_sys_modules_in_order():
+    lines = _run_fresh(
+        """
+        import sys
+        before = set(sys.modules)
+        import velk._velk
+        for name in sys.modules:
+            if name not in before and name.startswith("velk."):
+                print(name)
+        """
+    )
+    entered = [name for name in lines if name not in ("velk._velk",)]
+    assert entered == SUBMODULE_ENTRIES[:3] + ["velk.config"] + SUBMODULE_ENTRIES[3:]
+
+
+def test_import_starts_no_thread():
+    lines = _run_fresh(
+        """
+        import threading
+        before = threading.active_count()
+        import velk._velk
+        print(threading.active_count() - before)
+        """
+    )
+    assert lines == ["0"]
+
+
+@pytest.mark.parametrize("full_name", SUBMODULE_ENTRIES)
+def test_sys_modules_entry_is_the_attribute_of_its_parent(full_name):
+    parent_name, _, short_name = full_name.rpartition(".")
+    entry = sys.modules[full_name]
+    assert entry is getattr(sys.modules[parent_name], short_name)
+    assert entry.__name__ == short_name
+    assert importlib.import_module(full_name) is entry
+
+
+def test_velk_config_is_the_native_config_module():
+    assert sys.modules["velk.config"] is native.config
+
+
+@pytest.mark.parametrize(
+    "module_name, expected_all",
+    [
+        ("agent", ERROR_NAMES),
+        ("cards", ["agent", "data", "model", "prompt"]),
+        ("state", []),
+        ("config", ERROR_NAMES),
+        ("cards.data", ERROR_NAMES),
+        ("cards.model", ERROR_NAMES),
+        ("cards.prompt", ERROR_NAMES),
+        ("cards.agent", ERROR_NAMES),
+        ("tool", ERROR_NAMES),
+        ("prompt", ERROR_NAMES),
+        ("providers", []),
+        ("cli", ["run_velk_cli"]),
+        ("client", []),
+        ("gandrel", []),
+        ("gateway", []),
+        ("observe", []),
+        ("operators", []),
+        ("auth", []),
+    ],
+)
+def test_submodule_contents_in_the_order_added(module_name, expected_all):
+    module = sys.modules["velk._velk." + module_name]
+    assert getattr(module, "__all__", []) == expected_all
+    for name in expected_all:
+        assert hasattr(module, name)
+
+
+@pytest.mark.parametrize("module_name", ["agent", "config", "cards.data", "cards.model", "cards.prompt", "cards.agent",
+                                         "tool", "prompt"])
+def test_exception_classes_are_the_same_objects_everywhere(module_name):
+    module = sys.modules["velk._velk." + module_name]
+    for name in ["VelkError", "AgentError", "ToolError", "SessionError"]:
+        assert getattr(module, name) is getattr(native, name)
+
+
+@pytest.mark.parametrize("module_name", ["cards", "state", "providers", "cli", "client", "gandrel", "gateway",
+                                         "observe", "operators", "auth"])
+def test_modules_without_the_exception_classes(module_name):
+    module = sys.modules["velk._velk." + module_name]
+    assert not hasattr(module, "VelkError")
+    assert not hasattr(module, "build_velk_error")
+
+
+def test_module_docstrings():
+    assert native.__doc__.startswith("Native extension entry point mounted as `velk._velk`.")
+    assert "# Errors" in native.__doc__
+    assert native.state.__doc__ == (
+        "Offline, fully hydrated Velk Card graph. Load a complete local Service bundle without a registry or "
+        "network; typed holders are shared across aliases, and artifact descriptors expose confined local paths "
+        "without reading payload bytes."
+    )
+
+
+@pytest.mark.parametrize(
+    "function, signature, first_line",
+    [
+        (native.build_velk_error, "(code, message, details=None)",
+         "Build a fully populated Velk exception instance from a catalog code."),
+        (native.run_velk_cli, "()", None),
+        (native.timestamp_format, "(kind)", None),
+        (native.cli.run_velk_cli, "()", None),
+        (native.agent.build_velk_error, "(code, message, details=None)", None),
+    ],
+    ids=["build_velk_error", "run_velk_cli", "timestamp_format", "cli.run_velk_cli", "agent.build_velk_error"],
+)
+def test_function_signatures_and_modules(function, signature, first_line):
+    assert function.__text_signature__ == signature
+    if first_line is not None:
+        assert function.__doc__.splitlines()[0] == first_line
+
+
+def test_functions_report_the_module_they_were_added_to():
+    assert native.run_velk_cli.__module__ == "velk._velk"
+    assert native.timestamp_format.__module__ == "velk._velk"
+    assert native.cli.run_velk_cli.__module__ == "cli"
+    assert native.cli.run_velk_cli is not native.run_velk_cli
+
+
+@pytest.mark.parametrize(
+    "kind, expected",
+    [
+        ("TIMESTAMP_NTZ", "timestamp-ntz"),
+        ("TIMESTAMP_LTZ", "date-time"),
+        ("TIMESTAMP_TZ", "timestamp-tz"),
+        ("timestamp_tz", None),
+        ("TIMESTAMP", None),
+        ("", None),
+    ],
+)
+def test_timestamp_format(kind, expected):
+    assert native.timestamp_format(kind) == expected
+
+
+def test_timestamp_format_refuses_a_kind_that_is_not_text():
+    with pytest.raises(TypeError) as raised:
+        native.timestamp_format(3)
+    assert str(raised.value) == "argument 'kind': 'int' object is not an instance of 'str'"
