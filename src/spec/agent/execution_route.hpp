@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "base/json/json.hpp"
+#include "base/record/record.hpp"
+#include "spec/identity/identifier_codecs.hpp"
+
+namespace velk::spec {
+
+// How an agent reaches its model: directly through its provider, or through
+// a deployment of the platform gateway.
+struct NativeRoute {
+  friend bool operator==(const NativeRoute&, const NativeRoute&) = default;
+};
+
+struct VelkGatewayRoute {
+  std::string deployment;  // an identifier of at least 3 characters
+  friend bool operator==(const VelkGatewayRoute&, const VelkGatewayRoute&) = default;
+};
+
+struct ExecutionRoute : std::variant<NativeRoute, VelkGatewayRoute> {
+  using variant::variant;
+};
+
+inline const record::RecordSpec& describe(record::Tag<NativeRoute>) {
+  static const record::RecordSpec spec("NativeRoute", record::Unknown::Refuse, {});
+  return spec;
+}
+
+inline const record::RecordSpec& describe(record::Tag<VelkGatewayRoute>) {
+  using namespace record;
+  static const RecordSpec spec("VelkGatewayRoute", Unknown::Refuse,
+                               {required<&VelkGatewayRoute::deployment, IdentifierTextCodec>("deployment")});
+  return spec;
+}
+
+// Tagged by the member "kind" ("native" or "velk_gateway"), which may stand
+// anywhere among the members; the array form puts the tag first.
+inline const record::UnionSpec& describe(record::Tag<ExecutionRoute>) {
+  using namespace record;
+  static const UnionSpec spec = UnionDecl<ExecutionRoute>::internally_tagged("ExecutionRoute", "kind")
+                                    .struct_variant<NativeRoute>("native", "Native")
+                                    .struct_variant<VelkGatewayRoute>("velk_gateway", "VelkGateway");
+  return spec;
+}
+
+// Reads a route from its JSON form. Throws ReadError with the reader's text.
+ExecutionRoute read_execution_route(const Json& value);
+
+}  // namespace velk::spec

@@ -1,0 +1,53 @@
+#include "spec/agent/execution_route.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/error/read_error.hpp"
+
+namespace velk::spec {
+namespace {
+
+std::string failure_of(const Json& value) {
+  try {
+    read_execution_route(value);
+  } catch (const ReadError& error) {
+    return error.what();
+  }
+  return "no failure";
+}
+
+TEST(ExecutionRoute, ReadsBothVariantsFromObjectsAndArrays) {
+  const ExecutionRoute gateway = VelkGatewayRoute{"prod-east"};
+  EXPECT_EQ(read_execution_route(Json::parse(R"({"kind": "native"})")), ExecutionRoute(NativeRoute{}));
+  EXPECT_EQ(read_execution_route(Json::parse(R"(["native"])")), ExecutionRoute(NativeRoute{}));
+  EXPECT_EQ(read_execution_route(Json::parse(R"({"deployment": "prod-east", "kind": "velk_gateway"})")), gateway);
+  EXPECT_EQ(read_execution_route(Json::parse(R"(["velk_gateway", "prod-east"])")), gateway);
+}
+
+TEST(ExecutionRoute, FailureTexts) {
+  const struct {
+    const char* json;
+    const char* message;
+  } cases[] = {
+      {R"({"kind": "native", "region": "eu"})", "unknown field `region`, there are no fields"},
+      {R"({"kind": "velk_gateway"})", "missing field `deployment`"},
+      {R"({"kind": "velk_gateway", "deployment": "Prod"})", "identifier must match [a-z][a-z0-9_-]{2,63}"},
+      {R"({"kind": "velk_gateway", "deployment": "ab"})", "identifier must match [a-z][a-z0-9_-]{2,63}"},
+      {R"({"kind": "velk_gateway", "deployment": 3})", "invalid type: integer `3`, expected a string"},
+      {R"({"kind": "velk_gateway", "deployment": "prod", "zone": 1})", "unknown field `zone`, expected `deployment`"},
+      {R"({"deployment": "prod"})", "missing field `kind`"},
+      {R"({"kind": "gateway"})", "unknown variant `gateway`, expected `native` or `velk_gateway`"},
+      {R"({"kind": 1})", "invalid type: integer `1`, expected variant identifier"},
+      {R"("native")", "invalid type: string \"native\", expected internally tagged enum ExecutionRoute"},
+      {R"([])", "missing field `kind`"},
+      {R"(["velk_gateway"])", "invalid length 0, expected struct variant ExecutionRoute::VelkGateway with 1 element"},
+  };
+  for (const auto& each : cases) {
+    EXPECT_EQ(failure_of(Json::parse(each.json)), each.message) << each.json;
+  }
+}
+
+}  // namespace
+}  // namespace velk::spec
