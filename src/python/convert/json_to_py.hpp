@@ -1,0 +1,14 @@
+#pragma once
+
+#include "base/json/json.hpp"
+#include "python/binding/ref.hpp"
+
+namespace velk::python {
+
+// The Python value of a JSON value: None, bool, int (the whole unsigned
+// 64-bit range too), float, str, a new list, a new dict in member order.
+// Python failures are thrown as PythonError; a value nested deeper than
+// json::kMaxValueDepth is refused with the VelkError "JSON conversion failed".
+Ref json_value_to_py(const Json& value);
+
+}  // namespace velk::python

@@ -1,0 +1,58 @@
+#include "python/runtime/python_span_context.hpp"
+
+#include <Python.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <string>
+
+#include "python/binding/conversion.hpp"
+#include "python/binding/module.hpp"
+#include "python/binding/python_error.hpp"
+#include "python/binding/ref.hpp"
+#include "python/convert/python_calls.hpp"
+
+namespace velk::python {
+namespace {
+
+// A non-negative int as exactly `out.size()` big-endian bytes.
+void int_to_bytes(PyObject* value, std::span<std::uint8_t> out) {
+  Ref bytes = Ref::checked(PyObject_CallMethod(value, "to_bytes", "ns", static_cast<Py_ssize_t>(out.size()), "big"));
+  char* data = nullptr;
+  Py_ssize_t size = 0;
+  if (PyBytes_AsStringAndSize(bytes.get(), &data, &size) != 0) PythonError::throw_pending();
+  if (static_cast<std::size_t>(size) != out.size()) throw_type_error("int.to_bytes gave an unexpected length");
+  std::copy(data, data + size, out.begin());
+}
+
+runtime::SpanContext read_span_context(PyObject* context) {
+  runtime::SpanContext span;
+  int_to_bytes(get_attribute(context, "trace_id").get(), span.trace_id);
+  int_to_bytes(get_attribute(context, "span_id").get(), span.span_id);
+  std::uint8_t flags[1];
+  int_to_bytes(get_attribute(context, "trace_flags").get(), flags);
+  span.trace_flags = flags[0];
+  Ref trace_state = call_method(get_attribute(context, "trace_state").get(), "to_header");
+  span.trace_state = FromPython<std::string>::convert(trace_state.get());
+  return span;
+}
+
+}  // namespace
+
+std::optional<runtime::SpanContext> current_python_span_context() {
+  try {
+    Ref trace = Ref::checked(PyImport_ImportModule("opentelemetry.trace"));
+    Ref span = call_method(trace.get(), "get_current_span");
+    Ref context = call_method(span.get(), "get_span_context");
+    Ref is_valid = get_attribute(context.get(), "is_valid");
+    const int valid = PyObject_IsTrue(is_valid.get());
+    if (valid < 0) PythonError::throw_pending();
+    if (valid == 0) return std::nullopt;
+    return read_span_context(context.get());
+  } catch (const PythonError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace velk::python

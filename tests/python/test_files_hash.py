@@ -1,0 +1,97 @@
+"""Local file hashing: size and SHA-256 of a file, and the local file error texts."""
+
+import hashlib
+import importlib
+import os
+import sys
+
+import pytest
+
+
+@pytest.fixture(scope="module")
+def probe(probe_dir):
+    """The test-only extension exposing the conversions, blocking calls and file helpers."""
+    sys.path.insert(0, str(probe_dir))
+    try:
+        return importlib.import_module("_velk_convert_probe")
+    finally:
+        sys.path.remove(str(probe_dir))
+
+
+def _expected(content):
+    return len(content), hashlib.sha256(content).hexdigest()
+
+
+@pytest.mark.parametrize(
+    "content",
+    [b"", b"abc", bytes(range(256)) * 32, os.urandom(8192), os.urandom(8193), os.urandom(3 * 8192 + 17)],
+    ids=["empty", "short", "one-buffer-multiple", "exactly-one-buffer", "one-byte-over", "several-buffers"],
+)
+def test_hash_matches_hashlib(probe, tmp_path, content):
+    path = tmp_path / "artifact.bin"
+    path.write_bytes(content)
+    assert probe.hash_file(str(path)) == _expected(content)
+
+
+def test_symbolic_link_to_a_file_is_hashed_as_that_file(probe, tmp_path):
+    target = tmp_path / "target.txt"
+    target.write_bytes(b"linked content")
+    link = tmp_path / "link"
+    link.symlink_to(target)
+    assert probe.hash_file(str(link)) == _expected(b"linked content")
+
+
+NOT_A_FILE = 5  # the kind number of LocalFileError::NotAFile
+IO = 0
+
+
+def _not_a_file_paths(tmp_path):
+    directory = tmp_path / "dir"
+    directory.mkdir()
+    link_to_directory = tmp_path / "dir-link"
+    link_to_directory.symlink_to(directory)
+    dangling = tmp_path / "dangling"
+    dangling.symlink_to(tmp_path / "nowhere")
+    return [directory, link_to_directory, dangling, tmp_path / "missing", "/dev/null"]
+
+
+def test_paths_that_are_not_regular_files(probe, tmp_path):
+    for path in _not_a_file_paths(tmp_path):
+        with pytest.raises(ValueError) as raised:
+            probe.hash_file(str(path))
+        assert raised.value.args == (NOT_A_FILE, f"local path is not a file: {path}", None)
+
+
+@pytest.mark.skipif(os.geteuid() == 0, reason="root reads files regardless of their mode")
+def test_unreadable_file_keeps_the_os_error(probe, tmp_path):
+    path = tmp_path / "locked"
+    path.write_bytes(b"x")
+    path.chmod(0)
+    with pytest.raises(ValueError) as raised:
+        probe.hash_file(str(path))
+    assert raised.value.args == (IO, "Permission denied (os error 13)", 13)
+
+
+def test_unreadable_content_keeps_the_os_error(probe):
+    # A directory opens for reading but every read fails with EISDIR; a
+    # process's memory file is a regular file whose first read fails (EIO).
+    with pytest.raises(ValueError) as raised:
+        probe.hash_file("/proc/self/mem")
+    kind, text, number = raised.value.args
+    assert kind == IO
+    assert text == f"{os.strerror(number)} (os error {number})"
+
+
+def test_error_text_forms(probe):
+    assert probe.local_file_error_texts() == [
+        "No such file or directory (os error 2)",
+        "expected value at line 3 column 7",
+        "EOF while parsing",
+        "IO error for operation on /data/x: Permission denied (os error 13)",
+        "Permission denied (os error 13)",
+        "File system loop found: /a/b/link points to an ancestor /a",
+        "prefix not found",
+        "local path does not exist: /x/y",
+        "local path is not a file: /x/y",
+        "local path is not a file or directory: /x/y",
+    ]

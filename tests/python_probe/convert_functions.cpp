@@ -1,0 +1,260 @@
+// Probe functions for the value conversions, the blocking step and the local
+// file helpers, which the extension's classes call natively.
+#include "convert_functions.hpp"
+
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+#include "base/runtime/runtime.hpp"
+#include "base/runtime/shared_runtime.hpp"
+#include "base/runtime/trace_scope.hpp"
+#include "base/text/hex.hpp"
+#include "python/binding/binding.hpp"
+#include "python/convert/bool_text.hpp"
+#include "python/convert/json_to_py.hpp"
+#include "python/convert/package_version.hpp"
+#include "python/convert/py_to_json.hpp"
+#include "python/convert/python_calls.hpp"
+#include "python/convert/record_json.hpp"
+#include "python/convert/sql_params.hpp"
+#include "python/convert/text_keyed_items.hpp"
+#include "python/files/hash_local_file.hpp"
+#include "python/files/local_file_error.hpp"
+#include "python/runtime/run_blocking.hpp"
+#include "spec/error/velk_error.hpp"
+
+namespace velk::probe {
+namespace {
+
+using python::Ref;
+
+bool translate_convert_errors(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const spec::VelkError& velk) {
+    Ref details = python::json_value_to_py(velk.details());
+    Ref code = python::to_python(spec::error_code_str(velk));
+    Ref message = python::to_python(velk.message());
+    PyErr_SetObject(PyExc_ValueError, Ref::checked(PyTuple_Pack(3, code.get(), message.get(), details.get())).get());
+    return true;
+  } catch (const python::LocalFileError& local) {
+    Ref kind = python::to_python(static_cast<std::int64_t>(local.kind()));
+    Ref text = python::to_python(python::fmt_local_file_error(local));
+    Ref number = python::to_python(local.error_number());
+    PyErr_SetObject(PyExc_ValueError, Ref::checked(PyTuple_Pack(3, kind.get(), text.get(), number.get())).get());
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// The compact JSON text of the converted value.
+std::string to_json(Ref value) { return python::py_to_json_value(value.get()).dump(); }
+
+std::string dict_to_json(Ref dict) { return python::py_dict_to_json_map(dict.get()).dump(); }
+
+Ref from_json(std::string text) { return python::json_value_to_py(Json::parse(text)); }
+
+Ref round_trip(Ref value) { return python::json_value_to_py(python::py_to_json_value(value.get())); }
+
+// A list nested `depth` levels deep, built natively.
+Ref nested_json_list(std::int64_t depth) {
+  Json value = Json::array();
+  for (std::int64_t i = 1; i < depth; ++i) value = Json::array({std::move(value)});
+  return python::json_value_to_py(value);
+}
+
+std::optional<std::string> package_version(std::string name) { return python::python_package_version(name); }
+
+std::string object_to_json(std::string field, Ref value) { return python::py_object_to_json(field, value.get()); }
+
+std::string media_descriptors(std::string field, Ref value) {
+  return python::media_descriptors_from_python(field, value.get());
+}
+
+Ref sql_params(std::optional<python::QueryParams> params) {
+  if (!params) return Ref::borrow(Py_None);
+  Ref list = Ref::checked(PyList_New(0));
+  for (const python::SqlParam& param : python::sql_params_from_python(params->items)) {
+    Ref item = std::visit(
+        [](const auto& value) -> Ref {
+          if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::monostate>) {
+            return Ref::borrow(Py_None);
+          } else {
+            return python::to_python(value);
+          }
+        },
+        param);
+    if (PyList_Append(list.get(), item.get()) != 0) python::PythonError::throw_pending();
+  }
+  return list;
+}
+
+Ref text_keyed_items(Ref items) {
+  Ref iterator = Ref::checked(PyObject_GetIter(items.get()));
+  Ref pairs = Ref::checked(PyList_New(0));
+  while (auto pair = python::text_keyed_items_step(iterator.get())) {
+    Ref key = python::to_python(pair->first);
+    Ref tuple = Ref::checked(PyTuple_Pack(2, key.get(), pair->second.get()));
+    if (PyList_Append(pairs.get(), tuple.get()) != 0) python::PythonError::throw_pending();
+  }
+  return pairs;
+}
+
+std::optional<bool> parse_bool(std::string text) { return python::parse_bool_text(text); }
+
+// The calls the boundary makes on named Python functions, by wrapper name.
+Ref call_wrapper(std::string wrapper, Ref target, Ref first, Ref second) {
+  if (wrapper == "tracer") return python::get_tracer(target.get());
+  if (wrapper == "producer_span") return python::start_producer_span(target.get(), first.get());
+  if (wrapper == "dumps") return python::json_dumps(target.get(), first.get(), second.get());
+  if (wrapper == "one_argument") {
+    return python::call_with_argument(target.get(), python::FromPython<std::string>::convert(first.get()),
+                                      second.get());
+  }
+  if (wrapper == "two_texts") {
+    return python::call_with_two_texts(target.get(), "push", python::FromPython<std::string>::convert(first.get()),
+                                       python::FromPython<std::string>::convert(second.get()));
+  }
+  if (wrapper == "method") return python::call_method(target.get(), python::FromPython<std::string>::convert(first.get()));
+  if (wrapper == "set_text") {
+    python::set_text_attribute(target.get(), python::FromPython<std::string>::convert(first.get()),
+                               python::FromPython<std::string>::convert(second.get()));
+    return Ref::borrow(Py_None);
+  }
+  python::throw_type_error("unknown wrapper " + wrapper);
+}
+
+// The trace context the operation of a blocking call runs with, and the one
+// a task it spawns runs with, each as (trace id hex, span id hex, flags,
+// trace state) or None.
+Ref trace_seen_in_blocking_call() {
+  using Seen = std::optional<runtime::SpanContext>;
+  const auto [inside, spawned] = python::run_blocking_traced([] {
+    Seen in_operation = runtime::current_trace_context();
+    Seen in_task = runtime::Runtime::current()->spawn([] { return runtime::current_trace_context(); }).get();
+    return std::pair<Seen, Seen>(in_operation, in_task);
+  });
+  auto as_python = [](const Seen& seen) -> Ref {
+    if (!seen) return Ref::borrow(Py_None);
+    Ref trace_id = python::to_python(text::to_hex_lower(seen->trace_id));
+    Ref span_id = python::to_python(text::to_hex_lower(seen->span_id));
+    Ref flags = python::to_python(static_cast<std::int64_t>(seen->trace_flags));
+    Ref state = python::to_python(seen->trace_state);
+    return Ref::checked(PyTuple_Pack(4, trace_id.get(), span_id.get(), flags.get(), state.get()));
+  };
+  Ref first = as_python(inside);
+  Ref second = as_python(spawned);
+  return Ref::checked(PyTuple_Pack(2, first.get(), second.get()));
+}
+
+// Blocks for the given time on the shared runtime; answers the runtime's
+// worker count.
+std::int64_t blocking_sleep(double seconds) {
+  return python::run_blocking_traced([seconds] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return static_cast<std::int64_t>(runtime::Runtime::current()->worker_count());
+  });
+}
+
+void blocking_failure(std::string message) {
+  python::run_blocking_traced([&]() -> int {
+    throw spec::VelkError(spec::VelkErrorKind::Validation, message, Json{{"field", "probe"}});
+  });
+}
+
+// Calls the callable from a worker of the shared runtime, as native work
+// calling back into Python does, and answers the text of what it raised
+// (None when it returned).
+Ref call_from_runtime_worker(Ref callable) {
+  std::optional<std::string> raised = python::run_blocking_traced([&] {
+    return runtime::Runtime::current()
+        ->spawn([&]() -> std::optional<std::string> {
+          PyGILState_STATE state = PyGILState_Ensure();
+          std::optional<std::string> text;
+          {
+            python::EntryScope entry;
+            Ref result = Ref::steal(PyObject_CallNoArgs(callable.get()));
+            if (!result) {
+              PyObject* type = nullptr;
+              PyObject* value = nullptr;
+              PyObject* traceback = nullptr;
+              PyErr_Fetch(&type, &value, &traceback);
+              PyErr_NormalizeException(&type, &value, &traceback);
+              Ref text_object = Ref::steal(PyObject_Str(value));
+              text = text_object ? std::string(python::utf8_view(text_object.get())) : "<no text>";
+              Py_XDECREF(type);
+              Py_XDECREF(value);
+              Py_XDECREF(traceback);
+            }
+          }
+          PyGILState_Release(state);
+          return text;
+        })
+        .get();
+  });
+  return python::to_python(std::move(raised));
+}
+
+bool shared_runtime_is_built() { return runtime::shared_runtime_is_built(); }
+
+Ref hash_file(std::string path) {
+  const python::LocalFileHash hash = python::hash_local_file(path);
+  Ref size = python::to_python(hash.size);
+  Ref digest = python::to_python(hash.sha256_hex);
+  return Ref::checked(PyTuple_Pack(2, size.get(), digest.get()));
+}
+
+// The text forms of the local file errors that carry no file system state.
+std::vector<std::string> local_file_error_texts() {
+  using python::LocalFileError;
+  return {
+      python::fmt_local_file_error(LocalFileError::io(2)),
+      python::fmt_local_file_error(LocalFileError::json("expected value", 3, 7)),
+      python::fmt_local_file_error(LocalFileError::json("EOF while parsing", 0, 0)),
+      python::fmt_local_file_error(LocalFileError::walk_io(13, std::filesystem::path("/data/x"))),
+      python::fmt_local_file_error(LocalFileError::walk_io(13, std::nullopt)),
+      python::fmt_local_file_error(LocalFileError::walk_loop("/a/b/link", "/a")),
+      python::fmt_local_file_error(LocalFileError::prefix_not_found()),
+      python::fmt_local_file_error(LocalFileError::not_found("/x/y")),
+      python::fmt_local_file_error(LocalFileError::not_a_file("/x/y")),
+      python::fmt_local_file_error(LocalFileError::not_file_or_directory("/x/y")),
+  };
+}
+
+}  // namespace
+
+void add_convert_functions(PyObject* module) {
+  using python::function;
+  static const python::MethodEntry kFunctions[] = {
+      function<"to_json(value)", &to_json>("Converts a value to JSON text."),
+      function<"dict_to_json(value)", &dict_to_json>("Converts a dict to JSON text."),
+      function<"from_json(text)", &from_json>("Converts JSON text to a value."),
+      function<"round_trip(value)", &round_trip>("Converts a value to JSON and back."),
+      function<"nested_json_list(depth)", &nested_json_list>("Builds nested lists natively."),
+      function<"package_version(name)", &package_version>("Reads a package's version."),
+      function<"object_to_json(field, value)", &object_to_json>("Converts a record to JSON text."),
+      function<"media_descriptors(field, value)", &media_descriptors>("Converts media descriptors."),
+      function<"sql_params(params=None)", &sql_params>("Converts SQL parameters."),
+      function<"text_keyed_items(items)", &text_keyed_items>("Reads text-keyed items."),
+      function<"parse_bool(text)", &parse_bool>("Parses a boolean text."),
+      function<"call_wrapper(wrapper, target, first=None, second=None)", &call_wrapper>("Calls a wrapper."),
+      function<"trace_seen_in_blocking_call()", &trace_seen_in_blocking_call>("Reports the trace context seen."),
+      function<"blocking_sleep(seconds)", &blocking_sleep>("Sleeps on the shared runtime."),
+      function<"blocking_failure(message)", &blocking_failure>("Fails on the shared runtime."),
+      function<"call_from_runtime_worker(callable)", &call_from_runtime_worker>("Calls back from a worker."),
+      function<"shared_runtime_is_built()", &shared_runtime_is_built>("Tells whether the runtime exists."),
+      function<"hash_file(path)", &hash_file>("Hashes a local file."),
+      function<"local_file_error_texts()", &local_file_error_texts>("Lists local file error texts."),
+  };
+  for (const python::MethodEntry& entry : kFunctions) python::add_function(module, entry);
+  python::register_exception_translator(&translate_convert_errors);
+}
+
+}  // namespace velk::probe
