@@ -266,3 +266,10 @@ def test_package_version_reports_other_import_failures(probe, fake_modules):
     with pytest.raises(ImportError, match="broken on import") as raised:
         probe.package_version("velk_fake_broken")
     assert type(raised.value) is ImportError
+
+
+def test_records_reach_python_through_their_json_form(probe):
+    value = probe.connection_record("db", None, 5432)
+    assert value == {"name": "db", "port": 5432, "tags": ["a", "b"]}
+    assert list(value) == ["name", "port", "tags"]
+    assert list(probe.connection_record("db", "primary", 1)) == ["name", "note", "port", "tags"]

@@ -22,6 +22,7 @@
 #include "python/convert/py_to_json.hpp"
 #include "python/convert/python_calls.hpp"
 #include "python/convert/record_json.hpp"
+#include "python/convert/record_to_py.hpp"
 #include "python/convert/sql_params.hpp"
 #include "python/convert/text_keyed_items.hpp"
 #include "python/files/hash_local_file.hpp"
@@ -30,6 +31,27 @@
 #include "spec/error/velk_error.hpp"
 
 namespace velk::probe {
+
+// A result record as the administration handles return them.
+struct ProbeConnection {
+  std::string name;
+  std::optional<std::string> note;
+  std::int64_t port = 0;
+  std::vector<std::string> tags;
+};
+
+inline const record::RecordSpec& describe(record::Tag<ProbeConnection>) {
+  using namespace record;
+  static const RecordSpec spec("ProbeConnection", Unknown::Refuse,
+                               {
+                                   required<&ProbeConnection::name>("name"),
+                                   optional<&ProbeConnection::note>("note"),
+                                   required<&ProbeConnection::port>("port"),
+                                   defaulted<&ProbeConnection::tags>("tags"),
+                               });
+  return spec;
+}
+
 namespace {
 
 using python::Ref;
@@ -68,6 +90,10 @@ Ref nested_json_list(std::int64_t depth) {
   Json value = Json::array();
   for (std::int64_t i = 1; i < depth; ++i) value = Json::array({std::move(value)});
   return python::json_value_to_py(value);
+}
+
+Ref connection_record(std::string name, std::optional<std::string> note, std::int64_t port) {
+  return python::record_to_py_via_json(ProbeConnection{std::move(name), std::move(note), port, {"a", "b"}});
 }
 
 std::optional<std::string> package_version(std::string name) { return python::python_package_version(name); }
@@ -238,6 +264,7 @@ void add_convert_functions(PyObject* module) {
       function<"from_json(text)", &from_json>("Converts JSON text to a value."),
       function<"round_trip(value)", &round_trip>("Converts a value to JSON and back."),
       function<"nested_json_list(depth)", &nested_json_list>("Builds nested lists natively."),
+      function<"connection_record(name, note, port)", &connection_record>("Hands a record over as JSON."),
       function<"package_version(name)", &package_version>("Reads a package's version."),
       function<"object_to_json(field, value)", &object_to_json>("Converts a record to JSON text."),
       function<"media_descriptors(field, value)", &media_descriptors>("Converts media descriptors."),
