@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/record/spec.hpp"
+#include "base/record/description.hpp"
 #include "base/record/value_codecs.hpp"
 
 namespace velk::record {

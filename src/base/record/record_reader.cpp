@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "base/json/json_lexer.hpp"
-#include "base/record/spec.hpp"
+#include "base/record/description.hpp"
 #include "base/record/tree_source.hpp"
 
 namespace velk::record {

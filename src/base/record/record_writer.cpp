@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "base/record/spec.hpp"
+#include "base/record/description.hpp"
 
 namespace velk::record {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "base/json/json.hpp"
 #include "base/record/content.hpp"
-#include "base/record/spec.hpp"
+#include "base/record/description.hpp"
 
 namespace velk::record {
 
