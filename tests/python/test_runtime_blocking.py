@@ -146,5 +146,6 @@ def test_a_blocking_call_from_a_runtime_worker_is_refused(probe):
 
     raised = probe.call_from_runtime_worker(callback)
     assert calls == [1]
-    assert raised == "cannot block on the runtime from a thread that is already driving it"
+    # An internal fault: the panic exception, which handlers for Exception let pass.
+    assert raised == "NativePanic: cannot block on the runtime from a thread that is already driving it"
     assert probe.call_from_runtime_worker(lambda: None) is None

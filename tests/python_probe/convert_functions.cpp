@@ -196,8 +196,8 @@ void blocking_failure(std::string message) {
 }
 
 // Calls the callable from a worker of the shared runtime, as native work
-// calling back into Python does, and answers the text of what it raised
-// (None when it returned).
+// calling back into Python does, and answers "<type name>: <text>" of what it
+// raised (None when it returned).
 Ref call_from_runtime_worker(Ref callable) {
   std::optional<std::string> raised = python::run_blocking_traced([&] {
     return runtime::Runtime::current()
@@ -214,7 +214,8 @@ Ref call_from_runtime_worker(Ref callable) {
               PyErr_Fetch(&type, &value, &traceback);
               PyErr_NormalizeException(&type, &value, &traceback);
               Ref text_object = Ref::steal(PyObject_Str(value));
-              text = text_object ? std::string(python::utf8_view(text_object.get())) : "<no text>";
+              text = python::type_name(value) + ": " +
+                     (text_object ? std::string(python::utf8_view(text_object.get())) : "<no text>");
               Py_XDECREF(type);
               Py_XDECREF(value);
               Py_XDECREF(traceback);
