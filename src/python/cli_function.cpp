@@ -6,6 +6,7 @@
 
 #include "cli/entry.hpp"
 #include "python/binding/binding.hpp"
+#include "python/runtime/run_blocking.hpp"
 
 namespace velk::python {
 namespace {
@@ -30,9 +31,12 @@ void settle_pending_signals() {
   PythonError::throw_pending();
 }
 
-std::int64_t run_velk_cli() {
-  const std::vector<std::string> args = read_sys_argv();
-  const int status = allow_threads([&] { return cli::run_cli(args); });
+// The command runs on the shared runtime with the interpreter lock released,
+// carrying the caller's trace context; the status is a number from 0 to 255.
+std::uint8_t run_velk_cli() {
+  std::vector<std::string> args = read_sys_argv();
+  const auto status = static_cast<std::uint8_t>(
+      run_blocking_traced([args = std::move(args)] { return cli::run_cli(args); }));
   if (status == kInterruptedStatus) settle_pending_signals();
   return status;
 }

@@ -4,7 +4,8 @@
 #include <utility>
 
 #include "python/binding/ref.hpp"
-#include "python/errors/details_conversion.hpp"
+#include "python/convert/pending_error.hpp"
+#include "python/convert/py_to_json.hpp"
 #include "python/errors/exception_text.hpp"
 #include "python/errors/held_interpreter.hpp"
 
@@ -14,7 +15,7 @@ namespace {
 // The attribute, or null with the error cleared.
 Ref optional_attribute(PyObject* object, const char* name) {
   Ref value = Ref::steal(PyObject_GetAttrString(object, name));
-  if (!value) PyErr_Clear();
+  if (!value) discard_pending_error();
   return value;
 }
 
@@ -25,7 +26,7 @@ std::optional<std::string> str_text(PyObject* object) {
   Py_ssize_t size = 0;
   const char* data = PyUnicode_AsUTF8AndSize(object, &size);
   if (data == nullptr) {
-    PyErr_Clear();
+    discard_pending_error();
     return std::nullopt;
   }
   return std::string(data, static_cast<std::size_t>(size));
@@ -35,8 +36,10 @@ Json details_of(PyObject* exception) {
   Ref details = optional_attribute(exception, "details");
   if (!details) return nullptr;
   try {
-    return details_to_json(details.get());
+    return py_to_json_value(details.get());
   } catch (const PythonError&) {
+    return nullptr;
+  } catch (const spec::VelkError&) {  // nested too deeply or cyclic
     return nullptr;
   }
 }

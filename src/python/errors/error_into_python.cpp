@@ -3,7 +3,7 @@
 #include <string>
 
 #include "python/binding/conversion.hpp"
-#include "python/errors/details_conversion.hpp"
+#include "python/convert/json_to_py.hpp"
 #include "python/errors/exception_classes.hpp"
 #include "python/errors/exception_text.hpp"
 #include "python/errors/held_interpreter.hpp"
@@ -27,7 +27,7 @@ Ref build_exception_instance(const spec::VelkError& error) {
   set_attribute(instance, "message", detail);
   set_attribute(instance, "detail", detail);
   set_attribute(instance, "details",
-                details_to_python(problem.details.is_null() ? Json::object() : problem.details));
+                json_value_to_py(problem.details.is_null() ? Json::object() : problem.details));
   set_attribute(instance, "remediation", to_python(problem.remediation));
   set_attribute(instance, "status", to_python(problem.status));
   set_attribute(instance, "title", to_python(problem.title));

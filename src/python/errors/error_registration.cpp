@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "python/binding/binding.hpp"
-#include "python/errors/details_conversion.hpp"
+#include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/errors/error_into_python.hpp"
 #include "python/errors/exception_classes.hpp"
@@ -13,7 +13,7 @@ namespace velk::python {
 namespace {
 
 Ref build_velk_error(std::string code, std::string message, PyObject* details) {
-  Json details_value = (details == nullptr || details == Py_None) ? Json() : details_to_json(details);
+  Json details_value = (details == nullptr || details == Py_None) ? Json() : py_to_json_value(details);
   return build_exception_instance(error_from_python_code(code, std::move(message), std::move(details_value)));
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "python/binding/ref.hpp"
+#include "python/convert/pending_error.hpp"
 
 namespace velk::python {
 namespace {
@@ -11,13 +12,13 @@ namespace {
 // The UTF-8 text of a str result, or nothing (with the error cleared).
 std::optional<std::string> text_of(const Ref& object) {
   if (!object || !PyUnicode_Check(object.get())) {
-    PyErr_Clear();
+    discard_pending_error();
     return std::nullopt;
   }
   Py_ssize_t size = 0;
   const char* data = PyUnicode_AsUTF8AndSize(object.get(), &size);
   if (data == nullptr) {
-    PyErr_Clear();
+    discard_pending_error();
     return std::nullopt;
   }
   return std::string(data, static_cast<std::size_t>(size));

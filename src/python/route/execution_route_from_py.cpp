@@ -1,0 +1,24 @@
+#include "python/route/execution_route_from_py.hpp"
+
+#include "base/error/read_error.hpp"
+#include "python/binding/python_error.hpp"
+#include "python/errors/boundary_errors.hpp"
+#include "python/convert/py_to_json.hpp"
+
+namespace velk::python {
+
+spec::ExecutionRoute execution_route_from_py(PyObject* dict, std::string_view argument) {
+  Json value;
+  try {
+    value = py_dict_to_json_map(dict);
+  } catch (const PythonError& error) {
+    throw field_invalid_error(argument, error);
+  }
+  try {
+    return spec::read_execution_route(value);
+  } catch (const ReadError& error) {
+    throw field_invalid_error(argument, error);
+  }
+}
+
+}  // namespace velk::python

@@ -1,0 +1,140 @@
+// Test-only functions over the error mapping, the boundary utility errors
+// and the execution route reader.
+#include <Python.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "base/json/json_reader.hpp"
+#include "base/record/record.hpp"
+#include "python/binding/binding.hpp"
+#include "python/binding/type_name.hpp"
+#include "python/convert/json_to_py.hpp"
+#include "python/convert/py_to_json.hpp"
+#include "python/errors/boundary_errors.hpp"
+#include "python/errors/error_from_python.hpp"
+#include "python/errors/error_into_python.hpp"
+#include "python/errors/error_registration.hpp"
+#include "python/errors/utils_error.hpp"
+#include "python/errors/utils_error_into_python.hpp"
+#include "python/route/execution_route_from_py.hpp"
+#include "spec/error/storage_error.hpp"
+
+namespace velk::boundary_probe {
+namespace {
+
+using python::Ref;
+
+Json json_of(PyObject* object) { return object == nullptr ? Json() : python::py_to_json_value(object); }
+
+// Throws the catalogue error of the code as a native error.
+Ref raise_coded(std::string code, std::string message, PyObject* details) {
+  std::optional<spec::VelkError> error = spec::parse_error_code(code, std::move(message), json_of(details));
+  if (!error) python::throw_type_error("not a catalogue code: " + code);
+  throw *std::move(error);
+}
+
+// Throws a storage error that carries no data.
+Ref raise_storage_error() {
+  throw spec::VelkError(spec::VelkStorageError(spec::StorageErrorKind::EncryptionMissing));
+}
+
+// Calls the callable; an exception it raises comes back as a native error,
+// which is raised again.
+Ref call_and_reraise(PyObject* callable) {
+  if (Ref result = Ref::steal(PyObject_CallNoArgs(callable))) return result;
+  try {
+    python::PythonError::throw_pending();
+  } catch (const python::PythonError& raised) {
+    throw python::velk_error_from_pyerr(raised);
+  }
+}
+
+// The native error an exception instance stands for, in its JSON form.
+Ref error_of_exception(PyObject* exception) {
+  const python::PythonError carried = python::PythonError::from_instance(Ref::borrow(exception));
+  return python::json_value_to_py(spec::velk_error_to_json(python::python_exception_to_error(carried)));
+}
+
+python::UtilsError utils_error(const std::string& kind, std::string text, std::string extra) {
+  using python::UtilsError;
+  if (kind == "velk") return UtilsError::velk(spec::VelkError(spec::VelkErrorKind::Validation, std::move(text)));
+  if (kind == "caused") {
+    return UtilsError::caused(spec::VelkError(spec::VelkErrorKind::ToolInvocationFailed, std::move(text)),
+                              std::move(extra));
+  }
+  if (kind == "python") return UtilsError::python(std::move(text));
+  if (kind == "with_source") return UtilsError::with_source(std::move(text), std::move(extra));
+  if (kind == "downcast") return UtilsError::downcast(std::move(text));
+  if (kind == "json") return UtilsError::json(std::move(text));
+  if (kind == "io") return UtilsError::io(std::move(text));
+  return UtilsError::internal(std::move(text));
+}
+
+Ref raise_utils_error(std::string kind, std::string text, std::optional<std::string> extra) {
+  throw utils_error(kind, std::move(text), extra.value_or(""));
+}
+
+std::string utils_error_text(std::string kind, std::string text, std::optional<std::string> extra) {
+  return python::fmt_utils_error(utils_error(kind, std::move(text), extra.value_or("")));
+}
+
+std::string connection_id(PyObject* value) { return python::connection_id_from_python(json_of(value)).to_string(); }
+
+// Reads the text as JSON; a syntax error is raised as the field error.
+Ref field_invalid_json_text(std::string field, std::string text) {
+  try {
+    return python::json_value_to_py(json::parse_json_text(text));
+  } catch (const ReadError& error) {
+    throw python::field_invalid_error(field, error);
+  }
+}
+
+Ref raise_downcast_error(PyObject* object, std::string expected) {
+  throw python::utils_error_from_downcast(python::not_an_instance_message(object, expected));
+}
+
+Ref raise_gandrel_boundary_error(std::string message) { throw python::gandrel_boundary_error(std::move(message)); }
+
+Ref raise_invalid_field_error(std::string field, std::string message) {
+  throw python::invalid_field_error(field, std::move(message));
+}
+
+// The route read from the dict, in its JSON form.
+Ref execution_route(PyObject* dict, std::string argument) {
+  return python::json_value_to_py(record::write_value(python::execution_route_from_py(dict, argument)));
+}
+
+void exec_probe(PyObject* module) {
+  using python::add_function;
+  using python::function;
+  python::register_exception_translator(&python::translate_velk_error);
+  python::register_exception_translator(&python::translate_utils_error);
+  python::register_error_classes(module);
+  static const python::MethodEntry entries[] = {
+      function<"raise_coded(code, message, details=None)", &raise_coded>("Raises a native catalogue error."),
+      function<"raise_storage_error()", &raise_storage_error>("Raises a native storage error."),
+      function<"call_and_reraise(callable)", &call_and_reraise>("Raises again what the callable raised."),
+      function<"error_of_exception(exception)", &error_of_exception>("The native error of an exception."),
+      function<"raise_utils_error(kind, text, extra=None)", &raise_utils_error>("Raises a UtilsError."),
+      function<"utils_error_text(kind, text, extra=None)", &utils_error_text>("The text form of a UtilsError."),
+      function<"connection_id(value)", &connection_id>("Reads a connection id."),
+      function<"field_invalid_json_text(field, text)", &field_invalid_json_text>("Reads JSON text of a field."),
+      function<"raise_downcast_error(object, expected)", &raise_downcast_error>("Raises a downcast error."),
+      function<"raise_gandrel_boundary_error(message)", &raise_gandrel_boundary_error>("Raises it."),
+      function<"raise_invalid_field_error(field, message)", &raise_invalid_field_error>("Raises it."),
+      function<"execution_route(route, argument)", &execution_route>("Reads an execution route."),
+  };
+  for (const python::MethodEntry& entry : entries) add_function(module, entry);
+}
+
+PyModuleDef_Slot kSlots[] = {{Py_mod_exec, python::exec_slot<&exec_probe>()}, {0, nullptr}};
+
+PyModuleDef kModuleDef = {PyModuleDef_HEAD_INIT, "_velk_boundary_probe", "Test-only boundary functions.", 0, nullptr,
+                          kSlots, nullptr, nullptr, nullptr};
+
+}  // namespace
+}  // namespace velk::boundary_probe
+
+PyMODINIT_FUNC PyInit__velk_boundary_probe(void) { return PyModuleDef_Init(&velk::boundary_probe::kModuleDef); }
