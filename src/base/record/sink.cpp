@@ -20,39 +20,31 @@ void ValueSink::put(Json value) {
   }
 }
 
-void ValueSink::begin_object() {
-  put(Json::object());
+void ValueSink::open(Json container) {
+  put(std::move(container));
   Json* opened = &root_;
   if (open_.size() > 0) {
-    Json& container = *open_.back();
-    opened = container.is_array() ? &container.back() : &container[keys_.back()];
+    Json& parent = *open_.back();
+    opened = parent.is_array() ? &parent.back() : &parent[keys_.back()];
   }
   open_.push_back(opened);
   keys_.emplace_back();
 }
+
+void ValueSink::close() {
+  open_.pop_back();
+  keys_.pop_back();
+}
+
+void ValueSink::begin_object() { open(Json::object()); }
 
 void ValueSink::key(std::string_view name) { keys_.back() = std::string(name); }
 
-void ValueSink::end_object() {
-  open_.pop_back();
-  keys_.pop_back();
-}
+void ValueSink::end_object() { close(); }
 
-void ValueSink::begin_array() {
-  put(Json::array());
-  Json* opened = &root_;
-  if (open_.size() > 0) {
-    Json& container = *open_.back();
-    opened = container.is_array() ? &container.back() : &container[keys_.back()];
-  }
-  open_.push_back(opened);
-  keys_.emplace_back();
-}
+void ValueSink::begin_array() { open(Json::array()); }
 
-void ValueSink::end_array() {
-  open_.pop_back();
-  keys_.pop_back();
-}
+void ValueSink::end_array() { close(); }
 
 void ValueSink::null() { put(Json()); }
 void ValueSink::boolean(bool value) { put(Json(value)); }

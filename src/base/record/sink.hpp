@@ -59,6 +59,9 @@ class ValueSink final : public Sink {
 
  private:
   void put(Json value);
+  // Adds an empty container where the next value goes and makes it current.
+  void open(Json container);
+  void close();
 
   Json root_;
   std::vector<Json*> open_;

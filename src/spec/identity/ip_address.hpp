@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velk::spec {
 
@@ -18,6 +19,9 @@ Ipv6Pieces parse_ipv6_address(std::string_view text);
 // Lowercase hex pieces without leading zeros, the first longest run of two
 // or more zero pieces written "::", in brackets.
 std::string serialize_ipv6_address(const Ipv6Pieces& address);
+
+// The labels of a domain between its dots, empty ones included.
+std::vector<std::string_view> split_dots(std::string_view text);
 
 // Whether a domain's last label (a trailing dot aside) is a number, making
 // the host an IPv4 address.

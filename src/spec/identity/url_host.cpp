@@ -15,16 +15,6 @@ namespace {
 
 [[noreturn]] void fail(std::string_view message) { throw UrlParseError(message); }
 
-std::vector<std::string_view> split_dots(std::string_view text) {
-  std::vector<std::string_view> parts;
-  while (true) {
-    const std::size_t dot = text.find('.');
-    parts.push_back(text.substr(0, dot));
-    if (dot == std::string_view::npos) return parts;
-    text.remove_prefix(dot + 1);
-  }
-}
-
 // --- domains -----------------------------------------------------------------
 
 std::string percent_decode(std::string_view text) {
