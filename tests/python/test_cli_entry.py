@@ -59,3 +59,13 @@ def test_run_velk_cli_reports_an_argument_that_cannot_be_encoded(monkeypatch):
     monkeypatch.setattr(sys, "argv", ["velk", "\udcff"])
     with pytest.raises(UnicodeEncodeError):
         native.run_velk_cli()
+
+
+@pytest.mark.parametrize("argv", [["velk", "--version"], ["velk", "--help"], ["velk", "--no-such-flag"]])
+def test_the_cli_submodule_function_behaves_like_the_top_level_one(monkeypatch, capfd, argv):
+    monkeypatch.setattr(sys, "argv", argv)
+    top_status = native.run_velk_cli()
+    top_output = capfd.readouterr()
+    cli_status = native.cli.run_velk_cli()
+    assert cli_status == top_status
+    assert capfd.readouterr() == top_output

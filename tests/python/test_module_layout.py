@@ -199,3 +199,29 @@ def test_timestamp_format_refuses_a_kind_that_is_not_text():
     with pytest.raises(TypeError) as raised:
         native.timestamp_format(3)
     assert str(raised.value) == "argument 'kind': 'int' object is not an instance of 'str'"
+
+
+def test_a_failed_step_fails_the_import_and_undoes_nothing():
+    lines = _run_fresh(
+        """
+        import sys
+
+        class Refusing(dict):
+            def __setitem__(self, key, value):
+                if key == "velk._velk.gateway":
+                    raise RuntimeError("refused " + key)
+                super().__setitem__(key, value)
+
+        sys.modules = Refusing(sys.modules)
+        try:
+            import velk._velk
+        except RuntimeError as error:
+            print(error)
+        for name in sys.modules:
+            if name.startswith("velk._velk."):
+                print(name)
+        """
+    )
+    assert lines[0] == "refused velk._velk.gateway"
+    gandrel = SUBMODULE_ENTRIES.index("velk._velk.gandrel")
+    assert lines[1:] == SUBMODULE_ENTRIES[: gandrel + 1]
