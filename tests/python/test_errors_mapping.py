@@ -214,3 +214,9 @@ def test_fixed_form_builders(boundary):
     field = raised_by(boundary.raise_invalid_field_error, "version", "version must be exact")
     assert (field.code, field.message, field.details) == (
         "VELK_SPEC_400_VALIDATION", "version must be exact", {"field": "version"})
+
+
+def test_an_exception_built_on_a_thread_without_the_lock(boundary):
+    error = raised_by(boundary.raise_from_worker_thread, "VELK_AGENT_504_TIMEOUT", "too slow")
+    assert type(error) is boundary.AgentError
+    assert (error.code, error.message, error.details) == ("VELK_AGENT_504_TIMEOUT", "too slow", {})

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "base/json/json_reader.hpp"
@@ -38,6 +39,19 @@ Ref raise_coded(std::string code, std::string message, PyObject* details) {
 // Throws a storage error that carries no data.
 Ref raise_storage_error() {
   throw spec::VelkError(spec::VelkStorageError(spec::StorageErrorKind::EncryptionMissing));
+}
+
+// Builds the exception of a catalogue error on a thread that does not hold
+// the interpreter lock, and raises it.
+Ref raise_from_worker_thread(std::string code, std::string message) {
+  std::optional<spec::VelkError> error = spec::parse_error_code(code, std::move(message), Json());
+  if (!error) python::throw_type_error("not a catalogue code: " + code);
+  std::optional<python::PythonError> raised;
+  python::allow_threads([&] {
+    std::thread worker([&] { raised.emplace(python::velk_error_into_pyerr(*error)); });
+    worker.join();
+  });
+  throw *std::move(raised);
 }
 
 // Calls the callable; an exception it raises comes back as a native error,
@@ -115,6 +129,7 @@ void exec_probe(PyObject* module) {
   static const python::MethodEntry entries[] = {
       function<"raise_coded(code, message, details=None)", &raise_coded>("Raises a native catalogue error."),
       function<"raise_storage_error()", &raise_storage_error>("Raises a native storage error."),
+      function<"raise_from_worker_thread(code, message)", &raise_from_worker_thread>("Raises from a thread."),
       function<"call_and_reraise(callable)", &call_and_reraise>("Raises again what the callable raised."),
       function<"error_of_exception(exception)", &error_of_exception>("The native error of an exception."),
       function<"raise_utils_error(kind, text, extra=None)", &raise_utils_error>("Raises a UtilsError."),
