@@ -1,0 +1,80 @@
+#pragma once
+
+// The native body of a Gemini batch-embed call: a list of embed requests.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/record/record.hpp"
+
+namespace velk::drune {
+
+struct GoogleEmbedPart {
+  std::string text;
+  friend bool operator==(const GoogleEmbedPart&, const GoogleEmbedPart&) = default;
+};
+
+struct GoogleEmbedContent {
+  std::vector<GoogleEmbedPart> parts;
+  friend bool operator==(const GoogleEmbedContent&, const GoogleEmbedContent&) = default;
+};
+
+struct GoogleEmbedRequest {
+  std::string model;
+  GoogleEmbedContent content;
+  std::optional<std::string> task_type;  // free text
+  std::optional<std::string> title;
+  std::optional<std::uint32_t> output_dimensionality;
+  friend bool operator==(const GoogleEmbedRequest&, const GoogleEmbedRequest&) = default;
+};
+
+struct GoogleBatchEmbedRequest {
+  std::vector<GoogleEmbedRequest> requests;
+  friend bool operator==(const GoogleBatchEmbedRequest&, const GoogleBatchEmbedRequest&) = default;
+};
+
+inline const record::RecordSpec& describe(record::Tag<GoogleEmbedPart>) {
+  using namespace record;
+  static const RecordSpec spec("GoogleEmbedPart", Unknown::Refuse, {required<&GoogleEmbedPart::text>("text")});
+  return spec;
+}
+
+inline const record::RecordSpec& describe(record::Tag<GoogleEmbedContent>) {
+  using namespace record;
+  static const RecordSpec spec("GoogleEmbedContent", Unknown::Refuse,
+                               {required<&GoogleEmbedContent::parts>("parts")});
+  return spec;
+}
+
+inline const record::RecordSpec& describe(record::Tag<GoogleEmbedRequest>) {
+  using namespace record;
+  using R = GoogleEmbedRequest;
+  static const RecordSpec spec("GoogleEmbedRequest", Unknown::Refuse,
+                               {
+                                   required<&R::model>("model"),
+                                   required<&R::content>("content"),
+                                   optional<&R::task_type>("task_type"),
+                                   optional<&R::title>("title"),
+                                   optional<&R::output_dimensionality>("output_dimensionality"),
+                               });
+  return spec;
+}
+
+inline const record::RecordSpec& describe(record::Tag<GoogleBatchEmbedRequest>) {
+  using namespace record;
+  static const RecordSpec spec("GoogleBatchEmbedRequest", Unknown::Refuse,
+                               {required<&GoogleBatchEmbedRequest::requests>("requests")});
+  return spec;
+}
+
+// The pieces of the body read from JSON values.
+std::vector<GoogleEmbedRequest> google_embed_requests_from_json_value(const Json& value);
+GoogleEmbedContent google_embed_content_from_json_value(const Json& value);
+std::vector<GoogleEmbedPart> google_embed_parts_from_json_value(const Json& value);
+
+// The position of a member of GoogleEmbedRequest by its name.
+std::size_t match_google_embed_request_key(std::string_view name);
+
+}  // namespace velk::drune

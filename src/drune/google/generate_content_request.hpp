@@ -1,0 +1,115 @@
+#pragma once
+
+// The native body of a Gemini (and Vertex) generate-content call: the turns,
+// an optional system instruction, the tools with their configuration, and
+// the flattened request settings.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/json/json.hpp"
+#include "base/record/record.hpp"
+#include "drune/google/content.hpp"
+#include "drune/google/generation_config.hpp"
+
+namespace velk::drune {
+
+struct GoogleFunctionDeclaration {
+  std::string name;
+  std::optional<std::string> description;
+  Json parameters;  // any JSON value, null kept
+  friend bool operator==(const GoogleFunctionDeclaration&, const GoogleFunctionDeclaration&) = default;
+};
+
+struct GoogleTool {
+  std::optional<std::vector<GoogleFunctionDeclaration>> function_declarations;
+  std::optional<Json> google_search;
+  std::optional<Json> google_search_retrieval;
+  std::optional<Json> code_execution;
+  std::optional<Json> url_context;
+  friend bool operator==(const GoogleTool&, const GoogleTool&) = default;
+};
+
+struct GoogleFunctionCallingConfig {
+  std::string mode;  // free text
+  std::optional<std::vector<std::string>> allowed_function_names;
+  friend bool operator==(const GoogleFunctionCallingConfig&, const GoogleFunctionCallingConfig&) = default;
+};
+
+struct GoogleToolConfig {
+  GoogleFunctionCallingConfig function_calling_config;
+  friend bool operator==(const GoogleToolConfig&, const GoogleToolConfig&) = default;
+};
+
+struct GoogleGenerateContentRequest {
+  std::vector<GoogleContent> contents;
+  std::optional<GoogleContent> system_instruction;
+  std::optional<std::vector<GoogleTool>> tools;
+  std::optional<GoogleToolConfig> tool_config;
+  GoogleGenerateSettings settings;
+  friend bool operator==(const GoogleGenerateContentRequest&, const GoogleGenerateContentRequest&) = default;
+};
+
+inline const record::RecordSpec& describe(record::Tag<GoogleFunctionDeclaration>) {
+  using namespace record;
+  static const RecordSpec spec("GoogleFunctionDeclaration", Unknown::Refuse,
+                               {
+                                   required<&GoogleFunctionDeclaration::name>("name"),
+                                   optional<&GoogleFunctionDeclaration::description>("description"),
+                                   required<&GoogleFunctionDeclaration::parameters>("parameters"),
+                               });
+  return spec;
+}
+
+inline const record::RecordSpec& describe(record::Tag<GoogleTool>) {
+  using namespace record;
+  static const RecordSpec spec("GoogleTool", Unknown::Refuse,
+                               {
+                                   optional<&GoogleTool::function_declarations>("function_declarations"),
+                                   optional<&GoogleTool::google_search>("google_search"),
+                                   optional<&GoogleTool::google_search_retrieval>("google_search_retrieval"),
+                                   optional<&GoogleTool::code_execution>("code_execution"),
+                                   optional<&GoogleTool::url_context>("url_context"),
+                               });
+  return spec;
+}
+
+inline const record::RecordSpec& describe(record::Tag<GoogleFunctionCallingConfig>) {
+  using namespace record;
+  static const RecordSpec spec(
+      "GoogleFunctionCallingConfig", Unknown::Refuse,
+      {
+          required<&GoogleFunctionCallingConfig::mode>("mode"),
+          optional<&GoogleFunctionCallingConfig::allowed_function_names>("allowed_function_names"),
+      });
+  return spec;
+}
+
+inline const record::RecordSpec& describe(record::Tag<GoogleToolConfig>) {
+  using namespace record;
+  static const RecordSpec spec("GoogleToolConfig", Unknown::Refuse,
+                               {required<&GoogleToolConfig::function_calling_config>("function_calling_config")});
+  return spec;
+}
+
+inline const record::RecordSpec& describe(record::Tag<GoogleGenerateContentRequest>) {
+  using namespace record;
+  using R = GoogleGenerateContentRequest;
+  static const RecordSpec spec("GoogleGenerateContentRequest", Unknown::Ignore,
+                               {
+                                   required<&R::contents>("contents"),
+                                   optional<&R::system_instruction>("system_instruction"),
+                                   optional<&R::tools>("tools"),
+                                   optional<&R::tool_config>("tool_config"),
+                                   flattened<&R::settings>(),
+                               });
+  return spec;
+}
+
+// The body as a JSON value (members in declaration order, absent members
+// left out) and as compact JSON text appended to `out`.
+Json write_google_generate_content_request_value(const GoogleGenerateContentRequest& request);
+void write_google_generate_content_request_text(const GoogleGenerateContentRequest& request, std::string& out);
+
+}  // namespace velk::drune
