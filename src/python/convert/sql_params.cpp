@@ -43,11 +43,6 @@ QueryParams FromPython<QueryParams>::convert(PyObject* object) {
   return params;
 }
 
-std::optional<std::vector<Ref>> query_params_from_python(PyObject* object) {
-  if (object == nullptr || object == Py_None) return std::nullopt;
-  return FromPython<QueryParams>::convert(object).items;
-}
-
 std::vector<SqlParam> sql_params_from_python(const std::vector<Ref>& items) {
   std::vector<SqlParam> params;
   params.reserve(items.size());

@@ -23,16 +23,13 @@ struct QueryParams {
 
 // A `params` argument: any sequence but a str (refused with the binding
 // layer's text-for-sequence TypeError); another object is refused with
-// "'<type>' object is not an instance of 'Sequence'". As an argument type the
-// binder prefixes these TypeErrors with "argument '<name>': ".
+// "'<type>' object is not an instance of 'Sequence'". Declared as
+// std::optional<QueryParams>, an absent or None argument gives no parameters,
+// and the binder prefixes these TypeErrors with "argument '<name>': ".
 template <>
 struct FromPython<QueryParams> {
   static QueryParams convert(PyObject* object);
 };
-
-// The items of an optional `params` argument: nothing for absent (null) or
-// None, else as FromPython<QueryParams>.
-std::optional<std::vector<Ref>> query_params_from_python(PyObject* object);
 
 // The SQL values of the items, labelled "params[<i>]" in failures: the
 // VelkError "<label> is invalid: must be None, bool, int, float, or str", or
