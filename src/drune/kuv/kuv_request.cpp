@@ -1,0 +1,74 @@
+#include "drune/kuv/kuv_request.hpp"
+
+namespace velk::drune {
+
+using namespace record;
+
+const RecordSpec& describe(Tag<KuvNoulCriteria>) {
+  static const RecordSpec spec("KuvNoulCriteria", Unknown::Refuse,
+                               {
+                                   required<&KuvNoulCriteria::true_text>("true"),
+                                   required<&KuvNoulCriteria::false_text>("false"),
+                               });
+  return spec;
+}
+
+const RecordSpec& describe(Tag<KuvNoulQuestion>) {
+  static const RecordSpec spec("KuvNoulQuestion", Unknown::Refuse,
+                               {
+                                   required<&KuvNoulQuestion::instructions>("instructions"),
+                                   leave_off(optional<&KuvNoulQuestion::criteria>("criteria")),
+                               });
+  return spec;
+}
+
+const RecordSpec& describe(Tag<KuvChoiceQuestion>) {
+  static const RecordSpec spec("KuvChoiceQuestion", Unknown::Refuse,
+                               {
+                                   required<&KuvChoiceQuestion::instructions>("instructions"),
+                                   required<&KuvChoiceQuestion::criteria>("criteria"),
+                               });
+  return spec;
+}
+
+const RecordSpec& describe(Tag<KuvScoreQuestion>) {
+  static const RecordSpec spec("KuvScoreQuestion", Unknown::Refuse,
+                               {
+                                   required<&KuvScoreQuestion::instructions>("instructions"),
+                                   required<&KuvScoreQuestion::criteria>("criteria"),
+                               });
+  return spec;
+}
+
+const UnionSpec& describe(Tag<KuvQuestion>) {
+  static const UnionSpec spec = UnionDecl<KuvQuestion>::internally_tagged("KuvQuestion", "type")
+                                    .struct_variant<KuvNoulQuestion>("noul", "Noul")
+                                    .struct_variant<KuvChoiceQuestion>("choice", "Choice")
+                                    .struct_variant<KuvScoreQuestion>("score", "Score");
+  return spec;
+}
+
+const RecordSpec& describe(Tag<KuvRequest>) {
+  static const RecordSpec spec("KuvRequest", Unknown::Refuse,
+                               {
+                                   required<&KuvRequest::model>("model"),
+                                   required<&KuvRequest::state>("state"),
+                                   required<&KuvRequest::questions>("questions"),
+                               });
+  return spec;
+}
+
+KuvRequest read_kuv_request_value(const Json& value) { return read_from_value<KuvRequest>(value); }
+
+KuvQuestion read_kuv_question_value(const Json& value) { return read_from_value<KuvQuestion>(value); }
+
+KuvQuestion deserialize_kuv_question(const Content& value) { return read_from_buffered<KuvQuestion>(value); }
+
+Json write_kuv_request_value(const KuvRequest& request) { return write_value(request); }
+
+void write_kuv_request_text(const KuvRequest& request, std::string& out) {
+  TextSink sink(out, TextSink::Layout::Compact);
+  Codec<KuvRequest>::write(sink, request);
+}
+
+}  // namespace velk::drune
