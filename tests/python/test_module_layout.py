@@ -225,3 +225,19 @@ def test_a_failed_step_fails_the_import_and_undoes_nothing():
     assert lines[0] == "refused velk._velk.gateway"
     gandrel = SUBMODULE_ENTRIES.index("velk._velk.gandrel")
     assert lines[1:] == SUBMODULE_ENTRIES[: gandrel + 1]
+
+
+def test_a_second_module_object_shares_the_classes_and_takes_over_the_entries():
+    lines = _run_fresh(
+        """
+        import importlib.util
+        import sys
+        import velk._velk as first
+        spec = importlib.util.find_spec("velk._velk")
+        second = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(second)
+        print(second is not first, second.VelkError is first.VelkError, second.tool.ToolError is first.ToolError)
+        print(sys.modules["velk._velk.agent"] is second.agent, sys.modules["velk.config"] is second.config)
+        """
+    )
+    assert lines == ["True True True", "True True"]
