@@ -164,6 +164,16 @@ MemberSpec defaulted(std::string_view name) {
   return detail::member<Pointer, As>(name, Presence::Defaulted);
 }
 
+// A defaulted member (a list or a map) that writers leave out when it is
+// empty.
+template <auto Pointer, typename As = Codec<typename detail::MemberOf<Pointer>::Value>>
+MemberSpec defaulted_unless_empty(std::string_view name) {
+  using Record = typename detail::MemberOf<Pointer>::Record;
+  auto spec = detail::member<Pointer, As>(name, Presence::Defaulted);
+  spec.absent = [](const void* record) { return (static_cast<const Record*>(record)->*Pointer).empty(); };
+  return spec;
+}
+
 // A record whose members stand at the level of the enclosing record.
 template <auto Pointer>
 MemberSpec flattened() {

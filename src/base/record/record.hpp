@@ -26,7 +26,8 @@
 //
 // Members are listed in declaration order (the order of the positional form
 // and of writing). Presence: required, optional (a std::optional; missing or
-// null is absent), defaulted (keeps the member's initialiser), flattened<&T::m>()
+// null is absent), defaulted (keeps the member's initialiser; as
+// defaulted_unless_empty it is not written when empty), flattened<&T::m>()
 // (a declared record whose members stand at this level) and catch_all<&T::m>()
 // (a velk::Json object receiving every unclaimed member). Wrap a member in
 // leave_off(...) to let the positional form end before it, in
