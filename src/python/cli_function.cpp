@@ -6,29 +6,16 @@
 
 #include "cli/entry.hpp"
 #include "python/binding/binding.hpp"
+#include "python/cli_interrupt.hpp"
 #include "python/runtime/run_blocking.hpp"
 
 namespace velk::python {
 namespace {
 
-constexpr int kInterruptedStatus = 130;
-
 std::vector<std::string> read_sys_argv() {
   Ref sys = Ref::checked(PyImport_ImportModule("sys"));
   Ref argv = get_attribute(sys.get(), "argv");
   return FromPython<std::vector<std::string>>::convert(argv.get());
-}
-
-// After an interrupted command, runs the pending signal handlers: the
-// KeyboardInterrupt of the Ctrl-C that ended the command is consumed, any
-// other exception a handler raises is raised instead of the status.
-void settle_pending_signals() {
-  if (PyErr_CheckSignals() == 0) return;
-  if (PyErr_ExceptionMatches(PyExc_KeyboardInterrupt) != 0) {
-    PyErr_Clear();
-    return;
-  }
-  PythonError::throw_pending();
 }
 
 // The command runs on the shared runtime with the interpreter lock released,
@@ -37,8 +24,7 @@ std::uint8_t run_velk_cli() {
   std::vector<std::string> args = read_sys_argv();
   const auto status = static_cast<std::uint8_t>(
       run_blocking_traced([args = std::move(args)] { return cli::run_cli(args); }));
-  if (status == kInterruptedStatus) settle_pending_signals();
-  return status;
+  return settle_command_status(status);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+import os
+import pathlib
+import signal
 import subprocess
 import sys
 
@@ -69,3 +72,46 @@ def test_the_cli_submodule_function_behaves_like_the_top_level_one(monkeypatch, 
     cli_status = native.cli.run_velk_cli()
     assert cli_status == top_status
     assert capfd.readouterr() == top_output
+
+
+@pytest.fixture(scope="module")
+def boundary():
+    configured = os.environ.get("VELK_BOUNDARY_PROBE_DIR")
+    directory = pathlib.Path(configured) if configured else (
+        pathlib.Path(__file__).resolve().parents[2] / "build" / "native" / "tests" / "python_boundary_probe")
+    if not list(directory.glob("_velk_boundary_probe.*so")):
+        pytest.skip(f"the boundary probe extension is not built in {directory}")
+    sys.path.insert(0, str(directory))
+    try:
+        import _velk_boundary_probe
+    finally:
+        sys.path.remove(str(directory))
+    return _velk_boundary_probe
+
+
+def test_an_interrupted_command_returns_130_and_consumes_the_keyboard_interrupt(boundary):
+    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
+    assert boundary.interrupted_command(130) == 130
+    # A KeyboardInterrupt left pending would be raised by the next bytecodes.
+    assert sum(range(1000)) == 499500
+
+
+@pytest.mark.parametrize("handler_raises", [True, False], ids=["handler raises", "handler returns"])
+def test_a_custom_sigint_handler_decides_after_an_interrupted_command(boundary, handler_raises):
+    calls = []
+
+    def handler(signum, frame):
+        calls.append(signum)
+        if handler_raises:
+            raise RuntimeError("stopped by the handler")
+
+    previous = signal.signal(signal.SIGINT, handler)
+    try:
+        if handler_raises:
+            with pytest.raises(RuntimeError, match="stopped by the handler"):
+                boundary.interrupted_command(130)
+        else:
+            assert boundary.interrupted_command(130) == 130
+    finally:
+        signal.signal(signal.SIGINT, previous)
+    assert calls == [signal.SIGINT]

@@ -2,6 +2,8 @@
 // and the execution route reader.
 #include <Python.h>
 
+#include <csignal>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "base/record/record.hpp"
 #include "python/binding/binding.hpp"
 #include "python/binding/type_name.hpp"
+#include "python/cli_interrupt.hpp"
 #include "python/convert/json_to_py.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/boundary_errors.hpp"
@@ -52,6 +55,12 @@ Ref raise_from_worker_thread(std::string code, std::string message) {
     worker.join();
   });
   throw *std::move(raised);
+}
+
+// A command that ends with the given status while a Ctrl-C arrives.
+std::uint8_t interrupted_command(std::int64_t status) {
+  std::raise(SIGINT);
+  return python::settle_command_status(static_cast<std::uint8_t>(status));
 }
 
 // Calls the callable; an exception it raises comes back as a native error,
@@ -130,6 +139,7 @@ void exec_probe(PyObject* module) {
       function<"raise_coded(code, message, details=None)", &raise_coded>("Raises a native catalogue error."),
       function<"raise_storage_error()", &raise_storage_error>("Raises a native storage error."),
       function<"raise_from_worker_thread(code, message)", &raise_from_worker_thread>("Raises from a thread."),
+      function<"interrupted_command(status)", &interrupted_command>("Settles an interrupted command."),
       function<"call_and_reraise(callable)", &call_and_reraise>("Raises again what the callable raised."),
       function<"error_of_exception(exception)", &error_of_exception>("The native error of an exception."),
       function<"raise_utils_error(kind, text, extra=None)", &raise_utils_error>("Raises a UtilsError."),
