@@ -220,3 +220,11 @@ def test_an_exception_built_on_a_thread_without_the_lock(boundary):
     error = raised_by(boundary.raise_from_worker_thread, "VELK_AGENT_504_TIMEOUT", "too slow")
     assert type(error) is boundary.AgentError
     assert (error.code, error.message, error.details) == ("VELK_AGENT_504_TIMEOUT", "too slow", {})
+
+
+def test_details_too_deep_for_python_give_the_construction_failure(boundary):
+    assert len(repr(raised_by(boundary.raise_deeply_nested, 100).details)) == 200
+    error = raised_by(boundary.raise_deeply_nested, 1000)
+    assert type(error) is RuntimeError
+    assert str(error) == ("failed to construct structured Velk Python error: "
+                          "[VELK_SPEC_500_INTERNAL] JSON conversion failed")

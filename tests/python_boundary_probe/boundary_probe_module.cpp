@@ -44,6 +44,13 @@ Ref raise_storage_error() {
   throw spec::VelkError(spec::VelkStorageError(spec::StorageErrorKind::EncryptionMissing));
 }
 
+// Throws an error whose details are nested `depth` arrays deep.
+Ref raise_deeply_nested(std::int64_t depth) {
+  Json details = Json::array();
+  for (std::int64_t level = 1; level < depth; ++level) details = Json::array({std::move(details)});
+  throw spec::VelkError(spec::VelkErrorKind::Validation, "deep", std::move(details));
+}
+
 // Builds the exception of a catalogue error on a thread that does not hold
 // the interpreter lock, and raises it.
 Ref raise_from_worker_thread(std::string code, std::string message) {
@@ -140,6 +147,7 @@ void exec_probe(PyObject* module) {
       function<"raise_storage_error()", &raise_storage_error>("Raises a native storage error."),
       function<"raise_from_worker_thread(code, message)", &raise_from_worker_thread>("Raises from a thread."),
       function<"interrupted_command(status)", &interrupted_command>("Settles an interrupted command."),
+      function<"raise_deeply_nested(depth)", &raise_deeply_nested>("Raises an error with deep details."),
       function<"call_and_reraise(callable)", &call_and_reraise>("Raises again what the callable raised."),
       function<"error_of_exception(exception)", &error_of_exception>("The native error of an exception."),
       function<"raise_utils_error(kind, text, extra=None)", &raise_utils_error>("Raises a UtilsError."),

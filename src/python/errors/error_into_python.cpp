@@ -16,6 +16,10 @@ void set_attribute(const Ref& instance, const char* name, const Ref& value) {
   if (PyObject_SetAttrString(instance.get(), name, value.get()) != 0) PythonError::throw_pending();
 }
 
+PythonError construction_failure(const std::string& reason) {
+  return PythonError::with_message(PyExc_RuntimeError, "failed to construct structured Velk Python error: " + reason);
+}
+
 }  // namespace
 
 Ref build_exception_instance(const spec::VelkError& error) {
@@ -40,8 +44,9 @@ PythonError velk_error_into_pyerr(const spec::VelkError& error) {
   try {
     return PythonError::from_instance(build_exception_instance(error));
   } catch (const PythonError& failure) {
-    return PythonError::with_message(
-        PyExc_RuntimeError, "failed to construct structured Velk Python error: " + exception_text(failure.value()));
+    return construction_failure(exception_text(failure.value()));
+  } catch (const spec::VelkError& failure) {  // details nested too deeply to become Python values
+    return construction_failure(failure.text());
   }
 }
 
