@@ -24,7 +24,11 @@ bool translate_utils_error(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const UtilsError& utils_error) {
-    utils_error_into_pyerr(utils_error).restore();
+    try {
+      utils_error_into_pyerr(utils_error).restore();
+    } catch (const PythonError& failure) {  // the interpreter failed while converting
+      failure.restore();
+    }
     return true;
   } catch (...) {
     return false;
