@@ -1,0 +1,317 @@
+// Reading OpenAI chat bodies: the outcome of each input through the parsed,
+// buffered and text front ends.
+
+#include <gtest/gtest.h>
+
+#include "drune/openai/chat_request.hpp"
+#include "outcome_table.hpp"
+
+namespace velk::drune {
+namespace {
+
+using testing::Case;
+using testing::expect_outcomes;
+
+// A chat body with these further members.
+std::string body(std::string_view members) {
+  return std::string(R"({"model":"m","messages":[])") + (members.empty() ? "" : ",") + std::string(members) + "}";
+}
+
+// A chat body holding this one message.
+std::string message(std::string_view text) {
+  return std::string(R"({"model":"m","messages":[)") + std::string(text) + "]}";
+}
+
+const std::string kUntaggedContent = "data did not match any variant of untagged enum OpenAiMessageContent";
+
+TEST(OpenAiChatReading, RequestMembers) {
+  const std::string dup = "duplicate field `stream`";
+  expect_outcomes<OpenAiChatRequest>({
+      {"[]", "invalid type: sequence, expected struct OpenAiChatRequest"},
+      {"5", "invalid type: integer `5`, expected struct OpenAiChatRequest"},
+      {"{}", "missing field `model`"},
+      {R"({"messages":[]})", "missing field `model`"},
+      {R"({"model":"m"})", "missing field `messages`"},
+      {R"({"model":"m","messages":null})", "invalid type: null, expected a sequence"},
+      {body(""), "read"},
+      {body(R"("stream":null,"tools":null,"tool_choice":null,"response_format":null)"), "read"},
+      {body(R"("stream":1)"), "invalid type: integer `1`, expected a boolean"},
+      {body(R"("tools":5)"), "invalid type: integer `5`, expected a sequence"},
+      {body(R"("stream":true,"stream":false)"), "read", dup, dup},
+      {body(R"("temperature":0.5,"temperature":1)"), "read", "duplicate field `temperature`",
+       "duplicate field `temperature`"},
+      {body(R"("my_flag":1,"my_flag":2)"), "read"},
+      {body(R"("stream_options":{})"), "read"},
+      {body(R"("stream_options":[true,null])"), "read"},
+      {body(R"("stream_options":{"include_usage":true,"x":1})"),
+       "unknown field `x`, expected `include_usage` or `include_obfuscation`"},
+      {body(R"("stream_options":[])"), "invalid length 0, expected struct OpenAiStreamOptions with 2 elements"},
+      {body(R"("stream_options":[true])"), "invalid length 1, expected struct OpenAiStreamOptions with 2 elements"},
+      {body(R"("stream_options":[true,null,1])"), "invalid length 3, expected fewer elements in array",
+       "invalid length 3, expected 2 elements in sequence", "trailing characters"},
+      {body(R"("stream_options":"x")"), "invalid type: string \"x\", expected struct OpenAiStreamOptions"},
+      {body(R"("temperature":"hot")"), "invalid type: string \"hot\", expected f32"},
+      // A bad value comes before a missing member, and a member of the body
+      // before a settings member.
+      {R"({"messages":[{"role":"a"},{"role":"b"},{"role":5}]})", "invalid type: integer `5`, expected a string"},
+      {R"({"temperature":"hot","messages":[]})", "missing field `model`"},
+  });
+}
+
+TEST(OpenAiChatReading, UnclaimedMembersLandInExtraInOrder) {
+  const auto request = read_openai_chat_request_value(
+      Json::parse(R"({"b":1,"model":"m","settings":{"temperature":1},"messages":[],"a":null})"));
+  EXPECT_EQ(request.settings.extra.dump(), R"({"b":1,"settings":{"temperature":1},"a":null})");
+  EXPECT_EQ(request.settings.temperature, std::nullopt);
+  OpenAiChatSettings expected;
+  expected.extra = request.settings.extra;
+  EXPECT_EQ(request.settings, expected);
+}
+
+TEST(OpenAiChatReading, Messages) {
+  const std::string nine = R"(["user","hi",null,null,null,null,[],null,1])";
+  expect_outcomes<OpenAiChatRequest>({
+      {message("{}"), "missing field `role`"},
+      {message(R"({"role":null})"), "invalid type: null, expected a string"},
+      {message(R"({"role":"developer","content":null,"cache_control":{"x":[1]}})"), "read"},
+      {message(R"({"role":"u","content":[{"type":"text","text":"a"},5]})"), kUntaggedContent},
+      {message(R"({"role":"u","content":{"type":"text"}})"), kUntaggedContent},
+      {message(R"({"role":"u","content":5})"), kUntaggedContent},
+      {message(R"({"role":"u","annotations":null})"), "invalid type: null, expected a sequence"},
+      {message(R"({"role":"u","tool_calls":[{"id":"1","type":"function","function":{"name":"f","arguments":"{}"},"index":0}]})"),
+       "unknown field `index`, expected one of `id`, `type`, `function`"},
+      {message(R"({"role":"u","tool_calls":[{"id":"1","type":"x","function":{"name":"f","arguments":{"x":1}}}]})"),
+       "invalid type: map, expected a string"},
+      {message(R"({"role":"u","tool_calls":[{"id":"1","type":"x","function":{"name":"f","arguments":"","y":1}}]})"),
+       "unknown field `y`, expected `name` or `arguments`"},
+      {message(R"({"role":"u","tool_calls":[{"id":"1"}]})"), "missing field `type`"},
+      {message(R"({"role":"u","tool_calls":[{}]})"), "missing field `id`"},
+      {message(R"({"role":"u","annotations":[{"type":"other","url_citation":{"url":"u","title":"t","start_index":0,"end_index":0,"z":1},"q":2}]})"),
+       "read"},
+      {message(R"({"role":"u","annotations":[{"type":"url_citation"}]})"), "missing field `url_citation`"},
+      {message(R"({"role":"u","annotations":[{"type":"c","url_citation":{"url":"u","title":"t","start_index":-1,"end_index":0}}]})"),
+       "invalid value: integer `-1`, expected u32"},
+      {message(R"({"role":"u","annotations":[{"type":"c","url_citation":{"url":"u","title":"t","start_index":0,"end_index":4294967296}}]})"),
+       "invalid value: integer `4294967296`, expected u32"},
+      {message(R"({"role":"u","audio":{"id":"a","expires_at":1,"data":"d"}})"), "missing field `transcript`"},
+      {message(R"({"role":"u","audio":{"id":"a","expires_at":1.5,"data":"d","transcript":"t"}})"),
+       "invalid type: floating point `1.5`, expected u64"},
+      {message(R"({"role":"u","audio":"x"})"), "invalid type: string \"x\", expected struct OpenAiMessageAudio"},
+      {message(R"(["user","hi",null,null,null,null,[],null])"), "read"},
+      {message(R"(["user","hi"])"), "invalid length 2, expected struct OpenAiChatMessage with 8 elements"},
+      {message(R"(["user","hi",null,null,null,null])"),
+       "invalid length 7, expected struct OpenAiChatMessage with 8 elements"},
+      {message(nine), "invalid length 9, expected fewer elements in array", "invalid length 9, expected 8 elements in sequence",
+       "trailing characters"},
+      {message("5"), "invalid type: integer `5`, expected struct OpenAiChatMessage"},
+      {message(R"({"role":"u","tool_calls":[["1","function",["f","{}"]]]})"), "read"},
+      {message(R"({"role":"u","tool_calls":[["1","function"]]})"),
+       "invalid length 2, expected struct OpenAiToolCall with 3 elements"},
+  });
+}
+
+TEST(OpenAiChatReading, MessageRecordsFromPositionalForms) {
+  const auto request = read_openai_chat_request_value(
+      Json::parse(message(R"(["user","hi",null,null,null,null,[],null])")));
+  OpenAiChatMessage expected;
+  expected.role = "user";
+  expected.content = OpenAiMessageContent("hi");
+  EXPECT_EQ(request.messages.at(0), expected);
+}
+
+// Content parts are always read from a buffered value: a message's parts
+// take an integer tag in every front end.
+TEST(OpenAiChatReading, ContentParts) {
+  const auto parts = [](std::string_view part) {
+    return message(std::string(R"({"role":"u","content":[)") + std::string(part) + "]}");
+  };
+  expect_outcomes<OpenAiChatRequest>({
+      {parts(R"({"text":"a","type":"text"})"), "read"},
+      {parts(R"({"type":0,"text":"a"})"), "read"},
+      {parts(R"(["text","Hello"])"), "read"},
+      {parts(R"({"type":"file","file":{}})"), "read"},
+      {parts(R"({"type":"image_url","image_url":{"url":"u","detail":null}})"), "read"},
+      {parts(R"({"type":"text","text":"a","cache_control":{}})"), kUntaggedContent},
+  });
+  // The part's own messages, read as a part or a part list by itself.
+  expect_outcomes<OpenAiContentPart>({
+      {R"({"type":"text","text":"a","cache_control":{}})", "unknown field `cache_control`, expected `text`"},
+      {R"({"type":"Text"})", "unknown variant `Text`, expected one of `text`, `image_url`, `input_audio`, `file`"},
+      {R"({"type":"refusal","refusal":"x"})",
+       "unknown variant `refusal`, expected one of `text`, `image_url`, `input_audio`, `file`"},
+      {R"({"type":0,"text":"a"})", "invalid type: integer `0`, expected variant identifier", "read"},
+      {R"({"type":4})", "invalid type: integer `4`, expected variant identifier",
+       "invalid value: integer `4`, expected variant index 0 <= i < 4"},
+      {R"(["text"])", "invalid length 0, expected struct variant OpenAiContentPart::Text with 1 element"},
+      {R"(["text","a","b"])", "invalid length 2, expected 1 element in sequence"},
+      {"[]", "missing field `type`"},
+      {"true", "invalid type: boolean `true`, expected internally tagged enum OpenAiContentPart"},
+      {R"({"type":"image_url","image_url":"x"})", "invalid type: string \"x\", expected struct OpenAiImageUrl"},
+      {R"({"type":"image_url","image_url":{"url":"u","format":"f"}})", "unknown field `format`, expected `url` or `detail`"},
+      {R"({"type":"image_url","image_url":["u"]})", "invalid length 1, expected struct OpenAiImageUrl with 2 elements"},
+      {R"({"type":"input_audio","input_audio":{"data":"d"}})", "missing field `format`"},
+      {R"({"type":"input_audio","input_audio":{}})", "missing field `data`"},
+      {R"({"type":"file","file":{"name":"x"}})", "unknown field `name`, expected one of `file_id`, `file_data`, `filename`"},
+      {R"({"type":"file","file":[null,null,null,null]})", "invalid length 4, expected 3 elements in sequence"},
+      {R"({"type":"text","text":null})", "invalid type: null, expected a string"},
+      {R"({"type":"text","type":"text","text":"a"})", "read", "duplicate field `type`", "duplicate field `type`"},
+      {R"({"text":"a"})", "missing field `type`"},
+  });
+  expect_outcomes<std::vector<OpenAiContentPart>>({
+      {"[]", "read"},
+      {R"({"type":"text"})", "invalid type: map, expected a sequence"},
+  });
+}
+
+TEST(OpenAiChatReading, Settings) {
+  const std::string effort_list = "one of `none`, `minimal`, `low`, `medium`, `high`, `xhigh`";
+  expect_outcomes<OpenAiChatRequest>({
+      {body(R"("temperature":2,"n":0,"top_logprobs":1000,"seed":-5,"store":null)"), "read"},
+      {body(R"("n":2.0)"), "invalid type: floating point `2.0`, expected u32"},
+      {body(R"("n":-1)"), "invalid value: integer `-1`, expected u32"},
+      {body(R"("max_tokens":4294967296)"), "invalid value: integer `4294967296`, expected u32"},
+      {body(R"("seed":9223372036854775808)"), "invalid value: integer `9223372036854775808`, expected i64"},
+      {body(R"("seed":1.5)"), "invalid type: floating point `1.5`, expected i64"},
+      {body(R"("store":1)"), "invalid type: integer `1`, expected a boolean"},
+      {body(R"("user":1)"), "invalid type: integer `1`, expected a string"},
+      {body(R"("stop":"END")"), "read"},
+      {body(R"("stop":[])"), "read"},
+      {body(R"("stop":["a",5])"), "data did not match any variant of untagged enum OpenAiStop"},
+      {body(R"("stop":5)"), "data did not match any variant of untagged enum OpenAiStop"},
+      {body(R"("reasoning_effort":{"xhigh":null})"), "read"},
+      {body(R"("reasoning_effort":"High")"), "unknown variant `High`, expected " + effort_list},
+      {body(R"("reasoning_effort":2)"), "invalid type: integer `2`, expected string or map"},
+      {body(R"("reasoning_effort":{"low":null,"high":null})"), "invalid value: map, expected map with a single key"},
+      {body(R"("reasoning_effort":{"low":1})"), "invalid type: integer `1`, expected unit"},
+      {body(R"("modalities":["text","image"])"), "unknown variant `image`, expected `text` or `audio`"},
+      {body(R"("modalities":"text")"), "invalid type: string \"text\", expected a sequence"},
+      {body(R"("audio":{"voice":"alloy","format":"ogg"})"),
+       "unknown variant `ogg`, expected one of `wav`, `aac`, `mp3`, `flac`, `opus`, `pcm16`"},
+      {body(R"("audio":{"voice":"alloy"})"), "missing field `format`"},
+      {body(R"("audio":{"voice":"verse","format":"mp3"})"), "data did not match any variant of untagged enum OpenAiVoice"},
+      {body(R"("audio":{"voice":{"id":"voice-1"},"format":"wav"})"), "read"},
+      {body(R"("audio":{"voice":"alloy","format":"wav","speed":1})"), "unknown field `speed`, expected `voice` or `format`"},
+      {body(R"("audio":[])"), "invalid length 0, expected struct OpenAiChatAudio with 2 elements"},
+      {body(R"("audio":["alloy","wav",1])"), "invalid length 3, expected 2 elements in sequence"},
+      {body(R"("audio":{"voice":{"id":"v","x":1},"format":"wav"})"),
+       "data did not match any variant of untagged enum OpenAiVoice"},
+      {body(R"("prediction":{"type":"content","content":"some text"})"), "read"},
+      {body(R"("prediction":{"type":"content","content":[{"type":"text","text":"a"}]})"), "read"},
+      {body(R"("prediction":{"type":"content","content":[{"type":0,"text":"a"}]})"), "read"},
+      {body(R"("prediction":{"type":"content"})"), "missing field `content`"},
+      {body(R"("prediction":{})"), "missing field `type`"},
+      {body(R"("prediction":{"type":"text","content":"a"})"), "unknown variant `text`, expected `content`"},
+      {body(R"("prediction":{"type":"content","content":[{"type":"image_url"}]})"),
+       "data did not match any variant of untagged enum OpenAiPredictionPayload"},
+      {body(R"("prediction":{"type":"content","content":[{"type":"text","text":"a","x":1}]})"),
+       "data did not match any variant of untagged enum OpenAiPredictionPayload"},
+      {body(R"("prediction":5)"), "invalid type: integer `5`, expected struct OpenAiPredictionContent"},
+      {body(R"("metadata":["a"])"), "invalid type: sequence, expected a map"},
+      {body(R"("metadata":{"k":1},"logit_bias":{})"), "read"},
+  });
+}
+
+TEST(OpenAiChatReading, ToolsAndToolChoice) {
+  const auto tool = [](std::string_view t) { return body(std::string(R"("tools":[)") + std::string(t) + "]"); };
+  const auto choice = [](std::string_view c) { return body(std::string(R"("tool_choice":)") + std::string(c)); };
+  const std::string untagged = "data did not match any variant of untagged enum OpenAiChatToolChoice";
+  expect_outcomes<OpenAiChatRequest>({
+      {tool(R"({"type":"function","function":{"name":"f"}})"), "read"},
+      {tool(R"({"function":{"name":"f"},"type":"function"})"), "read"},
+      {tool(R"(["function",{"name":"f"}])"), "read"},
+      {tool(R"({"type":"function","function":{"name":"f"},"strict":true})"), "unknown field `strict`, expected `function`"},
+      {tool(R"({"type":"web_search"})"), "unknown variant `web_search`, expected `function` or `custom`"},
+      {tool(R"({"function":{"name":"f"}})"), "missing field `type`"},
+      {tool(R"({"type":"function","type":"function","function":{"name":"f"}})"), "read", "duplicate field `type`",
+       "duplicate field `type`"},
+      {tool(R"({"type":1,"custom":{"name":"c"}})"), "invalid type: integer `1`, expected variant identifier", "read"},
+      {tool(R"({"type":2,"custom":{"name":"c"}})"), "invalid type: integer `2`, expected variant identifier",
+       "invalid value: integer `2`, expected variant index 0 <= i < 2"},
+      {tool(R"({"type":"function","function":{"name":"f","parameters":5}})"), "invalid type: integer `5`, expected a map"},
+      {tool(R"({"type":"function","function":{"name":"f","parameters":null}})"), "read"},
+      {tool(R"({"type":"function","function":{"name":"f","strict":"yes"}})"),
+       "invalid type: string \"yes\", expected a boolean"},
+      {tool(R"({"type":"function","function":{"name":"f","x":1}})"),
+       "unknown field `x`, expected one of `name`, `description`, `parameters`, `strict`"},
+      {tool(R"({"type":"function","function":["f",null,null]})"),
+       "invalid length 3, expected struct OpenAiFunction with 4 elements"},
+      {tool(R"({"type":"function"})"), "missing field `function`"},
+      {tool(R"(["function"])"), "invalid length 0, expected struct variant OpenAiTool::Function with 1 element"},
+      {tool(R"({"type":"custom","custom":{"name":"c","format":{"type":"text","anything":1}}})"), "read"},
+      {tool(R"({"type":"custom","custom":{"name":"c","format":{"type":1,"grammar":{"definition":"x","syntax":"lark"}}}})"),
+       "read"},
+      {tool(R"({"type":"custom","custom":{"name":"c","format":{"type":"text"},"x":1}})"),
+       "unknown field `x`, expected one of `name`, `description`, `format`"},
+      {tool(R"({"type":"custom","custom":{"name":"c","format":["text",1]}})"),
+       "invalid length 1, expected 0 elements in sequence"},
+      {tool(R"({"type":"custom","custom":{"name":"c","format":{"type":"grammar","grammar":{"definition":"x","syntax":"ebnf"}}}})"),
+       "unknown variant `ebnf`, expected `lark` or `regex`"},
+      {tool(R"({"type":"custom","custom":{"name":"c","format":{"type":"grammar","grammar":{"definition":"x"}}}})"),
+       "missing field `syntax`"},
+      {tool(R"({"type":"custom","custom":{"name":"c","format":{"type":"grammar","grammar":{}}}})"),
+       "missing field `definition`"},
+      {tool(R"({"type":"custom","custom":{"name":"c","format":{"type":"grammar","grammar":{"definition":"x","syntax":"lark"},"y":1}}})"),
+       "unknown field `y`, expected `grammar`"},
+      {choice(R"("auto")"), "read"},
+      {choice(R"({"auto":null})"), "read"},
+      {choice(R"("any")"), untagged},
+      {choice(R"({"type":"function","function":{"name":"f"}})"), "read"},
+      {choice(R"({"type":"function","function":{"name":"f"},"strict":true})"), untagged},
+      {choice(R"({"type":"function","function":{}})"), untagged},
+      {choice(R"({"type":"allowed_tools","allowed_tools":{"mode":"required","tools":[{"type":"function"}]}})"), "read"},
+      {choice(R"({"type":"allowed_tools","allowed_tools":{"mode":"required","tools":["f"]}})"), untagged},
+      {choice(R"({"type":"allowed_tools","allowed_tools":{"mode":"none","tools":[]}})"), untagged},
+      {choice(R"({"type":"custom","custom":{"name":"c"}})"), "read"},
+      {choice(R"(["function",["f"]])"), "read"},
+  });
+}
+
+TEST(OpenAiChatReading, ToolChoiceAlternativesInOrder) {
+  const auto read = [](std::string_view c) {
+    return *read_openai_chat_request_value(Json::parse(body(std::string(R"("tool_choice":)") + std::string(c))))
+                .tool_choice;
+  };
+  EXPECT_EQ(read(R"({"required":null})"), OpenAiChatToolChoice(OpenAiToolChoiceMode::Required));
+  EXPECT_EQ(read(R"({"type":"allowed_tools","allowed_tools":{"mode":"auto","tools":[{}]}})"),
+            OpenAiChatToolChoice(OpenAiAllowedToolsChoice{{}, {OpenAiAllowedToolsMode::Auto, {Json::object()}}}));
+  EXPECT_EQ(read(R"({"type":"function","function":{"name":"f"}})"),
+            OpenAiChatToolChoice(OpenAiNamedFunctionToolChoice{{}, {"f"}}));
+  EXPECT_EQ(read(R"({"type":"custom","custom":{"name":"c"}})"),
+            OpenAiChatToolChoice(OpenAiNamedCustomToolChoice{{}, {"c"}}));
+}
+
+TEST(OpenAiChatReading, ResponseFormat) {
+  const auto format = [](std::string_view f) { return body(std::string(R"("response_format":)") + std::string(f)); };
+  const std::string tags = "one of `text`, `json_object`, `json_schema`";
+  expect_outcomes<OpenAiChatRequest>({
+      {format(R"({"type":"text"})"), "read"},
+      {format(R"({"type":"json_object","extra":1})"), "read"},
+      {format(R"({"type":"json_schema","json_schema":{"name":"answer"}})"), "read"},
+      {format(R"(["json_schema",{"name":"a"}])"), "read"},
+      {format(R"({"type":"json_schema","name":"answer","schema":{}})"), "unknown field `name`, expected `json_schema`"},
+      {format(R"({"type":"json_schema"})"), "missing field `json_schema`"},
+      {format(R"({"type":"json_schema","json_schema":{"schema":{}}})"), "missing field `name`"},
+      {format(R"({"type":"json_schema","json_schema":{"name":"a","schema":true}})"),
+       "invalid type: boolean `true`, expected a map"},
+      {format(R"({"type":"json_schema","json_schema":{"name":"a","strict":"yes"}})"),
+       "invalid type: string \"yes\", expected a boolean"},
+      {format(R"({"type":"json_schema","json_schema":{"name":"a","title":"x"}})"),
+       "unknown field `title`, expected one of `name`, `description`, `schema`, `strict`"},
+      {format(R"({"type":"json_schema","json_schema":["a",null,null]})"),
+       "invalid length 3, expected struct OpenAiJsonSchema with 4 elements"},
+      {format(R"({"type":"json_schema","json_schema":["a",null,null,null,1]})"),
+       "invalid length 5, expected 4 elements in sequence"},
+      {format(R"(["json_schema"])"), "invalid length 0, expected struct variant OpenAiResponseFormat::JsonSchema with 1 element"},
+      {format(R"({"type":"xml"})"), "unknown variant `xml`, expected " + tags},
+      {format("{}"), "missing field `type`"},
+      {format(R"({"type":1})"), "invalid type: integer `1`, expected variant identifier", "read"},
+      {format(R"({"type":3})"), "invalid type: integer `3`, expected variant identifier",
+       "invalid value: integer `3`, expected variant index 0 <= i < 3"},
+      {format(R"(["text",1])"), "invalid length 1, expected 0 elements in sequence"},
+      {format(R"("json_object")"),
+       "invalid type: string \"json_object\", expected internally tagged enum OpenAiResponseFormat"},
+  });
+}
+
+}  // namespace
+}  // namespace velk::drune
