@@ -38,7 +38,8 @@ test: setup
 
 demo: setup
 	@$(MAKE) --no-print-directory build python
-	@$(BUILD_DIR)/src/cli/velk --help
+	@velk --help
+	@$(PYTHON) -c 'import velk._velk as v; print("velk._velk:", ", ".join(v.__all__))'
 
 bench:
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_BENCH=ON -DVELK_BUILD_TESTS=OFF >/dev/null
