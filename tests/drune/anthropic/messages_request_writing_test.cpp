@@ -28,6 +28,7 @@ TEST(AnthropicWriting, BothFormsWriteTheSameMembers) {
     const char* name;
     AnthropicMessagesRequest request;
     std::string text;
+    bool reads_back = true;  // the text reads back as the same record
   };
   std::vector<Case> cases;
   cases.push_back({"minimal", minimal(), R"({"model":"m","messages":[],"max_tokens":0})"});
@@ -73,13 +74,14 @@ TEST(AnthropicWriting, BothFormsWriteTheSameMembers) {
     request.settings.max_tokens = 5;
     request.settings.extra = Json::parse(R"({"later":1,"model":"other","temperature":0.5,"max_tokens":null})");
     cases.push_back({"extra members", request,
-                     R"({"model":"other","messages":[],"max_tokens":null,"later":1,"temperature":0.5})"});
+                     R"({"model":"other","messages":[],"max_tokens":null,"later":1,"temperature":0.5})", false});
   }
   {
     auto request = minimal();
     request.settings.top_p = std::numeric_limits<float>::quiet_NaN();
     request.settings.temperature = -std::numeric_limits<float>::infinity();
-    cases.push_back({"not finite", request, R"({"model":"m","messages":[],"max_tokens":0,"temperature":null,"top_p":null})"});
+    cases.push_back({"not finite", request,
+                     R"({"model":"m","messages":[],"max_tokens":0,"temperature":null,"top_p":null})", false});
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,6 +89,10 @@ TEST(AnthropicWriting, BothFormsWriteTheSameMembers) {
     const Json value = write_anthropic_messages_request_value(c.request);
     EXPECT_EQ(value, Json::parse(c.text));
     EXPECT_EQ(value.dump(), Json::parse(c.text).dump());
+    if (c.reads_back) {
+      EXPECT_EQ(record::read_from_text<AnthropicMessagesRequest>(c.text), c.request);
+      EXPECT_EQ(read_anthropic_messages_request_value(value), c.request);
+    }
   }
 }
 

@@ -64,6 +64,7 @@ TEST(KuvRequest, NamesAreWrittenInByteOrder) {
                                R"(,"~":)" + score + ",\"\xc3\xa9\":" + score + "}}";
   EXPECT_EQ(text_of(request), expected);
   EXPECT_EQ(write_kuv_request_value(request), Json::parse(expected));
+  EXPECT_EQ(record::read_from_text<KuvRequest>(expected), request);
   EXPECT_EQ(text_of(KuvRequest{}), R"({"model":"","state":"","questions":{}})");
 }
 
@@ -74,6 +75,7 @@ TEST(KuvRequest, NoulWithoutCriteriaLeavesTheMemberOutInBothForms) {
   const Json value = write_kuv_request_value(request);
   EXPECT_EQ(value.dump(), text);
   EXPECT_FALSE(value["questions"]["q"].contains("criteria"));
+  EXPECT_EQ(read_kuv_request_value(value), request);
 }
 
 TEST(KuvRequest, QuestionsGivenTwiceKeepTheLast) {
