@@ -1,0 +1,37 @@
+#pragma once
+
+// Binding text variables into a prompt's native request: the request is
+// written into its envelope, the placeholders `${name}` and `{{name}}` in its
+// strings are replaced, and the envelope is read back, so that the bound
+// request passes the same readers as any other.
+
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "base/json/json.hpp"
+#include "drune/binding/prompt.hpp"
+#include "drune/binding/prompt_spec_error.hpp"
+
+namespace velk::drune {
+
+// A variable name and its text. Names need not be declared or distinct.
+using Binding = std::pair<std::string_view, std::string_view>;
+
+// Rewrites every string of `value` (member names excepted). For each binding
+// in order, every `${name}` and then every `{{name}}` is replaced, left to
+// right; inserted text is not scanned again for the same pattern, but later
+// patterns and bindings see it.
+void substitute_placeholders(Json& value, std::span<const Binding> bindings);
+
+// Binds the variables into `prompt`: its request is replaced by the bound
+// one, its authored form is dropped and the bound names leave its list of
+// text variables. Throws PromptSpecError when the bound request does not
+// read back; the prompt is then left unchanged.
+void bind_request_variables(Prompt& prompt, std::span<const Binding> bindings);
+
+// The request of a bound copy of `prompt`. Refuses while a media variable is
+// declared or a declared text variable has no binding.
+ProviderRequest render_prompt(const Prompt& prompt, std::span<const Binding> bindings);
+
+}  // namespace velk::drune

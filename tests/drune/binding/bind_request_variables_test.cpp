@@ -1,0 +1,134 @@
+#include "drune/binding/bind_request_variables.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velk::drune {
+namespace {
+
+// A stand-in for the authored form: binding only holds and drops it.
+std::shared_ptr<const AuthoredPrompt> some_authored_prompt() {
+  const auto owner = std::make_shared<int>(0);
+  return {owner, reinterpret_cast<const AuthoredPrompt*>(owner.get())};
+}
+
+Prompt gemini_prompt(const std::string& body, std::vector<std::string> text_variables) {
+  Prompt prompt;
+  prompt.request = provider_request_from_json_value(
+      Json::parse(R"({"provider":"gemini_generate_content","body":)" + body + "}"));
+  prompt.text_variables = std::move(text_variables);
+  prompt.authored = some_authored_prompt();
+  return prompt;
+}
+
+std::string first_text(const Prompt& prompt) {
+  const auto& request = std::get<GoogleGenerateContentRequest>(prompt.request);
+  return std::get<GoogleTextPart>(request.contents.at(0).parts.at(0)).text;
+}
+
+std::string user_text_body(const std::string& text) {
+  return R"({"contents":[{"role":"user","parts":[{"text":")" + text + R"("}]}]})";
+}
+
+TEST(BindRequestVariablesTest, ReplacesBothFormsAndForgetsTheBoundNames) {
+  auto prompt = gemini_prompt(user_text_body("Hi {{who}}, ${who}! {{ who }} ${WHO}"), {"greeting", "who", "when"});
+  const std::vector<Binding> bindings{{"who", "Ada"}, {"unknown", "x"}};
+  bind_request_variables(prompt, bindings);
+  EXPECT_EQ(first_text(prompt), "Hi Ada, Ada! {{ who }} ${WHO}");
+  EXPECT_EQ(prompt.text_variables, (std::vector<std::string>{"greeting", "when"}));
+  EXPECT_EQ(prompt.authored, nullptr);
+}
+
+// Each binding sees what the ones before it inserted, never its own insertions.
+TEST(BindRequestVariablesTest, BindingsApplyLeftToRight) {
+  struct Case {
+    std::string text;
+    std::vector<Binding> bindings;
+    std::string bound;
+  };
+  const Case cases[] = {
+      {"{{a}}", {{"a", "{{b}}"}, {"b", "x"}}, "x"},
+      {"{{a}}", {{"b", "x"}, {"a", "{{b}}"}}, "{{b}}"},
+      {"${a} {{a}}", {{"a", "{{a}}"}}, "{{a}} {{a}}"},
+      {"${a}", {{"a", "${a}${a}"}}, "${a}${a}"},
+      {"${a}", {{"a", "{{a}}"}, {"a", "z"}}, "z"},
+      {"{{{a}}}", {{"a", "b"}}, "{b}"},
+      {"${a}{{a}}${a}", {{"a", ""}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto prompt = gemini_prompt(user_text_body(c.text), {});
+    bind_request_variables(prompt, c.bindings);
+    EXPECT_EQ(first_text(prompt), c.bound);
+  }
+}
+
+TEST(BindRequestVariablesTest, RewritesStringValuesOnly) {
+  Json value = Json::parse(
+      R"({"{{p}}":{"description":"{{p}}","n":40,"flag":true,"none":null,"list":["${p}",["{{p}}"],7]}})");
+  const std::vector<Binding> bindings{{"p", "city"}, {"40", "x"}, {"true", "y"}};
+  substitute_placeholders(value, bindings);
+  EXPECT_EQ(value.dump(),
+            R"({"{{p}}":{"description":"city","n":40,"flag":true,"none":null,"list":["city",["city"],7]}})");
+}
+
+TEST(BindRequestVariablesTest, EmptyBindingsKeepTheRequestAndDropTheAuthoredForm) {
+  auto prompt = gemini_prompt(user_text_body("{{x}}"), {"x"});
+  const auto before = prompt.request;
+  bind_request_variables(prompt, {});
+  EXPECT_EQ(prompt.request, before);
+  EXPECT_EQ(prompt.authored, nullptr);
+  EXPECT_EQ(prompt.text_variables, std::vector<std::string>{"x"});
+}
+
+TEST(BindRequestVariablesTest, RequestThatDoesNotReadBackLeavesThePromptUnchanged) {
+  // The generation config keeps an unmodelled `top_k`, which takes the place
+  // of the typed one when written: bound to a text it no longer reads.
+  auto prompt = gemini_prompt(R"({"contents":[],"generation_config":{"top_k":1}})", {"k"});
+  std::get<GoogleGenerateContentRequest>(prompt.request).settings.generation_config->extra["top_k"] = "{{k}}";
+  const auto before = prompt.request;
+  const std::vector<Binding> bindings{{"k", "5"}};
+  try {
+    bind_request_variables(prompt, bindings);
+    ADD_FAILURE() << "bound";
+  } catch (const PromptSpecError& error) {
+    EXPECT_EQ(error.code(), PromptSpecError::Code::Deserialize);
+    EXPECT_EQ(error.code_text(), "DRUNE_SPEC_422_DESERIALIZE");
+    EXPECT_EQ(std::string(error.what()),
+              "native request deserialize failed: invalid type: string \"5\", expected u32");
+  }
+  EXPECT_EQ(prompt.request, before);
+  EXPECT_NE(prompt.authored, nullptr);
+  EXPECT_EQ(prompt.text_variables, std::vector<std::string>{"k"});
+}
+
+TEST(RenderPromptTest, BindsACopyOnceEveryVariableHasAValue) {
+  auto prompt = gemini_prompt(user_text_body("{{a}} ${b}"), {"a", "b"});
+  const std::vector<Binding> bindings{{"a", "1"}, {"b", "2"}};
+  const auto rendered = render_prompt(prompt, bindings);
+  EXPECT_EQ(std::get<GoogleTextPart>(std::get<GoogleGenerateContentRequest>(rendered).contents[0].parts[0]).text,
+            "1 2");
+  EXPECT_EQ(first_text(prompt), "{{a}} ${b}");
+  EXPECT_NE(prompt.authored, nullptr);
+
+  const std::vector<Binding> only_a{{"a", "1"}};
+  try {
+    static_cast<void>(render_prompt(prompt, only_a));
+    ADD_FAILURE() << "rendered";
+  } catch (const PromptSpecError& error) {
+    EXPECT_EQ(std::string(error.what()), "render variable missing: b");
+  }
+  prompt.media_variables = {"photo"};
+  try {
+    static_cast<void>(render_prompt(prompt, bindings));
+    ADD_FAILURE() << "rendered";
+  } catch (const PromptSpecError& error) {
+    EXPECT_EQ(std::string(error.what()), "media variable 'photo' was declared but never bound before render");
+  }
+}
+
+}  // namespace
+}  // namespace velk::drune
