@@ -1,0 +1,81 @@
+#include "spec/card/ref.hpp"
+
+#include <utility>
+
+#include "base/record/messages.hpp"
+
+namespace velk::spec {
+namespace {
+
+const record::RecordSpec& sibling_spec() {
+  using namespace velk::record;
+  static const RecordSpec spec("SiblingRef", Unknown::Ignore, {required<&SiblingRef::sibling>("sibling")});
+  return spec;
+}
+
+constexpr std::string_view kSiblingLabel = "struct variant Ref::Sibling";
+
+template <typename Read>
+bool attempt(const record::Content& input, const record::Flavour& flavour, Read&& read) {
+  try {
+    record::BufferedSource buffered(input, record::Form::Buffered, flavour);
+    read(buffered);
+    return true;
+  } catch (const ReadError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+SiblingRef read_sibling_ref(record::Source& source) {
+  if (source.peek() != record::Kind::Object) source.fail_invalid_type(kSiblingLabel);
+  SiblingRef sibling;
+  record::read_record(source, sibling_spec(), &sibling, kSiblingLabel);
+  return sibling;
+}
+
+namespace ref_forms {
+
+bool try_card_ref(const record::Content& input, const record::Flavour& flavour, CardRef& out) {
+  return attempt(input, flavour, [&](record::Source& source) { out = record::Codec<CardRef>::read(source); });
+}
+
+bool try_sibling(const record::Content& input, const record::Flavour& flavour, SiblingRef& out) {
+  return attempt(input, flavour, [&](record::Source& source) { out = read_sibling_ref(source); });
+}
+
+bool try_path(const record::Content& input, const record::Flavour& flavour, PathRef& out) {
+  return attempt(input, flavour, [&](record::Source& source) {
+    if (source.peek() != record::Kind::String) source.fail_invalid_type("path string");
+    out.path = source.take_string();
+  });
+}
+
+}  // namespace ref_forms
+
+Ref read_ref(record::Source& source) {
+  const record::Content input = source.take_content();
+  const record::Flavour& flavour = source.flavour();
+  if (CardRef card; ref_forms::try_card_ref(input, flavour, card)) return Ref{std::move(card)};
+  if (SiblingRef sibling; ref_forms::try_sibling(input, flavour, sibling)) return Ref{std::move(sibling)};
+  if (PathRef path; ref_forms::try_path(input, flavour, path)) return Ref{std::move(path)};
+  throw ReadError(record::no_untagged_match("Ref"));
+}
+
+Ref deserialize_ref(const Json& value) { return record::read_from_value<Ref>(value); }
+
+void write_ref(record::Sink& sink, const Ref& ref) {
+  if (const auto* card = std::get_if<CardRef>(&ref.form)) {
+    record::Codec<CardRef>::write(sink, *card);
+  } else if (const auto* sibling = std::get_if<SiblingRef>(&ref.form)) {
+    sink.begin_object();
+    sink.key("sibling");
+    record::Codec<CardRef>::write(sink, sibling->sibling);
+    sink.end_object();
+  } else {
+    sink.string(std::get<PathRef>(ref.form).path);
+  }
+}
+
+}  // namespace velk::spec

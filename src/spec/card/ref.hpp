@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "base/json/json.hpp"
+#include "base/record/record.hpp"
+#include "spec/identity/card_ref_record.hpp"
+
+namespace velk::spec {
+
+// A reference to a card registered together with this one.
+struct SiblingRef {
+  CardRef sibling;
+  friend bool operator==(const SiblingRef&, const SiblingRef&) = default;
+};
+
+// The path of a card file, kept byte for byte as written (empty included).
+struct PathRef {
+  std::string path;
+  friend bool operator==(const PathRef&, const PathRef&) = default;
+};
+
+// A spec member pointing at another card: a full card reference, a sibling
+// reference or a path, tried in that order when read.
+struct Ref {
+  std::variant<CardRef, SiblingRef, PathRef> form;
+  friend bool operator==(const Ref&, const Ref&) = default;
+};
+
+// The sibling form alone: an object whose member `sibling` reads as a card
+// reference; other members are skipped, an array is refused.
+SiblingRef read_sibling_ref(record::Source& source);
+
+// Reads a Ref; when no form fits: "data did not match any variant of
+// untagged enum Ref".
+Ref read_ref(record::Source& source);
+Ref deserialize_ref(const Json& value);
+
+// The card reference as its object, the sibling as {"sibling": ...}, the
+// path as text.
+void write_ref(record::Sink& sink, const Ref& ref);
+
+namespace ref_forms {
+
+// Each form tried on a buffered copy of the value; false when it does not fit.
+bool try_card_ref(const record::Content& input, const record::Flavour& flavour, CardRef& out);
+bool try_sibling(const record::Content& input, const record::Flavour& flavour, SiblingRef& out);
+bool try_path(const record::Content& input, const record::Flavour& flavour, PathRef& out);
+
+}  // namespace ref_forms
+
+}  // namespace velk::spec
+
+namespace velk::record {
+
+template <>
+struct Codec<spec::Ref> {
+  static spec::Ref read(Source& source) { return spec::read_ref(source); }
+  static void write(Sink& sink, const spec::Ref& value) { spec::write_ref(sink, value); }
+};
+
+}  // namespace velk::record

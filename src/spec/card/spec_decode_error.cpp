@@ -1,0 +1,19 @@
+#include "spec/card/spec_decode_error.hpp"
+
+#include <utility>
+
+namespace velk::spec {
+namespace {
+
+std::string text_form(const std::string& kind, const std::string& message) {
+  return "spec decode failed for kind " + kind + ": " + message;
+}
+
+}  // namespace
+
+SpecDecodeError::SpecDecodeError(std::string kind, std::string message)
+    : std::runtime_error(text_form(kind, message)), kind_(std::move(kind)), message_(std::move(message)) {}
+
+std::string fmt_spec_decode_error(const SpecDecodeError& error) { return text_form(error.kind(), error.message()); }
+
+}  // namespace velk::spec

@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include "spec/card/spec_decode_error.hpp"
+
+namespace velk::spec {
+namespace {
+
+TEST(SpecDecodeError, TextFormNamesKindAndMessage) {
+  const SpecDecodeError error("External", "External is a forward-compatibility variant; use a named card kind");
+  EXPECT_EQ(fmt_spec_decode_error(error),
+            "spec decode failed for kind External: External is a forward-compatibility variant; use a named card kind");
+  EXPECT_STREQ(error.what(), fmt_spec_decode_error(error).c_str());
+  EXPECT_EQ(error.kind(), "External");
+}
+
+}  // namespace
+}  // namespace velk::spec
