@@ -6,6 +6,7 @@
 
 #include "drune/envelope/json_oracle.hpp"
 #include "drune/envelope/read_inputs.hpp"
+#include "drune/google/gemini_fixtures.hpp"
 
 namespace velk::drune {
 namespace {
@@ -22,7 +23,7 @@ const std::pair<std::string, std::string> kBodies[] = {
     {"open_ai_responses", R"({"model":"gpt","input":"hi"})"},
     {"open_ai_embeddings", R"({"model":"e","input":["a","b"],"dimensions":3})"},
     {"anthropic_message", R"({"model":"claude","messages":[],"max_tokens":5})"},
-    {"gemini_generate_content", R"({"contents":[{"role":"user","parts":[{"text":"hi"}]}],"model":"x"})"},
+    {"gemini_generate_content", std::string(fixtures::kMaximalGeminiBody)},
     {"google_batch_embed", R"({"requests":[{"model":"m","content":{"parts":[{"text":"a"}]}}]})"},
     {"vertex_predict", R"({"instances":[{"content":"a"}],"parameters":{}})"},
     {"kuv_system_one", R"({"model":"k","state":"s","questions":{}})"},
@@ -31,6 +32,7 @@ const std::pair<std::string, std::string> kBodies[] = {
 
 TEST(ProviderRequestTest, EveryKindReadsInEveryFormAndWritesProviderFirst) {
   std::vector<std::string> written;
+  std::vector<std::pair<std::string, Json>> both_forms;
   std::size_t position = 0;
   for (const auto& [kind, body] : kBodies) {
     SCOPED_TRACE(kind);
@@ -56,8 +58,10 @@ TEST(ProviderRequestTest, EveryKindReadsInEveryFormAndWritesProviderFirst) {
     EXPECT_EQ(provider_request_to_json_value(expected), Json::parse(envelope));
     EXPECT_EQ(provider_request_from_json_value(provider_request_to_json_value(expected)), expected);
     written.push_back(envelope);
+    both_forms.emplace_back(record::write_text(expected), provider_request_to_json_value(expected));
   }
   EXPECT_EQ(testing::python_rewrites_identically(written), std::vector<std::string>(written.size(), "ok"));
+  EXPECT_EQ(testing::python_sees_same_document(both_forms), std::vector<std::string>(written.size(), "ok"));
 }
 
 TEST(ProviderRequestTest, RawRequestKeepsItsBodyAndProviderFirstAtBothLevels) {
