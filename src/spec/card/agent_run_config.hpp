@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "base/json/json.hpp"
+#include "base/record/record.hpp"
+#include "spec/card/usize_codec.hpp"
+
+namespace velk::spec {
+
+// The limits of an agent's run. Unset limits stay unset: the reader puts
+// in no default.
+struct AgentRunConfigSpec {
+  std::optional<std::uint32_t> max_iterations;
+  std::optional<std::uint64_t> tool_concurrency_cap;
+  std::optional<std::uint64_t> session_recent_limit;
+  std::optional<std::uint64_t> timeout_ms;
+  friend bool operator==(const AgentRunConfigSpec&, const AgentRunConfigSpec&) = default;
+};
+
+// An object (other members skipped) or an array of up to four limits; null
+// and every other value are refused as "struct AgentRunConfigSpec".
+inline const record::RecordSpec& describe(record::Tag<AgentRunConfigSpec>) {
+  using namespace velk::record;
+  using Usize = OptionalCodec<UsizeCodec>;
+  static const RecordSpec spec("AgentRunConfigSpec", Unknown::Ignore,
+                               {
+                                   leave_off(optional<&AgentRunConfigSpec::max_iterations>("max_iterations")),
+                                   leave_off(optional<&AgentRunConfigSpec::tool_concurrency_cap, Usize>(
+                                       "tool_concurrency_cap")),
+                                   leave_off(optional<&AgentRunConfigSpec::session_recent_limit, Usize>(
+                                       "session_recent_limit")),
+                                   leave_off(optional<&AgentRunConfigSpec::timeout_ms>("timeout_ms")),
+                               });
+  return spec;
+}
+
+// Throws ReadError with the reader's text.
+AgentRunConfigSpec read_run_config(const Json& value);
+
+}  // namespace velk::spec

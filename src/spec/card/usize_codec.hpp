@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/record/sink.hpp"
+#include "base/record/source.hpp"
+
+namespace velk::spec {
+
+// An unsigned machine-size count, named "usize" in messages.
+std::uint64_t read_usize(record::Source& source);
+
+struct UsizeCodec {
+  static std::uint64_t read(record::Source& source) { return read_usize(source); }
+  static void write(record::Sink& sink, std::uint64_t value) { sink.unsigned_integer(value); }
+};
+
+}  // namespace velk::spec
