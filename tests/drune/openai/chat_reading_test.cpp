@@ -315,3 +315,40 @@ TEST(OpenAiChatReading, ResponseFormat) {
 
 }  // namespace
 }  // namespace velk::drune
+
+namespace velk::drune {
+namespace {
+
+// The buffered readers of a citation and a tool call's function, as the
+// request envelope calls them.
+TEST(OpenAiChatReading, CitationAndFunctionCallFromBufferedValues) {
+  const auto failure = [](auto read, std::string_view text) {
+    try {
+      static_cast<void>(read(record::content_from_json(Json::parse(text))));
+      return std::string("read");
+    } catch (const ReadError& error) {
+      return std::string(error.what());
+    }
+  };
+  EXPECT_EQ(openai_url_citation_from_content(record::content_from_json(
+                Json::parse(R"({"title":"t","x":[1],"url":"u","end_index":9,"start_index":2})"))),
+            (OpenAiUrlCitation{"u", "t", 2, 9}));
+  EXPECT_EQ(openai_tool_function_call_from_content(record::content_from_json(Json::parse(R"(["f","{}"])"))),
+            (OpenAiToolFunctionCall{"f", "{}"}));
+
+  const auto citation = openai_url_citation_from_content;
+  const auto function = openai_tool_function_call_from_content;
+  EXPECT_EQ(failure(citation, R"({"url":"u","title":"t","start_index":0})"), "missing field `end_index`");
+  EXPECT_EQ(failure(citation, R"(["u","t",0])"), "invalid length 3, expected struct OpenAiUrlCitation with 4 elements");
+  EXPECT_EQ(failure(citation, R"(["u","t",0,1,2])"), "invalid length 5, expected 4 elements in sequence");
+  EXPECT_EQ(failure(citation, R"(["u","t",1.0,1])"), "invalid type: floating point `1.0`, expected u32");
+  EXPECT_EQ(failure(citation, R"("u")"), "invalid type: string \"u\", expected struct OpenAiUrlCitation");
+  EXPECT_EQ(failure(function, R"({"name":"f","arguments":"","id":1})"), "unknown field `id`, expected `name` or `arguments`");
+  EXPECT_EQ(failure(function, R"({"arguments":""})"), "missing field `name`");
+  EXPECT_EQ(failure(function, R"(["f"])"), "invalid length 1, expected struct OpenAiToolFunctionCall with 2 elements");
+  EXPECT_EQ(failure(function, R"(["f","a",null])"), "invalid length 3, expected 2 elements in sequence");
+  EXPECT_EQ(failure(function, "null"), "invalid type: null, expected struct OpenAiToolFunctionCall");
+}
+
+}  // namespace
+}  // namespace velk::drune
