@@ -1,0 +1,95 @@
+#pragma once
+
+// Typed fields of model signatures and data schemas: a name, a canonical
+// Arrow type text, a shape of dimensions, nullability and free annotations.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/json/json.hpp"
+#include "base/record/record.hpp"
+#include "spec/model_data/adjacent_union.hpp"
+#include "spec/model_data/field_name.hpp"
+
+namespace velk::spec {
+
+// One dimension of a shape: a fixed length, or a dynamic dimension with an
+// optional name. Written {"kind": "Fixed", "value": 3} or
+// {"kind": "Dynamic", "value": "batch" | null}.
+struct Dim : std::variant<std::int64_t, std::optional<std::string>> {
+  using variant::variant;
+
+  static Dim fixed(std::int64_t length) { return Dim(std::in_place_index<0>, length); }
+  static Dim dynamic(std::optional<std::string> name = std::nullopt) {
+    return Dim(std::in_place_index<1>, std::move(name));
+  }
+  bool is_fixed() const { return index() == 0; }
+  std::int64_t length() const { return std::get<0>(*this); }
+  const std::optional<std::string>& dynamic_name() const { return std::get<1>(*this); }
+};
+
+using TextMap = std::map<std::string, std::string>;
+
+struct FieldSpec {
+  std::string name;
+  std::string dtype;  // kept exactly as read
+  std::vector<Dim> shape;
+  bool nullable = false;
+  TextMap extra;
+
+  friend bool operator==(const FieldSpec&, const FieldSpec&) = default;
+};
+
+struct ModelSignature {
+  std::vector<FieldSpec> inputs;
+  std::vector<FieldSpec> outputs;
+
+  friend bool operator==(const ModelSignature&, const ModelSignature&) = default;
+};
+
+// The declaration of Dim's variants; read through AdjacentUnionCodec.
+const record::UnionSpec& dim_union();
+
+}  // namespace velk::spec
+
+template <>
+struct velk::record::Codec<velk::spec::Dim> : velk::spec::AdjacentUnionCodec<velk::spec::Dim, velk::spec::dim_union> {};
+
+namespace velk::spec {
+
+inline const record::RecordSpec& describe(record::Tag<FieldSpec>) {
+  using namespace velk::record;
+  static const RecordSpec spec("FieldSpec", Unknown::Ignore,
+                               {
+                                   required<&FieldSpec::name, ShortNameCodec>("name"),
+                                   required<&FieldSpec::dtype>("dtype"),
+                                   defaulted_unless_empty<&FieldSpec::shape>("shape"),
+                                   defaulted<&FieldSpec::nullable>("nullable"),
+                                   defaulted_unless_empty<&FieldSpec::extra>("extra"),
+                               });
+  return spec;
+}
+
+inline const record::RecordSpec& describe(record::Tag<ModelSignature>) {
+  using namespace velk::record;
+  static const RecordSpec spec("ModelSignature", Unknown::Ignore,
+                               {
+                                   required<&ModelSignature::inputs>("inputs"),
+                                   required<&ModelSignature::outputs>("outputs"),
+                               });
+  return spec;
+}
+
+// The list of a signature's `inputs` or `outputs`, or of a schema's
+// `columns`. Throws ReadError.
+std::vector<FieldSpec> read_field_specs(const Json& value);
+
+// A JSON object whose member values are all strings, ordered by key.
+// Throws ReadError ("a map" or "a string" expected).
+TextMap read_text_map(const Json& value);
+
+}  // namespace velk::spec

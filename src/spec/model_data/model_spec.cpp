@@ -1,0 +1,198 @@
+#include "spec/model_data/model_spec.hpp"
+
+#include <array>
+
+namespace velk::spec {
+
+using namespace velk::record;
+
+const Enumeration<TaskType>& describe(Tag<TaskType>) {
+  static const Enumeration<TaskType> spec("TaskType", {
+                                                          {TaskType::BinaryClassification, "BinaryClassification"},
+                                                          {TaskType::MultiClassClassification, "MultiClassClassification"},
+                                                          {TaskType::Regression, "Regression"},
+                                                          {TaskType::Clustering, "Clustering"},
+                                                          {TaskType::AnomalyDetection, "AnomalyDetection"},
+                                                          {TaskType::Forecasting, "Forecasting"},
+                                                          {TaskType::Generation, "Generation"},
+                                                          {TaskType::Other, "Other"},
+                                                      });
+  return spec;
+}
+
+const Enumeration<SampleInputKind>& describe(Tag<SampleInputKind>) {
+  static const Enumeration<SampleInputKind> spec("SampleInputKind", {
+                                                                        {SampleInputKind::Pandas, "Pandas"},
+                                                                        {SampleInputKind::Polars, "Polars"},
+                                                                        {SampleInputKind::Arrow, "Arrow"},
+                                                                        {SampleInputKind::Numpy, "Numpy"},
+                                                                        {SampleInputKind::Torch, "Torch"},
+                                                                        {SampleInputKind::Tf, "Tf"},
+                                                                        {SampleInputKind::Dict, "Dict"},
+                                                                        {SampleInputKind::List, "List"},
+                                                                        {SampleInputKind::Tuple, "Tuple"},
+                                                                        {SampleInputKind::Str, "Str"},
+                                                                        {SampleInputKind::None, "None"},
+                                                                    });
+  return spec;
+}
+
+const Enumeration<TensorflowSaveFormat>& describe(Tag<TensorflowSaveFormat>) {
+  static const Enumeration<TensorflowSaveFormat> spec(
+      "TensorflowSaveFormat",
+      {{TensorflowSaveFormat::Keras, "Keras"}, {TensorflowSaveFormat::SavedModel, "SavedModel"}});
+  return spec;
+}
+
+const Enumeration<HfTask>& describe(Tag<HfTask>) {
+  static const Enumeration<HfTask> spec("HfTask", {
+                                                      {HfTask::TextClassification, "TextClassification"},
+                                                      {HfTask::TokenClassification, "TokenClassification"},
+                                                      {HfTask::QuestionAnswering, "QuestionAnswering"},
+                                                      {HfTask::Summarization, "Summarization"},
+                                                      {HfTask::Translation, "Translation"},
+                                                      {HfTask::TextGeneration, "TextGeneration"},
+                                                      {HfTask::FillMask, "FillMask"},
+                                                      {HfTask::ZeroShotClassification, "ZeroShotClassification"},
+                                                      {HfTask::ImageClassification, "ImageClassification"},
+                                                      {HfTask::ObjectDetection, "ObjectDetection"},
+                                                      {HfTask::ImageSegmentation, "ImageSegmentation"},
+                                                      {HfTask::ImageToText, "ImageToText"},
+                                                      {HfTask::ImageToImage, "ImageToImage"},
+                                                      {HfTask::TextToImage, "TextToImage"},
+                                                      {HfTask::DepthEstimation, "DepthEstimation"},
+                                                      {HfTask::AudioClassification, "AudioClassification"},
+                                                      {HfTask::AutomaticSpeechRecognition, "AutomaticSpeechRecognition"},
+                                                      {HfTask::AudioToAudio, "AudioToAudio"},
+                                                      {HfTask::TextToSpeech, "TextToSpeech"},
+                                                      {HfTask::TabularClassification, "TabularClassification"},
+                                                      {HfTask::TabularRegression, "TabularRegression"},
+                                                      {HfTask::FeatureExtraction, "FeatureExtraction"},
+                                                      {HfTask::SentenceSimilarity, "SentenceSimilarity"},
+                                                      {HfTask::Conversational, "Conversational"},
+                                                      {HfTask::DocumentQuestionAnswering, "DocumentQuestionAnswering"},
+                                                      {HfTask::VisualQuestionAnswering, "VisualQuestionAnswering"},
+                                                      {HfTask::TableQuestionAnswering, "TableQuestionAnswering"},
+                                                      {HfTask::Embedding, "Embedding"},
+                                                      {HfTask::MultipleChoice, "MultipleChoice"},
+                                                      {HfTask::Other, "Other"},
+                                                  });
+  return spec;
+}
+
+const RecordSpec& describe(Tag<SampleInput>) {
+  static const RecordSpec spec("SampleInput", Unknown::Ignore, {required<&SampleInput::kind>("kind")});
+  return spec;
+}
+
+namespace model_interface {
+namespace {
+
+constexpr std::array<std::string_view, 5> kPlainNames = {"SklearnMeta", "XgboostMeta", "LightgbmMeta",
+                                                         "CatboostMeta", "LightningMeta"};
+
+}  // namespace
+
+template <Plain Framework>
+const RecordSpec& describe(Tag<PlainMeta<Framework>>) {
+  using Meta = PlainMeta<Framework>;
+  static const RecordSpec spec(kPlainNames[static_cast<std::size_t>(Framework)], Unknown::Ignore,
+                               {
+                                   required<&Meta::framework_version>("framework_version"),
+                                   leave_off(optional<&Meta::model_subtype>("model_subtype")),
+                               });
+  return spec;
+}
+
+template const RecordSpec& describe(Tag<SklearnMeta>);
+template const RecordSpec& describe(Tag<XgboostMeta>);
+template const RecordSpec& describe(Tag<LightgbmMeta>);
+template const RecordSpec& describe(Tag<CatboostMeta>);
+template const RecordSpec& describe(Tag<LightningMeta>);
+
+const RecordSpec& describe(Tag<TorchMeta>) {
+  static const RecordSpec spec("TorchMeta", Unknown::Ignore,
+                               {
+                                   required<&TorchMeta::framework_version>("framework_version"),
+                                   leave_off(optional<&TorchMeta::model_subtype>("model_subtype")),
+                                   required<&TorchMeta::save_format>("save_format"),
+                               });
+  return spec;
+}
+
+const RecordSpec& describe(Tag<TensorflowMeta>) {
+  static const RecordSpec spec("TensorflowMeta", Unknown::Ignore,
+                               {
+                                   required<&TensorflowMeta::framework_version>("framework_version"),
+                                   leave_off(optional<&TensorflowMeta::model_subtype>("model_subtype")),
+                                   required<&TensorflowMeta::save_format>("save_format"),
+                               });
+  return spec;
+}
+
+const RecordSpec& describe(Tag<HuggingfaceMeta>) {
+  static const RecordSpec spec("HuggingfaceMeta", Unknown::Ignore,
+                               {
+                                   required<&HuggingfaceMeta::framework_version>("framework_version"),
+                                   leave_off(optional<&HuggingfaceMeta::model_subtype>("model_subtype")),
+                                   required<&HuggingfaceMeta::hf_task>("hf_task"),
+                                   leave_off(optional<&HuggingfaceMeta::repo_id>("repo_id")),
+                                   leave_off(optional<&HuggingfaceMeta::revision>("revision")),
+                               });
+  return spec;
+}
+
+const RecordSpec& describe(Tag<CustomMeta>) {
+  static const RecordSpec spec("CustomMeta", Unknown::Ignore,
+                               {
+                                   required<&CustomMeta::framework_version>("framework_version"),
+                                   leave_off(optional<&CustomMeta::model_subtype>("model_subtype")),
+                                   required<&CustomMeta::loader_module>("loader_module"),
+                                   required<&CustomMeta::loader_class>("loader_class"),
+                                   defaulted_unless_empty<&CustomMeta::extra>("extra"),
+                               });
+  return spec;
+}
+
+}  // namespace model_interface
+
+const UnionSpec& model_interface_union() {
+  using namespace model_interface;
+  static const UnionSpec spec = UnionDecl<ModelInterface>::adjacently_tagged("ModelInterface", "kind", "meta",
+                                                                             Unknown::Ignore)
+                                    .variant<SklearnMeta>("Sklearn")
+                                    .variant<XgboostMeta>("Xgboost")
+                                    .variant<LightgbmMeta>("Lightgbm")
+                                    .variant<CatboostMeta>("Catboost")
+                                    .variant<TorchMeta>("Torch")
+                                    .variant<LightningMeta>("Lightning")
+                                    .variant<TensorflowMeta>("Tensorflow")
+                                    .variant<HuggingfaceMeta>("Huggingface")
+                                    .variant<CustomMeta>("Custom");
+  return spec;
+}
+
+const RecordSpec& describe(Tag<ModelSpec>) {
+  static const RecordSpec spec("ModelSpec", Unknown::Refuse,
+                               {
+                                   required<&ModelSpec::interface>("interface"),
+                                   required<&ModelSpec::task_type>("task_type"),
+                                   required<&ModelSpec::signature>("signature"),
+                                   leave_off(optional<&ModelSpec::sample_input>("sample_input")),
+                                   defaulted_unless_empty<&ModelSpec::card_refs>("card_refs"),
+                               });
+  return spec;
+}
+
+std::string_view model_interface_kind(const ModelInterface& interface) {
+  return model_interface_union().tags[interface.index()];
+}
+
+const std::string& framework_version_of(const ModelInterface& interface) {
+  return std::visit([](const auto& meta) -> const std::string& { return meta.framework_version; },
+                    static_cast<const ModelInterface::variant&>(interface));
+}
+
+ModelSpec read_model_spec(const Json& value) { return read_from_value<ModelSpec>(value); }
+
+}  // namespace velk::spec
