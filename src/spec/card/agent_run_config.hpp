@@ -5,7 +5,7 @@
 
 #include "base/json/json.hpp"
 #include "base/record/record.hpp"
-#include "spec/card/usize_codec.hpp"
+#include "spec/card/machine_size_codec.hpp"
 
 namespace velk::spec {
 
@@ -23,7 +23,7 @@ struct AgentRunConfigSpec {
 // and every other value are refused as "struct AgentRunConfigSpec".
 inline const record::RecordSpec& describe(record::Tag<AgentRunConfigSpec>) {
   using namespace velk::record;
-  using Usize = OptionalCodec<UsizeCodec>;
+  using Usize = OptionalCodec<MachineSizeCodec>;
   static const RecordSpec spec("AgentRunConfigSpec", Unknown::Ignore,
                                {
                                    leave_off(optional<&AgentRunConfigSpec::max_iterations>("max_iterations")),

@@ -1,4 +1,4 @@
-#include "spec/card/usize_codec.hpp"
+#include "spec/card/machine_size_codec.hpp"
 
 #include <string_view>
 
@@ -11,7 +11,7 @@ constexpr std::string_view kUsize = "usize";
 
 }  // namespace
 
-std::uint64_t read_usize(record::Source& source) {
+std::uint64_t read_machine_size(record::Source& source) {
   switch (source.peek()) {
     case record::Kind::Unsigned: return source.take_unsigned();
     case record::Kind::Signed: source.fail_here(record::invalid_value(record::found_signed(source.take_signed()), kUsize));

@@ -8,10 +8,10 @@
 namespace velk::spec {
 
 // An unsigned machine-size count, named "usize" in messages.
-std::uint64_t read_usize(record::Source& source);
+std::uint64_t read_machine_size(record::Source& source);
 
-struct UsizeCodec {
-  static std::uint64_t read(record::Source& source) { return read_usize(source); }
+struct MachineSizeCodec {
+  static std::uint64_t read(record::Source& source) { return read_machine_size(source); }
   static void write(record::Sink& sink, std::uint64_t value) { sink.unsigned_integer(value); }
 };
 
