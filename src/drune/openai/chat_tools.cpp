@@ -64,7 +64,7 @@ const UnionSpec& describe(Tag<OpenAiTool>) {
 const RecordSpec& describe(Tag<OpenAiAllowedTools>) {
   static const RecordSpec spec("OpenAiAllowedTools", Unknown::Refuse,
                                {required<&OpenAiAllowedTools::mode>("mode"),
-                                required<&OpenAiAllowedTools::tools, JsonObjectListCodec>("tools")});
+                                required<&OpenAiAllowedTools::tools, ListCodec<JsonObjectCodec>>("tools")});
   return spec;
 }
 

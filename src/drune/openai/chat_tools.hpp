@@ -102,9 +102,6 @@ struct OpenAiChatToolChoice : std::variant<OpenAiToolChoiceMode, OpenAiAllowedTo
   using variant::variant;
 };
 
-// A list of JSON objects, each kept unchanged.
-struct JsonObjectListCodec : record::ListCodec<record::JsonObjectCodec> {};
-
 const record::RecordSpec& describe(record::Tag<OpenAiFunction>);
 const record::RecordSpec& describe(record::Tag<OpenAiGrammar>);
 const record::RecordSpec& describe(record::Tag<OpenAiGrammarToolFormat>);

@@ -14,7 +14,8 @@ namespace velk::drune {
 
 template <std::size_t N>
 struct NameText {
-  constexpr NameText(const char (&text)[N]) { std::copy_n(text, N, chars); }  // NOLINT: implicit by design
+  // Implicit, so that a string literal names the value: FixedName<"function">.
+  constexpr NameText(const char (&text)[N]) { std::copy_n(text, N, chars); }
   constexpr std::string_view view() const { return {chars, N - 1}; }
   char chars[N];
 };
