@@ -1,0 +1,26 @@
+#include "spec/card/portable_settings.hpp"
+
+namespace velk::spec {
+
+using namespace velk::record;
+
+const RecordSpec& describe(Tag<PortableSettings>) {
+  static const RecordSpec spec("PortableSettings", Unknown::Refuse,
+                               {
+                                   leave_off(optional<&PortableSettings::temperature>("temperature")),
+                                   leave_off(optional<&PortableSettings::top_p>("top_p")),
+                                   leave_off(optional<&PortableSettings::max_output_tokens>("max_output_tokens")),
+                                   leave_off(optional<&PortableSettings::top_k>("top_k")),
+                                   leave_off(optional<&PortableSettings::stop_sequences>("stop_sequences")),
+                                   leave_off(optional<&PortableSettings::seed>("seed")),
+                                   leave_off(optional<&PortableSettings::presence_penalty>("presence_penalty")),
+                                   leave_off(optional<&PortableSettings::frequency_penalty>("frequency_penalty")),
+                               });
+  return spec;
+}
+
+std::optional<PortableSettings> read_prompt_settings(const Json& value) {
+  return read_from_value<std::optional<PortableSettings>, OptionalCodec<Codec<PortableSettings>>>(value);
+}
+
+}  // namespace velk::spec

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/json/json.hpp"
+#include "base/record/record.hpp"
+
+namespace velk::spec {
+
+// The provider-neutral sampling settings of an authored prompt. Every
+// setting is optional and stays unset when absent or null.
+struct PortableSettings {
+  std::optional<double> temperature;
+  std::optional<double> top_p;
+  std::optional<std::uint32_t> max_output_tokens;
+  std::optional<std::uint32_t> top_k;
+  std::optional<std::vector<std::string>> stop_sequences;
+  std::optional<std::int64_t> seed;
+  std::optional<double> presence_penalty;
+  std::optional<double> frequency_penalty;
+  friend bool operator==(const PortableSettings&, const PortableSettings&) = default;
+};
+
+const record::RecordSpec& describe(record::Tag<PortableSettings>);
+
+// Null gives no settings; an object (unknown members refused) or an array
+// of up to eight settings gives the record. Throws ReadError.
+std::optional<PortableSettings> read_prompt_settings(const Json& value);
+
+}  // namespace velk::spec
