@@ -1,0 +1,57 @@
+#include "spec/kinds/experiment_spec.hpp"
+
+#include "spec/identity/identifier_codecs.hpp"
+#include "spec/kinds/utc_instant_codec.hpp"
+
+namespace velk::spec {
+
+const record::RecordSpec& describe(record::Tag<RunRef>) {
+  using namespace velk::record;
+  static const RecordSpec spec("RunRef", Unknown::Ignore,
+                               {
+                                   required<&RunRef::uid>("uid"),
+                                   required<&RunRef::kind>("kind"),
+                                   leave_off(optional<&RunRef::space>("space")),
+                                   defaulted_unless_empty<&RunRef::labels, LabelMapCodec>("labels"),
+                               });
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<MetricEntry>) {
+  using namespace velk::record;
+  using InstantCodec = OptionalCodec<UtcInstantCodec>;
+  static const RecordSpec spec("MetricEntry", Unknown::Ignore,
+                               {
+                                   required<&MetricEntry::name>("name"),
+                                   required<&MetricEntry::value>("value"),
+                                   leave_off(optional<&MetricEntry::step>("step")),
+                                   leave_off(optional<&MetricEntry::timestamp, InstantCodec>("timestamp")),
+                                   leave_off(optional<&MetricEntry::created_at, InstantCodec>("created_at")),
+                                   defaulted<&MetricEntry::is_eval>("is_eval"),
+                               });
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<ExperimentSpec>) {
+  using namespace velk::record;
+  static const RecordSpec spec(
+      "ExperimentSpec", Unknown::Ignore,
+      {
+          leave_off(optional<&ExperimentSpec::experiment_type>("experiment_type")),
+          leave_off(optional<&ExperimentSpec::description>("description")),
+          defaulted_unless_empty<&ExperimentSpec::target_refs>("target_refs"),
+          defaulted_unless_empty<&ExperimentSpec::default_parameters>("default_parameters"),
+          defaulted_unless_empty<&ExperimentSpec::run_refs>("run_refs"),
+          defaulted_unless_empty<&ExperimentSpec::summary_metrics>("summary_metrics"),
+          leave_off(optional<&ExperimentSpec::best_run_ref>("best_run_ref")),
+          defaulted_unless_empty<&ExperimentSpec::card_refs>("card_refs"),
+          defaulted_unless_empty<&ExperimentSpec::details, ValueMapCodec>("details"),
+      });
+  return spec;
+}
+
+ExperimentSpec deserialize_experiment_spec(const Json& value) {
+  return record::read_from_value<ExperimentSpec>(value);
+}
+
+}  // namespace velk::spec

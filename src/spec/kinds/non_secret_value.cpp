@@ -1,0 +1,33 @@
+#include "spec/kinds/non_secret_value.hpp"
+
+#include "spec/kinds/adjacent_by_name.hpp"
+
+namespace velk::spec {
+
+const record::UnionSpec& describe(record::Tag<NonSecretValue>) {
+  using namespace velk::record;
+  static const UnionSpec spec =
+      UnionDecl<NonSecretValue>::adjacently_tagged("NonSecretValue", "type", "value", Unknown::Ignore)
+          .variant<std::string>("str")
+          .variant<double>("number")
+          .variant<bool>("bool")
+          .variant<std::vector<NonSecretValue>, ListCodec<NonSecretValueCodec>>("list")
+          .variant<ValueMap, ValueMapCodec>("object");
+  return spec;
+}
+
+NonSecretValue NonSecretValueCodec::read(record::Source& source) {
+  return AdjacentByNameCodec<NonSecretValue>::read(source);
+}
+
+void NonSecretValueCodec::write(record::Sink& sink, const NonSecretValue& value) {
+  AdjacentByNameCodec<NonSecretValue>::write(sink, value);
+}
+
+NonSecretValue deserialize_non_secret_value(const Json& value) {
+  return record::read_from_value<NonSecretValue, NonSecretValueCodec>(value);
+}
+
+ValueMap deserialize_value_map(const Json& value) { return record::read_from_value<ValueMap, ValueMapCodec>(value); }
+
+}  // namespace velk::spec

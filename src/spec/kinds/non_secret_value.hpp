@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/json/json.hpp"
+#include "base/record/record.hpp"
+
+namespace velk::spec {
+
+// A typed, nestable free-form value: {"type": "str" | "number" | "bool" |
+// "list" | "object", "value": ...}. Lists and objects hold further tagged
+// values; objects are held in ascending byte order of their keys.
+struct NonSecretValue
+    : std::variant<std::string, double, bool, std::vector<NonSecretValue>, std::map<std::string, NonSecretValue>> {
+  using variant::variant;
+};
+
+// The free-form members of specs: text keys (not checked) to typed values,
+// in ascending byte order of the keys.
+using ValueMap = std::map<std::string, NonSecretValue>;
+
+struct NonSecretValueCodec {
+  static NonSecretValue read(record::Source& source);
+  static void write(record::Sink& sink, const NonSecretValue& value);
+};
+
+using ValueMapCodec = record::MapCodec<ValueMap, NonSecretValueCodec>;
+
+const record::UnionSpec& describe(record::Tag<NonSecretValue>);
+
+NonSecretValue deserialize_non_secret_value(const Json& value);
+// An object whose member values are tagged values; anything else, null
+// included: "invalid type: <found>, expected a map".
+ValueMap deserialize_value_map(const Json& value);
+
+}  // namespace velk::spec
+
+namespace velk::record {
+
+template <>
+struct Codec<spec::NonSecretValue> : spec::NonSecretValueCodec {};
+
+}  // namespace velk::record

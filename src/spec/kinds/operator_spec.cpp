@@ -1,0 +1,168 @@
+#include "spec/kinds/operator_spec.hpp"
+
+#include "spec/identity/identifier_codecs.hpp"
+#include "spec/kinds/set_aside_members.hpp"
+
+namespace velk::spec {
+
+const record::Enumeration<HttpMethod>& describe(record::Tag<HttpMethod>) {
+  static const record::Enumeration<HttpMethod> spec("HttpMethod", {{HttpMethod::Get, "get"},
+                                                                   {HttpMethod::Post, "post"},
+                                                                   {HttpMethod::Put, "put"},
+                                                                   {HttpMethod::Patch, "patch"},
+                                                                   {HttpMethod::Delete, "delete"}});
+  return spec;
+}
+
+const record::Enumeration<PagerDutySeverity>& describe(record::Tag<PagerDutySeverity>) {
+  static const record::Enumeration<PagerDutySeverity> spec("PagerDutySeverity",
+                                                           {{PagerDutySeverity::Critical, "critical"},
+                                                            {PagerDutySeverity::Error, "error"},
+                                                            {PagerDutySeverity::Warning, "warning"},
+                                                            {PagerDutySeverity::Info, "info"}});
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<BearerAuth>) {
+  using namespace velk::record;
+  static const RecordSpec spec("BearerAuth", Unknown::Refuse,
+                               {required<&BearerAuth::connection, IdentifierTextCodec>("connection")});
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<BasicAuth>) {
+  using namespace velk::record;
+  static const RecordSpec spec("BasicAuth", Unknown::Refuse,
+                               {required<&BasicAuth::connection, IdentifierTextCodec>("connection")});
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<HeaderAuth>) {
+  using namespace velk::record;
+  static const RecordSpec spec("HeaderAuth", Unknown::Refuse,
+                               {
+                                   required<&HeaderAuth::name>("name"),
+                                   required<&HeaderAuth::connection, IdentifierTextCodec>("connection"),
+                               });
+  return spec;
+}
+
+const record::UnionSpec& describe(record::Tag<HttpAuth>) {
+  using namespace velk::record;
+  static const UnionSpec spec = UnionDecl<HttpAuth>::internally_tagged("HttpAuth", "scheme")
+                                    .struct_variant<BearerAuth>("bearer", "Bearer")
+                                    .struct_variant<BasicAuth>("basic", "Basic")
+                                    .struct_variant<HeaderAuth>("header", "Header");
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<HttpAction>) {
+  using namespace velk::record;
+  static const RecordSpec spec("HttpAction", Unknown::Refuse,
+                               {
+                                   required<&HttpAction::method>("method"),
+                                   required<&HttpAction::url>("url"),
+                                   defaulted_unless_empty<&HttpAction::headers>("headers"),
+                                   leave_off(optional<&HttpAction::body>("body")),
+                                   leave_off(optional<&HttpAction::auth>("auth")),
+                                   leave_off(optional<&HttpAction::timeout_seconds>("timeout_seconds")),
+                                   leave_off(optional<&HttpAction::expect_status>("expect_status")),
+                               });
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<PagerDutyChannel>) {
+  using namespace velk::record;
+  static const RecordSpec spec("PagerDutyChannel", Unknown::Refuse,
+                               {
+                                   required<&PagerDutyChannel::connection, IdentifierTextCodec>("connection"),
+                                   required<&PagerDutyChannel::route>("route"),
+                                   required<&PagerDutyChannel::severity>("severity"),
+                                   required<&PagerDutyChannel::summary>("summary"),
+                                   leave_off(optional<&PagerDutyChannel::dedup_key>("dedup_key")),
+                               });
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<SlackChannel>) {
+  using namespace velk::record;
+  static const RecordSpec spec("SlackChannel", Unknown::Refuse,
+                               {
+                                   required<&SlackChannel::connection, IdentifierTextCodec>("connection"),
+                                   required<&SlackChannel::channel_id>("channel_id"),
+                                   required<&SlackChannel::text>("text"),
+                               });
+  return spec;
+}
+
+const record::UnionSpec& describe(record::Tag<NotifyChannel>) {
+  using namespace velk::record;
+  static const UnionSpec spec = UnionDecl<NotifyChannel>::internally_tagged("NotifyChannel", "kind")
+                                    .struct_variant<PagerDutyChannel>("pager_duty", "PagerDuty")
+                                    .struct_variant<SlackChannel>("slack", "Slack");
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<NotifyAction>) {
+  using namespace velk::record;
+  static const RecordSpec spec("NotifyAction", Unknown::Refuse, {required<&NotifyAction::channel>("channel")});
+  return spec;
+}
+
+const record::UnionSpec& describe(record::Tag<OperatorAction>) {
+  using namespace velk::record;
+  static const UnionSpec spec = UnionDecl<OperatorAction>::internally_tagged("OperatorAction", "kind")
+                                    .struct_variant<NotifyAction>("notify", "Notify")
+                                    .struct_variant<HttpAction>("http", "Http");
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<OperatorBudget>) {
+  using namespace velk::record;
+  static const RecordSpec spec("OperatorBudget", Unknown::Refuse,
+                               {
+                                   leave_off(optional<&OperatorBudget::max_wall_seconds>("max_wall_seconds")),
+                                   leave_off(optional<&OperatorBudget::max_tool_calls>("max_tool_calls")),
+                               });
+  return spec;
+}
+
+OperatorSpec OperatorSpecCodec::read(record::Source& source) {
+  OperatorSpec spec;
+  bool description_seen = false;
+  bool budget_seen = false;
+  const record::Content rest = read_own_members(source, "struct OperatorSpec", [&](auto key, auto& member) {
+    if (key == "description") {
+      note_once(description_seen, key);
+      spec.description = record::Codec<std::optional<std::string>>::read(member);
+      return true;
+    }
+    if (key == "budget") {
+      note_once(budget_seen, key);
+      spec.budget = record::Codec<std::optional<OperatorBudget>>::read(member);
+      return true;
+    }
+    return false;
+  });
+  record::BufferedSource action_members(rest, record::Form::Buffered, source.flavour());
+  spec.action = record::Codec<OperatorAction>::read(action_members);
+  return spec;
+}
+
+void OperatorSpecCodec::write(record::Sink& sink, const OperatorSpec& value) {
+  sink.begin_object();
+  if (value.description) {
+    sink.key("description");
+    sink.string(*value.description);
+  }
+  write_members_of(sink, record::write_value<OperatorAction>(value.action));
+  if (value.budget) {
+    sink.key("budget");
+    record::Codec<OperatorBudget>::write(sink, *value.budget);
+  }
+  sink.end_object();
+}
+
+OperatorSpec deserialize_operator_spec(const Json& value) { return record::read_from_value<OperatorSpec>(value); }
+
+}  // namespace velk::spec

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "base/record/record.hpp"
+
+namespace velk::spec {
+
+// What produced a run: {"type": "training"} ... or {"type": "external",
+// "value": "<the producer's own name>"}.
+namespace run_kind {
+struct Training {
+  friend bool operator==(const Training&, const Training&) = default;
+};
+struct Inference {
+  friend bool operator==(const Inference&, const Inference&) = default;
+};
+struct OfflineEval {
+  friend bool operator==(const OfflineEval&, const OfflineEval&) = default;
+};
+struct DriftCheck {
+  friend bool operator==(const DriftCheck&, const DriftCheck&) = default;
+};
+struct Import {
+  friend bool operator==(const Import&, const Import&) = default;
+};
+struct Workflow {
+  friend bool operator==(const Workflow&, const Workflow&) = default;
+};
+struct Remediation {
+  friend bool operator==(const Remediation&, const Remediation&) = default;
+};
+struct External {
+  std::string name;
+  friend bool operator==(const External&, const External&) = default;
+};
+}  // namespace run_kind
+
+struct RunKind : std::variant<run_kind::Training, run_kind::Inference, run_kind::OfflineEval, run_kind::DriftCheck,
+                              run_kind::Import, run_kind::Workflow, run_kind::Remediation, run_kind::External> {
+  using variant::variant;
+};
+
+const record::UnionSpec& describe(record::Tag<RunKind>);
+
+// A typed parameter: {"type": "int" | "float" | "str" | "bool" | "json",
+// "value": ...}; a json value is kept as given, member order included.
+struct ParameterValue : std::variant<std::int64_t, double, std::string, bool, Json> {
+  using variant::variant;
+};
+
+const record::UnionSpec& describe(record::Tag<ParameterValue>);
+
+}  // namespace velk::spec
+
+#include "spec/kinds/adjacent_by_name.hpp"
+
+namespace velk::record {
+
+template <>
+struct Codec<spec::RunKind> : spec::AdjacentByNameCodec<spec::RunKind> {};
+
+template <>
+struct Codec<spec::ParameterValue> : spec::AdjacentByNameCodec<spec::ParameterValue> {};
+
+}  // namespace velk::record

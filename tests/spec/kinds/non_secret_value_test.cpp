@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "read_failures.hpp"
+#include "spec/kinds/non_secret_value.hpp"
+
+namespace velk::spec {
+namespace {
+
+using testing::expect_outcomes;
+
+TEST(NonSecretValue, ReadsNestedValuesAndHoldsMapsByKey) {
+  const ValueMap map = deserialize_value_map(Json::parse(R"({
+    "zeta": {"type": "str", "value": ""},
+    "alpha": {"value": {"b": {"type": "number", "value": 1.5}, "a": {"type": "list", "value": []}},
+              "type": "object"}
+  })"));
+  ASSERT_EQ(map.size(), 2u);
+  EXPECT_EQ(map.begin()->first, "alpha");
+  const auto& inner = std::get<ValueMap>(map.at("alpha"));
+  EXPECT_EQ(inner.begin()->first, "a");
+  EXPECT_EQ(std::get<double>(inner.at("b")), 1.5);
+  EXPECT_TRUE(std::get<std::vector<NonSecretValue>>(inner.at("a")).empty());
+  EXPECT_EQ(std::get<std::string>(map.at("zeta")), "");
+}
+
+TEST(NonSecretValue, WritesTheTaggedForm) {
+  const Json text = Json::parse(
+      R"({"type":"list","value":[{"type":"bool","value":false},{"type":"object","value":{"k":{"type":"str","value":"v"}}}]})");
+  EXPECT_EQ(record::write_value(deserialize_non_secret_value(text)), text);
+}
+
+TEST(NonSecretValue, Refusals) {
+  expect_outcomes(deserialize_non_secret_value, {
+      // Items of a list are tagged values themselves.
+      {R"({"type": "list", "value": [1]})", "invalid type: integer `1`, expected adjacently tagged enum NonSecretValue"},
+      {R"({"type": "number", "value": "1"})", "invalid type: string \"1\", expected f64"},
+      {R"({"type": "object", "value": []})", "invalid type: sequence, expected a map"},
+      {R"({"type": "secret", "value": 1})",
+       "unknown variant `secret`, expected one of `str`, `number`, `bool`, `list`, `object`"},
+      {R"({"type": "str"})", "missing field `value`"},
+  });
+  expect_outcomes(deserialize_value_map, {
+      {"null", "invalid type: null, expected a map"},
+      {R"({"a": {"type": "bool", "value": true}, "b": {"type": "bool", "value": 1}})",
+       "invalid type: integer `1`, expected a boolean"},
+  });
+}
+
+}  // namespace
+}  // namespace velk::spec
