@@ -1,6 +1,6 @@
 // Reading and writing a chat body of about 1 MB with 2,000 messages through
 // the declared records, against nlohmann::json::parse + dump of the same
-// bytes. The counters give nanoseconds per message; the ratio benchmark gives
+// bytes. The counters give the time per message; the ratio benchmark gives
 // the peer's time over ours (above 1: we are faster).
 #include <benchmark/benchmark.h>
 
@@ -67,9 +67,9 @@ void dump_nlohmann(const nlohmann::json& value) {
 }
 
 void per_message(benchmark::State& state) {
-  state.counters["ns_per_message"] =
-      benchmark::Counter(static_cast<double>(kMessages) * 1e-9,
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // Seconds per message, shown with its SI prefix (4.2u is 4.2 microseconds).
+  state.counters["time_per_message"] = benchmark::Counter(
+      static_cast<double>(kMessages), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * chat_body().size()));
 }
 
