@@ -2,6 +2,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "base/json/json.hpp"
 #include "base/record/record.hpp"
@@ -37,6 +38,11 @@ SiblingRef read_sibling_ref(record::Source& source);
 Ref read_ref(record::Source& source);
 Ref deserialize_ref(const Json& value);
 
+// A JSON array of references in document order; the first reference that
+// fails ends the read with its text. Anything else: "invalid type: <found>,
+// expected a sequence".
+std::vector<Ref> deserialize_ref_list(const Json& value);
+
 // The card reference as its object, the sibling as {"sibling": ...}, the
 // path as text.
 void write_ref(record::Sink& sink, const Ref& ref);
@@ -61,3 +67,9 @@ struct Codec<spec::Ref> {
 };
 
 }  // namespace velk::record
+
+namespace velk::spec {
+
+using RefListCodec = record::ListCodec<record::Codec<Ref>>;
+
+}  // namespace velk::spec

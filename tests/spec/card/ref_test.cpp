@@ -72,11 +72,26 @@ TEST(Ref, WritesEachFormBack) {
 }
 
 TEST(Ref, ReadThroughTextAndListMembers) {
-  const auto refs = record::read_from_text<std::vector<Ref>, record::ListCodec<record::Codec<Ref>>>(
+  const auto refs = record::read_from_text<std::vector<Ref>, RefListCodec>(
       R"([{"sibling": ["Data", "rows", "1.0.0"]}, "a.yaml"])");
   ASSERT_EQ(refs.size(), 2u);
   EXPECT_TRUE(std::holds_alternative<SiblingRef>(refs[0].form));
   EXPECT_EQ(std::get<PathRef>(refs[1].form).path, "a.yaml");
+}
+
+TEST(Ref, ListStopsAtFirstBadReference) {
+  const auto failure = [](const Json& value) {
+    try {
+      return std::to_string(deserialize_ref_list(value).size());
+    } catch (const ReadError& error) {
+      return std::string(error.what());
+    }
+  };
+  EXPECT_EQ(failure(Json::array({"a.yaml", kChurn})), "2");
+  EXPECT_EQ(failure(Json::array()), "0");
+  EXPECT_EQ(failure(Json::array({"a.yaml", 3, nullptr})), "data did not match any variant of untagged enum Ref");
+  EXPECT_EQ(failure(Json(nullptr)), "invalid type: null, expected a sequence");
+  EXPECT_EQ(failure(Json::object()), "invalid type: map, expected a sequence");
 }
 
 // A small inline body standing in for a card's spec: one required text.
