@@ -1,0 +1,209 @@
+#include "spec/verifier/comparison_operator.hpp"
+
+#include "spec/error/velk_error.hpp"
+
+namespace velk::spec {
+
+using namespace velk::record;
+
+const Enumeration<JsonValueType>& describe(Tag<JsonValueType>) {
+  static const Enumeration<JsonValueType> spec(
+      "JsonValueType", {{JsonValueType::Null, "null"}, {JsonValueType::Bool, "bool"},
+                        {JsonValueType::Number, "number"}, {JsonValueType::String, "string"},
+                        {JsonValueType::Array, "array"}, {JsonValueType::Object, "object"}});
+  return spec;
+}
+
+const Enumeration<DivergenceMetric>& describe(Tag<DivergenceMetric>) {
+  static const Enumeration<DivergenceMetric> spec(
+      "DivergenceMetric",
+      {{DivergenceMetric::Kl, "kl"}, {DivergenceMetric::Js, "js"}, {DivergenceMetric::Wasserstein, "wasserstein"}});
+  return spec;
+}
+
+namespace {
+
+template <typename Range>
+RecordSpec range_spec(std::string_view name) {
+  return RecordSpec(name, Unknown::Refuse,
+                    {required<&Range::min>("min"), required<&Range::max>("max"),
+                     required<&Range::inclusive>("inclusive")});
+}
+
+}  // namespace
+
+const RecordSpec& describe(Tag<InRangeOperator>) {
+  static const RecordSpec spec = range_spec<InRangeOperator>("InRange");
+  return spec;
+}
+const RecordSpec& describe(Tag<NotInRangeOperator>) {
+  static const RecordSpec spec = range_spec<NotInRangeOperator>("NotInRange");
+  return spec;
+}
+const RecordSpec& describe(Tag<ApproximatelyEqualsOperator>) {
+  static const RecordSpec spec("ApproximatelyEquals", Unknown::Refuse,
+                               {required<&ApproximatelyEqualsOperator::tolerance>("tolerance")});
+  return spec;
+}
+const RecordSpec& describe(Tag<MatchesRegexOperator>) {
+  static const RecordSpec spec("MatchesRegex", Unknown::Refuse, {required<&MatchesRegexOperator::pattern>("pattern")});
+  return spec;
+}
+const RecordSpec& describe(Tag<NotMatchesRegexOperator>) {
+  static const RecordSpec spec("NotMatchesRegex", Unknown::Refuse,
+                               {required<&NotMatchesRegexOperator::pattern>("pattern")});
+  return spec;
+}
+const RecordSpec& describe(Tag<HasMinLengthOperator>) {
+  static const RecordSpec spec("HasMinLength", Unknown::Refuse,
+                               {required<&HasMinLengthOperator::min, UsizeCodec>("min")});
+  return spec;
+}
+const RecordSpec& describe(Tag<HasMaxLengthOperator>) {
+  static const RecordSpec spec("HasMaxLength", Unknown::Refuse,
+                               {required<&HasMaxLengthOperator::max, UsizeCodec>("max")});
+  return spec;
+}
+const RecordSpec& describe(Tag<LengthOperator>) {
+  static const RecordSpec spec("Length", Unknown::Refuse, {required<&LengthOperator::expected, UsizeCodec>("expected")});
+  return spec;
+}
+const RecordSpec& describe(Tag<LengthGreaterThanOperator>) {
+  static const RecordSpec spec("LengthGreaterThan", Unknown::Refuse,
+                               {required<&LengthGreaterThanOperator::min, UsizeCodec>("min")});
+  return spec;
+}
+const RecordSpec& describe(Tag<LengthLessThanOperator>) {
+  static const RecordSpec spec("LengthLessThan", Unknown::Refuse,
+                               {required<&LengthLessThanOperator::max, UsizeCodec>("max")});
+  return spec;
+}
+const RecordSpec& describe(Tag<IsTypeOperator>) {
+  static const RecordSpec spec("IsType", Unknown::Refuse, {required<&IsTypeOperator::expected>("expected")});
+  return spec;
+}
+const RecordSpec& describe(Tag<WithinAbsToleranceOperator>) {
+  static const RecordSpec spec("WithinAbsTolerance", Unknown::Refuse,
+                               {required<&WithinAbsToleranceOperator::tolerance>("tolerance")});
+  return spec;
+}
+const RecordSpec& describe(Tag<WithinPctToleranceOperator>) {
+  static const RecordSpec spec("WithinPctTolerance", Unknown::Refuse,
+                               {required<&WithinPctToleranceOperator::pct>("pct")});
+  return spec;
+}
+const RecordSpec& describe(Tag<WithinStdDevOperator>) {
+  static const RecordSpec spec("WithinStdDev", Unknown::Refuse,
+                               {required<&WithinStdDevOperator::sigma>("sigma"),
+                                required<&WithinStdDevOperator::mean>("mean"),
+                                required<&WithinStdDevOperator::std_dev>("std_dev")});
+  return spec;
+}
+const RecordSpec& describe(Tag<BetweenPercentilesOperator>) {
+  static const RecordSpec spec("BetweenPercentiles", Unknown::Refuse,
+                               {required<&BetweenPercentilesOperator::lower_pct>("lower_pct"),
+                                required<&BetweenPercentilesOperator::upper_pct>("upper_pct")});
+  return spec;
+}
+const RecordSpec& describe(Tag<DivergenceLessThanOperator>) {
+  static const RecordSpec spec("DivergenceLessThan", Unknown::Refuse,
+                               {required<&DivergenceLessThanOperator::metric>("metric"),
+                                required<&DivergenceLessThanOperator::threshold>("threshold")});
+  return spec;
+}
+const RecordSpec& describe(Tag<CosineSimilarityAtLeastOperator>) {
+  static const RecordSpec spec("CosineSimilarityAtLeast", Unknown::Refuse,
+                               {required<&CosineSimilarityAtLeastOperator::threshold>("threshold")});
+  return spec;
+}
+
+const UnionSpec& describe(Tag<ParameterizedComparisonOperator>) {
+  using Op = ParameterizedComparisonOperator;
+  static const UnionSpec spec =
+      UnionDecl<Op>::internally_tagged("ParameterizedComparisonOperator", "kind")
+          .struct_variant<InRangeOperator>("in_range", "InRange")
+          .struct_variant<NotInRangeOperator>("not_in_range", "NotInRange")
+          .struct_variant<ApproximatelyEqualsOperator>("approximately_equals", "ApproximatelyEquals")
+          .struct_variant<MatchesRegexOperator>("matches_regex", "MatchesRegex")
+          .struct_variant<NotMatchesRegexOperator>("not_matches_regex", "NotMatchesRegex")
+          .struct_variant<HasMinLengthOperator>("has_min_length", "HasMinLength")
+          .struct_variant<HasMaxLengthOperator>("has_max_length", "HasMaxLength")
+          .struct_variant<LengthOperator>("length", "Length")
+          .struct_variant<LengthGreaterThanOperator>("length_greater_than", "LengthGreaterThan")
+          .struct_variant<LengthLessThanOperator>("length_less_than", "LengthLessThan")
+          .struct_variant<IsTypeOperator>("is_type", "IsType")
+          .struct_variant<WithinAbsToleranceOperator>("within_abs_tolerance", "WithinAbsTolerance")
+          .struct_variant<WithinPctToleranceOperator>("within_pct_tolerance", "WithinPctTolerance")
+          .struct_variant<WithinStdDevOperator>("within_std_dev", "WithinStdDev")
+          .struct_variant<BetweenPercentilesOperator>("between_percentiles", "BetweenPercentiles")
+          .struct_variant<DivergenceLessThanOperator>("divergence_less_than", "DivergenceLessThan")
+          .struct_variant<CosineSimilarityAtLeastOperator>("cosine_similarity_at_least", "CosineSimilarityAtLeast");
+  return spec;
+}
+
+namespace {
+
+// The parameterized kinds in the order of the alternatives.
+constexpr std::array<OperatorKind, 17> kParameterizedKinds = {
+    OperatorKind::InRange,           OperatorKind::NotInRange,         OperatorKind::ApproximatelyEquals,
+    OperatorKind::MatchesRegex,      OperatorKind::NotMatchesRegex,    OperatorKind::HasMinLength,
+    OperatorKind::HasMaxLength,      OperatorKind::Length,             OperatorKind::LengthGreaterThan,
+    OperatorKind::LengthLessThan,    OperatorKind::IsType,             OperatorKind::WithinAbsTolerance,
+    OperatorKind::WithinPctTolerance, OperatorKind::WithinStdDev,      OperatorKind::BetweenPercentiles,
+    OperatorKind::DivergenceLessThan, OperatorKind::CosineSimilarityAtLeast,
+};
+
+}  // namespace
+
+OperatorKind operator_kind_of(const ParameterizedComparisonOperator& op) noexcept {
+  return kParameterizedKinds[op.index()];
+}
+
+OperatorKind operator_kind_of(const ComparisonOperator& op) noexcept {
+  if (const auto* plain = std::get_if<OperatorKind>(&op)) return *plain;
+  return operator_kind_of(std::get<ParameterizedComparisonOperator>(op));
+}
+
+ParameterizedComparisonOperator read_parameterized_operator(Source& source) {
+  return Codec<ParameterizedComparisonOperator>::read(source);
+}
+
+ComparisonOperator read_task_operator(Source& source) {
+  switch (source.peek()) {
+    case Kind::String: {
+      const std::string name = source.take_string();
+      try {
+        return parse_operator_name(name);
+      } catch (const VelkError& error) {
+        source.fail_here(error.text());
+      }
+    }
+    case Kind::Object: return read_parameterized_operator(source);
+    default: {
+      const Json value = source.take_json();
+      source.fail_here("operator must be a scalar discriminator or parameterized object; got " + value.dump());
+    }
+  }
+}
+
+void ComparisonOperatorCodec::write(Sink& sink, const ComparisonOperator& op) {
+  if (const auto* plain = std::get_if<OperatorKind>(&op)) {
+    sink.string(operator_kind_name(*plain));
+  } else {
+    Codec<ParameterizedComparisonOperator>::write(sink, std::get<ParameterizedComparisonOperator>(op));
+  }
+}
+
+std::uint64_t UsizeCodec::read(Source& source) {
+  switch (source.peek()) {
+    case Kind::Unsigned: return source.take_unsigned();
+    case Kind::Signed: {
+      const auto value = source.take_signed();
+      if (value < 0) source.fail_here(invalid_value(found_signed(value), "usize"));
+      return static_cast<std::uint64_t>(value);
+    }
+    default: source.fail_invalid_type("usize");
+  }
+}
+
+}  // namespace velk::spec

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "base/record/record.hpp"
+#include "spec/verifier/operator_kind.hpp"
+
+namespace velk::spec {
+
+// Parameters of the operators that carry them.
+
+enum class JsonValueType { Null, Bool, Number, String, Array, Object };
+enum class DivergenceMetric { Kl, Js, Wasserstein };
+
+struct RangeParameters {
+  double min = 0;
+  double max = 0;
+  bool inclusive = false;
+  friend bool operator==(const RangeParameters&, const RangeParameters&) = default;
+};
+struct InRangeOperator : RangeParameters {};
+struct NotInRangeOperator : RangeParameters {};
+struct ApproximatelyEqualsOperator {
+  double tolerance = 0;
+  friend bool operator==(const ApproximatelyEqualsOperator&, const ApproximatelyEqualsOperator&) = default;
+};
+struct MatchesRegexOperator {
+  std::string pattern;
+  friend bool operator==(const MatchesRegexOperator&, const MatchesRegexOperator&) = default;
+};
+struct NotMatchesRegexOperator {
+  std::string pattern;
+  friend bool operator==(const NotMatchesRegexOperator&, const NotMatchesRegexOperator&) = default;
+};
+struct HasMinLengthOperator {
+  std::uint64_t min = 0;
+  friend bool operator==(const HasMinLengthOperator&, const HasMinLengthOperator&) = default;
+};
+struct HasMaxLengthOperator {
+  std::uint64_t max = 0;
+  friend bool operator==(const HasMaxLengthOperator&, const HasMaxLengthOperator&) = default;
+};
+struct LengthOperator {
+  std::uint64_t expected = 0;
+  friend bool operator==(const LengthOperator&, const LengthOperator&) = default;
+};
+struct LengthGreaterThanOperator {
+  std::uint64_t min = 0;
+  friend bool operator==(const LengthGreaterThanOperator&, const LengthGreaterThanOperator&) = default;
+};
+struct LengthLessThanOperator {
+  std::uint64_t max = 0;
+  friend bool operator==(const LengthLessThanOperator&, const LengthLessThanOperator&) = default;
+};
+struct IsTypeOperator {
+  JsonValueType expected = JsonValueType::Null;
+  friend bool operator==(const IsTypeOperator&, const IsTypeOperator&) = default;
+};
+struct WithinAbsToleranceOperator {
+  double tolerance = 0;
+  friend bool operator==(const WithinAbsToleranceOperator&, const WithinAbsToleranceOperator&) = default;
+};
+struct WithinPctToleranceOperator {
+  double pct = 0;
+  friend bool operator==(const WithinPctToleranceOperator&, const WithinPctToleranceOperator&) = default;
+};
+struct WithinStdDevOperator {
+  double sigma = 0;
+  double mean = 0;
+  double std_dev = 0;
+  friend bool operator==(const WithinStdDevOperator&, const WithinStdDevOperator&) = default;
+};
+struct BetweenPercentilesOperator {
+  double lower_pct = 0;
+  double upper_pct = 0;
+  friend bool operator==(const BetweenPercentilesOperator&, const BetweenPercentilesOperator&) = default;
+};
+struct DivergenceLessThanOperator {
+  DivergenceMetric metric = DivergenceMetric::Kl;
+  double threshold = 0;
+  friend bool operator==(const DivergenceLessThanOperator&, const DivergenceLessThanOperator&) = default;
+};
+struct CosineSimilarityAtLeastOperator {
+  double threshold = 0;
+  friend bool operator==(const CosineSimilarityAtLeastOperator&, const CosineSimilarityAtLeastOperator&) = default;
+};
+
+// An operator with its parameters, tagged by "kind" inside the object. The
+// alternatives stand in the order of their OperatorKind.
+struct ParameterizedComparisonOperator
+    : std::variant<InRangeOperator, NotInRangeOperator, ApproximatelyEqualsOperator, MatchesRegexOperator,
+                   NotMatchesRegexOperator, HasMinLengthOperator, HasMaxLengthOperator, LengthOperator,
+                   LengthGreaterThanOperator, LengthLessThanOperator, IsTypeOperator, WithinAbsToleranceOperator,
+                   WithinPctToleranceOperator, WithinStdDevOperator, BetweenPercentilesOperator,
+                   DivergenceLessThanOperator, CosineSimilarityAtLeastOperator> {
+  using variant::variant;
+};
+
+OperatorKind operator_kind_of(const ParameterizedComparisonOperator& op) noexcept;
+
+// The operator of a task or condition: a plain kind, or a parameterized
+// operator.
+struct ComparisonOperator : std::variant<OperatorKind, ParameterizedComparisonOperator> {
+  using variant::variant;
+};
+
+OperatorKind operator_kind_of(const ComparisonOperator& op) noexcept;
+
+// Reads an `operator` member: a text names a plain operator, an object is a
+// parameterized operator, anything else is refused.
+ComparisonOperator read_task_operator(record::Source& source);
+ParameterizedComparisonOperator read_parameterized_operator(record::Source& source);
+
+struct ComparisonOperatorCodec {
+  static ComparisonOperator read(record::Source& source) { return read_task_operator(source); }
+  static void write(record::Sink& sink, const ComparisonOperator& op);
+};
+
+// A count read as an unsigned machine word ("usize" in messages).
+struct UsizeCodec {
+  static std::uint64_t read(record::Source& source);
+  static void write(record::Sink& sink, std::uint64_t value) { sink.unsigned_integer(value); }
+};
+
+const record::Enumeration<JsonValueType>& describe(record::Tag<JsonValueType>);
+const record::Enumeration<DivergenceMetric>& describe(record::Tag<DivergenceMetric>);
+const record::RecordSpec& describe(record::Tag<InRangeOperator>);
+const record::RecordSpec& describe(record::Tag<NotInRangeOperator>);
+const record::RecordSpec& describe(record::Tag<ApproximatelyEqualsOperator>);
+const record::RecordSpec& describe(record::Tag<MatchesRegexOperator>);
+const record::RecordSpec& describe(record::Tag<NotMatchesRegexOperator>);
+const record::RecordSpec& describe(record::Tag<HasMinLengthOperator>);
+const record::RecordSpec& describe(record::Tag<HasMaxLengthOperator>);
+const record::RecordSpec& describe(record::Tag<LengthOperator>);
+const record::RecordSpec& describe(record::Tag<LengthGreaterThanOperator>);
+const record::RecordSpec& describe(record::Tag<LengthLessThanOperator>);
+const record::RecordSpec& describe(record::Tag<IsTypeOperator>);
+const record::RecordSpec& describe(record::Tag<WithinAbsToleranceOperator>);
+const record::RecordSpec& describe(record::Tag<WithinPctToleranceOperator>);
+const record::RecordSpec& describe(record::Tag<WithinStdDevOperator>);
+const record::RecordSpec& describe(record::Tag<BetweenPercentilesOperator>);
+const record::RecordSpec& describe(record::Tag<DivergenceLessThanOperator>);
+const record::RecordSpec& describe(record::Tag<CosineSimilarityAtLeastOperator>);
+const record::UnionSpec& describe(record::Tag<ParameterizedComparisonOperator>);
+
+}  // namespace velk::spec

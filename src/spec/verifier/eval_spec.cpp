@@ -1,0 +1,56 @@
+#include "spec/verifier/eval_spec.hpp"
+
+#include <string>
+
+#include "spec/verifier/reading.hpp"
+
+namespace velk::spec {
+
+using namespace velk::record;
+
+namespace {
+
+VelkError ref_kind_error(std::string_view what, std::string_view field, std::string_view expected, CardKind kind) {
+  const std::string got(card_kind_name(kind));
+  Json details = Json::object();
+  details["field"] = field;
+  details["expected"] = expected;
+  details["got"] = got;
+  return VelkError(VelkErrorKind::ZorvEvalRefKindMismatch,
+                   std::string(what) + " must reference a" + (expected == "Agent" ? "n " : " ") +
+                       std::string(expected) + " card; got " + got,
+                   std::move(details));
+}
+
+}  // namespace
+
+VelkError dataset_ref_kind_error(CardKind kind) { return ref_kind_error("dataset_ref", "dataset", "Data", kind); }
+
+VelkError judge_ref_kind_error(CardKind kind) {
+  return ref_kind_error("llm_judge_task.judge_ref", "llm_judge.judge_ref", "Agent", kind);
+}
+
+TargetRef DatasetRefCodec::read(Source& source) {
+  TargetRef ref = Codec<TargetRef>::read(source);
+  if (const CardRef* card = named_card(ref); card != nullptr && card->kind != CardKind::Data) {
+    source.fail_here(dataset_ref_kind_error(card->kind).text());
+  }
+  return ref;
+}
+
+const RecordSpec& describe(Tag<EvalSpec>) {
+  static const RecordSpec spec("EvalSpec", Unknown::Refuse,
+                               {
+                                   leave_off(optional<&EvalSpec::dataset, OptionalCodec<DatasetRefCodec>>("dataset")),
+                                   required<&EvalSpec::tasks, TaskMapCodec>("tasks"),
+                                   leave_off(optional<&EvalSpec::workflow>("workflow")),
+                                   leave_off(optional<&EvalSpec::sampling>("sampling")),
+                                   leave_off(optional<&EvalSpec::pass_gate>("pass_gate")),
+                                   leave_off(optional<&EvalSpec::context_capture>("context_capture")),
+                               });
+  return spec;
+}
+
+EvalSpec read_eval_spec(const Json& value) { return read_spec_value<EvalSpec>(value); }
+
+}  // namespace velk::spec

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+
+#include "base/json/json.hpp"
+#include "base/record/record.hpp"
+#include "spec/identity/card_kind.hpp"
+#include "spec/error/velk_error.hpp"
+#include "spec/verifier/eval_options.hpp"
+#include "spec/verifier/eval_task.hpp"
+#include "spec/verifier/target_ref.hpp"
+
+namespace velk::spec {
+
+// The body of an eval verifier.
+struct EvalSpec {
+  std::optional<TargetRef> dataset;
+  TaskMap tasks;
+  std::optional<Workflow> workflow;
+  std::optional<EvalSampling> sampling;
+  std::optional<EvalPassGate> pass_gate;
+  std::optional<ContextCapture> context_capture;
+  friend bool operator==(const EvalSpec&, const EvalSpec&) = default;
+};
+
+// The refusals of a dataset that names a card other than a Data card, and of
+// an LLM judge that names a card other than an Agent card.
+VelkError dataset_ref_kind_error(CardKind kind);
+VelkError judge_ref_kind_error(CardKind kind);
+
+// A dataset reference, refused as soon as it is read when it names a card
+// that is not a Data card.
+struct DatasetRefCodec {
+  static TargetRef read(record::Source& source);
+  static void write(record::Sink& sink, const TargetRef& value) { record::Codec<TargetRef>::write(sink, value); }
+};
+
+const record::RecordSpec& describe(record::Tag<EvalSpec>);
+
+EvalSpec read_eval_spec(const Json& value);
+
+}  // namespace velk::spec

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "base/json/json.hpp"
+#include "base/record/record.hpp"
+
+namespace velk::spec {
+
+// Verifier specs arrive as parsed JSON values (YAML documents are converted
+// first), whose readers name a null found as "unit value".
+inline constexpr record::Flavour kSpecValueFlavour{"unit value"};
+
+template <typename T, typename As = record::Codec<T>>
+T read_spec_value(const Json& value) {
+  return record::read_from_value<T, As>(value, kSpecValueFlavour);
+}
+
+}  // namespace velk::spec
