@@ -1,0 +1,98 @@
+#include "spec/graph/topological_order.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include "spec/graph/card_key.hpp"
+#include "spec/graph/graph_error.hpp"
+
+namespace velk::spec {
+namespace {
+
+void sort_by_key(std::vector<CardRef>& refs) {
+  std::stable_sort(refs.begin(), refs.end(),
+                   [](const CardRef& left, const CardRef& right) { return card_key(left) < card_key(right); });
+}
+
+}  // namespace
+
+CardGraph order_topologically(const std::vector<CardRef>& nodes, const std::vector<CardEdge>& edges) {
+  if (nodes.empty()) throw GraphError::empty_submission_set();
+
+  std::map<CardKey, std::size_t> position;
+  for (std::size_t i = 0; i < nodes.size(); ++i) position[card_key(nodes[i])] = i;
+
+  std::vector<std::size_t> unresolved(nodes.size(), 0);
+  std::vector<std::vector<std::size_t>> dependents(nodes.size());
+  for (const CardEdge& edge : edges) {
+    const auto from = position.find(card_key(edge.from));
+    const auto to = position.find(card_key(edge.to));
+    if (from == position.end() || to == position.end()) continue;
+    ++unresolved[from->second];
+    dependents[to->second].push_back(from->second);
+  }
+
+  std::vector<std::size_t> ready;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (unresolved[i] == 0) ready.push_back(i);
+  }
+
+  CardGraph ordered;
+  while (!ready.empty()) {
+    std::size_t best = 0;
+    for (std::size_t r = 1; r < ready.size(); ++r) {
+      if (card_key(nodes[ready[r]]) < card_key(nodes[ready[best]])) best = r;
+    }
+    const std::size_t next = ready[best];
+    ready[best] = ready.back();
+    ready.pop_back();
+    ordered.nodes.push_back(nodes[next]);
+    for (std::size_t dependent : dependents[next]) {
+      if (--unresolved[dependent] == 0) ready.push_back(dependent);
+    }
+  }
+
+  if (ordered.nodes.size() != nodes.size()) {
+    std::vector<CardRef> blocked;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (unresolved[i] > 0) blocked.push_back(nodes[i]);
+    }
+    sort_by_key(blocked);
+    throw GraphError::dependency_cycle(std::move(blocked));
+  }
+  ordered.edges = edges;
+  return ordered;
+}
+
+CardRef select_root(const CardGraph& graph) {
+  if (graph.nodes.empty()) throw GraphError::empty_submission_set();
+
+  std::vector<CardKey> referenced;
+  for (const CardEdge& edge : graph.edges) referenced.push_back(card_key(edge.to));
+  std::sort(referenced.begin(), referenced.end());
+
+  std::vector<CardRef> candidates;
+  for (const CardRef& node : graph.nodes) {
+    if (!std::binary_search(referenced.begin(), referenced.end(), card_key(node))) candidates.push_back(node);
+  }
+  if (candidates.size() == 1) return candidates.front();
+
+  std::vector<const CardRef*> services;
+  for (const CardRef& candidate : candidates) {
+    if (candidate.kind == CardKind::Service) services.push_back(&candidate);
+  }
+  if (services.size() == 1) return *services.front();
+
+  sort_by_key(candidates);
+  throw GraphError::multiple_roots(std::move(candidates));
+}
+
+CardGraph place_root_last(CardGraph graph) {
+  const CardKey root = card_key(select_root(graph));
+  const auto place = std::find_if(graph.nodes.begin(), graph.nodes.end(),
+                                  [&](const CardRef& node) { return card_key(node) == root; });
+  std::rotate(place, place + 1, graph.nodes.end());
+  return graph;
+}
+
+}  // namespace velk::spec

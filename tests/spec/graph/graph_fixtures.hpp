@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "spec/identity/card_ref.hpp"
+
+namespace velk::spec::graph_fixtures {
+
+inline const std::string kUid = "01890a5d-ac96-774b-bcce-b302099a8057";
+inline const std::string kOtherUid = "01890a5d-ac96-774b-bcce-b302099a8058";
+
+inline CardRef card(CardKind kind, const std::string& name, const std::string& version = "1.0.0",
+                    const std::optional<std::string>& space = "team",
+                    const std::optional<std::string>& uid = std::nullopt) {
+  CardRef ref;
+  ref.kind = kind;
+  ref.name = CardName::parse(name);
+  ref.version = VersionBlock::parse(version);
+  if (space) ref.space = SpaceName::parse(*space);
+  if (uid) ref.uid = CardUid::parse(*uid);
+  return ref;
+}
+
+}  // namespace velk::spec::graph_fixtures
