@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "spec/error/velk_error.hpp"
+#include "spec/identity/card_kind.hpp"
+#include "spec/identity/text_newtypes.hpp"
+
+namespace velk::spec {
+
+// The API version of card envelopes, and the one an envelope read without
+// one is given.
+inline constexpr std::string_view kDefaultApiVersion = "velk/v1";
+std::string_view default_api_version() noexcept;
+
+// AgentValidation with the message and details {"detail": message}.
+VelkError agent_validation_error(std::string message);
+
+// The identity of an agent's card, checked for its envelope.
+struct AgentCardIdentity {
+  CardName name;
+  VersionBlock version;
+  SpaceName space;
+  std::optional<CardUid> uid;
+  friend bool operator==(const AgentCardIdentity&, const AgentCardIdentity&) = default;
+};
+
+// Checks an agent's metadata texts (empty meaning not set) in the order
+// name, version, space, uid; the first failure throws AgentValidation.
+// An empty uid means none.
+AgentCardIdentity validate_agent_card_identity(std::string_view name, std::string_view version,
+                                               std::string_view space, std::string_view uid);
+
+// The checks of an envelope offered as an Agent card, in order: the API
+// version must be exactly "velk/v1", the kind Agent. Throws AgentValidation.
+void check_agent_envelope_header(std::string_view api_version, CardKind kind);
+
+// The space an agent takes from an envelope: its own, else "default".
+std::string agent_space_or_default(const std::optional<std::string>& space);
+
+// The metadata version of an Agent envelope must be a resolved exact pin.
+// Throws AgentValidation "Agent Card envelope missing resolved version pin".
+std::string resolved_agent_version(std::string_view version);
+
+}  // namespace velk::spec

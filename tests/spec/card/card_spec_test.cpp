@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "spec/card/card_spec.hpp"
+
+namespace velk::spec {
+namespace {
+
+const Json kDataInterface = {{"kind", "Parquet"}, {"meta", Json::object()}};
+const Json kStats = {{"byte_count", 10}, {"sha256", "ab"}};
+
+Json data_spec() { return Json{{"interface", kDataInterface}, {"schema", Json::object()}, {"stats", kStats}}; }
+
+Json model_spec() {
+  return Json{{"interface", {{"kind", "Sklearn"}, {"meta", {{"framework_version", "1.5.0"}}}}},
+              {"task_type", "Regression"},
+              {"signature", {{"inputs", Json::array()}, {"outputs", Json::array()}}}};
+}
+
+std::string failure_of(CardKind kind, const Json& spec) {
+  try {
+    deserialize_card_spec(kind, spec);
+  } catch (const ReadError& error) {
+    return error.what();
+  }
+  return "read";
+}
+
+TEST(CardSpec, KindChoosesTheRecord) {
+  EXPECT_TRUE(std::holds_alternative<DataSpec>(deserialize_card_spec(CardKind::Data, data_spec())));
+  EXPECT_TRUE(std::holds_alternative<ModelSpec>(deserialize_card_spec(CardKind::Model, model_spec())));
+  EXPECT_TRUE(std::holds_alternative<ExperimentSpec>(deserialize_card_spec(CardKind::Experiment, Json::array())));
+  EXPECT_TRUE(std::holds_alternative<ServiceSpec>(deserialize_card_spec(CardKind::Service, Json::object())));
+  EXPECT_TRUE(std::holds_alternative<PolicySpec>(deserialize_card_spec(CardKind::Policy, Json::array())));
+  EXPECT_TRUE(std::holds_alternative<AuditSpec>(deserialize_card_spec(CardKind::Audit, Json::array())));
+  EXPECT_TRUE(std::holds_alternative<McpSpec>(deserialize_card_spec(CardKind::Mcp, Json{{"server_name", "x"}})));
+  EXPECT_TRUE(
+      std::holds_alternative<ArtifactSpec>(deserialize_card_spec(CardKind::Artifact, Json{{"artifact_kind", "onnx"}})));
+  // The same value read for another kind is that kind's record or its refusal.
+  EXPECT_EQ(failure_of(CardKind::Model, data_spec()),
+            "unknown variant `Parquet`, expected one of `Sklearn`, `Xgboost`, `Lightgbm`, `Catboost`, `Torch`, "
+            "`Lightning`, `Tensorflow`, `Huggingface`, `Custom`");
+}
+
+TEST(CardSpec, TypeMemberIsDroppedUnread) {
+  Json typed = data_spec();
+  typed["type"] = "Model";
+  EXPECT_EQ(deserialize_card_spec(CardKind::Data, typed), deserialize_card_spec(CardKind::Data, data_spec()));
+  EXPECT_EQ(failure_of(CardKind::Model, Json{{"type", 1}}), "missing field `interface`");
+  // The last member moves into the place of `type`, so its fault is met first.
+  const Json moved = Json::parse(R"({"type": 0, "schema": 5, "stats": "bad"})");
+  EXPECT_EQ(failure_of(CardKind::Data, moved), "invalid type: string \"bad\", expected struct DataStats");
+}
+
+TEST(CardSpec, ExternalIsAlwaysRefused) {
+  const std::string refusal = "External is a forward-compatibility variant; use a named card kind";
+  EXPECT_EQ(failure_of(CardKind::External, data_spec()), refusal);
+  EXPECT_EQ(failure_of(CardKind::External, nullptr), refusal);
+  try {
+    parse_card_spec(CardKind::External, data_spec());
+    FAIL() << "read";
+  } catch (const SpecDecodeError& error) {
+    EXPECT_EQ(error.kind(), "External");
+    EXPECT_EQ(error.message(), refusal);
+    EXPECT_EQ(fmt_spec_decode_error(error), "spec decode failed for kind External: " + refusal);
+  }
+}
+
+TEST(CardSpec, RefusalTextsPassThroughUnchanged) {
+  const std::tuple<CardKind, Json, std::string> cases[] = {
+      {CardKind::Data, Json{{"note", 1}, {"interface", 5}},
+       "unknown field `note`, expected one of `interface`, `schema`, `card_refs`, `splits`, `target_columns`, `sql`, "
+       "`stats`"},
+      {CardKind::Data, Json::array(), "invalid length 0, expected struct DataSpec with 7 elements"},
+      {CardKind::Data, Json::array({kDataInterface, Json::object()}),
+       "invalid length 6, expected struct DataSpec with 7 elements"},
+      {CardKind::Data, nullptr, "invalid type: null, expected struct DataSpec"},
+      {CardKind::Verifier, Json::array(), "invalid length 1, expected struct VerifierSpec with 2 elements"},
+      {CardKind::Verifier, Json{{"note", 1}}, "unknown field `note`, expected `description` or `implementation`"},
+      {CardKind::Mcp, Json{{"server_name", nullptr}}, "invalid type: null, expected a string"},
+      {CardKind::Mcp, Json::array({nullptr, "s", nullptr, Json::array(), Json::array(), Json::object(), 1}),
+       "invalid length 7, expected fewer elements in array"},
+      {CardKind::Trigger, Json::array(), "invalid type: sequence, expected struct TriggerSpec"},
+      {CardKind::Trigger, Json{{"description", "d"}}, "missing field `kind`"},
+      {CardKind::Operator, Json{{"description", "d"}, {"budget", nullptr}}, "missing field `kind`"},
+      {CardKind::Operator, Json{{"budget", {{"max_wall_seconds", 4294967296}}}, {"kind", "notify"}},
+       "invalid value: integer `4294967296`, expected u32"},
+      {CardKind::Source, Json::object(), "missing field `source`"},
+      {CardKind::Service, nullptr, "invalid type: null, expected struct ServiceSpec"},
+  };
+  for (const auto& [kind, spec, expected] : cases) {
+    EXPECT_EQ(failure_of(kind, spec), expected) << card_kind_name(kind) << " " << spec.dump();
+  }
+}
+
+TEST(CardSpec, IgnoringRecordsSkipUnknownMembers) {
+  for (CardKind kind : {CardKind::Experiment, CardKind::Policy, CardKind::Audit}) {
+    EXPECT_EQ(failure_of(kind, Json{{"note", 1}}), "read") << card_kind_name(kind);
+  }
+  EXPECT_EQ(failure_of(CardKind::Mcp, Json{{"note", 1}, {"server_name", "s"}}), "read");
+  EXPECT_EQ(failure_of(CardKind::Artifact, Json{{"note", 1}, {"artifact_kind", "k"}}), "read");
+}
+
+}  // namespace
+}  // namespace velk::spec
