@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "spec/error/velk_error.hpp"
+#include "spec/verifier/comparison_operator.hpp"
+#include "spec/verifier/operator_kind.hpp"
+#include "read_outcome.hpp"
+
+namespace velk::spec {
+namespace {
+
+using testing::buffered_outcome;
+using testing::OutcomeCase;
+
+const std::string kParameterizedNames =
+    "one of `in_range`, `not_in_range`, `approximately_equals`, `matches_regex`, `not_matches_regex`, "
+    "`has_min_length`, `has_max_length`, `length`, `length_greater_than`, `length_less_than`, `is_type`, "
+    "`within_abs_tolerance`, `within_pct_tolerance`, `within_std_dev`, `between_percentiles`, "
+    "`divergence_less_than`, `cosine_similarity_at_least`";
+
+TEST(OperatorKindTest, NamesAndSplit) {
+  EXPECT_EQ(operator_kind_name(static_cast<OperatorKind>(0)), "equals");
+  EXPECT_EQ(operator_kind_name(static_cast<OperatorKind>(27)), "in");
+  EXPECT_EQ(operator_kind_name(static_cast<OperatorKind>(55)), "cosine_similarity_at_least");
+  std::size_t parameterized = 0;
+  for (std::size_t i = 0; i < kOperatorKindCount; ++i) {
+    const auto kind = static_cast<OperatorKind>(i);
+    if (is_parameterized(kind)) {
+      ++parameterized;
+    } else {
+      EXPECT_EQ(parse_operator_name(operator_kind_name(kind)), kind);
+    }
+  }
+  EXPECT_EQ(parameterized, 17u);
+  EXPECT_FALSE(is_parameterized(OperatorKind::ContainsIgnoreCase));
+}
+
+TEST(OperatorKindTest, NameRefusals) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Equals", "unknown operator discriminator: \"Equals\""},
+      {"EQUALS", "unknown operator discriminator: \"EQUALS\""},
+      {"in_range", "operator \"in_range\" is parameterized; use the full tagged form"},
+      {"a\"b", "unknown operator discriminator: \"a\\\"b\""},
+  };
+  for (const auto& [name, message] : cases) {
+    try {
+      parse_operator_name(name);
+      ADD_FAILURE() << name;
+    } catch (const VelkError& error) {
+      EXPECT_EQ(error.kind(), VelkErrorKind::Validation);
+      EXPECT_EQ(error.message(), message);
+    }
+  }
+}
+
+// Operators are always read inside a task or condition, from a buffered copy.
+TEST(ComparisonOperatorTest, ReadingTable) {
+  const std::vector<OutcomeCase> cases = {
+      {R"("equals")", "read"},
+      {R"("contains_ignore_case")", "read"},
+      {R"("in")", "read"},
+      {R"("is_email")", "read"},
+      {R"("Equals")", "[VELK_SPEC_400_VALIDATION] unknown operator discriminator: \"Equals\""},
+      {R"("in_range")", "[VELK_SPEC_400_VALIDATION] operator \"in_range\" is parameterized; use the full tagged form"},
+      {R"(null)", "operator must be a scalar discriminator or parameterized object; got null"},
+      {R"(true)", "operator must be a scalar discriminator or parameterized object; got true"},
+      {R"(5)", "operator must be a scalar discriminator or parameterized object; got 5"},
+      {R"([1])", "operator must be a scalar discriminator or parameterized object; got [1]"},
+      {R"({"kind": "in_range", "min": 0, "max": 1, "inclusive": true})", "read"},
+      {R"({"min": 0, "max": 1, "inclusive": true, "kind": "in_range"})", "read"},
+      {R"({"kind": "equals"})", "unknown variant `equals`, expected " + kParameterizedNames},
+      {R"({"min": 0})", "missing field `kind`"},
+      {R"({"kind": 3.5})", "invalid type: floating point `3.5`, expected variant identifier"},
+      {R"({"kind": "in_range", "min": 0, "max": 1})", "missing field `inclusive`"},
+      {R"({"kind": "in_range", "min": 0, "max": 1, "inclusive": null})",
+       "invalid type: unit value, expected a boolean"},
+      {R"({"kind": "in_range", "min": "0", "max": 1, "inclusive": true})",
+       "invalid type: string \"0\", expected f64"},
+      {R"({"kind": "in_range", "min": 0, "max": 1, "inclusive": true, "step": 1})",
+       "unknown field `step`, expected one of `min`, `max`, `inclusive`"},
+      {R"({"kind": "has_min_length", "min": -1})", "invalid value: integer `-1`, expected usize"},
+      {R"({"kind": "has_min_length", "min": 2.5})", "invalid type: floating point `2.5`, expected usize"},
+      {R"({"kind": "length_greater_than", "max": 1})", "unknown field `max`, expected `min`"},
+      {R"({"kind": "length_less_than", "max": 1})", "read"},
+      {R"({"kind": "is_type", "expected": "integer"})",
+       "unknown variant `integer`, expected one of `null`, `bool`, `number`, `string`, `array`, `object`"},
+      {R"({"kind": "is_type", "expected": "number"})", "read"},
+      {R"({"kind": "divergence_less_than", "metric": "KL", "threshold": 0.1})",
+       "unknown variant `KL`, expected one of `kl`, `js`, `wasserstein`"},
+      {R"({"kind": "within_pct_tolerance", "pct": 0.1, "tolerance": 1})", "unknown field `tolerance`, expected `pct`"},
+      {R"({"kind": "approximately_equals", "x": 1})", "unknown field `x`, expected `tolerance`"},
+      {R"({"kind": "between_percentiles", "lower_pct": 0, "x": 1})",
+       "unknown field `x`, expected `lower_pct` or `upper_pct`"},
+      {R"({"kind": "within_std_dev", "sigma": 1, "mean": 0, "std_dev": 1})", "read"},
+      {R"({"kind": "matches_regex", "pattern": 1})", "invalid type: integer `1`, expected a string"},
+  };
+  for (const auto& [document, outcome] : cases) {
+    EXPECT_EQ((buffered_outcome<ComparisonOperator, ComparisonOperatorCodec>(document)), outcome) << document;
+  }
+}
+
+TEST(ComparisonOperatorTest, ParametersAndWrittenForm) {
+  const auto in_range = testing::read_document<ComparisonOperator, ComparisonOperatorCodec>(
+      R"({"inclusive": true, "max": 1.5, "min": 5, "kind": "in_range"})");
+  EXPECT_EQ(operator_kind_of(in_range), OperatorKind::InRange);
+  const auto& range = std::get<InRangeOperator>(std::get<ParameterizedComparisonOperator>(in_range));
+  EXPECT_EQ(range.min, 5.0);
+  EXPECT_EQ(range.max, 1.5);
+  EXPECT_TRUE(range.inclusive);
+  EXPECT_EQ((record::write_text<ComparisonOperator, ComparisonOperatorCodec>(in_range)),
+            R"({"kind":"in_range","min":5.0,"max":1.5,"inclusive":true})");
+
+  const std::vector<std::string> round_trips = {
+      R"("is_uuid")",
+      R"({"kind":"is_type","expected":"object"})",
+      R"({"kind":"divergence_less_than","metric":"wasserstein","threshold":0.25})",
+      R"({"kind":"length","expected":3})",
+  };
+  for (const auto& text : round_trips) {
+    const auto op = testing::read_document<ComparisonOperator, ComparisonOperatorCodec>(text);
+    EXPECT_EQ((record::write_text<ComparisonOperator, ComparisonOperatorCodec>(op)), text);
+  }
+}
+
+}  // namespace
+}  // namespace velk::spec
