@@ -1,0 +1,59 @@
+#include "spec/card/verification_refs.hpp"
+
+#include <string_view>
+
+namespace velk::spec {
+namespace {
+
+constexpr std::string_view kImplementationSpec = "spec.implementation.spec";
+
+const InlineCardBody* inline_body(const InlineTargetRef& ref) { return std::get_if<InlineCardBody>(&ref); }
+
+// The `verified_by` list of an agent written inline; absent means empty.
+std::vector<VerificationBinding> inline_agent_bindings(const InlineCardBody& agent) {
+  const auto member = agent.object.find("verified_by");
+  if (member == agent.object.end()) return {};
+  return read_verification_bindings(*member);
+}
+
+void collect_service(const ServiceSpec& service, std::vector<VerificationRefs>& entries) {
+  entries.push_back({"spec.verified_by", service.verified_by, false});
+  for (std::size_t index = 0; index < service.components.size(); ++index) {
+    entries.push_back({"spec.components[" + std::to_string(index) + "].verified_by",
+                       service.components[index].verified_by, false});
+  }
+}
+
+void collect_verifier(const VerifierSpec& verifier, std::vector<VerificationRefs>& entries) {
+  if (const auto* single = std::get_if<VerifierTask>(&verifier.implementation)) {
+    const auto* judge = std::get_if<LlmJudgeTask>(single);
+    if (judge == nullptr) return;
+    if (const auto* agent = inline_body(judge->judge_ref)) {
+      entries.push_back(
+          {std::string(kImplementationSpec) + ".judge_ref.verified_by", inline_agent_bindings(*agent), true});
+    }
+  } else if (const auto* eval = std::get_if<EvalSpec>(&verifier.implementation)) {
+    for (const auto& [id, task] : eval->tasks) {
+      const auto* judge = std::get_if<LlmJudgeTask>(&task);
+      if (judge == nullptr) continue;
+      if (const auto* agent = inline_body(judge->judge_ref)) {
+        entries.push_back({std::string(kImplementationSpec) + ".tasks[" + id.text() + "].LlmJudge.judge_ref.verified_by",
+                           inline_agent_bindings(*agent), true});
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<VerificationRefs> collect_verification_refs(const CardSpec& spec) {
+  std::vector<VerificationRefs> entries;
+  if (const auto* service = std::get_if<ServiceSpec>(&spec)) {
+    collect_service(*service, entries);
+  } else if (const auto* verifier = std::get_if<VerifierSpec>(&spec)) {
+    collect_verifier(*verifier, entries);
+  }
+  return entries;
+}
+
+}  // namespace velk::spec
