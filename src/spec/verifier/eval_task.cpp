@@ -23,7 +23,7 @@ const RecordSpec& describe(Tag<AssertionTask>) {
                                        "item_context_path")),
                                    required<&AssertionTask::op, ComparisonOperatorCodec>("operator"),
                                    required<&AssertionTask::expected>("expected"),
-                                   defaulted<&AssertionTask::depends_on, TaskIdList>("depends_on"),
+                                   defaulted_unless_empty<&AssertionTask::depends_on, TaskIdList>("depends_on"),
                                    leave_off(optional<&AssertionTask::condition>("condition")),
                                });
   return spec;
@@ -37,7 +37,7 @@ const RecordSpec& describe(Tag<LlmJudgeTask>) {
                                    leave_off(optional<&LlmJudgeTask::context_path, OptionalJsonPath>("context_path")),
                                    required<&LlmJudgeTask::expected>("expected"),
                                    required<&LlmJudgeTask::op, ComparisonOperatorCodec>("operator"),
-                                   defaulted<&LlmJudgeTask::depends_on, TaskIdList>("depends_on"),
+                                   defaulted_unless_empty<&LlmJudgeTask::depends_on, TaskIdList>("depends_on"),
                                    defaulted<&LlmJudgeTask::max_retries>("max_retries"),
                                    leave_off(optional<&LlmJudgeTask::condition>("condition")),
                                });
@@ -51,7 +51,7 @@ const RecordSpec& describe(Tag<TraceAssertionTask>) {
                                    required<&TraceAssertionTask::span_selector, JsonPathCodec>("span_selector"),
                                    required<&TraceAssertionTask::op, ComparisonOperatorCodec>("operator"),
                                    required<&TraceAssertionTask::expected>("expected"),
-                                   defaulted<&TraceAssertionTask::depends_on, TaskIdList>("depends_on"),
+                                   defaulted_unless_empty<&TraceAssertionTask::depends_on, TaskIdList>("depends_on"),
                                    leave_off(optional<&TraceAssertionTask::condition>("condition")),
                                });
   return spec;
@@ -65,7 +65,7 @@ const RecordSpec& describe(Tag<AgentAssertionTask>) {
           required<&AgentAssertionTask::workflow_field_path, JsonPathCodec>("workflow_field_path"),
           required<&AgentAssertionTask::op, ComparisonOperatorCodec>("operator"),
           required<&AgentAssertionTask::expected>("expected"),
-          defaulted<&AgentAssertionTask::depends_on, TaskIdList>("depends_on"),
+          defaulted_unless_empty<&AgentAssertionTask::depends_on, TaskIdList>("depends_on"),
           leave_off(optional<&AgentAssertionTask::condition>("condition")),
       });
   return spec;
