@@ -1,6 +1,6 @@
 #pragma once
 
-// The provider-neutral pieces of an authored prompt as a card spec holds
+// The provider-neutral parts of an authored prompt as a card spec holds
 // them: message roles, message contents (a text, or a list of text, image
 // and document blocks) and the native request format a prompt targets.
 
