@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ SpecRefHolder ref_holder(std::string label, const Ref& ref);
 // The card reference of a card or sibling form; nullptr for a path or an
 // inline body.
 const CardRef* named_card(const SpecRefHolder& holder) noexcept;
+
+using SpecRefVisitor = std::function<void(const SpecRefHolder&)>;
 
 // The listings over the holders of one spec in walk order; repeats kept.
 // Card listing: every card and sibling form. Path listing: every path form.
