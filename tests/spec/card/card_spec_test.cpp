@@ -48,6 +48,7 @@ TEST(CardSpec, TypeMemberIsDroppedUnread) {
   typed["type"] = "Model";
   EXPECT_EQ(deserialize_card_spec(CardKind::Data, typed), deserialize_card_spec(CardKind::Data, data_spec()));
   EXPECT_EQ(failure_of(CardKind::Model, Json{{"type", 1}}), "missing field `interface`");
+  EXPECT_EQ(failure_of(CardKind::Service, Json{{"type", "svc"}, {"description", "d"}}), "read");
   // The last member moves into the place of `type`, so its fault is met first.
   const Json moved = Json::parse(R"({"type": 0, "schema": 5, "stats": "bad"})");
   EXPECT_EQ(failure_of(CardKind::Data, moved), "invalid type: string \"bad\", expected struct DataStats");

@@ -23,6 +23,10 @@ TEST(ServiceSpec, EmptyFormsTakeEveryDefault) {
   EXPECT_EQ(deserialize_service_spec(Json::object()), ServiceSpec{});
   EXPECT_EQ(deserialize_service_spec(Json::array()), ServiceSpec{});
   EXPECT_EQ(deserialize_service_spec(Json::parse(R"({"description": null, "lock_hash": ""})")).lock_hash, "");
+  const ServiceSpec pair = deserialize_service_spec(Json::array({"bot", "chat"}));
+  EXPECT_EQ(pair.description, "bot");
+  EXPECT_EQ(pair.service_type, "chat");
+  EXPECT_FALSE(deserialize_service_spec(Json{{"runtime", nullptr}}).runtime.has_value());
 }
 
 TEST(ServiceSpec, ReadsEveryMember) {
@@ -86,6 +90,12 @@ TEST(ServiceSpec, RefusalTexts) {
   const std::pair<Json, std::string> cases[] = {
       {Json(nullptr), "invalid type: null, expected struct ServiceSpec"},
       {Json{{"name", "x"}}, "unknown field `name`, expected one of " + all_members},
+      {Json{{"Description", "x"}}, "unknown field `Description`, expected one of " + all_members},
+      {Json{{"type", "x"}}, "unknown field `type`, expected one of " + all_members},
+      {Json{{"bogus", 1}, {"components", 5}}, "unknown field `bogus`, expected one of " + all_members},
+      {Json{{"components", 5}, {"bogus", 1}}, "invalid type: integer `5`, expected a sequence"},
+      {Json{{"metadata", nullptr}}, "invalid type: null, expected a map"},
+      {"spec", "invalid type: string \"spec\", expected struct ServiceSpec"},
       {Json{{"components", nullptr}}, "invalid type: null, expected a sequence"},
       {Json{{"verified_by", nullptr}}, "invalid type: null, expected a sequence"},
       {Json{{"deployment", nullptr}}, "invalid type: null, expected a map"},
