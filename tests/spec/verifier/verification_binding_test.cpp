@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "spec/verifier/verification_binding.hpp"
+#include "read_outcome.hpp"
+
+namespace velk::spec {
+namespace {
+
+using testing::OutcomeCase;
+
+constexpr const char* kVerifier = R"({"kind": "Verifier", "name": "quality", "version": "1.0.0"})";
+
+std::string outcome_of(const std::string& document) {
+  try {
+    static_cast<void>(read_verification_bindings(Json::parse(document)));
+    return "read";
+  } catch (const ReadError& error) {
+    return error.what();
+  }
+}
+
+std::string binding(std::string members) { return std::string("[{\"verifier\": ") + kVerifier + members + "}]"; }
+
+TEST(VerificationBindingTest, ReadingTable) {
+  const std::string fields = "one of `verifier`, `runs_on`, `on_failure`";
+  const std::string untagged_inline = "data did not match any variant of untagged enum InlineableRef";
+  const std::vector<OutcomeCase> cases = {
+      {binding(""), "read"},
+      {binding(R"(, "runs_on": null, "on_failure": [])"), "read"},
+      {binding(R"(, "on_failure": null)"), "invalid type: unit value, expected a sequence"},
+      {binding(R"(, "trigger": 1)"), "unknown field `trigger`, expected " + fields},
+      {R"([{"verifiers": 1}])", "unknown field `verifiers`, expected " + fields},
+      {R"([{"runs_on": "triggers/nightly.yaml"}])", "missing field `verifier`"},
+      {R"([{"runs_on": 5}])", untagged_inline},
+      {std::string("[[") + kVerifier + "]]", "read"},
+      {R"([[]])", "invalid length 0, expected struct VerificationBinding with 3 elements"},
+      {std::string("[[") + kVerifier + ", null, [], 1]]", "invalid length 4, expected fewer elements in array"},
+      {R"([{"verifier": 7}])", "data did not match any variant of untagged enum Ref"},
+      {R"([5])", "invalid type: integer `5`, expected struct VerificationBinding"},
+      {R"({})", "invalid type: map, expected a sequence"},
+      {binding(R"(, "runs_on": {"kind": "schedule", "cron": "0 * * * *", "tz": "UTC"})"), "read"},
+      {binding(R"(, "runs_on": {"kind": "sometimes"})"), untagged_inline},
+      {binding(R"(, "on_failure": [{"kind": "Operator", "name": "pager", "version": "1.0.0"}, "ops/page.yaml"])"),
+       "read"},
+  };
+  for (const auto& [document, outcome] : cases) EXPECT_EQ(outcome_of(document), outcome) << document;
+}
+
+TEST(VerificationBindingTest, ReferenceForms) {
+  const auto bindings = read_verification_bindings(Json::parse(R"([
+      {"verifier": "verifiers/quality.yaml"},
+      {"verifier": "space/Verifier/quality@1.0.0"},
+      {"verifier": {"sibling": {"kind": "Verifier", "name": "quality", "version": "1.0.0"}}},
+      {"verifier": {"kind": "Verifier", "name": "quality", "version": "1.0.0", "note": "x"}}])"));
+  ASSERT_EQ(bindings.size(), 4u);
+  EXPECT_EQ(std::get<LocalCardPath>(bindings[0].verifier).path, "verifiers/quality.yaml");
+  EXPECT_EQ(std::get<LocalCardPath>(bindings[1].verifier).path, "space/Verifier/quality@1.0.0");
+  EXPECT_TRUE(std::holds_alternative<SiblingCardRef>(bindings[2].verifier));
+  EXPECT_TRUE(std::holds_alternative<CardRef>(bindings[3].verifier));
+  EXPECT_EQ(named_card(bindings[3].verifier)->kind, CardKind::Verifier);
+}
+
+TEST(VerificationBindingTest, WrittenForm) {
+  const auto bindings = read_verification_bindings(Json::parse(std::string(R"([{"on_failure": [], "verifier": )") +
+                                                               kVerifier + R"(, "runs_on": null}])"));
+  EXPECT_EQ(record::write_text(bindings[0]), R"({"verifier":{"kind":"Verifier","name":"quality","version":"1.0.0"}})");
+}
+
+}  // namespace
+}  // namespace velk::spec
