@@ -1,0 +1,110 @@
+#include "spec/graph/verification_bindings.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "base/record/record.hpp"
+#include "spec/graph/card_key.hpp"
+#include "spec/graph/json_equality.hpp"
+#include "spec/identity/card_ref_record.hpp"
+
+namespace velk::spec {
+namespace {
+
+Json ref_json(const CardRef& ref) { return record::write_value(ref); }
+
+std::string kind_name(const CardRef& ref) { return std::string(card_kind_name(ref.kind)); }
+
+VelkError wrong_kind(VelkErrorKind kind, const std::string& field, const CardRef& target, std::string_view expected) {
+  Json details = Json::object();
+  details["field"] = field;
+  details["target"] = ref_json(target);
+  details["expected_kind"] = std::string(expected);
+  return VelkError(kind, field + " " + target.name.text() + " has kind " + kind_name(target), std::move(details));
+}
+
+void check_on_failure(const std::string& entry, const VerificationBinding& binding, std::vector<VelkError>& findings) {
+  std::set<CardKey> operators;
+  std::vector<const Json*> inline_operators;
+  for (std::size_t j = 0; j < binding.on_failure.size(); ++j) {
+    const InlineTargetRef& target = binding.on_failure[j];
+    const std::string path = entry + ".on_failure[" + std::to_string(j) + "]";
+    if (const CardRef* card = named_card(target)) {
+      if (card->kind != CardKind::Operator) {
+        findings.push_back(wrong_kind(VelkErrorKind::SpecInvalidBindingRefKind, path, *card, "Operator"));
+      } else if (!operators.insert(card_key(*card)).second) {
+        Json details = Json::object();
+        details["field"] = path;
+        details["operator"] = ref_json(*card);
+        findings.emplace_back(VelkErrorKind::SpecDuplicateBindingOperator,
+                              "duplicate " + entry + ".on_failure Operator " + fmt_card_ref(*card), std::move(details));
+      }
+    } else if (const auto* body = std::get_if<InlineCardBody>(&target)) {
+      const bool repeated = std::any_of(inline_operators.begin(), inline_operators.end(),
+                                        [&](const Json* kept) { return json_same_value(*kept, body->object); });
+      if (!repeated) {
+        inline_operators.push_back(&body->object);
+        continue;
+      }
+      Json details = Json::object();
+      details["field"] = path;
+      details["operator"] = body->object;
+      findings.emplace_back(VelkErrorKind::SpecDuplicateBindingOperator,
+                            "duplicate " + entry + ".on_failure inline Operator at " + path, std::move(details));
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<VelkError> check_binding_location(std::string_view label, std::span<const VerificationBinding> bindings) {
+  std::vector<VelkError> findings;
+  std::set<CardKey> verifiers;
+  for (std::size_t i = 0; i < bindings.size(); ++i) {
+    const VerificationBinding& binding = bindings[i];
+    const std::string entry = std::string(label) + "[" + std::to_string(i) + "]";
+    if (const CardRef* verifier = named_card(binding.verifier)) {
+      if (verifier->kind != CardKind::Verifier) {
+        findings.push_back(
+            wrong_kind(VelkErrorKind::SpecInvalidVerifierRefKind, entry + ".verifier", *verifier, "Verifier"));
+      }
+      if (!verifiers.insert(card_key(*verifier)).second) {
+        Json details = Json::object();
+        details["field"] = entry;
+        details["verifier"] = ref_json(*verifier);
+        findings.emplace_back(VelkErrorKind::SpecDuplicateVerificationBinding,
+                              "duplicate " + std::string(label) + " Verifier " + fmt_card_ref(*verifier),
+                              std::move(details));
+      }
+    }
+    if (binding.runs_on) {
+      if (const CardRef* trigger = named_card(*binding.runs_on); trigger && trigger->kind != CardKind::Trigger) {
+        findings.push_back(wrong_kind(VelkErrorKind::SpecInvalidBindingRefKind, entry + ".runs_on", *trigger, "Trigger"));
+      }
+    }
+    check_on_failure(entry, binding, findings);
+  }
+  return findings;
+}
+
+std::vector<VelkError> check_verification_bindings(const std::vector<BindingLocation>& locations) {
+  std::vector<VelkError> findings;
+  for (const BindingLocation& location : locations) {
+    if (location.misplaced) {
+      if (!location.bindings.empty()) {
+        findings.emplace_back(VelkErrorKind::RegistryInvalidCardSpec,
+                              location.label +
+                                  " is not a verification binding location; bind on a Service, a Service component "
+                                  "occurrence, or a standalone Agent",
+                              Json::object());
+      }
+      continue;
+    }
+    for (VelkError& finding : check_binding_location(location.label, location.bindings)) {
+      findings.push_back(std::move(finding));
+    }
+  }
+  return findings;
+}
+
+}  // namespace velk::spec
