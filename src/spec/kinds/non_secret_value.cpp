@@ -1,5 +1,7 @@
 #include "spec/kinds/non_secret_value.hpp"
 
+#include "base/record/messages.hpp"
+#include "spec/identity/secret_values.hpp"
 #include "spec/kinds/adjacent_by_name.hpp"
 
 namespace velk::spec {
@@ -16,8 +18,14 @@ const record::UnionSpec& describe(record::Tag<NonSecretValue>) {
   return spec;
 }
 
+// Free-form values are stored and shown in the clear, so a text that looks
+// like a credential is refused; the message does not repeat the text.
 NonSecretValue NonSecretValueCodec::read(record::Source& source) {
-  return AdjacentByNameCodec<NonSecretValue>::read(source);
+  NonSecretValue value = AdjacentByNameCodec<NonSecretValue>::read(source);
+  if (const auto* text = std::get_if<std::string>(&value); text != nullptr && looks_like_secret(*text)) {
+    source.fail_here(record::invalid_value(kSecretLookingFound, kNonSecretExpected));
+  }
+  return value;
 }
 
 void NonSecretValueCodec::write(record::Sink& sink, const NonSecretValue& value) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct NonSecretValue
 // in ascending byte order of the keys.
 using ValueMap = std::map<std::string, NonSecretValue>;
 
+inline constexpr std::string_view kSecretLookingFound = "a secret-looking string";
+inline constexpr std::string_view kNonSecretExpected = "a non-secret value";
+
+// Refuses a text value that looks like a secret:
+// "invalid value: a secret-looking string, expected a non-secret value".
 struct NonSecretValueCodec {
   static NonSecretValue read(record::Source& source);
   static void write(record::Sink& sink, const NonSecretValue& value);

@@ -7,6 +7,7 @@ namespace velk::spec {
 namespace {
 
 using testing::expect_outcomes;
+using testing::outcome_of;
 
 TEST(NonSecretValue, ReadsNestedValuesAndHoldsMapsByKey) {
   const ValueMap map = deserialize_value_map(Json::parse(R"({
@@ -38,7 +39,14 @@ TEST(NonSecretValue, Refusals) {
       {R"({"type": "secret", "value": 1})",
        "unknown variant `secret`, expected one of `str`, `number`, `bool`, `list`, `object`"},
       {R"({"type": "str"})", "missing field `value`"},
+      // Texts that look like credentials are refused, nested ones too, and the
+      // message does not repeat them.
+      {R"({"type": "str", "value": "Bearer abc"})",
+       "invalid value: a secret-looking string, expected a non-secret value"},
+      {R"({"type": "list", "value": [{"type": "str", "value": "my password"}]})",
+       "invalid value: a secret-looking string, expected a non-secret value"},
   });
+  EXPECT_EQ(outcome_of(deserialize_non_secret_value, R"({"type": "str", "value": "tokenizer"})"), "read");
   expect_outcomes(deserialize_value_map, {
       {"null", "invalid type: null, expected a map"},
       {R"({"a": {"type": "bool", "value": true}, "b": {"type": "bool", "value": 1}})",
