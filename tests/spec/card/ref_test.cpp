@@ -79,6 +79,23 @@ TEST(Ref, ReadThroughTextAndListMembers) {
   EXPECT_EQ(std::get<PathRef>(refs[1].form).path, "a.yaml");
 }
 
+TEST(Ref, RepeatedMembersInTextAreRefused) {
+  const auto failure = [](std::string_view text) {
+    try {
+      record::read_from_text<Ref>(text);
+      return std::string("read");
+    } catch (const ReadError& error) {
+      return error.message();
+    }
+  };
+  const std::string no_match = "data did not match any variant of untagged enum Ref";
+  EXPECT_EQ(failure(R"({"kind": "Model", "name": "churn", "version": "1.0.0"})"), "read");
+  EXPECT_EQ(failure(R"({"kind": "Model", "kind": "Model", "name": "churn", "version": "1.0.0"})"), no_match);
+  const std::string sibling = R"({"kind": "Model", "name": "churn", "version": "1.0.0"})";
+  EXPECT_EQ(failure("{\"sibling\": " + sibling + ", \"sibling\": " + sibling + "}"), no_match);
+  EXPECT_EQ(failure("{\"sibling\": " + sibling + ", \"other\": 1}"), "read");
+}
+
 TEST(Ref, ListStopsAtFirstBadReference) {
   const auto failure = [](const Json& value) {
     try {
