@@ -10,24 +10,25 @@ using namespace velk::record;
 
 namespace {
 
-VelkError ref_kind_error(std::string_view what, std::string_view field, std::string_view expected, CardKind kind) {
+// `refusal` is the message up to the kind's name.
+VelkError ref_kind_error(std::string_view refusal, std::string_view field, std::string_view expected, CardKind kind) {
   const std::string got(card_kind_name(kind));
   Json details = Json::object();
   details["field"] = field;
   details["expected"] = expected;
   details["got"] = got;
-  return VelkError(VelkErrorKind::ZorvEvalRefKindMismatch,
-                   std::string(what) + " must reference a" + (expected == "Agent" ? "n " : " ") +
-                       std::string(expected) + " card; got " + got,
-                   std::move(details));
+  return VelkError(VelkErrorKind::ZorvEvalRefKindMismatch, std::string(refusal) + got, std::move(details));
 }
 
 }  // namespace
 
-VelkError dataset_ref_kind_error(CardKind kind) { return ref_kind_error("dataset_ref", "dataset", "Data", kind); }
+VelkError dataset_ref_kind_error(CardKind kind) {
+  return ref_kind_error("dataset_ref must reference a Data card; got ", "dataset", "Data", kind);
+}
 
 VelkError judge_ref_kind_error(CardKind kind) {
-  return ref_kind_error("llm_judge_task.judge_ref", "llm_judge.judge_ref", "Agent", kind);
+  return ref_kind_error("llm_judge_task.judge_ref must reference an Agent card; got ", "llm_judge.judge_ref", "Agent",
+                        kind);
 }
 
 TargetRef DatasetRefCodec::read(Source& source) {
