@@ -1,9 +1,17 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "spec/identity/card_ref.hpp"
+
+namespace velk::spec {
+
+// Test failure output shows a card reference by its text form.
+inline void PrintTo(const CardRef& ref, std::ostream* out) { *out << fmt_card_ref(ref); }
+
+}  // namespace velk::spec
 
 namespace velk::spec::graph_fixtures {
 
