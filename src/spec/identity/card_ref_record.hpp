@@ -2,6 +2,8 @@
 
 // The JSON record forms of card kinds and card references.
 
+#include <string>
+
 #include "base/record/record.hpp"
 #include "spec/identity/card_kind.hpp"
 #include "spec/identity/card_ref.hpp"
@@ -9,16 +11,17 @@
 
 namespace velk::spec {
 
-// A card kind is written as its name; another name reads as "unknown
-// variant `<name>`, expected one of `Data`, ... `External`".
-inline const record::Enumeration<CardKind>& describe(record::Tag<CardKind>) {
-  static const record::Enumeration<CardKind> spec("CardKind", [] {
-    std::vector<std::pair<CardKind, std::string_view>> values;
-    for (CardKind kind : kAllCardKinds) values.emplace_back(kind, card_kind_name(kind));
-    return values;
-  }());
-  return spec;
-}
+// A card kind is written as its name and read from a text naming one
+// exactly; another text reads as "unknown card kind: <text>", any other JSON
+// value as "invalid type: <found>, expected a string".
+struct CardKindCodec {
+  static CardKind read(record::Source& source) {
+    const std::string text = record::Codec<std::string>::read(source);
+    if (const auto kind = card_kind_from_name(text)) return *kind;
+    source.fail_here("unknown card kind: " + text);
+  }
+  static void write(record::Sink& sink, CardKind kind) { sink.string(card_kind_name(kind)); }
+};
 
 // A card reference: an object with `kind`, `name` and `version` required,
 // `space` and `uid` optional and other members ignored, or an array in that
@@ -39,3 +42,10 @@ inline const record::RecordSpec& describe(record::Tag<CardRef>) {
 }
 
 }  // namespace velk::spec
+
+namespace velk::record {
+
+template <>
+struct Codec<spec::CardKind> : spec::CardKindCodec {};
+
+}  // namespace velk::record

@@ -36,8 +36,8 @@ TEST(CardRefRecord, ReadsObjectAndArrayForms) {
 TEST(CardRefRecord, RefusesBrokenMembers) {
   const std::pair<Json, std::string> cases[] = {
       {Json{{"kind", "model"}, {"name", "churn"}, {"version", "1.0.0"}},
-       "unknown variant `model`, expected one of `Data`, `Model`, `Experiment`, `Prompt`, `Agent`, `Verifier`, "
-       "`Service`, `Policy`, `Mcp`, `Audit`, `Artifact`, `Trigger`, `Operator`, `Source`, `External`"},
+       "unknown card kind: model"},
+      {Json{{"kind", 3}, {"name", "churn"}, {"version", "1.0.0"}}, "invalid type: integer `3`, expected a string"},
       {Json{{"kind", "Model"}, {"name", "ab"}, {"version", "1.0.0"}}, "identifier must match [a-z][a-z0-9_-]{2,63}"},
       {Json{{"kind", "Model"}, {"name", "churn"}, {"version", "1.0"}},
        "invalid semantic version: unexpected end of input while parsing minor version number"},
@@ -47,6 +47,14 @@ TEST(CardRefRecord, RefusesBrokenMembers) {
   };
   for (const auto& [value, message] : cases) {
     EXPECT_EQ(failure_of(value), message) << value.dump();
+  }
+  // The kind is a text naming a kind exactly; External is a kind here.
+  EXPECT_EQ(record::read_from_value<CardRef>(Json::array({"External", "legacy", "1.0.0"})).kind, CardKind::External);
+  try {
+    record::read_from_text<CardRef>(R"({"kind": "MODEL", "name": "churn", "version": "1.0.0"})");
+    FAIL() << "an unknown kind was read";
+  } catch (const ReadError& error) {
+    EXPECT_STREQ(error.what(), "unknown card kind: MODEL at line 1 column 16");
   }
 }
 
