@@ -113,6 +113,12 @@ void validate_signature(const ModelSignature& signature) {
   for (const auto& field : signature.outputs) check_field(field);
 }
 
+ModelSignature new_model_signature(std::vector<FieldSpec> inputs, std::vector<FieldSpec> outputs) {
+  ModelSignature signature{std::move(inputs), std::move(outputs)};
+  validate_signature(signature);
+  return signature;
+}
+
 void validate_model_spec(const ModelSpec& spec) {
   validate_signature(spec.signature);
   check_framework_version(spec.interface);

@@ -77,6 +77,10 @@ void validate_signature(const ModelSignature& signature);
 // The signature, then the interface's meta record. Throws ModelSpecError.
 void validate_model_spec(const ModelSpec& spec);
 
+// A signature of the two lists once validate_signature accepts them.
+// Throws ModelSpecError.
+ModelSignature new_model_signature(std::vector<FieldSpec> inputs, std::vector<FieldSpec> outputs);
+
 // True for 7 to 40 bytes of 0-9 and a-f.
 bool is_hex_revision(std::string_view revision) noexcept;
 
