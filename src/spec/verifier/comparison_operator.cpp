@@ -1,5 +1,6 @@
 #include "spec/verifier/comparison_operator.hpp"
 
+#include "spec/card/machine_size_codec.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::spec {
@@ -56,26 +57,26 @@ const RecordSpec& describe(Tag<NotMatchesRegexOperator>) {
 }
 const RecordSpec& describe(Tag<HasMinLengthOperator>) {
   static const RecordSpec spec("HasMinLength", Unknown::Refuse,
-                               {required<&HasMinLengthOperator::min, UsizeCodec>("min")});
+                               {required<&HasMinLengthOperator::min, MachineSizeCodec>("min")});
   return spec;
 }
 const RecordSpec& describe(Tag<HasMaxLengthOperator>) {
   static const RecordSpec spec("HasMaxLength", Unknown::Refuse,
-                               {required<&HasMaxLengthOperator::max, UsizeCodec>("max")});
+                               {required<&HasMaxLengthOperator::max, MachineSizeCodec>("max")});
   return spec;
 }
 const RecordSpec& describe(Tag<LengthOperator>) {
-  static const RecordSpec spec("Length", Unknown::Refuse, {required<&LengthOperator::expected, UsizeCodec>("expected")});
+  static const RecordSpec spec("Length", Unknown::Refuse, {required<&LengthOperator::expected, MachineSizeCodec>("expected")});
   return spec;
 }
 const RecordSpec& describe(Tag<LengthGreaterThanOperator>) {
   static const RecordSpec spec("LengthGreaterThan", Unknown::Refuse,
-                               {required<&LengthGreaterThanOperator::min, UsizeCodec>("min")});
+                               {required<&LengthGreaterThanOperator::min, MachineSizeCodec>("min")});
   return spec;
 }
 const RecordSpec& describe(Tag<LengthLessThanOperator>) {
   static const RecordSpec spec("LengthLessThan", Unknown::Refuse,
-                               {required<&LengthLessThanOperator::max, UsizeCodec>("max")});
+                               {required<&LengthLessThanOperator::max, MachineSizeCodec>("max")});
   return spec;
 }
 const RecordSpec& describe(Tag<IsTypeOperator>) {
@@ -191,18 +192,6 @@ void ComparisonOperatorCodec::write(Sink& sink, const ComparisonOperator& op) {
     sink.string(operator_kind_name(*plain));
   } else {
     Codec<ParameterizedComparisonOperator>::write(sink, std::get<ParameterizedComparisonOperator>(op));
-  }
-}
-
-std::uint64_t UsizeCodec::read(Source& source) {
-  switch (source.peek()) {
-    case Kind::Unsigned: return source.take_unsigned();
-    case Kind::Signed: {
-      const auto value = source.take_signed();
-      if (value < 0) source.fail_here(invalid_value(found_signed(value), "usize"));
-      return static_cast<std::uint64_t>(value);
-    }
-    default: source.fail_invalid_type("usize");
   }
 }
 

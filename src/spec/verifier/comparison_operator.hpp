@@ -118,12 +118,6 @@ struct ComparisonOperatorCodec {
   static void write(record::Sink& sink, const ComparisonOperator& op);
 };
 
-// A count read as an unsigned machine word ("usize" in messages).
-struct UsizeCodec {
-  static std::uint64_t read(record::Source& source);
-  static void write(record::Sink& sink, std::uint64_t value) { sink.unsigned_integer(value); }
-};
-
 const record::Enumeration<JsonValueType>& describe(record::Tag<JsonValueType>);
 const record::Enumeration<DivergenceMetric>& describe(record::Tag<DivergenceMetric>);
 const record::RecordSpec& describe(record::Tag<InRangeOperator>);
