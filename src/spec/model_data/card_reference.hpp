@@ -2,8 +2,8 @@
 
 // A reference from a model or data spec to another card, in one of its
 // three forms: a card reference object, {"sibling": <card reference>}, or
-// a path text. The value is held as read; reading checks that it has one of
-// the forms, tried in that order.
+// a path text. The value is held as read; reading checks it with the Ref
+// reader of the card model.
 
 #include <string>
 
