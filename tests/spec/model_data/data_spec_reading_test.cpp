@@ -134,3 +134,32 @@ TEST(DataSpecReading, Refusals) {
 
 }  // namespace
 }  // namespace velk::spec
+
+namespace velk::spec {
+namespace {
+
+// The same document read from JSON text and from its parsed value.
+TEST(DataSpecReading, TextAndParsedFrontEndsAgree) {
+  const char* text = R"({"stats": {"byte_count": 1, "sha256": "x"}, "schema": [[["a", "int8", [["Fixed", 2]]]]],
+      "interface": {"meta": {"format": 1, "manifest_ref": {"sibling": {"kind": "Artifact", "name": "files",
+                    "version": "1.0.0"}}, "color_mode": {"Rgba": null}}, "kind": "Image"},
+      "splits": {"te": {"label": "te", "strategy": {"value": {"name": "a", "op": 4, "value": [1.5, "x"]},
+                                                     "kind": "Column"}}},
+      "card_refs": ["other.yaml"], "target_columns": ["a"], "sql": {"queries": {"q": "select 1"}}})";
+  const DataSpec from_text = record::read_from_text<DataSpec>(text);
+  EXPECT_EQ(from_text, read_data_spec(Json::parse(text)));
+  const auto& image = std::get<data_interface::ImageMeta>(from_text.interface);
+  EXPECT_EQ(image.format, ImageFormat::Jpeg);
+  EXPECT_EQ(image.color_mode, ColorMode::Rgba);
+  EXPECT_EQ(std::get<ColumnRule>(from_text.splits.at("te").strategy).op, SplitOp::Lt);
+  try {
+    record::read_from_text<DataSpec>(R"({"card_refs": [{"kind": "Data"}]})");
+    ADD_FAILURE();
+  } catch (const ReadError& error) {
+    EXPECT_TRUE(std::string(error.what()).starts_with("data did not match any variant of untagged enum Ref"))
+        << error.what();
+  }
+}
+
+}  // namespace
+}  // namespace velk::spec
