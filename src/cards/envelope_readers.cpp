@@ -1,0 +1,73 @@
+#include "cards/envelope_readers.hpp"
+
+#include <string>
+#include <utility>
+
+#include "base/error/read_error.hpp"
+#include "base/json/json_lexer.hpp"
+#include "base/record/record.hpp"
+#include "base/yaml/document_stream.hpp"
+#include "base/yaml/json_from_yaml.hpp"
+#include "spec/error/velk_error.hpp"
+
+namespace velk::cards {
+
+namespace {
+
+Card read_json_text(std::string_view text) {
+  record::TextSource source(text, record::kJsonFlavour);
+  Card card = finish_card_envelope(record::Codec<CardHelper>::read(source));
+  source.finish();
+  return card;
+}
+
+}  // namespace
+
+Card finish_card_envelope(CardHelper helper) {
+  if (helper.api_version != kApiVersion) {
+    throw ReadError("expected apiVersion velk/v1, got " + helper.api_version);
+  }
+  spec::CardSpec card_spec = spec::deserialize_card_spec(helper.kind, std::move(helper.spec));
+  return Card{
+      .api_version = std::move(helper.api_version),
+      .kind = helper.kind,
+      .metadata = std::move(helper.metadata),
+      .spec = std::move(card_spec),
+      .relationships = std::move(helper.relationships),
+      .status = std::move(helper.status),
+  };
+}
+
+Card read_card_envelope_json(std::string_view text) {
+  try {
+    return read_json_text(text);
+  } catch (const ReadError& error) {
+    const std::string source = error.what();
+    throw spec::VelkError(spec::VelkErrorKind::Validation, "JSON input failed validation: " + source,
+                          Json{{"source", source}});
+  }
+}
+
+Card read_verifier_card_json(std::string_view text) { return read_json_text(text); }
+
+Card read_card_envelope_value(Json value) {
+  return finish_card_envelope(record::read_from_value<CardHelper>(value));
+}
+
+Card read_card_envelope_yaml(std::string_view text) {
+  yaml::DocumentStream stream(text);
+  std::optional<yaml::Document> document = stream.next();
+  if (!document || document->from_empty_stream) throw ReadError(std::string(json::syntax::kEofWhileParsingValue));
+  if (!document->failure && stream.next()) throw ReadError(std::string(yaml::kMoreThanOneDocument));
+  // An empty document, or a root that is an empty plain scalar, is a
+  // mapping without members.
+  const yaml::Node& node = document->root;
+  const bool empty_root = node.is_scalar() && node.tag.empty() && node.style == yaml::ScalarStyle::kPlain &&
+                          node.text.empty() && !document->failure;
+  // YAML has no array form of the envelope.
+  if (node.is_sequence()) throw ReadError(record::invalid_type(record::kFoundSequence, "struct CardHelper"));
+  Json root = empty_root ? Json::object() : yaml::to_json(*document);
+  return finish_card_envelope(record::read_from_value<CardHelper>(root, record::kYamlFlavour));
+}
+
+}  // namespace velk::cards

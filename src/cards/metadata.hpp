@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/record/record.hpp"
+#include "cards/member_codecs.hpp"
+#include "cards/origin.hpp"
+#include "cards/version_bump.hpp"
+#include "spec/card/label_map.hpp"
+#include "spec/identity/identifier_codecs.hpp"
+#include "spec/identity/text_newtypes.hpp"
+
+namespace velk::cards {
+
+// A card's identity. Every text is kept exactly as read.
+struct Metadata {
+  spec::CardName name;
+  std::optional<VersionPin> version;
+  std::optional<VersionBump> bump;
+  std::optional<spec::SpaceName> space;
+  std::optional<spec::CardUid> uid;
+  spec::LabelMap labels;
+  AnnotationMap annotations;
+  std::optional<std::string> spec_hash;
+  std::optional<std::string> artifact_hash;
+  std::optional<Origin> origin;
+
+  friend bool operator==(const Metadata&, const Metadata&) = default;
+};
+
+inline const record::RecordSpec& describe(record::Tag<Metadata>) {
+  using namespace velk::record;
+  static const RecordSpec spec(
+      "Metadata", Unknown::Ignore,
+      {
+          required<&Metadata::name>("name"),
+          leave_off(optional<&Metadata::version, OptionalCodec<VersionPinCodec>>("version")),
+          leave_off(optional<&Metadata::bump>("bump")),
+          leave_off(optional<&Metadata::space>("space")),
+          leave_off(optional<&Metadata::uid>("uid")),
+          defaulted_unless_empty<&Metadata::labels, spec::LabelMapCodec>("labels"),
+          defaulted_unless_empty<&Metadata::annotations, AnnotationMapCodec>("annotations"),
+          leave_off(optional<&Metadata::spec_hash>("spec_hash")),
+          leave_off(optional<&Metadata::artifact_hash>("artifact_hash")),
+          leave_off(optional<&Metadata::origin>("origin")),
+      });
+  return spec;
+}
+
+}  // namespace velk::cards

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/record/record.hpp"
+#include "cards/member_codecs.hpp"
+#include "spec/identity/card_ref.hpp"
+#include "spec/identity/identifier_codecs.hpp"
+
+namespace velk::cards {
+
+// A card reference as an envelope holds it: kind, name and version
+// required, space and uid optional, other members skipped. The kind is
+// matched by name and refused as an unknown card kind.
+struct EnvelopeCardRefCodec {
+  static const record::RecordSpec& record_spec() {
+    using namespace velk::record;
+    using spec::CardRef;
+    static const RecordSpec spec("CardRef", Unknown::Ignore,
+                                 {
+                                     required<&CardRef::kind, CardKindTextCodec>("kind"),
+                                     required<&CardRef::name>("name"),
+                                     required<&CardRef::version>("version"),
+                                     leave_off(optional<&CardRef::space>("space")),
+                                     leave_off(optional<&CardRef::uid>("uid")),
+                                 });
+    return spec;
+  }
+  static spec::CardRef read(record::Source& source) {
+    spec::CardRef ref;
+    record::read_record(source, record_spec(), &ref, record_spec().label);
+    return ref;
+  }
+  static void write(record::Sink& sink, const spec::CardRef& ref) { record::write_record(sink, record_spec(), &ref); }
+};
+
+// One related card and the alias it goes by.
+struct CardRelationship {
+  spec::CardRef ref;
+  std::optional<std::string> alias;
+
+  friend bool operator==(const CardRelationship&, const CardRelationship&) = default;
+};
+
+inline const record::RecordSpec& describe(record::Tag<CardRelationship>) {
+  using namespace velk::record;
+  static const RecordSpec spec("CardRelationship", Unknown::Ignore,
+                               {
+                                   required<&CardRelationship::ref, EnvelopeCardRefCodec>("ref"),
+                                   leave_off(optional<&CardRelationship::alias>("alias")),
+                               });
+  return spec;
+}
+
+// The cards a card points to and is pointed at by, as texts and as
+// references.
+struct Relationships {
+  std::vector<std::string> outbound;
+  std::vector<CardRelationship> outbound_refs;
+  std::vector<std::string> inbound;
+  std::vector<CardRelationship> inbound_refs;
+
+  friend bool operator==(const Relationships&, const Relationships&) = default;
+};
+
+inline const record::RecordSpec& describe(record::Tag<Relationships>) {
+  using namespace velk::record;
+  static const RecordSpec spec("Relationships", Unknown::Ignore,
+                               {
+                                   defaulted_unless_empty<&Relationships::outbound>("outbound"),
+                                   defaulted_unless_empty<&Relationships::outbound_refs>("outbound_refs"),
+                                   defaulted_unless_empty<&Relationships::inbound>("inbound"),
+                                   defaulted_unless_empty<&Relationships::inbound_refs>("inbound_refs"),
+                               });
+  return spec;
+}
+
+}  // namespace velk::cards
