@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "spec/graph/spec_walk.hpp"
+
 namespace velk::spec {
 
 Relationships project_relationships(const std::vector<CardRef>& card_refs,
@@ -32,6 +34,18 @@ Relationships project_relationships(const std::vector<CardRef>& card_refs,
     for (const std::string& alias : found->second) projected.outbound.push_back({ref, alias});
   }
   return projected;
+}
+
+Relationships project_relationships(const CardSpec& spec) {
+  std::vector<ComponentRefHolder> components;
+  if (const auto* service = std::get_if<ServiceSpec>(&spec)) {
+    for (std::size_t i = 0; i < service->components.size(); ++i) {
+      const ServiceComponent& component = service->components[i];
+      components.push_back(
+          {component.alias, ref_holder("spec.components[" + std::to_string(i) + "].ref", component.ref)});
+    }
+  }
+  return project_relationships(collect_spec_card_refs(spec), components);
 }
 
 }  // namespace velk::spec

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "spec/card/card_spec.hpp"
 #include "spec/graph/spec_refs.hpp"
 #include "spec/identity/card_ref.hpp"
 
@@ -39,5 +40,9 @@ struct ComponentRefHolder {
 // inbound lists stay empty.
 Relationships project_relationships(const std::vector<CardRef>& card_refs,
                                     const std::vector<ComponentRefHolder>& service_components);
+
+// The projection of a decoded spec: its card listing, and its components
+// when it is a Service spec.
+Relationships project_relationships(const CardSpec& spec);
 
 }  // namespace velk::spec

@@ -129,6 +129,18 @@ std::vector<SpecRefHolder> spec_ref_holders(const CardSpec& spec) {
   return holders;
 }
 
+std::vector<CardRef> collect_spec_card_refs(const CardSpec& spec) {
+  return collect_spec_card_refs(spec_ref_holders(spec));
+}
+
+std::vector<std::string> collect_spec_path_refs(const CardSpec& spec) {
+  return collect_spec_path_refs(spec_ref_holders(spec));
+}
+
+std::vector<CardRef> collect_spec_sibling_refs(const CardSpec& spec) {
+  return collect_spec_sibling_refs(spec_ref_holders(spec));
+}
+
 std::vector<SpecRefHolder> decode_and_list_spec_refs(CardKind kind, const Json& spec) {
   return spec_ref_holders(parse_card_spec(kind, spec));
 }

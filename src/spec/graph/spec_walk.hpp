@@ -17,6 +17,11 @@ void visit_spec_refs(const CardSpec& spec, const SpecRefVisitor& visit);
 // The holders of visit_spec_refs as a list.
 std::vector<SpecRefHolder> spec_ref_holders(const CardSpec& spec);
 
+// The three reference listings of a decoded spec (see spec_refs.hpp).
+std::vector<CardRef> collect_spec_card_refs(const CardSpec& spec);
+std::vector<std::string> collect_spec_path_refs(const CardSpec& spec);
+std::vector<CardRef> collect_spec_sibling_refs(const CardSpec& spec);
+
 // Decodes a card's spec for its kind and lists its holders: the walker that
 // collect_card_graph takes. Throws SpecDecodeError.
 std::vector<SpecRefHolder> decode_and_list_spec_refs(CardKind kind, const Json& spec);

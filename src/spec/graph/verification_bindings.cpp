@@ -87,6 +87,13 @@ std::vector<VelkError> check_binding_location(std::string_view label, std::span<
   return findings;
 }
 
+std::vector<BindingLocation> binding_locations(const std::vector<VerificationRefs>& listing) {
+  std::vector<BindingLocation> locations;
+  locations.reserve(listing.size());
+  for (const VerificationRefs& entry : listing) locations.push_back({entry.path, entry.refs, entry.inline_judge});
+  return locations;
+}
+
 std::vector<VelkError> check_verification_bindings(const std::vector<BindingLocation>& locations) {
   std::vector<VelkError> findings;
   for (const BindingLocation& location : locations) {

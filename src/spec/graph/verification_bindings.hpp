@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "spec/card/verification_refs.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/verifier/verification_binding.hpp"
 
@@ -23,6 +24,9 @@ struct BindingLocation {
 // repeat in a location, runs_on that is no Trigger, on_failure entries that
 // are no Operator or repeat within one binding. Never fails.
 std::vector<VelkError> check_verification_bindings(const std::vector<BindingLocation>& locations);
+
+// The locations of a spec's verification listing.
+std::vector<BindingLocation> binding_locations(const std::vector<VerificationRefs>& listing);
 
 // The findings of one proper location.
 std::vector<VelkError> check_binding_location(std::string_view label, std::span<const VerificationBinding> bindings);
