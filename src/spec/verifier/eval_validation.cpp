@@ -1,6 +1,6 @@
 #include "spec/verifier/eval_validation.hpp"
 
-#include <regex>
+#include <re2/re2.h>
 #include <string>
 
 #include "base/json/float_text.hpp"
@@ -42,11 +42,12 @@ void validate_regex(const std::string& pattern) {
   if (pattern.size() > kMaxRegexPatternLen) {
     refuse("regex pattern length " + std::to_string(pattern.size()) + " exceeds MAX_REGEX_PATTERN_LEN 4096");
   }
-  try {
-    const std::regex compiled(pattern);
-  } catch (const std::regex_error& error) {
-    refuse(std::string("regex pattern is invalid: ") + error.what());
-  }
+  // The evaluation engine matches with RE2, so a pattern passes here exactly
+  // when it can be matched there.
+  RE2::Options options;
+  options.set_log_errors(false);
+  const RE2 compiled(pattern, options);
+  if (!compiled.ok()) refuse("regex pattern is invalid: " + compiled.error());
 }
 
 void validate_task(const EvalTask& task) {

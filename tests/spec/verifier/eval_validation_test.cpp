@@ -133,6 +133,11 @@ TEST(EvalValidationTest, InvalidPatternAndDatasetBuiltInMemory) {
       R"("a": {"kind": "assertion", "id": "a", "expected": 1, "operator": {"kind": "matches_regex", "pattern": "("}})")));
   EXPECT_EQ(validation_of(spec).rfind("[VELK_SPEC_400_VALIDATION] regex pattern is invalid: ", 0), 0u)
       << validation_of(spec);
+  // Patterns are compiled in the matching engine's dialect, which has no
+  // back-references.
+  auto backreference = read_eval_spec(Json::parse(spec_with(
+      R"("a": {"kind": "assertion", "id": "a", "expected": 1, "operator": {"kind": "matches_regex", "pattern": "(a)\\1"}})")));
+  EXPECT_EQ(validation_of(backreference), "[VELK_SPEC_400_VALIDATION] regex pattern is invalid: invalid escape sequence: \\1");
 
   // A dataset of another kind that did not come through the reader.
   EvalSpec direct;
