@@ -4,6 +4,7 @@
 #include <set>
 
 #include "spec/identity/identifier_rules.hpp"
+#include "spec/model_data/drift_profile_check.hpp"
 
 namespace velk::spec {
 
@@ -14,7 +15,6 @@ using Rule = DriftSpecViolation::Rule;
 constexpr std::uint32_t kMinBins = 2;
 constexpr std::uint32_t kMaxBins = 1000;
 constexpr std::uint32_t kMinSampleSize = 2;
-constexpr std::size_t kFeatureNameMinLength = 1;
 
 DriftSpecViolation violation(Rule rule, std::vector<std::string> payload = {}) {
   return DriftSpecViolation{rule, std::move(payload)};
@@ -98,28 +98,6 @@ std::optional<DriftSpecViolation> check_profile(const DriftProfile& profile) {
   return check_custom(std::get<CustomProfile>(profile));
 }
 
-std::optional<DriftSpecViolation> cross_check(const DriftSignal& signal, const DriftProfile& profile) {
-  const auto* metric = std::get_if<MetricSignal>(&signal);
-  const auto* custom = std::get_if<CustomProfile>(&profile);
-  if (metric != nullptr && custom != nullptr) {
-    if (custom->metric_name != metric->name) {
-      return violation(Rule::CustomMetricNameMismatch, {custom->metric_name, metric->name});
-    }
-    if (!is_valid_identifier(metric->name, kFeatureNameMinLength)) {
-      return violation(Rule::CustomMetricNameInvalid, {metric->name});
-    }
-  }
-  const auto* distribution = std::get_if<DistributionSignal>(&signal);
-  const auto* psi = std::get_if<PsiProfile>(&profile);
-  if (distribution != nullptr && psi != nullptr) {
-    const std::set<std::string> features(distribution->features.begin(), distribution->features.end());
-    for (const auto& categorical : psi->categorical_features) {
-      if (!features.contains(categorical)) return violation(Rule::UnknownCategoricalFeature, {categorical});
-    }
-  }
-  return std::nullopt;
-}
-
 Json object_of(std::initializer_list<std::pair<const char*, Json>> members) {
   Json details = Json::object();
   for (const auto& [key, value] : members) details[key] = value;
@@ -144,7 +122,7 @@ std::optional<DriftSpecViolation> validate_drift_spec(const DriftSpec& spec) {
     return violation(Rule::ProfileMethodMismatch, {name(profile_kind_name(*spec.profile)), method});
   }
   if (auto broken = check_profile(*spec.profile)) return broken;
-  return cross_check(spec.signal, *spec.profile);
+  return check_drift_profile(spec.signal, *spec.profile);
 }
 
 VelkError drift_violation_to_error(const DriftSpecViolation& violation) {
