@@ -3,22 +3,35 @@
 namespace velk::drune {
 
 PromptSpecError PromptSpecError::missing_variable(std::string_view name) {
-  return {Code::MissingVariable, "render variable missing: " + std::string(name)};
+  return {Code::MissingVariable, "render variable missing: " + std::string(name), Json{{"name", name}}};
+}
+
+PromptSpecError PromptSpecError::serialize(std::string_view message) {
+  return {Code::Serialize, "native request serialize failed: " + std::string(message), Json{{"text", message}}};
 }
 
 PromptSpecError PromptSpecError::deserialize(std::string_view message) {
-  return {Code::Deserialize, "native request deserialize failed: " + std::string(message)};
+  return {Code::Deserialize, "native request deserialize failed: " + std::string(message), Json{{"text", message}}};
 }
 
 PromptSpecError PromptSpecError::missing_media_variable(std::string_view name) {
-  return {Code::MissingMediaVariable, "media variable '" + std::string(name) + "' was declared but never bound before render"};
+  return {Code::MissingMediaVariable,
+          "media variable '" + std::string(name) + "' was declared but never bound before render",
+          Json{{"name", name}}};
+}
+
+PromptSpecError PromptSpecError::prompt_invalid(std::string_view field, std::string_view reason) {
+  return {Code::PromptInvalid, "invalid prompt field " + std::string(field) + ": " + std::string(reason),
+          Json{{"field", field}, {"reason", reason}}};
 }
 
 std::string_view PromptSpecError::code_text() const {
   switch (code_) {
     case Code::MissingVariable: return "DRUNE_SPEC_422_MISSING_VARIABLE";
+    case Code::Serialize: return "DRUNE_SPEC_500_SERIALIZE";
     case Code::Deserialize: return "DRUNE_SPEC_422_DESERIALIZE";
     case Code::MissingMediaVariable: return "DRUNE_SPEC_422_MISSING_MEDIA_VARIABLE";
+    case Code::PromptInvalid: return "DRUNE_SPEC_400_PROMPT_INVALID";
   }
   return "";
 }

@@ -4,25 +4,37 @@
 #include <string>
 #include <string_view>
 
+#include "base/json/json.hpp"
+
 namespace velk::drune {
 
-// A failure of binding or rendering a prompt; what() is its display text.
+// A failure of validating, binding or rendering a prompt; what() is its
+// display text.
 class PromptSpecError : public std::runtime_error {
  public:
-  enum class Code { MissingVariable, Deserialize, MissingMediaVariable };
+  enum class Code { MissingVariable, Serialize, Deserialize, MissingMediaVariable, PromptInvalid };
 
   static PromptSpecError missing_variable(std::string_view name);
+  static PromptSpecError serialize(std::string_view message);
   static PromptSpecError deserialize(std::string_view message);
   static PromptSpecError missing_media_variable(std::string_view name);
+  // An authored member, named by its dotted path ("model", "body.model"),
+  // that cannot be accepted, and why.
+  static PromptSpecError prompt_invalid(std::string_view field, std::string_view reason);
 
   Code code() const { return code_; }
   // "DRUNE_SPEC_422_MISSING_VARIABLE" and so on.
   std::string_view code_text() const;
+  // The variant's own fields by name: "name"; "text" (the message of
+  // Serialize and Deserialize); "field" and "reason".
+  const Json& fields() const { return fields_; }
 
  private:
-  PromptSpecError(Code code, const std::string& text) : std::runtime_error(text), code_(code) {}
+  PromptSpecError(Code code, const std::string& text, Json fields)
+      : std::runtime_error(text), code_(code), fields_(std::move(fields)) {}
 
   Code code_;
+  Json fields_;
 };
 
 }  // namespace velk::drune

@@ -5,7 +5,7 @@
 
 #include "base/json/json.hpp"
 #include "base/record/record.hpp"
-#include "spec/kinds/portable_message.hpp"
+#include "spec/prompt/portable_message.hpp"
 
 namespace velk::spec {
 

@@ -1,4 +1,4 @@
-#include "spec/kinds/portable_message.hpp"
+#include "spec/prompt/portable_message.hpp"
 
 namespace velk::spec {
 

@@ -1,4 +1,4 @@
-#include "spec/card/portable_settings.hpp"
+#include "spec/prompt/portable_settings.hpp"
 
 namespace velk::spec {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "spec/card/portable_settings.hpp"
+#include "spec/prompt/portable_settings.hpp"
 
 namespace velk::spec {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "read_failures.hpp"
-#include "spec/kinds/portable_message.hpp"
+#include "spec/prompt/portable_message.hpp"
 
 namespace velk::spec {
 namespace {

@@ -6,7 +6,7 @@
 #include "spec/kinds/experiment_spec.hpp"
 #include "spec/kinds/governance_specs.hpp"
 #include "spec/kinds/operator_spec.hpp"
-#include "spec/kinds/portable_message.hpp"
+#include "spec/prompt/portable_message.hpp"
 #include "spec/kinds/source_spec.hpp"
 #include "spec/kinds/trigger_spec.hpp"
 

@@ -1,0 +1,95 @@
+#include "spec/prompt/canonical_json.hpp"
+
+#include <map>
+#include <string_view>
+
+#include "base/json/float_text.hpp"
+
+namespace velk::spec {
+
+namespace {
+
+void write_text(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t run_start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+    out.append(text, run_start, i - run_start);
+    run_start = i + 1;
+    switch (byte) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        out += "\\u00";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+    }
+  }
+  out.append(text, run_start, text.size() - run_start);
+  out += '"';
+}
+
+void write_value(std::string& out, const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null:
+    case Json::value_t::discarded: out += "null"; return;
+    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); return;
+    case Json::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); return;
+    case Json::value_t::number_float: out += json::f64_ecmascript_text(value.get<double>()); return;
+    case Json::value_t::string: write_text(out, value.get_ref<const std::string&>()); return;
+    case Json::value_t::binary: out += "null"; return;
+    case Json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const Json& element : value) {
+        if (!first) out += ',';
+        first = false;
+        write_value(out, element);
+      }
+      out += ']';
+      return;
+    }
+    case Json::value_t::object: {
+      // std::string compares as unsigned bytes; the escaped key keeps its
+      // closing quotation mark, which decides between a key and its prefix.
+      std::map<std::string, std::string> members;
+      for (const auto& [key, member] : value.items()) {
+        std::string key_bytes;
+        write_text(key_bytes, key);
+        std::string value_bytes;
+        write_value(value_bytes, member);
+        members.insert_or_assign(std::move(key_bytes), std::move(value_bytes));
+      }
+      out += '{';
+      bool first = true;
+      for (const auto& [key, member] : members) {
+        if (!first) out += ',';
+        first = false;
+        out += key;
+        out += ':';
+        out += member;
+      }
+      out += '}';
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::string write_canonical_json(const Json& value) {
+  std::string out;
+  out.reserve(128);
+  write_value(out, value);
+  return out;
+}
+
+}  // namespace velk::spec

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "base/json/json.hpp"
+#include "spec/prompt/authored_prompt.hpp"
+#include "spec/prompt/prompt_spec.hpp"
+
+namespace velk::spec {
+
+// The JSON value a prompt's hash covers: the authored members that are set,
+// floats that are not finite as null.
+Json hashed_prompt_value(const AuthoredPrompt& authored);
+
+// "sha256:" and the 64 lowercase hex digits of the SHA-256 digest of the
+// canonical JSON of the prompt's checked authored form. Throws the
+// VelkError of the prompt checks.
+std::string prompt_content_hash(const PromptSpec& prompt);
+
+}  // namespace velk::spec

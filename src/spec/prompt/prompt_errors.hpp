@@ -1,0 +1,37 @@
+#pragma once
+
+// Failures of the prompt layer as platform errors, and the small checks of
+// prompt files and variable names that produce the card side's own errors.
+
+#include <optional>
+#include <string_view>
+
+#include "drune/binding/prompt_spec_error.hpp"
+#include "spec/error/velk_error.hpp"
+#include "spec/prompt/prompt_spec.hpp"
+
+namespace velk::spec {
+
+enum class PromptFileFormat { Json, Yaml };
+
+// The platform error of a prompt specification failure: the message is its
+// display text; the code and details follow the variant.
+VelkError spec_error_to_catalogue(const drune::PromptSpecError& error);
+
+// "invalid variable name: <name>" with the details {"name": name}.
+VelkError invalid_variable_name_error(std::string_view name);
+
+// Every text variable name, then every media variable name, must be an
+// ASCII identifier. Throws the VelkError of the first that is not.
+void check_variable_names(const PromptSpec& prompt);
+
+// "json" (any ASCII case) is Json, "yml" and "yaml" are Yaml. Throws the
+// VelkError of an unsupported extension (none when absent).
+PromptFileFormat prompt_file_format_from_extension(std::optional<std::string_view> extension);
+
+// Puts a compiled prompt through its authored form, validation and the
+// variable-name check again; gives the freshly compiled prompt. Throws
+// VelkError.
+PromptSpec prompt_to_checked_spec(const PromptSpec& prompt);
+
+}  // namespace velk::spec

@@ -1,0 +1,84 @@
+#include "spec/prompt/prompt_to_spec.hpp"
+
+#include <utility>
+
+#include "spec/prompt/validate_prompt.hpp"
+
+namespace velk::spec {
+
+namespace {
+
+using drune::PromptSpecError;
+using drune::ProviderName;
+using drune::ProviderRequest;
+using drune::ProviderRequestKind;
+
+bool still_validates_to(const AuthoredPrompt& authored, const PromptSpec& prompt) {
+  try {
+    const PromptSpec fresh = validate_prompt(authored);
+    return fresh.request == prompt.request && fresh.model == prompt.model && fresh.provider == prompt.provider;
+  } catch (const PromptSpecError&) {
+    return false;
+  }
+}
+
+struct NativeForm {
+  PromptFormat format;
+  ProviderName::Kind provider;
+  Json body;
+};
+
+NativeForm native_form(const ProviderRequest& request) {
+  using Kind = ProviderName::Kind;
+  switch (request.kind()) {
+    case ProviderRequestKind::OpenAiChatCompletion:
+      return {PromptFormat::ChatCompletion, Kind::OpenAi,
+              drune::write_openai_chat_request_value(std::get<drune::OpenAiChatRequest>(request))};
+    case ProviderRequestKind::OpenAiResponses:
+      return {PromptFormat::Responses, Kind::OpenAi,
+              drune::write_openai_responses_request_value(std::get<drune::OpenAiResponsesRequest>(request))};
+    case ProviderRequestKind::AnthropicMessage:
+      return {PromptFormat::Messages, Kind::Anthropic,
+              drune::write_anthropic_messages_request_value(std::get<drune::AnthropicMessagesRequest>(request))};
+    case ProviderRequestKind::GeminiGenerateContent:
+      return {PromptFormat::GenerateContent, Kind::Google,
+              drune::write_google_generate_content_request_value(
+                  std::get<drune::GoogleGenerateContentRequest>(request))};
+    case ProviderRequestKind::KuvSystemOne:
+      return {PromptFormat::SystemOne, Kind::Kuv, drune::write_kuv_request_value(std::get<drune::KuvRequest>(request))};
+    default: throw PromptSpecError::prompt_invalid("format", "this request kind is not a Prompt format");
+  }
+}
+
+// Removes `model`; the last member takes its place, the others keep theirs.
+void remove_model(Json& body) {
+  const auto found = body.find("model");
+  if (found == body.end()) return;
+  Json rebuilt = Json::object();
+  const std::string last = std::prev(body.end()).key();
+  for (auto it = body.begin(); it != body.end(); ++it) {
+    if (it.key() == "model") {
+      if (last != "model") rebuilt[last] = body[last];
+    } else if (it.key() != last) {
+      rebuilt[it.key()] = std::move(it.value());
+    }
+  }
+  body = std::move(rebuilt);
+}
+
+}  // namespace
+
+AuthoredPrompt prompt_to_spec(const PromptSpec& prompt) {
+  if (prompt.authored && still_validates_to(*prompt.authored, prompt)) return *prompt.authored;
+  NativeForm form = native_form(prompt.request);
+  if (!form.body.is_object()) throw PromptSpecError::prompt_invalid("body", "a native body is a JSON object");
+  remove_model(form.body);
+  AuthoredPrompt spec;
+  spec.provider = prompt.provider ? *prompt.provider : ProviderName{form.provider, {}};
+  spec.model = prompt.model;
+  spec.format = form.format;
+  spec.body = std::move(form.body);
+  return spec;
+}
+
+}  // namespace velk::spec
