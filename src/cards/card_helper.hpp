@@ -9,6 +9,7 @@
 #include "cards/metadata.hpp"
 #include "cards/relationships.hpp"
 #include "cards/status.hpp"
+#include "cards/yaml_shapes.hpp"
 #include "spec/identity/card_kind.hpp"
 
 namespace velk::cards {
@@ -35,10 +36,10 @@ inline const record::RecordSpec& describe(record::Tag<CardHelper>) {
                                {
                                    defaulted<&CardHelper::api_version>("apiVersion"),
                                    required<&CardHelper::kind, CardKindTextCodec>("kind"),
-                                   required<&CardHelper::metadata>("metadata"),
+                                   required<&CardHelper::metadata, YamlRecordCodec<Metadata>>("metadata"),
                                    required<&CardHelper::spec>("spec"),
-                                   defaulted<&CardHelper::relationships>("relationships"),
-                                   leave_off(optional<&CardHelper::status>("status")),
+                                   defaulted<&CardHelper::relationships, YamlRecordCodec<Relationships>>("relationships"),
+                                   leave_off(optional<&CardHelper::status, OptionalCodec<YamlRecordCodec<Status>>>("status")),
                                });
   return spec;
 }

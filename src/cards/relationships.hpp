@@ -7,6 +7,7 @@
 #include "base/record/record.hpp"
 #include "cards/member_codecs.hpp"
 #include "spec/identity/card_ref.hpp"
+#include "cards/yaml_shapes.hpp"
 #include "spec/identity/identifier_codecs.hpp"
 
 namespace velk::cards {
@@ -30,6 +31,12 @@ struct EnvelopeCardRefCodec {
   }
   static spec::CardRef read(record::Source& source) {
     spec::CardRef ref;
+    if (yaml_empty_record(source, record_spec().label)) {
+      const Json no_members = Json::object();
+      record::ParsedSource empty(no_members, record::Form::Parsed, record::kYamlFlavour);
+      record::read_record(empty, record_spec(), &ref, record_spec().label);
+      return ref;
+    }
     record::read_record(source, record_spec(), &ref, record_spec().label);
     return ref;
   }
@@ -54,6 +61,9 @@ inline const record::RecordSpec& describe(record::Tag<CardRelationship>) {
   return spec;
 }
 
+using TextListCodec = YamlEmptyCollectionCodec<record::ListCodec<record::Codec<std::string>>>;
+using RelationshipListCodec = YamlEmptyCollectionCodec<record::ListCodec<YamlRecordCodec<CardRelationship>>>;
+
 // The cards a card points to and is pointed at by, as texts and as
 // references.
 struct Relationships {
@@ -69,10 +79,12 @@ inline const record::RecordSpec& describe(record::Tag<Relationships>) {
   using namespace velk::record;
   static const RecordSpec spec("Relationships", Unknown::Ignore,
                                {
-                                   defaulted_unless_empty<&Relationships::outbound>("outbound"),
-                                   defaulted_unless_empty<&Relationships::outbound_refs>("outbound_refs"),
-                                   defaulted_unless_empty<&Relationships::inbound>("inbound"),
-                                   defaulted_unless_empty<&Relationships::inbound_refs>("inbound_refs"),
+                                   defaulted_unless_empty<&Relationships::outbound, TextListCodec>("outbound"),
+                                   defaulted_unless_empty<&Relationships::outbound_refs, RelationshipListCodec>(
+                                       "outbound_refs"),
+                                   defaulted_unless_empty<&Relationships::inbound, TextListCodec>("inbound"),
+                                   defaulted_unless_empty<&Relationships::inbound_refs, RelationshipListCodec>(
+                                       "inbound_refs"),
                                });
   return spec;
 }

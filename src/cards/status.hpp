@@ -8,6 +8,7 @@
 #include "base/time/utc_instant.hpp"
 #include "cards/member_codecs.hpp"
 #include "cards/relationships.hpp"
+#include "cards/yaml_shapes.hpp"
 #include "spec/identity/card_ref.hpp"
 
 namespace velk::cards {
@@ -59,7 +60,7 @@ inline const record::RecordSpec& describe(record::Tag<DriftBaselineStatus>) {
                                {
                                    required<&DriftBaselineStatus::state>("state"),
                                    required<&DriftBaselineStatus::data, EnvelopeCardRefCodec>("data"),
-                                   leave_off(optional<&DriftBaselineStatus::error>("error")),
+                                   leave_off(optional<&DriftBaselineStatus::error, OptionalCodec<YamlRecordCodec<VerificationError>>>("error")),
                                });
   return spec;
 }
@@ -78,8 +79,10 @@ inline const record::RecordSpec& describe(record::Tag<VerificationStatus>) {
   static const RecordSpec spec(
       "VerificationStatus", Unknown::Ignore,
       {
-          defaulted_unless_empty<&VerificationStatus::binding_ids, record::ListCodec<BindingIdCodec>>("binding_ids"),
-          leave_off(optional<&VerificationStatus::baseline>("baseline")),
+          defaulted_unless_empty<&VerificationStatus::binding_ids,
+                                 YamlEmptyCollectionCodec<record::ListCodec<BindingIdCodec>>>("binding_ids"),
+          leave_off(optional<&VerificationStatus::baseline, OptionalCodec<YamlRecordCodec<DriftBaselineStatus>>>(
+              "baseline")),
       });
   return spec;
 }
@@ -102,7 +105,8 @@ inline const record::RecordSpec& describe(record::Tag<Status>) {
           required<&Status::phase>("phase"),
           leave_off(optional<&Status::message>("message")),
           leave_off(optional<&Status::updated_at, record::OptionalCodec<UtcInstantCodec>>("updated_at")),
-          leave_off(optional<&Status::verification>("verification")),
+          leave_off(optional<&Status::verification, OptionalCodec<YamlRecordCodec<VerificationStatus>>>(
+              "verification")),
       });
   return spec;
 }
