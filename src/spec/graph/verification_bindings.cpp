@@ -3,15 +3,28 @@
 #include <algorithm>
 #include <set>
 
+#include "base/error/read_error.hpp"
 #include "base/record/record.hpp"
 #include "spec/graph/card_key.hpp"
 #include "spec/graph/json_equality.hpp"
 #include "spec/identity/card_ref_record.hpp"
+#include "spec/kinds/operator_spec.hpp"
 
 namespace velk::spec {
 namespace {
 
 Json ref_json(const CardRef& ref) { return record::write_value(ref); }
+
+// An inline Operator in its written layout, so that two of them compare
+// member by member; a body that does not read as an Operator stays as
+// written.
+Json inline_operator_value(const Json& body) {
+  try {
+    return record::write_value(deserialize_operator_spec(body));
+  } catch (const ReadError&) {
+    return body;
+  }
+}
 
 std::string kind_name(const CardRef& ref) { return std::string(card_kind_name(ref.kind)); }
 
@@ -25,7 +38,7 @@ VelkError wrong_kind(VelkErrorKind kind, const std::string& field, const CardRef
 
 void check_on_failure(const std::string& entry, const VerificationBinding& binding, std::vector<VelkError>& findings) {
   std::set<CardKey> operators;
-  std::vector<const Json*> inline_operators;
+  std::vector<Json> inline_operators;
   for (std::size_t j = 0; j < binding.on_failure.size(); ++j) {
     const InlineTargetRef& target = binding.on_failure[j];
     const std::string path = entry + ".on_failure[" + std::to_string(j) + "]";
@@ -40,15 +53,16 @@ void check_on_failure(const std::string& entry, const VerificationBinding& bindi
                               "duplicate " + entry + ".on_failure Operator " + fmt_card_ref(*card), std::move(details));
       }
     } else if (const auto* body = std::get_if<InlineCardBody>(&target)) {
+      Json written = inline_operator_value(body->object);
       const bool repeated = std::any_of(inline_operators.begin(), inline_operators.end(),
-                                        [&](const Json* kept) { return json_same_value(*kept, body->object); });
+                                        [&](const Json& kept) { return json_same_value(kept, written); });
       if (!repeated) {
-        inline_operators.push_back(&body->object);
+        inline_operators.push_back(std::move(written));
         continue;
       }
       Json details = Json::object();
       details["field"] = path;
-      details["operator"] = body->object;
+      details["operator"] = std::move(written);
       findings.emplace_back(VelkErrorKind::SpecDuplicateBindingOperator,
                             "duplicate " + entry + ".on_failure inline Operator at " + path, std::move(details));
     }

@@ -70,6 +70,9 @@ TEST(VerificationBindings, RunsOnAndOnFailure) {
                      {"body", {{"a", 1}, {"b", {1, 2}}}}};
   Json reordered = {{"url", "https://x.test"}, {"kind", "http"}, {"method", "post"},
                     {"body", {{"b", {1, 2}}, {"a", 1}}}};
+  // The later entry in the Operator layout; its free body keeps its own order.
+  Json written_reordered = http;
+  written_reordered["body"] = reordered["body"];
   Json as_float = http;
   as_float["body"]["a"] = 1.0;
   const std::vector<VerificationBinding> bindings = {
@@ -101,8 +104,28 @@ TEST(VerificationBindings, RunsOnAndOnFailure) {
           {VelkErrorKind::SpecDuplicateBindingOperator,
            "duplicate spec.components[0].verified_by[1].on_failure inline Operator at "
            "spec.components[0].verified_by[1].on_failure[3]",
-           {{"field", "spec.components[0].verified_by[1].on_failure[3]"}, {"operator", reordered}}},
+           {{"field", "spec.components[0].verified_by[1].on_failure[3]"}, {"operator", written_reordered}}},
       });
+}
+
+TEST(VerificationBindings, InlineOperatorsCompareMemberByMember) {
+  const Json slack = {{"kind", "notify"},
+                      {"channel", {{"kind", "slack"}, {"connection", "c"}, {"channel_id", "C1"}, {"text", "t"}}}};
+  Json with_empty_headers = {{"kind", "http"}, {"method", "get"}, {"url", "https://x.test"}};
+  Json without_headers = with_empty_headers;
+  with_empty_headers["headers"] = Json::object();
+  Json described = slack;
+  described["description"] = "page the team";
+  const std::vector<VerificationBinding> bindings = {
+      bind(kVerifier, std::nullopt,
+           {InlineTargetRef{InlineCardBody{slack}}, InlineTargetRef{InlineCardBody{described}},
+            InlineTargetRef{InlineCardBody{with_empty_headers}}, InlineTargetRef{InlineCardBody{without_headers}},
+            InlineTargetRef{kOperator}}),
+  };
+  const std::vector<VelkError> found = check_binding_location("spec.verified_by", bindings);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].details()["field"], "spec.verified_by[0].on_failure[3]");
+  EXPECT_EQ(found[0].details()["operator"], without_headers);
 }
 
 TEST(VerificationBindings, MisplacedLocationsAndOrder) {
