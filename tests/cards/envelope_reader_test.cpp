@@ -106,6 +106,22 @@ TEST(CardEnvelopeReader, ArrayFormReadsMembersByPosition) {
   EXPECT_NE(json_failure(R"(["velk/v1","Policy",{"name":"churn"},{},{},null,1])"), "no error");
 }
 
+TEST(CardEnvelopeReader, NestingLimitCountsHeldValuesNotSkippedOnes) {
+  const std::string deep = std::string(200, '[') + std::string(200, ']');
+  EXPECT_EQ(json_failure(R"({"kind":"Policy","x":)" + deep + R"(,"metadata":{"name":"abc","y":)" + deep +
+                         R"(},"spec":{}})"),
+            "no error");
+  EXPECT_EQ(json_failure(R"({"kind":"Policy","metadata":{"name":"abc"},"spec":{"x":)" + deep + "}}"),
+            "recursion limit exceeded");
+}
+
+TEST(CardEnvelopeReader, SurplusArrayElementsOfMemberRecords) {
+  EXPECT_EQ(json_failure(R"({"kind":"Policy","metadata":{"name":"abc","origin":["r","abcdef1",]},"spec":{}})"),
+            "trailing comma");
+  EXPECT_EQ(json_failure(R"({"kind":"Policy","metadata":{"name":"abc","origin":["r","abcdef1",null,true,1]},"spec":{}})"),
+            "trailing characters");
+}
+
 TEST(CardEnvelopeReader, JsonTextEntryReportsValidationError) {
   try {
     read_card_envelope_json(R"({"apiVersion":"velk/V1","kind":"Policy","metadata":{"name":"churn"},"spec":{}})");
