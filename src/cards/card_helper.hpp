@@ -11,6 +11,7 @@
 #include "cards/status.hpp"
 #include "cards/yaml_shapes.hpp"
 #include "spec/identity/card_kind.hpp"
+#include "spec/identity/card_ref_record.hpp"
 
 namespace velk::cards {
 
@@ -35,7 +36,7 @@ inline const record::RecordSpec& describe(record::Tag<CardHelper>) {
   static const RecordSpec spec("CardHelper", Unknown::Ignore,
                                {
                                    defaulted<&CardHelper::api_version>("apiVersion"),
-                                   required<&CardHelper::kind, CardKindTextCodec>("kind"),
+                                   required<&CardHelper::kind>("kind"),
                                    required<&CardHelper::metadata, YamlRecordCodec<Metadata>>("metadata"),
                                    required<&CardHelper::spec>("spec"),
                                    defaulted<&CardHelper::relationships, YamlRecordCodec<Relationships>>("relationships"),

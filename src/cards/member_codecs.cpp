@@ -2,8 +2,6 @@
 
 #include "base/id/uuid.hpp"
 #include "base/record/value_codecs.hpp"
-#include "base/time/rfc3339_format.hpp"
-#include "base/time/rfc3339_parse.hpp"
 #include "spec/card/metadata_rules.hpp"
 #include "spec/identity/identifier_error.hpp"
 #include "spec/identity/version_error.hpp"
@@ -23,15 +21,6 @@ bool is_lowercase_hex_commit(std::string_view commit) {
 }
 
 }  // namespace
-
-spec::CardKind CardKindTextCodec::read(record::Source& source) {
-  const std::string text = record::read_text(source);
-  const auto kind = spec::card_kind_from_name(text);
-  if (!kind) source.fail_here("unknown card kind: " + text);
-  return *kind;
-}
-
-void CardKindTextCodec::write(record::Sink& sink, spec::CardKind kind) { sink.string(spec::card_kind_name(kind)); }
 
 VersionPin VersionPinCodec::read(record::Source& source) {
   if (source.peek() != record::Kind::String) source.fail_invalid_type(kVersionPinExpected);
@@ -93,22 +82,6 @@ std::string BindingIdCodec::read(record::Source& source) {
     source.fail_here(std::string(spec::identifier_error_text(spec::IdentifierErrorKind::InvalidUuid7)));
   }
   return uuid.hyphenated();
-}
-
-time::UtcInstant UtcInstantCodec::read(record::Source& source) {
-  if (source.peek() != record::Kind::String) {
-    source.fail_invalid_type("an RFC 3339 formatted date and time string");
-  }
-  const std::string text = source.take_string();
-  try {
-    return time::parse_rfc3339(text);
-  } catch (const time::DateTimeParseError& error) {
-    source.fail_here(error.what());
-  }
-}
-
-void UtcInstantCodec::write(record::Sink& sink, const time::UtcInstant& instant) {
-  sink.string(time::rfc3339_z_text(instant));
 }
 
 }  // namespace velk::cards

@@ -9,9 +9,9 @@
 
 #include "base/record/sink.hpp"
 #include "base/record/source.hpp"
-#include "base/time/utc_instant.hpp"
 #include "spec/identity/card_kind.hpp"
 #include "spec/identity/version_rules.hpp"
+#include "spec/kinds/utc_instant_codec.hpp"
 
 namespace velk::cards {
 
@@ -22,13 +22,6 @@ using VersionPin = spec::RegisterVersion;
 // The expectation text of a version that is not a string.
 inline constexpr std::string_view kVersionPinExpected =
     "a semver triple pin (e.g. \"1.4.2\") or bare partial scope (e.g. \"1\", \"1.0\")";
-
-// A kind read as text and matched by name; another text fails with
-// "unknown card kind: " and the text as read.
-struct CardKindTextCodec {
-  static spec::CardKind read(record::Source& source);
-  static void write(record::Sink& sink, spec::CardKind kind);
-};
 
 struct VersionPinCodec {
   static VersionPin read(record::Source& source);
@@ -57,10 +50,6 @@ struct BindingIdCodec {
   static void write(record::Sink& sink, const std::string& id) { sink.string(id); }
 };
 
-// An instant written as RFC 3339 text, read leniently, written in UTC.
-struct UtcInstantCodec {
-  static time::UtcInstant read(record::Source& source);
-  static void write(record::Sink& sink, const time::UtcInstant& instant);
-};
+using spec::UtcInstantCodec;
 
 }  // namespace velk::cards

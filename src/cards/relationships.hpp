@@ -6,29 +6,17 @@
 
 #include "base/record/record.hpp"
 #include "cards/member_codecs.hpp"
-#include "spec/identity/card_ref.hpp"
 #include "cards/yaml_shapes.hpp"
+#include "spec/identity/card_ref.hpp"
+#include "spec/identity/card_ref_record.hpp"
 #include "spec/identity/identifier_codecs.hpp"
 
 namespace velk::cards {
 
-// A card reference as an envelope holds it: kind, name and version
-// required, space and uid optional, other members skipped. The kind is
-// matched by name and refused as an unknown card kind.
+// A card reference as an envelope holds it (the card reference record),
+// with an empty YAML value read as a record without members.
 struct EnvelopeCardRefCodec {
-  static const record::RecordSpec& record_spec() {
-    using namespace velk::record;
-    using spec::CardRef;
-    static const RecordSpec spec("CardRef", Unknown::Ignore,
-                                 {
-                                     required<&CardRef::kind, CardKindTextCodec>("kind"),
-                                     required<&CardRef::name>("name"),
-                                     required<&CardRef::version>("version"),
-                                     leave_off(optional<&CardRef::space>("space")),
-                                     leave_off(optional<&CardRef::uid>("uid")),
-                                 });
-    return spec;
-  }
+  static const record::RecordSpec& record_spec() { return describe(record::Tag<spec::CardRef>{}); }
   static spec::CardRef read(record::Source& source) {
     spec::CardRef ref;
     if (yaml_empty_record(source, record_spec().label)) {
