@@ -1,0 +1,21 @@
+#include "spec/card/agent_spec.hpp"
+
+namespace velk::spec {
+
+const record::RecordSpec& describe(record::Tag<AgentSpec>) {
+  using namespace velk::record;
+  static const RecordSpec spec(
+      "AgentSpec", Unknown::Refuse,
+      {
+          required<&AgentSpec::prompt, InlineableRefCodec<PromptSpec, InlinePromptCodec>>("prompt"),
+          required<&AgentSpec::execution_route>("execution_route"),
+          defaulted<&AgentSpec::tool_names>("tool_names"),
+          defaulted<&AgentSpec::run_config>("run_config"),
+          defaulted<&AgentSpec::verified_by>("verified_by"),
+      });
+  return spec;
+}
+
+AgentSpec read_agent_spec(const Json& value) { return record::read_from_value<AgentSpec>(value); }
+
+}  // namespace velk::spec

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/json/json.hpp"
+#include "base/record/record.hpp"
+#include "spec/agent/execution_route.hpp"
+#include "spec/card/agent_run_config.hpp"
+#include "spec/card/inlineable_ref.hpp"
+#include "spec/card/prompt_card_spec.hpp"
+#include "spec/verifier/verification_binding.hpp"
+
+namespace velk::spec {
+
+// The spec of an Agent card: its prompt (a reference, or a prompt written
+// inline and validated), how it runs and what verifies it.
+struct AgentSpec {
+  InlineableRef<PromptSpec> prompt;
+  ExecutionRoute execution_route;
+  std::vector<std::string> tool_names;
+  AgentRunConfigSpec run_config;
+  std::vector<VerificationBinding> verified_by;
+};
+
+const record::RecordSpec& describe(record::Tag<AgentSpec>);
+
+// Object form (other members refused) or array form. Throws ReadError.
+AgentSpec read_agent_spec(const Json& value);
+
+}  // namespace velk::spec

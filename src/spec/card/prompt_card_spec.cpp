@@ -1,0 +1,41 @@
+#include "spec/card/prompt_card_spec.hpp"
+
+#include "spec/prompt/prompt_errors.hpp"
+#include "spec/prompt/prompt_to_spec.hpp"
+#include "spec/prompt/validate_prompt.hpp"
+
+namespace velk::spec {
+
+namespace {
+
+PromptSpec validated(const AuthoredPrompt& authored) {
+  try {
+    return validate_prompt(authored);
+  } catch (const drune::PromptSpecError& error) {
+    throw ReadError(error.what());
+  }
+}
+
+}  // namespace
+
+PromptSpec read_prompt_card_spec(const Json& value) {
+  PromptSpec prompt = validated(record::read_from_value<AuthoredPrompt>(value));
+  try {
+    check_variable_names(prompt);
+  } catch (const VelkError& error) {
+    throw ReadError(error.text());
+  }
+  return prompt;
+}
+
+PromptSpec InlinePromptCodec::read(record::Source& source) {
+  PromptSpec prompt = validated(record::Codec<AuthoredPrompt>::read(source));
+  prompt.authored.reset();
+  return prompt;
+}
+
+void InlinePromptCodec::write(record::Sink& sink, const PromptSpec& prompt) {
+  record::Codec<AuthoredPrompt>::write(sink, prompt_to_spec(prompt));
+}
+
+}  // namespace velk::spec

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "base/json/json.hpp"
+#include "base/record/record.hpp"
+#include "spec/prompt/prompt_spec.hpp"
+
+namespace velk::spec {
+
+// The spec of a Prompt card: an authored prompt (object or array form,
+// `provider` and `model` required, other members refused), validated and
+// with every declared variable name an identifier. Throws ReadError whose
+// text is the reader's, the validation's display text, or
+// "[VELK_PROMPT_400_INVALID_VARIABLE_NAME] invalid variable name: <name>".
+PromptSpec read_prompt_card_spec(const Json& value);
+
+// An authored prompt written inline (in an agent's `prompt`), validated at
+// once; the authored form is not kept. Written back as its authored form.
+struct InlinePromptCodec {
+  static PromptSpec read(record::Source& source);
+  static void write(record::Sink& sink, const PromptSpec& prompt);
+};
+
+}  // namespace velk::spec
