@@ -14,6 +14,12 @@ PromptSpecError PromptSpecError::deserialize(std::string_view message) {
   return {Code::Deserialize, "native request deserialize failed: " + std::string(message), Json{{"text", message}}};
 }
 
+PromptSpecError PromptSpecError::media_in_system_message(std::string_view name) {
+  return {Code::MediaInSystemMessage,
+          "media placeholder '" + std::string(name) + "' found in a system message; media is not allowed in system content",
+          Json{{"name", name}}};
+}
+
 PromptSpecError PromptSpecError::missing_media_variable(std::string_view name) {
   return {Code::MissingMediaVariable,
           "media variable '" + std::string(name) + "' was declared but never bound before render",
@@ -30,6 +36,7 @@ std::string_view PromptSpecError::code_text() const {
     case Code::MissingVariable: return "DRUNE_SPEC_422_MISSING_VARIABLE";
     case Code::Serialize: return "DRUNE_SPEC_500_SERIALIZE";
     case Code::Deserialize: return "DRUNE_SPEC_422_DESERIALIZE";
+    case Code::MediaInSystemMessage: return "DRUNE_SPEC_400_MEDIA_IN_SYSTEM_MESSAGE";
     case Code::MissingMediaVariable: return "DRUNE_SPEC_422_MISSING_MEDIA_VARIABLE";
     case Code::PromptInvalid: return "DRUNE_SPEC_400_PROMPT_INVALID";
   }

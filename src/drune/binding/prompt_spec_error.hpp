@@ -12,11 +12,12 @@ namespace velk::drune {
 // display text.
 class PromptSpecError : public std::runtime_error {
  public:
-  enum class Code { MissingVariable, Serialize, Deserialize, MissingMediaVariable, PromptInvalid };
+  enum class Code { MissingVariable, Serialize, Deserialize, MediaInSystemMessage, MissingMediaVariable, PromptInvalid };
 
   static PromptSpecError missing_variable(std::string_view name);
   static PromptSpecError serialize(std::string_view message);
   static PromptSpecError deserialize(std::string_view message);
+  static PromptSpecError media_in_system_message(std::string_view name);
   static PromptSpecError missing_media_variable(std::string_view name);
   // An authored member, named by its dotted path ("model", "body.model"),
   // that cannot be accepted, and why.

@@ -34,6 +34,8 @@ VelkError spec_error_to_catalogue(const drune::PromptSpecError& error) {
     case Code::Serialize:
     case Code::Deserialize:
       return VelkError(VelkErrorKind::Internal, error.what(), Json{{"drune_code", error.code_text()}});
+    case Code::MediaInSystemMessage:
+      return VelkError(VelkErrorKind::PromptMediaInSystemMessage, error.what(), Json{{"name", fields.at("name")}});
     case Code::MissingMediaVariable:
       return VelkError(VelkErrorKind::PromptMissingMediaVariable, error.what(), Json{{"name", fields.at("name")}});
     case Code::PromptInvalid:

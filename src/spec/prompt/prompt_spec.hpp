@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/json/json.hpp"
@@ -22,6 +23,8 @@ struct ResponseType {
   friend bool operator==(const ResponseType&, const ResponseType&) = default;
 };
 
+enum class MediaKind { Image, Document };
+
 struct PromptSpec {
   drune::ProviderRequest request;
   // The authored model id, unchanged; for request kinds with a model it is
@@ -31,6 +34,8 @@ struct PromptSpec {
   std::vector<std::string> variables;
   // Declared media variables not yet bound.
   std::vector<std::string> media_variables;
+  // The kind declared for each media variable of a portable prompt.
+  std::vector<std::pair<std::string, MediaKind>> media_kinds;
   std::optional<ResponseType> response_type;
   // The provider the authored prompt names; absent when it names none.
   std::optional<drune::ProviderName> provider;

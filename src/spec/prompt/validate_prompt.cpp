@@ -5,7 +5,9 @@
 
 #include "base/error/read_error.hpp"
 #include "spec/model_data/unicode_trim.hpp"
+#include "spec/prompt/media_placeholders.hpp"
 #include "spec/prompt/output_schema.hpp"
+#include "spec/prompt/portable_conversion.hpp"
 #include "spec/prompt/text_variables.hpp"
 
 namespace velk::spec {
@@ -144,6 +146,28 @@ std::optional<SchemaPlace> schema_place(const ProviderRequest& request) {
   }
 }
 
+void check_declared_output(PromptSpec& spec) {
+  if (auto place = schema_place(spec.request)) {
+    validate_output_schema(place->declaration.schema, place->field, place->strict);
+    spec.response_type = std::move(place->declaration);
+  }
+}
+
+PromptSpec validate_portable(const AuthoredPrompt& authored) {
+  PortableConversion conversion = convert_portable_prompt(authored);
+  PromptSpec spec{std::move(conversion.request), authored.model, {}, {}, {}, std::nullopt, std::nullopt, std::nullopt};
+  check_declared_output(spec);
+  if (authored.system) {
+    if (auto name = find_media_placeholder(*authored.system)) throw PromptSpecError::media_in_system_message(*name);
+  }
+  spec.media_variables = std::move(conversion.media_variables);
+  spec.variables = collect_text_variables(spec.request);
+  spec.provider = authored.provider;
+  spec.media_kinds = std::move(conversion.media_kinds);
+  spec.authored = authored;
+  return spec;
+}
+
 }  // namespace
 
 void validate_model_id(std::string_view model) {
@@ -163,19 +187,14 @@ std::optional<ResponseType> native_response_type(const ProviderRequest& request)
 
 PromptSpec validate_prompt(const AuthoredPrompt& authored) {
   validate_model_id(authored.model);
-  if (!authored.format && !authored.body) {
-    throw std::logic_error("portable prompt conversion is not in this build");
-  }
+  if (!authored.format && !authored.body) return validate_portable(authored);
   if (!authored.format) throw PromptSpecError::prompt_invalid("format", "native `body` requires a `format`");
   if (!authored.body) throw PromptSpecError::prompt_invalid("body", "native `format` requires a `body`");
   if (const char* field = portable_member_present(authored)) {
     throw PromptSpecError::prompt_invalid(field, "portable fields cannot accompany a native `body`");
   }
-  PromptSpec spec{native_request(authored), authored.model, {}, {}, std::nullopt, std::nullopt, std::nullopt};
-  if (auto place = schema_place(spec.request)) {
-    validate_output_schema(place->declaration.schema, place->field, place->strict);
-    spec.response_type = std::move(place->declaration);
-  }
+  PromptSpec spec{native_request(authored), authored.model, {}, {}, {}, std::nullopt, std::nullopt, std::nullopt};
+  check_declared_output(spec);
   spec.variables = collect_text_variables(spec.request);
   spec.provider = authored.provider;
   spec.authored = authored;

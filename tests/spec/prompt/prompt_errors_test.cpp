@@ -36,7 +36,7 @@ TEST(PromptFileFormat, ChosenByExtension) {
 }
 
 TEST(VariableNames, FirstBadNameTextVariablesFirst) {
-  PromptSpec prompt{drune::OpenAiChatRequest{}, "m", {"_x1", "1st"}, {"é"}, {}, {}, {}};
+  PromptSpec prompt{drune::OpenAiChatRequest{}, "m", {"_x1", "1st"}, {"é"}, {}, {}, {}, {}};
   try {
     check_variable_names(prompt);
     ADD_FAILURE();

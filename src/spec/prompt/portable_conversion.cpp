@@ -1,0 +1,341 @@
+#include "spec/prompt/portable_conversion.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+#include "base/error/read_error.hpp"
+#include "base/json/float_text.hpp"
+#include "drune/binding/prompt_spec_error.hpp"
+#include "spec/prompt/media_placeholders.hpp"
+#include "spec/prompt/output_schema.hpp"
+
+namespace velk::spec {
+
+namespace {
+
+using drune::PromptSpecError;
+using drune::ProviderName;
+
+enum class Target { ChatCompletion, Messages, GenerateContent };
+
+std::string_view target_name(Target target) {
+  switch (target) {
+    case Target::ChatCompletion: return "chat_completion";
+    case Target::Messages: return "messages";
+    case Target::GenerateContent: return "generate_content";
+  }
+  return "";
+}
+
+struct NormalizedMessage {
+  PortableRole role = PortableRole::User;
+  std::vector<std::string> parts;
+  bool single_text = false;
+};
+
+const std::string kSourceField = "messages.content.source";
+
+void declare_media(const std::string& name, MediaKind kind, std::vector<std::pair<std::string, MediaKind>>& kinds) {
+  for (const auto& [declared, declared_kind] : kinds) {
+    if (declared != name) continue;
+    if (declared_kind != kind) {
+      throw PromptSpecError::prompt_invalid(kSourceField,
+                                            "media binding `" + name + "` is declared as both image and document");
+    }
+    return;
+  }
+  kinds.emplace_back(name, kind);
+}
+
+// The part of a media block whose source is a placeholder text.
+std::string media_part(const BlockSource& source, MediaKind kind, std::vector<std::pair<std::string, MediaKind>>& kinds) {
+  const auto* text = std::get_if<std::string>(&source);
+  if (text == nullptr) throw std::logic_error("inline media of portable prompts is not bound in this build");
+  const auto segments = split_media_segments(*text);
+  if (segments.size() != 1 || segments.front().kind != PlaceholderSegment::Kind::Media) {
+    throw PromptSpecError::prompt_invalid(kSourceField, "a media binding is exactly one `${media:name}` placeholder");
+  }
+  declare_media(segments.front().value, kind, kinds);
+  return *text;
+}
+
+NormalizedMessage normalize(const PortableMessage& message, std::vector<std::pair<std::string, MediaKind>>& kinds) {
+  NormalizedMessage normalized{message.role, {}, false};
+  if (const auto* text = std::get_if<std::string>(&message.content)) {
+    normalized.parts.push_back(*text);
+    normalized.single_text = true;
+    return normalized;
+  }
+  for (const ContentBlock& block : std::get<std::vector<ContentBlock>>(message.content)) {
+    if (const auto* text_block = std::get_if<TextBlock>(&block)) {
+      normalized.parts.push_back(text_block->text);
+    } else if (message.role == PortableRole::Assistant) {
+      throw PromptSpecError::prompt_invalid("messages.content", "image and document blocks belong in user turns");
+    } else if (const auto* image = std::get_if<ImageBlock>(&block)) {
+      normalized.parts.push_back(media_part(image->source, MediaKind::Image, kinds));
+    } else {
+      normalized.parts.push_back(media_part(std::get<DocumentBlock>(block).source, MediaKind::Document, kinds));
+    }
+  }
+  return normalized;
+}
+
+// Every media placeholder gets a text part of its own.
+void isolate(NormalizedMessage& message) {
+  std::vector<std::string> parts;
+  bool split = false;
+  for (const std::string& part : message.parts) {
+    auto segments = split_media_segments(part);
+    const bool has_media = std::any_of(segments.begin(), segments.end(), [](const PlaceholderSegment& segment) {
+      return segment.kind == PlaceholderSegment::Kind::Media;
+    });
+    if (!has_media) {
+      parts.push_back(part);
+      continue;
+    }
+    split = true;
+    for (const auto& segment : segments) {
+      parts.push_back(segment.kind == PlaceholderSegment::Kind::Text ? segment.value : media_placeholder(segment.value));
+    }
+  }
+  message.parts = std::move(parts);
+  if (split) message.single_text = false;
+}
+
+std::string setting_field(std::string_view name) { return "settings." + std::string(name); }
+
+void reject_unsupported(Target target, std::string_view name, bool present) {
+  if (present) {
+    throw PromptSpecError::prompt_invalid(setting_field(name),
+                                          std::string(target_name(target)) + " does not support " + std::string(name));
+  }
+}
+
+void check_float(Target target, std::string_view name, const std::optional<double>& value, double min, double max) {
+  if (!value || (std::isfinite(*value) && *value >= min && *value <= max)) return;
+  throw PromptSpecError::prompt_invalid(setting_field(name), std::string(target_name(target)) + " accepts " +
+                                                                 std::string(name) + " in [" +
+                                                                 json::f64_message_text(min) + ", " +
+                                                                 json::f64_message_text(max) + "]");
+}
+
+void check_positive(Target target, std::string_view name, const std::optional<std::uint32_t>& value) {
+  if (value && *value == 0) {
+    throw PromptSpecError::prompt_invalid(setting_field(name),
+                                          std::string(target_name(target)) + " requires a positive " + std::string(name));
+  }
+}
+
+void check_stop_sequences(Target target, const std::optional<std::vector<std::string>>& stops, std::uint64_t max) {
+  if (!stops) return;
+  const bool has_empty = std::any_of(stops->begin(), stops->end(), [](const std::string& stop) { return stop.empty(); });
+  if (stops->empty() || stops->size() > max || has_empty) {
+    throw PromptSpecError::prompt_invalid("settings.stop_sequences", std::string(target_name(target)) +
+                                                                         " accepts 1 to " + std::to_string(max) +
+                                                                         " nonempty stop sequences");
+  }
+}
+
+template <typename T>
+void put(Json& object, std::string_view name, const std::optional<T>& value) {
+  if (value) object[std::string(name)] = *value;
+}
+
+Json text_parts(const std::vector<std::string>& parts, std::string_view type_name) {
+  Json list = Json::array();
+  for (const std::string& part : parts) {
+    Json block = {{"type", type_name}, {"text", part}};
+    list.push_back(std::move(block));
+  }
+  return list;
+}
+
+std::string_view role_name(PortableRole role) { return role == PortableRole::User ? "user" : "assistant"; }
+
+Json chat_body(const AuthoredPrompt& authored, const std::vector<NormalizedMessage>& messages,
+               const PortableSettings& settings) {
+  constexpr Target target = Target::ChatCompletion;
+  reject_unsupported(target, "top_k", settings.top_k.has_value());
+  check_stop_sequences(target, settings.stop_sequences, 4);
+  Json body = Json::object();
+  body["model"] = authored.model;
+  Json list = Json::array();
+  if (authored.system) list.push_back({{"role", "system"}, {"content", *authored.system}});
+  for (const auto& message : messages) {
+    Json content = message.single_text ? Json(message.parts.front()) : text_parts(message.parts, "text");
+    list.push_back({{"role", role_name(message.role)}, {"content", std::move(content)}});
+  }
+  body["messages"] = std::move(list);
+  if (authored.response_format) {
+    body["response_format"] = {{"type", "json_schema"},
+                               {"json_schema", {{"name", "response"}, {"schema", *authored.response_format}, {"strict", true}}}};
+  }
+  check_float(target, "temperature", settings.temperature, 0, 2);
+  check_float(target, "top_p", settings.top_p, 0, 1);
+  check_positive(target, "max_output_tokens", settings.max_output_tokens);
+  check_float(target, "presence_penalty", settings.presence_penalty, -2, 2);
+  check_float(target, "frequency_penalty", settings.frequency_penalty, -2, 2);
+  put(body, "temperature", settings.temperature);
+  put(body, "top_p", settings.top_p);
+  put(body, "max_completion_tokens", settings.max_output_tokens);
+  put(body, "presence_penalty", settings.presence_penalty);
+  put(body, "frequency_penalty", settings.frequency_penalty);
+  put(body, "seed", settings.seed);
+  put(body, "stop", settings.stop_sequences);
+  return body;
+}
+
+Json anthropic_body(const AuthoredPrompt& authored, const std::vector<NormalizedMessage>& messages,
+                    const PortableSettings& settings) {
+  constexpr Target target = Target::Messages;
+  reject_unsupported(target, "seed", settings.seed.has_value());
+  reject_unsupported(target, "presence_penalty", settings.presence_penalty.has_value());
+  reject_unsupported(target, "frequency_penalty", settings.frequency_penalty.has_value());
+  check_positive(target, "max_output_tokens", settings.max_output_tokens);
+  if (!settings.max_output_tokens) {
+    throw PromptSpecError::prompt_invalid("settings.max_output_tokens", "anthropic requires an explicit max_output_tokens");
+  }
+  Json body = Json::object();
+  body["model"] = authored.model;
+  Json list = Json::array();
+  for (const auto& message : messages) {
+    list.push_back({{"role", role_name(message.role)}, {"content", text_parts(message.parts, "text")}});
+  }
+  body["messages"] = std::move(list);
+  if (authored.system) body["system"] = *authored.system;
+  if (authored.response_format) {
+    body["output_config"] = {{"format", {{"type", "json_schema"}, {"schema", *authored.response_format}}}};
+  }
+  check_float(target, "temperature", settings.temperature, 0, 1);
+  check_float(target, "top_p", settings.top_p, 0, 1);
+  check_positive(target, "top_k", settings.top_k);
+  check_stop_sequences(target, settings.stop_sequences, std::numeric_limits<std::uint64_t>::max());
+  body["max_tokens"] = *settings.max_output_tokens;
+  put(body, "temperature", settings.temperature);
+  put(body, "top_p", settings.top_p);
+  put(body, "top_k", settings.top_k);
+  put(body, "stop_sequences", settings.stop_sequences);
+  return body;
+}
+
+Json gemini_parts(const std::vector<std::string>& parts) {
+  Json list = Json::array();
+  for (const std::string& part : parts) list.push_back({{"text", part}});
+  return list;
+}
+
+Json gemini_body(const AuthoredPrompt& authored, const std::vector<NormalizedMessage>& messages,
+                 const PortableSettings& settings) {
+  constexpr Target target = Target::GenerateContent;
+  if (settings.seed && (*settings.seed < std::numeric_limits<std::int32_t>::min() ||
+                        *settings.seed > std::numeric_limits<std::int32_t>::max())) {
+    throw PromptSpecError::prompt_invalid("settings.seed", "generate_content seeds are 32-bit integers");
+  }
+  check_float(target, "temperature", settings.temperature, 0, 2);
+  check_float(target, "top_p", settings.top_p, 0, 1);
+  check_positive(target, "top_k", settings.top_k);
+  check_positive(target, "max_output_tokens", settings.max_output_tokens);
+  check_stop_sequences(target, settings.stop_sequences, 5);
+  check_float(target, "presence_penalty", settings.presence_penalty, -2, 2);
+  check_float(target, "frequency_penalty", settings.frequency_penalty, -2, 2);
+  Json config = Json::object();
+  put(config, "temperature", settings.temperature);
+  put(config, "top_p", settings.top_p);
+  put(config, "top_k", settings.top_k);
+  put(config, "max_output_tokens", settings.max_output_tokens);
+  put(config, "stop_sequences", settings.stop_sequences);
+  put(config, "presence_penalty", settings.presence_penalty);
+  put(config, "frequency_penalty", settings.frequency_penalty);
+  put(config, "seed", settings.seed);
+  if (authored.response_format) {
+    config["response_mime_type"] = "application/json";
+    config["response_schema"] = *authored.response_format;
+  }
+  Json body = Json::object();
+  Json contents = Json::array();
+  for (const auto& message : messages) {
+    contents.push_back(
+        {{"role", message.role == PortableRole::User ? "user" : "model"}, {"parts", gemini_parts(message.parts)}});
+  }
+  body["contents"] = std::move(contents);
+  if (authored.system) body["system_instruction"] = {{"role", "user"}, {"parts", gemini_parts({*authored.system})}};
+  if (!config.empty()) body["generation_config"] = std::move(config);
+  return body;
+}
+
+Target target_of(const std::optional<ProviderName>& provider) {
+  if (!provider) return Target::ChatCompletion;
+  switch (provider->kind) {
+    case ProviderName::Kind::Anthropic: return Target::Messages;
+    case ProviderName::Kind::Google:
+    case ProviderName::Kind::Vertex: return Target::GenerateContent;
+    case ProviderName::Kind::Kuv:
+      throw PromptSpecError::prompt_invalid("format",
+                                            "kuv Prompts are native only; declare `format: system_one` and a `body`");
+    case ProviderName::Kind::OpenAi:
+    case ProviderName::Kind::Custom: return Target::ChatCompletion;
+  }
+  return Target::ChatCompletion;
+}
+
+bool has_content(const AuthoredPrompt& authored, const std::vector<NormalizedMessage>& messages) {
+  if (authored.system && !authored.system->empty()) return true;
+  for (const auto& message : messages) {
+    for (const std::string& part : message.parts) {
+      if (!part.empty()) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+PortableConversion convert_portable_prompt(const AuthoredPrompt& authored) {
+  const Target target = target_of(authored.provider);
+  if (authored.response_format) {
+    validate_output_schema(*authored.response_format, "response_format", target == Target::ChatCompletion);
+  }
+  PortableConversion conversion{drune::ProviderRequest{}, {}, {}};
+  std::vector<NormalizedMessage> messages;
+  if (authored.messages) {
+    for (const PortableMessage& message : *authored.messages) messages.push_back(normalize(message, conversion.media_kinds));
+  }
+  if (!has_content(authored, messages)) {
+    throw PromptSpecError::prompt_invalid("messages", "a portable Prompt needs nonempty system or message content");
+  }
+  for (auto& message : messages) {
+    isolate(message);
+    for (const std::string& part : message.parts) {
+      const auto name = find_media_placeholder(part);
+      if (name && part == media_placeholder(*name) &&
+          std::find(conversion.media_variables.begin(), conversion.media_variables.end(), *name) ==
+              conversion.media_variables.end()) {
+        conversion.media_variables.push_back(*name);
+      }
+    }
+  }
+  const PortableSettings settings = authored.settings.value_or(PortableSettings{});
+  try {
+    switch (target) {
+      case Target::ChatCompletion:
+        conversion.request = drune::read_openai_chat_request_value(chat_body(authored, messages, settings));
+        break;
+      case Target::Messages:
+        conversion.request = drune::read_anthropic_messages_request_value(anthropic_body(authored, messages, settings));
+        break;
+      case Target::GenerateContent:
+        conversion.request =
+            record::read_from_value<drune::GoogleGenerateContentRequest>(gemini_body(authored, messages, settings));
+        break;
+    }
+  } catch (const ReadError& error) {
+    throw PromptSpecError::deserialize(error.message());
+  }
+  return conversion;
+}
+
+}  // namespace velk::spec
