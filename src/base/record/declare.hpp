@@ -61,8 +61,9 @@ struct Codec<T> {
 template <typename E>
 class Enumeration {
  public:
-  Enumeration(std::string_view name, std::vector<std::pair<E, std::string_view>> values)
-      : values_(std::move(values)), spec_(name, names_of(values_)) {}
+  Enumeration(std::string_view name, std::vector<std::pair<E, std::string_view>> values,
+              Positions positions = Positions::Refused)
+      : values_(std::move(values)), spec_(name, names_of(values_), positions) {}
 
   E read(Source& source) const { return values_[read_enum(source, spec_)].first; }
   void write(Sink& sink, E value) const {
@@ -226,11 +227,22 @@ class UnionDecl {
   }
   static UnionDecl untagged(std::string_view name) { return UnionDecl(name, Tagging::Untagged, {}, {}, "enum "); }
 
+  // Adjacent tagging: how the tag is read; a variant identifier unless
+  // declared otherwise. A tag read as a name also takes, from a buffered
+  // value, the position of the variant.
+  UnionDecl&& tag_read_as(AdjacentTag tag_read) && {
+    spec_.tag_read = tag_read;
+    spec_.positions_in_buffered = tag_read != AdjacentTag::Identifier;
+    return std::move(*this);
+  }
+
   // A variant holding one value of type X, read by its codec (a record X
-  // names itself "struct X" in messages).
+  // names itself "struct X" in messages). In adjacent tagging a
+  // std::optional X is absent when the content member is missing.
   template <typename X, typename As = Codec<X>>
   UnionDecl&& variant(std::string_view tag) && {
     auto spec = base<X>(tag, VariantShape::Newtype);
+    spec.content_optional = detail::IsOptional<X>::value;
     if constexpr (DescribedRecord<X>) spec.record = []() -> const RecordSpec& { return describe(Tag<X>{}); };
     spec.read = [](Source& source, void* value, const VariantSpec&) {
       static_cast<U*>(value)->template emplace<X>(As::read(source));

@@ -95,6 +95,22 @@ struct VariantSpec {
   // The held body: a value (newtype) or a record (struct variants).
   const void* (*body)(const void* value) = nullptr;
   void (*write_body)(Sink& sink, const void* value) = nullptr;
+  // Adjacent tagging: the content is a std::optional, absent when the
+  // content member is missing.
+  bool content_optional = false;
+};
+
+// How the tag of an adjacently tagged union is read.
+enum class AdjacentTag {
+  // A variant identifier: a name, or from a buffered value a position.
+  Identifier,
+  // A name-valued enumeration in both forms: a name, a one-member object
+  // naming the variant with null as its value, or from a buffered value a
+  // position.
+  Name,
+  // A name-valued enumeration in the object form, a variant identifier in
+  // the array form.
+  NameInObjectForm,
 };
 
 struct UnionSpec {
@@ -104,6 +120,10 @@ struct UnionSpec {
   std::string_view content;  // adjacent tagging
   // Adjacent tagging: members other than the tag and the content are refused.
   bool refuse_unknown = false;
+  AdjacentTag tag_read = AdjacentTag::Identifier;
+  // Read by name (a name-valued enumeration, an adjacent tag read as a
+  // name): a buffered value may also give the position of the name.
+  bool positions_in_buffered = false;
   std::vector<VariantSpec> variants;
   std::string expected;  // "internally tagged enum U" ...
   std::vector<std::string_view> tags;
@@ -117,10 +137,15 @@ void read_union(Source& source, const UnionSpec& spec, void* value);
 void read_unit_body(Source& source, std::string_view label);
 void write_union(Sink& sink, const UnionSpec& spec, const void* value);
 
+// Whether a name-valued enumeration read from a buffered value also takes
+// the position of a name ("variant index 0 <= i < N" past the last).
+enum class Positions { Refused, FromBuffered };
+
 // A value written as one of a list of names: read like a union of
 // member-less variants tagged by name.
 struct EnumSpec {
-  EnumSpec(std::string_view enum_name, std::vector<std::string_view> value_names);
+  EnumSpec(std::string_view enum_name, std::vector<std::string_view> value_names,
+           Positions positions = Positions::Refused);
 
   UnionSpec as_union;
 };

@@ -56,13 +56,18 @@
 //
 // Other tagging: adjacently_tagged("U", "kind", "spec", Unknown::Ignore),
 // externally_tagged("U"), untagged("U") with alternatives tried in order;
-// variant<X>("tag") holds a value read by X's own codec. Name-valued
+// variant<X>("tag") holds a value read by X's own codec. An adjacent tag is
+// a variant identifier unless `.tag_read_as(AdjacentTag::Name)` (or
+// NameInObjectForm) reads it as a name-valued enumeration. Name-valued
 // enumerations are C++ enums described by an Enumeration<E>:
 //
 //   inline const velk::record::Enumeration<Role>& describe(velk::record::Tag<Role>) {
 //     static const velk::record::Enumeration<Role> spec("Role", {{Role::User, "user"}});
 //     return spec;
 //   }
+//
+// (a third argument, Positions::FromBuffered, also takes a name's position
+// from a buffered value).
 
 #include <string>
 #include <string_view>

@@ -168,7 +168,7 @@ void read_variant_body(Source& source, const UnionSpec& spec, std::size_t index,
   if (variant.shape == VariantShape::Unit && spec.tagging == Tagging::Internal) {
     read_unit_body(source, variant.label);
   } else if (variant.shape == VariantShape::Unit) {
-    if (source.peek() != Kind::Null) source.fail_invalid_type("unit");
+    if (source.peek() != Kind::Null) source.fail_invalid_type(variant.label);
     source.take_null();
   }
   variant.read(source, value, variant);
@@ -215,6 +215,34 @@ void read_internally_tagged(Source& source, const UnionSpec& spec, void* value) 
   read_variant_body(buffered, spec, index, value);
 }
 
+// What a read by variant name takes: the variant with its body, or only the
+// name (every variant then counts as member-less).
+enum class Reading { Variant, NameOnly };
+
+std::size_t read_named_variant(Source& source, const UnionSpec& spec, void* value, Reading reading);
+
+// The tag of an adjacently tagged union in the object or the array form.
+std::size_t read_adjacent_tag(Source& source, const UnionSpec& spec, Container form) {
+  const bool by_name = spec.tag_read == AdjacentTag::Name ||
+                       (spec.tag_read == AdjacentTag::NameInObjectForm && form == Container::Object);
+  if (by_name) return read_named_variant(source, spec, nullptr, Reading::NameOnly);
+  return read_variant_index(source, spec.tags);
+}
+
+// No content member: complete for a member-less variant, absent for an
+// optional content, missing otherwise.
+void read_missing_content(Source& source, const UnionSpec& spec, const VariantSpec& variant, void* value) {
+  if (variant.shape == VariantShape::Unit) {
+    variant.read(source, value, variant);
+  } else if (variant.content_optional) {
+    const Json null_value;
+    ParsedSource absent(null_value, Form::Parsed, source.flavour());
+    variant.read(absent, value, variant);
+  } else {
+    throw ReadError(missing_field(spec.content));
+  }
+}
+
 void read_adjacently_tagged(Source& source, const UnionSpec& spec, void* value) {
   const auto kind = source.peek();
   if (kind == Kind::Object) {
@@ -226,7 +254,7 @@ void read_adjacently_tagged(Source& source, const UnionSpec& spec, void* value) 
       while (auto key = source.next_key()) {
         if (*key == spec.tag) {
           if (tag) throw ReadError(duplicate_field(spec.tag));
-          tag = read_variant_index(source, spec.tags);
+          tag = read_adjacent_tag(source, spec, Container::Object);
           if (held) {
             BufferedSource buffered(*held, Form::Buffered, source.flavour());
             read_variant_body(buffered, spec, *tag, value);
@@ -247,18 +275,14 @@ void read_adjacently_tagged(Source& source, const UnionSpec& spec, void* value) 
         }
       }
       if (!tag) throw ReadError(missing_field(spec.tag));
-      if (!content_seen) {
-        const auto& variant = spec.variants[*tag];
-        if (variant.shape != VariantShape::Unit) throw ReadError(missing_field(spec.content));
-        variant.read(source, value, variant);
-      }
+      if (!content_seen) read_missing_content(source, spec, spec.variants[*tag], value);
       source.leave_object();
     });
   } else if (kind == Kind::Array) {
     source.enter_array();
     within(source, Container::Array, [&] {
       if (!source.next_element()) throw ReadError(invalid_length(0, spec.expected));
-      const auto tag = read_variant_index(source, spec.tags);
+      const auto tag = read_adjacent_tag(source, spec, Container::Array);
       if (!source.next_element()) throw ReadError(invalid_length(1, spec.expected));
       read_variant_body(source, spec, tag, value);
       source.leave_array(2);
@@ -269,20 +293,24 @@ void read_adjacently_tagged(Source& source, const UnionSpec& spec, void* value) 
 }
 
 // The body of a variant read by name: nothing for a member-less variant
-// given as a bare name; the member value of a one-member object otherwise.
+// given as a bare name (or, where the union allows it, as a position from a
+// buffered value); the member value of a one-member object otherwise.
 // Gives the variant's position.
-std::size_t read_named_variant(Source& source, const UnionSpec& spec, void* value) {
+std::size_t read_named_variant(Source& source, const UnionSpec& spec, void* value, Reading reading) {
+  const auto shape_of = [&](std::size_t index) {
+    return reading == Reading::NameOnly ? VariantShape::Unit : spec.variants[index].shape;
+  };
   const auto kind = source.peek_enum();
-  if (kind == Kind::String) {
+  const bool position = spec.positions_in_buffered && kind == Kind::Unsigned && source.form() == Form::Buffered;
+  if (kind == Kind::String || position) {
     const auto index = read_variant_index(source, spec.tags);
-    const auto& variant = spec.variants[index];
-    if (variant.shape == VariantShape::Struct) {
+    if (shape_of(index) == VariantShape::Struct) {
       throw ReadError(invalid_type(kFoundUnitVariant, "struct variant"));
     }
-    if (variant.shape == VariantShape::Newtype) {
+    if (shape_of(index) == VariantShape::Newtype) {
       throw ReadError(invalid_type(kFoundUnitVariant, "newtype variant"));
     }
-    if (variant.read != nullptr) variant.read(source, value, variant);
+    if (reading == Reading::Variant) spec.variants[index].read(source, value, spec.variants[index]);
     return index;
   }
   if (kind != Kind::Object) {
@@ -300,7 +328,7 @@ std::size_t read_named_variant(Source& source, const UnionSpec& spec, void* valu
     source.fail_here(unknown_variant(*key, spec.tags));
   }();
   const auto& variant = spec.variants[index];
-  if (variant.shape == VariantShape::Unit) {
+  if (shape_of(index) == VariantShape::Unit) {
     const auto member = source.peek();
     const bool empty_object = member == Kind::Object && source.form() == Form::Buffered &&
                               [&] {
@@ -317,7 +345,7 @@ std::size_t read_named_variant(Source& source, const UnionSpec& spec, void* valu
              source.peek() != Kind::Object && source.peek() != Kind::Array) {
     source.fail_invalid_type("struct variant");
   }
-  if (variant.read != nullptr) variant.read(source, value, variant);
+  if (reading == Reading::Variant) variant.read(source, value, variant);
   source.leave_enum_object();
   return index;
 }
@@ -369,17 +397,18 @@ void read_union(Source& source, const UnionSpec& spec, void* value) {
   switch (spec.tagging) {
     case Tagging::Internal: read_internally_tagged(source, spec, value); return;
     case Tagging::Adjacent: read_adjacently_tagged(source, spec, value); return;
-    case Tagging::External: static_cast<void>(read_named_variant(source, spec, value)); return;
+    case Tagging::External: static_cast<void>(read_named_variant(source, spec, value, Reading::Variant)); return;
     case Tagging::Untagged: read_untagged(source, spec, value); return;
   }
 }
 
 std::size_t read_enum(Source& source, const EnumSpec& spec) {
-  return read_named_variant(source, spec.as_union, nullptr);
+  return read_named_variant(source, spec.as_union, nullptr, Reading::NameOnly);
 }
 
-EnumSpec::EnumSpec(std::string_view enum_name, std::vector<std::string_view> value_names) {
+EnumSpec::EnumSpec(std::string_view enum_name, std::vector<std::string_view> value_names, Positions positions) {
   as_union.name = enum_name;
+  as_union.positions_in_buffered = positions == Positions::FromBuffered;
   as_union.tagging = Tagging::External;
   as_union.tags = value_names;
   for (const auto name : value_names) {

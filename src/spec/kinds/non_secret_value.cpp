@@ -2,7 +2,6 @@
 
 #include "base/record/messages.hpp"
 #include "spec/identity/secret_values.hpp"
-#include "spec/kinds/adjacent_by_name.hpp"
 
 namespace velk::spec {
 
@@ -10,6 +9,7 @@ const record::UnionSpec& describe(record::Tag<NonSecretValue>) {
   using namespace velk::record;
   static const UnionSpec spec =
       UnionDecl<NonSecretValue>::adjacently_tagged("NonSecretValue", "type", "value", Unknown::Ignore)
+          .tag_read_as(AdjacentTag::Name)
           .variant<std::string>("str")
           .variant<double>("number")
           .variant<bool>("bool")
@@ -21,7 +21,8 @@ const record::UnionSpec& describe(record::Tag<NonSecretValue>) {
 // Free-form values are stored and shown in the clear, so a text that looks
 // like a credential is refused; the message does not repeat the text.
 NonSecretValue NonSecretValueCodec::read(record::Source& source) {
-  NonSecretValue value = AdjacentByNameCodec<NonSecretValue>::read(source);
+  NonSecretValue value;
+  record::read_union(source, describe(record::Tag<NonSecretValue>{}), &value);
   if (const auto* text = std::get_if<std::string>(&value); text != nullptr && looks_like_secret(*text)) {
     source.fail_here(record::invalid_value(kSecretLookingFound, kNonSecretExpected));
   }
@@ -29,7 +30,7 @@ NonSecretValue NonSecretValueCodec::read(record::Source& source) {
 }
 
 void NonSecretValueCodec::write(record::Sink& sink, const NonSecretValue& value) {
-  AdjacentByNameCodec<NonSecretValue>::write(sink, value);
+  record::write_union(sink, describe(record::Tag<NonSecretValue>{}), &value);
 }
 
 NonSecretValue deserialize_non_secret_value(const Json& value) {

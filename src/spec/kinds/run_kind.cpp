@@ -13,6 +13,7 @@ struct ExternalNameCodec {
 const record::UnionSpec& describe(record::Tag<RunKind>) {
   using namespace velk::record;
   static const UnionSpec spec = UnionDecl<RunKind>::adjacently_tagged("RunKind", "type", "value", Unknown::Ignore)
+                                    .tag_read_as(AdjacentTag::Name)
                                     .unit_variant<run_kind::Training>("training", "Training")
                                     .unit_variant<run_kind::Inference>("inference", "Inference")
                                     .unit_variant<run_kind::OfflineEval>("offline_eval", "OfflineEval")
@@ -28,6 +29,7 @@ const record::UnionSpec& describe(record::Tag<ParameterValue>) {
   using namespace velk::record;
   static const UnionSpec spec =
       UnionDecl<ParameterValue>::adjacently_tagged("ParameterValue", "type", "value", Unknown::Ignore)
+          .tag_read_as(AdjacentTag::Name)
           .variant<std::int64_t>("int")
           .variant<double>("float")
           .variant<std::string>("str")

@@ -53,15 +53,3 @@ struct ParameterValue : std::variant<std::int64_t, double, std::string, bool, Js
 const record::UnionSpec& describe(record::Tag<ParameterValue>);
 
 }  // namespace velk::spec
-
-#include "spec/kinds/adjacent_by_name.hpp"
-
-namespace velk::record {
-
-template <>
-struct Codec<spec::RunKind> : spec::AdjacentByNameCodec<spec::RunKind> {};
-
-template <>
-struct Codec<spec::ParameterValue> : spec::AdjacentByNameCodec<spec::ParameterValue> {};
-
-}  // namespace velk::record

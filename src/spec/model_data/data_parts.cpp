@@ -80,13 +80,14 @@ const Enumeration<SplitOp>& describe(Tag<SplitOp>) {
                                                         {SplitOp::Lt, "Lt"},
                                                         {SplitOp::Le, "Le"},
                                                         {SplitOp::In, "In"},
-                                                    });
+                                                    }, Positions::FromBuffered);
   return spec;
 }
 
-const UnionSpec& split_strategy_union() {
+const UnionSpec& describe(Tag<SplitStrategy>) {
   static const UnionSpec spec = UnionDecl<SplitStrategy>::adjacently_tagged("SplitStrategy", "kind", "value",
                                                                             Unknown::Ignore)
+                                    .tag_read_as(AdjacentTag::NameInObjectForm)
                                     .variant<CardReference>("Materialized")
                                     .variant<ColumnRule>("Column")
                                     .variant<IndexRange>("IndexRange")

@@ -12,11 +12,9 @@
 
 #include "base/record/record.hpp"
 #include "base/time/utc_instant.hpp"
-#include "spec/model_data/adjacent_union.hpp"
 #include "spec/model_data/card_reference.hpp"
 #include "spec/model_data/field_name.hpp"
 #include "spec/model_data/field_spec.hpp"
-#include "spec/model_data/positional_enum.hpp"
 
 namespace velk::spec {
 
@@ -83,7 +81,7 @@ struct DataSchema {
 // --- record forms ------------------------------------------------------------
 
 const record::Enumeration<SplitOp>& describe(record::Tag<SplitOp>);
-const record::UnionSpec& split_strategy_union();
+const record::UnionSpec& describe(record::Tag<SplitStrategy>);
 
 // A map whose keys follow the short-name rule, checked as each key is read.
 template <typename Inner>
@@ -119,9 +117,6 @@ std::map<std::string, typename ShortNameKeyedMapCodec<Inner>::Value> ShortNameKe
 namespace velk::record {
 
 template <>
-struct Codec<spec::SplitOp> : spec::PositionalEnumCodec<spec::SplitOp, 7> {};
-
-template <>
 struct Codec<spec::ColValue> {
   static spec::ColValue read(Source& source);
   static void write(Sink& sink, const spec::ColValue& value);
@@ -139,9 +134,6 @@ struct Codec<spec::IndexRange> {
   static spec::IndexRange read(Source& source);
   static void write(Sink& sink, const spec::IndexRange& range);
 };
-
-template <>
-struct Codec<spec::SplitStrategy> : spec::AdjacentUnionCodec<spec::SplitStrategy, spec::split_strategy_union> {};
 
 }  // namespace velk::record
 

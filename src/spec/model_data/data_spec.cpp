@@ -13,25 +13,29 @@ const Enumeration<ParquetCompression>& describe(Tag<ParquetCompression>) {
                                                                               {ParquetCompression::Gzip, "Gzip"},
                                                                               {ParquetCompression::Zstd, "Zstd"},
                                                                               {ParquetCompression::Lz4, "Lz4"},
-                                                                          });
+                                                                          }, Positions::FromBuffered);
   return spec;
 }
 
 const Enumeration<JsonlCompression>& describe(Tag<JsonlCompression>) {
   static const Enumeration<JsonlCompression> spec(
       "JsonlCompression",
-      {{JsonlCompression::None, "None"}, {JsonlCompression::Gzip, "Gzip"}, {JsonlCompression::Zstd, "Zstd"}});
+      {{JsonlCompression::None, "None"}, {JsonlCompression::Gzip, "Gzip"}, {JsonlCompression::Zstd, "Zstd"}},
+      Positions::FromBuffered);
   return spec;
 }
 
 const Enumeration<ArrowFormat>& describe(Tag<ArrowFormat>) {
   static const Enumeration<ArrowFormat> spec("ArrowFormat",
-                                             {{ArrowFormat::Ipc, "Ipc"}, {ArrowFormat::Parquet, "Parquet"}});
+                                             {{ArrowFormat::Ipc, "Ipc"}, {ArrowFormat::Parquet, "Parquet"}},
+                                             Positions::FromBuffered);
   return spec;
 }
 
 const Enumeration<NumpyFormat>& describe(Tag<NumpyFormat>) {
-  static const Enumeration<NumpyFormat> spec("NumpyFormat", {{NumpyFormat::Npy, "Npy"}, {NumpyFormat::Npz, "Npz"}});
+  static const Enumeration<NumpyFormat> spec(
+      "NumpyFormat", {{NumpyFormat::Npy, "Npy"}, {NumpyFormat::Npz, "Npz"}},
+      Positions::FromBuffered);
   return spec;
 }
 
@@ -41,13 +45,14 @@ const Enumeration<ImageFormat>& describe(Tag<ImageFormat>) {
                                                                 {ImageFormat::Jpeg, "Jpeg"},
                                                                 {ImageFormat::Webp, "Webp"},
                                                                 {ImageFormat::Mixed, "Mixed"},
-                                                            });
+                                                            }, Positions::FromBuffered);
   return spec;
 }
 
 const Enumeration<ColorMode>& describe(Tag<ColorMode>) {
   static const Enumeration<ColorMode> spec(
-      "ColorMode", {{ColorMode::Rgb, "Rgb"}, {ColorMode::Rgba, "Rgba"}, {ColorMode::Grayscale, "Grayscale"}});
+      "ColorMode", {{ColorMode::Rgb, "Rgb"}, {ColorMode::Rgba, "Rgba"}, {ColorMode::Grayscale, "Grayscale"}},
+      Positions::FromBuffered);
   return spec;
 }
 
@@ -168,10 +173,11 @@ const RecordSpec& describe(Tag<CustomDataMeta>) {
 
 }  // namespace data_interface
 
-const UnionSpec& data_interface_union() {
+const UnionSpec& describe(Tag<DataInterface>) {
   using namespace data_interface;
   static const UnionSpec spec = UnionDecl<DataInterface>::adjacently_tagged("DataInterface", "kind", "meta",
                                                                             Unknown::Ignore)
+                                    .tag_read_as(AdjacentTag::NameInObjectForm)
                                     .variant<PandasMeta>("Pandas")
                                     .variant<PolarsMeta>("Polars")
                                     .variant<ArrowMeta>("Arrow")
@@ -188,7 +194,7 @@ const UnionSpec& data_interface_union() {
 }
 
 std::string_view data_interface_kind(const DataInterface& interface) {
-  return data_interface_union().tags[interface.index()];
+  return describe(Tag<DataInterface>{}).tags[interface.index()];
 }
 
 const RecordSpec& describe(Tag<DataSpec>) {
@@ -211,7 +217,7 @@ DataSpec read_data_spec(const Json& value) { return read_from_value<DataSpec>(va
 DataInterface read_data_interface(const Json& value) { return read_from_value<DataInterface>(value); }
 
 DataInterface read_data_interface_meta(std::size_t kind_position, const Json& value) {
-  const auto& spec = data_interface_union();
+  const auto& spec = describe(Tag<DataInterface>{});
   if (kind_position >= spec.variants.size()) throw std::out_of_range("no data interface kind at that position");
   DataInterface interface;
   ParsedSource source(value, Form::Parsed, kJsonFlavour);

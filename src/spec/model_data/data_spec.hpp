@@ -30,24 +30,6 @@ const record::Enumeration<NumpyFormat>& describe(record::Tag<NumpyFormat>);
 const record::Enumeration<ImageFormat>& describe(record::Tag<ImageFormat>);
 const record::Enumeration<ColorMode>& describe(record::Tag<ColorMode>);
 
-}  // namespace velk::spec
-
-template <>
-struct velk::record::Codec<velk::spec::ParquetCompression>
-    : velk::spec::PositionalEnumCodec<velk::spec::ParquetCompression, 5> {};
-template <>
-struct velk::record::Codec<velk::spec::JsonlCompression>
-    : velk::spec::PositionalEnumCodec<velk::spec::JsonlCompression, 3> {};
-template <>
-struct velk::record::Codec<velk::spec::ArrowFormat> : velk::spec::PositionalEnumCodec<velk::spec::ArrowFormat, 2> {};
-template <>
-struct velk::record::Codec<velk::spec::NumpyFormat> : velk::spec::PositionalEnumCodec<velk::spec::NumpyFormat, 2> {};
-template <>
-struct velk::record::Codec<velk::spec::ImageFormat> : velk::spec::PositionalEnumCodec<velk::spec::ImageFormat, 4> {};
-template <>
-struct velk::record::Codec<velk::spec::ColorMode> : velk::spec::PositionalEnumCodec<velk::spec::ColorMode, 3> {};
-
-namespace velk::spec {
 namespace data_interface {
 
 struct PandasMeta {
@@ -150,18 +132,11 @@ struct DataInterface
   using variant::variant;
 };
 
-const record::UnionSpec& data_interface_union();
+const record::UnionSpec& describe(record::Tag<DataInterface>);
 
 // The kind's name: "Pandas", "Polars", ... "Custom".
 std::string_view data_interface_kind(const DataInterface& interface);
 
-}  // namespace velk::spec
-
-template <>
-struct velk::record::Codec<velk::spec::DataInterface>
-    : velk::spec::AdjacentUnionCodec<velk::spec::DataInterface, velk::spec::data_interface_union> {};
-
-namespace velk::spec {
 
 using SplitMap = std::map<std::string, DataSplit>;
 

@@ -12,7 +12,6 @@
 
 #include "base/json/json.hpp"
 #include "base/record/record.hpp"
-#include "spec/model_data/adjacent_union.hpp"
 #include "spec/model_data/field_name.hpp"
 
 namespace velk::spec {
@@ -51,15 +50,7 @@ struct ModelSignature {
   friend bool operator==(const ModelSignature&, const ModelSignature&) = default;
 };
 
-// The declaration of Dim's variants; read through AdjacentUnionCodec.
-const record::UnionSpec& dim_union();
-
-}  // namespace velk::spec
-
-template <>
-struct velk::record::Codec<velk::spec::Dim> : velk::spec::AdjacentUnionCodec<velk::spec::Dim, velk::spec::dim_union> {};
-
-namespace velk::spec {
+const record::UnionSpec& describe(record::Tag<Dim>);
 
 inline const record::RecordSpec& describe(record::Tag<FieldSpec>) {
   using namespace velk::record;

@@ -16,7 +16,7 @@ const Enumeration<TaskType>& describe(Tag<TaskType>) {
                                                           {TaskType::Forecasting, "Forecasting"},
                                                           {TaskType::Generation, "Generation"},
                                                           {TaskType::Other, "Other"},
-                                                      });
+                                                      }, Positions::FromBuffered);
   return spec;
 }
 
@@ -33,14 +33,15 @@ const Enumeration<SampleInputKind>& describe(Tag<SampleInputKind>) {
                                                                         {SampleInputKind::Tuple, "Tuple"},
                                                                         {SampleInputKind::Str, "Str"},
                                                                         {SampleInputKind::None, "None"},
-                                                                    });
+                                                                    }, Positions::FromBuffered);
   return spec;
 }
 
 const Enumeration<TensorflowSaveFormat>& describe(Tag<TensorflowSaveFormat>) {
   static const Enumeration<TensorflowSaveFormat> spec(
       "TensorflowSaveFormat",
-      {{TensorflowSaveFormat::Keras, "Keras"}, {TensorflowSaveFormat::SavedModel, "SavedModel"}});
+      {{TensorflowSaveFormat::Keras, "Keras"}, {TensorflowSaveFormat::SavedModel, "SavedModel"}},
+      Positions::FromBuffered);
   return spec;
 }
 
@@ -76,7 +77,7 @@ const Enumeration<HfTask>& describe(Tag<HfTask>) {
                                                       {HfTask::Embedding, "Embedding"},
                                                       {HfTask::MultipleChoice, "MultipleChoice"},
                                                       {HfTask::Other, "Other"},
-                                                  });
+                                                  }, Positions::FromBuffered);
   return spec;
 }
 
@@ -156,10 +157,11 @@ const RecordSpec& describe(Tag<CustomMeta>) {
 
 }  // namespace model_interface
 
-const UnionSpec& model_interface_union() {
+const UnionSpec& describe(Tag<ModelInterface>) {
   using namespace model_interface;
   static const UnionSpec spec = UnionDecl<ModelInterface>::adjacently_tagged("ModelInterface", "kind", "meta",
                                                                              Unknown::Ignore)
+                                    .tag_read_as(AdjacentTag::NameInObjectForm)
                                     .variant<SklearnMeta>("Sklearn")
                                     .variant<XgboostMeta>("Xgboost")
                                     .variant<LightgbmMeta>("Lightgbm")
@@ -185,7 +187,7 @@ const RecordSpec& describe(Tag<ModelSpec>) {
 }
 
 std::string_view model_interface_kind(const ModelInterface& interface) {
-  return model_interface_union().tags[interface.index()];
+  return describe(Tag<ModelInterface>{}).tags[interface.index()];
 }
 
 const std::string& framework_version_of(const ModelInterface& interface) {

@@ -68,20 +68,6 @@ const record::Enumeration<SampleInputKind>& describe(record::Tag<SampleInputKind
 const record::Enumeration<TensorflowSaveFormat>& describe(record::Tag<TensorflowSaveFormat>);
 const record::Enumeration<HfTask>& describe(record::Tag<HfTask>);
 
-}  // namespace velk::spec
-
-template <>
-struct velk::record::Codec<velk::spec::TaskType> : velk::spec::PositionalEnumCodec<velk::spec::TaskType, 8> {};
-template <>
-struct velk::record::Codec<velk::spec::SampleInputKind>
-    : velk::spec::PositionalEnumCodec<velk::spec::SampleInputKind, 11> {};
-template <>
-struct velk::record::Codec<velk::spec::TensorflowSaveFormat>
-    : velk::spec::PositionalEnumCodec<velk::spec::TensorflowSaveFormat, 2> {};
-template <>
-struct velk::record::Codec<velk::spec::HfTask> : velk::spec::PositionalEnumCodec<velk::spec::HfTask, 30> {};
-
-namespace velk::spec {
 
 struct SampleInput {
   SampleInputKind kind = SampleInputKind::None;
@@ -147,17 +133,7 @@ struct ModelInterface
   using variant::variant;
 };
 
-// The declaration of the interface's variants; read through
-// AdjacentUnionCodec.
-const record::UnionSpec& model_interface_union();
-
-}  // namespace velk::spec
-
-template <>
-struct velk::record::Codec<velk::spec::ModelInterface>
-    : velk::spec::AdjacentUnionCodec<velk::spec::ModelInterface, velk::spec::model_interface_union> {};
-
-namespace velk::spec {
+const record::UnionSpec& describe(record::Tag<ModelInterface>);
 
 // The interface kind: "Sklearn", "Xgboost", ... "Custom".
 std::string_view model_interface_kind(const ModelInterface& interface);

@@ -4,7 +4,8 @@ namespace velk::spec {
 
 const record::Enumeration<TorchSaveFormat>& describe(record::Tag<TorchSaveFormat>) {
   static const record::Enumeration<TorchSaveFormat> spec(
-      "TorchSaveFormat", {{TorchSaveFormat::Safetensors, "Safetensors"}, {TorchSaveFormat::Pickle, "Pickle"}});
+      "TorchSaveFormat", {{TorchSaveFormat::Safetensors, "Safetensors"}, {TorchSaveFormat::Pickle, "Pickle"}},
+      record::Positions::FromBuffered);
   return spec;
 }
 

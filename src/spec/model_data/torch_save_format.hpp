@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/record/record.hpp"
-#include "spec/model_data/positional_enum.hpp"
 
 namespace velk::spec {
 
@@ -11,7 +10,3 @@ enum class TorchSaveFormat { Safetensors, Pickle };
 const record::Enumeration<TorchSaveFormat>& describe(record::Tag<TorchSaveFormat>);
 
 }  // namespace velk::spec
-
-template <>
-struct velk::record::Codec<velk::spec::TorchSaveFormat>
-    : velk::spec::PositionalEnumCodec<velk::spec::TorchSaveFormat, 2> {};

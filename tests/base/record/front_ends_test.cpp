@@ -12,26 +12,8 @@
 namespace velk::record::samples {
 namespace {
 
-struct Case {
-  std::string_view text;
-  std::string_view from_text;
-  std::string_view from_parsed;
-  std::string_view from_buffered;
-};
-
-template <typename T>
-void expect_failures(const std::vector<Case>& cases) {
-  const auto read = [](Input input, std::string_view text) { return failure_of<T>(input, text); };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    EXPECT_EQ(read(Input::Text, c.text), c.from_text);
-    EXPECT_EQ(read(Input::Parsed, c.text), c.from_parsed);
-    EXPECT_EQ(read(Input::Buffered, c.text), c.from_buffered);
-  }
-}
-
 TEST(RecordFrontEnds, PlainRecordFailures) {
-  expect_failures<Point>(
+  expect_outcomes<Point>(
       {
           // A repeated member reaches the reader from text and buffered
           // values; a parsed value has kept the later one.
@@ -61,7 +43,7 @@ TEST(RecordFrontEnds, PlainRecordFailures) {
 }
 
 TEST(RecordFrontEnds, PositionalFormLengths) {
-  expect_failures<Point>(
+  expect_outcomes<Point>(
       {
           {"[1,null]", "read", "read", "read"},
           {"[]", "invalid length 0, expected struct Point with 3 elements at line 1 column 2",
@@ -75,7 +57,7 @@ TEST(RecordFrontEnds, PositionalFormLengths) {
            "invalid length 4, expected fewer elements in array", "invalid length 4, expected 3 elements in sequence"},
           {"[1, \"a\", []]", "read", "read", "read"},
       });
-  expect_failures<Pair>(
+  expect_outcomes<Pair>(
       {
           {R"(["a"])", "read", "read", "read"},
           {"[]", "invalid length 0, expected struct Pair with 2 elements at line 1 column 2",

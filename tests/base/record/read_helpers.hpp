@@ -5,6 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/record/record.hpp"
 
@@ -38,6 +41,27 @@ std::string failure_of(Input input, std::string_view text, const Flavour& flavou
     return "read";
   } catch (const ReadError& error) {
     return error.what();
+  }
+}
+
+// What failure_of gives for a read that succeeds.
+inline constexpr std::string_view kRead = "read";
+
+// One JSON text and the outcome of reading it through each front end.
+struct Case {
+  std::string_view text;
+  std::string_view from_text;
+  std::string_view from_parsed;
+  std::string_view from_buffered;
+};
+
+template <typename T>
+void expect_outcomes(const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    EXPECT_EQ(failure_of<T>(Input::Text, c.text), c.from_text);
+    EXPECT_EQ(failure_of<T>(Input::Parsed, c.text), c.from_parsed);
+    EXPECT_EQ(failure_of<T>(Input::Buffered, c.text), c.from_buffered);
   }
 }
 

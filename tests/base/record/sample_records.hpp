@@ -200,6 +200,48 @@ inline const UnionSpec& describe(Tag<Implementation>) {
   return spec;
 }
 
+// Adjacently tagged unions whose tag is read as a name: one in both forms,
+// one in the object form only. A step halts, moves by a count, or says an
+// optional text.
+struct Halt {
+  friend bool operator==(const Halt&, const Halt&) = default;
+};
+using StepVariant = std::variant<Halt, std::int64_t, std::optional<std::string>>;
+struct NamedStep : StepVariant {
+  using variant::variant;
+};
+struct MixedStep : StepVariant {
+  using variant::variant;
+};
+
+template <typename Step>
+UnionSpec step_union(std::string_view name, AdjacentTag tag_read) {
+  return UnionDecl<Step>::adjacently_tagged(name, "op", "arg", Unknown::Ignore)
+      .tag_read_as(tag_read)
+      .template unit_variant<Halt>("halt", "Halt")
+      .template variant<std::int64_t>("move")
+      .template variant<std::optional<std::string>>("say");
+}
+
+inline const UnionSpec& describe(Tag<NamedStep>) {
+  static const UnionSpec spec = step_union<NamedStep>("NamedStep", AdjacentTag::Name);
+  return spec;
+}
+
+inline const UnionSpec& describe(Tag<MixedStep>) {
+  static const UnionSpec spec = step_union<MixedStep>("MixedStep", AdjacentTag::NameInObjectForm);
+  return spec;
+}
+
+// A name-valued enumeration that a buffered value may also give by position.
+enum class Size { Small, Medium, Large };
+
+inline const Enumeration<Size>& describe(Tag<Size>) {
+  static const Enumeration<Size> spec(
+      "Size", {{Size::Small, "small"}, {Size::Medium, "medium"}, {Size::Large, "large"}}, Positions::FromBuffered);
+  return spec;
+}
+
 // A record written with an absent member as null, read from objects only.
 struct Marker {
   std::optional<std::string> note;

@@ -8,25 +8,6 @@
 namespace velk::record::samples {
 namespace {
 
-struct Case {
-  std::string_view text;
-  std::string_view from_text;
-  std::string_view from_parsed;
-  std::string_view from_buffered;
-};
-
-template <typename T>
-void expect_outcomes(const std::vector<Case>& cases) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    EXPECT_EQ(failure_of<T>(Input::Text, c.text), c.from_text);
-    EXPECT_EQ(failure_of<T>(Input::Parsed, c.text), c.from_parsed);
-    EXPECT_EQ(failure_of<T>(Input::Buffered, c.text), c.from_buffered);
-  }
-}
-
-constexpr std::string_view kRead = "read";
-
 TEST(RecordUnions, InternallyTaggedReadsTheTagWhereverItStands) {
   for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
     SCOPED_TRACE(name_of(input));
