@@ -84,28 +84,6 @@ NormalizedMessage normalize(const PortableMessage& message, std::vector<std::pai
   return normalized;
 }
 
-// Every media placeholder gets a text part of its own.
-void isolate(NormalizedMessage& message) {
-  std::vector<std::string> parts;
-  bool split = false;
-  for (const std::string& part : message.parts) {
-    auto segments = split_media_segments(part);
-    const bool has_media = std::any_of(segments.begin(), segments.end(), [](const PlaceholderSegment& segment) {
-      return segment.kind == PlaceholderSegment::Kind::Media;
-    });
-    if (!has_media) {
-      parts.push_back(part);
-      continue;
-    }
-    split = true;
-    for (const auto& segment : segments) {
-      parts.push_back(segment.kind == PlaceholderSegment::Kind::Text ? segment.value : media_placeholder(segment.value));
-    }
-  }
-  message.parts = std::move(parts);
-  if (split) message.single_text = false;
-}
-
 std::string setting_field(std::string_view name) { return "settings." + std::string(name); }
 
 void reject_unsupported(Target target, std::string_view name, bool present) {
@@ -299,24 +277,13 @@ PortableConversion convert_portable_prompt(const AuthoredPrompt& authored) {
   if (authored.response_format) {
     validate_output_schema(*authored.response_format, "response_format", target == Target::ChatCompletion);
   }
-  PortableConversion conversion{drune::ProviderRequest{}, {}, {}};
+  PortableConversion conversion{drune::ProviderRequest{}, {}};
   std::vector<NormalizedMessage> messages;
   if (authored.messages) {
     for (const PortableMessage& message : *authored.messages) messages.push_back(normalize(message, conversion.media_kinds));
   }
   if (!has_content(authored, messages)) {
     throw PromptSpecError::prompt_invalid("messages", "a portable Prompt needs nonempty system or message content");
-  }
-  for (auto& message : messages) {
-    isolate(message);
-    for (const std::string& part : message.parts) {
-      const auto name = find_media_placeholder(part);
-      if (name && part == media_placeholder(*name) &&
-          std::find(conversion.media_variables.begin(), conversion.media_variables.end(), *name) ==
-              conversion.media_variables.end()) {
-        conversion.media_variables.push_back(*name);
-      }
-    }
   }
   const PortableSettings settings = authored.settings.value_or(PortableSettings{});
   try {

@@ -14,8 +14,6 @@ struct PortableConversion {
   drune::ProviderRequest request;
   // Media variables declared by placeholder sources, with their kind.
   std::vector<std::pair<std::string, MediaKind>> media_kinds;
-  // Media placeholders of the messages, distinct, in order of appearance.
-  std::vector<std::string> media_variables;
 };
 
 // Converts a portable prompt (no format, no body) into the native request

@@ -5,7 +5,7 @@
 
 #include "base/error/read_error.hpp"
 #include "spec/model_data/unicode_trim.hpp"
-#include "spec/prompt/media_placeholders.hpp"
+#include "spec/prompt/media_isolation.hpp"
 #include "spec/prompt/output_schema.hpp"
 #include "spec/prompt/portable_conversion.hpp"
 #include "spec/prompt/text_variables.hpp"
@@ -157,10 +157,7 @@ PromptSpec validate_portable(const AuthoredPrompt& authored) {
   PortableConversion conversion = convert_portable_prompt(authored);
   PromptSpec spec{std::move(conversion.request), authored.model, {}, {}, {}, std::nullopt, std::nullopt, std::nullopt};
   check_declared_output(spec);
-  if (authored.system) {
-    if (auto name = find_media_placeholder(*authored.system)) throw PromptSpecError::media_in_system_message(*name);
-  }
-  spec.media_variables = std::move(conversion.media_variables);
+  isolate_media_placeholders(spec);
   spec.variables = collect_text_variables(spec.request);
   spec.provider = authored.provider;
   spec.media_kinds = std::move(conversion.media_kinds);
@@ -195,6 +192,7 @@ PromptSpec validate_prompt(const AuthoredPrompt& authored) {
   }
   PromptSpec spec{native_request(authored), authored.model, {}, {}, {}, std::nullopt, std::nullopt, std::nullopt};
   check_declared_output(spec);
+  isolate_media_placeholders(spec);
   spec.variables = collect_text_variables(spec.request);
   spec.provider = authored.provider;
   spec.authored = authored;
