@@ -3,6 +3,7 @@
 #include <string>
 
 #include "spec/identity/identifier_rules.hpp"
+#include "spec/prompt/prompt_card_error.hpp"
 #include "spec/prompt/prompt_to_spec.hpp"
 #include "spec/prompt/validate_prompt.hpp"
 
@@ -11,18 +12,6 @@ namespace velk::spec {
 namespace {
 
 using Code = drune::PromptSpecError::Code;
-
-// The extension in option form: None, or Some("...") with quotation marks
-// and backslashes escaped.
-std::string option_text(const std::optional<std::string>& extension) {
-  if (!extension) return "None";
-  std::string text = "Some(\"";
-  for (const char c : *extension) {
-    if (c == '"' || c == '\\') text += '\\';
-    text += c;
-  }
-  return text + "\")";
-}
 
 }  // namespace
 
@@ -46,8 +35,7 @@ VelkError spec_error_to_catalogue(const drune::PromptSpecError& error) {
 }
 
 VelkError invalid_variable_name_error(std::string_view name) {
-  return VelkError(VelkErrorKind::PromptInvalidVariableName, "invalid variable name: " + std::string(name),
-                   Json{{"name", name}});
+  return prompt_card_error_to_catalogue(prompt_card_error::InvalidVariableName{std::string(name)});
 }
 
 void check_variable_names(const PromptSpec& prompt) {
@@ -68,9 +56,7 @@ PromptFileFormat prompt_file_format_from_extension(std::optional<std::string_vie
     if (*lowered == "json") return PromptFileFormat::Json;
     if (*lowered == "yml" || *lowered == "yaml") return PromptFileFormat::Yaml;
   }
-  throw VelkError(VelkErrorKind::PromptLoaderBadExtension,
-                  "prompt card loader extension is unsupported: " + option_text(lowered),
-                  Json{{"extension", lowered ? Json(*lowered) : Json(nullptr)}});
+  throw prompt_card_error_to_catalogue(prompt_card_error::LoaderBadExtension{lowered});
 }
 
 PromptSpec prompt_to_checked_spec(const PromptSpec& prompt) {
