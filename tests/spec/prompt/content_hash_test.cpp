@@ -24,6 +24,14 @@ TEST(PromptContentHash, HashesTheCanonicalAuthoredForm) {
   EXPECT_EQ(prompt_content_hash(prompt), "sha256:305afd7900279526e5dfc0309cd7be39b25c021f1a714f09c7c75740c00c7cde");
 }
 
+TEST(PromptContentHash, PortablePromptFromYaml) {
+  const PromptSpec prompt = parse_prompt_spec(
+      PromptFileFormat::Yaml, "settings:\n  max_output_tokens: 5\nsystem: s\nmodel: c\nprovider: anthropic\n");
+  // Digest checked with Python's hashlib over
+  // {"model":"c","provider":"anthropic","settings":{"max_output_tokens":5},"system":"s"}.
+  EXPECT_EQ(prompt_content_hash(prompt), "sha256:a81ce6379fcfc6834f3b829d30d1100527460861c46886167c835d5d425bffef");
+}
+
 TEST(PromptContentHash, MemberOrderAndNumberSpellingDoNotMatter) {
   const PromptSpec first = parse_prompt_spec(
       PromptFileFormat::Json,
