@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <stdexcept>
+#include <set>
 
 #include "base/error/read_error.hpp"
 #include "base/json/float_text.hpp"
@@ -39,8 +39,16 @@ struct NormalizedMessage {
 
 const std::string kSourceField = "messages.content.source";
 
-void declare_media(const std::string& name, MediaKind kind, std::vector<std::pair<std::string, MediaKind>>& kinds) {
-  for (const auto& [declared, declared_kind] : kinds) {
+// Media met while the messages are normalised: declared placeholder names,
+// inline media waiting to be bound, and the names already taken.
+struct MediaState {
+  std::vector<std::pair<std::string, MediaKind>> kinds;
+  std::vector<MediaBinding> bindings;
+  std::set<std::string> taken;
+};
+
+void declare_media(const std::string& name, MediaKind kind, MediaState& media) {
+  for (const auto& [declared, declared_kind] : media.kinds) {
     if (declared != name) continue;
     if (declared_kind != kind) {
       throw PromptSpecError::prompt_invalid(kSourceField,
@@ -48,22 +56,57 @@ void declare_media(const std::string& name, MediaKind kind, std::vector<std::pai
     }
     return;
   }
-  kinds.emplace_back(name, kind);
+  media.kinds.emplace_back(name, kind);
 }
 
-// The part of a media block whose source is a placeholder text.
-std::string media_part(const BlockSource& source, MediaKind kind, std::vector<std::pair<std::string, MediaKind>>& kinds) {
-  const auto* text = std::get_if<std::string>(&source);
-  if (text == nullptr) throw std::logic_error("inline media of portable prompts is not bound in this build");
-  const auto segments = split_media_segments(*text);
+// The part of a media block: a placeholder source as written, or the
+// placeholder of a generated name for inline media.
+std::string media_part(const BlockSource& source, MediaKind kind, MediaState& media) {
+  if (const auto* inline_media = std::get_if<MediaSource>(&source)) {
+    std::size_t n = media.bindings.size();
+    while (media.taken.contains("__velk_media_" + std::to_string(n))) ++n;
+    std::string name = "__velk_media_" + std::to_string(n);
+    media.taken.insert(name);
+    media.bindings.push_back({name, *inline_media, kind});
+    return media_placeholder(name);
+  }
+  const std::string& text = std::get<std::string>(source);
+  const auto segments = split_media_segments(text);
   if (segments.size() != 1 || segments.front().kind != PlaceholderSegment::Kind::Media) {
     throw PromptSpecError::prompt_invalid(kSourceField, "a media binding is exactly one `${media:name}` placeholder");
   }
-  declare_media(segments.front().value, kind, kinds);
-  return *text;
+  declare_media(segments.front().value, kind, media);
+  return text;
 }
 
-NormalizedMessage normalize(const PortableMessage& message, std::vector<std::pair<std::string, MediaKind>>& kinds) {
+void take_names(std::string_view text, std::set<std::string>& taken) {
+  for (const auto& segment : split_media_segments(text)) {
+    if (segment.kind == PlaceholderSegment::Kind::Media) taken.insert(segment.value);
+  }
+}
+
+// Every media placeholder name written in the messages' texts and sources.
+std::set<std::string> taken_names(const std::vector<PortableMessage>& messages) {
+  std::set<std::string> taken;
+  for (const PortableMessage& message : messages) {
+    if (const auto* text = std::get_if<std::string>(&message.content)) {
+      take_names(*text, taken);
+      continue;
+    }
+    for (const ContentBlock& block : std::get<std::vector<ContentBlock>>(message.content)) {
+      if (const auto* text_block = std::get_if<TextBlock>(&block)) {
+        take_names(text_block->text, taken);
+        continue;
+      }
+      const BlockSource& source =
+          std::holds_alternative<ImageBlock>(block) ? std::get<ImageBlock>(block).source : std::get<DocumentBlock>(block).source;
+      if (const auto* text = std::get_if<std::string>(&source)) take_names(*text, taken);
+    }
+  }
+  return taken;
+}
+
+NormalizedMessage normalize(const PortableMessage& message, MediaState& media) {
   NormalizedMessage normalized{message.role, {}, false};
   if (const auto* text = std::get_if<std::string>(&message.content)) {
     normalized.parts.push_back(*text);
@@ -76,9 +119,9 @@ NormalizedMessage normalize(const PortableMessage& message, std::vector<std::pai
     } else if (message.role == PortableRole::Assistant) {
       throw PromptSpecError::prompt_invalid("messages.content", "image and document blocks belong in user turns");
     } else if (const auto* image = std::get_if<ImageBlock>(&block)) {
-      normalized.parts.push_back(media_part(image->source, MediaKind::Image, kinds));
+      normalized.parts.push_back(media_part(image->source, MediaKind::Image, media));
     } else {
-      normalized.parts.push_back(media_part(std::get<DocumentBlock>(block).source, MediaKind::Document, kinds));
+      normalized.parts.push_back(media_part(std::get<DocumentBlock>(block).source, MediaKind::Document, media));
     }
   }
   return normalized;
@@ -277,10 +320,14 @@ PortableConversion convert_portable_prompt(const AuthoredPrompt& authored) {
   if (authored.response_format) {
     validate_output_schema(*authored.response_format, "response_format", target == Target::ChatCompletion);
   }
-  PortableConversion conversion{drune::ProviderRequest{}, {}};
+  PortableConversion conversion{drune::ProviderRequest{}, {}, {}};
   std::vector<NormalizedMessage> messages;
   if (authored.messages) {
-    for (const PortableMessage& message : *authored.messages) messages.push_back(normalize(message, conversion.media_kinds));
+    MediaState media;
+    media.taken = taken_names(*authored.messages);
+    for (const PortableMessage& message : *authored.messages) messages.push_back(normalize(message, media));
+    conversion.media_kinds = std::move(media.kinds);
+    conversion.bindings = std::move(media.bindings);
   }
   if (!has_content(authored, messages)) {
     throw PromptSpecError::prompt_invalid("messages", "a portable Prompt needs nonempty system or message content");

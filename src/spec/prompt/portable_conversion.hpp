@@ -6,6 +6,7 @@
 
 #include "drune/envelope/provider_request.hpp"
 #include "spec/prompt/authored_prompt.hpp"
+#include "spec/prompt/media_binding.hpp"
 #include "spec/prompt/prompt_spec.hpp"
 
 namespace velk::spec {
@@ -14,6 +15,8 @@ struct PortableConversion {
   drune::ProviderRequest request;
   // Media variables declared by placeholder sources, with their kind.
   std::vector<std::pair<std::string, MediaKind>> media_kinds;
+  // Inline media under generated names, in order of appearance.
+  std::vector<MediaBinding> bindings;
 };
 
 // Converts a portable prompt (no format, no body) into the native request

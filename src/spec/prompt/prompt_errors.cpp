@@ -23,6 +23,16 @@ VelkError spec_error_to_catalogue(const drune::PromptSpecError& error) {
     case Code::Serialize:
     case Code::Deserialize:
       return VelkError(VelkErrorKind::Internal, error.what(), Json{{"drune_code", error.code_text()}});
+    case Code::MediaPlaceholderNotFound:
+      return VelkError(VelkErrorKind::PromptUndeclaredMediaPlaceholder, error.what(), Json{{"name", fields.at("name")}});
+    case Code::UnsupportedMediaForProvider:
+      return VelkError(VelkErrorKind::PromptUnsupportedMediaForProvider, error.what(),
+                       Json{{"provider", fields.at("provider")}, {"kind", fields.at("kind")}});
+    case Code::InvalidMediaType:
+      return VelkError(VelkErrorKind::PromptInvalidMediaType, error.what(), Json{{"source", fields.at("text")}});
+    case Code::MediaTooLarge:
+      return VelkError(VelkErrorKind::PromptMediaTooLarge, error.what(),
+                       Json{{"path", fields.at("path")}, {"size", fields.at("size")}, {"limit", fields.at("limit")}});
     case Code::MediaInSystemMessage:
       return VelkError(VelkErrorKind::PromptMediaInSystemMessage, error.what(), Json{{"name", fields.at("name")}});
     case Code::MissingMediaVariable:

@@ -160,6 +160,9 @@ PromptSpec validate_portable(const AuthoredPrompt& authored) {
   isolate_media_placeholders(spec);
   spec.variables = collect_text_variables(spec.request);
   spec.provider = authored.provider;
+  for (const MediaBinding& binding : conversion.bindings) {
+    validate_prompt_media(spec, binding.name, binding.source, binding.kind);
+  }
   spec.media_kinds = std::move(conversion.media_kinds);
   spec.authored = authored;
   return spec;
