@@ -1,6 +1,5 @@
 #include "spec/card/card_spec.hpp"
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -14,6 +13,8 @@ CardSpec deserialize_card_spec(CardKind kind, Json spec) {
     case CardKind::Data: return read_data_spec(spec);
     case CardKind::Model: return read_model_spec(spec);
     case CardKind::Experiment: return deserialize_experiment_spec(spec);
+    case CardKind::Prompt: return read_prompt_card_spec(spec);
+    case CardKind::Agent: return read_agent_spec(spec);
     case CardKind::Verifier: return read_verifier_spec(spec);
     case CardKind::Service: return deserialize_service_spec(spec);
     case CardKind::Policy: return deserialize_policy_spec(spec);
@@ -23,11 +24,9 @@ CardSpec deserialize_card_spec(CardKind kind, Json spec) {
     case CardKind::Trigger: return deserialize_trigger_spec(spec);
     case CardKind::Operator: return deserialize_operator_spec(spec);
     case CardKind::Source: return deserialize_source_spec(spec);
-    case CardKind::External: throw ReadError(std::string(kExternalKindRefusal));
-    case CardKind::Prompt:
-    case CardKind::Agent: break;
+    case CardKind::External: break;
   }
-  throw std::logic_error("no spec reader for kind " + std::string(card_kind_name(kind)) + " in this build");
+  throw ReadError(std::string(kExternalKindRefusal));
 }
 
 CardSpec parse_card_spec(CardKind kind, Json spec) {

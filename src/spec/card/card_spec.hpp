@@ -3,6 +3,8 @@
 #include <variant>
 
 #include "base/json/json.hpp"
+#include "spec/card/agent_spec.hpp"
+#include "spec/card/prompt_card_spec.hpp"
 #include "spec/card/service_spec.hpp"
 #include "spec/card/spec_decode_error.hpp"
 #include "spec/identity/card_kind.hpp"
@@ -18,10 +20,9 @@
 namespace velk::spec {
 
 // The spec of one card: one record per named card kind, in the order of
-// CardKind. Prompt and Agent specs join once the prompt layer's validated
-// prompt is in this library.
-struct CardSpec : std::variant<DataSpec, ModelSpec, ExperimentSpec, VerifierSpec, ServiceSpec, PolicySpec, McpSpec,
-                               AuditSpec, ArtifactSpec, TriggerSpec, OperatorSpec, SourceSpec> {
+// CardKind.
+struct CardSpec : std::variant<DataSpec, ModelSpec, ExperimentSpec, PromptSpec, AgentSpec, VerifierSpec, ServiceSpec,
+                               PolicySpec, McpSpec, AuditSpec, ArtifactSpec, TriggerSpec, OperatorSpec, SourceSpec> {
   using variant::variant;
 };
 

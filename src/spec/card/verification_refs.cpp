@@ -48,7 +48,9 @@ void collect_verifier(const VerifierSpec& verifier, std::vector<VerificationRefs
 
 std::vector<VerificationRefs> collect_verification_refs(const CardSpec& spec) {
   std::vector<VerificationRefs> entries;
-  if (const auto* service = std::get_if<ServiceSpec>(&spec)) {
+  if (const auto* agent = std::get_if<AgentSpec>(&spec)) {
+    entries.push_back({"spec.verified_by", agent->verified_by, false});
+  } else if (const auto* service = std::get_if<ServiceSpec>(&spec)) {
     collect_service(*service, entries);
   } else if (const auto* verifier = std::get_if<VerifierSpec>(&spec)) {
     collect_verifier(*verifier, entries);

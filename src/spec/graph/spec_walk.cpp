@@ -81,6 +81,22 @@ void visit_verifier(const VerifierSpec& spec, const SpecRefVisitor& visit) {
   }
 }
 
+// An Agent card: its prompt (a reference, or an inline prompt that is not
+// entered), then its bindings.
+void visit_agent(const AgentSpec& spec, const SpecRefVisitor& visit) {
+  const auto& prompt = spec.prompt.form;
+  if (const auto* card = std::get_if<CardRef>(&prompt)) {
+    visit(ref_holder("spec.prompt", Ref{*card}));
+  } else if (const auto* sibling = std::get_if<SiblingRef>(&prompt)) {
+    visit(ref_holder("spec.prompt", Ref{*sibling}));
+  } else if (const auto* path = std::get_if<PathRef>(&prompt)) {
+    visit(ref_holder("spec.prompt", Ref{*path}));
+  } else {
+    visit(inline_body_holder("spec.prompt"));
+  }
+  visit_binding_refs("spec.verified_by", spec.verified_by, visit);
+}
+
 void visit_service(const ServiceSpec& spec, const SpecRefVisitor& visit) {
   for (std::size_t i = 0; i < spec.components.size(); ++i) {
     const std::string label = indexed("spec.components", i);
@@ -99,6 +115,8 @@ struct KindWalk {
     visit_ref_list("spec.target_refs", spec.target_refs, visit);
     visit_ref_list("spec.card_refs", spec.card_refs, visit);
   }
+  void operator()(const PromptSpec&) const {}
+  void operator()(const AgentSpec& spec) const { visit_agent(spec, visit); }
   void operator()(const VerifierSpec& spec) const { visit_verifier(spec, visit); }
   void operator()(const ServiceSpec& spec) const { visit_service(spec, visit); }
   void operator()(const McpSpec& spec) const { visit_ref_list("spec.tool_refs", spec.tool_refs, visit); }

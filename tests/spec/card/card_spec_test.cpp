@@ -37,6 +37,12 @@ TEST(CardSpec, KindChoosesTheRecord) {
   EXPECT_TRUE(std::holds_alternative<McpSpec>(deserialize_card_spec(CardKind::Mcp, Json{{"server_name", "x"}})));
   EXPECT_TRUE(
       std::holds_alternative<ArtifactSpec>(deserialize_card_spec(CardKind::Artifact, Json{{"artifact_kind", "onnx"}})));
+  const Json prompt = {{"provider", "openai"}, {"model", "gpt-4o"}, {"format", "chat_completion"},
+                       {"body", {{"messages", {{{"role", "user"}, {"content", "hi"}}}}}}};
+  EXPECT_TRUE(std::holds_alternative<PromptSpec>(deserialize_card_spec(CardKind::Prompt, prompt)));
+  EXPECT_TRUE(std::holds_alternative<AgentSpec>(deserialize_card_spec(
+      CardKind::Agent, Json{{"prompt", prompt}, {"execution_route", {{"kind", "native"}}}})));
+  EXPECT_EQ(failure_of(CardKind::Agent, Json{{"prompt", prompt}}), "missing field `execution_route`");
   // The same value read for another kind is that kind's record or its refusal.
   EXPECT_EQ(failure_of(CardKind::Model, data_spec()),
             "unknown variant `Parquet`, expected one of `Sklearn`, `Xgboost`, `Lightgbm`, `Catboost`, `Torch`, "
@@ -46,7 +52,8 @@ TEST(CardSpec, KindChoosesTheRecord) {
 TEST(CardSpec, TypeMemberIsDroppedUnread) {
   Json typed = data_spec();
   typed["type"] = "Model";
-  EXPECT_EQ(deserialize_card_spec(CardKind::Data, typed), deserialize_card_spec(CardKind::Data, data_spec()));
+  EXPECT_EQ(std::get<DataSpec>(deserialize_card_spec(CardKind::Data, typed)),
+            std::get<DataSpec>(deserialize_card_spec(CardKind::Data, data_spec())));
   EXPECT_EQ(failure_of(CardKind::Model, Json{{"type", 1}}), "missing field `interface`");
   EXPECT_EQ(failure_of(CardKind::Service, Json{{"type", "svc"}, {"description", "d"}}), "read");
   // The last member moves into the place of `type`, so its fault is met first.

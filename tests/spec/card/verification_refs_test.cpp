@@ -31,6 +31,11 @@ Json inline_agent(int bindings) {
   return Json{{"prompt", "prompts/judge.yaml"}, {"execution_route", {{"kind", "native"}}}, {"verified_by", list}};
 }
 
+TEST(VerificationRefs, AgentCardsHoldTheirOwnBindings) {
+  EXPECT_EQ(paths_of(collect(CardKind::Agent, inline_agent(2))), "spec.verified_by:2 ");
+  EXPECT_EQ(paths_of(collect(CardKind::Agent, inline_agent(0))), "spec.verified_by:0 ");
+}
+
 TEST(VerificationRefs, ServiceListsThenComponentsInOrder) {
   Json component = {{"alias", "a"}, {"ref", "cards/a.yaml"}};
   Json bound = component;

@@ -121,6 +121,26 @@ TEST(SpecWalk, InlineJudgeBodiesAreEnteredRightAfterTheirHolder) {
   EXPECT_EQ(eval.forms, (Forms{Form::Card, Form::Inline, Form::Inline, Form::Sibling}));
 }
 
+TEST(SpecWalk, AgentCardsListTheirPromptThenTheirBindings) {
+  Json agent = {{"prompt", sibling_json(kPrompt)},
+                {"execution_route", {{"kind", "native"}}},
+                {"verified_by", {{{"verifier", ref_json(kVerifier)}}}}};
+  const Walked referenced = walk(CardKind::Agent, agent);
+  EXPECT_EQ(referenced.labels, (Labels{"spec.prompt", "spec.verified_by[0].verifier"}));
+  EXPECT_EQ(referenced.forms, (Forms{Form::Sibling, Form::Card}));
+
+  // An inline prompt is a holder that is not entered; a prompt card has no
+  // references of its own.
+  const Json prompt = {{"provider", "openai"}, {"model", "gpt-4o"}, {"format", "chat_completion"},
+                       {"body", {{"messages", {{{"role", "user"}, {"content", "hi"}}}}}}};
+  agent["prompt"] = prompt;
+  agent.erase("verified_by");
+  const Walked inline_prompt = walk(CardKind::Agent, agent);
+  EXPECT_EQ(inline_prompt.labels, (Labels{"spec.prompt"}));
+  EXPECT_EQ(inline_prompt.forms, (Forms{Form::Inline}));
+  EXPECT_TRUE(walk(CardKind::Prompt, prompt).labels.empty());
+}
+
 TEST(SpecWalk, DataAndModelReferences) {
   const Json stats = {{"byte_count", 0}, {"sha256", std::string(64, 'a')}};
   const Json data_spec = {
