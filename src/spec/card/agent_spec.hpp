@@ -23,6 +23,9 @@ struct AgentSpec {
   std::vector<VerificationBinding> verified_by;
 };
 
+// Two agent specs are equal when their written forms are.
+bool operator==(const AgentSpec& left, const AgentSpec& right);
+
 const record::RecordSpec& describe(record::Tag<AgentSpec>);
 
 // Object form (other members refused) or array form. Throws ReadError.

@@ -15,7 +15,17 @@ namespace velk::spec {
 template <typename Body>
 struct InlineableRef {
   std::variant<CardRef, SiblingRef, Body, PathRef> form;
+  friend bool operator==(const InlineableRef&, const InlineableRef&) = default;
 };
+
+// The card reference a card or sibling form names; none for a path or an
+// inline body.
+template <typename Body>
+const CardRef* named_card(const InlineableRef<Body>& ref) noexcept {
+  if (const auto* card = std::get_if<CardRef>(&ref.form)) return card;
+  if (const auto* sibling = std::get_if<SiblingRef>(&ref.form)) return &sibling->sibling;
+  return nullptr;
+}
 
 // Reads and writes an InlineableRef whose body is read by `BodyCodec`; the
 // body form is taken only when the whole body reads. When no form fits:

@@ -28,6 +28,12 @@ bool attempt(const record::Content& input, const record::Flavour& flavour, Read&
 
 }  // namespace
 
+const CardRef* named_card(const Ref& ref) noexcept {
+  if (const auto* card = std::get_if<CardRef>(&ref.form)) return card;
+  if (const auto* sibling = std::get_if<SiblingRef>(&ref.form)) return &sibling->sibling;
+  return nullptr;
+}
+
 SiblingRef read_sibling_ref(record::Source& source) {
   if (source.peek() != record::Kind::Object) source.fail_invalid_type(kSiblingLabel);
   SiblingRef sibling;

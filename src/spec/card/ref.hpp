@@ -29,6 +29,9 @@ struct Ref {
   friend bool operator==(const Ref&, const Ref&) = default;
 };
 
+// The card reference a card or sibling form names; none for a path.
+const CardRef* named_card(const Ref& ref) noexcept;
+
 // The sibling form alone: an object whose member `sibling` reads as a card
 // reference; other members are skipped, an array is refused.
 SiblingRef read_sibling_ref(record::Source& source);

@@ -7,14 +7,7 @@ namespace {
 
 constexpr std::string_view kImplementationSpec = "spec.implementation.spec";
 
-const InlineCardBody* inline_body(const InlineTargetRef& ref) { return std::get_if<InlineCardBody>(&ref); }
-
-// The `verified_by` list of an agent written inline; absent means empty.
-std::vector<VerificationBinding> inline_agent_bindings(const InlineCardBody& agent) {
-  const auto member = agent.object.find("verified_by");
-  if (member == agent.object.end()) return {};
-  return read_verification_bindings(*member);
-}
+const AgentSpec* inline_agent(const LlmJudgeTask& judge) { return std::get_if<AgentSpec>(&judge.judge_ref.form); }
 
 void collect_service(const ServiceSpec& service, std::vector<VerificationRefs>& entries) {
   entries.push_back({"spec.verified_by", service.verified_by, false});
@@ -28,17 +21,16 @@ void collect_verifier(const VerifierSpec& verifier, std::vector<VerificationRefs
   if (const auto* single = std::get_if<VerifierTask>(&verifier.implementation)) {
     const auto* judge = std::get_if<LlmJudgeTask>(single);
     if (judge == nullptr) return;
-    if (const auto* agent = inline_body(judge->judge_ref)) {
-      entries.push_back(
-          {std::string(kImplementationSpec) + ".judge_ref.verified_by", inline_agent_bindings(*agent), true});
+    if (const auto* agent = inline_agent(*judge)) {
+      entries.push_back({std::string(kImplementationSpec) + ".judge_ref.verified_by", agent->verified_by, true});
     }
   } else if (const auto* eval = std::get_if<EvalSpec>(&verifier.implementation)) {
     for (const auto& [id, task] : eval->tasks) {
       const auto* judge = std::get_if<LlmJudgeTask>(&task);
       if (judge == nullptr) continue;
-      if (const auto* agent = inline_body(judge->judge_ref)) {
+      if (const auto* agent = inline_agent(*judge)) {
         entries.push_back({std::string(kImplementationSpec) + ".tasks[" + id.text() + "].LlmJudge.judge_ref.verified_by",
-                           inline_agent_bindings(*agent), true});
+                           agent->verified_by, true});
       }
     }
   }

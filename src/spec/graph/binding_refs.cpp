@@ -4,27 +4,6 @@
 
 namespace velk::spec {
 
-SpecRefHolder ref_holder(std::string label, const TargetRef& ref) {
-  if (const auto* card = std::get_if<CardRef>(&ref)) {
-    return named_card_holder(std::move(label), SpecRefHolder::Form::Card, *card);
-  }
-  if (const auto* sibling = std::get_if<SiblingCardRef>(&ref)) {
-    return named_card_holder(std::move(label), SpecRefHolder::Form::Sibling, sibling->sibling);
-  }
-  return path_holder(std::move(label), std::get<LocalCardPath>(ref).path);
-}
-
-SpecRefHolder ref_holder(std::string label, const InlineTargetRef& ref) {
-  if (const auto* card = std::get_if<CardRef>(&ref)) {
-    return named_card_holder(std::move(label), SpecRefHolder::Form::Card, *card);
-  }
-  if (const auto* sibling = std::get_if<SiblingCardRef>(&ref)) {
-    return named_card_holder(std::move(label), SpecRefHolder::Form::Sibling, sibling->sibling);
-  }
-  if (const auto* path = std::get_if<LocalCardPath>(&ref)) return path_holder(std::move(label), path->path);
-  return inline_body_holder(std::move(label));
-}
-
 void visit_binding_refs(std::string_view label, const std::vector<VerificationBinding>& bindings,
                         const SpecRefVisitor& visit) {
   for (std::size_t i = 0; i < bindings.size(); ++i) {

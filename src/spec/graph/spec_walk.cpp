@@ -11,55 +11,35 @@ std::string indexed(const std::string& label, std::size_t index) {
   return label + "[" + std::to_string(index) + "]";
 }
 
-// A model or data spec keeps its references as written; they were checked
-// to read as a Ref when the spec was decoded.
-SpecRefHolder written_ref_holder(std::string label, const CardReference& reference) {
-  return ref_holder(std::move(label), deserialize_ref(reference.value));
-}
-
 void visit_ref_list(const std::string& label, const std::vector<Ref>& refs, const SpecRefVisitor& visit) {
   for (std::size_t i = 0; i < refs.size(); ++i) visit(ref_holder(indexed(label, i), refs[i]));
 }
 
-void visit_written_ref_list(const std::string& label, const std::vector<CardReference>& refs,
-                            const SpecRefVisitor& visit) {
-  for (std::size_t i = 0; i < refs.size(); ++i) visit(written_ref_holder(indexed(label, i), refs[i]));
+// An agent's spec under `prefix`: its prompt (a reference, or an inline
+// prompt that is not entered), then its bindings.
+void visit_agent_body(const std::string& prefix, const AgentSpec& spec, const SpecRefVisitor& visit) {
+  visit(ref_holder(prefix + ".prompt", spec.prompt));
+  visit_binding_refs(prefix + ".verified_by", spec.verified_by, visit);
 }
 
-// An agent written inline: its prompt (a reference, or an inline prompt that
-// is not entered), then its bindings.
-void visit_inline_agent_body(const std::string& prefix, const Json& body, const SpecRefVisitor& visit) {
-  if (const auto prompt = body.find("prompt"); prompt != body.end()) {
-    SpecRefHolder holder = inline_body_holder(prefix + ".prompt");
-    try {
-      holder = ref_holder(prefix + ".prompt", deserialize_ref(*prompt));
-    } catch (const ReadError&) {
-      // An inline prompt.
-    }
-    visit(holder);
-  }
-  if (const auto bindings = body.find("verified_by"); bindings != body.end()) {
-    visit_binding_refs(prefix + ".verified_by", read_verification_bindings(*bindings), visit);
-  }
-}
-
-void visit_judge(const std::string& label, const InlineTargetRef& judge, const SpecRefVisitor& visit) {
+// A judge reference, then the agent it holds inline, if any.
+void visit_judge(const std::string& label, const InlineableRef<AgentSpec>& judge, const SpecRefVisitor& visit) {
   visit(ref_holder(label, judge));
-  if (const auto* body = std::get_if<InlineCardBody>(&judge)) visit_inline_agent_body(label, body->object, visit);
+  if (const auto* body = std::get_if<AgentSpec>(&judge.form)) visit_agent_body(label, *body, visit);
 }
 
 void visit_data(const DataSpec& spec, const SpecRefVisitor& visit) {
-  visit_written_ref_list("spec.card_refs", spec.card_refs, visit);
+  visit_ref_list("spec.card_refs", spec.card_refs, visit);
   for (const auto& [name, split] : spec.splits) {
-    if (const auto* rows = std::get_if<CardReference>(&split.strategy)) {
-      visit(written_ref_holder("spec.splits[" + name + "].strategy.Materialized", *rows));
+    if (const auto* rows = std::get_if<Ref>(&split.strategy)) {
+      visit(ref_holder("spec.splits[" + name + "].strategy.Materialized", *rows));
     }
   }
   if (const auto* text = std::get_if<data_interface::TextMeta>(&spec.interface); text && text->manifest_ref) {
-    visit(written_ref_holder("spec.interface.Text.manifest_ref", *text->manifest_ref));
+    visit(ref_holder("spec.interface.Text.manifest_ref", *text->manifest_ref));
   }
   if (const auto* image = std::get_if<data_interface::ImageMeta>(&spec.interface); image && image->manifest_ref) {
-    visit(written_ref_holder("spec.interface.Image.manifest_ref", *image->manifest_ref));
+    visit(ref_holder("spec.interface.Image.manifest_ref", *image->manifest_ref));
   }
 }
 
@@ -81,22 +61,6 @@ void visit_verifier(const VerifierSpec& spec, const SpecRefVisitor& visit) {
   }
 }
 
-// An Agent card: its prompt (a reference, or an inline prompt that is not
-// entered), then its bindings.
-void visit_agent(const AgentSpec& spec, const SpecRefVisitor& visit) {
-  const auto& prompt = spec.prompt.form;
-  if (const auto* card = std::get_if<CardRef>(&prompt)) {
-    visit(ref_holder("spec.prompt", Ref{*card}));
-  } else if (const auto* sibling = std::get_if<SiblingRef>(&prompt)) {
-    visit(ref_holder("spec.prompt", Ref{*sibling}));
-  } else if (const auto* path = std::get_if<PathRef>(&prompt)) {
-    visit(ref_holder("spec.prompt", Ref{*path}));
-  } else {
-    visit(inline_body_holder("spec.prompt"));
-  }
-  visit_binding_refs("spec.verified_by", spec.verified_by, visit);
-}
-
 void visit_service(const ServiceSpec& spec, const SpecRefVisitor& visit) {
   for (std::size_t i = 0; i < spec.components.size(); ++i) {
     const std::string label = indexed("spec.components", i);
@@ -110,13 +74,13 @@ struct KindWalk {
   const SpecRefVisitor& visit;
 
   void operator()(const DataSpec& spec) const { visit_data(spec, visit); }
-  void operator()(const ModelSpec& spec) const { visit_written_ref_list("spec.card_refs", spec.card_refs, visit); }
+  void operator()(const ModelSpec& spec) const { visit_ref_list("spec.card_refs", spec.card_refs, visit); }
   void operator()(const ExperimentSpec& spec) const {
     visit_ref_list("spec.target_refs", spec.target_refs, visit);
     visit_ref_list("spec.card_refs", spec.card_refs, visit);
   }
   void operator()(const PromptSpec&) const {}
-  void operator()(const AgentSpec& spec) const { visit_agent(spec, visit); }
+  void operator()(const AgentSpec& spec) const { visit_agent_body("spec", spec, visit); }
   void operator()(const VerifierSpec& spec) const { visit_verifier(spec, visit); }
   void operator()(const ServiceSpec& spec) const { visit_service(spec, visit); }
   void operator()(const McpSpec& spec) const { visit_ref_list("spec.tool_refs", spec.tool_refs, visit); }

@@ -40,7 +40,7 @@ void check_on_failure(const std::string& entry, const VerificationBinding& bindi
   std::set<CardKey> operators;
   std::vector<Json> inline_operators;
   for (std::size_t j = 0; j < binding.on_failure.size(); ++j) {
-    const InlineTargetRef& target = binding.on_failure[j];
+    const InlineSpecRef& target = binding.on_failure[j];
     const std::string path = entry + ".on_failure[" + std::to_string(j) + "]";
     if (const CardRef* card = named_card(target)) {
       if (card->kind != CardKind::Operator) {
@@ -52,8 +52,8 @@ void check_on_failure(const std::string& entry, const VerificationBinding& bindi
         findings.emplace_back(VelkErrorKind::SpecDuplicateBindingOperator,
                               "duplicate " + entry + ".on_failure Operator " + fmt_card_ref(*card), std::move(details));
       }
-    } else if (const auto* body = std::get_if<InlineCardBody>(&target)) {
-      Json written = inline_operator_value(body->object);
+    } else if (const auto* body = std::get_if<Json>(&target.form)) {
+      Json written = inline_operator_value(*body);
       const bool repeated = std::any_of(inline_operators.begin(), inline_operators.end(),
                                         [&](const Json& kept) { return json_same_value(kept, written); });
       if (!repeated) {

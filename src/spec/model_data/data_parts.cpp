@@ -88,7 +88,7 @@ const UnionSpec& describe(Tag<SplitStrategy>) {
   static const UnionSpec spec = UnionDecl<SplitStrategy>::adjacently_tagged("SplitStrategy", "kind", "value",
                                                                             Unknown::Ignore)
                                     .tag_read_as(AdjacentTag::NameInObjectForm)
-                                    .variant<CardReference>("Materialized")
+                                    .variant<Ref>("Materialized")
                                     .variant<ColumnRule>("Column")
                                     .variant<IndexRange>("IndexRange")
                                     .variant<RowIndices>("Indices");

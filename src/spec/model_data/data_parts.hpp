@@ -12,7 +12,7 @@
 
 #include "base/record/record.hpp"
 #include "base/time/utc_instant.hpp"
-#include "spec/model_data/card_reference.hpp"
+#include "spec/card/ref.hpp"
 #include "spec/model_data/field_name.hpp"
 #include "spec/model_data/field_spec.hpp"
 
@@ -63,7 +63,7 @@ using RowIndices = std::vector<std::int64_t>;
 
 // Materialized (the card holding the split's rows), Column, IndexRange,
 // Indices; written {"kind": ..., "value": ...}.
-struct SplitStrategy : std::variant<CardReference, ColumnRule, IndexRange, RowIndices> {
+struct SplitStrategy : std::variant<Ref, ColumnRule, IndexRange, RowIndices> {
   using variant::variant;
 };
 

@@ -83,14 +83,14 @@ struct JsonlMeta {
 
 struct ImageMeta {
   ImageFormat format = ImageFormat::Png;
-  std::optional<CardReference> manifest_ref;
+  std::optional<Ref> manifest_ref;
   ColorMode color_mode = ColorMode::Rgb;
   friend bool operator==(const ImageMeta&, const ImageMeta&) = default;
 };
 
 struct TextMeta {
   std::string encoding = "utf-8";
-  std::optional<CardReference> manifest_ref;
+  std::optional<Ref> manifest_ref;
   friend bool operator==(const TextMeta&, const TextMeta&) = default;
 };
 
@@ -143,7 +143,7 @@ using SplitMap = std::map<std::string, DataSplit>;
 struct DataSpec {
   DataInterface interface;
   DataSchema schema;
-  std::vector<CardReference> card_refs;
+  std::vector<Ref> card_refs;
   SplitMap splits;
   std::vector<std::string> target_columns;
   std::optional<SqlLogic> sql;

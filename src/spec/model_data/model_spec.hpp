@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/record/record.hpp"
-#include "spec/model_data/card_reference.hpp"
+#include "spec/card/ref.hpp"
 #include "spec/model_data/field_spec.hpp"
 #include "spec/model_data/torch_save_format.hpp"
 
@@ -144,7 +144,7 @@ struct ModelSpec {
   TaskType task_type = TaskType::Other;
   ModelSignature signature;
   std::optional<SampleInput> sample_input;
-  std::vector<CardReference> card_refs;
+  std::vector<Ref> card_refs;
   friend bool operator==(const ModelSpec&, const ModelSpec&) = default;
 };
 

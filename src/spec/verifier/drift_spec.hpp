@@ -8,7 +8,7 @@
 
 #include "base/json/json.hpp"
 #include "base/record/record.hpp"
-#include "spec/verifier/target_ref.hpp"
+#include "spec/card/ref.hpp"
 
 namespace velk::spec {
 
@@ -75,7 +75,7 @@ struct DriftProfile : std::variant<PsiProfile, SpcProfile, CustomProfile> {
 
 // The watched quantity.
 struct DistributionSignal {
-  TargetRef baseline_ref;
+  Ref baseline_ref;
   std::vector<std::string> features;
   friend bool operator==(const DistributionSignal&, const DistributionSignal&) = default;
 };

@@ -31,8 +31,8 @@ VelkError judge_ref_kind_error(CardKind kind) {
                         kind);
 }
 
-TargetRef DatasetRefCodec::read(Source& source) {
-  TargetRef ref = Codec<TargetRef>::read(source);
+Ref DatasetRefCodec::read(Source& source) {
+  Ref ref = read_ref(source);
   if (const CardRef* card = named_card(ref); card != nullptr && card->kind != CardKind::Data) {
     source.fail_here(dataset_ref_kind_error(card->kind).text());
   }

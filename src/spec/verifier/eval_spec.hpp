@@ -8,13 +8,13 @@
 #include "spec/error/velk_error.hpp"
 #include "spec/verifier/eval_options.hpp"
 #include "spec/verifier/eval_task.hpp"
-#include "spec/verifier/target_ref.hpp"
+#include "spec/card/ref.hpp"
 
 namespace velk::spec {
 
 // The body of an eval verifier.
 struct EvalSpec {
-  std::optional<TargetRef> dataset;
+  std::optional<Ref> dataset;
   TaskMap tasks;
   std::optional<Workflow> workflow;
   std::optional<EvalSampling> sampling;
@@ -31,8 +31,8 @@ VelkError judge_ref_kind_error(CardKind kind);
 // A dataset reference, refused as soon as it is read when it names a card
 // that is not a Data card.
 struct DatasetRefCodec {
-  static TargetRef read(record::Source& source);
-  static void write(record::Sink& sink, const TargetRef& value) { record::Codec<TargetRef>::write(sink, value); }
+  static Ref read(record::Source& source);
+  static void write(record::Sink& sink, const Ref& value) { write_ref(sink, value); }
 };
 
 const record::RecordSpec& describe(record::Tag<EvalSpec>);

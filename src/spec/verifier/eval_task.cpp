@@ -33,7 +33,7 @@ const RecordSpec& describe(Tag<LlmJudgeTask>) {
   static const RecordSpec spec("LlmJudgeTask", Unknown::Refuse,
                                {
                                    required<&LlmJudgeTask::id, TaskIdCodec>("id"),
-                                   required<&LlmJudgeTask::judge_ref>("judge_ref"),
+                                   required<&LlmJudgeTask::judge_ref, InlineableRefCodec<AgentSpec>>("judge_ref"),
                                    leave_off(optional<&LlmJudgeTask::context_path, OptionalJsonPath>("context_path")),
                                    required<&LlmJudgeTask::expected>("expected"),
                                    required<&LlmJudgeTask::op, ComparisonOperatorCodec>("operator"),

@@ -12,7 +12,8 @@
 #include "spec/identity/text_newtypes.hpp"
 #include "spec/verifier/comparison_operator.hpp"
 #include "spec/verifier/eval_condition.hpp"
-#include "spec/verifier/target_ref.hpp"
+#include "spec/card/agent_spec.hpp"
+#include "spec/card/inlineable_ref.hpp"
 
 namespace velk::spec {
 
@@ -33,7 +34,7 @@ struct LlmJudgeTask {
   static constexpr std::uint32_t kDefaultMaxRetries = 2;
 
   TaskId id{""};
-  InlineTargetRef judge_ref;
+  InlineableRef<AgentSpec> judge_ref;
   std::optional<std::string> context_path;
   Json expected;
   ComparisonOperator op;

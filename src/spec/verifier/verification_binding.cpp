@@ -10,9 +10,22 @@ using namespace velk::record;
 
 namespace {
 
+// An inline body taken only when `BodyCodec` reads the whole value, then
+// kept as written.
+template <typename BodyCodec>
+struct WrittenBodyCodec {
+  static Json read(Source& source) {
+    const Content input = source.take_content();
+    BufferedSource buffered(input, Form::Buffered, source.flavour());
+    static_cast<void>(BodyCodec::read(buffered));
+    return json_from_content(input);
+  }
+  static void write(Sink& sink, const Json& body) { sink.json(body); }
+};
+
 // Inline bodies: a Trigger card's spec, an Operator card's spec.
-using RunsOnCodec = OptionalCodec<InlineTargetRefCodec<TriggerSpecCodec>>;
-using OnFailureCodec = ListCodec<InlineTargetRefCodec<Codec<OperatorSpec>>>;
+using RunsOnCodec = OptionalCodec<InlineableRefCodec<Json, WrittenBodyCodec<TriggerSpecCodec>>>;
+using OnFailureCodec = ListCodec<InlineableRefCodec<Json, WrittenBodyCodec<Codec<OperatorSpec>>>>;
 
 }  // namespace
 

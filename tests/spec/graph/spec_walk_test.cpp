@@ -109,7 +109,10 @@ TEST(SpecWalk, InlineJudgeBodiesAreEnteredRightAfterTheirHolder) {
                            {"expected", 1}, {"operator", "equals"}};
   Json inline_task = judge_task;
   inline_task["id"] = "a";
-  inline_task["judge_ref"] = {{"prompt", {{"provider", "openai"}, {"model", "gpt"}}}};
+  inline_task["judge_ref"] = {
+      {"prompt", Json::parse(R"({"provider": "openai", "model": "gpt", "format": "chat_completion",
+                                 "body": {"messages": [{"role": "user", "content": "Judge"}]}})")},
+      {"execution_route", {{"kind", "native"}}}};
   const Json eval_spec = {
       {"implementation",
        {{"kind", "eval"},

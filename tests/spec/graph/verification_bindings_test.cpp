@@ -18,9 +18,9 @@ const CardRef kModel = card(CardKind::Model, "mmm");
 const CardRef kService = card(CardKind::Service, "svc");
 const CardRef kOperator = card(CardKind::Operator, "page");
 
-VerificationBinding bind(TargetRef verifier, std::optional<InlineTargetRef> runs_on = std::nullopt,
-                         std::vector<InlineTargetRef> on_failure = {}) {
-  return {std::move(verifier), std::move(runs_on), std::move(on_failure)};
+VerificationBinding bind(decltype(Ref::form) verifier, std::optional<InlineSpecRef> runs_on = std::nullopt,
+                         std::vector<InlineSpecRef> on_failure = {}) {
+  return {Ref{std::move(verifier)}, std::move(runs_on), std::move(on_failure)};
 }
 
 Json ref_json(const CardRef& ref) { return record::write_value(ref); }
@@ -42,8 +42,8 @@ void expect_findings(const std::vector<VelkError>& found, const std::vector<Find
 
 TEST(VerificationBindings, VerifierKindAndDuplicates) {
   const std::vector<VerificationBinding> bindings = {
-      bind(kVerifier), bind(SiblingCardRef{card(CardKind::Verifier, "check", "1.0.0", "team", kUid)}),
-      bind(kModel),    bind(LocalCardPath{"v.yaml"}),
+      bind(kVerifier), bind(SiblingRef{card(CardKind::Verifier, "check", "1.0.0", "team", kUid)}),
+      bind(kModel),    bind(PathRef{"v.yaml"}),
       bind(kModel),    bind(kOtherVerifier),
   };
   expect_findings(
@@ -76,13 +76,13 @@ TEST(VerificationBindings, RunsOnAndOnFailure) {
   Json as_float = http;
   as_float["body"]["a"] = 1.0;
   const std::vector<VerificationBinding> bindings = {
-      bind(kVerifier, InlineTargetRef{kService},
-           {InlineTargetRef{kOperator}, InlineTargetRef{kVerifier}, InlineTargetRef{kVerifier},
-            InlineTargetRef{card(CardKind::Operator, "page", "1.0.0", "team", kUid)}}),
-      bind(kOtherVerifier, InlineTargetRef{InlineCardBody{{{"kind", "observations_ready"}}}},
-           {InlineTargetRef{kOperator}, InlineTargetRef{InlineCardBody{http}},
-            InlineTargetRef{InlineCardBody{as_float}}, InlineTargetRef{InlineCardBody{reordered}},
-            InlineTargetRef{LocalCardPath{"ops.yaml"}}}),
+      bind(kVerifier, InlineSpecRef{kService},
+           {InlineSpecRef{kOperator}, InlineSpecRef{kVerifier}, InlineSpecRef{kVerifier},
+            InlineSpecRef{card(CardKind::Operator, "page", "1.0.0", "team", kUid)}}),
+      bind(kOtherVerifier, InlineSpecRef{Json{{"kind", "observations_ready"}}},
+           {InlineSpecRef{kOperator}, InlineSpecRef{http},
+            InlineSpecRef{as_float}, InlineSpecRef{reordered},
+            InlineSpecRef{PathRef{"ops.yaml"}}}),
   };
   const std::string e0 = "spec.components[0].verified_by[0]";
   expect_findings(
@@ -118,9 +118,9 @@ TEST(VerificationBindings, InlineOperatorsCompareMemberByMember) {
   described["description"] = "page the team";
   const std::vector<VerificationBinding> bindings = {
       bind(kVerifier, std::nullopt,
-           {InlineTargetRef{InlineCardBody{slack}}, InlineTargetRef{InlineCardBody{described}},
-            InlineTargetRef{InlineCardBody{with_empty_headers}}, InlineTargetRef{InlineCardBody{without_headers}},
-            InlineTargetRef{kOperator}}),
+           {InlineSpecRef{slack}, InlineSpecRef{described},
+            InlineSpecRef{with_empty_headers}, InlineSpecRef{without_headers},
+            InlineSpecRef{kOperator}}),
   };
   const std::vector<VelkError> found = check_binding_location("spec.verified_by", bindings);
   ASSERT_EQ(found.size(), 1u);

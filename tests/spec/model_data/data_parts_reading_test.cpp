@@ -37,7 +37,7 @@ TEST(SplitStrategyReading, FormsReadAlike) {
       read_json<SplitStrategy>(R"({"value": {"name": "age", "op": 6, "value": [1, 2]}, "kind": "Column"})"));
   EXPECT_EQ(held.op, SplitOp::In);
   const auto materialized = read_json<SplitStrategy>(R"({"kind": "Materialized", "value": "splits/train.yaml"})");
-  EXPECT_EQ(std::get<CardReference>(materialized).value, "splits/train.yaml");
+  EXPECT_EQ(std::get<PathRef>(std::get<Ref>(materialized).form).path, "splits/train.yaml");
   EXPECT_EQ(read_json<SplitStrategy>(R"({"value": {"sibling": {"kind": "Artifact", "name": "rows",
              "version": "1.0.0"}}, "kind": "Materialized"})")
                 .index(),

@@ -46,7 +46,7 @@ TEST(DataInterfaceReading, DefaultsAndMemberOrder) {
             DataInterface(di::ArrowMeta{"15", ArrowFormat::Ipc}));
   const auto image = std::get<di::ImageMeta>(read_json<DataInterface>(
       R"({"kind": "Image", "meta": {"format": "Png", "color_mode": "Rgb", "manifest_ref": "files.yaml"}})"));
-  EXPECT_EQ(image.manifest_ref->value, "files.yaml");
+  EXPECT_EQ(std::get<PathRef>(image.manifest_ref->form).path, "files.yaml");
   EXPECT_EQ(read_data_interface_meta(9, Json::object()), DataInterface(di::TextMeta{}));
 }
 

@@ -122,13 +122,13 @@ TEST(EvalTaskTest, JudgeDefaultsAndReferenceForms) {
   EXPECT_TRUE(judge.depends_on.empty());
   ASSERT_NE(named_card(judge.judge_ref), nullptr);
   EXPECT_EQ(named_card(judge.judge_ref)->kind, CardKind::Agent);
-  EXPECT_TRUE(std::holds_alternative<SiblingCardRef>(judge.judge_ref));
+  EXPECT_TRUE(std::holds_alternative<SiblingRef>(judge.judge_ref.form));
 
   const auto once = std::get<LlmJudgeTask>(testing::read_document<EvalTask>(
       R"({"kind": "llm_judge", "id": "j", "expected": 1, "operator": "equals", "max_retries": 0,
           "judge_ref": "agents/judge.yaml"})"));
   EXPECT_EQ(once.max_retries, 0u);
-  EXPECT_EQ(std::get<LocalCardPath>(once.judge_ref).path, "agents/judge.yaml");
+  EXPECT_EQ(std::get<PathRef>(once.judge_ref.form).path, "agents/judge.yaml");
 }
 
 TEST(EvalConditionTest, ReadingTable) {

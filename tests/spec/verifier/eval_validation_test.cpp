@@ -143,10 +143,10 @@ TEST(EvalValidationTest, InvalidPatternAndDatasetBuiltInMemory) {
   EvalSpec direct;
   CardRef model;
   model.kind = CardKind::Model;
-  direct.dataset = TargetRef(model);
+  direct.dataset = Ref{model};
   EXPECT_EQ(validation_of(direct),
             "[VELK_ZORV_400_EVAL_REF_KIND_MISMATCH] dataset_ref must reference a Data card; got Model");
-  direct.dataset = TargetRef(LocalCardPath{"cards/model.yaml"});
+  direct.dataset = Ref{PathRef{"cards/model.yaml"}};
   EXPECT_EQ(validation_of(direct), "valid");
 }
 

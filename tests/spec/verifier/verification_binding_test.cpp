@@ -56,10 +56,10 @@ TEST(VerificationBindingTest, ReferenceForms) {
       {"verifier": {"sibling": {"kind": "Verifier", "name": "quality", "version": "1.0.0"}}},
       {"verifier": {"kind": "Verifier", "name": "quality", "version": "1.0.0", "note": "x"}}])"));
   ASSERT_EQ(bindings.size(), 4u);
-  EXPECT_EQ(std::get<LocalCardPath>(bindings[0].verifier).path, "verifiers/quality.yaml");
-  EXPECT_EQ(std::get<LocalCardPath>(bindings[1].verifier).path, "space/Verifier/quality@1.0.0");
-  EXPECT_TRUE(std::holds_alternative<SiblingCardRef>(bindings[2].verifier));
-  EXPECT_TRUE(std::holds_alternative<CardRef>(bindings[3].verifier));
+  EXPECT_EQ(std::get<PathRef>(bindings[0].verifier.form).path, "verifiers/quality.yaml");
+  EXPECT_EQ(std::get<PathRef>(bindings[1].verifier.form).path, "space/Verifier/quality@1.0.0");
+  EXPECT_TRUE(std::holds_alternative<SiblingRef>(bindings[2].verifier.form));
+  EXPECT_TRUE(std::holds_alternative<CardRef>(bindings[3].verifier.form));
   EXPECT_EQ(named_card(bindings[3].verifier)->kind, CardKind::Verifier);
 }
 
