@@ -11,7 +11,7 @@ namespace {
 PromptSpec validated(const AuthoredPrompt& authored) {
   try {
     return validate_prompt(authored);
-  } catch (const drune::PromptSpecError& error) {
+  } catch (const PromptSpecError& error) {
     throw ReadError(error.what());
   }
 }

@@ -14,7 +14,7 @@ std::string prompt_content_hash(const PromptSpec& prompt) {
   AuthoredPrompt authored;
   try {
     authored = prompt_to_spec(checked);
-  } catch (const drune::PromptSpecError& error) {
+  } catch (const PromptSpecError& error) {
     throw VelkError(VelkErrorKind::Internal,
                     std::string("a compiled PromptSpec always serializes its authored form: ") + error.what());
   }

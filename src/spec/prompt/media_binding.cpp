@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "drune/binding/prompt_spec_error.hpp"
+#include "spec/prompt/prompt_spec_error.hpp"
 #include "spec/model_data/unicode_trim.hpp"
 #include "spec/prompt/media_isolation.hpp"
 #include "spec/prompt/media_placeholders.hpp"
@@ -12,7 +12,6 @@ namespace velk::spec {
 
 namespace {
 
-using drune::PromptSpecError;
 using drune::ProviderName;
 using drune::ProviderRequestKind;
 

@@ -4,14 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "drune/binding/prompt_spec_error.hpp"
+#include "spec/prompt/prompt_spec_error.hpp"
 #include "spec/prompt/media_placeholders.hpp"
 
 namespace velk::spec {
 
 namespace {
 
-using drune::PromptSpecError;
 using drune::ProviderRequestKind;
 
 void refuse_media_in_system(const Json& text) {

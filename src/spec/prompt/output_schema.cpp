@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "drune/binding/prompt_spec_error.hpp"
+#include "spec/prompt/prompt_spec_error.hpp"
 
 namespace velk::spec {
 
@@ -29,10 +29,10 @@ bool names_built_in_draft(std::string_view uri) {
 }  // namespace
 
 void validate_output_schema(const Json& schema, std::string_view field, bool strict) {
-  if (!schema.is_object()) throw drune::PromptSpecError::prompt_invalid(field, "an output schema is a JSON object");
+  if (!schema.is_object()) throw PromptSpecError::prompt_invalid(field, "an output schema is a JSON object");
   const auto declared = schema.find("$schema");
   if (declared != schema.end() && declared->is_string() && !names_built_in_draft(declared->get<std::string>())) {
-    throw drune::PromptSpecError::prompt_invalid(
+    throw PromptSpecError::prompt_invalid(
         std::string(field) + ".$schema",
         "only the built-in JSON Schema drafts (4, 6, 7, 2019-09, 2020-12) are supported; custom meta-schemas are "
         "never fetched");
@@ -40,7 +40,7 @@ void validate_output_schema(const Json& schema, std::string_view field, bool str
   if (strict) {
     const auto type = schema.find("type");
     if (type == schema.end() || !type->is_string() || type->get<std::string>() != "object") {
-      throw drune::PromptSpecError::prompt_invalid(std::string(field) + ".type",
+      throw PromptSpecError::prompt_invalid(std::string(field) + ".type",
                                                    "strict OpenAI structured output requires a root `type: object` "
                                                    "schema");
     }

@@ -38,7 +38,7 @@ PromptSpec parse_prompt_spec(PromptFileFormat format, std::string_view text) {
     return compile_and_check(read_authored_prompt_yaml(text));
   } catch (const ReadError& error) {
     throw failure(error.what());
-  } catch (const drune::PromptSpecError& error) {
+  } catch (const PromptSpecError& error) {
     throw failure(error.what());
   } catch (const VelkError& error) {
     throw failure(error.text());

@@ -9,7 +9,7 @@
 
 #include "base/error/read_error.hpp"
 #include "base/json/float_text.hpp"
-#include "drune/binding/prompt_spec_error.hpp"
+#include "spec/prompt/prompt_spec_error.hpp"
 #include "spec/prompt/media_placeholders.hpp"
 #include "spec/prompt/output_schema.hpp"
 
@@ -17,7 +17,6 @@ namespace velk::spec {
 
 namespace {
 
-using drune::PromptSpecError;
 using drune::ProviderName;
 
 enum class Target { ChatCompletion, Messages, GenerateContent };

@@ -11,11 +11,11 @@ namespace velk::spec {
 
 namespace {
 
-using Code = drune::PromptSpecError::Code;
+using Code = PromptSpecError::Code;
 
 }  // namespace
 
-VelkError spec_error_to_catalogue(const drune::PromptSpecError& error) {
+VelkError spec_error_to_catalogue(const PromptSpecError& error) {
   const Json& fields = error.fields();
   switch (error.code()) {
     case Code::MissingVariable:
@@ -74,7 +74,7 @@ PromptSpec prompt_to_checked_spec(const PromptSpec& prompt) {
     PromptSpec fresh = validate_prompt(prompt_to_spec(prompt));
     check_variable_names(fresh);
     return fresh;
-  } catch (const drune::PromptSpecError& error) {
+  } catch (const PromptSpecError& error) {
     throw spec_error_to_catalogue(error);
   }
 }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "drune/binding/prompt_spec_error.hpp"
+#include "spec/prompt/prompt_spec_error.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/prompt/prompt_spec.hpp"
 
@@ -16,7 +16,7 @@ enum class PromptFileFormat { Json, Yaml };
 
 // The platform error of a prompt specification failure: the message is its
 // display text; the code and details follow the variant.
-VelkError spec_error_to_catalogue(const drune::PromptSpecError& error);
+VelkError spec_error_to_catalogue(const PromptSpecError& error);
 
 // "invalid variable name: <name>" with the details {"name": name}.
 VelkError invalid_variable_name_error(std::string_view name);

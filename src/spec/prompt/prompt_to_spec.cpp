@@ -8,7 +8,6 @@ namespace velk::spec {
 
 namespace {
 
-using drune::PromptSpecError;
 using drune::ProviderName;
 using drune::ProviderRequest;
 using drune::ProviderRequestKind;

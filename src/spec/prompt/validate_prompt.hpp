@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "base/json/json.hpp"
-#include "drune/binding/prompt_spec_error.hpp"
+#include "spec/prompt/prompt_spec_error.hpp"
 #include "drune/envelope/provider_request.hpp"
 #include "spec/prompt/authored_prompt.hpp"
 #include "spec/prompt/prompt_spec.hpp"

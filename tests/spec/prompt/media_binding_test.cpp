@@ -26,7 +26,7 @@ std::string outcome(const AuthoredPrompt& prompt) {
     const Json& messages = body.contains("contents") ? body.at("contents") : body.at("messages");
     const Json& parts = messages.back().contains("parts") ? messages.back().at("parts") : messages.back().at("content");
     return parts.back().dump();
-  } catch (const drune::PromptSpecError& error) {
+  } catch (const PromptSpecError& error) {
     return error.what();
   }
 }

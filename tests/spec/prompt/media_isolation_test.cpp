@@ -37,7 +37,7 @@ TEST(MediaIsolation, SystemContentRefusedOtherRolesIsolated) {
   try {
     validate_prompt(native("openai", PromptFormat::ChatCompletion, system));
     ADD_FAILURE();
-  } catch (const drune::PromptSpecError& error) {
+  } catch (const PromptSpecError& error) {
     EXPECT_STREQ(error.what(),
                  "media placeholder 'logo' found in a system message; media is not allowed in system content");
   }

@@ -21,7 +21,7 @@ AuthoredPrompt portable(std::string provider, const char* messages, PortableSett
 std::string failure_of(const AuthoredPrompt& prompt) {
   try {
     validate_prompt(prompt);
-  } catch (const drune::PromptSpecError& error) {
+  } catch (const PromptSpecError& error) {
     return error.what();
   }
   return "valid";

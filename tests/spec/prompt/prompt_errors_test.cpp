@@ -52,20 +52,20 @@ TEST(VariableNames, FirstBadNameTextVariablesFirst) {
 
 TEST(SpecErrorToCatalogue, CodesMessagesAndDetails) {
   const struct {
-    drune::PromptSpecError error;
+    PromptSpecError error;
     std::string text;
     Json details;
   } cases[] = {
-      {drune::PromptSpecError::serialize("boom"), "[VELK_SPEC_500_INTERNAL] native request serialize failed: boom",
+      {PromptSpecError::serialize("boom"), "[VELK_SPEC_500_INTERNAL] native request serialize failed: boom",
        Json{{"drune_code", "DRUNE_SPEC_500_SERIALIZE"}}},
-      {drune::PromptSpecError::deserialize("bad"), "[VELK_SPEC_500_INTERNAL] native request deserialize failed: bad",
+      {PromptSpecError::deserialize("bad"), "[VELK_SPEC_500_INTERNAL] native request deserialize failed: bad",
        Json{{"drune_code", "DRUNE_SPEC_422_DESERIALIZE"}}},
-      {drune::PromptSpecError::missing_variable("who"), "[VELK_PROMPT_422_MISSING_VARIABLE] render variable missing: who",
+      {PromptSpecError::missing_variable("who"), "[VELK_PROMPT_422_MISSING_VARIABLE] render variable missing: who",
        Json{{"name", "who"}}},
-      {drune::PromptSpecError::missing_media_variable("photo"),
+      {PromptSpecError::missing_media_variable("photo"),
        "[VELK_PROMPT_422_MISSING_MEDIA_VARIABLE] media variable 'photo' was declared but never bound before render",
        Json{{"name", "photo"}}},
-      {drune::PromptSpecError::prompt_invalid("body.model", "why"),
+      {PromptSpecError::prompt_invalid("body.model", "why"),
        "[VELK_PROMPT_400_INVALID] invalid prompt field body.model: why", Json{{"field", "body.model"}, {"source", "why"}}},
   };
   for (const auto& c : cases) {

@@ -22,7 +22,7 @@ constexpr const char* kChatBody = R"({"messages": [{"role": "user", "content": "
 std::string failure_of(const AuthoredPrompt& prompt) {
   try {
     validate_prompt(prompt);
-  } catch (const drune::PromptSpecError& error) {
+  } catch (const PromptSpecError& error) {
     return error.what();
   }
   return "valid";

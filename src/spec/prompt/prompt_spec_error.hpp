@@ -7,7 +7,7 @@
 
 #include "base/json/json.hpp"
 
-namespace velk::drune {
+namespace velk::spec {
 
 // A failure of validating, binding or rendering a prompt; what() is its
 // display text.
@@ -56,4 +56,4 @@ class PromptSpecError : public std::runtime_error {
   Json fields_;
 };
 
-}  // namespace velk::drune
+}  // namespace velk::spec

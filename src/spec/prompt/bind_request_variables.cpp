@@ -1,9 +1,9 @@
-#include "drune/binding/bind_request_variables.hpp"
+#include "spec/prompt/bind_request_variables.hpp"
 
 #include <algorithm>
 #include <string>
 
-namespace velk::drune {
+namespace velk::spec {
 namespace {
 
 void replace_all(std::string& text, const std::string& pattern, std::string_view value) {
@@ -34,28 +34,28 @@ void substitute_placeholders(Json& value, std::span<const Binding> bindings) {
   }
 }
 
-void bind_request_variables(Prompt& prompt, std::span<const Binding> bindings) {
-  Json envelope = provider_request_to_json_value(prompt.request);
+void bind_request_variables(PromptSpec& prompt, std::span<const Binding> bindings) {
+  Json envelope = drune::provider_request_to_json_value(prompt.request);
   substitute_placeholders(envelope, bindings);
-  ProviderRequest bound;
+  drune::ProviderRequest bound;
   try {
-    bound = provider_request_from_json_value(envelope);
+    bound = drune::provider_request_from_json_value(envelope);
   } catch (const ReadError& error) {
     throw PromptSpecError::deserialize(error.message());
   }
   prompt.request = std::move(bound);
   prompt.authored.reset();
-  std::erase_if(prompt.text_variables, [&](const std::string& name) { return is_bound(name, bindings); });
+  std::erase_if(prompt.variables, [&](const std::string& name) { return is_bound(name, bindings); });
 }
 
-ProviderRequest render_prompt(const Prompt& prompt, std::span<const Binding> bindings) {
+drune::ProviderRequest render_prompt(const PromptSpec& prompt, std::span<const Binding> bindings) {
   if (!prompt.media_variables.empty()) throw PromptSpecError::missing_media_variable(prompt.media_variables.front());
-  for (const auto& name : prompt.text_variables) {
+  for (const auto& name : prompt.variables) {
     if (!is_bound(name, bindings)) throw PromptSpecError::missing_variable(name);
   }
-  Prompt copy = prompt;
+  PromptSpec copy = prompt;
   bind_request_variables(copy, bindings);
   return std::move(copy.request);
 }
 
-}  // namespace velk::drune
+}  // namespace velk::spec

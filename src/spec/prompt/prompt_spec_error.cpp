@@ -1,6 +1,6 @@
-#include "drune/binding/prompt_spec_error.hpp"
+#include "spec/prompt/prompt_spec_error.hpp"
 
-namespace velk::drune {
+namespace velk::spec {
 
 PromptSpecError PromptSpecError::missing_variable(std::string_view name) {
   return {Code::MissingVariable, "render variable missing: " + std::string(name), Json{{"name", name}}};
@@ -68,4 +68,4 @@ std::string_view PromptSpecError::code_text() const {
   return "";
 }
 
-}  // namespace velk::drune
+}  // namespace velk::spec

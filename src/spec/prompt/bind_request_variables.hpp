@@ -10,10 +10,10 @@
 #include <utility>
 
 #include "base/json/json.hpp"
-#include "drune/binding/prompt.hpp"
-#include "drune/binding/prompt_spec_error.hpp"
+#include "spec/prompt/prompt_spec.hpp"
+#include "spec/prompt/prompt_spec_error.hpp"
 
-namespace velk::drune {
+namespace velk::spec {
 
 // A variable name and its text. Names need not be declared or distinct.
 using Binding = std::pair<std::string_view, std::string_view>;
@@ -28,10 +28,10 @@ void substitute_placeholders(Json& value, std::span<const Binding> bindings);
 // one, its authored form is dropped and the bound names leave its list of
 // text variables. Throws PromptSpecError when the bound request does not
 // read back; the prompt is then left unchanged.
-void bind_request_variables(Prompt& prompt, std::span<const Binding> bindings);
+void bind_request_variables(PromptSpec& prompt, std::span<const Binding> bindings);
 
 // The request of a bound copy of `prompt`. Refuses while a media variable is
 // declared or a declared text variable has no binding.
-ProviderRequest render_prompt(const Prompt& prompt, std::span<const Binding> bindings);
+drune::ProviderRequest render_prompt(const PromptSpec& prompt, std::span<const Binding> bindings);
 
-}  // namespace velk::drune
+}  // namespace velk::spec

@@ -1,30 +1,26 @@
-#include "drune/binding/bind_request_variables.hpp"
+#include "spec/prompt/bind_request_variables.hpp"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-namespace velk::drune {
+namespace velk::spec {
 namespace {
 
-// A stand-in for the authored form: binding only holds and drops it.
-std::shared_ptr<const AuthoredPrompt> some_authored_prompt() {
-  const auto owner = std::make_shared<int>(0);
-  return {owner, reinterpret_cast<const AuthoredPrompt*>(owner.get())};
-}
+using drune::GoogleGenerateContentRequest;
+using drune::GoogleTextPart;
 
-Prompt gemini_prompt(const std::string& body, std::vector<std::string> text_variables) {
-  Prompt prompt;
-  prompt.request = provider_request_from_json_value(
+PromptSpec gemini_prompt(const std::string& body, std::vector<std::string> text_variables) {
+  PromptSpec prompt;
+  prompt.request = drune::provider_request_from_json_value(
       Json::parse(R"({"provider":"gemini_generate_content","body":)" + body + "}"));
-  prompt.text_variables = std::move(text_variables);
-  prompt.authored = some_authored_prompt();
+  prompt.variables = std::move(text_variables);
+  prompt.authored = AuthoredPrompt{};
   return prompt;
 }
 
-std::string first_text(const Prompt& prompt) {
+std::string first_text(const PromptSpec& prompt) {
   const auto& request = std::get<GoogleGenerateContentRequest>(prompt.request);
   return std::get<GoogleTextPart>(request.contents.at(0).parts.at(0)).text;
 }
@@ -38,8 +34,8 @@ TEST(BindRequestVariablesTest, ReplacesBothFormsAndForgetsTheBoundNames) {
   const std::vector<Binding> bindings{{"who", "Ada"}, {"unknown", "x"}};
   bind_request_variables(prompt, bindings);
   EXPECT_EQ(first_text(prompt), "Hi Ada, Ada! {{ who }} ${WHO}");
-  EXPECT_EQ(prompt.text_variables, (std::vector<std::string>{"greeting", "when"}));
-  EXPECT_EQ(prompt.authored, nullptr);
+  EXPECT_EQ(prompt.variables, (std::vector<std::string>{"greeting", "when"}));
+  EXPECT_FALSE(prompt.authored.has_value());
 }
 
 // Each binding sees what the ones before it inserted, never its own insertions.
@@ -80,8 +76,8 @@ TEST(BindRequestVariablesTest, EmptyBindingsKeepTheRequestAndDropTheAuthoredForm
   const auto before = prompt.request;
   bind_request_variables(prompt, {});
   EXPECT_EQ(prompt.request, before);
-  EXPECT_EQ(prompt.authored, nullptr);
-  EXPECT_EQ(prompt.text_variables, std::vector<std::string>{"x"});
+  EXPECT_FALSE(prompt.authored.has_value());
+  EXPECT_EQ(prompt.variables, std::vector<std::string>{"x"});
 }
 
 TEST(BindRequestVariablesTest, RequestThatDoesNotReadBackLeavesThePromptUnchanged) {
@@ -101,8 +97,8 @@ TEST(BindRequestVariablesTest, RequestThatDoesNotReadBackLeavesThePromptUnchange
               "native request deserialize failed: invalid type: string \"5\", expected u32");
   }
   EXPECT_EQ(prompt.request, before);
-  EXPECT_NE(prompt.authored, nullptr);
-  EXPECT_EQ(prompt.text_variables, std::vector<std::string>{"k"});
+  EXPECT_TRUE(prompt.authored.has_value());
+  EXPECT_EQ(prompt.variables, std::vector<std::string>{"k"});
 }
 
 TEST(RenderPromptTest, BindsACopyOnceEveryVariableHasAValue) {
@@ -112,7 +108,7 @@ TEST(RenderPromptTest, BindsACopyOnceEveryVariableHasAValue) {
   EXPECT_EQ(std::get<GoogleTextPart>(std::get<GoogleGenerateContentRequest>(rendered).contents[0].parts[0]).text,
             "1 2");
   EXPECT_EQ(first_text(prompt), "{{a}} ${b}");
-  EXPECT_NE(prompt.authored, nullptr);
+  EXPECT_TRUE(prompt.authored.has_value());
 
   const std::vector<Binding> only_a{{"a", "1"}};
   try {
@@ -131,4 +127,4 @@ TEST(RenderPromptTest, BindsACopyOnceEveryVariableHasAValue) {
 }
 
 }  // namespace
-}  // namespace velk::drune
+}  // namespace velk::spec
