@@ -30,7 +30,9 @@ test-native: build python
 
 # The binding tests load the test-only probe extension from the native build.
 test-python: build python
-	@VELK_BINDING_PROBE_DIR=$(abspath $(BUILD_DIR))/tests/python_probe $(PYTHON) -m pytest tests/python
+	@VELK_BINDING_PROBE_DIR=$(abspath $(BUILD_DIR))/tests/python_probe \
+	 VELK_BOUNDARY_PROBE_DIR=$(abspath $(BUILD_DIR))/tests/python_boundary_probe \
+	 $(PYTHON) -m pytest tests/python
 
 test: setup
 	@$(MAKE) --no-print-directory build python

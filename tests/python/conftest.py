@@ -1,37 +1,52 @@
+import importlib
 import os
 import pathlib
 import sys
 
 import pytest
 
-PROBE_MODULE = "_velk_binding_probe"
+BUILD_TESTS = pathlib.Path(__file__).resolve().parents[2] / "build" / "native" / "tests"
 
 
-def _probe_dir():
-    configured = os.environ.get("VELK_BINDING_PROBE_DIR")
-    if configured:
-        return pathlib.Path(configured)
-    return pathlib.Path(__file__).resolve().parents[2] / "build" / "native" / "tests" / "python_probe"
+def _directory(variable, default):
+    configured = os.environ.get(variable)
+    return pathlib.Path(configured) if configured else BUILD_TESTS / default
+
+
+def _load(module, directory, variable):
+    """Imports one of the test-only extensions built with the native tests."""
+    if not list(directory.glob(module + ".*so")):
+        pytest.fail(
+            f"the test extension {module} is missing from {directory}: build the native tree with tests on "
+            f"(`make build`) or point {variable} at the directory holding it",
+            pytrace=False,
+        )
+    sys.path.insert(0, str(directory))
+    try:
+        return importlib.import_module(module)
+    finally:
+        sys.path.remove(str(directory))
 
 
 @pytest.fixture(scope="session")
 def probe_dir():
-    """Directory of the test-only extension that exercises the binding layer."""
-    directory = _probe_dir()
-    if not list(directory.glob(PROBE_MODULE + ".*so")):
-        pytest.fail(
-            f"the binding probe extension {PROBE_MODULE} is missing from {directory}: build the native tree "
-            "with tests on (`make build`) or point VELK_BINDING_PROBE_DIR at the directory holding it",
-            pytrace=False,
-        )
-    return directory
+    """Directory of the test-only extensions that exercise the binding layer and the conversions."""
+    return _directory("VELK_BINDING_PROBE_DIR", "python_probe")
 
 
 @pytest.fixture(scope="session")
 def probe(probe_dir):
-    sys.path.insert(0, str(probe_dir))
-    try:
-        import _velk_binding_probe
-    finally:
-        sys.path.remove(str(probe_dir))
-    return _velk_binding_probe
+    return _load("_velk_binding_probe", probe_dir, "VELK_BINDING_PROBE_DIR")
+
+
+@pytest.fixture(scope="session")
+def convert_probe(probe_dir):
+    """The conversions, blocking calls and file helpers."""
+    return _load("_velk_convert_probe", probe_dir, "VELK_BINDING_PROBE_DIR")
+
+
+@pytest.fixture(scope="session")
+def boundary():
+    """The error mapping, utility errors, route reader and interrupt rule."""
+    directory = _directory("VELK_BOUNDARY_PROBE_DIR", "python_boundary_probe")
+    return _load("_velk_boundary_probe", directory, "VELK_BOUNDARY_PROBE_DIR")

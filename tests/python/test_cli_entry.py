@@ -1,5 +1,3 @@
-import os
-import pathlib
 import signal
 import subprocess
 import sys
@@ -72,21 +70,6 @@ def test_the_cli_submodule_function_behaves_like_the_top_level_one(monkeypatch, 
     cli_status = native.cli.run_velk_cli()
     assert cli_status == top_status
     assert capfd.readouterr() == top_output
-
-
-@pytest.fixture(scope="module")
-def boundary():
-    configured = os.environ.get("VELK_BOUNDARY_PROBE_DIR")
-    directory = pathlib.Path(configured) if configured else (
-        pathlib.Path(__file__).resolve().parents[2] / "build" / "native" / "tests" / "python_boundary_probe")
-    if not list(directory.glob("_velk_boundary_probe.*so")):
-        pytest.skip(f"the boundary probe extension is not built in {directory}")
-    sys.path.insert(0, str(directory))
-    try:
-        import _velk_boundary_probe
-    finally:
-        sys.path.remove(str(directory))
-    return _velk_boundary_probe
 
 
 def test_an_interrupted_command_returns_130_and_consumes_the_keyboard_interrupt(boundary):

@@ -2,10 +2,8 @@
 
 import collections
 import dataclasses
-import importlib
 import json
 import math
-import sys
 import types
 
 import pydantic
@@ -13,13 +11,8 @@ import pytest
 
 
 @pytest.fixture(scope="module")
-def probe(probe_dir):
-    """The test-only extension exposing the conversions, blocking calls and file helpers."""
-    sys.path.insert(0, str(probe_dir))
-    try:
-        return importlib.import_module("_velk_convert_probe")
-    finally:
-        sys.path.remove(str(probe_dir))
+def probe(convert_probe):
+    return convert_probe
 
 
 class Context(pydantic.BaseModel):

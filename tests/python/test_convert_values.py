@@ -1,10 +1,8 @@
 """Python values to JSON values and back."""
 
 import enum
-import importlib
 import json
 import math
-import sys
 
 import numpy
 import pydantic
@@ -12,13 +10,8 @@ import pytest
 
 
 @pytest.fixture(scope="module")
-def probe(probe_dir):
-    """The test-only extension exposing the conversions, blocking calls and file helpers."""
-    sys.path.insert(0, str(probe_dir))
-    try:
-        return importlib.import_module("_velk_convert_probe")
-    finally:
-        sys.path.remove(str(probe_dir))
+def probe(convert_probe):
+    return convert_probe
 
 DEPTH_LIMIT = 512
 

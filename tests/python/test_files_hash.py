@@ -1,21 +1,14 @@
 """Local file hashing: size and SHA-256 of a file, and the local file error texts."""
 
 import hashlib
-import importlib
 import os
-import sys
 
 import pytest
 
 
 @pytest.fixture(scope="module")
-def probe(probe_dir):
-    """The test-only extension exposing the conversions, blocking calls and file helpers."""
-    sys.path.insert(0, str(probe_dir))
-    try:
-        return importlib.import_module("_velk_convert_probe")
-    finally:
-        sys.path.remove(str(probe_dir))
+def probe(convert_probe):
+    return convert_probe
 
 
 def _expected(content):

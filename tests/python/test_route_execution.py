@@ -1,26 +1,8 @@
 """Execution routes handed over from Python, read through the test-only
 boundary probe extension."""
 
-import os
-import pathlib
-import sys
 
 import pytest
-
-
-@pytest.fixture(scope="module")
-def boundary():
-    configured = os.environ.get("VELK_BOUNDARY_PROBE_DIR")
-    directory = pathlib.Path(configured) if configured else (
-        pathlib.Path(__file__).resolve().parents[2] / "build" / "native" / "tests" / "python_boundary_probe")
-    if not list(directory.glob("_velk_boundary_probe.*so")):
-        pytest.skip(f"the boundary probe extension is not built in {directory}")
-    sys.path.insert(0, str(directory))
-    try:
-        import _velk_boundary_probe
-    finally:
-        sys.path.remove(str(directory))
-    return _velk_boundary_probe
 
 
 @pytest.mark.parametrize(

@@ -1,6 +1,5 @@
 """Blocking calls on the shared runtime: threads, the interpreter lock, trace context."""
 
-import importlib
 import os
 import subprocess
 import sys
@@ -15,13 +14,8 @@ from opentelemetry.trace import NonRecordingSpan, SpanContext, TraceFlags, Trace
 
 
 @pytest.fixture(scope="module")
-def probe(probe_dir):
-    """The test-only extension exposing the conversions, blocking calls and file helpers."""
-    sys.path.insert(0, str(probe_dir))
-    try:
-        return importlib.import_module("_velk_convert_probe")
-    finally:
-        sys.path.remove(str(probe_dir))
+def probe(convert_probe):
+    return convert_probe
 
 
 def test_import_starts_no_thread_and_the_first_blocking_call_starts_the_workers(probe_dir):
