@@ -9,7 +9,6 @@
 #include "cards/metadata.hpp"
 #include "cards/relationships.hpp"
 #include "cards/status.hpp"
-#include "cards/yaml_shapes.hpp"
 #include "spec/identity/card_kind.hpp"
 #include "spec/identity/card_ref_record.hpp"
 
@@ -37,10 +36,10 @@ inline const record::RecordSpec& describe(record::Tag<CardHelper>) {
                                {
                                    defaulted<&CardHelper::api_version>("apiVersion"),
                                    required<&CardHelper::kind>("kind"),
-                                   required<&CardHelper::metadata, YamlRecordCodec<Metadata>>("metadata"),
+                                   required<&CardHelper::metadata>("metadata"),
                                    required<&CardHelper::spec>("spec"),
-                                   defaulted<&CardHelper::relationships, YamlRecordCodec<Relationships>>("relationships"),
-                                   leave_off(optional<&CardHelper::status, OptionalCodec<YamlRecordCodec<Status>>>("status")),
+                                   defaulted<&CardHelper::relationships>("relationships"),
+                                   leave_off(optional<&CardHelper::status>("status")),
                                });
   return spec;
 }

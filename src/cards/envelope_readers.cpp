@@ -6,8 +6,8 @@
 #include "base/error/read_error.hpp"
 #include "base/json/json_lexer.hpp"
 #include "base/record/record.hpp"
+#include "base/record/yaml_source.hpp"
 #include "base/yaml/document_stream.hpp"
-#include "base/yaml/json_from_yaml.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::cards {
@@ -54,20 +54,15 @@ Card read_card_envelope_value(Json value) {
   return finish_card_envelope(record::read_from_value<CardHelper>(value));
 }
 
+// Text members are read as written; an empty document reads as an envelope
+// without members.
 Card read_card_envelope_yaml(std::string_view text) {
   yaml::DocumentStream stream(text);
-  std::optional<yaml::Document> document = stream.next();
-  if (!document || document->from_empty_stream) throw ReadError(std::string(json::syntax::kEofWhileParsingValue));
-  if (!document->failure && stream.next()) throw ReadError(std::string(yaml::kMoreThanOneDocument));
-  // An empty document, or a root that is an empty plain scalar, is a
-  // mapping without members.
-  const yaml::Node& node = document->root;
-  const bool empty_root = node.is_scalar() && node.tag.empty() && node.style == yaml::ScalarStyle::kPlain &&
-                          node.text.empty() && !document->failure;
-  // YAML has no array form of the envelope.
-  if (node.is_sequence()) throw ReadError(record::invalid_type(record::kFoundSequence, "struct CardHelper"));
-  Json root = empty_root ? Json::object() : yaml::to_json(*document);
-  return finish_card_envelope(record::read_from_value<CardHelper>(root, record::kYamlFlavour));
+  const yaml::Document document = *stream.next();
+  if (document.from_empty_stream) throw ReadError(std::string(json::syntax::kEofWhileParsingValue));
+  CardHelper helper = record::read_from_yaml<CardHelper>(document, record::YamlScalars::AsWritten);
+  if (stream.next()) throw ReadError(std::string(yaml::kMoreThanOneDocument));
+  return finish_card_envelope(std::move(helper));
 }
 
 }  // namespace velk::cards

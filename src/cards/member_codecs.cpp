@@ -23,7 +23,7 @@ bool is_lowercase_hex_commit(std::string_view commit) {
 }  // namespace
 
 VersionPin VersionPinCodec::read(record::Source& source) {
-  if (source.peek() != record::Kind::String) source.fail_invalid_type(kVersionPinExpected);
+  if (source.peek_for(record::Kind::String) != record::Kind::String) source.fail_invalid_type(kVersionPinExpected);
   const std::string text = source.take_string();
   try {
     return spec::parse_register_version(text);
@@ -41,7 +41,7 @@ std::string OriginCommitCodec::read(record::Source& source) {
 }
 
 AnnotationMap AnnotationMapCodec::read(record::Source& source) {
-  if (source.peek() != record::Kind::Object) source.fail_invalid_type("a map");
+  if (source.peek_for(record::Kind::Object) != record::Kind::Object) source.fail_invalid_type("a map");
   AnnotationMap annotations;
   source.enter_object();
   record::within(source, record::Container::Object, [&] {
@@ -70,7 +70,7 @@ void AnnotationMapCodec::write(record::Sink& sink, const AnnotationMap& annotati
 }
 
 std::string BindingIdCodec::read(record::Source& source) {
-  if (source.peek() != record::Kind::String) source.fail_invalid_type("a formatted UUID string");
+  if (source.peek_for(record::Kind::String) != record::Kind::String) source.fail_invalid_type("a formatted UUID string");
   const std::string text = source.take_string();
   id::Uuid uuid;
   try {

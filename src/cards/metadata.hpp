@@ -7,7 +7,6 @@
 #include "cards/member_codecs.hpp"
 #include "cards/origin.hpp"
 #include "cards/version_bump.hpp"
-#include "cards/yaml_shapes.hpp"
 #include "spec/card/label_map.hpp"
 #include "spec/identity/identifier_codecs.hpp"
 #include "spec/identity/text_newtypes.hpp"
@@ -40,12 +39,11 @@ inline const record::RecordSpec& describe(record::Tag<Metadata>) {
           leave_off(optional<&Metadata::bump, OptionalCodec<VersionBumpCodec>>("bump")),
           leave_off(optional<&Metadata::space>("space")),
           leave_off(optional<&Metadata::uid>("uid")),
-          defaulted_unless_empty<&Metadata::labels, YamlEmptyCollectionCodec<spec::LabelMapCodec>>("labels"),
-          defaulted_unless_empty<&Metadata::annotations, YamlEmptyCollectionCodec<AnnotationMapCodec>>(
-              "annotations"),
+          defaulted_unless_empty<&Metadata::labels, spec::LabelMapCodec>("labels"),
+          defaulted_unless_empty<&Metadata::annotations, AnnotationMapCodec>("annotations"),
           leave_off(optional<&Metadata::spec_hash>("spec_hash")),
           leave_off(optional<&Metadata::artifact_hash>("artifact_hash")),
-          leave_off(optional<&Metadata::origin, OptionalCodec<YamlRecordCodec<Origin>>>("origin")),
+          leave_off(optional<&Metadata::origin>("origin")),
       });
   return spec;
 }

@@ -8,7 +8,6 @@
 #include "base/time/utc_instant.hpp"
 #include "cards/member_codecs.hpp"
 #include "cards/relationships.hpp"
-#include "cards/yaml_shapes.hpp"
 #include "spec/identity/card_ref.hpp"
 
 namespace velk::cards {
@@ -59,8 +58,8 @@ inline const record::RecordSpec& describe(record::Tag<DriftBaselineStatus>) {
   static const RecordSpec spec("DriftBaselineStatus", Unknown::Ignore,
                                {
                                    required<&DriftBaselineStatus::state>("state"),
-                                   required<&DriftBaselineStatus::data, EnvelopeCardRefCodec>("data"),
-                                   leave_off(optional<&DriftBaselineStatus::error, OptionalCodec<YamlRecordCodec<VerificationError>>>("error")),
+                                   required<&DriftBaselineStatus::data>("data"),
+                                   leave_off(optional<&DriftBaselineStatus::error>("error")),
                                });
   return spec;
 }
@@ -79,10 +78,8 @@ inline const record::RecordSpec& describe(record::Tag<VerificationStatus>) {
   static const RecordSpec spec(
       "VerificationStatus", Unknown::Ignore,
       {
-          defaulted_unless_empty<&VerificationStatus::binding_ids,
-                                 YamlEmptyCollectionCodec<record::ListCodec<BindingIdCodec>>>("binding_ids"),
-          leave_off(optional<&VerificationStatus::baseline, OptionalCodec<YamlRecordCodec<DriftBaselineStatus>>>(
-              "baseline")),
+          defaulted_unless_empty<&VerificationStatus::binding_ids, record::ListCodec<BindingIdCodec>>("binding_ids"),
+          leave_off(optional<&VerificationStatus::baseline>("baseline")),
       });
   return spec;
 }
@@ -105,8 +102,7 @@ inline const record::RecordSpec& describe(record::Tag<Status>) {
           required<&Status::phase>("phase"),
           leave_off(optional<&Status::message>("message")),
           leave_off(optional<&Status::updated_at, record::OptionalCodec<UtcInstantCodec>>("updated_at")),
-          leave_off(optional<&Status::verification, OptionalCodec<YamlRecordCodec<VerificationStatus>>>(
-              "verification")),
+          leave_off(optional<&Status::verification>("verification")),
       });
   return spec;
 }

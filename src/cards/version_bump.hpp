@@ -69,8 +69,9 @@ inline const record::UnionSpec& describe(record::Tag<VersionBump>) {
   return spec;
 }
 
-// Reads a VersionBump. From a JSON value (and so from YAML) the members of a
-// variant are an object only: an array there is refused.
+// Reads a VersionBump. From a JSON value the members of a variant are an
+// object only: an array there is refused. From YAML a variant with members
+// is a mapping tagged with its name (!pre).
 struct VersionBumpCodec {
   static VersionBump read(record::Source& source);
   static void write(record::Sink& sink, const VersionBump& bump) { record::Codec<VersionBump>::write(sink, bump); }

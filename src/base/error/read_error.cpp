@@ -12,4 +12,7 @@ ReadError::ReadError(std::string message, TextPosition position)
           std::to_string(position.column);
 }
 
+ReadError::ReadError(std::string message, std::optional<TextPosition> position, std::string text)
+    : message_(std::move(message)), position_(position), text_(std::move(text)) {}
+
 }  // namespace velk

@@ -23,6 +23,10 @@ class ReadError : public std::exception {
  public:
   explicit ReadError(std::string message);
   ReadError(std::string message, TextPosition position);
+  // A reader whose text form differs (the YAML reader names the failing
+  // node and leaves off the place of the very first character) gives it
+  // whole.
+  ReadError(std::string message, std::optional<TextPosition> position, std::string text);
 
   const std::string& message() const noexcept { return message_; }
   const std::optional<TextPosition>& position() const noexcept { return position_; }

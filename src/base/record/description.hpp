@@ -67,7 +67,8 @@ struct RecordSpec {
 
 // Reads the record `spec` describes into `record` (already holding the
 // record's defaults). `label` names it in messages: "struct X" for a record,
-// "struct variant U::V" for the members of a union variant.
+// "struct variant U::V" for the members of a union variant. From YAML a
+// record is a mapping only.
 void read_record(Source& source, const RecordSpec& spec, void* record, std::string_view label);
 void write_record(Sink& sink, const RecordSpec& spec, const void* record);
 // Writes the members into the object that is open.

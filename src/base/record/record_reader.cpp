@@ -144,7 +144,7 @@ void read_positional_form(Source& source, const RecordSpec& spec, void* record, 
 
 // A tag: a name, or (from a buffered value) the position of a variant.
 std::size_t read_variant_index(Source& source, const std::vector<std::string_view>& names) {
-  const auto kind = source.peek();
+  const auto kind = source.peek_for(Kind::String);
   if (kind == Kind::String) {
     const auto name = source.take_string();
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -292,11 +292,29 @@ void read_adjacently_tagged(Source& source, const UnionSpec& spec, void* value) 
   }
 }
 
+// A variant named by the local tag of its YAML node (!pre, !failed): the
+// node holds the variant's body, which for a member-less variant is an
+// empty or null scalar. Gives the variant's position.
+std::size_t read_tagged_variant(Source& source, const UnionSpec& spec, std::string_view name, void* value,
+                                Reading reading) {
+  const auto found = std::find(spec.tags.begin(), spec.tags.end(), name);
+  if (found == spec.tags.end()) source.fail_here(unknown_variant(name, spec.tags));
+  const auto index = static_cast<std::size_t>(found - spec.tags.begin());
+  const auto& variant = spec.variants[index];
+  if (reading == Reading::NameOnly || variant.shape == VariantShape::Unit) {
+    if (source.peek() != Kind::Null) source.fail_invalid_type("unit");
+    source.take_null();
+  }
+  if (reading == Reading::Variant) variant.read(source, value, variant);
+  return index;
+}
+
 // The body of a variant read by name: nothing for a member-less variant
 // given as a bare name (or, where the union allows it, as a position from a
-// buffered value); the member value of a one-member object otherwise.
-// Gives the variant's position.
+// buffered value); the member value of a one-member object otherwise; the
+// tagged node from YAML. Gives the variant's position.
 std::size_t read_named_variant(Source& source, const UnionSpec& spec, void* value, Reading reading) {
+  if (const auto tag = source.peek_tag()) return read_tagged_variant(source, spec, *tag, value, reading);
   const auto shape_of = [&](std::size_t index) {
     return reading == Reading::NameOnly ? VariantShape::Unit : spec.variants[index].shape;
   };
@@ -383,10 +401,10 @@ void read_unit_body(Source& source, std::string_view label) {
 }
 
 void read_record(Source& source, const RecordSpec& spec, void* record, std::string_view label) {
-  const auto kind = source.peek();
+  const auto kind = source.peek_for(Kind::Object);
   if (kind == Kind::Object) {
     read_object_form(source, spec, record);
-  } else if (kind == Kind::Array && spec.positional) {
+  } else if (kind == Kind::Array && spec.positional && source.form() != Form::Yaml) {
     read_positional_form(source, spec, record, label);
   } else {
     source.fail_invalid_type(label);

@@ -12,11 +12,12 @@
 
 namespace velk::record {
 
-// The three inputs a record is read from. Their rules differ in a few places:
-// repeated member names (text and buffered values show them, a parsed value
-// has collapsed them), integer tags (buffered values only) and the message for
-// elements left over in positional form.
-enum class Form { Text, Parsed, Buffered };
+// The four inputs a record is read from. Their rules differ in a few places:
+// repeated member names (text, YAML and buffered values show them, a parsed
+// value has collapsed them), integer tags (buffered values only), the
+// message for elements left over in positional form, records in positional
+// form (never from YAML) and the integer messages of YAML.
+enum class Form { Text, Parsed, Buffered, Yaml };
 
 enum class Kind { Null, Boolean, Unsigned, Signed, Float, String, Array, Object };
 
@@ -37,6 +38,15 @@ class Source {
   virtual Form form() const = 0;
 
   virtual Kind peek() = 0;
+  // The kind of the next value for a reader that asks for `wanted` (a
+  // String, an Array or an Object). The JSON inputs give peek(); YAML may
+  // read a node as asked: a scalar as its text, an empty scalar as an empty
+  // sequence or mapping (see YamlSource).
+  virtual Kind peek_for(Kind /*wanted*/) { return peek(); }
+  // The name of the local tag on the next value ("pre" for !pre, "!" for a
+  // lone !), or none. Only YAML has tags; the other calls read a tagged
+  // value as if it had none.
+  virtual std::optional<std::string> peek_tag() { return std::nullopt; }
   virtual void take_null() = 0;
   virtual bool take_boolean() = 0;
   virtual std::uint64_t take_unsigned() = 0;

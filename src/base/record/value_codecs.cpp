@@ -6,13 +6,22 @@
 namespace velk::record {
 namespace {
 
-// Reads an integer member: a JSON integer within [lowest, highest].
+// Reads an integer member: a JSON integer within [lowest, highest]. YAML
+// reads an unsigned member as a 64-bit unsigned integer and a signed member
+// as a 64-bit signed one before the range is tested, so a negative integer
+// for the one and an integer beyond the signed range for the other are of
+// the wrong type there.
 template <typename Integer>
 Integer read_integer(Source& source, std::string_view expected) {
+  const bool yaml = source.form() == Form::Yaml;
   switch (source.peek()) {
     case Kind::Unsigned: {
       const auto value = source.take_unsigned();
       if (value > static_cast<std::uint64_t>(std::numeric_limits<Integer>::max())) {
+        const bool beyond_signed = value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+        if (yaml && std::is_signed_v<Integer> && beyond_signed) {
+          source.fail_here(invalid_type(found_unsigned(value), expected));
+        }
         source.fail_here(invalid_value(found_unsigned(value), expected));
       }
       return static_cast<Integer>(value);
@@ -20,6 +29,7 @@ Integer read_integer(Source& source, std::string_view expected) {
     case Kind::Signed: {
       const auto value = source.take_signed();
       if constexpr (std::is_unsigned_v<Integer>) {
+        if (yaml) source.fail_here(invalid_type(found_signed(value), expected));
         source.fail_here(invalid_value(found_signed(value), expected));
       } else {
         if (value < static_cast<std::int64_t>(std::numeric_limits<Integer>::min())) {
@@ -45,7 +55,7 @@ std::optional<double> read_number(Source& source) {
 }  // namespace
 
 std::string read_text(Source& source) {
-  if (source.peek() != Kind::String) source.fail_invalid_type("a string");
+  if (source.peek_for(Kind::String) != Kind::String) source.fail_invalid_type("a string");
   return source.take_string();
 }
 

@@ -112,12 +112,14 @@ struct JsonObjectCodec {
   static void write(Sink& sink, const Json& value) { sink.json(value); }
 };
 
-// Null is absent; anything else is read by the inner codec.
+// Null is absent; anything else is read by the inner codec. A YAML node
+// with a local tag is never null (!minor with nothing after it names a
+// variant).
 template <typename Inner>
 struct OptionalCodec {
   using Value = decltype(Inner::read(std::declval<Source&>()));
   static std::optional<Value> read(Source& source) {
-    if (source.peek() == Kind::Null) {
+    if (!source.peek_tag() && source.peek() == Kind::Null) {
       source.take_null();
       return std::nullopt;
     }
@@ -139,7 +141,7 @@ template <typename Inner>
 struct ListCodec {
   using Element = decltype(Inner::read(std::declval<Source&>()));
   static std::vector<Element> read(Source& source) {
-    if (source.peek() != Kind::Array) source.fail_invalid_type("a sequence");
+    if (source.peek_for(Kind::Array) != Kind::Array) source.fail_invalid_type("a sequence");
     std::vector<Element> list;
     if (const auto length = source.enter_array()) {
       list.reserve(std::min(*length, kReserveBytes / sizeof(Element)));
@@ -184,7 +186,7 @@ class InsertionMap {
 template <typename Map, typename Inner>
 struct MapCodec {
   static Map read(Source& source) {
-    if (source.peek() != Kind::Object) source.fail_invalid_type("a map");
+    if (source.peek_for(Kind::Object) != Kind::Object) source.fail_invalid_type("a map");
     Map map;
     source.enter_object();
     within(source, Container::Object, [&] {

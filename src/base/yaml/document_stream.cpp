@@ -123,6 +123,8 @@ std::optional<Document> DocumentStream::next() {
   document.root.mark = recorded.end_mark;
   document.from_empty_stream = recorded.from_empty_stream;
   document.failure = std::move(recorded.failure);
+  // A document that failed before its first node has nothing but the cut.
+  document.root.cut = recorded.events.empty() && document.failure.has_value();
   try {
     TreeBuilder(recorded.events).build(document.root);
   } catch (const YamlError& error) {

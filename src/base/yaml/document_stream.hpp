@@ -16,7 +16,8 @@ inline constexpr std::string_view kMoreThanOneDocument =
 // One document of a YAML stream.
 struct Document {
   // The document's node; an empty plain scalar when the document has no
-  // content. When `failure` is set, only what was read before it.
+  // content. When `failure` is set, only what was read before it, with the
+  // nodes it cut short marked `cut`.
   Node root;
   // The text held no document at all (empty, or comments only); `root` is
   // then an empty plain scalar.

@@ -36,6 +36,10 @@ struct Node {
   ScalarStyle style = ScalarStyle::kPlain;  // scalars only
   std::vector<Node> items;             // sequences only
   std::vector<MappingEntry> entries;   // mappings only, in document order
+  // The document's failure cut this node short: a sequence or mapping
+  // whose end was never reached (what it holds was read), or a node never
+  // read at all (left an empty plain scalar).
+  bool cut = false;
 
   bool is_scalar() const { return kind == NodeKind::kScalar; }
   bool is_sequence() const { return kind == NodeKind::kSequence; }

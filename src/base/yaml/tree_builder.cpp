@@ -18,6 +18,8 @@ void TreeBuilder::build(Node& root) {
 }
 
 std::size_t TreeBuilder::build_node(std::size_t position, std::size_t depth, Node& out) {
+  // Cut until finished, so a failure thrown on the way leaves it so.
+  out.cut = true;
   const RecordedEvent& event = events_[position];
   switch (event.type) {
     case RecordedEvent::Type::kAlias: {
@@ -33,6 +35,7 @@ std::size_t TreeBuilder::build_node(std::size_t position, std::size_t depth, Nod
       out.mark = event.mark;
       out.text = event.text;
       out.style = event.style;
+      out.cut = false;
       return position + 1;
     case RecordedEvent::Type::kSequenceStart:
     case RecordedEvent::Type::kMappingStart:
@@ -60,8 +63,13 @@ std::size_t TreeBuilder::build_node(std::size_t position, std::size_t depth, Nod
     out.entries.emplace_back();
     MappingEntry& entry = out.entries.back();
     next = build_node(next, depth + 1, entry.key);
-    if (next < events_.size()) next = build_node(next, depth + 1, entry.value);
+    if (next < events_.size()) {
+      next = build_node(next, depth + 1, entry.value);
+    } else {
+      entry.value.cut = true;
+    }
   }
+  if (next < events_.size()) out.cut = false;
   return next + 1;
 }
 

@@ -22,9 +22,9 @@ class TreeBuilder {
 
   // Builds the document's node into `root`. Throws a YamlError on
   // "recursion limit exceeded" and "repetition limit exceeded", leaving in
-  // `root` what was built before the failing event. Events that end before
-  // their collections do (a document cut short) leave those collections
-  // open-ended.
+  // `root` what was built before the failing event. Nodes the events or
+  // such a failure leave unfinished (a document cut short) are marked
+  // `cut`.
   void build(Node& root);
 
  private:

@@ -21,16 +21,13 @@ std::string text_of(const std::string& message, Mark mark, const std::string& pa
 
 }  // namespace
 
-YamlError::YamlError(std::string message) : ReadError(message), text_(std::move(message)) {}
+YamlError::YamlError(std::string message) : ReadError(std::move(message)) {}
 
-YamlError::YamlError(std::string message, Mark mark, std::string path)
-    : YamlError(message, mark, path, text_of(message, mark, path)) {}
+YamlError::YamlError(std::string message, Mark mark, const std::string& path)
+    : YamlError(mark, message, text_of(message, mark, path)) {}
 
-YamlError::YamlError(std::string message, Mark mark, std::string path, std::string text)
-    : ReadError(std::move(message), position_of(mark)),
-      mark_(mark),
-      path_(std::move(path)),
-      text_(std::move(text)) {}
+YamlError::YamlError(Mark mark, std::string message, std::string text)
+    : ReadError(std::move(message), position_of(mark), std::move(text)) {}
 
 YamlError YamlError::syntax(const std::string& problem, Mark problem_mark,
                             std::size_t problem_offset, const std::optional<std::string>& context,
@@ -45,12 +42,7 @@ YamlError YamlError::syntax(const std::string& problem, Mark problem_mark,
     text += ", " + *context;
     if (!is_first_character(context_mark) && context_mark != problem_mark) text += at(context_mark);
   }
-  return YamlError(problem, problem_mark, {}, std::move(text));
-}
-
-YamlError YamlError::with_path(std::string path) const {
-  if (!mark_) return *this;
-  return YamlError(message(), *mark_, std::move(path));
+  return YamlError(problem_mark, problem, std::move(text));
 }
 
 std::string child_path(const std::string& parent, const std::string& key) {

@@ -8,7 +8,7 @@
 namespace velk::spec {
 
 LabelMap read_label_map(record::Source& source) {
-  if (source.peek() != record::Kind::Object) source.fail_invalid_type("a map");
+  if (source.peek_for(record::Kind::Object) != record::Kind::Object) source.fail_invalid_type("a map");
   LabelMap labels;
   source.enter_object();
   record::within(source, record::Container::Object, [&] {

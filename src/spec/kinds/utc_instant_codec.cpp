@@ -6,7 +6,7 @@
 namespace velk::spec {
 
 time::UtcInstant UtcInstantCodec::read(record::Source& source) {
-  if (source.peek() != record::Kind::String) {
+  if (source.peek_for(record::Kind::String) != record::Kind::String) {
     source.fail_invalid_type("an RFC 3339 formatted date and time string");
   }
   const std::string text = source.take_string();

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "base/record/record.hpp"
-#include "spec/prompt/authored_prompt_yaml.hpp"
+#include "base/record/yaml_source.hpp"
+#include "base/yaml/document_stream.hpp"
 #include "spec/prompt/validate_prompt.hpp"
 
 namespace velk::spec {
@@ -25,6 +26,16 @@ PromptSpec parse_json(std::string_view text) {
   return prompt;
 }
 
+// Text members of a YAML text are read as written; its first document is
+// read before a second one is looked for.
+AuthoredPrompt read_yaml(std::string_view text) {
+  yaml::DocumentStream stream(text);
+  const yaml::Document document = *stream.next();
+  AuthoredPrompt authored = record::read_from_yaml<AuthoredPrompt>(document, record::YamlScalars::AsWritten);
+  if (stream.next()) throw ReadError(std::string(yaml::kMoreThanOneDocument));
+  return authored;
+}
+
 }  // namespace
 
 PromptSpec parse_prompt_spec(PromptFileFormat format, std::string_view text) {
@@ -35,7 +46,7 @@ PromptSpec parse_prompt_spec(PromptFileFormat format, std::string_view text) {
   };
   try {
     if (format == PromptFileFormat::Json) return parse_json(text);
-    return compile_and_check(read_authored_prompt_yaml(text));
+    return compile_and_check(read_yaml(text));
   } catch (const ReadError& error) {
     throw failure(error.what());
   } catch (const PromptSpecError& error) {

@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "base/yaml/json_from_yaml.hpp"
+#include "base/record/yaml_source.hpp"
 
 namespace velk::yaml {
 namespace {
+
+// A document as the JSON value it holds.
+Json to_json(const Document& document) {
+  return record::read_from_yaml<Json>(document, record::YamlScalars::AsWritten);
+}
 
 // Each document of a text as one line: its JSON form, or "failure: " and
 // the failure's whole text.
@@ -19,7 +24,7 @@ std::vector<std::string> summarize(const std::string& text) {
   while (auto document = stream.next()) {
     try {
       lines.push_back(to_json(*document).dump());
-    } catch (const YamlError& error) {
+    } catch (const ReadError& error) {
       lines.push_back(std::string("failure: ") + error.what());
     }
   }

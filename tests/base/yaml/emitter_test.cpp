@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/record/yaml_source.hpp"
 #include "base/yaml/document_stream.hpp"
-#include "base/yaml/json_from_yaml.hpp"
 
 namespace velk::yaml {
 namespace {
@@ -256,8 +256,8 @@ TEST(EmitterTest, TextsReadBackUnchanged) {
     const std::string written = emit_json(value);
     Json read_back;
     try {
-      read_back = to_json(read_single_document(written));
-    } catch (const YamlError& error) {
+      read_back = record::read_from_yaml<Json>(read_single_document(written), record::YamlScalars::AsWritten);
+    } catch (const ReadError& error) {
       ADD_FAILURE() << "text `" << text << "` wrote\n" << written << "which fails: " << error.what();
       continue;
     }

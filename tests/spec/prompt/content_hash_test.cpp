@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 
+#include "base/record/yaml_source.hpp"
+#include "base/yaml/document_stream.hpp"
 #include "spec/prompt/canonical_json.hpp"
 #include "spec/prompt/content_hash.hpp"
 #include "spec/prompt/parse_prompt_spec.hpp"
@@ -62,6 +64,24 @@ TEST(PromptContentHash, HashedValueOfPortableMembers) {
   authored.settings = PortableSettings{};
   authored.messages.reset();
   EXPECT_EQ(write_canonical_json(hashed_prompt_value(authored)), R"({"model":"m","provider":"openai","settings":{}})");
+}
+
+TEST(PromptContentHash, NonFiniteYamlSettingsHashAsTheSameJsonValue) {
+  yaml::DocumentStream stream(
+      "provider: openai\nmodel: m\nsettings:\n  temperature: .inf\n  top_p: -.Inf\n  presence_penalty: .NaN\n");
+  const AuthoredPrompt from_yaml =
+      record::read_from_yaml<AuthoredPrompt>(*stream.next(), record::YamlScalars::AsWritten);
+  const Json value = {{"provider", "openai"},
+                      {"model", "m"},
+                      {"settings",
+                       {{"temperature", std::numeric_limits<double>::infinity()},
+                        {"top_p", -std::numeric_limits<double>::infinity()},
+                        {"presence_penalty", std::numeric_limits<double>::quiet_NaN()}}}};
+  const AuthoredPrompt from_json = record::read_from_value<AuthoredPrompt>(value);
+  const std::string hashed = write_canonical_json(hashed_prompt_value(from_yaml));
+  EXPECT_EQ(hashed, write_canonical_json(hashed_prompt_value(from_json)));
+  EXPECT_EQ(hashed,
+            R"({"model":"m","provider":"openai","settings":{"presence_penalty":null,"temperature":null,"top_p":null}})");
 }
 
 TEST(PromptToSpec, NativeFormWhenTheAuthoredFormIsGone) {

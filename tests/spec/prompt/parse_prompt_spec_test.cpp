@@ -123,5 +123,72 @@ TEST(ParsePromptSpec, YamlReadFailures) {
   }
 }
 
+TEST(ParsePromptSpec, YamlScalarsTakeTheMembersType) {
+  const PromptSpec native = parse_prompt_spec(PromptFileFormat::Yaml, R"(
+provider: openai
+model: 1.4
+system: ~
+format: !responses
+body: {input: "Hi {{who}}", temperature: 1}
+)");
+  EXPECT_EQ(native.model, "1.4");
+  EXPECT_EQ(native.authored->format, PromptFormat::Responses);
+  EXPECT_FALSE(native.authored->system.has_value());
+  EXPECT_EQ(native.variables, (std::vector<std::string>{"who"}));
+  const PromptSpec portable = parse_prompt_spec(PromptFileFormat::Yaml, R"(
+provider: openai
+model: m
+system: true
+messages:
+  - role: !user
+    content: '12'
+settings:
+  seed: -5
+  stop_sequences: [1, true, ~]
+)");
+  EXPECT_EQ(portable.authored->system, "true");
+  EXPECT_EQ(portable.authored->messages->at(0).role, PortableRole::User);
+  EXPECT_EQ(portable.authored->settings->stop_sequences, (std::vector<std::string>{"1", "true", "~"}));
+  EXPECT_EQ(portable.authored->settings->seed, -5);
+}
+
+TEST(ParsePromptSpec, YamlFailuresNameTheMemberAndItsPlace) {
+  const struct {
+    std::string text;
+    std::string source;
+  } cases[] = {
+      {"provider: openai\nmodel: m\nmodel: n\n", "duplicate field `model`"},
+      {"provider: openai\nmodel: m\nsettings:\n  max_output_tokens: \"256\"\n",
+       "settings.max_output_tokens: invalid type: string \"256\", expected u32 at line 4 column 22"},
+      {"provider: openai\nmodel: m\nsettings:\n  max_output_tokens: -1\n",
+       "settings.max_output_tokens: invalid type: integer `-1`, expected u32 at line 4 column 22"},
+      {"provider: openai\nmodel: m\nsettings:\n  top_k: 1.0\n",
+       "settings.top_k: invalid type: floating point `1.0`, expected u32 at line 4 column 10"},
+      {"provider: openai\nmodel: m\nsettings:\n  top_k: 1\n  max_tokens: 5\n",
+       "settings: unknown field `max_tokens`, expected one of `temperature`, `top_p`, `max_output_tokens`, `top_k`, "
+       "`stop_sequences`, `seed`, `presence_penalty`, `frequency_penalty` at line 4 column 3"},
+      {"provider: openai\nmodel: m\nformat: {a: 1}\n",
+       "format: invalid type: map, expected a YAML tag starting with '!' at line 3 column 9"},
+      {"provider: openai\nmodel: m\nformat: !anthropic\n",
+       "format: unknown variant `anthropic`, expected one of `chat_completion`, `responses`, `messages`, "
+       "`generate_content`, `system_one` at line 3 column 9"},
+      {"provider: openai\nmodel: m\nsystem: !!null x\n", "system: invalid value: string \"x\", expected null at line 3 column 9"},
+      {"provider: openai\nmodel: m\nmessages:\n  - role: system\n    content: x\n",
+       "messages[0].role: unknown variant `system`, expected `user` or `assistant` at line 4 column 11"},
+      {"provider: openai\nmodel: m\nmessages:\n  - role: user\n    content: !x [1]\n",
+       "messages[0].content: untagged and internally tagged enums do not support enum input at line 5 column 14"},
+      {"provider: openai\nmodel: m\nmessages:\n  - content: x\n", "messages[0]: missing field `role` at line 4 column 5"},
+      {"provider: openai\nmodel: m\nbody: [1]\n", "body: invalid type: sequence, expected a map at line 3 column 7"},
+      {"provider: Gemini\nmodel: m\n",
+       "provider: provider `Gemini` must be a built-in or a lowercase registered name at line 1 column 11"},
+      // Non-finite settings are kept and refused by validation, not dropped.
+      {"provider: openai\nmodel: m\nsystem: s\nsettings:\n  temperature: .inf\n",
+       "invalid prompt field settings.temperature: chat_completion accepts temperature in [0, 2]"},
+      {"provider: openai\nmodel: m\nsystem: s\nsettings:\n  top_p: .nan\n",
+       "invalid prompt field settings.top_p: chat_completion accepts top_p in [0, 1]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(failure_source(PromptFileFormat::Yaml, c.text), c.source) << c.text;
+}
+
 }  // namespace
 }  // namespace velk::spec

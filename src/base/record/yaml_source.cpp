@@ -1,0 +1,303 @@
+#include "base/record/yaml_source.hpp"
+
+#include <utility>
+
+#include "base/yaml/yaml_error.hpp"
+
+namespace velk::record {
+namespace {
+
+using yaml::Node;
+using yaml::ScalarValue;
+using yaml::YamlError;
+
+// A key with nothing after it. Where a sequence or mapping is asked, it is
+// an empty one.
+bool is_empty_plain(const Node& node) {
+  return node.is_scalar() && node.style == yaml::ScalarStyle::kPlain && node.text.empty() &&
+         (node.tag.empty() || node.has_local_tag());
+}
+
+std::string_view collection_found(const Node& node) { return node.is_sequence() ? kFoundSequence : kFoundMap; }
+
+// "integer `N` as u128", or "as i128" for a negative one.
+std::string wide_integer_found(const ScalarValue& value) {
+  const bool negative = value.text.front() == '-';
+  return "integer `" + value.text + (negative ? "` as i128" : "` as u128");
+}
+
+std::string found_of(const ScalarValue& value, const Flavour& flavour) {
+  switch (value.kind) {
+    case ScalarValue::Kind::kNull: return found_null(flavour);
+    case ScalarValue::Kind::kBoolean: return found_boolean(value.boolean);
+    case ScalarValue::Kind::kUnsigned: return found_unsigned(value.unsigned_value);
+    case ScalarValue::Kind::kSigned: return found_signed(value.signed_value);
+    case ScalarValue::Kind::kFloat: return found_float(value.float_value);
+    case ScalarValue::Kind::kWideInteger: return wide_integer_found(value);
+    case ScalarValue::Kind::kText: break;
+  }
+  return found_string(value.text);
+}
+
+// The number of items or entries; none for an empty scalar read as empty.
+std::size_t size_of(const Node& node) { return node.is_sequence() ? node.items.size() : node.entries.size(); }
+
+// Whether the node, or what it ends with, was cut short. Only the nodes
+// being built when the document failed are cut, and each is the last one
+// of its parent.
+bool reaches_cut(const Node& node) {
+  const Node* at = &node;
+  for (;;) {
+    if (at->cut) return true;
+    if (at->is_sequence() && !at->items.empty()) {
+      at = &at->items.back();
+    } else if (at->is_mapping() && !at->entries.empty()) {
+      if (at->entries.back().key.cut) return true;
+      at = &at->entries.back().value;
+    } else {
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+YamlSource::YamlSource(const yaml::Document& document, YamlScalars scalars)
+    : Source(kYamlFlavour), document_(document), scalars_(scalars), next_(&document.root) {}
+
+const YamlError& YamlSource::document_failure() {
+  document_failed_ = true;
+  return document_.failure.value();
+}
+
+const Node& YamlSource::next() {
+  if (next_->cut && next_->is_scalar()) fail_with_document_failure();
+  return *next_;
+}
+
+ScalarValue YamlSource::typed(const Node& scalar, const std::string& path) const {
+  try {
+    return yaml::resolve_scalar(scalar);
+  } catch (const YamlError& error) {
+    throw YamlError(error.message(), scalar.mark, path);
+  }
+}
+
+Kind YamlSource::peek() {
+  const Node& node = next();
+  if (node.is_sequence()) return Kind::Array;
+  if (node.is_mapping()) return Kind::Object;
+  const ScalarValue value = typed(node, path_);
+  switch (value.kind) {
+    case ScalarValue::Kind::kNull: return Kind::Null;
+    case ScalarValue::Kind::kBoolean: return Kind::Boolean;
+    case ScalarValue::Kind::kUnsigned: return Kind::Unsigned;
+    case ScalarValue::Kind::kSigned: return Kind::Signed;
+    case ScalarValue::Kind::kFloat: return Kind::Float;
+    case ScalarValue::Kind::kText: return Kind::String;
+    case ScalarValue::Kind::kWideInteger: break;
+  }
+  throw error_here(invalid_type(wide_integer_found(value), "any value"));
+}
+
+Kind YamlSource::peek_for(Kind wanted) {
+  const Node& node = next();
+  if (wanted == Kind::String && node.is_scalar() && scalars_ == YamlScalars::AsWritten) return Kind::String;
+  if ((wanted == Kind::Array || wanted == Kind::Object) && is_empty_plain(node)) return wanted;
+  return peek();
+}
+
+std::optional<std::string> YamlSource::peek_tag() {
+  const Node& node = next();
+  if (!node.has_local_tag()) return std::nullopt;
+  return node.tag == "!" ? node.tag : node.tag.substr(1);
+}
+
+bool YamlSource::take_boolean() { return typed(next(), path_).boolean; }
+
+std::uint64_t YamlSource::take_unsigned() { return typed(next(), path_).unsigned_value; }
+
+std::int64_t YamlSource::take_signed() { return typed(next(), path_).signed_value; }
+
+double YamlSource::take_float() { return typed(next(), path_).float_value; }
+
+std::string YamlSource::take_string() { return next().text; }
+
+void YamlSource::enter() { frames_.push_back(Frame{next_, 0, path_}); }
+
+void YamlSource::leave() {
+  next_ = frames_.back().container;
+  path_ = std::move(frames_.back().path);
+  frames_.pop_back();
+}
+
+std::optional<std::size_t> YamlSource::enter_array() {
+  enter();
+  return size_of(*next_);
+}
+
+bool YamlSource::next_element() {
+  Frame& frame = frames_.back();
+  const Node& container = *frame.container;
+  if (frame.index == size_of(container)) {
+    if (container.cut) fail_with_document_failure();
+    return false;
+  }
+  next_ = &container.items[frame.index];
+  path_ = yaml::element_path(frame.path, frame.index);
+  ++frame.index;
+  return true;
+}
+
+void YamlSource::leave_array(std::size_t taken) {
+  const std::size_t size = size_of(*frames_.back().container);
+  const bool left_over = frames_.back().index < size;
+  leave();
+  if (left_over) throw error_here(invalid_length(size, elements_in_sequence(taken)));
+}
+
+std::optional<std::size_t> YamlSource::enter_object() {
+  enter();
+  return size_of(*next_);
+}
+
+std::optional<std::string> YamlSource::next_key() {
+  Frame& frame = frames_.back();
+  const Node& container = *frame.container;
+  if (frame.index == size_of(container)) {
+    if (container.cut) fail_with_document_failure();
+    return std::nullopt;
+  }
+  const yaml::MappingEntry& entry = container.entries[frame.index++];
+  const Node& key = entry.key;
+  if (key.cut) fail_with_document_failure();
+  if (!key.is_scalar()) {
+    throw YamlError(invalid_type(collection_found(key), "field identifier"), key.mark, frame.path);
+  }
+  if (scalars_ == YamlScalars::TypedFirst) {
+    const ScalarValue value = typed(key, frame.path);
+    if (value.kind != ScalarValue::Kind::kText) {
+      throw YamlError(invalid_type(found_of(value, flavour()), "field identifier"), key.mark, frame.path);
+    }
+  }
+  next_ = &entry.value;
+  path_ = yaml::child_path(frame.path, key.text);
+  return key.text;
+}
+
+void YamlSource::leave_object() { leave(); }
+
+Kind YamlSource::peek_enum() {
+  const Node& node = next();
+  if (!node.is_scalar()) fail_invalid_type("a YAML tag starting with '!'");
+  return scalars_ == YamlScalars::AsWritten ? Kind::String : peek();
+}
+
+void YamlSource::skip() {
+  if (reaches_cut(next())) fail_with_document_failure();
+}
+
+Json YamlSource::take_json() { return json_of(next(), path_); }
+
+Content YamlSource::take_content() { return content_of(next(), path_); }
+
+Json YamlSource::json_of(const Node& node, const std::string& path) {
+  if (node.cut && node.is_scalar()) fail_with_document_failure();
+  if (node.has_local_tag()) throw YamlError("invalid type: enum, expected any valid JSON value", node.mark, path);
+  Json value;
+  if (node.is_scalar()) {
+    const ScalarValue scalar = typed(node, path);
+    switch (scalar.kind) {
+      case ScalarValue::Kind::kNull: break;
+      case ScalarValue::Kind::kBoolean: value = scalar.boolean; break;
+      case ScalarValue::Kind::kUnsigned: value = scalar.unsigned_value; break;
+      case ScalarValue::Kind::kSigned: value = scalar.signed_value; break;
+      case ScalarValue::Kind::kFloat: value = scalar.float_value; break;
+      case ScalarValue::Kind::kText: value = scalar.text; break;
+      case ScalarValue::Kind::kWideInteger: throw YamlError("JSON number out of range", node.mark, path);
+    }
+  } else if (node.is_sequence()) {
+    value = Json::array();
+    for (std::size_t i = 0; i < node.items.size(); ++i) {
+      value.push_back(json_of(node.items[i], yaml::element_path(path, i)));
+    }
+  } else {
+    value = Json::object();
+    for (std::size_t i = 0; i < node.entries.size(); ++i) {
+      const yaml::MappingEntry& entry = node.entries[i];
+      if (entry.key.cut) fail_with_document_failure();
+      if (!entry.key.is_scalar()) {
+        const char* expected = i == 0 ? "a string key" : "a string";
+        throw YamlError(invalid_type(collection_found(entry.key), expected), entry.key.mark, path);
+      }
+      value[entry.key.text] = json_of(entry.value, yaml::child_path(path, entry.key.text));
+    }
+  }
+  if (node.cut) fail_with_document_failure();
+  return value;
+}
+
+Content YamlSource::content_of(const Node& node, const std::string& path) {
+  if (node.cut && node.is_scalar()) fail_with_document_failure();
+  if (node.has_local_tag()) {
+    throw YamlError("untagged and internally tagged enums do not support enum input", node.mark, path);
+  }
+  Content value;
+  if (node.is_scalar()) {
+    const ScalarValue scalar = typed(node, path);
+    switch (scalar.kind) {
+      case ScalarValue::Kind::kNull: break;
+      case ScalarValue::Kind::kBoolean: value = Content(scalar.boolean); break;
+      case ScalarValue::Kind::kUnsigned: value = Content(scalar.unsigned_value); break;
+      case ScalarValue::Kind::kSigned: value = Content(scalar.signed_value); break;
+      case ScalarValue::Kind::kFloat: value = Content(scalar.float_value); break;
+      case ScalarValue::Kind::kText: value = Content(scalar.text); break;
+      case ScalarValue::Kind::kWideInteger:
+        throw YamlError(invalid_type(wide_integer_found(scalar), "any value"), node.mark, path);
+    }
+  } else if (node.is_sequence()) {
+    Content::Sequence items;
+    for (std::size_t i = 0; i < node.items.size(); ++i) {
+      items.push_back(content_of(node.items[i], yaml::element_path(path, i)));
+    }
+    value = Content(std::move(items));
+  } else {
+    Content::Entries entries;
+    for (const yaml::MappingEntry& entry : node.entries) {
+      if (entry.key.cut) fail_with_document_failure();
+      if (!entry.key.is_scalar()) {
+        throw YamlError(invalid_type(collection_found(entry.key), "field identifier"), entry.key.mark, path);
+      }
+      entries.emplace_back(entry.key.text, content_of(entry.value, yaml::child_path(path, entry.key.text)));
+    }
+    value = Content(std::move(entries));
+  }
+  if (node.cut) fail_with_document_failure();
+  return value;
+}
+
+std::string YamlSource::take_found() {
+  const Node& node = next();
+  if (!node.is_scalar()) return std::string(collection_found(node));
+  return found_of(typed(node, path_), flavour());
+}
+
+ReadError YamlSource::error_here(std::string message) {
+  if (next_->cut) return document_failure();
+  return YamlError(std::move(message), next_->mark, path_);
+}
+
+void YamlSource::fail_at_next(std::string message) { throw error_here(std::move(message)); }
+
+// The array or object whose walk failed is the place: it is left.
+ReadError YamlSource::place(ReadError error, Container) {
+  if (error.position() || document_failed_) return error;
+  if (!frames_.empty()) leave();
+  return YamlError(error.message(), next_->mark, path_);
+}
+
+void YamlSource::finish() {
+  if (document_.failure) throw *document_.failure;
+}
+
+}  // namespace velk::record
