@@ -175,6 +175,24 @@ TEST(DocumentStreamTest, DocumentCutShortKeepsWhatWasReadBeforeTheFailure) {
   ASSERT_TRUE(root.entries[1].value.is_sequence());
   ASSERT_EQ(root.entries[1].value.items.size(), 2u);
   EXPECT_EQ(root.entries[1].value.items[1].style, ScalarStyle::kSingleQuoted);
+  // What the failure left unfinished is marked; what was finished is not.
+  EXPECT_TRUE(root.cut);
+  EXPECT_TRUE(root.entries[1].value.cut);
+  EXPECT_FALSE(root.entries[0].value.cut);
+  EXPECT_FALSE(root.entries[1].value.items[1].cut);
+
+  // A key whose value was never read, and a document never begun.
+  const Document dangling = only_document("a: 1\nb: *missing\n");
+  ASSERT_EQ(dangling.root.entries.size(), 2u);
+  EXPECT_TRUE(dangling.root.entries[1].value.cut);
+  EXPECT_FALSE(dangling.root.entries[1].key.cut);
+  EXPECT_TRUE(only_document("*missing\n").root.cut);
+  EXPECT_FALSE(only_document("").root.cut);
+  // A limit met while building leaves the nodes it was building cut.
+  const Document too_deep = only_document("a: [x, " + nested_sequences(200) + "]\n");
+  EXPECT_TRUE(too_deep.root.cut);
+  EXPECT_TRUE(too_deep.root.entries[0].value.cut);
+  EXPECT_FALSE(too_deep.root.entries[0].value.items[0].cut);
 }
 
 TEST(DocumentStreamTest, NestingStopsAfter128Levels) {
