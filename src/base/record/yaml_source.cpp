@@ -1,5 +1,6 @@
 #include "base/record/yaml_source.hpp"
 
+#include <cmath>
 #include <utility>
 
 #include "base/yaml/yaml_error.hpp"
@@ -212,7 +213,10 @@ Json YamlSource::json_of(const Node& node, const std::string& path) {
       case ScalarValue::Kind::kBoolean: value = scalar.boolean; break;
       case ScalarValue::Kind::kUnsigned: value = scalar.unsigned_value; break;
       case ScalarValue::Kind::kSigned: value = scalar.signed_value; break;
-      case ScalarValue::Kind::kFloat: value = scalar.float_value; break;
+      // JSON has no infinities or NaN: a held value takes null in their place.
+      case ScalarValue::Kind::kFloat:
+        if (std::isfinite(scalar.float_value)) value = scalar.float_value;
+        break;
       case ScalarValue::Kind::kText: value = scalar.text; break;
       case ScalarValue::Kind::kWideInteger: throw YamlError("JSON number out of range", node.mark, path);
     }

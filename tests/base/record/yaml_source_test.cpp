@@ -300,12 +300,10 @@ TEST(YamlSource, HeldValuesFollowTheCoreSchema) {
       "  line one\n"
       "  line two\n";
   Json got = read_yaml<Json>(text);
-  // Infinities and NaN are kept as floats.
+  // JSON has no infinities or NaN: a held value takes null in their place.
   Json& list = got["a"];
   ASSERT_EQ(list.size(), 17u);
-  EXPECT_EQ(list[14].get<double>(), std::numeric_limits<double>::infinity());
-  EXPECT_EQ(list[15].get<double>(), -std::numeric_limits<double>::infinity());
-  EXPECT_TRUE(std::isnan(list[16].get<double>()));
+  for (std::size_t i = 14; i < 17; ++i) EXPECT_TRUE(list[i].is_null()) << i;
   list.erase(list.begin() + 14, list.end());
   const Json expected = Json::parse(R"({
     "z": 2,
