@@ -20,6 +20,7 @@
 #include "python/errors/error_from_python.hpp"
 #include "python/errors/error_into_python.hpp"
 #include "python/errors/error_registration.hpp"
+#include "python/errors/native_failures.hpp"
 #include "python/errors/utils_error.hpp"
 #include "python/errors/utils_error_into_python.hpp"
 #include "python/route/execution_route_from_py.hpp"
@@ -107,7 +108,7 @@ Ref raise_utils_error(std::string kind, std::string text, std::optional<std::str
 }
 
 std::string utils_error_text(std::string kind, std::string text, std::optional<std::string> extra) {
-  return python::fmt_utils_error(utils_error(kind, std::move(text), extra.value_or("")));
+  return utils_error(kind, std::move(text), extra.value_or("")).what();
 }
 
 std::string connection_id(PyObject* value) { return python::connection_id_from_python(json_of(value)).to_string(); }
@@ -139,8 +140,7 @@ Ref execution_route(PyObject* dict, std::string argument) {
 void exec_probe(PyObject* module) {
   using python::add_function;
   using python::function;
-  python::register_exception_translator(&python::translate_velk_error);
-  python::register_exception_translator(&python::translate_utils_error);
+  python::register_native_failure_translator();
   python::register_error_classes(module);
   static const python::MethodEntry entries[] = {
       function<"raise_coded(code, message, details=None)", &raise_coded>("Raises a native catalogue error."),

@@ -67,7 +67,7 @@ bool translate_convert_errors(const std::exception_ptr& error) {
     return true;
   } catch (const python::LocalFileError& local) {
     Ref kind = python::to_python(static_cast<std::int64_t>(local.kind()));
-    Ref text = python::to_python(python::fmt_local_file_error(local));
+    Ref text = python::to_python(std::string_view(local.what()));
     Ref number = python::to_python(local.error_number());
     PyErr_SetObject(PyExc_ValueError, Ref::checked(PyTuple_Pack(3, kind.get(), text.get(), number.get())).get());
     return true;
@@ -242,16 +242,16 @@ Ref hash_file(std::string path) {
 std::vector<std::string> local_file_error_texts() {
   using python::LocalFileError;
   return {
-      python::fmt_local_file_error(LocalFileError::io(2)),
-      python::fmt_local_file_error(LocalFileError::json("expected value", 3, 7)),
-      python::fmt_local_file_error(LocalFileError::json("EOF while parsing", 0, 0)),
-      python::fmt_local_file_error(LocalFileError::walk_io(13, std::filesystem::path("/data/x"))),
-      python::fmt_local_file_error(LocalFileError::walk_io(13, std::nullopt)),
-      python::fmt_local_file_error(LocalFileError::walk_loop("/a/b/link", "/a")),
-      python::fmt_local_file_error(LocalFileError::prefix_not_found()),
-      python::fmt_local_file_error(LocalFileError::not_found("/x/y")),
-      python::fmt_local_file_error(LocalFileError::not_a_file("/x/y")),
-      python::fmt_local_file_error(LocalFileError::not_file_or_directory("/x/y")),
+      std::string(LocalFileError::io(2).what()),
+      std::string(LocalFileError::json("expected value", 3, 7).what()),
+      std::string(LocalFileError::json("EOF while parsing", 0, 0).what()),
+      std::string(LocalFileError::walk_io(13, std::filesystem::path("/data/x")).what()),
+      std::string(LocalFileError::walk_io(13, std::nullopt).what()),
+      std::string(LocalFileError::walk_loop("/a/b/link", "/a").what()),
+      std::string(LocalFileError::prefix_not_found().what()),
+      std::string(LocalFileError::not_found("/x/y").what()),
+      std::string(LocalFileError::not_a_file("/x/y").what()),
+      std::string(LocalFileError::not_file_or_directory("/x/y").what()),
   };
 }
 

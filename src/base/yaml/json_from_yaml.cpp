@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "base/record/messages.hpp"
 #include "base/yaml/scalar.hpp"
 #include "base/yaml/yaml_error.hpp"
 
 namespace velk::yaml {
 namespace {
 
-const char* kind_name(const Node& node) { return node.is_sequence() ? "sequence" : "map"; }
+std::string_view kind_name(const Node& node) {
+  return node.is_sequence() ? record::kFoundSequence : record::kFoundMap;
+}
 
 Json scalar_to_json(const Node& node, const std::string& path) {
   ScalarValue value;
@@ -51,8 +54,7 @@ Json to_json(const Node& node, const std::string& path) {
     const MappingEntry& entry = node.entries[i];
     if (!entry.key.is_scalar()) {
       const char* expected = i == 0 ? "a string key" : "a string";
-      throw YamlError(std::string("invalid type: ") + kind_name(entry.key) + ", expected " + expected,
-                      entry.key.mark, path);
+      throw YamlError(record::invalid_type(kind_name(entry.key), expected), entry.key.mark, path);
     }
     object[entry.key.text] = to_json(entry.value, child_path(path, entry.key.text));
   }

@@ -45,6 +45,9 @@ class VelkError : public std::exception {
   // The nested error of Storage or Zorv; nullptr for every other variant.
   const VelkStorageError* storage_error() const { return std::get_if<VelkStorageError>(&payload_); }
   const GandrelError* gandrel_error() const { return std::get_if<GandrelError>(&payload_); }
+  // The nested error of Storage or Zorv, whatever its family; nullptr for
+  // every other variant.
+  const NestedErrorValue* nested_error() const;
 
   const char* what() const noexcept override { return text_.c_str(); }
   const std::string& text() const { return text_; }
@@ -72,8 +75,6 @@ std::string_view error_code_title(const VelkError& error);
 std::uint16_t error_code_http_status(const VelkError& error);
 std::string_view error_code_remediation(const VelkError& error);
 
-// The text form (the same as what()).
-std::string fmt_velk_error(const VelkError& error);
 
 // Diagnostic rendering: the variant name and its fields by name, for logs
 // and test failure output.

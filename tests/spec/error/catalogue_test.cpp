@@ -237,9 +237,9 @@ TEST(AllErrorCodes, ListsEveryCodeOnceWithNestedFamiliesInPlace) {
 }
 
 TEST(NestedFamilyTables, StatusDigitsInEveryCodeEqualTheStatus) {
-  std::vector<NestedErrorEntry> entries(storage_error_entries().begin(),
-                                        storage_error_entries().end());
-  entries.insert(entries.end(), gandrel_error_entries().begin(), gandrel_error_entries().end());
+  std::vector<NestedErrorEntry> entries(VelkStorageError::entries().begin(),
+                                        VelkStorageError::entries().end());
+  entries.insert(entries.end(), GandrelError::entries().begin(), GandrelError::entries().end());
   ASSERT_EQ(entries.size(), 87u);
   std::set<std::string_view> titles;
   for (const NestedErrorEntry& entry : entries) {

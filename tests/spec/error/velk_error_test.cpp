@@ -23,7 +23,6 @@ TEST(VelkErrorText, IsTheBracketedCodeAndTheMessageAsHeld) {
       {VelkError(GandrelError(GandrelErrorKind::QueryForbidden)), "query forbidden"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fmt_velk_error(c.error), c.text);
     EXPECT_STREQ(c.error.what(), std::string(c.text).c_str());
   }
 }
