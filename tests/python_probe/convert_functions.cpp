@@ -26,6 +26,7 @@
 #include "python/convert/sql_params.hpp"
 #include "python/convert/text_keyed_items.hpp"
 #include "python/files/hash_local_file.hpp"
+#include "python/errors/native_failures.hpp"
 #include "python/files/local_file_error.hpp"
 #include "python/runtime/run_blocking.hpp"
 #include "spec/error/velk_error.hpp"
@@ -64,12 +65,6 @@ bool translate_convert_errors(const std::exception_ptr& error) {
     Ref code = python::to_python(spec::error_code_str(velk));
     Ref message = python::to_python(velk.message());
     PyErr_SetObject(PyExc_ValueError, Ref::checked(PyTuple_Pack(3, code.get(), message.get(), details.get())).get());
-    return true;
-  } catch (const python::LocalFileError& local) {
-    Ref kind = python::to_python(static_cast<std::int64_t>(local.kind()));
-    Ref text = python::to_python(std::string_view(local.what()));
-    Ref number = python::to_python(local.error_number());
-    PyErr_SetObject(PyExc_ValueError, Ref::checked(PyTuple_Pack(3, kind.get(), text.get(), number.get())).get());
     return true;
   } catch (...) {
     return false;
@@ -283,6 +278,8 @@ void add_convert_functions(PyObject* module) {
   };
   for (const python::MethodEntry& entry : kFunctions) python::add_function(module, entry);
   python::register_exception_translator(&translate_convert_errors);
+  // Failures of the file helpers go through the boundary's own translator.
+  python::register_native_failure_translator();
 }
 
 }  // namespace velk::probe
