@@ -23,21 +23,13 @@ std::string coded_text(VelkErrorKind kind, const std::string& message) {
   return text;
 }
 
-template <typename Key>
-std::unordered_map<std::string_view, VelkErrorKind> index_catalogue(Key key) {
+// The coded variants by their code strings.
+std::unordered_map<std::string_view, VelkErrorKind> index_codes() {
   std::unordered_map<std::string_view, VelkErrorKind> index;
   for (const CatalogueEntry& entry : velk_error_catalogue()) {
-    const std::string_view text = key(entry);
-    if (!text.empty()) index.emplace(text, entry.kind);
+    if (!entry.code.empty()) index.emplace(entry.code, entry.kind);
   }
   return index;
-}
-
-std::optional<VelkErrorKind> look_up(const std::unordered_map<std::string_view, VelkErrorKind>& index,
-                                     std::string_view text) {
-  const auto found = index.find(text);
-  if (found == index.end()) return std::nullopt;
-  return found->second;
 }
 
 }  // namespace
@@ -93,7 +85,6 @@ std::string_view error_code_remediation(const VelkError& error) {
   return velk_error_catalogue_entry(error.kind()).remediation;
 }
 
-
 std::string velk_error_debug_string(const VelkError& error) {
   std::string text(velk_error_variant_name(error.kind()));
   if (const NestedErrorValue* nested = error.nested_error()) {
@@ -139,22 +130,6 @@ std::optional<VelkError> parse_error_code(std::string_view code, std::string mes
   return VelkError(*kind, std::move(message), std::move(details));
 }
 
-std::string_view velk_error_kind_code(VelkErrorKind kind) {
-  return velk_error_catalogue_entry(kind).code;
-}
-
-std::string_view velk_error_kind_title(VelkErrorKind kind) {
-  return velk_error_catalogue_entry(kind).title;
-}
-
-std::uint16_t velk_error_kind_http_status(VelkErrorKind kind) {
-  return velk_error_catalogue_entry(kind).status;
-}
-
-std::string_view velk_error_kind_remediation(VelkErrorKind kind) {
-  return velk_error_catalogue_entry(kind).remediation;
-}
-
 std::string_view velk_error_variant_name(VelkErrorKind kind) {
   return velk_error_catalogue_entry(kind).variant_name;
 }
@@ -163,14 +138,11 @@ std::string_view velk_error_kind_tag(VelkErrorKind kind) {
   return velk_error_catalogue_entry(kind).tag;
 }
 
-std::optional<VelkErrorKind> velk_error_kind_from_tag(std::string_view tag) {
-  static const auto index = index_catalogue([](const CatalogueEntry& entry) { return entry.tag; });
-  return look_up(index, tag);
-}
-
 std::optional<VelkErrorKind> velk_error_kind_for_code(std::string_view code) {
-  static const auto index = index_catalogue([](const CatalogueEntry& entry) { return entry.code; });
-  return look_up(index, code);
+  static const auto index = index_codes();
+  const auto found = index.find(code);
+  if (found == index.end()) return std::nullopt;
+  return found->second;
 }
 
 }  // namespace velk::spec
