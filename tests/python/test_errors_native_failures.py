@@ -3,7 +3,12 @@
 The boundary probe registers the same translator as velk._velk and throws
 one failure of each family the way the native code throws it."""
 
+import pathlib
+import re
+
 import pytest
+
+SOURCES = pathlib.Path(__file__).resolve().parents[2] / "src"
 
 FAMILIES = [
     # family, code, message, details
@@ -91,3 +96,25 @@ def test_an_exception_of_no_family_stays_a_panic(boundary):
         boundary.raise_native_failure("no such family")
     assert type(raised.value).__name__ == "NativePanic"
     assert not isinstance(raised.value, boundary.VelkError)
+
+
+# The boundary's own types: a Python exception carried through native code,
+# and a fault of the boundary itself, raised as the panic exception.
+BOUNDARY_OWN = {"PythonError", "Panic"}
+
+
+def test_every_failure_type_of_the_native_code_has_its_translation():
+    declared = {}
+    for header in SOURCES.rglob("*.hpp"):
+        for name, base in re.findall(r"\bclass (\w+)(?: final)? : public ([\w:]+)", header.read_text()):
+            if base.startswith("std::") or base.endswith("Error"):
+                declared[name] = (base.split("::")[-1], header.relative_to(SOURCES))
+    translator = (SOURCES / "python" / "errors" / "native_failures.cpp").read_text()
+    translated = set(re.findall(r"catch \(const (?:\w+::)*(\w+)&", translator))
+    missing = {
+        name: str(header)
+        for name, (base, header) in declared.items()
+        if name not in translated and base not in translated and name not in BOUNDARY_OWN
+    }
+    assert not missing, f"failure types without a translation in src/python/errors/native_failures.cpp: {missing}"
+    assert {"VelkError", "ReadError", "YamlError", "FsError", "PromptSpecError"} <= declared.keys()
