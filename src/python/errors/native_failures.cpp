@@ -89,7 +89,7 @@ bool translate_native_failure(const std::exception_ptr& error) {
     raise_in_python(spec::VelkError(spec::GandrelError(spec::GandrelErrorKind::QueryStreamProtocol)));
   } catch (const spec::GatewayFieldError& failure) {
     raise_in_python(spec::VelkError(spec::VelkErrorKind::GatewayInvalidConfiguration, failure.what(),
-                          Json{{"field", failure.field()}}));
+                                    Json{{"field", failure.field()}}));
   } catch (const spec::ArtifactPathError& failure) {
     raise_in_python(spec::VelkError(spec::VelkErrorKind::RegistryInvalidArtifactPath, failure.what()));
   } catch (const spec::IdentifierError& failure) {

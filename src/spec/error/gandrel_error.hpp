@@ -94,7 +94,7 @@ struct GandrelErrorFamily {
 // row, path, depth and limit; RedactionFailed holds the one failure text).
 using GandrelError = NestedError<GandrelErrorFamily>;
 
-// The lookups of the platform's error interfaces, by their names there.
+// The lookups of NestedErrorValue, as free functions of this family.
 inline std::string_view gandrel_error_code_str(const GandrelError& error) { return error.code_str(); }
 inline std::string_view gandrel_error_title(const GandrelError& error) { return error.title(); }
 inline std::uint16_t gandrel_error_http_status(const GandrelError& error) { return error.http_status(); }

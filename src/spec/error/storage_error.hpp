@@ -51,7 +51,7 @@ struct StorageErrorFamily {
 // limit; SizeInvalid holds the one refused size).
 using VelkStorageError = NestedError<StorageErrorFamily>;
 
-// The lookups of the platform's error interfaces, by their names there.
+// The lookups of NestedErrorValue, as free functions of this family.
 inline std::string_view storage_error_code_str(const VelkStorageError& error) { return error.code_str(); }
 inline std::string_view storage_error_title(const VelkStorageError& error) { return error.title(); }
 inline std::uint16_t storage_error_http_status(const VelkStorageError& error) { return error.http_status(); }
