@@ -7,9 +7,8 @@
 
 #include "python/binding/binding.hpp"
 #include "python/cli_function.hpp"
-#include "python/errors/error_into_python.hpp"
 #include "python/errors/error_registration.hpp"
-#include "python/errors/utils_error_into_python.hpp"
+#include "python/errors/native_failures.hpp"
 #include "python/submodules/submodules.hpp"
 #include "python/submodules/timestamp_format.hpp"
 
@@ -68,8 +67,7 @@ void fill_observe(PyObject* observe) {
 }
 
 void exec_velk(PyObject* top) {
-  register_exception_translator(&translate_velk_error);
-  register_exception_translator(&translate_utils_error);
+  register_native_failure_translator();
   register_error_classes(top);
   add_function(top, run_velk_cli_entry());
   add_function(top, timestamp_format_entry());

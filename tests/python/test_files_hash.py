@@ -2,6 +2,7 @@
 
 import hashlib
 import os
+import re
 
 import pytest
 
@@ -34,8 +35,16 @@ def test_symbolic_link_to_a_file_is_hashed_as_that_file(probe, tmp_path):
     assert probe.hash_file(str(link)) == _expected(b"linked content")
 
 
-NOT_A_FILE = 5  # the kind number of LocalFileError::NotAFile
-IO = 0
+def _local_io_failure(probe, path):
+    """The failure of hashing `path`: raised as the local I/O platform error, whose details keep the text of the
+    file helper's error."""
+    with pytest.raises(Exception) as raised:
+        probe.hash_file(str(path))
+    error = raised.value
+    assert type(error).__name__ == "VelkError"
+    assert (error.code, error.message) == ("VELK_SPEC_500_INTERNAL", "local IO failed")
+    assert list(error.details) == ["source"]
+    return error.details["source"]
 
 
 def _not_a_file_paths(tmp_path):
@@ -50,9 +59,7 @@ def _not_a_file_paths(tmp_path):
 
 def test_paths_that_are_not_regular_files(probe, tmp_path):
     for path in _not_a_file_paths(tmp_path):
-        with pytest.raises(ValueError) as raised:
-            probe.hash_file(str(path))
-        assert raised.value.args == (NOT_A_FILE, f"local path is not a file: {path}", None)
+        assert _local_io_failure(probe, path) == f"local path is not a file: {path}"
 
 
 @pytest.mark.skipif(os.geteuid() == 0, reason="root reads files regardless of their mode")
@@ -60,18 +67,14 @@ def test_unreadable_file_keeps_the_os_error(probe, tmp_path):
     path = tmp_path / "locked"
     path.write_bytes(b"x")
     path.chmod(0)
-    with pytest.raises(ValueError) as raised:
-        probe.hash_file(str(path))
-    assert raised.value.args == (IO, "Permission denied (os error 13)", 13)
+    assert _local_io_failure(probe, path) == "Permission denied (os error 13)"
 
 
 def test_unreadable_content_keeps_the_os_error(probe):
     # A directory opens for reading but every read fails with EISDIR; a
     # process's memory file is a regular file whose first read fails (EIO).
-    with pytest.raises(ValueError) as raised:
-        probe.hash_file("/proc/self/mem")
-    kind, text, number = raised.value.args
-    assert kind == IO
+    text = _local_io_failure(probe, "/proc/self/mem")
+    number = int(re.fullmatch(r".* \(os error (\d+)\)", text).group(1))
     assert text == f"{os.strerror(number)} (os error {number})"
 
 

@@ -2,6 +2,7 @@
 // and the execution route reader.
 #include <Python.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <optional>
@@ -9,7 +10,18 @@
 #include <thread>
 #include <utility>
 
+#include "base/crypto/crypto_error.hpp"
+#include "base/fs/fs_error.hpp"
+#include "base/id/uuid.hpp"
 #include "base/json/json_reader.hpp"
+#include "base/json/value_depth.hpp"
+#include "base/runtime/runtime_error.hpp"
+#include "base/text/base64.hpp"
+#include "base/time/rfc3339_parse.hpp"
+#include "base/yaml/document_stream.hpp"
+#include "base/yaml/emitter.hpp"
+#include "base/yaml/json_from_yaml.hpp"
+#include "drune/provider_name.hpp"
 #include "base/record/record.hpp"
 #include "python/binding/binding.hpp"
 #include "python/binding/type_name.hpp"
@@ -20,10 +32,28 @@
 #include "python/errors/error_from_python.hpp"
 #include "python/errors/error_into_python.hpp"
 #include "python/errors/error_registration.hpp"
+#include "python/errors/native_failures.hpp"
 #include "python/errors/utils_error.hpp"
 #include "python/errors/utils_error_into_python.hpp"
 #include "python/route/execution_route_from_py.hpp"
+#include "spec/card/spec_decode_error.hpp"
 #include "spec/error/storage_error.hpp"
+#include "spec/filter/query_terminal.hpp"
+#include "spec/graph/graph_error.hpp"
+#include "spec/identity/artifact_path.hpp"
+#include "spec/identity/card_ref.hpp"
+#include "spec/identity/gateway_fields.hpp"
+#include "spec/identity/identifier_error.hpp"
+#include "spec/identity/semver.hpp"
+#include "spec/identity/upload_id.hpp"
+#include "spec/identity/url_parse_error.hpp"
+#include "spec/identity/url_rules.hpp"
+#include "spec/identity/version_error.hpp"
+#include "spec/model_data/data_spec_check.hpp"
+#include "spec/model_data/model_spec_check.hpp"
+#include "spec/prompt/prompt_spec_error.hpp"
+#include "spec/table/table_field.hpp"
+#include "spec/verifier/eval_plan.hpp"
 
 namespace velk::boundary_probe {
 namespace {
@@ -42,6 +72,42 @@ Ref raise_coded(std::string code, std::string message, PyObject* details) {
 // Throws a storage error that carries no data.
 Ref raise_storage_error() {
   throw spec::VelkError(spec::VelkStorageError(spec::StorageErrorKind::EncryptionMissing));
+}
+
+// Throws one failure of the named family of native failures, the way the
+// native code throws it.
+Ref raise_native_failure(std::string family) {
+  using namespace velk::spec;
+  if (family == "prompt_spec") throw PromptSpecError::missing_variable("topic");
+  if (family == "model_spec") throw ModelSpecError(model_check::InputsEmpty{});
+  if (family == "data_spec") throw DataSpecError(data_check::SqlQueriesEmpty{});
+  if (family == "graph") throw GraphError::empty_submission_set();
+  if (family == "eval_plan") throw EvalPlanError(EvalPlanError::SelfDependency{TaskId("t1")});
+  if (family == "table_schema") throw table::TableSchemaError(table::InvalidSchema{"schema has no properties"});
+  if (family == "query_terminal") throw QueryTerminalError::unreadable_problem();
+  if (family == "gateway_field") throw GatewayFieldError("decimal", "must be a non-negative decimal");
+  if (family == "artifact_path") check_artifact_path("/etc/passwd");
+  if (family == "identifier") throw IdentifierError(IdentifierErrorKind::InvalidUuid7);
+  if (family == "upload_id") parse_upload_id("upload-1");
+  if (family == "card_ref") parse_card_ref("team/Data/name");
+  if (family == "version") throw VersionError(VersionError::Kind::EmptyVersion);
+  if (family == "semver") parse_semver("1.2");
+  if (family == "url") parse_http_url("ftp://example.com");
+  if (family == "url_parse") throw UrlParseError(url_fault::kEmptyHost);
+  if (family == "origin") parse_origin_text("http://example.com");
+  if (family == "spec_decode") throw SpecDecodeError("Data", "missing field `interface`");
+  if (family == "provider_name") drune::parse_provider_name("Not A Provider");
+  if (family == "uuid") id::Uuid::parse("not-a-uuid");
+  if (family == "date_time") time::parse_rfc3339("yesterday");
+  if (family == "base64") text::base64_decode("a");
+  if (family == "value_depth") throw json::ValueTooDeepError();
+  if (family == "json_read") json::parse_json_text("{");
+  if (family == "yaml_read") yaml::to_json(yaml::read_single_document("a: [1"));
+  if (family == "file_system") throw fs::FsError::from_errno(ENOENT, "/no/such/file");
+  if (family == "crypto") throw crypto::CryptoError("sign failed: bad key");
+  if (family == "yaml_write") throw yaml::EmitError("emitter refused the event");
+  if (family == "runtime") throw runtime::RuntimeFault("the runtime could not be built");
+  throw std::invalid_argument("the family is unknown or raised nothing: " + family);
 }
 
 // Throws an error whose details are nested `depth` arrays deep.
@@ -107,7 +173,7 @@ Ref raise_utils_error(std::string kind, std::string text, std::optional<std::str
 }
 
 std::string utils_error_text(std::string kind, std::string text, std::optional<std::string> extra) {
-  return python::fmt_utils_error(utils_error(kind, std::move(text), extra.value_or("")));
+  return utils_error(kind, std::move(text), extra.value_or("")).what();
 }
 
 std::string connection_id(PyObject* value) { return python::connection_id_from_python(json_of(value)).to_string(); }
@@ -139,12 +205,12 @@ Ref execution_route(PyObject* dict, std::string argument) {
 void exec_probe(PyObject* module) {
   using python::add_function;
   using python::function;
-  python::register_exception_translator(&python::translate_velk_error);
-  python::register_exception_translator(&python::translate_utils_error);
+  python::register_native_failure_translator();
   python::register_error_classes(module);
   static const python::MethodEntry entries[] = {
       function<"raise_coded(code, message, details=None)", &raise_coded>("Raises a native catalogue error."),
       function<"raise_storage_error()", &raise_storage_error>("Raises a native storage error."),
+      function<"raise_native_failure(family)", &raise_native_failure>("Raises a native failure of a family."),
       function<"raise_from_worker_thread(code, message)", &raise_from_worker_thread>("Raises from a thread."),
       function<"interrupted_command(status)", &interrupted_command>("Settles an interrupted command."),
       function<"raise_deeply_nested(depth)", &raise_deeply_nested>("Raises an error with deep details."),

@@ -26,6 +26,7 @@
 #include "python/convert/sql_params.hpp"
 #include "python/convert/text_keyed_items.hpp"
 #include "python/files/hash_local_file.hpp"
+#include "python/errors/native_failures.hpp"
 #include "python/files/local_file_error.hpp"
 #include "python/runtime/run_blocking.hpp"
 #include "spec/error/velk_error.hpp"
@@ -64,12 +65,6 @@ bool translate_convert_errors(const std::exception_ptr& error) {
     Ref code = python::to_python(spec::error_code_str(velk));
     Ref message = python::to_python(velk.message());
     PyErr_SetObject(PyExc_ValueError, Ref::checked(PyTuple_Pack(3, code.get(), message.get(), details.get())).get());
-    return true;
-  } catch (const python::LocalFileError& local) {
-    Ref kind = python::to_python(static_cast<std::int64_t>(local.kind()));
-    Ref text = python::to_python(python::fmt_local_file_error(local));
-    Ref number = python::to_python(local.error_number());
-    PyErr_SetObject(PyExc_ValueError, Ref::checked(PyTuple_Pack(3, kind.get(), text.get(), number.get())).get());
     return true;
   } catch (...) {
     return false;
@@ -242,16 +237,16 @@ Ref hash_file(std::string path) {
 std::vector<std::string> local_file_error_texts() {
   using python::LocalFileError;
   return {
-      python::fmt_local_file_error(LocalFileError::io(2)),
-      python::fmt_local_file_error(LocalFileError::json("expected value", 3, 7)),
-      python::fmt_local_file_error(LocalFileError::json("EOF while parsing", 0, 0)),
-      python::fmt_local_file_error(LocalFileError::walk_io(13, std::filesystem::path("/data/x"))),
-      python::fmt_local_file_error(LocalFileError::walk_io(13, std::nullopt)),
-      python::fmt_local_file_error(LocalFileError::walk_loop("/a/b/link", "/a")),
-      python::fmt_local_file_error(LocalFileError::prefix_not_found()),
-      python::fmt_local_file_error(LocalFileError::not_found("/x/y")),
-      python::fmt_local_file_error(LocalFileError::not_a_file("/x/y")),
-      python::fmt_local_file_error(LocalFileError::not_file_or_directory("/x/y")),
+      std::string(LocalFileError::io(2).what()),
+      std::string(LocalFileError::json("expected value", 3, 7).what()),
+      std::string(LocalFileError::json("EOF while parsing", 0, 0).what()),
+      std::string(LocalFileError::walk_io(13, std::filesystem::path("/data/x")).what()),
+      std::string(LocalFileError::walk_io(13, std::nullopt).what()),
+      std::string(LocalFileError::walk_loop("/a/b/link", "/a").what()),
+      std::string(LocalFileError::prefix_not_found().what()),
+      std::string(LocalFileError::not_found("/x/y").what()),
+      std::string(LocalFileError::not_a_file("/x/y").what()),
+      std::string(LocalFileError::not_file_or_directory("/x/y").what()),
   };
 }
 
@@ -283,6 +278,8 @@ void add_convert_functions(PyObject* module) {
   };
   for (const python::MethodEntry& entry : kFunctions) python::add_function(module, entry);
   python::register_exception_translator(&translate_convert_errors);
+  // Failures of the file helpers go through the boundary's own translator.
+  python::register_native_failure_translator();
 }
 
 }  // namespace velk::probe

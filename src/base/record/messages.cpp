@@ -1,6 +1,7 @@
 #include "base/record/messages.hpp"
 
 #include "base/json/float_text.hpp"
+#include "base/text/debug.hpp"
 
 namespace velk::record {
 
@@ -14,33 +15,7 @@ std::string found_signed(std::int64_t value) { return "integer `" + std::to_stri
 
 std::string found_float(double value) { return "floating point `" + json::f64_found_text(value) + "`"; }
 
-std::string found_string(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "string \"";
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\0': out += "\\0"; break;
-      default: {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-          out += "\\u{";
-          if (byte >= 0x10) out += kHex[byte >> 4];
-          out += kHex[byte & 0xf];
-          out += "}";
-        } else {
-          out += c;
-        }
-      }
-    }
-  }
-  out += "\"";
-  return out;
-}
+std::string found_string(std::string_view text) { return "string " + text::debug_quoted(text); }
 
 std::string name_list(std::span<const std::string_view> names) {
   std::string out;

@@ -18,7 +18,11 @@ struct Flavour {
 inline constexpr Flavour kJsonFlavour{};
 inline constexpr Flavour kYamlFlavour{"unit value"};
 
-// Texts of a value found where something else was expected.
+// Texts of a value found where something else was expected: "null",
+// "boolean `true`", "integer `5`", "floating point `1e20`" (the shortest
+// text that reads back, with ".0" on integral values), "string " and the
+// text in its quoted debug form, "sequence", "map". Every reader names the
+// value it did not expect with these.
 std::string found_null(const Flavour& flavour);
 std::string found_boolean(bool value);
 std::string found_unsigned(std::uint64_t value);

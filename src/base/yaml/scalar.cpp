@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "base/text/debug.hpp"
+#include "base/record/messages.hpp"
 #include "base/yaml/yaml_error.hpp"
 
 namespace velk::yaml {
@@ -213,7 +213,7 @@ ScalarValue text_value(std::string_view text) {
 }
 
 YamlError tag_mismatch(const Node& scalar, const char* expected) {
-  return YamlError("invalid value: string " + text::debug_quoted(scalar.text) + ", expected " + expected,
+  return YamlError(record::invalid_value(record::found_string(scalar.text), expected),
                    scalar.mark);
 }
 

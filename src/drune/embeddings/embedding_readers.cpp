@@ -1,4 +1,4 @@
-#include "base/record/shared_readers.hpp"
+#include "base/record/record.hpp"
 #include "drune/embeddings/google_batch_embed_request.hpp"
 #include "drune/embeddings/openai_embeddings_request.hpp"
 #include "drune/embeddings/vertex_predict_request.hpp"
@@ -27,10 +27,6 @@ std::vector<VertexEmbedInstance> vertex_embed_instances_from_json_value(const Js
 
 std::optional<VertexEmbedParameters> vertex_embed_parameters_from_json_value(const Json& value) {
   return record::read_from_value<std::optional<VertexEmbedParameters>>(value);
-}
-
-std::size_t match_google_embed_request_key(std::string_view name) {
-  return record::field_from_str(describe(record::Tag<GoogleEmbedRequest>{}), name);
 }
 
 }  // namespace velk::drune

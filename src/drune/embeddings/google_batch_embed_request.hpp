@@ -74,7 +74,4 @@ std::vector<GoogleEmbedRequest> google_embed_requests_from_json_value(const Json
 GoogleEmbedContent google_embed_content_from_json_value(const Json& value);
 std::vector<GoogleEmbedPart> google_embed_parts_from_json_value(const Json& value);
 
-// The position of a member of GoogleEmbedRequest by its name.
-std::size_t match_google_embed_request_key(std::string_view name);
-
 }  // namespace velk::drune

@@ -50,19 +50,4 @@ PythonError velk_error_into_pyerr(const spec::VelkError& error) {
   }
 }
 
-bool translate_velk_error(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const spec::VelkError& velk_error) {
-    try {
-      velk_error_into_pyerr(velk_error).restore();
-    } catch (const PythonError& failure) {  // the interpreter failed while converting
-      failure.restore();
-    }
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 }  // namespace velk::python

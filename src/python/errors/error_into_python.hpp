@@ -1,7 +1,5 @@
 #pragma once
 
-#include <exception>
-
 #include "python/binding/python_error.hpp"
 #include "python/binding/ref.hpp"
 #include "spec/error/velk_error.hpp"
@@ -18,8 +16,5 @@ Ref build_exception_instance(const spec::VelkError& error);
 // built, a RuntimeError "failed to construct structured Velk Python error:
 // <exception text>" stands in its place. Callable from any thread.
 PythonError velk_error_into_pyerr(const spec::VelkError& error);
-
-// The boundary's translator of a thrown spec::VelkError.
-bool translate_velk_error(const std::exception_ptr& error);
 
 }  // namespace velk::python

@@ -9,7 +9,7 @@ std::string text_form(UtilsError::Kind kind, const std::optional<spec::VelkError
   switch (kind) {
     case UtilsError::Kind::velk:
     case UtilsError::Kind::caused:
-      return spec::fmt_velk_error(*error);
+      return error->text();
     case UtilsError::Kind::python:
     case UtilsError::Kind::with_source:
       return "Python error: " + message;
@@ -85,6 +85,5 @@ std::optional<std::string> UtilsError::cause_text() const {
   return std::nullopt;
 }
 
-std::string fmt_utils_error(const UtilsError& error) { return error.what(); }
 
 }  // namespace velk::python

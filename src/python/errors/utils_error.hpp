@@ -47,6 +47,5 @@ class UtilsError : public std::exception {
   std::string text_form_;
 };
 
-std::string fmt_utils_error(const UtilsError& error);
 
 }  // namespace velk::python

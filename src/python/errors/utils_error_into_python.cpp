@@ -20,19 +20,4 @@ PythonError utils_error_into_pyerr(const UtilsError& error) {
   return raised;
 }
 
-bool translate_utils_error(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const UtilsError& utils_error) {
-    try {
-      utils_error_into_pyerr(utils_error).restore();
-    } catch (const PythonError& failure) {  // the interpreter failed while converting
-      failure.restore();
-    }
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 }  // namespace velk::python

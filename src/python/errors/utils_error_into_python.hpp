@@ -1,7 +1,5 @@
 #pragma once
 
-#include <exception>
-
 #include "python/binding/python_error.hpp"
 #include "python/errors/utils_error.hpp"
 
@@ -11,8 +9,5 @@ namespace velk::python {
 // platform error, with a RuntimeError holding the cause text as its
 // `__cause__` when the error carries one. Callable from any thread.
 PythonError utils_error_into_pyerr(const UtilsError& error);
-
-// The boundary's translator of a thrown UtilsError.
-bool translate_utils_error(const std::exception_ptr& error);
 
 }  // namespace velk::python

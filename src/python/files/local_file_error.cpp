@@ -39,6 +39,5 @@ LocalFileError LocalFileError::not_file_or_directory(const std::filesystem::path
   return LocalFileError(Kind::NotFileOrDirectory, "local path is not a file or directory: " + path.string());
 }
 
-std::string fmt_local_file_error(const LocalFileError& error) { return error.what(); }
 
 }  // namespace velk::python

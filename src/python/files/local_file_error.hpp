@@ -41,7 +41,5 @@ class LocalFileError : public std::runtime_error {
   std::optional<int> error_number_;
 };
 
-// The text form of the error (the same as what()).
-std::string fmt_local_file_error(const LocalFileError& error);
 
 }  // namespace velk::python

@@ -14,6 +14,5 @@ std::string text_form(const std::string& kind, const std::string& message) {
 SpecDecodeError::SpecDecodeError(std::string kind, std::string message)
     : std::runtime_error(text_form(kind, message)), kind_(std::move(kind)), message_(std::move(message)) {}
 
-std::string fmt_spec_decode_error(const SpecDecodeError& error) { return text_form(error.kind(), error.message()); }
 
 }  // namespace velk::spec

@@ -6,7 +6,8 @@
 namespace velk::spec {
 
 // The failure to read a card spec for a kind: the kind's name as asked for
-// and the reader's message unchanged.
+// and the reader's message unchanged. what() is "spec decode failed for
+// kind <kind>: <message>".
 class SpecDecodeError : public std::runtime_error {
  public:
   SpecDecodeError(std::string kind, std::string message);
@@ -19,7 +20,5 @@ class SpecDecodeError : public std::runtime_error {
   std::string message_;
 };
 
-// "spec decode failed for kind <kind>: <message>"
-std::string fmt_spec_decode_error(const SpecDecodeError& error);
 
 }  // namespace velk::spec

@@ -30,14 +30,6 @@ constexpr std::array<LayoutName, 6> kLayoutViolationNames{{
     {"unsupported_value", "UnsupportedValue"},
 }};
 
-template <typename Enum, std::size_t N>
-std::optional<Enum> find_wire_name(const std::array<LayoutName, N>& names, std::string_view wire) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (names[i].wire == wire) return static_cast<Enum>(i);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::string_view layout_field_wire_name(LayoutField field) {
@@ -54,14 +46,6 @@ std::string_view layout_violation_wire_name(LayoutViolation violation) {
 
 std::string_view fmt_layout_violation_name(LayoutViolation violation) {
   return kLayoutViolationNames.at(static_cast<std::size_t>(violation)).display;
-}
-
-std::optional<LayoutField> layout_field_from_wire_name(std::string_view name) {
-  return find_wire_name<LayoutField>(kLayoutFieldNames, name);
-}
-
-std::optional<LayoutViolation> layout_violation_from_wire_name(std::string_view name) {
-  return find_wire_name<LayoutViolation>(kLayoutViolationNames, name);
 }
 
 ErrorFieldValue::ErrorFieldValue(std::optional<std::string> text) {

@@ -37,8 +37,6 @@ std::string_view layout_field_wire_name(LayoutField field);
 std::string_view fmt_layout_field_name(LayoutField field);
 std::string_view layout_violation_wire_name(LayoutViolation violation);
 std::string_view fmt_layout_violation_name(LayoutViolation violation);
-std::optional<LayoutField> layout_field_from_wire_name(std::string_view name);
-std::optional<LayoutViolation> layout_violation_from_wire_name(std::string_view name);
 
 // The type of one data field of a nested error kind.
 enum class ErrorFieldType : std::uint8_t {

@@ -80,6 +80,6 @@ constexpr std::array<NestedErrorEntry, kGandrelErrorKindCount> kGandrelErrorTabl
 
 }  // namespace
 
-std::span<const NestedErrorEntry> gandrel_error_entries() { return kGandrelErrorTable; }
+std::span<const NestedErrorEntry> GandrelErrorFamily::entries() { return kGandrelErrorTable; }
 
 }  // namespace velk::spec

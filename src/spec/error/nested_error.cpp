@@ -7,6 +7,18 @@
 namespace velk::spec {
 namespace {
 
+enum class DataShape : std::uint8_t { None, Record, Bare };
+
+struct FieldSpec {
+  std::string_view name;
+  ErrorFieldType type;
+};
+
+struct DataSchema {
+  DataShape shape = DataShape::None;
+  std::vector<FieldSpec> fields;
+};
+
 ErrorFieldType field_type_from_name(std::string_view name) {
   if (name == "text") return ErrorFieldType::Text;
   if (name == "text?") return ErrorFieldType::OptionalText;
@@ -16,6 +28,29 @@ ErrorFieldType field_type_from_name(std::string_view name) {
   if (name == "layout_field") return ErrorFieldType::LayoutField;
   if (name == "layout_violation") return ErrorFieldType::LayoutViolation;
   throw std::logic_error("unknown error field type in family table: " + std::string(name));
+}
+
+// The data layout of a row, read from its `data` column.
+DataSchema schema_of(const NestedErrorEntry& entry) {
+  DataSchema schema;
+  std::string_view rest = entry.data;
+  if (rest.empty()) return schema;
+  schema.shape = DataShape::Record;
+  if (rest.front() == '=') {
+    schema.shape = DataShape::Bare;
+    rest.remove_prefix(1);
+  }
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find(' '), rest.size());
+    const std::string_view word = rest.substr(0, end);
+    const std::size_t colon = word.find(':');
+    if (colon == std::string_view::npos) {
+      throw std::logic_error("malformed error field in family table: " + std::string(word));
+    }
+    schema.fields.push_back({word.substr(0, colon), field_type_from_name(word.substr(colon + 1))});
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return schema;
 }
 
 std::uint64_t type_maximum(ErrorFieldType type) {
@@ -65,86 +100,75 @@ std::string field_display(const ErrorFieldValue& value) {
 
 }  // namespace
 
-ErrorDataSchema nested_error_schema(const NestedErrorEntry& entry) {
-  ErrorDataSchema schema;
-  std::string_view rest = entry.data;
-  if (rest.empty()) return schema;
-  schema.shape = ErrorDataShape::Record;
-  if (rest.front() == '=') {
-    schema.shape = ErrorDataShape::Bare;
-    rest.remove_prefix(1);
-  }
-  while (!rest.empty()) {
-    const std::size_t end = std::min(rest.find(' '), rest.size());
-    const std::string_view word = rest.substr(0, end);
-    const std::size_t colon = word.find(':');
-    if (colon == std::string_view::npos) {
-      throw std::logic_error("malformed error field in family table: " + std::string(word));
-    }
-    schema.fields.push_back({word.substr(0, colon), field_type_from_name(word.substr(colon + 1))});
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-  }
-  return schema;
-}
-
-void check_nested_error_data(const NestedErrorEntry& entry,
-                             const std::vector<ErrorFieldValue>& data) {
-  const ErrorDataSchema schema = nested_error_schema(entry);
-  if (data.size() != schema.fields.size()) {
+NestedErrorValue::NestedErrorValue(const NestedErrorEntry& entry, std::vector<ErrorFieldValue> data)
+    : entry_(&entry), data_(std::move(data)) {
+  const DataSchema schema = schema_of(entry);
+  if (data_.size() != schema.fields.size()) {
     throw std::invalid_argument(std::string(entry.variant_name) + " takes " +
                                 std::to_string(schema.fields.size()) + " data values, got " +
-                                std::to_string(data.size()));
+                                std::to_string(data_.size()));
   }
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    if (!value_fits(data[i], schema.fields[i].type)) {
+  for (std::size_t i = 0; i < data_.size(); ++i) {
+    if (!value_fits(data_[i], schema.fields[i].type)) {
       throw std::invalid_argument(std::string(entry.variant_name) + " field " +
-                                  std::string(schema.fields[i].name) +
-                                  " holds a value of the wrong type");
+                                  std::string(schema.fields[i].name) + " holds a value of the wrong type");
     }
   }
 }
 
-std::string nested_error_message(const NestedErrorEntry& entry,
-                                 const std::vector<ErrorFieldValue>& data) {
+const ErrorFieldValue& NestedErrorValue::field(std::string_view name) const {
+  const DataSchema schema = schema_of(*entry_);
+  for (std::size_t i = 0; i < schema.fields.size(); ++i) {
+    if (schema.fields[i].name == name) return data_[i];
+  }
+  throw std::out_of_range(std::string(entry_->variant_name) + " has no field " + std::string(name));
+}
+
+std::string NestedErrorValue::to_string() const {
   std::string message;
-  std::string_view rest = entry.message;
+  std::string_view rest = entry_->message;
   while (!rest.empty()) {
     const std::size_t open = rest.find('{');
     if (open == std::string_view::npos) break;
     const std::size_t close = rest.find('}', open);
     if (close == std::string_view::npos) break;
     message.append(rest.substr(0, open));
-    message.append(field_display(nested_error_field(entry, data, rest.substr(open + 1, close - open - 1))));
+    message.append(field_display(field(rest.substr(open + 1, close - open - 1))));
     rest.remove_prefix(close + 1);
   }
   message.append(rest);
   return message;
 }
 
-Json nested_error_json(const NestedErrorEntry& entry, const std::vector<ErrorFieldValue>& data) {
+Json NestedErrorValue::to_json() const {
   Json json = Json::object();
-  json["variant"] = entry.wire_name;
-  const ErrorDataSchema schema = nested_error_schema(entry);
-  if (schema.shape == ErrorDataShape::Bare) {
-    json["data"] = field_json(data.at(0));
-  } else if (schema.shape == ErrorDataShape::Record) {
+  json["variant"] = entry_->wire_name;
+  const DataSchema schema = schema_of(*entry_);
+  if (schema.shape == DataShape::Bare) {
+    json["data"] = field_json(data_.front());
+  } else if (schema.shape == DataShape::Record) {
     Json fields = Json::object();
     for (std::size_t i = 0; i < schema.fields.size(); ++i) {
-      fields[std::string(schema.fields[i].name)] = field_json(data.at(i));
+      fields[std::string(schema.fields[i].name)] = field_json(data_[i]);
     }
     json["data"] = std::move(fields);
   }
   return json;
 }
 
-const ErrorFieldValue& nested_error_field(const NestedErrorEntry& entry,
-                                          const std::vector<ErrorFieldValue>& data,
-                                          std::string_view name) {
-  const ErrorDataSchema schema = nested_error_schema(entry);
-  for (std::size_t i = 0; i < schema.fields.size(); ++i) {
-    if (schema.fields[i].name == name) return data.at(i);
+std::string NestedErrorValue::debug_form() const {
+  std::string text(entry_->variant_name);
+  if (data_.empty()) return text;
+  const Json data = to_json()["data"];
+  if (!data.is_object()) return text + "(" + data.dump() + ")";
+  text += " {";
+  bool first = true;
+  for (const auto& [name, value] : data.items()) {
+    text += first ? " " : ", ";
+    text += name + ": " + value.dump();
+    first = false;
   }
-  throw std::out_of_range(std::string(entry.variant_name) + " has no field " + std::string(name));
+  return text + " }";
 }
 
 }  // namespace velk::spec

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,40 +30,65 @@ struct NestedErrorEntry {
   std::string_view remediation;
 };
 
-enum class ErrorDataShape : std::uint8_t { None, Record, Bare };
+// What every nested error is, whatever its family: the row of its kind and
+// the kind's data values in the order of that row.
+class NestedErrorValue {
+ public:
+  const NestedErrorEntry& entry() const { return *entry_; }
+  const std::vector<ErrorFieldValue>& data() const { return data_; }
+  // A data value by field name; throws std::out_of_range for a name the kind
+  // does not have.
+  const ErrorFieldValue& field(std::string_view name) const;
 
-struct ErrorFieldSpec {
-  std::string_view name;
-  ErrorFieldType type;
+  std::string_view code_str() const { return entry_->code; }
+  std::string_view title() const { return entry_->title; }
+  std::uint16_t http_status() const { return entry_->status; }
+  std::string_view remediation() const { return entry_->remediation; }
+  // The text form: the kind's message with its placeholders replaced
+  // (numbers in plain decimal digits, texts as they are, layout values by
+  // their display names).
+  std::string to_string() const;
+  // {"variant": wire name} and, for kinds with data, "data" holding an
+  // object of the fields in order (an absent optional text as null), or the
+  // bare value.
+  Json to_json() const;
+  // The variant name, then its data: VariantName { field: value, ... } or
+  // VariantName(value), values in their JSON form.
+  std::string debug_form() const;
+
+  friend bool operator==(const NestedErrorValue& left, const NestedErrorValue& right) {
+    return left.entry_ == right.entry_ && left.data_ == right.data_;
+  }
+
+ protected:
+  // Throws std::invalid_argument unless `data` holds one value of the right
+  // type per field of the row, in order.
+  NestedErrorValue(const NestedErrorEntry& entry, std::vector<ErrorFieldValue> data);
+
+ private:
+  const NestedErrorEntry* entry_;
+  std::vector<ErrorFieldValue> data_;
 };
 
-struct ErrorDataSchema {
-  ErrorDataShape shape = ErrorDataShape::None;
-  std::vector<ErrorFieldSpec> fields;
+// A nested error of one family. `Family` names the kind enumeration (`Kind`)
+// and gives the family table, one row per kind in declaration order
+// (`entries()`).
+template <typename Family>
+class NestedError : public NestedErrorValue {
+ public:
+  using Kind = typename Family::Kind;
+
+  // Throws std::invalid_argument when `data` does not fit the kind.
+  explicit NestedError(Kind kind, std::vector<ErrorFieldValue> data = {})
+      : NestedErrorValue(entry_of(kind), std::move(data)), kind_(kind) {}
+
+  Kind kind() const { return kind_; }
+
+  static std::span<const NestedErrorEntry> entries() { return Family::entries(); }
+  static const NestedErrorEntry& entry_of(Kind kind) { return entries()[static_cast<std::size_t>(kind)]; }
+
+ private:
+  Kind kind_;
 };
-
-// The data layout of a row, read from its `data` column.
-ErrorDataSchema nested_error_schema(const NestedErrorEntry& entry);
-
-// Throws std::invalid_argument unless `data` holds one value of the right
-// type per field of the row, in order.
-void check_nested_error_data(const NestedErrorEntry& entry, const std::vector<ErrorFieldValue>& data);
-
-// The message of a nested error: the row's message with its placeholders
-// replaced (numbers in plain decimal digits, texts as they are, layout
-// values by their display names).
-std::string nested_error_message(const NestedErrorEntry& entry,
-                                 const std::vector<ErrorFieldValue>& data);
-
-// The JSON form: {"variant": wire name} and, for kinds with data, "data"
-// holding an object of the fields in order (an absent optional text as
-// null), or the bare value.
-Json nested_error_json(const NestedErrorEntry& entry, const std::vector<ErrorFieldValue>& data);
-
-// The value of the field called `name`; throws std::out_of_range when the
-// row has no such field.
-const ErrorFieldValue& nested_error_field(const NestedErrorEntry& entry,
-                                          const std::vector<ErrorFieldValue>& data,
-                                          std::string_view name);
 
 }  // namespace velk::spec

@@ -1,6 +1,24 @@
+#include "base/record/record.hpp"
 #include "spec/error/velk_problem.hpp"
 
 namespace velk::spec {
+
+// Every member is required and other members are ignored; the positional
+// form lists the seven members in this order.
+const record::RecordSpec& describe(record::Tag<VelkProblem>) {
+  using namespace velk::record;
+  static const RecordSpec spec("VelkProblem", Unknown::Ignore,
+                               {
+                                   required<&VelkProblem::type>("type"),
+                                   required<&VelkProblem::title>("title"),
+                                   required<&VelkProblem::status>("status"),
+                                   required<&VelkProblem::detail>("detail"),
+                                   required<&VelkProblem::code>("code"),
+                                   required<&VelkProblem::details>("details"),
+                                   required<&VelkProblem::remediation>("remediation"),
+                               });
+  return spec;
+}
 
 VelkProblem velk_error_to_problem(const VelkError& error) {
   VelkProblem problem;
@@ -9,12 +27,9 @@ VelkProblem velk_error_to_problem(const VelkError& error) {
   problem.title = std::string(error_code_title(error));
   problem.status = error_code_http_status(error);
   problem.remediation = std::string(error_code_remediation(error));
-  if (const auto* storage = error.storage_error()) {
-    problem.detail = storage_error_to_string(*storage);
-    problem.details = storage_error_to_json(*storage);
-  } else if (const auto* gandrel = error.gandrel_error()) {
-    problem.detail = gandrel_error_to_string(*gandrel);
-    problem.details = gandrel_error_to_json(*gandrel);
+  if (const NestedErrorValue* nested = error.nested_error()) {
+    problem.detail = nested->to_string();
+    problem.details = nested->to_json();
   } else {
     problem.detail = error.message();
     problem.details = error.details();
@@ -22,20 +37,14 @@ VelkProblem velk_error_to_problem(const VelkError& error) {
   return problem;
 }
 
-Json velk_problem_to_json(const VelkProblem& problem) {
-  Json json = Json::object();
-  json["type"] = problem.type;
-  json["title"] = problem.title;
-  json["status"] = problem.status;
-  json["detail"] = problem.detail;
-  json["code"] = problem.code;
-  json["details"] = problem.details;
-  json["remediation"] = problem.remediation;
-  return json;
-}
+Json velk_problem_to_json(const VelkProblem& problem) { return record::write_value(problem); }
 
 Json velk_error_to_problem_json(const VelkError& error) {
   return velk_problem_to_json(velk_error_to_problem(error));
 }
+
+VelkProblem read_velk_problem(const Json& value) { return record::read_from_value<VelkProblem>(value); }
+
+VelkProblem parse_velk_problem(std::string_view text) { return record::read_from_text<VelkProblem>(text); }
 
 }  // namespace velk::spec

@@ -37,6 +37,6 @@ constexpr std::array<NestedErrorEntry, kStorageErrorKindCount> kStorageErrorTabl
 
 }  // namespace
 
-std::span<const NestedErrorEntry> storage_error_entries() { return kStorageErrorTable; }
+std::span<const NestedErrorEntry> StorageErrorFamily::entries() { return kStorageErrorTable; }
 
 }  // namespace velk::spec

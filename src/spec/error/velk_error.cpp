@@ -23,40 +23,13 @@ std::string coded_text(VelkErrorKind kind, const std::string& message) {
   return text;
 }
 
-template <typename Key>
-std::unordered_map<std::string_view, VelkErrorKind> index_catalogue(Key key) {
+// The coded variants by their code strings.
+std::unordered_map<std::string_view, VelkErrorKind> index_codes() {
   std::unordered_map<std::string_view, VelkErrorKind> index;
   for (const CatalogueEntry& entry : velk_error_catalogue()) {
-    const std::string_view text = key(entry);
-    if (!text.empty()) index.emplace(text, entry.kind);
+    if (!entry.code.empty()) index.emplace(entry.code, entry.kind);
   }
   return index;
-}
-
-std::optional<VelkErrorKind> look_up(const std::unordered_map<std::string_view, VelkErrorKind>& index,
-                                     std::string_view text) {
-  const auto found = index.find(text);
-  if (found == index.end()) return std::nullopt;
-  return found->second;
-}
-
-std::string nested_debug_string(const NestedErrorEntry& entry,
-                                const std::vector<ErrorFieldValue>& data) {
-  std::string text(entry.variant_name);
-  if (data.empty()) return text;
-  const ErrorDataSchema schema = nested_error_schema(entry);
-  if (schema.shape == ErrorDataShape::Bare) {
-    return text + "(" + nested_error_json(entry, data)["data"].dump() + ")";
-  }
-  const Json fields = nested_error_json(entry, data)["data"];
-  text += " {";
-  bool first = true;
-  for (const auto& [name, value] : fields.items()) {
-    text += first ? " " : ", ";
-    text += name + ": " + value.dump();
-    first = false;
-  }
-  return text + " }";
 }
 
 }  // namespace
@@ -70,12 +43,14 @@ VelkError::VelkError(VelkErrorKind kind, std::string message, Json details)
 }
 
 VelkError::VelkError(VelkStorageError error)
-    : kind_(VelkErrorKind::Storage), payload_(std::move(error)) {
-  text_ = storage_error_to_string(std::get<VelkStorageError>(payload_));
-}
+    : kind_(VelkErrorKind::Storage), payload_(std::move(error)), text_(nested_error()->to_string()) {}
 
-VelkError::VelkError(GandrelError error) : kind_(VelkErrorKind::Zorv), payload_(std::move(error)) {
-  text_ = gandrel_error_to_string(std::get<GandrelError>(payload_));
+VelkError::VelkError(GandrelError error)
+    : kind_(VelkErrorKind::Zorv), payload_(std::move(error)), text_(nested_error()->to_string()) {}
+
+const NestedErrorValue* VelkError::nested_error() const {
+  if (const auto* storage = storage_error()) return storage;
+  return gandrel_error();
 }
 
 const std::string& VelkError::message() const {
@@ -91,40 +66,29 @@ const Json& VelkError::details() const {
 }
 
 std::string_view error_code_str(const VelkError& error) {
-  if (const auto* storage = error.storage_error()) return storage_error_code_str(*storage);
-  if (const auto* gandrel = error.gandrel_error()) return gandrel_error_code_str(*gandrel);
+  if (const NestedErrorValue* nested = error.nested_error()) return nested->code_str();
   return velk_error_catalogue_entry(error.kind()).code;
 }
 
 std::string_view error_code_title(const VelkError& error) {
-  if (const auto* storage = error.storage_error()) return storage_error_title(*storage);
-  if (const auto* gandrel = error.gandrel_error()) return gandrel_error_title(*gandrel);
+  if (const NestedErrorValue* nested = error.nested_error()) return nested->title();
   return velk_error_catalogue_entry(error.kind()).title;
 }
 
 std::uint16_t error_code_http_status(const VelkError& error) {
-  if (const auto* storage = error.storage_error()) return storage_error_http_status(*storage);
-  if (const auto* gandrel = error.gandrel_error()) return gandrel_error_http_status(*gandrel);
+  if (const NestedErrorValue* nested = error.nested_error()) return nested->http_status();
   return velk_error_catalogue_entry(error.kind()).status;
 }
 
 std::string_view error_code_remediation(const VelkError& error) {
-  if (const auto* storage = error.storage_error()) return storage_error_remediation(*storage);
-  if (const auto* gandrel = error.gandrel_error()) return gandrel_error_remediation(*gandrel);
+  if (const NestedErrorValue* nested = error.nested_error()) return nested->remediation();
   return velk_error_catalogue_entry(error.kind()).remediation;
 }
 
-std::string fmt_velk_error(const VelkError& error) { return error.text(); }
-
 std::string velk_error_debug_string(const VelkError& error) {
   std::string text(velk_error_variant_name(error.kind()));
-  if (const auto* storage = error.storage_error()) {
-    return text + " { error: " +
-           nested_debug_string(storage_error_entry(storage->kind()), storage->data()) + " }";
-  }
-  if (const auto* gandrel = error.gandrel_error()) {
-    return text + " { error: " +
-           nested_debug_string(gandrel_error_entry(gandrel->kind()), gandrel->data()) + " }";
+  if (const NestedErrorValue* nested = error.nested_error()) {
+    return text + " { error: " + nested->debug_form() + " }";
   }
   return text + " { message: " + Json(error.message()).dump() +
          ", details: " + error.details().dump() + " }";
@@ -133,17 +97,13 @@ std::string velk_error_debug_string(const VelkError& error) {
 Json velk_error_to_json(const VelkError& error) {
   Json json = Json::object();
   json["kind"] = velk_error_kind_tag(error.kind());
-  Json nested;
-  if (const auto* storage = error.storage_error()) {
-    nested = storage_error_to_json(*storage);
-  } else if (const auto* gandrel = error.gandrel_error()) {
-    nested = gandrel_error_to_json(*gandrel);
-  } else {
-    json["message"] = error.message();
-    json["details"] = error.details();
+  if (const NestedErrorValue* nested = error.nested_error()) {
+    const Json members = nested->to_json();
+    for (const auto& [name, value] : members.items()) json[name] = value;
     return json;
   }
-  for (auto& [name, value] : nested.items()) json[name] = value;
+  json["message"] = error.message();
+  json["details"] = error.details();
   return json;
 }
 
@@ -152,9 +112,9 @@ std::vector<std::string> all_error_codes() {
   codes.reserve(314);
   for (const CatalogueEntry& entry : velk_error_catalogue()) {
     if (entry.kind == VelkErrorKind::Storage) {
-      for (const NestedErrorEntry& nested : storage_error_entries()) codes.emplace_back(nested.code);
+      for (const NestedErrorEntry& nested : VelkStorageError::entries()) codes.emplace_back(nested.code);
     } else if (entry.kind == VelkErrorKind::Zorv) {
-      for (const NestedErrorEntry& nested : gandrel_error_entries()) codes.emplace_back(nested.code);
+      for (const NestedErrorEntry& nested : GandrelError::entries()) codes.emplace_back(nested.code);
     } else {
       codes.emplace_back(entry.code);
     }
@@ -170,22 +130,6 @@ std::optional<VelkError> parse_error_code(std::string_view code, std::string mes
   return VelkError(*kind, std::move(message), std::move(details));
 }
 
-std::string_view velk_error_kind_code(VelkErrorKind kind) {
-  return velk_error_catalogue_entry(kind).code;
-}
-
-std::string_view velk_error_kind_title(VelkErrorKind kind) {
-  return velk_error_catalogue_entry(kind).title;
-}
-
-std::uint16_t velk_error_kind_http_status(VelkErrorKind kind) {
-  return velk_error_catalogue_entry(kind).status;
-}
-
-std::string_view velk_error_kind_remediation(VelkErrorKind kind) {
-  return velk_error_catalogue_entry(kind).remediation;
-}
-
 std::string_view velk_error_variant_name(VelkErrorKind kind) {
   return velk_error_catalogue_entry(kind).variant_name;
 }
@@ -194,14 +138,11 @@ std::string_view velk_error_kind_tag(VelkErrorKind kind) {
   return velk_error_catalogue_entry(kind).tag;
 }
 
-std::optional<VelkErrorKind> velk_error_kind_from_tag(std::string_view tag) {
-  static const auto index = index_catalogue([](const CatalogueEntry& entry) { return entry.tag; });
-  return look_up(index, tag);
-}
-
 std::optional<VelkErrorKind> velk_error_kind_for_code(std::string_view code) {
-  static const auto index = index_catalogue([](const CatalogueEntry& entry) { return entry.code; });
-  return look_up(index, code);
+  static const auto index = index_codes();
+  const auto found = index.find(code);
+  if (found == index.end()) return std::nullopt;
+  return found->second;
 }
 
 }  // namespace velk::spec

@@ -30,12 +30,6 @@ class VelkError : public std::exception {
   explicit VelkError(VelkStorageError error);
   explicit VelkError(GandrelError error);
 
-  // The same as the first constructor, for call sites that read better with
-  // a named factory.
-  static VelkError make(VelkErrorKind kind, std::string message, Json details = Json()) {
-    return VelkError(kind, std::move(message), std::move(details));
-  }
-
   VelkErrorKind kind() const { return kind_; }
   bool is_coded() const { return std::holds_alternative<Occurrence>(payload_); }
   // The message and details of a coded variant; empty text and null for
@@ -45,6 +39,9 @@ class VelkError : public std::exception {
   // The nested error of Storage or Zorv; nullptr for every other variant.
   const VelkStorageError* storage_error() const { return std::get_if<VelkStorageError>(&payload_); }
   const GandrelError* gandrel_error() const { return std::get_if<GandrelError>(&payload_); }
+  // The nested error of Storage or Zorv, whatever its family; nullptr for
+  // every other variant.
+  const NestedErrorValue* nested_error() const;
 
   const char* what() const noexcept override { return text_.c_str(); }
   const std::string& text() const { return text_; }
@@ -72,8 +69,6 @@ std::string_view error_code_title(const VelkError& error);
 std::uint16_t error_code_http_status(const VelkError& error);
 std::string_view error_code_remediation(const VelkError& error);
 
-// The text form (the same as what()).
-std::string fmt_velk_error(const VelkError& error);
 
 // Diagnostic rendering: the variant name and its fields by name, for logs
 // and test failure output.
@@ -93,18 +88,9 @@ std::vector<std::string> all_error_codes();
 // nested families included.
 std::optional<VelkError> parse_error_code(std::string_view code, std::string message, Json details);
 
-// Lookups by variant, for readers and mappers that hold only a kind. The
-// code, title, status and remediation of Storage and Zorv are empty/0 here:
-// they belong to the nested error.
-std::string_view velk_error_kind_code(VelkErrorKind kind);
-std::string_view velk_error_kind_title(VelkErrorKind kind);
-std::uint16_t velk_error_kind_http_status(VelkErrorKind kind);
-std::string_view velk_error_kind_remediation(VelkErrorKind kind);
 // The variant name ("LoaderIo") and its snake-case tag ("loader_io").
 std::string_view velk_error_variant_name(VelkErrorKind kind);
 std::string_view velk_error_kind_tag(VelkErrorKind kind);
-// The variant whose snake-case tag is `tag`, all 229 tags included.
-std::optional<VelkErrorKind> velk_error_kind_from_tag(std::string_view tag);
 // The coded variant that owns `code`.
 std::optional<VelkErrorKind> velk_error_kind_for_code(std::string_view code);
 

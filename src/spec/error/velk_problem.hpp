@@ -7,6 +7,12 @@
 #include "base/json/json.hpp"
 #include "spec/error/velk_error.hpp"
 
+namespace velk::record {
+struct RecordSpec;
+template <typename T>
+struct Tag;
+}  // namespace velk::record
+
 namespace velk::spec {
 
 // The base of every problem type URI; the code string follows it directly.
@@ -26,6 +32,9 @@ struct VelkProblem {
   friend bool operator==(const VelkProblem&, const VelkProblem&) = default;
 };
 
+// The record declaration behind the JSON form and the readers below.
+const record::RecordSpec& describe(record::Tag<VelkProblem>);
+
 // The problem document of an error. For Storage and Zorv the detail is the
 // nested error's text form and the details its JSON form.
 VelkProblem velk_error_to_problem(const VelkError& error);
@@ -37,12 +46,12 @@ Json velk_error_to_problem_json(const VelkError& error);
 
 // Reads a problem document from a JSON object (members by name, other
 // members ignored, all seven required) or array (the seven members by
-// position). Throws velk::ReadError with the reader's texts, for example
-// "missing field `remediation`".
+// position). Throws velk::ReadError with the record reader's texts, for
+// example "missing field `remediation`".
 VelkProblem read_velk_problem(const Json& value);
 
-// Parses JSON text and reads it as above; a member given twice fails with
-// "duplicate field `<name>`".
+// Reads JSON text as above; a member given twice fails with "duplicate
+// field `<name>`", and failures carry their line and column.
 VelkProblem parse_velk_problem(std::string_view text);
 
 }  // namespace velk::spec

@@ -32,7 +32,7 @@ CardGraph collect_card_graph(const std::vector<CardSubmission>& prepared, const 
     try {
       holders = walk_spec(prepared[i].kind, prepared[i].spec);
     } catch (const SpecDecodeError& error) {
-      throw GraphError::invalid_submission_spec(fmt_spec_decode_error(error));
+      throw GraphError::invalid_submission_spec(error.what());
     }
     const CardRef& from = graph.nodes[i];
     for (const CardRef& sibling : collect_spec_sibling_refs(holders)) {

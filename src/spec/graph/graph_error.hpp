@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "spec/error/velk_error.hpp"
 #include "spec/identity/card_ref.hpp"
 
 namespace velk::spec {
@@ -56,6 +57,15 @@ class GraphError : public std::exception {
   std::string message_;
   std::string text_;
 };
+
+// The platform error of a graph failure, its text as the message:
+// DependencyCycle is RegistryDependencyCycle with {"participants": [the
+// cards]}; PeerOnlyComponent is SpecInvalidServiceComponentKind with
+// {"service", "alias", "component_ref", "field"}; UnboundVerifierPeer is
+// SpecUnboundVerifierPeer with {"root", "peer", "binding_owner_kinds":
+// ["Service", "Agent"]}; every other failure is LoaderInvalidEnvelope with
+// {"graph_error": its text}. Cards are written as card reference objects.
+VelkError graph_error_to_velk_error(const GraphError& error);
 
 // "[" the debug forms of the references separated by ", " "]".
 std::string debug_card_ref_list(const std::vector<CardRef>& refs);

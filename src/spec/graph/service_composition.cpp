@@ -80,7 +80,7 @@ void check_service_composition(const std::vector<CardSubmission>& prepared, cons
     try {
       specs.push_back(parse_card_spec(submission.kind, submission.spec));
     } catch (const SpecDecodeError& error) {
-      throw GraphError::invalid_submission_spec(fmt_spec_decode_error(error));
+      throw GraphError::invalid_submission_spec(error.what());
     }
   }
 

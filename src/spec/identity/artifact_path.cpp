@@ -56,7 +56,6 @@ ArtifactPathError ArtifactPathError::invalid_character(char32_t character) {
   return ArtifactPathError(Kind::InvalidCharacter, character);
 }
 
-std::string fmt_artifact_path_error(const ArtifactPathError& error) { return error.what(); }
 
 std::string check_artifact_path(std::string_view text) {
   if (text.empty()) throw ArtifactPathError(Kind::Empty);

@@ -37,8 +37,6 @@ class ArtifactPathError : public std::exception {
   std::string text_;
 };
 
-// The text form of an artifact path error (its what()).
-std::string fmt_artifact_path_error(const ArtifactPathError& error);
 
 // A relative path inside a card's artifact tree: non-empty, not starting
 // with "/", no backslash, and "/"-separated segments that are neither empty

@@ -64,7 +64,6 @@ GatewayFieldError::GatewayFieldError(std::string field, std::string message)
     : field_(std::move(field)), message_(std::move(message)),
       text_("gateway field " + field_ + " is invalid: " + message_) {}
 
-std::string fmt_gateway_field_error(const GatewayFieldError& error) { return error.what(); }
 
 std::string_view gateway_adapter_name(GatewayAdapterKind adapter) noexcept {
   switch (adapter) {

@@ -26,7 +26,6 @@ class GatewayFieldError : public std::exception {
   std::string text_;
 };
 
-std::string fmt_gateway_field_error(const GatewayFieldError& error);
 
 // The adapters of a deployment (JSON names openai, anthropic, gemini,
 // vertex, kuv, openai_compatible).

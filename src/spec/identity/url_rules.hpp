@@ -31,7 +31,6 @@ class UrlError : public std::exception {
   std::string text_;
 };
 
-std::string fmt_url_error(const UrlError& error);
 
 // A URL refused as an origin; what() is the message.
 class OriginError : public std::exception {

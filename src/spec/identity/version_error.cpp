@@ -61,7 +61,6 @@ VersionError VersionError::not_representable(std::string_view reason) {
   return VersionError(Kind::NotRepresentable, std::nullopt, std::string(reason));
 }
 
-std::string fmt_version_error(const VersionError& error) { return error.what(); }
 
 std::string VersionError::debug_form() const {
   std::string out(member_name(kind_));

@@ -48,7 +48,5 @@ class VersionError : public std::exception {
   std::string text_;
 };
 
-// The text form of a version error (its what()).
-std::string fmt_version_error(const VersionError& error);
 
 }  // namespace velk::spec

@@ -161,7 +161,6 @@ TEST(EmbeddingBodiesTest, BatchEmbedRefusals) {
       EXPECT_EQ(message_of<GoogleBatchEmbedRequest>(input, c.json), c.message);
     }
   }
-  EXPECT_EQ(match_google_embed_request_key("title"), 3u);
   EXPECT_EQ(google_embed_parts_from_json_value(Json::parse(R"([{"text":"a"},["b"]])")),
             (std::vector<GoogleEmbedPart>{{"a"}, {"b"}}));
 }

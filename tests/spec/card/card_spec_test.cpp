@@ -71,7 +71,7 @@ TEST(CardSpec, ExternalIsAlwaysRefused) {
   } catch (const SpecDecodeError& error) {
     EXPECT_EQ(error.kind(), "External");
     EXPECT_EQ(error.message(), refusal);
-    EXPECT_EQ(fmt_spec_decode_error(error), "spec decode failed for kind External: " + refusal);
+    EXPECT_STREQ(error.what(), ("spec decode failed for kind External: " + refusal).c_str());
   }
 }
 

@@ -7,9 +7,8 @@ namespace {
 
 TEST(SpecDecodeError, TextFormNamesKindAndMessage) {
   const SpecDecodeError error("External", "External is a forward-compatibility variant; use a named card kind");
-  EXPECT_EQ(fmt_spec_decode_error(error),
-            "spec decode failed for kind External: External is a forward-compatibility variant; use a named card kind");
-  EXPECT_STREQ(error.what(), fmt_spec_decode_error(error).c_str());
+  EXPECT_STREQ(error.what(),
+               "spec decode failed for kind External: External is a forward-compatibility variant; use a named card kind");
   EXPECT_EQ(error.kind(), "External");
 }
 

@@ -90,13 +90,11 @@ TEST(Catalogue, TagsAreTheVariantNamesInSnakeCase) {
     EXPECT_EQ(variant_name_from_tag(entry.tag), entry.variant_name);
     EXPECT_EQ(entry.tag.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string_view::npos)
         << entry.tag;
-    EXPECT_EQ(velk_error_kind_from_tag(entry.tag), entry.kind) << entry.tag;
     tags.insert(entry.tag);
   }
   EXPECT_EQ(tags.size(), 229u);
   EXPECT_EQ(velk_error_kind_tag(VelkErrorKind::LoaderIo), "loader_io");
   EXPECT_EQ(velk_error_kind_tag(VelkErrorKind::ZorvTaskDagInvalid), "zorv_task_dag_invalid");
-  EXPECT_EQ(velk_error_kind_from_tag("NotFound"), std::nullopt);
 }
 
 TEST(Catalogue, CodesFollowTheGrammarAndCarryTheirStatus) {
@@ -206,10 +204,11 @@ TEST(Catalogue, PublishedEntriesHoldTheirTexts) {
   };
   for (const FixedEntry& fixed : entries) {
     SCOPED_TRACE(fixed.code);
-    EXPECT_EQ(velk_error_kind_code(fixed.kind), fixed.code);
-    EXPECT_EQ(velk_error_kind_http_status(fixed.kind), fixed.status);
-    EXPECT_EQ(velk_error_kind_title(fixed.kind), fixed.title);
-    EXPECT_EQ(velk_error_kind_remediation(fixed.kind), fixed.remediation);
+    const CatalogueEntry& entry = velk_error_catalogue_entry(fixed.kind);
+    EXPECT_EQ(entry.code, fixed.code);
+    EXPECT_EQ(entry.status, fixed.status);
+    EXPECT_EQ(entry.title, fixed.title);
+    EXPECT_EQ(entry.remediation, fixed.remediation);
     EXPECT_EQ(velk_error_kind_for_code(fixed.code), fixed.kind);
     const VelkError error(fixed.kind, "m", Json{{"field", "name"}});
     EXPECT_EQ(error_code_str(error), fixed.code);
@@ -237,9 +236,9 @@ TEST(AllErrorCodes, ListsEveryCodeOnceWithNestedFamiliesInPlace) {
 }
 
 TEST(NestedFamilyTables, StatusDigitsInEveryCodeEqualTheStatus) {
-  std::vector<NestedErrorEntry> entries(storage_error_entries().begin(),
-                                        storage_error_entries().end());
-  entries.insert(entries.end(), gandrel_error_entries().begin(), gandrel_error_entries().end());
+  std::vector<NestedErrorEntry> entries(VelkStorageError::entries().begin(),
+                                        VelkStorageError::entries().end());
+  entries.insert(entries.end(), GandrelError::entries().begin(), GandrelError::entries().end());
   ASSERT_EQ(entries.size(), 87u);
   std::set<std::string_view> titles;
   for (const NestedErrorEntry& entry : entries) {

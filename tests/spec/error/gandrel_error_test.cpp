@@ -199,7 +199,7 @@ TEST(GandrelError, StatusesOfKindsWithoutData) {
   };
   for (const auto& [kind, status] : cases) {
     EXPECT_EQ(gandrel_error_http_status(GandrelError(kind)), status)
-        << gandrel_error_entry(kind).variant_name;
+        << GandrelError::entry_of(kind).variant_name;
   }
   EXPECT_EQ(gandrel_error_title(GandrelError(GandrelErrorKind::DavrinRoleUnavailable)),
             "Davrin role unavailable");
@@ -209,7 +209,7 @@ TEST(GandrelError, TitlesAndRemediationsAreDistinct) {
   std::set<std::string_view> titles;
   std::set<std::string_view> remediations;
   std::size_t unit_kinds = 0;
-  for (const NestedErrorEntry& entry : gandrel_error_entries()) {
+  for (const NestedErrorEntry& entry : GandrelError::entries()) {
     titles.insert(entry.title);
     remediations.insert(entry.remediation);
     if (entry.data.empty()) ++unit_kinds;
@@ -232,7 +232,7 @@ TEST(GandrelError, RefusesDataThatDoesNotFitTheKind) {
                std::invalid_argument);
 }
 
-TEST(GandrelError, LayoutNamesAndWireNamesFindTheirValues) {
+TEST(GandrelError, LayoutValuesHaveWireAndDisplayNames) {
   const std::pair<LayoutField, std::string_view> fields[] = {
       {LayoutField::Partition, "partition"},     {LayoutField::Granularity, "granularity"},
       {LayoutField::SortKey, "sort_key"},         {LayoutField::SortDirection, "sort_direction"},
@@ -240,17 +240,10 @@ TEST(GandrelError, LayoutNamesAndWireNamesFindTheirValues) {
       {LayoutField::TimeColumn, "time_column"}};
   for (const auto& [field, wire] : fields) {
     EXPECT_EQ(layout_field_wire_name(field), wire);
-    EXPECT_EQ(layout_field_from_wire_name(wire), field);
   }
   EXPECT_EQ(fmt_layout_field_name(LayoutField::NullOrder), "NullOrder");
   EXPECT_EQ(fmt_layout_violation_name(LayoutViolation::UnsupportedValue), "UnsupportedValue");
-  EXPECT_EQ(layout_violation_from_wire_name("unsupported_column"),
-            LayoutViolation::UnsupportedColumn);
-  EXPECT_EQ(layout_violation_from_wire_name("Missing"), std::nullopt);
-  for (std::size_t i = 0; i < kGandrelErrorKindCount; ++i) {
-    const auto kind = static_cast<GandrelErrorKind>(i);
-    EXPECT_EQ(gandrel_error_kind_from_wire_name(gandrel_error_entry(kind).wire_name), kind);
-  }
+  EXPECT_EQ(layout_violation_wire_name(LayoutViolation::UnsupportedColumn), "unsupported_column");
   const GandrelError layout(GandrelErrorKind::InvalidPhysicalLayout,
                             {"t", LayoutField::TimeColumn, LayoutViolation::Missing, "ts"});
   EXPECT_EQ(layout.field("column").text(), "ts");

@@ -31,7 +31,7 @@ std::string expected_code(std::string_view prefix, const NestedErrorEntry& entry
 TEST(NestedFamilyRules, StorageCodesFollowTheWireNames) {
   const std::map<std::string_view, std::string_view> renamed = {
       {"TenantPathForeign", "UPLOAD_FOREIGN_TENANT"}, {"PreconditionFailed", "PRECONDITION"}};
-  for (const NestedErrorEntry& entry : storage_error_entries()) {
+  for (const NestedErrorEntry& entry : VelkStorageError::entries()) {
     EXPECT_EQ(entry.code, expected_code("VELK_STORAGE_", entry, renamed));
   }
 }
@@ -52,7 +52,7 @@ TEST(NestedFamilyRules, GandrelCodesFollowTheWireNames) {
         "CompactionTargetMismatch", "CompactionTypeMismatch"}) {
     gandrel_prefixed[kind] = "";
   }
-  for (const NestedErrorEntry& entry : gandrel_error_entries()) {
+  for (const NestedErrorEntry& entry : GandrelError::entries()) {
     if (gandrel_prefixed.contains(entry.variant_name)) {
       gandrel_prefixed[entry.variant_name] = "GANDREL_" + upper(entry.wire_name);
     }
@@ -61,7 +61,7 @@ TEST(NestedFamilyRules, GandrelCodesFollowTheWireNames) {
     ASSERT_FALSE(name.empty()) << kind;
     renamed[kind] = name;
   }
-  for (const NestedErrorEntry& entry : gandrel_error_entries()) {
+  for (const NestedErrorEntry& entry : GandrelError::entries()) {
     EXPECT_EQ(entry.code, expected_code("VELK_ZORV_", entry, renamed));
   }
 }
@@ -76,7 +76,7 @@ TEST(NestedFamilyRules, WireNamesAreTheKindNamesInSnakeCase) {
     }
     return out;
   };
-  for (const auto entries : {storage_error_entries(), gandrel_error_entries()}) {
+  for (const auto entries : {VelkStorageError::entries(), GandrelError::entries()}) {
     for (const NestedErrorEntry& entry : entries) {
       EXPECT_EQ(entry.wire_name, snake(entry.variant_name));
     }
@@ -87,9 +87,9 @@ TEST(NestedFamilyRules, KindsWithoutDataHaveMessagesWithoutPlaceholders) {
   std::size_t storage_units = 0;
   for (std::size_t i = 0; i < kStorageErrorKindCount; ++i) {
     const auto kind = static_cast<StorageErrorKind>(i);
-    if (!storage_error_entry(kind).data.empty()) continue;
+    if (!VelkStorageError::entry_of(kind).data.empty()) continue;
     const VelkStorageError error(kind);
-    EXPECT_EQ(storage_error_to_string(error), storage_error_entry(kind).message);
+    EXPECT_EQ(storage_error_to_string(error), VelkStorageError::entry_of(kind).message);
     EXPECT_EQ(storage_error_to_string(error).find('{'), std::string::npos);
     EXPECT_EQ(storage_error_to_json(error).size(), 1u);
     ++storage_units;
@@ -97,7 +97,7 @@ TEST(NestedFamilyRules, KindsWithoutDataHaveMessagesWithoutPlaceholders) {
   EXPECT_EQ(storage_units, 7u);
   for (std::size_t i = 0; i < kGandrelErrorKindCount; ++i) {
     const auto kind = static_cast<GandrelErrorKind>(i);
-    if (!gandrel_error_entry(kind).data.empty()) continue;
+    if (!GandrelError::entry_of(kind).data.empty()) continue;
     const GandrelError error(kind);
     EXPECT_EQ(gandrel_error_to_string(error).find('{'), std::string::npos);
     EXPECT_EQ(gandrel_error_to_json(error).size(), 1u);

@@ -100,6 +100,8 @@ TEST(ProblemDocumentReader, RefusesMembersOfTheWrongKind) {
       {Json{{"status", -1}}, "invalid value: integer `-1`, expected u16"},
       {Json{{"status", 400.0}}, "invalid type: floating point `400.0`, expected u16"},
       {Json{{"status", "400"}}, R"(invalid type: string "400", expected u16)"},
+      {Json{{"status", 1e20}}, "invalid type: floating point `1e20`, expected u16"},
+      {Json{{"status", "\u0085"}}, R"(invalid type: string "\u{85}", expected u16)"},
   };
   for (const auto& [change, failure] : cases) {
     Json document = complete_document();
@@ -126,6 +128,22 @@ TEST(ProblemDocumentReader, RefusesValuesThatAreNotRecords) {
   for (const auto& [value, failure] : cases) {
     EXPECT_EQ(read_failure(value), failure) << value.dump();
   }
+}
+
+TEST(ProblemDocumentReader, TextFailuresCarryTheReadersTextsAndPlaces) {
+  const auto failure_of = [](std::string_view text) {
+    try {
+      parse_velk_problem(text);
+    } catch (const ReadError& error) {
+      return std::string(error.what());
+    }
+    return std::string("no failure");
+  };
+  EXPECT_EQ(failure_of(R"({"type": )"), "EOF while parsing a value at line 1 column 9");
+  EXPECT_EQ(failure_of(R"({"status": 1e20})"),
+            "invalid type: floating point `1e20`, expected u16 at line 1 column 15");
+  EXPECT_EQ(failure_of("{\n\"type\": 5}"), "invalid type: integer `5`, expected a string at line 2 column 9");
+  EXPECT_EQ(failure_of(R"({"type": "t"})"), "missing field `title` at line 1 column 13");
 }
 
 TEST(ProblemDocumentReader, RefusesARepeatedMemberInText) {

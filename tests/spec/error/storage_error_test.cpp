@@ -141,7 +141,7 @@ TEST(StorageError, RefusesDataThatDoesNotFitTheKind) {
 TEST(StorageError, TitlesAndRemediationsAreDistinctButForTheSharedUploadIdText) {
   std::set<std::string_view> titles;
   std::map<std::string_view, std::vector<std::string_view>> remediations;
-  for (const NestedErrorEntry& entry : storage_error_entries()) {
+  for (const NestedErrorEntry& entry : VelkStorageError::entries()) {
     titles.insert(entry.title);
     remediations[entry.remediation].push_back(entry.variant_name);
   }
@@ -149,15 +149,6 @@ TEST(StorageError, TitlesAndRemediationsAreDistinctButForTheSharedUploadIdText) 
   EXPECT_EQ(remediations.size(), 21u);
   EXPECT_EQ(remediations["Use the upload_id returned by POST /v1/cards/upload/init."],
             (std::vector<std::string_view>{"InvalidUploadId", "UploadNotFound"}));
-}
-
-TEST(StorageError, WireNamesFindTheirKinds) {
-  for (std::size_t i = 0; i < kStorageErrorKindCount; ++i) {
-    const auto kind = static_cast<StorageErrorKind>(i);
-    EXPECT_EQ(storage_error_kind_from_wire_name(storage_error_entry(kind).wire_name), kind);
-  }
-  EXPECT_EQ(storage_error_entry(StorageErrorKind::Sha256Invalid).wire_name, "sha256_invalid");
-  EXPECT_EQ(storage_error_kind_from_wire_name("UploadNotFound"), std::nullopt);
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ TEST(VelkErrorText, IsTheBracketedCodeAndTheMessageAsHeld) {
       {VelkError(GandrelError(GandrelErrorKind::QueryForbidden)), "query forbidden"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fmt_velk_error(c.error), c.text);
     EXPECT_STREQ(c.error.what(), std::string(c.text).c_str());
   }
 }
@@ -69,13 +68,13 @@ TEST(VelkErrorNested, AnswersEveryLookupWithTheNestedEntry) {
 }
 
 TEST(VelkErrorConstruction, NestedVariantsNeedTheirNestedErrors) {
-  EXPECT_THROW(VelkError::make(VelkErrorKind::Storage, "m"), std::invalid_argument);
+  EXPECT_THROW(VelkError(VelkErrorKind::Storage, "m"), std::invalid_argument);
   EXPECT_THROW(VelkError(VelkErrorKind::Zorv, "m", Json::object()), std::invalid_argument);
-  const VelkError made = VelkError::make(VelkErrorKind::ToolNameTaken, "taken", Json{{"tool", "t"}});
+  const VelkError made(VelkErrorKind::ToolNameTaken, "taken", Json{{"tool", "t"}});
   EXPECT_EQ(made, VelkError(VelkErrorKind::ToolNameTaken, "taken", Json{{"tool", "t"}}));
   EXPECT_NE(made, VelkError(VelkErrorKind::ToolNameTaken, "taken", Json{{"tool", "u"}}));
   EXPECT_TRUE(made.details().is_object());
-  EXPECT_TRUE(VelkError::make(VelkErrorKind::ToolNameTaken, "taken").details().is_null());
+  EXPECT_TRUE(VelkError(VelkErrorKind::ToolNameTaken, "taken").details().is_null());
 }
 
 TEST(VelkErrorConstruction, IsThrownAndCaughtAsAStandardException) {

@@ -72,5 +72,41 @@ TEST(GraphErrorText, TextForms) {
   }
 }
 
+TEST(GraphErrorCatalogue, EachFailureBecomesItsPlatformError) {
+  const CardRef data = card(CardKind::Data, "aaa", "1.0.0", "sss");
+  const CardRef model = card(CardKind::Model, "mmm", "2.0.0", std::nullopt, kUid);
+  const CardRef service = card(CardKind::Service, "svc");
+  const std::string data_object = R"({"kind":"Data","name":"aaa","version":"1.0.0","space":"sss"})";
+  const std::string model_object = R"({"kind":"Model","name":"mmm","version":"2.0.0","uid":")" + kUid + R"("})";
+  const std::string service_object = R"({"kind":"Service","name":"svc","version":"1.0.0","space":"team"})";
+  const struct {
+    GraphError error;
+    std::string_view code;
+    std::string details;
+  } cases[] = {
+      {GraphError::dependency_cycle({data, model}), "VELK_REGISTRY_400_DEPENDENCY_CYCLE",
+       R"({"participants":[)" + data_object + "," + model_object + "]}"},
+      {GraphError::peer_only_component("main", "spec.components[0].ref", service, model),
+       "VELK_SPEC_400_INVALID_SERVICE_COMPONENT_KIND",
+       R"({"service":)" + service_object + R"(,"alias":"main","component_ref":)" + model_object +
+           R"(,"field":"spec.components[0].ref"})"},
+      {GraphError::unbound_verifier_peer(service, data), "VELK_SPEC_400_UNBOUND_VERIFIER_PEER",
+       R"({"root":)" + service_object + R"(,"peer":)" + data_object + R"(,"binding_owner_kinds":["Service","Agent"]})"},
+      {GraphError::multiple_roots({data, model}), "VELK_LOADER_400_INVALID_ENVELOPE", ""},
+      {GraphError::empty_submission_set(), "VELK_LOADER_400_INVALID_ENVELOPE", ""},
+      {GraphError::space_required(), "VELK_LOADER_400_INVALID_ENVELOPE", ""},
+      {GraphError::duplicate_identity({data}), "VELK_LOADER_400_INVALID_ENVELOPE", ""},
+      {GraphError::invalid_submission_spec("boom"), "VELK_LOADER_400_INVALID_ENVELOPE", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error.text());
+    const VelkError error = graph_error_to_velk_error(c.error);
+    EXPECT_EQ(error_code_str(error), c.code);
+    EXPECT_EQ(error.message(), c.error.text());
+    const std::string details = c.details.empty() ? Json{{"graph_error", c.error.text()}}.dump() : c.details;
+    EXPECT_EQ(error.details().dump(), details);
+  }
+}
+
 }  // namespace
 }  // namespace velk::spec

@@ -11,7 +11,6 @@ std::string failure_of(const std::string& path) {
   try {
     check_artifact_path(path);
   } catch (const ArtifactPathError& error) {
-    EXPECT_EQ(fmt_artifact_path_error(error), error.what());
     return error.what();
   }
   return "<accepted>";

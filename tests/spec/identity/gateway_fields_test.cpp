@@ -15,7 +15,6 @@ std::string failure_of(F&& check) {
   try {
     check();
   } catch (const GatewayFieldError& error) {
-    EXPECT_EQ(fmt_gateway_field_error(error), error.what());
     return error.what();
   }
   return "<accepted>";

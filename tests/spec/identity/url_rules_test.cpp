@@ -21,7 +21,6 @@ std::string http_url_outcome(const std::string& text) {
     parse_http_url(text);
     return "ok";
   } catch (const UrlError& error) {
-    EXPECT_EQ(fmt_url_error(error), error.what());
     return error.what();
   }
 }

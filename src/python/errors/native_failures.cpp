@@ -1,0 +1,143 @@
+#include "python/errors/native_failures.hpp"
+
+#include <string>
+
+#include "base/crypto/crypto_error.hpp"
+#include "base/error/read_error.hpp"
+#include "base/fs/fs_error.hpp"
+#include "base/id/uuid.hpp"
+#include "base/json/value_depth.hpp"
+#include "base/runtime/runtime_error.hpp"
+#include "base/text/base64.hpp"
+#include "base/time/rfc3339_parse.hpp"
+#include "base/yaml/emitter.hpp"
+#include "drune/provider_name.hpp"
+#include "python/binding/guard.hpp"
+#include "python/errors/boundary_errors.hpp"
+#include "python/errors/error_into_python.hpp"
+#include "python/errors/utils_error_into_python.hpp"
+#include "python/files/local_file_error.hpp"
+#include "spec/card/spec_decode_error.hpp"
+#include "spec/filter/query_terminal.hpp"
+#include "spec/graph/graph_error.hpp"
+#include "spec/identity/artifact_path.hpp"
+#include "spec/identity/card_ref.hpp"
+#include "spec/identity/gateway_fields.hpp"
+#include "spec/identity/identifier_error.hpp"
+#include "spec/identity/semver.hpp"
+#include "spec/identity/upload_id.hpp"
+#include "spec/identity/url_parse_error.hpp"
+#include "spec/identity/url_rules.hpp"
+#include "spec/identity/version_error.hpp"
+#include "spec/model_data/data_spec_check.hpp"
+#include "spec/model_data/model_spec_check.hpp"
+#include "spec/prompt/prompt_errors.hpp"
+#include "spec/table/table_field.hpp"
+#include "spec/verifier/eval_plan.hpp"
+
+namespace velk::python {
+namespace {
+
+// Sets the Python exception of the error; a failure of the interpreter
+// while building it is set in its place.
+void raise_in_python(const spec::VelkError& error) {
+  try {
+    velk_error_into_pyerr(error).restore();
+  } catch (const PythonError& failure) {
+    failure.restore();
+  }
+}
+
+void raise_utils_error(const UtilsError& error) {
+  try {
+    utils_error_into_pyerr(error).restore();
+  } catch (const PythonError& failure) {
+    failure.restore();
+  }
+}
+
+spec::VelkError validation(std::string message) {
+  return spec::VelkError(spec::VelkErrorKind::Validation, std::move(message));
+}
+
+spec::VelkError internal(std::string message) {
+  return spec::VelkError(spec::VelkErrorKind::Internal, std::move(message));
+}
+
+}  // namespace
+
+bool translate_native_failure(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const spec::VelkError& failure) {
+    raise_in_python(failure);
+  } catch (const UtilsError& failure) {
+    raise_utils_error(failure);
+  } catch (const spec::PromptSpecError& failure) {
+    raise_in_python(spec::spec_error_to_catalogue(failure));
+  } catch (const spec::ModelSpecError& failure) {
+    raise_in_python(spec::model_spec_error_to_velk_error(failure));
+  } catch (const spec::DataSpecError& failure) {
+    raise_in_python(spec::data_spec_error_to_velk_error(failure));
+  } catch (const spec::GraphError& failure) {
+    raise_in_python(spec::graph_error_to_velk_error(failure));
+  } catch (const spec::EvalPlanError& failure) {
+    raise_in_python(spec::VelkError(spec::VelkErrorKind::ZorvTaskDagInvalid, failure.what()));
+  } catch (const spec::table::TableSchemaError& failure) {
+    raise_in_python(spec::VelkError(spec::GandrelError(spec::GandrelErrorKind::SchemaParse, {failure.what()})));
+  } catch (const spec::QueryTerminalError&) {
+    raise_in_python(spec::VelkError(spec::GandrelError(spec::GandrelErrorKind::QueryStreamProtocol)));
+  } catch (const spec::GatewayFieldError& failure) {
+    raise_in_python(spec::VelkError(spec::VelkErrorKind::GatewayInvalidConfiguration, failure.what(),
+                                    Json{{"field", failure.field()}}));
+  } catch (const spec::ArtifactPathError& failure) {
+    raise_in_python(spec::VelkError(spec::VelkErrorKind::RegistryInvalidArtifactPath, failure.what()));
+  } catch (const spec::IdentifierError& failure) {
+    raise_in_python(validation(failure.what()));
+  } catch (const spec::UploadIdError& failure) {
+    raise_in_python(validation(failure.what()));
+  } catch (const spec::CardRefParseError& failure) {
+    raise_in_python(validation(failure.what()));
+  } catch (const spec::VersionError& failure) {
+    raise_in_python(validation(failure.what()));
+  } catch (const spec::SemverError& failure) {
+    raise_in_python(validation(failure.what()));
+  } catch (const spec::UrlError& failure) {
+    raise_in_python(validation(failure.what()));
+  } catch (const spec::UrlParseError& failure) {
+    raise_in_python(validation(failure.what()));
+  } catch (const spec::OriginError& failure) {
+    raise_in_python(validation(failure.what()));
+  } catch (const spec::SpecDecodeError& failure) {
+    raise_in_python(validation(failure.what()));
+  } catch (const drune::ProviderNameError& failure) {
+    raise_in_python(validation(failure.what()));
+  } catch (const id::UuidParseError& failure) {
+    raise_in_python(validation("UUID parsing failed: " + failure.message()));
+  } catch (const time::DateTimeParseError& failure) {
+    raise_in_python(validation(failure.what()));
+  } catch (const text::Base64Error& failure) {
+    raise_in_python(validation(failure.what()));
+  } catch (const json::ValueTooDeepError& failure) {
+    raise_in_python(validation(failure.what()));
+  } catch (const ReadError& failure) {
+    raise_in_python(utils_error_from_json(failure));
+  } catch (const LocalFileError& failure) {
+    raise_in_python(utils_error_from_io(failure.what()));
+  } catch (const fs::FsError& failure) {
+    raise_in_python(utils_error_from_io(failure.what()));
+  } catch (const crypto::CryptoError& failure) {
+    raise_in_python(internal(failure.what()));
+  } catch (const yaml::EmitError& failure) {
+    raise_in_python(internal(failure.what()));
+  } catch (const runtime::RuntimeFault& failure) {
+    raise_in_python(internal(failure.what()));
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+void register_native_failure_translator() { register_exception_translator(&translate_native_failure); }
+
+}  // namespace velk::python

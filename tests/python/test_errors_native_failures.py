@@ -1,0 +1,120 @@
+"""Every family of native failure reaches Python as its platform error.
+
+The boundary probe registers the same translator as velk._velk and throws
+one failure of each family the way the native code throws it."""
+
+import pathlib
+import re
+
+import pytest
+
+SOURCES = pathlib.Path(__file__).resolve().parents[2] / "src"
+
+FAMILIES = [
+    # family, code, message, details
+    ("prompt_spec", "VELK_PROMPT_422_MISSING_VARIABLE", "render variable missing: topic", {"name": "topic"}),
+    ("model_spec", "VELK_MODEL_400_MISSING_SIGNATURE", "signature.inputs must be non-empty", {"side": "inputs"}),
+    ("data_spec", "VELK_DATA_400_VALIDATION", "SqlMeta requires non-empty sql.queries", {"reason": "SqlQueriesEmpty"}),
+    ("graph", "VELK_LOADER_400_INVALID_ENVELOPE", "empty submission set", {"graph_error": "empty submission set"}),
+    ("eval_plan", "VELK_ZORV_400_TASK_DAG_INVALID", 'task TaskId("t1") depends on itself', {}),
+    (
+        "table_schema",
+        "VELK_ZORV_400_SCHEMA_PARSE",
+        "schema parse failed: schema has no properties",
+        {"variant": "schema_parse", "data": {"detail": "schema has no properties"}},
+    ),
+    (
+        "query_terminal",
+        "VELK_ZORV_502_QUERY_STREAM_PROTOCOL",
+        "query stream protocol violation",
+        {"variant": "query_stream_protocol"},
+    ),
+    (
+        "gateway_field",
+        "VELK_GATEWAY_400_INVALID_CONFIGURATION",
+        "gateway field decimal is invalid: must be a non-negative decimal",
+        {"field": "decimal"},
+    ),
+    ("artifact_path", "VELK_REGISTRY_400_INVALID_ARTIFACT_PATH", "artifact path must be relative", {}),
+    ("identifier", "VELK_SPEC_400_VALIDATION", "identifier must be a UUIDv7", {}),
+    ("upload_id", "VELK_SPEC_400_VALIDATION", "upload id must start with vku_", {}),
+    ("card_ref", "VELK_SPEC_400_VALIDATION", "card ref is missing @version", {}),
+    ("version", "VELK_SPEC_400_VALIDATION", "empty version string", {}),
+    ("semver", "VELK_SPEC_400_VALIDATION", "unexpected end of input while parsing minor version number", {}),
+    ("url", "VELK_SPEC_400_VALIDATION", "URL scheme 'ftp' is not allowed", {}),
+    ("url_parse", "VELK_SPEC_400_VALIDATION", "empty host", {}),
+    ("origin", "VELK_SPEC_400_VALIDATION", "scheme http is not https", {}),
+    ("spec_decode", "VELK_SPEC_400_VALIDATION", "spec decode failed for kind Data: missing field `interface`", {}),
+    (
+        "provider_name",
+        "VELK_SPEC_400_VALIDATION",
+        "provider `Not A Provider` must be a built-in or a lowercase registered name",
+        {},
+    ),
+    (
+        "uuid",
+        "VELK_SPEC_400_VALIDATION",
+        "UUID parsing failed: invalid character: expected an optional prefix of `urn:uuid:` followed by "
+        "[0-9a-fA-F-], found `n` at 1",
+        {},
+    ),
+    ("date_time", "VELK_SPEC_400_VALIDATION", "input contains invalid characters", {}),
+    ("base64", "VELK_SPEC_400_VALIDATION", "Invalid input length: 1", {}),
+    ("value_depth", "VELK_SPEC_400_VALIDATION", "JSON value nested deeper than 512 levels", {}),
+    (
+        "json_read",
+        "VELK_SPEC_500_INTERNAL",
+        "JSON conversion failed",
+        {"source": "EOF while parsing an object at line 1 column 1"},
+    ),
+    (
+        "yaml_read",
+        "VELK_SPEC_500_INTERNAL",
+        "JSON conversion failed",
+        {"source": "did not find expected ',' or ']' at line 2 column 1, while parsing a flow sequence at line 1 column 4"},
+    ),
+    ("file_system", "VELK_SPEC_500_INTERNAL", "local IO failed", {"source": "No such file or directory (os error 2)"}),
+    ("crypto", "VELK_SPEC_500_INTERNAL", "sign failed: bad key", {}),
+    ("yaml_write", "VELK_SPEC_500_INTERNAL", "emitter refused the event", {}),
+    ("runtime", "VELK_SPEC_500_INTERNAL", "the runtime could not be built", {}),
+]
+
+
+@pytest.mark.parametrize("family, code, message, details", FAMILIES, ids=[row[0] for row in FAMILIES])
+def test_each_family_is_raised_as_its_platform_error(boundary, family, code, message, details):
+    with pytest.raises(boundary.VelkError) as raised:
+        boundary.raise_native_failure(family)
+    error = raised.value
+    assert type(error) is boundary.VelkError
+    assert (error.code, error.message, error.details) == (code, message, details)
+    assert str(error) == error.detail == message
+    assert error.status == int(code.split("_")[2])
+
+
+def test_an_exception_of_no_family_stays_a_panic(boundary):
+    with pytest.raises(BaseException) as raised:
+        boundary.raise_native_failure("no such family")
+    assert type(raised.value).__name__ == "NativePanic"
+    assert not isinstance(raised.value, boundary.VelkError)
+
+
+# The boundary's own types: a Python exception carried through native code,
+# and a fault of the boundary itself, raised as the panic exception.
+BOUNDARY_OWN = {"PythonError", "Panic"}
+
+
+def test_every_failure_type_of_the_native_code_has_its_translation():
+    declared = {}
+    for header in SOURCES.rglob("*.hpp"):
+        for name, base in re.findall(r"\bclass (\w+)(?: final)? : public ([\w:]+)", header.read_text()):
+            if base.startswith("std::") or base.endswith("Error"):
+                declared[name] = (base.split("::")[-1], header.relative_to(SOURCES))
+    translator = (SOURCES / "python" / "errors" / "native_failures.cpp").read_text()
+    translated = set(re.findall(r"catch \(const (?:\w+::)*(\w+)&", translator))
+    missing = {
+        name: str(header)
+        for name, (base, header) in declared.items()
+        if name not in translated and base not in translated and name not in BOUNDARY_OWN
+    }
+    assert not missing, f"failure types without a translation in src/python/errors/native_failures.cpp: {missing}"
+    assert {"VelkError", "ReadError", "YamlError", "FsError", "PromptSpecError"} <= declared.keys()
