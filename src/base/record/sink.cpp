@@ -4,6 +4,7 @@
 
 #include "base/json/float_text.hpp"
 #include "base/json/json_writer.hpp"
+#include "base/json/value_depth.hpp"
 
 namespace velk::record {
 
@@ -75,7 +76,11 @@ void ValueSink::double_float(double value) {
 }
 
 void ValueSink::string(std::string_view text) { put(Json(std::string(text))); }
-void ValueSink::json(const Json& value) { put(value); }
+void ValueSink::json(const Json& value) {
+  // Copying walks the whole value, so its depth is checked first.
+  if (json::nests_deeper_than(value, json::kMaxValueDepth)) throw json::ValueTooDeepError();
+  put(value);
+}
 
 void TextSink::new_line() {
   out_ += '\n';
