@@ -25,7 +25,7 @@ namespace velk::json {
 //
 // It is the object type of velk::Json and offers what nlohmann::basic_json
 // asks of one (the interface of nlohmann::ordered_map): insertion keeps the
-// first place of a name, operator[] inserts a null member, erase keeps the
+// first place of a name, operator[] inserts a default value, erase keeps the
 // order of the others. Names are never changed in place, so the index stays
 // true.
 template <class Key, class T, class IgnoredLess = std::less<Key>,

@@ -40,20 +40,24 @@ std::optional<VelkErrorKind> look_up(const std::unordered_map<std::string_view, 
   return found->second;
 }
 
+// A value in a debug text. Texts a caller built may hold bytes that are not
+// UTF-8; they show as U+FFFD instead of failing the debug text.
+std::string debug_json(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 std::string nested_debug_string(const NestedErrorEntry& entry,
                                 const std::vector<ErrorFieldValue>& data) {
   std::string text(entry.variant_name);
   if (data.empty()) return text;
   const ErrorDataSchema schema = nested_error_schema(entry);
   if (schema.shape == ErrorDataShape::Bare) {
-    return text + "(" + nested_error_json(entry, data)["data"].dump() + ")";
+    return text + "(" + debug_json(nested_error_json(entry, data)["data"]) + ")";
   }
   const Json fields = nested_error_json(entry, data)["data"];
   text += " {";
   bool first = true;
   for (const auto& [name, value] : fields.items()) {
     text += first ? " " : ", ";
-    text += name + ": " + value.dump();
+    text += name + ": " + debug_json(value);
     first = false;
   }
   return text + " }";
@@ -126,8 +130,8 @@ std::string velk_error_debug_string(const VelkError& error) {
     return text + " { error: " +
            nested_debug_string(gandrel_error_entry(gandrel->kind()), gandrel->data()) + " }";
   }
-  return text + " { message: " + Json(error.message()).dump() +
-         ", details: " + error.details().dump() + " }";
+  return text + " { message: " + debug_json(Json(error.message())) + ", details: " + debug_json(error.details()) +
+         " }";
 }
 
 Json velk_error_to_json(const VelkError& error) {
