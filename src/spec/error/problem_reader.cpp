@@ -134,7 +134,8 @@ VelkProblem parse_velk_problem(std::string_view text) {
   Json value;
   try {
     value = Json::parse(text, refuse_repeated_members);
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {
+    // Syntax errors, and numbers beyond the double range (out_of_range).
     throw ReadError(error.what());
   }
   return read_velk_problem(value);
