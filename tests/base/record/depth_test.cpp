@@ -10,6 +10,7 @@
 #include "base/json/value_depth.hpp"
 #include "base/json/value_equality.hpp"
 #include "base/json/json_writer.hpp"
+#include "base/yaml/emitter.hpp"
 #include "read_helpers.hpp"
 #include "sample_records.hpp"
 
@@ -93,6 +94,8 @@ TEST(NestingLimits, ValuesBuiltInMemoryOfAnyDepth) {
   EXPECT_THROW(write_text(request), json::ValueTooDeepError);
   EXPECT_THROW(json::compact_json_text(deep), json::ValueTooDeepError);
   EXPECT_THROW(json::json_values_equal(deep, deep), json::ValueTooDeepError);
+  yaml::Emitter emitter;
+  EXPECT_THROW(emitter.write_json(deep), json::ValueTooDeepError);
 }
 
 }  // namespace
