@@ -9,10 +9,11 @@
 
 namespace velk::testing {
 
-// Seconds that one input of 100,000 items may take through a reader; each
-// such input takes well under 0.2 s in a release build, and the quadratic
-// readers this guards against took 19 s and more.
-inline constexpr double kLinearBoundSeconds = 3.0;
+// Seconds that one input of 100,000 items may take through a reader. In a
+// release build on a busy machine each such input takes at most about 1 s
+// (a native prompt body, read, checked, written and read again), most well
+// under 0.2 s; the quadratic readers this guards against took 19 s to 103 s.
+inline constexpr double kLinearBoundSeconds = 5.0;
 
 template <typename Work>
 double seconds_taken(Work&& work) {

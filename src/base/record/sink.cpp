@@ -76,9 +76,20 @@ void ValueSink::double_float(double value) {
 }
 
 void ValueSink::string(std::string_view text) { put(Json(std::string(text))); }
+namespace {
+
+// A stored value may nest as deep as the levels left below the containers
+// open around it; checked before the value is walked.
+void check_stored_depth(const Json& value, std::size_t open) {
+  if (json::nests_deeper_than(value, json::kMaxValueDepth - static_cast<int>(open))) {
+    throw json::ValueTooDeepError();
+  }
+}
+
+}  // namespace
+
 void ValueSink::json(const Json& value) {
-  // Copying walks the whole value, so its depth is checked first.
-  if (json::nests_deeper_than(value, json::kMaxValueDepth)) throw json::ValueTooDeepError();
+  check_stored_depth(value, open_.size());
   put(value);
 }
 
@@ -159,6 +170,7 @@ void TextSink::string(std::string_view text) {
 }
 
 void TextSink::json(const Json& value) {
+  check_stored_depth(value, empty_.size());
   before_value();
   if (layout_ == Layout::Compact) {
     json::append_compact_json(out_, value);

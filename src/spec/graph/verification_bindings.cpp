@@ -4,9 +4,9 @@
 #include <set>
 
 #include "base/error/read_error.hpp"
+#include "base/json/value_equality.hpp"
 #include "base/record/record.hpp"
 #include "spec/graph/card_key.hpp"
-#include "spec/graph/json_equality.hpp"
 #include "spec/identity/card_ref_record.hpp"
 #include "spec/kinds/operator_spec.hpp"
 
@@ -55,7 +55,7 @@ void check_on_failure(const std::string& entry, const VerificationBinding& bindi
     } else if (const auto* body = std::get_if<Json>(&target.form)) {
       Json written = inline_operator_value(*body);
       const bool repeated = std::any_of(inline_operators.begin(), inline_operators.end(),
-                                        [&](const Json& kept) { return json_same_value(kept, written); });
+                                        [&](const Json& kept) { return json::json_values_equal(kept, written); });
       if (!repeated) {
         inline_operators.push_back(std::move(written));
         continue;

@@ -69,6 +69,19 @@ Json deep_value(int levels) {
   return value;
 }
 
+TEST(NestingLimits, StoredValuesAreWrittenWithinTheLimitCountedFromTheRoot) {
+  // The request's object is the first level, its metadata the second.
+  Request request;
+  request.model = "m";
+  request.metadata = Json{{"k", deep_value(126)}};
+  EXPECT_NO_THROW(write_value(request));
+  EXPECT_NO_THROW(write_text(request));
+  EXPECT_EQ(read_from_value<Request>(write_value(request)), request);
+  request.metadata = Json{{"k", deep_value(127)}};
+  EXPECT_THROW(write_value(request), json::ValueTooDeepError);
+  EXPECT_THROW(write_indented_text(request), json::ValueTooDeepError);
+}
+
 TEST(NestingLimits, ValuesBuiltInMemoryOfAnyDepth) {
   const Json deep = deep_value(200000);
   EXPECT_TRUE(json::nests_deeper_than(deep, json::kMaxValueDepth));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/json/value_equality.hpp"
 #include "base/record/record.hpp"
 #include "graph_fixtures.hpp"
-#include "spec/graph/json_equality.hpp"
 #include "spec/graph/verification_bindings.hpp"
 #include "spec/identity/card_ref_record.hpp"
 
@@ -151,6 +151,7 @@ TEST(VerificationBindings, MisplacedLocationsAndOrder) {
   EXPECT_TRUE(check_verification_bindings({{"spec.verified_by", none, false}}).empty());
 }
 
+// Inline operators are told apart by the equality of JSON values.
 TEST(JsonSameValue, ObjectsUnorderedNumbersByRepresentation) {
   struct Case {
     Json left;
@@ -167,7 +168,7 @@ TEST(JsonSameValue, ObjectsUnorderedNumbersByRepresentation) {
       {Json::parse(R"({"a":null})"), Json::parse("{}"), false},
       {Json::parse(R"({"a":"x"})"), Json::parse(R"({"a":"x","b":1})"), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(json_same_value(c.left, c.right), c.same) << c.left << " " << c.right;
+  for (const Case& c : cases) EXPECT_EQ(json::json_values_equal(c.left, c.right), c.same) << c.left << " " << c.right;
 }
 
 }  // namespace
