@@ -5,6 +5,7 @@
 #include "graph_fixtures.hpp"
 #include "spec/graph/verification_bindings.hpp"
 #include "spec/identity/card_ref_record.hpp"
+#include "support/time_bound.hpp"
 
 namespace velk::spec {
 namespace {
@@ -126,6 +127,26 @@ TEST(VerificationBindings, InlineOperatorsCompareMemberByMember) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].details()["field"], "spec.verified_by[0].on_failure[3]");
   EXPECT_EQ(found[0].details()["operator"], without_headers);
+}
+
+// Each inline operator is read and written before it is compared (about
+// 20 µs); 20,000 of them compared pairwise would take minutes.
+TEST(VerificationBindings, ManyInlineOperatorsAreCheckedInLinearTime) {
+  Json slack = {{"kind", "notify"},
+                {"channel", {{"kind", "slack"}, {"connection", "c"}, {"channel_id", "C1"}, {"text", "t"}}}};
+  std::vector<InlineSpecRef> on_failure;
+  for (int i = 0; i < 20000; ++i) {
+    slack["channel"]["text"] = std::to_string(i);
+    on_failure.push_back(InlineSpecRef{slack});
+  }
+  on_failure.push_back(on_failure[4242]);
+  std::vector<VerificationBinding> bindings = {bind(kVerifier)};
+  bindings[0].on_failure = std::move(on_failure);
+  std::vector<VelkError> found;
+  EXPECT_LT(testing::seconds_taken([&] { found = check_binding_location("spec.verified_by", bindings); }),
+            testing::kLinearBoundSeconds);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].details()["field"], "spec.verified_by[0].on_failure[20000]");
 }
 
 TEST(VerificationBindings, MisplacedLocationsAndOrder) {
