@@ -76,6 +76,7 @@ void ValueSink::double_float(double value) {
 }
 
 void ValueSink::string(std::string_view text) { put(Json(std::string(text))); }
+
 namespace {
 
 // A stored value may nest as deep as the levels left below the containers
