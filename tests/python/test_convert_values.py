@@ -13,7 +13,8 @@ import pytest
 def probe(convert_probe):
     return convert_probe
 
-DEPTH_LIMIT = 512
+# The nesting limit shared by every reader, writer and conversion of values.
+DEPTH_LIMIT = 128
 
 
 class Level(enum.IntEnum):

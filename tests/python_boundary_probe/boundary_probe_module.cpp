@@ -18,9 +18,9 @@
 #include "base/runtime/runtime_error.hpp"
 #include "base/text/base64.hpp"
 #include "base/time/rfc3339_parse.hpp"
+#include "base/record/yaml_source.hpp"
 #include "base/yaml/document_stream.hpp"
 #include "base/yaml/emitter.hpp"
-#include "base/yaml/json_from_yaml.hpp"
 #include "drune/provider_name.hpp"
 #include "base/record/record.hpp"
 #include "python/binding/binding.hpp"
@@ -102,7 +102,7 @@ Ref raise_native_failure(std::string family) {
   if (family == "base64") text::base64_decode("a");
   if (family == "value_depth") throw json::ValueTooDeepError();
   if (family == "json_read") json::parse_json_text("{");
-  if (family == "yaml_read") yaml::to_json(yaml::read_single_document("a: [1"));
+  if (family == "yaml_read") record::read_from_yaml<Json>(yaml::read_single_document("a: [1"), record::YamlScalars::AsWritten);
   if (family == "file_system") throw fs::FsError::from_errno(ENOENT, "/no/such/file");
   if (family == "crypto") throw crypto::CryptoError("sign failed: bad key");
   if (family == "yaml_write") throw yaml::EmitError("emitter refused the event");

@@ -2,11 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/json/ordered_map.hpp"
+
 namespace velk {
 
 // The one JSON value type of the project. Objects keep their members in
-// insertion order; numbers are held as unsigned 64-bit (non-negative
-// integers), signed 64-bit (negative integers) or 64-bit float.
-using Json = nlohmann::ordered_json;
+// insertion order and find them in constant time (json::OrderedMap); numbers
+// are held as unsigned 64-bit (non-negative integers), signed 64-bit
+// (negative integers) or 64-bit float.
+using Json = nlohmann::basic_json<json::OrderedMap>;
 
 }  // namespace velk

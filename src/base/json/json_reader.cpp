@@ -1,71 +1,13 @@
 #include "base/json/json_reader.hpp"
 
-#include <cstddef>
-#include <functional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "base/json/json_lexer.hpp"
 
 namespace velk::json {
 
 namespace {
-
-// The members of an object: a vector of (key, value) in insertion order,
-// used directly so that no insert searches the members again.
-using Members = Json::object_t::Container;
-
-// Finds the member of a name among the members read so far. Small objects
-// are searched in order; from kIndexFrom members on an open-addressing table
-// of member positions keeps wide objects linear.
-class MemberFinder {
- public:
-  explicit MemberFinder(const Members& members) : members_(members) {}
-
-  // The position of the member named `key`, or npos. `key` is about to be
-  // appended when absent: the table then records it at position size().
-  std::size_t find_or_reserve(std::string_view key) {
-    const std::size_t count = members_.size();
-    if (count < kIndexFrom) {
-      for (std::size_t i = 0; i < count; ++i) {
-        if (members_[i].first == key) return i;
-      }
-      return kNone;
-    }
-    if (slots_.empty()) rebuild(64);
-    if ((count + 1) * 2 > slots_.size()) rebuild(slots_.size() * 2);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash(key) & mask;; slot = (slot + 1) & mask) {
-      const std::size_t position = slots_[slot];
-      if (position == kNone) {
-        slots_[slot] = count;
-        return kNone;
-      }
-      if (members_[position].first == key) return position;
-    }
-  }
-
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
- private:
-  static constexpr std::size_t kIndexFrom = 16;
-
-  static std::size_t hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
-
-  void rebuild(std::size_t size) {
-    slots_.assign(size, kNone);
-    const std::size_t mask = size - 1;
-    for (std::size_t position = 0; position < members_.size(); ++position) {
-      std::size_t slot = hash(members_[position].first) & mask;
-      while (slots_[slot] != kNone) slot = (slot + 1) & mask;
-      slots_[slot] = position;
-    }
-  }
-
-  const Members& members_;
-  std::vector<std::size_t> slots_;
-};
 
 Json number_value(const Number& number) {
   switch (number.kind) {
@@ -95,18 +37,13 @@ Json read_object(Lexer& lexer) {
   lexer.enter_container();
   lexer.consume();
   Json object(Json::value_t::object);
-  Members& members = object.get_ref<Json::object_t&>();
-  MemberFinder finder(members);
+  auto& members = object.get_ref<Json::object_t&>();
   for (bool first = true; lexer.next_key(first); first = false) {
     std::string key(lexer.parse_string());
     lexer.parse_colon();
     Json value = read_value(lexer);
-    const std::size_t existing = finder.find_or_reserve(key);
-    if (existing == MemberFinder::kNone) {
-      members.emplace_back(std::move(key), std::move(value));
-    } else {
-      members[existing].second = std::move(value);
-    }
+    // A repeated name keeps its first place and takes the later value.
+    members[std::move(key)] = std::move(value);
   }
   lexer.leave_container();
   lexer.end_object();

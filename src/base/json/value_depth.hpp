@@ -3,12 +3,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/json/json.hpp"
+
 namespace velk::json {
 
-// How deeply the writers and comparers of JSON values follow nested arrays
-// and objects. Values built in memory can be nested without limit; walking
-// them stops here instead of exhausting the stack.
-inline constexpr int kMaxValueDepth = 512;
+// How deeply arrays and objects may nest: the limit of the JSON text reader,
+// shared by every reader, writer, comparer and conversion of JSON values.
+// Values built in memory can be nested without limit; walking them stops
+// here instead of exhausting the stack.
+inline constexpr int kMaxValueDepth = 128;
 
 class ValueTooDeepError : public std::runtime_error {
  public:
@@ -16,5 +19,10 @@ class ValueTooDeepError : public std::runtime_error {
       : std::runtime_error("JSON value nested deeper than " + std::to_string(kMaxValueDepth) +
                            " levels") {}
 };
+
+// Whether `value` nests arrays and objects more than `levels` deep (a scalar
+// has no level, [] one, [[]] two). Looks at most `levels` + 1 levels down,
+// so it is safe on a value of any depth.
+bool nests_deeper_than(const Json& value, int levels);
 
 }  // namespace velk::json

@@ -5,6 +5,11 @@
 namespace velk::record {
 namespace {
 
+// Fails when a container would open at `depth` levels, past the limit.
+void check_depth(std::size_t depth) {
+  if (depth >= kDepthLimit) throw ReadError(kRecursionLimit);
+}
+
 Content convert(const Json& value, std::size_t depth) {
   switch (value.type()) {
     case Json::value_t::null:
@@ -26,14 +31,14 @@ Content convert(const Json& value, std::size_t depth) {
     case Json::value_t::binary:
       return Content(Content::Sequence{});
     case Json::value_t::array: {
-      if (depth >= kDepthLimit) throw ReadError(kRecursionLimit);
+      check_depth(depth);
       Content::Sequence elements;
       elements.reserve(value.size());
       for (const auto& element : value) elements.push_back(convert(element, depth + 1));
       return Content(std::move(elements));
     }
     case Json::value_t::object: {
-      if (depth >= kDepthLimit) throw ReadError(kRecursionLimit);
+      check_depth(depth);
       Content::Entries entries;
       entries.reserve(value.size());
       for (const auto& [key, member] : value.items()) entries.emplace_back(key, convert(member, depth + 1));
@@ -44,6 +49,8 @@ Content convert(const Json& value, std::size_t depth) {
 }
 
 struct ToJson {
+  std::size_t depth;
+
   Json operator()(std::nullptr_t) const { return Json(); }
   Json operator()(bool value) const { return Json(value); }
   Json operator()(std::uint64_t value) const { return Json(value); }
@@ -51,21 +58,42 @@ struct ToJson {
   Json operator()(double value) const { return Json(value); }
   Json operator()(const std::string& value) const { return Json(value); }
   Json operator()(const Content::Sequence& elements) const {
+    check_depth(depth);
     Json array = Json::array();
-    for (const auto& element : elements) array.push_back(std::visit(*this, element.value()));
+    for (const auto& element : elements) array.push_back(std::visit(ToJson{depth + 1}, element.value()));
     return array;
   }
   Json operator()(const Content::Entries& entries) const {
+    check_depth(depth);
     Json object = Json::object();
-    for (const auto& [key, member] : entries) object[key] = std::visit(*this, member.value());
+    for (const auto& [key, member] : entries) object[key] = std::visit(ToJson{depth + 1}, member.value());
     return object;
   }
 };
 
 }  // namespace
 
-Content content_from_json(const Json& value) { return convert(value, 0); }
+Content content_from_json(const Json& value, std::size_t enclosing) { return convert(value, enclosing); }
 
-Json json_from_content(const Content& content) { return std::visit(ToJson{}, content.value()); }
+Json json_from_content(const Content& content, std::size_t enclosing) {
+  return std::visit(ToJson{enclosing}, content.value());
+}
+
+bool nests_deeper_than(const Content& content, std::size_t levels) {
+  const auto* elements = std::get_if<Content::Sequence>(&content.value());
+  const auto* entries = std::get_if<Content::Entries>(&content.value());
+  if (elements == nullptr && entries == nullptr) return false;
+  if (levels == 0) return true;
+  if (elements != nullptr) {
+    for (const Content& element : *elements) {
+      if (nests_deeper_than(element, levels - 1)) return true;
+    }
+    return false;
+  }
+  for (const auto& [key, member] : *entries) {
+    if (nests_deeper_than(member, levels - 1)) return true;
+  }
+  return false;
+}
 
 }  // namespace velk::record

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/json/json.hpp"
+#include "base/json/value_depth.hpp"
 
 namespace velk::record {
 
@@ -31,16 +32,23 @@ class Content {
   Value value_;
 };
 
-// The buffered copy of a parsed value. Fails with "recursion limit exceeded"
-// beyond the nesting limit of the readers.
-Content content_from_json(const Json& value);
-
-// The parsed value of a buffered one: a repeated name keeps its first
-// position and takes its later value.
-Json json_from_content(const Content& content);
-
-// Nesting limit shared by every reader: 128 levels of arrays and objects.
-inline constexpr std::size_t kDepthLimit = 128;
+// Nesting limit shared by every reader of values in memory: 128 levels of
+// arrays and objects, counted from the outermost value read.
+inline constexpr std::size_t kDepthLimit = json::kMaxValueDepth;
 inline constexpr const char* kRecursionLimit = "recursion limit exceeded";
+
+// The buffered copy of a parsed value that stands inside `enclosing` open
+// arrays and objects. Fails with "recursion limit exceeded" when the value
+// would reach beyond kDepthLimit levels.
+Content content_from_json(const Json& value, std::size_t enclosing = 0);
+
+// The parsed value of a buffered one that stands inside `enclosing` open
+// arrays and objects: a repeated name keeps its first position and takes its
+// later value. Fails as content_from_json does.
+Json json_from_content(const Content& content, std::size_t enclosing = 0);
+
+// Whether `content` nests arrays and objects more than `levels` deep; safe
+// on a value of any depth (see json::nests_deeper_than).
+bool nests_deeper_than(const Content& content, std::size_t levels);
 
 }  // namespace velk::record

@@ -4,6 +4,7 @@
 
 #include "base/json/float_text.hpp"
 #include "base/json/json_writer.hpp"
+#include "base/json/value_depth.hpp"
 
 namespace velk::record {
 
@@ -75,7 +76,23 @@ void ValueSink::double_float(double value) {
 }
 
 void ValueSink::string(std::string_view text) { put(Json(std::string(text))); }
-void ValueSink::json(const Json& value) { put(value); }
+
+namespace {
+
+// A stored value may nest as deep as the levels left below the containers
+// open around it; checked before the value is walked.
+void check_stored_depth(const Json& value, std::size_t open) {
+  if (json::nests_deeper_than(value, json::kMaxValueDepth - static_cast<int>(open))) {
+    throw json::ValueTooDeepError();
+  }
+}
+
+}  // namespace
+
+void ValueSink::json(const Json& value) {
+  check_stored_depth(value, open_.size());
+  put(value);
+}
 
 void TextSink::new_line() {
   out_ += '\n';
@@ -154,6 +171,7 @@ void TextSink::string(std::string_view text) {
 }
 
 void TextSink::json(const Json& value) {
+  check_stored_depth(value, empty_.size());
   before_value();
   if (layout_ == Layout::Compact) {
     json::append_compact_json(out_, value);

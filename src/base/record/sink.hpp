@@ -32,8 +32,9 @@ class Sink {
   virtual void single(float value) = 0;
   virtual void double_float(double value) = 0;
   virtual void string(std::string_view text) = 0;
-  // A stored JSON value, written unchanged (json::ValueTooDeepError past
-  // the nesting limit of the JSON writers).
+  // A stored JSON value, written unchanged (json::ValueTooDeepError when it
+  // would reach past json::kMaxValueDepth levels, counted from the outermost
+  // value written).
   virtual void json(const Json& value) = 0;
 };
 

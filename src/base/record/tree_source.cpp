@@ -57,10 +57,18 @@ std::pair<const std::string*, const Content*> entry_of(const Content& node, std:
   return {&entry.first, &entry.second};
 }
 
-Json json_of(const Json& node) { return node; }
-Json json_of(const Content& node) { return json_from_content(node); }
-Content content_of(const Json& node) { return content_from_json(node); }
-Content content_of(const Content& node) { return node; }
+// Copies of the node under `enclosing` open levels; the copies of a node of
+// their own type are checked first, as copying walks the whole node.
+Json json_of(const Json& node, std::size_t enclosing) {
+  if (json::nests_deeper_than(node, static_cast<int>(kDepthLimit - enclosing))) throw ReadError(kRecursionLimit);
+  return node;
+}
+Json json_of(const Content& node, std::size_t enclosing) { return json_from_content(node, enclosing); }
+Content content_of(const Json& node, std::size_t enclosing) { return content_from_json(node, enclosing); }
+Content content_of(const Content& node, std::size_t enclosing) {
+  if (nests_deeper_than(node, kDepthLimit - enclosing)) throw ReadError(kRecursionLimit);
+  return node;
+}
 
 }  // namespace
 
@@ -152,12 +160,12 @@ void TreeSource<Node>::leave_object() {
 
 template <typename Node>
 Json TreeSource<Node>::take_json() {
-  return json_of(*next_);
+  return json_of(*next_, frames_.size());
 }
 
 template <typename Node>
 Content TreeSource<Node>::take_content() {
-  return content_of(*next_);
+  return content_of(*next_, frames_.size());
 }
 
 template <typename Node>

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/json/ordered_map.hpp"
 #include "base/record/sink.hpp"
 #include "base/record/source.hpp"
 
@@ -164,22 +165,18 @@ struct ListCodec {
 template <typename X>
 class InsertionMap {
  public:
-  using Entry = std::pair<std::string, X>;
+  using Entries = json::OrderedMap<std::string, X>;
 
   void insert_or_assign(std::string key, X value) {
-    for (auto& entry : entries_) {
-      if (entry.first == key) {
-        entry.second = std::move(value);
-        return;
-      }
-    }
-    entries_.emplace_back(std::move(key), std::move(value));
+    // emplace moves nothing when the name exists.
+    const auto [entry, added] = entries_.emplace(std::move(key), std::move(value));
+    if (!added) entry->second = std::move(value);
   }
-  const std::vector<Entry>& entries() const { return entries_; }
+  const Entries& entries() const { return entries_; }
   friend bool operator==(const InsertionMap&, const InsertionMap&) = default;
 
  private:
-  std::vector<Entry> entries_;
+  Entries entries_;
 };
 
 // Maps from text: `Map` is std::map (sorted by key bytes) or InsertionMap.
@@ -210,7 +207,7 @@ struct MapCodec {
     return map;
   }
   template <typename X>
-  static const std::vector<std::pair<std::string, X>>& entries_of(const InsertionMap<X>& map) {
+  static const typename InsertionMap<X>::Entries& entries_of(const InsertionMap<X>& map) {
     return map.entries();
   }
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/json/float_text.hpp"
+#include "base/json/value_depth.hpp"
 #include "base/yaml/scalar.hpp"
 
 namespace velk::yaml {
@@ -145,31 +146,41 @@ void Emitter::write_boolean(bool value) {
 
 void Emitter::write_null() { impl_->scalar("null", YAML_PLAIN_SCALAR_STYLE); }
 
-void Emitter::write_json(const Json& value) {
+namespace {
+
+void write_value(Emitter& emitter, const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: write_null(); return;
-    case Json::value_t::boolean: write_boolean(value.get<bool>()); return;
-    case Json::value_t::number_integer: write_integer(value.get<std::int64_t>()); return;
-    case Json::value_t::number_unsigned: write_unsigned(value.get<std::uint64_t>()); return;
-    case Json::value_t::number_float: write_float(value.get<double>()); return;
-    case Json::value_t::string: write_text(value.get_ref<const std::string&>()); return;
+    case Json::value_t::null: emitter.write_null(); return;
+    case Json::value_t::boolean: emitter.write_boolean(value.get<bool>()); return;
+    case Json::value_t::number_integer: emitter.write_integer(value.get<std::int64_t>()); return;
+    case Json::value_t::number_unsigned: emitter.write_unsigned(value.get<std::uint64_t>()); return;
+    case Json::value_t::number_float: emitter.write_float(value.get<double>()); return;
+    case Json::value_t::string: emitter.write_text(value.get_ref<const std::string&>()); return;
     case Json::value_t::array:
-      begin_sequence();
-      for (const Json& element : value) write_json(element);
-      end_sequence();
+      emitter.begin_sequence();
+      for (const Json& element : value) write_value(emitter, element);
+      emitter.end_sequence();
       return;
     case Json::value_t::object:
-      begin_mapping();
+      emitter.begin_mapping();
       for (const auto& [key, member] : value.items()) {
-        write_text(key);
-        write_json(member);
+        emitter.write_text(key);
+        write_value(emitter, member);
       }
-      end_mapping();
+      emitter.end_mapping();
       return;
     case Json::value_t::binary:
     case Json::value_t::discarded: break;
   }
   throw EmitError("value has no YAML form");
+}
+
+}  // namespace
+
+void Emitter::write_json(const Json& value) {
+  // The walk below recurses, so the depth is checked once before it.
+  if (json::nests_deeper_than(value, json::kMaxValueDepth)) throw json::ValueTooDeepError();
+  write_value(*this, value);
 }
 
 std::string Emitter::finish() { return impl_->finish(); }

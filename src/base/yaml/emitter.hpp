@@ -51,7 +51,8 @@ class Emitter {
   void write_boolean(bool value);
   void write_null();
   // An array as a sequence, an object as a mapping of its members in the
-  // order it holds them, the scalars as above.
+  // order it holds them, the scalars as above. json::ValueTooDeepError past
+  // the nesting limit of JSON values.
   void write_json(const Json& value);
 
   // Ends the document and gives its text.

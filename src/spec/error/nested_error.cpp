@@ -156,16 +156,20 @@ Json NestedErrorValue::to_json() const {
   return json;
 }
 
+std::string json_debug_text(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::string NestedErrorValue::debug_form() const {
   std::string text(entry_->variant_name);
   if (data_.empty()) return text;
   const Json data = to_json()["data"];
-  if (!data.is_object()) return text + "(" + data.dump() + ")";
+  if (!data.is_object()) return text + "(" + json_debug_text(data) + ")";
   text += " {";
   bool first = true;
   for (const auto& [name, value] : data.items()) {
     text += first ? " " : ", ";
-    text += name + ": " + value.dump();
+    text += name + ": " + json_debug_text(value);
     first = false;
   }
   return text + " }";

@@ -70,6 +70,10 @@ class NestedErrorValue {
   std::vector<ErrorFieldValue> data_;
 };
 
+// A JSON value as the debug forms of errors show it. Texts a caller built may
+// hold bytes that are not UTF-8; they show as U+FFFD instead of failing.
+std::string json_debug_text(const Json& value);
+
 // A nested error of one family. `Family` names the kind enumeration (`Kind`)
 // and gives the family table, one row per kind in declaration order
 // (`entries()`).

@@ -90,8 +90,8 @@ std::string velk_error_debug_string(const VelkError& error) {
   if (const NestedErrorValue* nested = error.nested_error()) {
     return text + " { error: " + nested->debug_form() + " }";
   }
-  return text + " { message: " + Json(error.message()).dump() +
-         ", details: " + error.details().dump() + " }";
+  return text + " { message: " + json_debug_text(Json(error.message())) + ", details: " + json_debug_text(error.details()) +
+         " }";
 }
 
 Json velk_error_to_json(const VelkError& error) {

@@ -1,7 +1,6 @@
 #include "spec/filter/filter_lexer.hpp"
 
 #include <charconv>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -218,6 +217,21 @@ class Lexer {
     return value;
   }
 
+  // A float literal: digits "." digits after an optional "-". Read without
+  // the process locale; a value beyond the double range is an infinity of
+  // its sign and one too small for a double is a zero of its sign.
+  static double parse_float(std::string_view literal) {
+    double value = 0.0;
+    const auto result = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+    if (result.ec != std::errc::result_out_of_range) return value;
+    const bool negative = literal.front() == '-';
+    const std::size_t digits = negative ? 1 : 0;
+    const std::string_view integer_part = literal.substr(digits, literal.find('.') - digits);
+    const bool overflow = integer_part.find_first_not_of('0') != std::string_view::npos;
+    const double magnitude = overflow ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -magnitude : magnitude;
+  }
+
   void lex_number() {
     const std::size_t start = pos_;
     std::size_t end = start + (text_[start] == '-' ? 1 : 0);
@@ -240,7 +254,7 @@ class Lexer {
     token.offset = start;
     if (is_float) {
       token.kind = FilterTokenKind::Float;
-      token.number = std::strtod(std::string(number).c_str(), nullptr);
+      token.number = parse_float(number);
     } else {
       const auto value = parse_integer(number);
       if (!value) throw filter_syntax_error("invalid integer", start, "integer", number);

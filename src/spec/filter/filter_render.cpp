@@ -1,5 +1,6 @@
 #include "spec/filter/filter_render.hpp"
 
+#include <cmath>
 #include <string_view>
 
 #include "base/json/float_text.hpp"
@@ -56,7 +57,11 @@ std::string render_field(const FilterField& field) {
   return {};
 }
 
+// The shortest decimal that reads back as the same double. A literal beyond
+// the double range reads as an infinity of its sign; the shortest literal
+// that does is 2 followed by 308 zeros (1e308 is still finite).
 std::string render_float(double value) {
+  if (std::isinf(value)) return std::string(value < 0 ? "-2" : "2") + std::string(308, '0') + ".0";
   std::string text = json::f64_plain_text(value);
   if (text.find_first_of(".eE") == std::string::npos) text += ".0";
   return text;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "spec/graph/card_key.hpp"
 #include "spec/graph/graph_error.hpp"
@@ -32,23 +34,42 @@ CardGraph order_topologically(const std::vector<CardRef>& nodes, const std::vect
     dependents[to->second].push_back(from->second);
   }
 
+  // The ready list as positions of nodes, and beside it the same entries
+  // ordered by (key, place in the list): its first entry is the smallest
+  // key, met first in the list among equal keys, found without a scan.
+  std::vector<CardKey> keys;
+  keys.reserve(nodes.size());
+  for (const CardRef& node : nodes) keys.push_back(card_key(node));
+  const auto by_key = [&keys](const std::pair<std::size_t, std::size_t>& left,
+                              const std::pair<std::size_t, std::size_t>& right) {
+    if (const auto order = keys[left.first] <=> keys[right.first]; order != 0) return order < 0;
+    return left.second < right.second;
+  };
   std::vector<std::size_t> ready;
+  std::set<std::pair<std::size_t, std::size_t>, decltype(by_key)> smallest(by_key);  // (node, place)
+  const auto make_ready = [&](std::size_t node) {
+    smallest.emplace(node, ready.size());
+    ready.push_back(node);
+  };
   for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (unresolved[i] == 0) ready.push_back(i);
+    if (unresolved[i] == 0) make_ready(i);
   }
 
   CardGraph ordered;
   while (!ready.empty()) {
-    std::size_t best = 0;
-    for (std::size_t r = 1; r < ready.size(); ++r) {
-      if (card_key(nodes[ready[r]]) < card_key(nodes[ready[best]])) best = r;
+    const auto [next, place] = *smallest.begin();
+    smallest.erase(smallest.begin());
+    // The last entry of the list moves into the place taken.
+    const std::size_t last = ready.size() - 1;
+    if (place != last) {
+      smallest.erase({ready[last], last});
+      smallest.emplace(ready[last], place);
+      ready[place] = ready[last];
     }
-    const std::size_t next = ready[best];
-    ready[best] = ready.back();
     ready.pop_back();
     ordered.nodes.push_back(nodes[next]);
     for (std::size_t dependent : dependents[next]) {
-      if (--unresolved[dependent] == 0) ready.push_back(dependent);
+      if (--unresolved[dependent] == 0) make_ready(dependent);
     }
   }
 

@@ -1,12 +1,16 @@
 #include "spec/graph/verification_bindings.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "base/error/read_error.hpp"
+#include "base/json/value_equality.hpp"
+#include "base/json/value_hash.hpp"
 #include "base/record/record.hpp"
 #include "spec/graph/card_key.hpp"
-#include "spec/graph/json_equality.hpp"
 #include "spec/identity/card_ref_record.hpp"
 #include "spec/kinds/operator_spec.hpp"
 
@@ -38,7 +42,9 @@ VelkError wrong_kind(VelkErrorKind kind, const std::string& field, const CardRef
 
 void check_on_failure(const std::string& entry, const VerificationBinding& binding, std::vector<VelkError>& findings) {
   std::set<CardKey> operators;
-  std::vector<Json> inline_operators;
+  // The inline operators kept so far, by their hash: only those of equal
+  // hash are compared, so a long list is checked in linear time.
+  std::unordered_map<std::uint64_t, std::vector<Json>> inline_operators;
   for (std::size_t j = 0; j < binding.on_failure.size(); ++j) {
     const InlineSpecRef& target = binding.on_failure[j];
     const std::string path = entry + ".on_failure[" + std::to_string(j) + "]";
@@ -54,10 +60,11 @@ void check_on_failure(const std::string& entry, const VerificationBinding& bindi
       }
     } else if (const auto* body = std::get_if<Json>(&target.form)) {
       Json written = inline_operator_value(*body);
-      const bool repeated = std::any_of(inline_operators.begin(), inline_operators.end(),
-                                        [&](const Json& kept) { return json_same_value(kept, written); });
+      std::vector<Json>& same_hash = inline_operators[json::json_value_hash(written)];
+      const bool repeated = std::any_of(same_hash.begin(), same_hash.end(),
+                                        [&](const Json& kept) { return json::json_values_equal(kept, written); });
       if (!repeated) {
-        inline_operators.push_back(std::move(written));
+        same_hash.push_back(std::move(written));
         continue;
       }
       Json details = Json::object();

@@ -3,6 +3,7 @@
 #include <array>
 #include <unordered_set>
 
+#include "base/json/key_hash.hpp"
 #include "base/text/utf8.hpp"
 
 namespace velk::spec {
@@ -163,7 +164,7 @@ void validate_adapter_capabilities(GatewayAdapterKind adapter, const std::option
                                    const std::optional<std::set<GatewayOperation>>& capabilities) {
   if (models) {
     if (models->empty()) throw GatewayFieldError("models", "must be omitted or list at least one model");
-    std::unordered_set<std::string_view> seen;
+    std::unordered_set<std::string_view, json::NameHash> seen;
     for (const std::string& model : *models) {
       if (!seen.insert(model).second) throw GatewayFieldError("models", "must not list a model twice");
     }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
+#include "base/json/key_hash.hpp"
 #include "base/text/debug.hpp"
 #include "spec/model_data/model_spec_check.hpp"
 
@@ -13,9 +16,13 @@ using namespace data_check;
 
 [[noreturn]] void fail(DataSpecFailure failure) { throw DataSpecError(std::move(failure)); }
 
-bool is_schema_column(const DataSpec& spec, std::string_view name) {
-  return std::any_of(spec.schema.columns.begin(), spec.schema.columns.end(),
-                     [&](const FieldSpec& column) { return column.name == name; });
+// The names of the schema's columns, looked up once per name checked.
+using ColumnNames = std::unordered_set<std::string_view, json::NameHash>;
+
+ColumnNames schema_columns(const DataSpec& spec) {
+  ColumnNames names;
+  for (const FieldSpec& column : spec.schema.columns) names.insert(column.name);
+  return names;
 }
 
 bool needs_schema(const DataInterface& interface) {
@@ -137,9 +144,10 @@ Conversion convert(const HuggingfaceRevisionInvalid& f, const DataSpecFailure& a
 }  // namespace
 
 void check_split_rule_columns(const DataSpec& spec) {
+  const ColumnNames columns = schema_columns(spec);
   for (const auto& [key, split] : spec.splits) {
     const auto* rule = std::get_if<ColumnRule>(&split.strategy);
-    if (rule && (spec.schema.columns.empty() || !is_schema_column(spec, rule->name))) {
+    if (rule && !columns.contains(rule->name)) {
       fail(SplitRuleUnknownColumn{rule->name});
     }
   }
@@ -147,8 +155,9 @@ void check_split_rule_columns(const DataSpec& spec) {
 
 void check_target_columns(const DataSpec& spec) {
   if (spec.schema.columns.empty()) return;
+  const ColumnNames columns = schema_columns(spec);
   for (const auto& target : spec.target_columns) {
-    if (!is_schema_column(spec, target)) fail(TargetColumnUnknown{target});
+    if (!columns.contains(target)) fail(TargetColumnUnknown{target});
   }
 }
 

@@ -1,7 +1,9 @@
 #include "spec/model_data/drift_profile_check.hpp"
 
-#include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
+#include "base/json/key_hash.hpp"
 #include "spec/identity/identifier_rules.hpp"
 
 namespace velk::spec {
@@ -21,9 +23,10 @@ std::optional<DriftSpecViolation> check_drift_profile(const DriftSignal& signal,
   const auto* distribution = std::get_if<DistributionSignal>(&signal);
   const auto* psi = std::get_if<PsiProfile>(&profile);
   if (distribution && psi) {
+    const std::unordered_set<std::string_view, json::NameHash> features(distribution->features.begin(),
+                                                                        distribution->features.end());
     for (const auto& feature : psi->categorical_features) {
-      const auto& features = distribution->features;
-      if (std::find(features.begin(), features.end(), feature) == features.end()) {
+      if (!features.contains(feature)) {
         return DriftSpecViolation{Rule::UnknownCategoricalFeature, {feature}};
       }
     }

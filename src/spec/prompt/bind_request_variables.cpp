@@ -2,15 +2,25 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace velk::spec {
 namespace {
 
+// Replaces the occurrences from left to right; the text is rebuilt once,
+// so any number of them costs one pass.
 void replace_all(std::string& text, const std::string& pattern, std::string_view value) {
-  for (std::size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at)) {
-    text.replace(at, pattern.size(), value);
-    at += value.size();
+  std::size_t at = text.find(pattern);
+  if (at == std::string::npos) return;
+  std::string replaced;
+  std::size_t copied = 0;
+  for (; at != std::string::npos; at = text.find(pattern, copied)) {
+    replaced.append(text, copied, at - copied);
+    replaced += value;
+    copied = at + pattern.size();
   }
+  replaced.append(text, copied);
+  text = std::move(replaced);
 }
 
 void substitute_in_text(std::string& text, std::span<const Binding> bindings) {
@@ -27,10 +37,17 @@ bool is_bound(std::string_view name, std::span<const Binding> bindings) {
 }  // namespace
 
 void substitute_placeholders(Json& value, std::span<const Binding> bindings) {
-  if (value.is_string()) {
-    substitute_in_text(value.get_ref<std::string&>(), bindings);
-  } else if (value.is_array() || value.is_object()) {
-    for (auto& element : value) substitute_placeholders(element, bindings);
+  // Each text is rewritten on its own, so the walk may take them in any
+  // order; it keeps its own list and is safe on a value of any depth.
+  std::vector<Json*> pending{&value};
+  while (!pending.empty()) {
+    Json& next = *pending.back();
+    pending.pop_back();
+    if (next.is_string()) {
+      substitute_in_text(next.get_ref<std::string&>(), bindings);
+    } else if (next.is_array() || next.is_object()) {
+      for (auto& element : next) pending.push_back(&element);
+    }
   }
 }
 

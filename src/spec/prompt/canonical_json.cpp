@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/json/float_text.hpp"
+#include "base/json/value_depth.hpp"
 
 namespace velk::spec {
 
@@ -36,7 +37,7 @@ void write_text(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void write_value(std::string& out, const Json& value) {
+void write_value(std::string& out, const Json& value, int depth) {
   switch (value.type()) {
     case Json::value_t::null:
     case Json::value_t::discarded: out += "null"; return;
@@ -47,12 +48,13 @@ void write_value(std::string& out, const Json& value) {
     case Json::value_t::string: write_text(out, value.get_ref<const std::string&>()); return;
     case Json::value_t::binary: out += "null"; return;
     case Json::value_t::array: {
+      if (depth >= json::kMaxValueDepth) throw json::ValueTooDeepError();
       out += '[';
       bool first = true;
       for (const Json& element : value) {
         if (!first) out += ',';
         first = false;
-        write_value(out, element);
+        write_value(out, element, depth + 1);
       }
       out += ']';
       return;
@@ -60,13 +62,13 @@ void write_value(std::string& out, const Json& value) {
     case Json::value_t::object: {
       // std::string compares as unsigned bytes; the escaped key keeps its
       // closing quotation mark, which decides between a key and its prefix.
-      std::map<std::string, std::string> members;
+      if (depth >= json::kMaxValueDepth) throw json::ValueTooDeepError();
+      // Each value is written once, in place, after its key is placed.
+      std::map<std::string, const Json*> members;
       for (const auto& [key, member] : value.items()) {
         std::string key_bytes;
         write_text(key_bytes, key);
-        std::string value_bytes;
-        write_value(value_bytes, member);
-        members.insert_or_assign(std::move(key_bytes), std::move(value_bytes));
+        members.insert_or_assign(std::move(key_bytes), &member);
       }
       out += '{';
       bool first = true;
@@ -75,7 +77,7 @@ void write_value(std::string& out, const Json& value) {
         first = false;
         out += key;
         out += ':';
-        out += member;
+        write_value(out, *member, depth + 1);
       }
       out += '}';
       return;
@@ -88,7 +90,7 @@ void write_value(std::string& out, const Json& value) {
 std::string write_canonical_json(const Json& value) {
   std::string out;
   out.reserve(128);
-  write_value(out, value);
+  write_value(out, value, 0);
   return out;
 }
 

@@ -7,7 +7,8 @@
 // or "!"); integers written with all their digits; floats in ECMAScript's
 // Number-to-String layout, zero as 0, non-finite as null; texts escaped
 // only where JSON requires it (control characters as \b \t \n \f \r or
-// \u00xx in lowercase hex), everything else as its UTF-8 bytes.
+// \u00xx in lowercase hex), everything else as its UTF-8 bytes. Values
+// nested past json::kMaxValueDepth levels throw json::ValueTooDeepError.
 
 #include <string>
 

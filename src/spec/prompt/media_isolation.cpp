@@ -1,9 +1,11 @@
 #include "spec/prompt/media_isolation.hpp"
 
-#include <algorithm>
+#include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "base/json/key_hash.hpp"
 #include "spec/prompt/prompt_spec_error.hpp"
 #include "spec/prompt/media_placeholders.hpp"
 
@@ -77,14 +79,18 @@ class Isolation {
         result.push_back(std::move(part));
         continue;
       }
-      for (const auto& segment : split_media_segments(part.at("text").get_ref<const std::string&>())) {
+      const std::string text = std::move(part.at("text").get_ref<std::string&>());
+      // Each piece copies the part with its text emptied, never the whole
+      // text, so a text of many placeholders splits in linear time.
+      part["text"] = std::string();
+      for (auto& segment : split_media_segments(text)) {
         Json piece = part;
         if (segment.kind == PlaceholderSegment::Kind::Media) {
-          found(segment.value);
           piece["text"] = media_placeholder(segment.value);
           strip(piece);
+          found(std::move(segment.value));
         } else {
-          piece["text"] = segment.value;
+          piece["text"] = std::move(segment.value);
         }
         result.push_back(std::move(piece));
       }
@@ -94,12 +100,16 @@ class Isolation {
 
   bool has_media(const std::string& text) const { return find_media_placeholder(text).has_value(); }
 
-  std::vector<std::string> names;
+  // Adds a media variable name unless it is already listed.
+  void found(std::string name) {
+    if (seen_.insert(name).second) names_.push_back(std::move(name));
+  }
+
+  std::vector<std::string> take_names() { return std::move(names_); }
 
  private:
-  void found(const std::string& name) {
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  }
+  std::vector<std::string> names_;  // in order of first appearance
+  std::unordered_set<std::string, json::NameHash, std::equal_to<>> seen_;
 };
 
 void keep_all(Json&) {}
@@ -173,12 +183,9 @@ void isolate_media_placeholders(PromptSpec& prompt) {
     default: return;
   }
   drune::ProviderRequest isolated = drune::provider_request_from_json_value(envelope);
-  std::vector<std::string> names = std::move(isolation.names);
-  for (const std::string& name : prompt.media_variables) {
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  }
+  for (const std::string& name : prompt.media_variables) isolation.found(name);
   prompt.request = std::move(isolated);
-  prompt.media_variables = std::move(names);
+  prompt.media_variables = isolation.take_names();
 }
 
 }  // namespace velk::spec

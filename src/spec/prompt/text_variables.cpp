@@ -1,8 +1,10 @@
 #include "spec/prompt/text_variables.hpp"
 
-#include <algorithm>
+#include <functional>
 #include <optional>
 #include <unordered_set>
+
+#include "base/json/key_hash.hpp"
 
 namespace velk::spec {
 
@@ -24,7 +26,7 @@ std::optional<std::size_t> identifier_before(std::string_view text, std::size_t 
 
 std::vector<std::string> find_text_variables(std::string_view text) {
   std::vector<std::string> names;
-  std::unordered_set<std::string> seen;
+  std::unordered_set<std::string, json::NameHash, std::equal_to<>> seen;
   std::size_t at = 0;
   while (at + 1 < text.size()) {
     const bool dollar = text[at] == '$' && text[at + 1] == '{';

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "base/error/read_error.hpp"
+#include "base/json/value_depth.hpp"
+#include "base/record/content.hpp"
 #include "spec/model_data/unicode_trim.hpp"
 #include "spec/prompt/media_isolation.hpp"
 #include "spec/prompt/output_schema.hpp"
@@ -79,6 +81,12 @@ ProviderRequest native_request(const AuthoredPrompt& authored) {
   }
   if (authored.body->contains("model")) {
     throw PromptSpecError::prompt_invalid("body.model", "the model is `model`; remove it from the native body");
+  }
+  // The body is copied below, and copying walks it: a body nested past what
+  // the reader takes fails as the reader would. The body counts as the
+  // member of its request envelope, which is one level more.
+  if (json::nests_deeper_than(*authored.body, json::kMaxValueDepth - 1)) {
+    throw PromptSpecError::prompt_invalid("body", record::kRecursionLimit);
   }
   Json body = *authored.body;
   if (format != PromptFormat::GenerateContent) body["model"] = authored.model;

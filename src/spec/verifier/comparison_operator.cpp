@@ -1,5 +1,6 @@
 #include "spec/verifier/comparison_operator.hpp"
 
+#include "base/json/json_writer.hpp"
 #include "spec/card/machine_size_codec.hpp"
 #include "spec/error/velk_error.hpp"
 
@@ -182,7 +183,8 @@ ComparisonOperator read_task_operator(Source& source) {
     case Kind::Object: return read_parameterized_operator(source);
     default: {
       const Json value = source.take_json();
-      source.fail_here("operator must be a scalar discriminator or parameterized object; got " + value.dump());
+      source.fail_here("operator must be a scalar discriminator or parameterized object; got " +
+                       json::compact_json_text(value));
     }
   }
 }

@@ -28,7 +28,8 @@ struct Node {
 using Graph = std::map<TaskId, Node>;
 
 // Tarjan's strongly connected components over the remaining tasks, keeping
-// those of two or more tasks, each as a sorted set.
+// those of two or more tasks, each as a sorted set. The depth-first walk
+// keeps its own stack, so a cycle through any number of tasks is safe.
 class Components {
  public:
   explicit Components(const Graph& graph) : graph_(graph) {
@@ -40,21 +41,45 @@ class Components {
   const std::vector<std::set<TaskId>>& found() const { return found_; }
 
  private:
-  void visit(const TaskId* id) {
+  // A task being visited and the position of its next dependent to follow.
+  struct Frame {
+    const TaskId* id;
+    std::size_t next;
+  };
+
+  void visit(const TaskId* root) {
+    std::vector<Frame> walk;
+    enter(root, walk);
+    while (!walk.empty()) {
+      const TaskId* id = walk.back().id;
+      const auto& dependents = graph_.at(*id).dependents;
+      if (walk.back().next < dependents.size()) {
+        const TaskId* key = &graph_.find(*dependents[walk.back().next++])->first;
+        if (graph_.at(*key).unmet == 0) continue;
+        if (!index_.contains(key)) {
+          enter(key, walk);
+        } else if (on_stack_.contains(key)) {
+          lowlink_[id] = std::min(lowlink_[id], index_[key]);
+        }
+        continue;
+      }
+      walk.pop_back();
+      if (!walk.empty()) {
+        const TaskId* parent = walk.back().id;
+        lowlink_[parent] = std::min(lowlink_[parent], lowlink_[id]);
+      }
+      if (lowlink_[id] == index_[id]) take_component(id);
+    }
+  }
+
+  void enter(const TaskId* id, std::vector<Frame>& walk) {
     index_[id] = lowlink_[id] = next_index_++;
     stack_.push_back(id);
     on_stack_.insert(id);
-    for (const TaskId* next : graph_.at(*id).dependents) {
-      const TaskId* key = &graph_.find(*next)->first;
-      if (graph_.at(*key).unmet == 0) continue;
-      if (!index_.contains(key)) {
-        visit(key);
-        lowlink_[id] = std::min(lowlink_[id], lowlink_[key]);
-      } else if (on_stack_.contains(key)) {
-        lowlink_[id] = std::min(lowlink_[id], index_[key]);
-      }
-    }
-    if (lowlink_[id] != index_[id]) return;
+    walk.push_back(Frame{id, 0});
+  }
+
+  void take_component(const TaskId* root) {
     std::set<TaskId> component;
     const TaskId* member = nullptr;
     do {
@@ -62,7 +87,7 @@ class Components {
       stack_.pop_back();
       on_stack_.erase(member);
       component.insert(*member);
-    } while (member != id);
+    } while (member != root);
     if (component.size() >= 2) found_.push_back(std::move(component));
   }
 

@@ -77,8 +77,8 @@ TEST(JsonReader, WideObjectWithRepeatedNames) {
   text += R"("k7":"seven","k250":null,"k299":[]})";
   const Json value = parse_json_text(text);
   ASSERT_EQ(value.size(), 300U);
-  const Json::object_t::Container& members = value.get_ref<const Json::object_t&>();
-  for (int i = 0; i < 300; ++i) EXPECT_EQ(members[static_cast<std::size_t>(i)].first, key_name(i));
+  auto member = value.items().begin();
+  for (int i = 0; i < 300; ++i, ++member) EXPECT_EQ(member.key(), key_name(i));
   EXPECT_EQ(value["k7"], "seven");
   EXPECT_TRUE(value["k250"].is_null());
   EXPECT_EQ(value["k299"], Json::array());

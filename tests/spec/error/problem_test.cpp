@@ -156,5 +156,9 @@ TEST(ProblemDocumentReader, RefusesARepeatedMemberInText) {
   EXPECT_THROW(parse_velk_problem(complete_document().dump() + " trailing"), ReadError);
 }
 
+TEST(ProblemDocumentReader, NumberBeyondTheDoubleRangeIsAReadError) {
+  EXPECT_THROW(parse_velk_problem(R"({"type":"a","title":"b","status":1e400})"), ReadError);
+}
+
 }  // namespace
 }  // namespace velk::spec

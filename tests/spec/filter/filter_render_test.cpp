@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "spec/filter/filter_parse.hpp"
@@ -82,6 +83,44 @@ TEST(FilterRender, BuiltTreesReadBack) {
     EXPECT_EQ(rendered, c.rendered);
     EXPECT_EQ(parse_filter_query(rendered), c.tree) << rendered;
   }
+}
+
+// Float literals the parser accepts, including those beyond the double range
+// (an infinity of their sign) and those too small for it (a zero of their
+// sign): parse, render, parse again gives the same double, bit for bit.
+TEST(FilterRender, EveryFloatLiteralReadsBack) {
+  const std::string zeros(400, '0');
+  const std::string literals[] = {
+      "0.0",
+      "-0.0",
+      "1.5",
+      "0.1",
+      "-123456789.123456789",
+      "1" + std::string(308, '0') + ".0",                                   // 1e308
+      "17976931348623157" + std::string(292, '0') + ".0",                   // the largest double
+      "17976931348623159" + std::string(292, '0') + ".0",                   // rounds up to infinity
+      "1" + zeros + ".0",                                                   // beyond the range
+      "-1" + zeros + ".5",
+      "0." + std::string(323, '0') + "5",                                   // the smallest subnormal
+      "0." + std::string(323, '0') + "2",                                   // rounds down to zero
+      "0." + zeros + "1",
+      "-0." + zeros + "1",
+  };
+  for (const std::string& literal : literals) {
+    SCOPED_TRACE(literal.substr(0, 40));
+    const FilterQuery tree = parse_filter_query("x = " + literal + " or x in [1, " + literal + "]");
+    const std::string rendered = render_filter_query(tree);
+    const FilterQuery again = parse_filter_query(rendered);
+    ASSERT_EQ(again, tree) << rendered;
+    EXPECT_EQ(render_filter_query(again), rendered);
+    const double first = std::get<double>(std::get<FilterValue>(tree.children[0].predicate->operand));
+    const double second = std::get<double>(std::get<FilterValue>(again.children[0].predicate->operand));
+    EXPECT_EQ(std::signbit(first), std::signbit(second));
+  }
+  const FilterQuery infinite = parse_filter_query("x = " + std::string("1") + zeros + ".0");
+  EXPECT_EQ(std::get<double>(std::get<FilterValue>(infinite.predicate->operand)),
+            std::numeric_limits<double>::infinity());
+  EXPECT_EQ(render_filter_query(infinite), "x = 2" + std::string(308, '0') + ".0");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "graph_fixtures.hpp"
 #include "spec/graph/graph_error.hpp"
 #include "spec/graph/topological_order.hpp"
+#include "support/time_bound.hpp"
 
 namespace velk::spec {
 namespace {
@@ -48,6 +50,34 @@ TEST(OrderTopologically, TiesBrokenByCardKey) {
   const CardRef d = card(CardKind::Data, "ddd");
   const CardRef m = card(CardKind::Model, "aaa");
   EXPECT_EQ(order_topologically({m, d, a}, {{d, a}}).nodes, (Refs{a, d, m}));
+}
+
+// Cards sharing a key (here: the same card with and without its uid) are
+// taken in the order the ready list meets them; the list fills its gaps
+// from its end.
+TEST(OrderTopologically, EqualKeysInReadyListOrder) {
+  CardRef with_uid = card(CardKind::Data, "same");
+  with_uid.uid = CardUid::parse(kUid);
+  const CardRef without_uid = card(CardKind::Data, "same");
+  const CardRef z = card(CardKind::Data, "zzz");
+  // The ready list starts as [same, zzz, same+uid]; taking the first
+  // moves same+uid into its place, ahead of zzz.
+  EXPECT_EQ(order_topologically({without_uid, z, with_uid}, {}).nodes, (Refs{without_uid, with_uid, z}));
+}
+
+// 100,000 cards ready at once, given largest first: each step takes the
+// smallest without scanning the ready list.
+TEST(OrderTopologically, ManyReadyCardsInLinearTime) {
+  Refs nodes;
+  Refs expected;
+  for (int i = 99999; i >= 0; --i) {
+    std::string name = std::to_string(i);
+    nodes.push_back(card(CardKind::Data, "c" + std::string(6 - name.size(), '0') + name));
+  }
+  expected.assign(nodes.rbegin(), nodes.rend());
+  CardGraph ordered;
+  EXPECT_LT(testing::seconds_taken([&] { ordered = order_topologically(nodes, {}); }), testing::kLinearBoundSeconds);
+  EXPECT_EQ(ordered.nodes, expected);
 }
 
 TEST(OrderTopologically, CyclesReportBlockedCards) {

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "base/json/value_equality.hpp"
 #include "base/record/record.hpp"
 #include "graph_fixtures.hpp"
-#include "spec/graph/json_equality.hpp"
 #include "spec/graph/verification_bindings.hpp"
 #include "spec/identity/card_ref_record.hpp"
+#include "support/time_bound.hpp"
 
 namespace velk::spec {
 namespace {
@@ -128,6 +129,26 @@ TEST(VerificationBindings, InlineOperatorsCompareMemberByMember) {
   EXPECT_EQ(found[0].details()["operator"], without_headers);
 }
 
+// Each inline operator is read and written before it is compared (about
+// 20 µs); 20,000 of them compared pairwise would take minutes.
+TEST(VerificationBindings, ManyInlineOperatorsAreCheckedInLinearTime) {
+  Json slack = {{"kind", "notify"},
+                {"channel", {{"kind", "slack"}, {"connection", "c"}, {"channel_id", "C1"}, {"text", "t"}}}};
+  std::vector<InlineSpecRef> on_failure;
+  for (int i = 0; i < 20000; ++i) {
+    slack["channel"]["text"] = std::to_string(i);
+    on_failure.push_back(InlineSpecRef{slack});
+  }
+  on_failure.push_back(on_failure[4242]);
+  std::vector<VerificationBinding> bindings = {bind(kVerifier)};
+  bindings[0].on_failure = std::move(on_failure);
+  std::vector<VelkError> found;
+  EXPECT_LT(testing::seconds_taken([&] { found = check_binding_location("spec.verified_by", bindings); }),
+            testing::kLinearBoundSeconds);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].details()["field"], "spec.verified_by[0].on_failure[20000]");
+}
+
 TEST(VerificationBindings, MisplacedLocationsAndOrder) {
   const std::vector<VerificationBinding> misplaced = {bind(kModel), bind(kModel)};
   const std::vector<VerificationBinding> proper = {bind(kVerifier), bind(kVerifier)};
@@ -151,6 +172,7 @@ TEST(VerificationBindings, MisplacedLocationsAndOrder) {
   EXPECT_TRUE(check_verification_bindings({{"spec.verified_by", none, false}}).empty());
 }
 
+// Inline operators are told apart by the equality of JSON values.
 TEST(JsonSameValue, ObjectsUnorderedNumbersByRepresentation) {
   struct Case {
     Json left;
@@ -167,7 +189,7 @@ TEST(JsonSameValue, ObjectsUnorderedNumbersByRepresentation) {
       {Json::parse(R"({"a":null})"), Json::parse("{}"), false},
       {Json::parse(R"({"a":"x"})"), Json::parse(R"({"a":"x","b":1})"), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(json_same_value(c.left, c.right), c.same) << c.left << " " << c.right;
+  for (const Case& c : cases) EXPECT_EQ(json::json_values_equal(c.left, c.right), c.same) << c.left << " " << c.right;
 }
 
 }  // namespace

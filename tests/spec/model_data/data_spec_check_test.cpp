@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+
+#include "support/time_bound.hpp"
 
 namespace velk::spec {
 namespace {
@@ -161,6 +164,23 @@ TEST(DataSpecCheck, CardSplitColumnsRunOnlyTheColumnRules) {
   EXPECT_FALSE(outcome([&] { check_card_split_columns(with_columns); }).has_value());
   with_columns.target_columns = {"zz"};
   EXPECT_EQ(outcome([&] { check_card_split_columns(with_columns); })->kind(), VelkErrorKind::DataTargetColumnUnknown);
+}
+
+// 100,000 columns, as many target columns and rule-based splits naming
+// them: each name is looked up, not searched for.
+TEST(DataSpecCheck, ManyColumnsInLinearTime) {
+  DataSpec spec = base_spec();
+  spec.schema.columns.clear();
+  for (int i = 0; i < 100000; ++i) {
+    const std::string name = "c" + std::to_string(i);
+    spec.schema.columns.push_back(FieldSpec{name, "int8", {}, false, {}});
+    spec.target_columns.push_back(name);
+    spec.splits["s" + std::to_string(i)] = split("s", ColumnRule{name, SplitOp::Eq, ColValue(true)});
+  }
+  std::optional<VelkError> found;
+  EXPECT_LT(testing::seconds_taken([&] { found = outcome([&] { check_card_split_columns(spec); }); }),
+            testing::kLinearBoundSeconds);
+  EXPECT_FALSE(found.has_value());
 }
 
 TEST(DataSpecCheck, DebugTextEscapesQuotes) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/crypto/sha256.hpp"
+#include "base/json/value_depth.hpp"
 #include "spec/prompt/canonical_json.hpp"
 
 namespace velk::spec {
@@ -48,6 +49,16 @@ TEST(CanonicalJson, DigestsOfKnownValues) {
             "603a66d62d793b303439b33c5e80f1ef156617fe196b23acdbf27a5a79dbf248");
   EXPECT_EQ(crypto::sha256_hex(write_canonical_json(Json::object())),
             "44136fa355b3678a1146ad16f7e8649e94fb4fc21fe77e8310c060f61caaff8a");
+}
+
+TEST(CanonicalJson, NestingIsBoundedLikeEveryWriter) {
+  const auto nested = [](int levels) {
+    Json value = Json::object();
+    for (int i = 1; i < levels; ++i) value = Json{{"k", std::move(value)}};
+    return value;
+  };
+  EXPECT_EQ(write_canonical_json(nested(128)).size(), 127 * 5 + 2 + 127);
+  EXPECT_THROW(write_canonical_json(nested(129)), json::ValueTooDeepError);
 }
 
 }  // namespace

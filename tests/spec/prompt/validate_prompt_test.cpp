@@ -127,5 +127,29 @@ TEST(TextVariables, PlaceholdersInOrderOfFirstOccurrence) {
             (std::vector<std::string>{"y", "z"}));
 }
 
+// [[...1...]] nested `levels` deep, built without recursion.
+Json nested_arrays(int levels) {
+  Json value = 1;
+  for (int i = 0; i < levels; ++i) {
+    Json outer = Json::array();
+    outer.push_back(std::move(value));
+    value = std::move(outer);
+  }
+  return value;
+}
+
+// The body counts as the member of its request envelope: with the envelope
+// it nests at most 128 levels, like every value read.
+TEST(ValidatePrompt, NativeBodyNestingIsBounded) {
+  for (const auto& [levels, outcome] : {std::pair{126, "valid"},
+                                        std::pair{127, "invalid prompt field body: recursion limit exceeded"},
+                                        std::pair{200000, "invalid prompt field body: recursion limit exceeded"}}) {
+    SCOPED_TRACE(levels);
+    AuthoredPrompt prompt = native("openai", PromptFormat::ChatCompletion, kChatBody);
+    (*prompt.body)["extra"] = nested_arrays(levels);
+    EXPECT_EQ(failure_of(prompt), outcome);
+  }
+}
+
 }  // namespace
 }  // namespace velk::spec

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "support/time_bound.hpp"
+
 namespace velk::spec::table {
 namespace {
 
@@ -161,6 +166,60 @@ TEST(JsonSchemaTable, SubschemaEntryPoint) {
   const auto [type, nullable] = column_type_from_json_schema(Json::parse(R"({"$ref": "#/$defs/n"})"), &defs);
   EXPECT_EQ(type, DataTypeSpec::of(Kind::Utf8));
   EXPECT_TRUE(nullable);
+}
+
+std::string definition_name(int i) { return "d" + std::to_string(i); }
+std::string reference_to(int i) { return "#/$defs/" + definition_name(i); }
+
+// Definitions d0 ... d<count - 1>, each made by `body` from the reference to
+// the next one; the last is an integer. The root's property `p` refers to d0.
+Json chained_document(int count, const std::function<Json(const std::string& next)>& body) {
+  Json definitions = Json::object();
+  for (int i = 0; i + 1 < count; ++i) definitions[definition_name(i)] = body(reference_to(i + 1));
+  definitions[definition_name(count - 1)] = {{"type", "integer"}};
+  return {{"$defs", std::move(definitions)}, {"properties", {{"p", {{"$ref", reference_to(0)}}}}}};
+}
+
+Json nested_object(const std::string& next) {
+  return {{"type", "object"}, {"properties", {{"x", {{"$ref", next}}}}}};
+}
+
+TEST(JsonSchemaTable, ColumnsNestAsDeepAsJsonValues) {
+  // p is a struct holding a struct ... 128 levels down to the integer.
+  const auto schema = table_schema_from_json_schema(chained_document(129, nested_object));
+  ASSERT_EQ(schema.fields.size(), 1u);
+  EXPECT_EQ(failure_of(chained_document(130, nested_object)), "schema nests columns deeper than 128 levels");
+  // A chain of 12,000 definitions stops at that depth instead of the stack.
+  EXPECT_EQ(failure_of(chained_document(12000, nested_object)), "schema nests columns deeper than 128 levels");
+  const auto nested_list = [](const std::string& next) {
+    return Json{{"type", "array"}, {"items", {{"$ref", next}}}};
+  };
+  EXPECT_EQ(failure_of(chained_document(12000, nested_list)), "schema nests columns deeper than 128 levels");
+}
+
+TEST(JsonSchemaTable, ExpansionThroughReferencesIsBounded) {
+  // Each definition holds the next twice: 2^40 columns if expanded.
+  const auto doubled = [](const std::string& next) {
+    return Json{{"type", "object"}, {"properties", {{"a", {{"$ref", next}}}, {"b", {{"$ref", next}}}}}};
+  };
+  std::string failure;
+  EXPECT_LT(testing::seconds_taken([&] { failure = failure_of(chained_document(40, doubled)); }),
+            testing::kLinearBoundSeconds);
+  EXPECT_EQ(failure, "schema expands to more than 100000 subschemas through $ref");
+  // 100,000 properties that each follow a chain of 100 references.
+  Json document = chained_document(100, [](const std::string& next) { return Json{{"$ref", next}}; });
+  for (int i = 0; i < 100000; ++i) document["properties"]["q" + std::to_string(i)] = {{"$ref", reference_to(0)}};
+  EXPECT_LT(testing::seconds_taken([&] { failure = failure_of(document); }), testing::kLinearBoundSeconds);
+  EXPECT_EQ(failure, "schema expands to more than 100000 subschemas through $ref");
+}
+
+TEST(JsonSchemaTable, LongReferenceChainResolvesInLinearTime) {
+  const Json document = chained_document(12000, [](const std::string& next) { return Json{{"$ref", next}}; });
+  ArrowSchema schema;
+  EXPECT_LT(testing::seconds_taken([&] { schema = table_schema_from_json_schema(document); }),
+            testing::kLinearBoundSeconds);
+  ASSERT_EQ(schema.fields.size(), 1u);
+  EXPECT_EQ(schema.fields[0].name, "p");
 }
 
 }  // namespace

@@ -102,5 +102,30 @@ TEST(EvalPlanTest, FailureCarriesItsParts) {
   }
 }
 
+// One cycle through 200,000 tasks, with more tasks hanging behind it: the
+// search for the cycle keeps its own stack and names the whole ring.
+TEST(EvalPlanTest, CycleThroughManyTasks) {
+  constexpr int kRing = 200000;
+  const auto name = [](int i) {
+    std::string text = std::to_string(i);
+    return "t" + std::string(6 - text.size(), '0') + text;
+  };
+  std::vector<std::pair<std::string, std::vector<std::string>>> graph;
+  for (int i = 0; i < kRing; ++i) graph.push_back({name(i), {name((i + 1) % kRing)}});
+  graph.push_back({"u", {name(7)}});
+  try {
+    build_eval_plan(tasks_of(graph));
+    FAIL();
+  } catch (const EvalPlanError& error) {
+    const auto& path = std::get<EvalPlanError::Cycle>(error.reason()).path;
+    ASSERT_EQ(path.size(), static_cast<std::size_t>(kRing) + 1);
+    // t000000 depends on t000001, so t000001 comes before it on the path.
+    EXPECT_EQ(path[0].text(), name(0));
+    EXPECT_EQ(path[1].text(), name(kRing - 1));
+    EXPECT_EQ(path[kRing - 1].text(), name(1));
+    EXPECT_EQ(path[kRing].text(), name(0));
+  }
+}
+
 }  // namespace
 }  // namespace velk::spec

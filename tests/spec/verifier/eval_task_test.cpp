@@ -174,5 +174,18 @@ TEST(EvalConditionTest, ChainReadsEveryLink) {
             R"({"path":"$.a","operator":"equals","expected":1,"combinator":"or","subsequent":{"path":"$.b","operator":"is_null","expected":null,"combinator":"and","subsequent":{"path":"$.c","operator":"equals","expected":3}}})");
 }
 
+// A value built in memory may hold texts that are not UTF-8: the refusal
+// is still the reader's own, with the value written as it is.
+TEST(EvalTaskTest, OperatorArrayWithTextThatIsNotUtf8) {
+  const Json task = {{"kind", "assertion"}, {"id", "a"}, {"operator", Json::array({"\xFF\xFE", 1})}, {"expected", 1}};
+  try {
+    read_spec_value<EvalTask>(task);
+    ADD_FAILURE() << "read";
+  } catch (const ReadError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "operator must be a scalar discriminator or parameterized object; got [\"\xFF\xFE\",1]");
+  }
+}
+
 }  // namespace
 }  // namespace velk::spec

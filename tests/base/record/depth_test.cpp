@@ -1,0 +1,115 @@
+// Nesting limits of the readers and writers of values: members at the same
+// depth share one limit whether they are read by a record, held as a JSON
+// value or buffered, and values built in memory of any depth fail with a
+// typed error instead of exhausting the stack.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/json/value_depth.hpp"
+#include "base/json/value_equality.hpp"
+#include "base/json/json_writer.hpp"
+#include "base/yaml/emitter.hpp"
+#include "read_helpers.hpp"
+#include "sample_records.hpp"
+
+namespace velk::record::samples {
+namespace {
+
+std::string nested_arrays_text(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+// A request whose `metadata` (held whole) or an unknown member (gathered by
+// the catch-all) nests `levels` levels inside the request's own object.
+std::string held_at_depth(const char* member, int levels) {
+  const bool metadata = std::string(member) == "metadata";
+  const std::string value = metadata ? "{\"k\":" + nested_arrays_text(levels - 1) + "}" : nested_arrays_text(levels);
+  return std::string(R"({"model":"m","max_tokens":1,")") + member + "\":" + value + "}";
+}
+
+// The outcome of reading a request from the parsed value of `text`, or from
+// its buffered copy.
+std::string in_memory_outcome(Input input, const std::string& text) {
+  try {
+    const Json value = Json::parse(text);
+    if (input == Input::Parsed) {
+      static_cast<void>(read_from_value<Request>(value));
+    } else {
+      static_cast<void>(read_from_buffered<Request>(content_from_json(value)));
+    }
+    return std::string(kRead);
+  } catch (const ReadError& error) {
+    return error.what();
+  }
+}
+
+TEST(NestingLimits, HeldAndBufferedMembersCountFromTheirPlace) {
+  // The request's object is the first level; 128 levels in all read from
+  // values in memory, 127 from text (the JSON text reader's own rule).
+  for (const char* member : {"metadata", "unknown"}) {
+    SCOPED_TRACE(member);
+    for (const auto input : {Input::Parsed, Input::Buffered}) {
+      SCOPED_TRACE(name_of(input));
+      EXPECT_EQ(in_memory_outcome(input, held_at_depth(member, 127)), kRead);
+      EXPECT_EQ(in_memory_outcome(input, held_at_depth(member, 128)), "recursion limit exceeded");
+    }
+    EXPECT_EQ(failure_of<Request>(Input::Text, held_at_depth(member, 126)), kRead);
+    EXPECT_EQ(failure_of<Request>(Input::Text, held_at_depth(member, 127)).substr(0, 24), "recursion limit exceeded");
+  }
+}
+
+// [[[...1...]]] nested `levels` deep, built without recursion.
+Json deep_value(int levels) {
+  Json value = 1;
+  for (int i = 0; i < levels; ++i) {
+    Json outer = Json::array();
+    outer.push_back(std::move(value));
+    value = std::move(outer);
+  }
+  return value;
+}
+
+TEST(NestingLimits, StoredValuesAreWrittenWithinTheLimitCountedFromTheRoot) {
+  // The request's object is the first level, its metadata the second.
+  Request request;
+  request.model = "m";
+  request.metadata = Json{{"k", deep_value(126)}};
+  EXPECT_NO_THROW(write_value(request));
+  EXPECT_NO_THROW(write_text(request));
+  EXPECT_EQ(read_from_value<Request>(write_value(request)), request);
+  request.metadata = Json{{"k", deep_value(127)}};
+  EXPECT_THROW(write_value(request), json::ValueTooDeepError);
+  EXPECT_THROW(write_indented_text(request), json::ValueTooDeepError);
+}
+
+TEST(NestingLimits, ValuesBuiltInMemoryOfAnyDepth) {
+  const Json deep = deep_value(200000);
+  EXPECT_TRUE(json::nests_deeper_than(deep, json::kMaxValueDepth));
+  EXPECT_FALSE(json::nests_deeper_than(deep_value(128), 128));
+  EXPECT_TRUE(json::nests_deeper_than(deep_value(129), 128));
+
+  // Copying such a value would itself exhaust the stack: each is built in place.
+  Request request;
+  request.model = "m";
+  request.metadata = Json::object();
+  (*request.metadata)["k"] = deep_value(200000);
+  Json as_value = Json{{"model", "m"}, {"max_tokens", 1}, {"metadata", Json::object()}};
+  as_value["metadata"]["k"] = deep_value(200000);
+  try {
+    read_from_value<Request>(as_value);
+    ADD_FAILURE() << "read";
+  } catch (const ReadError& error) {
+    EXPECT_STREQ(error.what(), "recursion limit exceeded");
+  }
+  EXPECT_THROW(read_from_value<Json>(deep), ReadError);
+  EXPECT_THROW(content_from_json(deep), ReadError);
+  EXPECT_THROW(write_value(request), json::ValueTooDeepError);
+  EXPECT_THROW(write_text(request), json::ValueTooDeepError);
+  EXPECT_THROW(json::compact_json_text(deep), json::ValueTooDeepError);
+  EXPECT_THROW(json::json_values_equal(deep, deep), json::ValueTooDeepError);
+  yaml::Emitter emitter;
+  EXPECT_THROW(emitter.write_json(deep), json::ValueTooDeepError);
+}
+
+}  // namespace
+}  // namespace velk::record::samples
