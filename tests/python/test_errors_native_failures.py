@@ -60,7 +60,7 @@ FAMILIES = [
     ),
     ("date_time", "VELK_SPEC_400_VALIDATION", "input contains invalid characters", {}),
     ("base64", "VELK_SPEC_400_VALIDATION", "Invalid input length: 1", {}),
-    ("value_depth", "VELK_SPEC_400_VALIDATION", "JSON value nested deeper than 512 levels", {}),
+    ("value_depth", "VELK_SPEC_400_VALIDATION", "JSON value nested deeper than 128 levels", {}),
     (
         "json_read",
         "VELK_SPEC_500_INTERNAL",
