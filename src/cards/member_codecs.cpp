@@ -2,7 +2,7 @@
 
 #include "base/id/uuid.hpp"
 #include "base/record/value_codecs.hpp"
-#include "spec/card/metadata_rules.hpp"
+#include "spec/common/metadata_rules.hpp"
 #include "spec/identity/identifier_error.hpp"
 #include "spec/identity/version_error.hpp"
 

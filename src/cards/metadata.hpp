@@ -7,7 +7,7 @@
 #include "cards/member_codecs.hpp"
 #include "cards/origin.hpp"
 #include "cards/version_bump.hpp"
-#include "spec/card/label_map.hpp"
+#include "spec/common/label_map.hpp"
 #include "spec/identity/identifier_codecs.hpp"
 #include "spec/identity/text_newtypes.hpp"
 

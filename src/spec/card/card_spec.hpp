@@ -3,9 +3,9 @@
 #include <variant>
 
 #include "base/json/json.hpp"
-#include "spec/card/agent_spec.hpp"
-#include "spec/card/prompt_card_spec.hpp"
-#include "spec/card/service_spec.hpp"
+#include "spec/kinds/agent_spec.hpp"
+#include "spec/prompt/prompt_card_spec.hpp"
+#include "spec/kinds/service_spec.hpp"
 #include "spec/card/spec_decode_error.hpp"
 #include "spec/identity/card_kind.hpp"
 #include "spec/kinds/experiment_spec.hpp"

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "spec/card/inlineable_ref.hpp"
+#include "spec/common/inlineable_ref.hpp"
 #include "spec/graph/spec_refs.hpp"
-#include "spec/verifier/verification_binding.hpp"
+#include "spec/kinds/verification_binding.hpp"
 
 namespace velk::spec {
 

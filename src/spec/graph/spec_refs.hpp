@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "spec/card/ref.hpp"
+#include "spec/common/ref.hpp"
 #include "spec/identity/card_ref.hpp"
 
 namespace velk::spec {

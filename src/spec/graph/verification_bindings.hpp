@@ -7,7 +7,7 @@
 
 #include "spec/card/verification_refs.hpp"
 #include "spec/error/velk_error.hpp"
-#include "spec/verifier/verification_binding.hpp"
+#include "spec/kinds/verification_binding.hpp"
 
 namespace velk::spec {
 

@@ -7,8 +7,8 @@
 
 #include "base/json/json.hpp"
 #include "base/time/utc_instant.hpp"
-#include "spec/card/label_map.hpp"
-#include "spec/card/ref.hpp"
+#include "spec/common/label_map.hpp"
+#include "spec/common/ref.hpp"
 #include "spec/identity/text_newtypes.hpp"
 #include "spec/kinds/non_secret_value.hpp"
 #include "spec/kinds/run_kind.hpp"

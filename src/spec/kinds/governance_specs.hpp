@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/json/json.hpp"
-#include "spec/card/ref.hpp"
+#include "spec/common/ref.hpp"
 #include "spec/kinds/non_secret_value.hpp"
 
 namespace velk::spec {

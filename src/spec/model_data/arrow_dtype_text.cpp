@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "spec/model_data/unicode_trim.hpp"
+#include "spec/common/unicode_trim.hpp"
 
 namespace velk::spec {
 namespace {

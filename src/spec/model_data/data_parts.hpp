@@ -12,7 +12,7 @@
 
 #include "base/record/record.hpp"
 #include "base/time/utc_instant.hpp"
-#include "spec/card/ref.hpp"
+#include "spec/common/ref.hpp"
 #include "spec/model_data/field_name.hpp"
 #include "spec/model_data/field_spec.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/record/record.hpp"
-#include "spec/card/ref.hpp"
+#include "spec/common/ref.hpp"
 #include "spec/model_data/field_spec.hpp"
 #include "spec/model_data/torch_save_format.hpp"
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "spec/model_data/arrow_dtype_text.hpp"
-#include "spec/model_data/unicode_trim.hpp"
+#include "spec/common/unicode_trim.hpp"
 
 namespace velk::spec {
 namespace {

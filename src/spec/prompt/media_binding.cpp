@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "spec/prompt/prompt_spec_error.hpp"
-#include "spec/model_data/unicode_trim.hpp"
+#include "spec/common/unicode_trim.hpp"
 #include "spec/prompt/media_isolation.hpp"
 #include "spec/prompt/media_placeholders.hpp"
 

@@ -6,7 +6,7 @@
 #include "base/error/read_error.hpp"
 #include "base/json/value_depth.hpp"
 #include "base/record/content.hpp"
-#include "spec/model_data/unicode_trim.hpp"
+#include "spec/common/unicode_trim.hpp"
 #include "spec/prompt/media_isolation.hpp"
 #include "spec/prompt/output_schema.hpp"
 #include "spec/prompt/portable_conversion.hpp"

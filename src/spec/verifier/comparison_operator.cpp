@@ -1,7 +1,7 @@
 #include "spec/verifier/comparison_operator.hpp"
 
 #include "base/json/json_writer.hpp"
-#include "spec/card/machine_size_codec.hpp"
+#include "spec/common/machine_size_codec.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::spec {

@@ -8,7 +8,7 @@
 
 #include "base/json/json.hpp"
 #include "base/record/record.hpp"
-#include "spec/card/ref.hpp"
+#include "spec/common/ref.hpp"
 
 namespace velk::spec {
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "spec/identity/identifier_rules.hpp"
-#include "spec/model_data/drift_profile_check.hpp"
+#include "spec/verifier/drift_profile_check.hpp"
 
 namespace velk::spec {
 

@@ -8,7 +8,7 @@
 #include "spec/error/velk_error.hpp"
 #include "spec/verifier/eval_options.hpp"
 #include "spec/verifier/eval_task.hpp"
-#include "spec/card/ref.hpp"
+#include "spec/common/ref.hpp"
 
 namespace velk::spec {
 

@@ -12,8 +12,8 @@
 #include "spec/identity/text_newtypes.hpp"
 #include "spec/verifier/comparison_operator.hpp"
 #include "spec/verifier/eval_condition.hpp"
-#include "spec/card/agent_spec.hpp"
-#include "spec/card/inlineable_ref.hpp"
+#include "spec/kinds/agent_spec.hpp"
+#include "spec/common/inlineable_ref.hpp"
 
 namespace velk::spec {
 

@@ -5,8 +5,8 @@
 
 #include "base/json/json.hpp"
 #include "base/record/record.hpp"
-#include "spec/card/inlineable_ref.hpp"
-#include "spec/card/ref.hpp"
+#include "spec/common/inlineable_ref.hpp"
+#include "spec/common/ref.hpp"
 
 namespace velk::spec {
 
@@ -24,8 +24,5 @@ struct VerificationBinding {
 };
 
 const record::RecordSpec& describe(record::Tag<VerificationBinding>);
-
-// A `verified_by` list.
-std::vector<VerificationBinding> read_verification_bindings(const Json& value);
 
 }  // namespace velk::spec

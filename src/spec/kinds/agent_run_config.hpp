@@ -5,7 +5,7 @@
 
 #include "base/json/json.hpp"
 #include "base/record/record.hpp"
-#include "spec/card/machine_size_codec.hpp"
+#include "spec/common/machine_size_codec.hpp"
 
 namespace velk::spec {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "spec/card/inlineable_ref.hpp"
-#include "spec/card/ref.hpp"
+#include "spec/common/inlineable_ref.hpp"
+#include "spec/common/ref.hpp"
 
 namespace velk::spec {
 namespace {

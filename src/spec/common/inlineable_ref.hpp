@@ -5,7 +5,7 @@
 
 #include "base/record/messages.hpp"
 #include "base/record/record.hpp"
-#include "spec/card/ref.hpp"
+#include "spec/common/ref.hpp"
 
 namespace velk::spec {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "spec/card/service_spec.hpp"
+#include "spec/kinds/service_spec.hpp"
 
 namespace velk::spec {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "spec/card/agent_run_config.hpp"
+#include "spec/kinds/agent_run_config.hpp"
 
 namespace velk::spec {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "spec/card/label_map.hpp"
-#include "spec/card/metadata_rules.hpp"
+#include "spec/common/label_map.hpp"
+#include "spec/common/metadata_rules.hpp"
 #include "base/record/record.hpp"
 
 namespace velk::spec {

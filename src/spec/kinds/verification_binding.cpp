@@ -1,8 +1,7 @@
-#include "spec/verifier/verification_binding.hpp"
+#include "spec/kinds/verification_binding.hpp"
 
 #include "spec/kinds/operator_spec.hpp"
 #include "spec/kinds/trigger_spec.hpp"
-#include "spec/verifier/reading.hpp"
 
 namespace velk::spec {
 
@@ -37,10 +36,6 @@ const RecordSpec& describe(Tag<VerificationBinding>) {
                                    defaulted_unless_empty<&VerificationBinding::on_failure, OnFailureCodec>("on_failure"),
                                });
   return spec;
-}
-
-std::vector<VerificationBinding> read_verification_bindings(const Json& value) {
-  return read_spec_value<std::vector<VerificationBinding>>(value);
 }
 
 }  // namespace velk::spec

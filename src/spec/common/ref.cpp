@@ -1,4 +1,4 @@
-#include "spec/card/ref.hpp"
+#include "spec/common/ref.hpp"
 
 #include <utility>
 

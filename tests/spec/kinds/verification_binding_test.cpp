@@ -3,19 +3,26 @@
 #include <string>
 #include <vector>
 
-#include "spec/verifier/verification_binding.hpp"
-#include "read_outcome.hpp"
+#include "base/record/record.hpp"
+#include "spec/kinds/verification_binding.hpp"
+#include "spec/verifier/read_outcome.hpp"
+#include "spec/verifier/reading.hpp"
 
 namespace velk::spec {
 namespace {
 
 using testing::OutcomeCase;
 
+// A `verified_by` list as a verifier's inline judge holds it.
+std::vector<VerificationBinding> read_bindings(const Json& value) {
+  return record::read_from_value<std::vector<VerificationBinding>>(value, kSpecValueFlavour);
+}
+
 constexpr const char* kVerifier = R"({"kind": "Verifier", "name": "quality", "version": "1.0.0"})";
 
 std::string outcome_of(const std::string& document) {
   try {
-    static_cast<void>(read_verification_bindings(Json::parse(document)));
+    static_cast<void>(read_bindings(Json::parse(document)));
     return "read";
   } catch (const ReadError& error) {
     return error.what();
@@ -50,7 +57,7 @@ TEST(VerificationBindingTest, ReadingTable) {
 }
 
 TEST(VerificationBindingTest, ReferenceForms) {
-  const auto bindings = read_verification_bindings(Json::parse(R"([
+  const auto bindings = read_bindings(Json::parse(R"([
       {"verifier": "verifiers/quality.yaml"},
       {"verifier": "space/Verifier/quality@1.0.0"},
       {"verifier": {"sibling": {"kind": "Verifier", "name": "quality", "version": "1.0.0"}}},
@@ -64,7 +71,7 @@ TEST(VerificationBindingTest, ReferenceForms) {
 }
 
 TEST(VerificationBindingTest, WrittenForm) {
-  const auto bindings = read_verification_bindings(Json::parse(std::string(R"([{"on_failure": [], "verifier": )") +
+  const auto bindings = read_bindings(Json::parse(std::string(R"([{"on_failure": [], "verifier": )") +
                                                                kVerifier + R"(, "runs_on": null}])"));
   EXPECT_EQ(record::write_text(bindings[0]), R"({"verifier":{"kind":"Verifier","name":"quality","version":"1.0.0"}})");
 }

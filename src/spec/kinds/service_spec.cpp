@@ -1,4 +1,4 @@
-#include "spec/card/service_spec.hpp"
+#include "spec/kinds/service_spec.hpp"
 
 namespace velk::spec {
 

@@ -1,4 +1,4 @@
-#include "spec/card/agent_run_config.hpp"
+#include "spec/kinds/agent_run_config.hpp"
 
 namespace velk::spec {
 

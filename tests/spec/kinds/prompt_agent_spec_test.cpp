@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "spec/card/agent_spec.hpp"
-#include "spec/card/prompt_card_spec.hpp"
+#include "spec/kinds/agent_spec.hpp"
+#include "spec/prompt/prompt_card_spec.hpp"
 
 namespace velk::spec {
 namespace {

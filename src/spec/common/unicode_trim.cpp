@@ -1,4 +1,4 @@
-#include "spec/model_data/unicode_trim.hpp"
+#include "spec/common/unicode_trim.hpp"
 
 #include "base/text/utf8.hpp"
 

@@ -1,4 +1,4 @@
-#include "spec/card/machine_size_codec.hpp"
+#include "spec/common/machine_size_codec.hpp"
 
 #include <string_view>
 

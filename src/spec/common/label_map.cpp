@@ -1,9 +1,9 @@
-#include "spec/card/label_map.hpp"
+#include "spec/common/label_map.hpp"
 
 #include <string_view>
 
 #include "base/record/record.hpp"
-#include "spec/card/metadata_rules.hpp"
+#include "spec/common/metadata_rules.hpp"
 
 namespace velk::spec {
 

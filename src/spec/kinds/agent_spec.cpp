@@ -1,4 +1,4 @@
-#include "spec/card/agent_spec.hpp"
+#include "spec/kinds/agent_spec.hpp"
 
 namespace velk::spec {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "read_failures.hpp"
+#include "spec/kinds/read_failures.hpp"
 #include "spec/prompt/portable_message.hpp"
 
 namespace velk::spec {

@@ -1,4 +1,4 @@
-#include "spec/card/prompt_card_spec.hpp"
+#include "spec/prompt/prompt_card_spec.hpp"
 
 #include "spec/prompt/prompt_errors.hpp"
 #include "spec/prompt/prompt_to_spec.hpp"

@@ -1,4 +1,4 @@
-#include "spec/card/prompt_messages.hpp"
+#include "spec/prompt/prompt_messages.hpp"
 
 namespace velk::spec {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "spec/card/prompt_messages.hpp"
+#include "spec/prompt/prompt_messages.hpp"
 
 namespace velk::spec {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "base/json/json.hpp"
 #include "base/record/record.hpp"
-#include "spec/card/ref.hpp"
+#include "spec/common/ref.hpp"
 #include "spec/kinds/non_secret_value.hpp"
-#include "spec/verifier/verification_binding.hpp"
+#include "spec/kinds/verification_binding.hpp"
 
 namespace velk::spec {
 

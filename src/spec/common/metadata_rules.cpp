@@ -1,4 +1,4 @@
-#include "spec/card/metadata_rules.hpp"
+#include "spec/common/metadata_rules.hpp"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "spec/model_data/drift_profile_check.hpp"
+#include "spec/verifier/drift_profile_check.hpp"
 
 #include <string_view>
 #include <unordered_set>
