@@ -104,8 +104,4 @@ std::vector<AnthropicContentBlock> read_anthropic_content_blocks_value(const Jso
   return read_from_value<std::vector<AnthropicContentBlock>>(value);
 }
 
-std::vector<AnthropicContentBlock> deserialize_anthropic_content_blocks(const Content& value) {
-  return read_from_buffered<std::vector<AnthropicContentBlock>>(value);
-}
-
 }  // namespace velk::drune

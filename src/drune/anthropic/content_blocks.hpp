@@ -89,6 +89,5 @@ const record::UnionSpec& describe(record::Tag<AnthropicContentBlock>);
 
 // A message's content: a JSON array of blocks.
 std::vector<AnthropicContentBlock> read_anthropic_content_blocks_value(const Json& value);
-std::vector<AnthropicContentBlock> deserialize_anthropic_content_blocks(const record::Content& value);
 
 }  // namespace velk::drune

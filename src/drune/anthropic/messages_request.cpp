@@ -116,10 +116,6 @@ AnthropicMessagesRequest read_anthropic_messages_request_value(const Json& value
   return read_from_value<AnthropicMessagesRequest>(value);
 }
 
-AnthropicMessagesRequest deserialize_anthropic_messages_request(const Content& value) {
-  return read_from_buffered<AnthropicMessagesRequest>(value);
-}
-
 Json write_anthropic_messages_request_value(const AnthropicMessagesRequest& request) {
   return write_value(request);
 }

@@ -107,7 +107,6 @@ const record::RecordSpec& describe(record::Tag<AnthropicMessagesSettings>);
 const record::RecordSpec& describe(record::Tag<AnthropicMessagesRequest>);
 
 AnthropicMessagesRequest read_anthropic_messages_request_value(const Json& value);
-AnthropicMessagesRequest deserialize_anthropic_messages_request(const record::Content& value);
 
 Json write_anthropic_messages_request_value(const AnthropicMessagesRequest& request);
 // Appends the compact JSON text of the body to `out`.

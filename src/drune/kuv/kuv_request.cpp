@@ -58,12 +58,6 @@ const RecordSpec& describe(Tag<KuvRequest>) {
   return spec;
 }
 
-KuvRequest read_kuv_request_value(const Json& value) { return read_from_value<KuvRequest>(value); }
-
-KuvQuestion read_kuv_question_value(const Json& value) { return read_from_value<KuvQuestion>(value); }
-
-KuvQuestion deserialize_kuv_question(const Content& value) { return read_from_buffered<KuvQuestion>(value); }
-
 Json write_kuv_request_value(const KuvRequest& request) { return write_value(request); }
 
 void write_kuv_request_text(const KuvRequest& request, std::string& out) {

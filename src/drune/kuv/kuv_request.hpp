@@ -58,10 +58,6 @@ const record::RecordSpec& describe(record::Tag<KuvScoreQuestion>);
 const record::UnionSpec& describe(record::Tag<KuvQuestion>);
 const record::RecordSpec& describe(record::Tag<KuvRequest>);
 
-KuvRequest read_kuv_request_value(const Json& value);
-KuvQuestion read_kuv_question_value(const Json& value);
-KuvQuestion deserialize_kuv_question(const record::Content& value);
-
 Json write_kuv_request_value(const KuvRequest& request);
 // Appends the compact JSON text of the request to `out`.
 void write_kuv_request_text(const KuvRequest& request, std::string& out);

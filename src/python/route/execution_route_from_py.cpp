@@ -1,6 +1,7 @@
 #include "python/route/execution_route_from_py.hpp"
 
 #include "base/error/read_error.hpp"
+#include "base/record/record.hpp"
 #include "python/binding/python_error.hpp"
 #include "python/errors/boundary_errors.hpp"
 #include "python/convert/py_to_json.hpp"
@@ -15,7 +16,7 @@ spec::ExecutionRoute execution_route_from_py(PyObject* dict, std::string_view ar
     throw field_invalid_error(argument, error);
   }
   try {
-    return spec::read_execution_route(value);
+    return record::read_from_value<spec::ExecutionRoute>(value);
   } catch (const ReadError& error) {
     throw field_invalid_error(argument, error);
   }

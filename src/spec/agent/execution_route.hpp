@@ -46,7 +46,4 @@ inline const record::UnionSpec& describe(record::Tag<ExecutionRoute>) {
   return spec;
 }
 
-// Reads a route from its JSON form. Throws ReadError with the reader's text.
-ExecutionRoute read_execution_route(const Json& value);
-
 }  // namespace velk::spec

@@ -3,27 +3,29 @@
 #include <string>
 #include <utility>
 
+#include "base/record/record.hpp"
 #include "spec/card/discard_type_member.hpp"
+#include "spec/verifier/reading.hpp"
 
 namespace velk::spec {
 
 CardSpec deserialize_card_spec(CardKind kind, Json spec) {
   discard_type_member(spec);
   switch (kind) {
-    case CardKind::Data: return read_data_spec(spec);
-    case CardKind::Model: return read_model_spec(spec);
-    case CardKind::Experiment: return deserialize_experiment_spec(spec);
+    case CardKind::Data: return record::read_from_value<DataSpec>(spec);
+    case CardKind::Model: return record::read_from_value<ModelSpec>(spec);
+    case CardKind::Experiment: return record::read_from_value<ExperimentSpec>(spec);
     case CardKind::Prompt: return read_prompt_card_spec(spec);
-    case CardKind::Agent: return read_agent_spec(spec);
-    case CardKind::Verifier: return read_verifier_spec(spec);
-    case CardKind::Service: return deserialize_service_spec(spec);
-    case CardKind::Policy: return deserialize_policy_spec(spec);
-    case CardKind::Mcp: return deserialize_mcp_spec(spec);
-    case CardKind::Audit: return deserialize_audit_spec(spec);
-    case CardKind::Artifact: return deserialize_artifact_spec(spec);
-    case CardKind::Trigger: return deserialize_trigger_spec(spec);
-    case CardKind::Operator: return deserialize_operator_spec(spec);
-    case CardKind::Source: return deserialize_source_spec(spec);
+    case CardKind::Agent: return record::read_from_value<AgentSpec>(spec);
+    case CardKind::Verifier: return read_spec_value<VerifierSpec>(spec);
+    case CardKind::Service: return record::read_from_value<ServiceSpec>(spec);
+    case CardKind::Policy: return record::read_from_value<PolicySpec>(spec);
+    case CardKind::Mcp: return record::read_from_value<McpSpec>(spec);
+    case CardKind::Audit: return record::read_from_value<AuditSpec>(spec);
+    case CardKind::Artifact: return record::read_from_value<ArtifactSpec>(spec);
+    case CardKind::Trigger: return record::read_from_value<TriggerSpec>(spec);
+    case CardKind::Operator: return record::read_from_value<OperatorSpec>(spec);
+    case CardKind::Source: return record::read_from_value<SourceSpec>(spec);
     case CardKind::External: break;
   }
   throw ReadError(std::string(kExternalKindRefusal));

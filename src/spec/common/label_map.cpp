@@ -27,8 +27,6 @@ LabelMap read_label_map(record::Source& source) {
   return labels;
 }
 
-LabelMap read_label_map(const Json& value) { return record::read_from_value<LabelMap, LabelMapCodec>(value); }
-
 void LabelMapCodec::write(record::Sink& sink, const LabelMap& labels) {
   sink.begin_object();
   for (const auto& [key, value] : labels) {

@@ -17,7 +17,6 @@ using LabelMap = std::map<std::string, std::string>;
 // so the first fault in document order decides the error. Throws ReadError
 // with the rule's message or the reader's invalid-type text.
 LabelMap read_label_map(record::Source& source);
-LabelMap read_label_map(const Json& value);
 
 // The label map as a member codec: defaulted<&Run::labels, LabelMapCodec>("labels").
 struct LabelMapCodec {

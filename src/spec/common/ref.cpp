@@ -69,12 +69,6 @@ Ref read_ref(record::Source& source) {
   throw ReadError(record::no_untagged_match("Ref"));
 }
 
-Ref deserialize_ref(const Json& value) { return record::read_from_value<Ref>(value); }
-
-std::vector<Ref> deserialize_ref_list(const Json& value) {
-  return record::read_from_value<std::vector<Ref>, RefListCodec>(value);
-}
-
 void write_ref(record::Sink& sink, const Ref& ref) {
   if (const auto* card = std::get_if<CardRef>(&ref.form)) {
     record::Codec<CardRef>::write(sink, *card);

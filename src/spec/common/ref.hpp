@@ -39,12 +39,6 @@ SiblingRef read_sibling_ref(record::Source& source);
 // Reads a Ref; when no form fits: "data did not match any variant of
 // untagged enum Ref".
 Ref read_ref(record::Source& source);
-Ref deserialize_ref(const Json& value);
-
-// A JSON array of references in document order; the first reference that
-// fails ends the read with its text. Anything else: "invalid type: <found>,
-// expected a sequence".
-std::vector<Ref> deserialize_ref_list(const Json& value);
 
 // The card reference as its object, the sibling as {"sibling": ...}, the
 // path as text.
@@ -70,9 +64,3 @@ struct Codec<spec::Ref> {
 };
 
 }  // namespace velk::record
-
-namespace velk::spec {
-
-using RefListCodec = record::ListCodec<record::Codec<Ref>>;
-
-}  // namespace velk::spec

@@ -43,8 +43,4 @@ Json velk_error_to_problem_json(const VelkError& error) {
   return velk_problem_to_json(velk_error_to_problem(error));
 }
 
-VelkProblem read_velk_problem(const Json& value) { return record::read_from_value<VelkProblem>(value); }
-
-VelkProblem parse_velk_problem(std::string_view text) { return record::read_from_text<VelkProblem>(text); }
-
 }  // namespace velk::spec

@@ -32,7 +32,8 @@ struct VelkProblem {
   friend bool operator==(const VelkProblem&, const VelkProblem&) = default;
 };
 
-// The record declaration behind the JSON form and the readers below.
+// The JSON form, read from an object (members by name, other members
+// ignored, all seven required) or an array (the seven members by position).
 const record::RecordSpec& describe(record::Tag<VelkProblem>);
 
 // The problem document of an error. For Storage and Zorv the detail is the
@@ -43,15 +44,5 @@ VelkProblem velk_error_to_problem(const VelkError& error);
 // status, detail, code, details, remediation.
 Json velk_problem_to_json(const VelkProblem& problem);
 Json velk_error_to_problem_json(const VelkError& error);
-
-// Reads a problem document from a JSON object (members by name, other
-// members ignored, all seven required) or array (the seven members by
-// position). Throws velk::ReadError with the record reader's texts, for
-// example "missing field `remediation`".
-VelkProblem read_velk_problem(const Json& value);
-
-// Reads JSON text as above; a member given twice fails with "duplicate
-// field `<name>`", and failures carry their line and column.
-VelkProblem parse_velk_problem(std::string_view text);
 
 }  // namespace velk::spec

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/error/read_error.hpp"
+#include "base/record/record.hpp"
 
 namespace velk::spec {
 
@@ -72,7 +73,7 @@ VelkProblem read_problem(std::string_view text) {
   const auto first = std::find_if_not(text.begin(), text.end(), is_blank);
   if (first == text.end() || *first != '{') throw QueryTerminalError::unreadable_problem();
   try {
-    return parse_velk_problem(text);
+    return record::read_from_text<VelkProblem>(text);
   } catch (const ReadError&) {
     throw QueryTerminalError::unreadable_problem();
   }

@@ -24,7 +24,7 @@ Json ref_json(const CardRef& ref) { return record::write_value(ref); }
 // written.
 Json inline_operator_value(const Json& body) {
   try {
-    return record::write_value(deserialize_operator_spec(body));
+    return record::write_value(record::read_from_value<OperatorSpec>(body));
   } catch (const ReadError&) {
     return body;
   }

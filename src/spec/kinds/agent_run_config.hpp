@@ -36,7 +36,4 @@ inline const record::RecordSpec& describe(record::Tag<AgentRunConfigSpec>) {
   return spec;
 }
 
-// Throws ReadError with the reader's text.
-AgentRunConfigSpec read_run_config(const Json& value);
-
 }  // namespace velk::spec

@@ -20,6 +20,4 @@ bool operator==(const AgentSpec& left, const AgentSpec& right) {
   return record::write_value(left) == record::write_value(right);
 }
 
-AgentSpec read_agent_spec(const Json& value) { return record::read_from_value<AgentSpec>(value); }
-
 }  // namespace velk::spec

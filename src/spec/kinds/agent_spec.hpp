@@ -26,9 +26,7 @@ struct AgentSpec {
 // Two agent specs are equal when their written forms are.
 bool operator==(const AgentSpec& left, const AgentSpec& right);
 
+// Object form (other members refused) or array form.
 const record::RecordSpec& describe(record::Tag<AgentSpec>);
-
-// Object form (other members refused) or array form. Throws ReadError.
-AgentSpec read_agent_spec(const Json& value);
 
 }  // namespace velk::spec

@@ -50,8 +50,4 @@ const record::RecordSpec& describe(record::Tag<ExperimentSpec>) {
   return spec;
 }
 
-ExperimentSpec deserialize_experiment_spec(const Json& value) {
-  return record::read_from_value<ExperimentSpec>(value);
-}
-
 }  // namespace velk::spec

@@ -55,6 +55,4 @@ const record::RecordSpec& describe(record::Tag<RunRef>);
 const record::RecordSpec& describe(record::Tag<MetricEntry>);
 const record::RecordSpec& describe(record::Tag<ExperimentSpec>);
 
-ExperimentSpec deserialize_experiment_spec(const Json& value);
-
 }  // namespace velk::spec

@@ -81,9 +81,4 @@ const record::RecordSpec& describe(record::Tag<ArtifactSpec>) {
   return spec;
 }
 
-PolicySpec deserialize_policy_spec(const Json& value) { return record::read_from_value<PolicySpec>(value); }
-McpSpec deserialize_mcp_spec(const Json& value) { return record::read_from_value<McpSpec>(value); }
-AuditSpec deserialize_audit_spec(const Json& value) { return record::read_from_value<AuditSpec>(value); }
-ArtifactSpec deserialize_artifact_spec(const Json& value) { return record::read_from_value<ArtifactSpec>(value); }
-
 }  // namespace velk::spec

@@ -80,9 +80,4 @@ const record::RecordSpec& describe(record::Tag<AuditSpec>);
 const record::RecordSpec& describe(record::Tag<FrameworkAdapterRef>);
 const record::RecordSpec& describe(record::Tag<ArtifactSpec>);
 
-PolicySpec deserialize_policy_spec(const Json& value);
-McpSpec deserialize_mcp_spec(const Json& value);
-AuditSpec deserialize_audit_spec(const Json& value);
-ArtifactSpec deserialize_artifact_spec(const Json& value);
-
 }  // namespace velk::spec

@@ -33,10 +33,4 @@ void NonSecretValueCodec::write(record::Sink& sink, const NonSecretValue& value)
   record::write_union(sink, describe(record::Tag<NonSecretValue>{}), &value);
 }
 
-NonSecretValue deserialize_non_secret_value(const Json& value) {
-  return record::read_from_value<NonSecretValue, NonSecretValueCodec>(value);
-}
-
-ValueMap deserialize_value_map(const Json& value) { return record::read_from_value<ValueMap, ValueMapCodec>(value); }
-
 }  // namespace velk::spec

@@ -33,14 +33,11 @@ struct NonSecretValueCodec {
   static void write(record::Sink& sink, const NonSecretValue& value);
 };
 
+// An object whose member values are tagged values; anything else, null
+// included: "invalid type: <found>, expected a map".
 using ValueMapCodec = record::MapCodec<ValueMap, NonSecretValueCodec>;
 
 const record::UnionSpec& describe(record::Tag<NonSecretValue>);
-
-NonSecretValue deserialize_non_secret_value(const Json& value);
-// An object whose member values are tagged values; anything else, null
-// included: "invalid type: <found>, expected a map".
-ValueMap deserialize_value_map(const Json& value);
 
 }  // namespace velk::spec
 

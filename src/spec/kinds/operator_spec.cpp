@@ -163,6 +163,4 @@ void OperatorSpecCodec::write(record::Sink& sink, const OperatorSpec& value) {
   sink.end_object();
 }
 
-OperatorSpec deserialize_operator_spec(const Json& value) { return record::read_from_value<OperatorSpec>(value); }
-
 }  // namespace velk::spec

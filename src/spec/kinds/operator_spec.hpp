@@ -116,8 +116,6 @@ struct OperatorSpecCodec {
   static void write(record::Sink& sink, const OperatorSpec& value);
 };
 
-OperatorSpec deserialize_operator_spec(const Json& value);
-
 }  // namespace velk::spec
 
 namespace velk::record {

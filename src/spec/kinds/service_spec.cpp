@@ -92,6 +92,4 @@ const RecordSpec& describe(Tag<ServiceSpec>) {
   return spec;
 }
 
-ServiceSpec deserialize_service_spec(const Json& value) { return read_from_value<ServiceSpec>(value); }
-
 }  // namespace velk::spec

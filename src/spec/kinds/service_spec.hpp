@@ -91,7 +91,4 @@ const record::RecordSpec& describe(record::Tag<ServiceRuntime>);
 const record::RecordSpec& describe(record::Tag<ServiceComponent>);
 const record::RecordSpec& describe(record::Tag<ServiceSpec>);
 
-// Throws ReadError with the first failure's text.
-ServiceSpec deserialize_service_spec(const Json& value);
-
 }  // namespace velk::spec

@@ -45,14 +45,4 @@ const record::UnionSpec& describe(record::Tag<SourceAuth>) {
   return spec;
 }
 
-// Authentication is read from the buffered members of a connection, where a
-// scheme may also be given by its position.
-SourceAuth deserialize_source_auth(const Json& value) {
-  return record::read_from_buffered<SourceAuth>(record::content_from_json(value));
-}
-
-std::map<std::string, std::string> deserialize_text_map(const Json& value) {
-  return record::read_from_value<std::map<std::string, std::string>>(value);
-}
-
 }  // namespace velk::spec

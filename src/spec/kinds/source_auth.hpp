@@ -52,8 +52,4 @@ const record::RecordSpec& describe(record::Tag<MultiEnvAuth>);
 const record::RecordSpec& describe(record::Tag<SecretStoreAuth>);
 const record::UnionSpec& describe(record::Tag<SourceAuth>);
 
-SourceAuth deserialize_source_auth(const Json& value);
-// An object of texts, held in ascending byte order of the keys.
-std::map<std::string, std::string> deserialize_text_map(const Json& value);
-
 }  // namespace velk::spec

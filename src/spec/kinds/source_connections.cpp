@@ -141,18 +141,4 @@ const UnionSpec& describe(Tag<SqlConnection>) {
   return spec;
 }
 
-// Connections are read from the buffered members of a source kind, where a
-// vendor may also be given by its position.
-template <typename Connection>
-Connection read_connection(const Json& value) {
-  return record::read_from_buffered<Connection>(record::content_from_json(value));
-}
-
-TraceConnection deserialize_trace_connection(const Json& value) { return read_connection<TraceConnection>(value); }
-LogConnection deserialize_log_connection(const Json& value) { return read_connection<LogConnection>(value); }
-MetricsConnection deserialize_metrics_connection(const Json& value) {
-  return read_connection<MetricsConnection>(value);
-}
-SqlConnection deserialize_sql_connection(const Json& value) { return read_connection<SqlConnection>(value); }
-
 }  // namespace velk::spec

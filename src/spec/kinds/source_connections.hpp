@@ -126,9 +126,4 @@ const record::RecordSpec& describe(record::Tag<SnowflakeConnection>);
 const record::RecordSpec& describe(record::Tag<PostgresConnection>);
 const record::UnionSpec& describe(record::Tag<SqlConnection>);
 
-TraceConnection deserialize_trace_connection(const Json& value);
-LogConnection deserialize_log_connection(const Json& value);
-MetricsConnection deserialize_metrics_connection(const Json& value);
-SqlConnection deserialize_sql_connection(const Json& value);
-
 }  // namespace velk::spec

@@ -72,7 +72,4 @@ const RecordSpec& describe(Tag<SourceSpec>) {
 }
 
 // Both read from the parsed value, where the kind tag is a name only.
-SourceSpec deserialize_source_spec(const Json& value) { return record::read_from_value<SourceSpec>(value); }
-SourceKind deserialize_source_kind(const Json& value) { return record::read_from_value<SourceKind>(value); }
-
 }  // namespace velk::spec

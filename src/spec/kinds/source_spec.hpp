@@ -65,7 +65,4 @@ const record::RecordSpec& describe(record::Tag<TracesSource>);
 const record::UnionSpec& describe(record::Tag<SourceKind>);
 const record::RecordSpec& describe(record::Tag<SourceSpec>);
 
-SourceSpec deserialize_source_spec(const Json& value);
-SourceKind deserialize_source_kind(const Json& value);
-
 }  // namespace velk::spec

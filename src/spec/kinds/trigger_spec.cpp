@@ -52,6 +52,4 @@ void TriggerSpecCodec::write(record::Sink& sink, const TriggerSpec& value) {
   sink.end_object();
 }
 
-TriggerSpec deserialize_trigger_spec(const Json& value) { return record::read_from_value<TriggerSpec>(value); }
-
 }  // namespace velk::spec

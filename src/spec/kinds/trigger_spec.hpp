@@ -44,8 +44,6 @@ struct TriggerSpecCodec {
   static void write(record::Sink& sink, const TriggerSpec& value);
 };
 
-TriggerSpec deserialize_trigger_spec(const Json& value);
-
 }  // namespace velk::spec
 
 namespace velk::record {

@@ -212,10 +212,6 @@ const RecordSpec& describe(Tag<DataSpec>) {
   return spec;
 }
 
-DataSpec read_data_spec(const Json& value) { return read_from_value<DataSpec>(value); }
-
-DataInterface read_data_interface(const Json& value) { return read_from_value<DataInterface>(value); }
-
 DataInterface read_data_interface_meta(std::size_t kind_position, const Json& value) {
   const auto& spec = describe(Tag<DataInterface>{});
   if (kind_position >= spec.variants.size()) throw std::out_of_range("no data interface kind at that position");

@@ -153,10 +153,6 @@ struct DataSpec {
 
 const record::RecordSpec& describe(record::Tag<DataSpec>);
 
-// Each throws ReadError.
-DataSpec read_data_spec(const Json& value);
-DataInterface read_data_interface(const Json& value);
-
 // The meta record of the kind at `kind_position` (0 for Pandas ... 11 for
 // Custom), read from `value`.
 DataInterface read_data_interface_meta(std::size_t kind_position, const Json& value);

@@ -14,6 +14,4 @@ std::string read_short_name(record::Source& source) {
   return text;
 }
 
-std::string read_field_name(const Json& value) { return record::read_from_value<std::string, ShortNameCodec>(value); }
-
 }  // namespace velk::spec

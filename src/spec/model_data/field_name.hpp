@@ -14,9 +14,6 @@ namespace velk::spec {
 // message "identifier must match [a-z][a-z0-9_-]{2,63}".
 std::string read_short_name(record::Source& source);
 
-// The same rule over a parsed value, which must be a JSON string.
-std::string read_field_name(const Json& value);
-
 struct ShortNameCodec {
   static std::string read(record::Source& source) { return read_short_name(source); }
   static void write(record::Sink& sink, const std::string& value) { sink.string(value); }

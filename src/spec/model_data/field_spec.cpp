@@ -11,10 +11,4 @@ const record::UnionSpec& describe(record::Tag<Dim>) {
   return spec;
 }
 
-std::vector<FieldSpec> read_field_specs(const Json& value) {
-  return record::read_from_value<std::vector<FieldSpec>>(value);
-}
-
-TextMap read_text_map(const Json& value) { return record::read_from_value<TextMap>(value); }
-
 }  // namespace velk::spec

@@ -75,12 +75,4 @@ inline const record::RecordSpec& describe(record::Tag<ModelSignature>) {
   return spec;
 }
 
-// The list of a signature's `inputs` or `outputs`, or of a schema's
-// `columns`. Throws ReadError.
-std::vector<FieldSpec> read_field_specs(const Json& value);
-
-// A JSON object whose member values are all strings, ordered by key.
-// Throws ReadError ("a map" or "a string" expected).
-TextMap read_text_map(const Json& value);
-
 }  // namespace velk::spec

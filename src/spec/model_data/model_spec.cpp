@@ -195,6 +195,4 @@ const std::string& framework_version_of(const ModelInterface& interface) {
                     static_cast<const ModelInterface::variant&>(interface));
 }
 
-ModelSpec read_model_spec(const Json& value) { return read_from_value<ModelSpec>(value); }
-
 }  // namespace velk::spec

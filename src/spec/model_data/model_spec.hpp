@@ -148,9 +148,6 @@ struct ModelSpec {
   friend bool operator==(const ModelSpec&, const ModelSpec&) = default;
 };
 
-// Throws ReadError.
-ModelSpec read_model_spec(const Json& value);
-
 // --- record forms ------------------------------------------------------------
 
 const record::RecordSpec& describe(record::Tag<SampleInput>);

@@ -36,8 +36,4 @@ const record::RecordSpec& describe(record::Tag<AuthoredPrompt>) {
   return spec;
 }
 
-AuthoredPrompt read_authored_prompt_json(std::string_view text) {
-  return record::read_from_text<AuthoredPrompt>(text);
-}
-
 }  // namespace velk::spec

@@ -33,8 +33,4 @@ struct AuthoredPrompt {
 
 const record::RecordSpec& describe(record::Tag<AuthoredPrompt>);
 
-// Reads an authored prompt from JSON text; only white space may follow.
-// Throws ReadError with the reader's message and position.
-AuthoredPrompt read_authored_prompt_json(std::string_view text);
-
 }  // namespace velk::spec

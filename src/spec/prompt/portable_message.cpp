@@ -96,18 +96,4 @@ const RecordSpec& describe(Tag<PortableMessage>) {
   return spec;
 }
 
-PortableRole deserialize_portable_role(const Json& value) { return record::read_from_value<PortableRole>(value); }
-
-PortableContent deserialize_portable_content(const Json& value) {
-  return record::read_from_value<PortableContent>(value);
-}
-
-std::optional<PromptFormat> deserialize_prompt_format(const Json& value) {
-  return record::read_from_value<std::optional<PromptFormat>>(value);
-}
-
-std::vector<PortableMessage> deserialize_portable_messages(const Json& value) {
-  return record::read_from_value<std::vector<PortableMessage>>(value);
-}
-
 }  // namespace velk::spec

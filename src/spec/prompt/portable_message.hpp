@@ -89,10 +89,4 @@ const record::UnionSpec& describe(record::Tag<ContentBlock>);
 const record::UnionSpec& describe(record::Tag<PortableContent>);
 const record::RecordSpec& describe(record::Tag<PortableMessage>);
 
-PortableRole deserialize_portable_role(const Json& value);
-PortableContent deserialize_portable_content(const Json& value);
-// Null leaves the format unset.
-std::optional<PromptFormat> deserialize_prompt_format(const Json& value);
-std::vector<PortableMessage> deserialize_portable_messages(const Json& value);
-
 }  // namespace velk::spec

@@ -19,8 +19,4 @@ const RecordSpec& describe(Tag<PortableSettings>) {
   return spec;
 }
 
-std::optional<PortableSettings> read_prompt_settings(const Json& value) {
-  return read_from_value<std::optional<PortableSettings>, OptionalCodec<Codec<PortableSettings>>>(value);
-}
-
 }  // namespace velk::spec

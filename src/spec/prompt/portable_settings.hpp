@@ -24,10 +24,7 @@ struct PortableSettings {
   friend bool operator==(const PortableSettings&, const PortableSettings&) = default;
 };
 
+// An object (unknown members refused) or an array of up to eight settings.
 const record::RecordSpec& describe(record::Tag<PortableSettings>);
-
-// Null gives no settings; an object (unknown members refused) or an array
-// of up to eight settings gives the record. Throws ReadError.
-std::optional<PortableSettings> read_prompt_settings(const Json& value);
 
 }  // namespace velk::spec

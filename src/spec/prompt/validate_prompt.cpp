@@ -1,3 +1,4 @@
+#include "base/record/record.hpp"
 #include "spec/prompt/validate_prompt.hpp"
 
 #include <array>
@@ -68,7 +69,7 @@ ProviderRequest read_native_body(PromptFormat format, const Json& body) {
     case PromptFormat::Responses: return drune::read_openai_responses_request_value(body);
     case PromptFormat::Messages: return drune::read_anthropic_messages_request_value(body);
     case PromptFormat::GenerateContent: return record::read_from_value<drune::GoogleGenerateContentRequest>(body);
-    case PromptFormat::SystemOne: return drune::read_kuv_request_value(body);
+    case PromptFormat::SystemOne: return record::read_from_value<drune::KuvRequest>(body);
   }
   throw std::logic_error("unknown prompt format");
 }

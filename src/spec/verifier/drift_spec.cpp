@@ -181,6 +181,4 @@ const RecordSpec& describe(Tag<DriftSpec>) {
   return spec;
 }
 
-DriftSpec read_drift_spec(const Json& value) { return read_spec_value<DriftSpec>(value); }
-
 }  // namespace velk::spec

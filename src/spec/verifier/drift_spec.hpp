@@ -124,8 +124,6 @@ std::string_view profile_kind_name(const DriftProfile& profile) noexcept;
 std::string_view signal_kind_name(const DriftSignal& signal) noexcept;
 std::string_view condition_kind_name(const DriftCondition& condition) noexcept;
 
-DriftSpec read_drift_spec(const Json& value);
-
 const record::Enumeration<DriftMethod>& describe(record::Tag<DriftMethod>);
 const record::RecordSpec& describe(record::Tag<EqualWidthBinning>);
 const record::RecordSpec& describe(record::Tag<QuantileBinning>);

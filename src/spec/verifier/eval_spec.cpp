@@ -52,6 +52,4 @@ const RecordSpec& describe(Tag<EvalSpec>) {
   return spec;
 }
 
-EvalSpec read_eval_spec(const Json& value) { return read_spec_value<EvalSpec>(value); }
-
 }  // namespace velk::spec

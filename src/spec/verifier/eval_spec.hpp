@@ -37,6 +37,4 @@ struct DatasetRefCodec {
 
 const record::RecordSpec& describe(record::Tag<EvalSpec>);
 
-EvalSpec read_eval_spec(const Json& value);
-
 }  // namespace velk::spec

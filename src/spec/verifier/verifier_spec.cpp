@@ -135,12 +135,4 @@ const RecordSpec& describe(Tag<VerifierSpec>) {
   return spec;
 }
 
-VerifierSpec read_verifier_spec(const Json& value) { return read_spec_value<VerifierSpec>(value); }
-
-VerifierImplementation read_verifier_implementation(const Json& value) {
-  return read_spec_value<VerifierImplementation, VerifierImplementationCodec>(value);
-}
-
-VerifierTask read_verifier_task(const Json& value) { return read_spec_value<VerifierTask, VerifierTaskCodec>(value); }
-
 }  // namespace velk::spec

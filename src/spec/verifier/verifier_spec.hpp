@@ -30,10 +30,6 @@ struct VerifierSpec {
   friend bool operator==(const VerifierSpec&, const VerifierSpec&) = default;
 };
 
-VerifierSpec read_verifier_spec(const Json& value);
-VerifierImplementation read_verifier_implementation(const Json& value);
-VerifierTask read_verifier_task(const Json& value);
-
 struct VerifierTaskCodec {
   static VerifierTask read(record::Source& source);
   static void write(record::Sink& sink, const VerifierTask& task);

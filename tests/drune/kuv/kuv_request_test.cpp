@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/record/record.hpp"
 #include "drune/anthropic/read_outcome.hpp"
 #include "drune/kuv/kuv_request.hpp"
 
@@ -39,7 +40,7 @@ TEST(KuvRequest, MaximalBodyThroughEveryFrontEnd) {
     EXPECT_EQ(text_of(request), kMaximalKuvBody);
     EXPECT_EQ(write_kuv_request_value(request), Json::parse(kMaximalKuvBody));
   }
-  EXPECT_EQ(read_kuv_request_value(Json::parse(kMaximalKuvBody)), expected);
+  EXPECT_EQ(record::read_from_value<KuvRequest>(Json::parse(kMaximalKuvBody)), expected);
 
   ASSERT_EQ(expected.questions.size(), 6u);
   EXPECT_EQ(std::get<KuvNoulQuestion>(expected.questions.at("B")), (KuvNoulQuestion{"Is it right?", std::nullopt}));
@@ -75,7 +76,7 @@ TEST(KuvRequest, NoulWithoutCriteriaLeavesTheMemberOutInBothForms) {
   const Json value = write_kuv_request_value(request);
   EXPECT_EQ(value.dump(), text);
   EXPECT_FALSE(value["questions"]["q"].contains("criteria"));
-  EXPECT_EQ(read_kuv_request_value(value), request);
+  EXPECT_EQ(record::read_from_value<KuvRequest>(value), request);
 }
 
 TEST(KuvRequest, QuestionsGivenTwiceKeepTheLast) {
@@ -140,10 +141,10 @@ TEST(KuvRequest, ReadingRules) {
 TEST(KuvRequest, QuestionReaders) {
   const auto text = R"({"criteria":["x"],"type":"score","instructions":"i"})";
   const KuvQuestion expected = KuvScoreQuestion{"i", {"x"}};
-  EXPECT_EQ(read_kuv_question_value(Json::parse(text)), expected);
-  EXPECT_EQ(deserialize_kuv_question(record::content_from_json(Json::parse(text))), expected);
+  EXPECT_EQ(record::read_from_value<KuvQuestion>(Json::parse(text)), expected);
+  EXPECT_EQ(record::read_from_buffered<KuvQuestion>(record::content_from_json(Json::parse(text))), expected);
   // A buffered value may name the variant by position.
-  EXPECT_EQ(deserialize_kuv_question(record::content_from_json(Json::parse(R"([0,"i"])"))),
+  EXPECT_EQ(record::read_from_buffered<KuvQuestion>(record::content_from_json(Json::parse(R"([0,"i"])"))),
             KuvQuestion(KuvNoulQuestion{"i", std::nullopt}));
 }
 

@@ -1,3 +1,4 @@
+#include "base/record/record.hpp"
 #include "spec/agent/execution_route.hpp"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ namespace {
 
 std::string failure_of(const Json& value) {
   try {
-    read_execution_route(value);
+    record::read_from_value<ExecutionRoute>(value);
   } catch (const ReadError& error) {
     return error.what();
   }
@@ -20,10 +21,12 @@ std::string failure_of(const Json& value) {
 
 TEST(ExecutionRoute, ReadsBothVariantsFromObjectsAndArrays) {
   const ExecutionRoute gateway = VelkGatewayRoute{"prod-east"};
-  EXPECT_EQ(read_execution_route(Json::parse(R"({"kind": "native"})")), ExecutionRoute(NativeRoute{}));
-  EXPECT_EQ(read_execution_route(Json::parse(R"(["native"])")), ExecutionRoute(NativeRoute{}));
-  EXPECT_EQ(read_execution_route(Json::parse(R"({"deployment": "prod-east", "kind": "velk_gateway"})")), gateway);
-  EXPECT_EQ(read_execution_route(Json::parse(R"(["velk_gateway", "prod-east"])")), gateway);
+  EXPECT_EQ(record::read_from_value<ExecutionRoute>(Json::parse(R"({"kind": "native"})")),
+            ExecutionRoute(NativeRoute{}));
+  EXPECT_EQ(record::read_from_value<ExecutionRoute>(Json::parse(R"(["native"])")), ExecutionRoute(NativeRoute{}));
+  EXPECT_EQ(record::read_from_value<ExecutionRoute>(
+      Json::parse(R"({"deployment": "prod-east", "kind": "velk_gateway"})")), gateway);
+  EXPECT_EQ(record::read_from_value<ExecutionRoute>(Json::parse(R"(["velk_gateway", "prod-east"])")), gateway);
 }
 
 TEST(ExecutionRoute, FailureTexts) {

@@ -17,7 +17,7 @@ std::string labels_of(const LabelMap& labels) {
 
 std::string label_failure(const Json& value) {
   try {
-    return "read " + labels_of(read_label_map(value));
+    return "read " + labels_of(record::read_from_value<LabelMap, LabelMapCodec>(value));
   } catch (const ReadError& error) {
     return error.what();
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/record/record.hpp"
 #include "spec/common/inlineable_ref.hpp"
 #include "spec/common/ref.hpp"
 
@@ -12,7 +13,7 @@ const Json kChurn = {{"kind", "Model"}, {"name", "churn-model"}, {"version", "1.
 
 std::string read_as(const Json& value) {
   try {
-    const Ref ref = deserialize_ref(value);
+    const Ref ref = record::read_from_value<Ref>(value);
     if (const auto* card = std::get_if<CardRef>(&ref.form)) return "card " + fmt_card_ref(*card);
     if (const auto* sibling = std::get_if<SiblingRef>(&ref.form)) return "sibling " + fmt_card_ref(sibling->sibling);
     return "path '" + std::get<PathRef>(ref.form).path + "'";
@@ -67,12 +68,12 @@ TEST(Ref, SiblingReaderTexts) {
 
 TEST(Ref, WritesEachFormBack) {
   for (const Json& value : {kChurn, Json{{"sibling", kChurn}}, Json("cards/a.yaml"), Json("")}) {
-    EXPECT_EQ(record::write_value(deserialize_ref(value)), value);
+    EXPECT_EQ(record::write_value(record::read_from_value<Ref>(value)), value);
   }
 }
 
 TEST(Ref, ReadThroughTextAndListMembers) {
-  const auto refs = record::read_from_text<std::vector<Ref>, RefListCodec>(
+  const auto refs = record::read_from_text<std::vector<Ref>>(
       R"([{"sibling": ["Data", "rows", "1.0.0"]}, "a.yaml"])");
   ASSERT_EQ(refs.size(), 2u);
   EXPECT_TRUE(std::holds_alternative<SiblingRef>(refs[0].form));
@@ -99,7 +100,7 @@ TEST(Ref, RepeatedMembersInTextAreRefused) {
 TEST(Ref, ListStopsAtFirstBadReference) {
   const auto failure = [](const Json& value) {
     try {
-      return std::to_string(deserialize_ref_list(value).size());
+      return std::to_string(record::read_from_value<std::vector<Ref>>(value).size());
     } catch (const ReadError& error) {
       return std::string(error.what());
     }

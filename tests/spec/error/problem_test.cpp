@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/error/read_error.hpp"
+#include "base/record/record.hpp"
 #include "spec/error/velk_problem.hpp"
 
 namespace velk::spec {
@@ -10,7 +11,7 @@ namespace {
 
 std::string read_failure(const Json& value) {
   try {
-    read_velk_problem(value);
+    record::read_from_value<VelkProblem>(value);
   } catch (const ReadError& error) {
     return error.what();
   }
@@ -19,7 +20,7 @@ std::string read_failure(const Json& value) {
 
 std::string parse_failure(std::string_view text) {
   try {
-    parse_velk_problem(text);
+    record::read_from_text<VelkProblem>(text);
   } catch (const ReadError& error) {
     return error.message();
   }
@@ -69,17 +70,17 @@ TEST(ProblemDocument, OfNestedErrorsCarriesTheirTextAndJsonForm) {
 TEST(ProblemDocumentReader, ReadsBackWhatWasWritten) {
   const VelkProblem written = velk_error_to_problem(
       VelkError(VelkErrorKind::GatewayLimitExceeded, "slow down", Json{{"retry_after_seconds", 3}}));
-  EXPECT_EQ(read_velk_problem(velk_problem_to_json(written)), written);
-  EXPECT_EQ(parse_velk_problem(velk_problem_to_json(written).dump()), written);
+  EXPECT_EQ(record::read_from_value<VelkProblem>(velk_problem_to_json(written)), written);
+  EXPECT_EQ(record::read_from_text<VelkProblem>(velk_problem_to_json(written).dump()), written);
 
   const Json object = velk_problem_to_json(written);
   Json array = Json::array();
   for (const auto& [name, value] : object.items()) array.push_back(value);
-  EXPECT_EQ(read_velk_problem(array), written);
+  EXPECT_EQ(record::read_from_value<VelkProblem>(array), written);
 
   Json extra = complete_document();
   extra["instance"] = "/v1/cards";
-  EXPECT_EQ(read_velk_problem(extra), read_velk_problem(complete_document()));
+  EXPECT_EQ(record::read_from_value<VelkProblem>(extra), record::read_from_value<VelkProblem>(complete_document()));
 }
 
 TEST(ProblemDocumentReader, RequiresEveryMember) {
@@ -110,7 +111,7 @@ TEST(ProblemDocumentReader, RefusesMembersOfTheWrongKind) {
   }
   Json widest = complete_document();
   widest["status"] = 65535;
-  EXPECT_EQ(read_velk_problem(widest).status, 65535);
+  EXPECT_EQ(record::read_from_value<VelkProblem>(widest).status, 65535);
 }
 
 TEST(ProblemDocumentReader, RefusesValuesThatAreNotRecords) {
@@ -133,7 +134,7 @@ TEST(ProblemDocumentReader, RefusesValuesThatAreNotRecords) {
 TEST(ProblemDocumentReader, TextFailuresCarryTheReadersTextsAndPlaces) {
   const auto failure_of = [](std::string_view text) {
     try {
-      parse_velk_problem(text);
+      record::read_from_text<VelkProblem>(text);
     } catch (const ReadError& error) {
       return std::string(error.what());
     }
@@ -152,12 +153,12 @@ TEST(ProblemDocumentReader, RefusesARepeatedMemberInText) {
             "duplicate field `details`");
   const std::string repeated_unknown =
       R"({"x":1,"x":2,)" + complete_document().dump().substr(1);
-  EXPECT_NO_THROW(parse_velk_problem(repeated_unknown));
-  EXPECT_THROW(parse_velk_problem(complete_document().dump() + " trailing"), ReadError);
+  EXPECT_NO_THROW(record::read_from_text<VelkProblem>(repeated_unknown));
+  EXPECT_THROW(record::read_from_text<VelkProblem>(complete_document().dump() + " trailing"), ReadError);
 }
 
 TEST(ProblemDocumentReader, NumberBeyondTheDoubleRangeIsAReadError) {
-  EXPECT_THROW(parse_velk_problem(R"({"type":"a","title":"b","status":1e400})"), ReadError);
+  EXPECT_THROW(record::read_from_text<VelkProblem>(R"({"type":"a","title":"b","status":1e400})"), ReadError);
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ std::vector<SpecRefHolder> walk_test_spec(CardKind kind, const Json& spec) {
   std::vector<SpecRefHolder> holders;
   if (!spec.contains("refs")) return holders;
   for (std::size_t i = 0; i < spec["refs"].size(); ++i) {
-    holders.push_back(ref_holder("spec.refs[" + std::to_string(i) + "]", deserialize_ref(spec["refs"][i])));
+    holders.push_back(
+        ref_holder("spec.refs[" + std::to_string(i) + "]", record::read_from_value<Ref>(spec["refs"][i])));
   }
   return holders;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/record/record.hpp"
 #include "spec/kinds/agent_run_config.hpp"
 
 namespace velk::spec {
@@ -9,7 +10,7 @@ namespace {
 
 std::string failure_of(const Json& value) {
   try {
-    read_run_config(value);
+    record::read_from_value<AgentRunConfigSpec>(value);
   } catch (const ReadError& error) {
     return error.what();
   }
@@ -17,12 +18,16 @@ std::string failure_of(const Json& value) {
 }
 
 TEST(AgentRunConfig, ReadsLimitsWithoutDefaults) {
-  EXPECT_EQ(read_run_config(Json::object()), AgentRunConfigSpec{});
-  EXPECT_EQ(read_run_config(Json::parse(R"({"timeout_ms": 2500, "note": "x", "max_iterations": null})")),
+  EXPECT_EQ(record::read_from_value<AgentRunConfigSpec>(Json::object()), AgentRunConfigSpec{});
+  EXPECT_EQ(record::read_from_value<AgentRunConfigSpec>(
+      Json::parse(R"({"timeout_ms": 2500, "note": "x", "max_iterations": null})")),
             (AgentRunConfigSpec{std::nullopt, std::nullopt, std::nullopt, 2500}));
-  EXPECT_EQ(read_run_config(Json::parse(R"([3, 4, 5, 6])")), (AgentRunConfigSpec{3, 4, 5, 6}));
-  EXPECT_EQ(read_run_config(Json::parse(R"([3])")), (AgentRunConfigSpec{3, std::nullopt, std::nullopt, std::nullopt}));
-  EXPECT_EQ(read_run_config(Json::parse(R"({"tool_concurrency_cap": 18446744073709551615})"))
+  EXPECT_EQ(record::read_from_value<AgentRunConfigSpec>(Json::parse(R"([3, 4, 5, 6])")),
+            (AgentRunConfigSpec{3, 4, 5, 6}));
+  EXPECT_EQ(record::read_from_value<AgentRunConfigSpec>(Json::parse(R"([3])")),
+            (AgentRunConfigSpec{3, std::nullopt, std::nullopt, std::nullopt}));
+  EXPECT_EQ(record::read_from_value<AgentRunConfigSpec>(
+      Json::parse(R"({"tool_concurrency_cap": 18446744073709551615})"))
                 .tool_concurrency_cap,
             18446744073709551615u);
 }

@@ -1,29 +1,32 @@
 #include <gtest/gtest.h>
 
+#include "base/record/record.hpp"
 #include "base/time/rfc3339_parse.hpp"
 #include "read_failures.hpp"
 #include "spec/kinds/experiment_spec.hpp"
+#include "support/value_reader.hpp"
 
 namespace velk::spec {
 namespace {
 
 using testing::expect_outcomes;
 using testing::kRead;
+using velk::testing::read_value;
 
 constexpr std::string_view kRunKinds =
     "one of `training`, `inference`, `offline_eval`, `drift_check`, `import`, `workflow`, `remediation`, "
     "`external`";
 
 TEST(ExperimentSpec, EmptyObjectAndEmptyArrayTakeEveryDefault) {
-  EXPECT_EQ(deserialize_experiment_spec(Json::object()), ExperimentSpec{});
-  EXPECT_EQ(deserialize_experiment_spec(Json::array()), ExperimentSpec{});
-  EXPECT_EQ(deserialize_experiment_spec(Json::parse(R"({"experiment_type": null, "best_run_ref": null,
+  EXPECT_EQ(record::read_from_value<ExperimentSpec>(Json::object()), ExperimentSpec{});
+  EXPECT_EQ(record::read_from_value<ExperimentSpec>(Json::array()), ExperimentSpec{});
+  EXPECT_EQ(record::read_from_value<ExperimentSpec>(Json::parse(R"({"experiment_type": null, "best_run_ref": null,
                                                        "owner": "ignored"})")),
             ExperimentSpec{});
 }
 
 TEST(ExperimentSpec, ReadsEveryMember) {
-  const auto spec = deserialize_experiment_spec(Json::parse(R"({
+  const auto spec = record::read_from_value<ExperimentSpec>(Json::parse(R"({
     "experiment_type": "ab_test",
     "description": "churn sweep",
     "target_refs": [{"kind": "Model", "name": "churn-model", "version": "1.2.0"}, "models/churn"],
@@ -75,7 +78,7 @@ TEST(ExperimentSpec, ReadsEveryMember) {
 }
 
 TEST(ExperimentSpec, RefusalsByMember) {
-  expect_outcomes(deserialize_experiment_spec, {
+  expect_outcomes(read_value<ExperimentSpec>, {
       {"5", "invalid type: integer `5`, expected struct ExperimentSpec"},
       {"null", "invalid type: null, expected struct ExperimentSpec"},
       {R"({"experiment_type": 5})", "invalid type: integer `5`, expected a string"},

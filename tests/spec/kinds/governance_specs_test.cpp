@@ -2,25 +2,28 @@
 
 #include <limits>
 
+#include "base/record/record.hpp"
 #include "read_failures.hpp"
 #include "spec/kinds/governance_specs.hpp"
+#include "support/value_reader.hpp"
 
 namespace velk::spec {
 namespace {
 
 using testing::expect_outcomes;
 using testing::kRead;
+using velk::testing::read_value;
 
 TEST(GovernanceSpecs, PolicyAndAuditTakeEveryDefault) {
   for (const char* text : {"{}", "[]", R"({"owner": 1, "description": null})"}) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(deserialize_policy_spec(Json::parse(text)), PolicySpec{});
-    EXPECT_EQ(deserialize_audit_spec(Json::parse(text)), AuditSpec{});
+    EXPECT_EQ(record::read_from_value<PolicySpec>(Json::parse(text)), PolicySpec{});
+    EXPECT_EQ(record::read_from_value<AuditSpec>(Json::parse(text)), AuditSpec{});
   }
 }
 
 TEST(GovernanceSpecs, PolicyRules) {
-  const PolicySpec spec = deserialize_policy_spec(Json::parse(R"({
+  const PolicySpec spec = record::read_from_value<PolicySpec>(Json::parse(R"({
     "rules": [["no-pii", "pii == false", "block"],
               {"name": "", "expression": "x", "action": "warn", "owner": "ignored",
                "metadata": {"b": {"type": "bool", "value": true}, "a": {"type": "str", "value": "s"}}},
@@ -36,7 +39,7 @@ TEST(GovernanceSpecs, PolicyRules) {
   EXPECT_EQ(spec.enforcement, "strict");
   EXPECT_EQ(spec.details.begin()->first, "alpha");
 
-  const auto read_rules = [](const Json& value) { return deserialize_policy_spec(Json{{"rules", value}}); };
+  const auto read_rules = [](const Json& value) { return record::read_from_value<PolicySpec>(Json{{"rules", value}}); };
   expect_outcomes(read_rules, {
       {R"([{"name": "n"}])", "missing field `expression`"},
       {R"([{}])", "missing field `name`"},
@@ -52,13 +55,13 @@ TEST(GovernanceSpecs, PolicyRules) {
 }
 
 TEST(GovernanceSpecs, McpSpec) {
-  const McpSpec spec = deserialize_mcp_spec(Json::parse(
+  const McpSpec spec = record::read_from_value<McpSpec>(Json::parse(
       R"({"server_name": "", "transport": null, "tool_refs": ["tools/search"], "scopes": ["read", "read"]})"));
   EXPECT_EQ(spec.server_name, "");
   EXPECT_FALSE(spec.transport);
   EXPECT_EQ(std::get<PathRef>(spec.tool_refs.at(0).form).path, "tools/search");
   EXPECT_EQ(spec.scopes, (std::vector<std::string>{"read", "read"}));
-  expect_outcomes(deserialize_mcp_spec, {
+  expect_outcomes(read_value<McpSpec>, {
       {"{}", "missing field `server_name`"},
       {"[]", "invalid length 1, expected struct McpSpec with 6 elements"},
       {R"(["about"])", "invalid length 1, expected struct McpSpec with 6 elements"},
@@ -72,14 +75,14 @@ TEST(GovernanceSpecs, McpSpec) {
 }
 
 TEST(GovernanceSpecs, AuditReferences) {
-  const AuditSpec spec = deserialize_audit_spec(Json::parse(R"({
+  const AuditSpec spec = record::read_from_value<AuditSpec>(Json::parse(R"({
     "subject_refs": [{"kind": "Model", "name": "churn-model", "version": "1.2.0"}],
     "evidence_refs": ["reports/q1.json", {"sibling": ["Data", "rows", "0.1.0"]}]
   })"));
   EXPECT_EQ(std::get<CardRef>(spec.subject_refs.at(0).form).version.text(), "1.2.0");
   EXPECT_TRUE(spec.policy_refs.empty());
   EXPECT_EQ(std::get<SiblingRef>(spec.evidence_refs.at(1).form).sibling.kind, CardKind::Data);
-  expect_outcomes(deserialize_audit_spec, {
+  expect_outcomes(read_value<AuditSpec>, {
       // The identifier rule's own message is not reported for a reference.
       {R"({"subject_refs": [{"kind": "Model", "name": "Churn", "version": "1.2.0"}]})",
        "data did not match any variant of untagged enum Ref"},
@@ -89,7 +92,7 @@ TEST(GovernanceSpecs, AuditReferences) {
 }
 
 TEST(GovernanceSpecs, ArtifactSpec) {
-  const ArtifactSpec full = deserialize_artifact_spec(Json::parse(R"({
+  const ArtifactSpec full = record::read_from_value<ArtifactSpec>(Json::parse(R"({
     "artifact_kind": "model-weights", "artifact_uris": ["s3://b/k", ""], "content_type": "application/zip",
     "size_bytes": 18446744073709551615, "integrity": "sha256:00", "schema_ref": "schemas/a.json",
     "framework_adapter": {"name": "torch", "version": "latest"}, "external_uri": "https://x",
@@ -102,14 +105,14 @@ TEST(GovernanceSpecs, ArtifactSpec) {
 
   ArtifactSpec onnx;
   onnx.artifact_kind = "onnx";
-  EXPECT_EQ(deserialize_artifact_spec(Json::parse(R"(["onnx"])")), onnx);
+  EXPECT_EQ(record::read_from_value<ArtifactSpec>(Json::parse(R"(["onnx"])")), onnx);
   ArtifactSpec empty_file;
   empty_file.artifact_kind = "k";
   empty_file.size_bytes = 0;
-  EXPECT_EQ(deserialize_artifact_spec(Json::parse(R"({"artifact_kind": "k", "size_bytes": 0,
+  EXPECT_EQ(record::read_from_value<ArtifactSpec>(Json::parse(R"({"artifact_kind": "k", "size_bytes": 0,
                                                       "framework_adapter": null, "schema_ref": null})")),
             empty_file);
-  expect_outcomes(deserialize_artifact_spec, {
+  expect_outcomes(read_value<ArtifactSpec>, {
       {"{}", "missing field `artifact_kind`"},
       {"[]", "invalid length 0, expected struct ArtifactSpec with 9 elements"},
       {R"({"artifact_kind": "k", "size_bytes": -1})", "invalid value: integer `-1`, expected u64"},

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "base/record/record.hpp"
 #include "read_failures.hpp"
 #include "spec/kinds/non_secret_value.hpp"
+#include "support/value_reader.hpp"
 
 namespace velk::spec {
 namespace {
 
 using testing::expect_outcomes;
 using testing::outcome_of;
+using velk::testing::read_value;
 
 TEST(NonSecretValue, ReadsNestedValuesAndHoldsMapsByKey) {
-  const ValueMap map = deserialize_value_map(Json::parse(R"({
+  const ValueMap map = record::read_from_value<ValueMap, ValueMapCodec>(Json::parse(R"({
     "zeta": {"type": "str", "value": ""},
     "alpha": {"value": {"b": {"type": "number", "value": 1.5}, "a": {"type": "list", "value": []}},
               "type": "object"}
@@ -27,11 +30,11 @@ TEST(NonSecretValue, ReadsNestedValuesAndHoldsMapsByKey) {
 TEST(NonSecretValue, WritesTheTaggedForm) {
   const Json text = Json::parse(
       R"({"type":"list","value":[{"type":"bool","value":false},{"type":"object","value":{"k":{"type":"str","value":"v"}}}]})");
-  EXPECT_EQ(record::write_value(deserialize_non_secret_value(text)), text);
+  EXPECT_EQ(record::write_value(record::read_from_value<NonSecretValue, NonSecretValueCodec>(text)), text);
 }
 
 TEST(NonSecretValue, Refusals) {
-  expect_outcomes(deserialize_non_secret_value, {
+  expect_outcomes(read_value<NonSecretValue, NonSecretValueCodec>, {
       // Items of a list are tagged values themselves.
       {R"({"type": "list", "value": [1]})", "invalid type: integer `1`, expected adjacently tagged enum NonSecretValue"},
       {R"({"type": "number", "value": "1"})", "invalid type: string \"1\", expected f64"},
@@ -46,8 +49,9 @@ TEST(NonSecretValue, Refusals) {
       {R"({"type": "list", "value": [{"type": "str", "value": "my password"}]})",
        "invalid value: a secret-looking string, expected a non-secret value"},
   });
-  EXPECT_EQ(outcome_of(deserialize_non_secret_value, R"({"type": "str", "value": "tokenizer"})"), "read");
-  expect_outcomes(deserialize_value_map, {
+  EXPECT_EQ(outcome_of(read_value<NonSecretValue, NonSecretValueCodec>, R"({"type": "str", "value": "tokenizer"})"),
+            "read");
+  expect_outcomes(read_value<ValueMap, ValueMapCodec>, {
       {"null", "invalid type: null, expected a map"},
       {R"({"a": {"type": "bool", "value": true}, "b": {"type": "bool", "value": 1}})",
        "invalid type: integer `1`, expected a boolean"},

@@ -2,11 +2,15 @@
 
 #include <string>
 
+#include "base/record/record.hpp"
 #include "spec/kinds/agent_spec.hpp"
 #include "spec/prompt/prompt_card_spec.hpp"
+#include "support/value_reader.hpp"
 
 namespace velk::spec {
 namespace {
+
+using velk::testing::read_value;
 
 const Json kNativePrompt = Json::parse(R"({"provider": "openai", "model": "gpt-4o", "format": "chat_completion",
     "body": {"messages": [{"role": "user", "content": "Hello {{who}}"}]}})");
@@ -42,7 +46,7 @@ TEST(PromptCardSpec, ReadsAndValidates) {
 
 TEST(AgentSpec, InlinePromptOrReference) {
   Json agent = {{"prompt", kNativePrompt}, {"execution_route", {{"kind", "native"}}}};
-  const AgentSpec inline_prompt = read_agent_spec(agent);
+  const AgentSpec inline_prompt = record::read_from_value<AgentSpec>(agent);
   const auto* prompt = std::get_if<PromptSpec>(&inline_prompt.prompt.form);
   ASSERT_NE(prompt, nullptr);
   EXPECT_FALSE(prompt->authored.has_value());
@@ -52,13 +56,13 @@ TEST(AgentSpec, InlinePromptOrReference) {
 
   agent["prompt"] = {{"kind", "Prompt"}, {"name", "greeter"}, {"version", "1.0.0"}};
   agent["tool_names"] = {"search"};
-  const AgentSpec referenced = read_agent_spec(agent);
+  const AgentSpec referenced = record::read_from_value<AgentSpec>(agent);
   EXPECT_NE(std::get_if<CardRef>(&referenced.prompt.form), nullptr);
   EXPECT_EQ(referenced.tool_names, (std::vector<std::string>{"search"}));
 
   // The written inline prompt reads back as the same request.
   const Json written = record::write_value(inline_prompt);
-  EXPECT_EQ(std::get<PromptSpec>(read_agent_spec(written).prompt.form).request, prompt->request);
+  EXPECT_EQ(std::get<PromptSpec>(record::read_from_value<AgentSpec>(written).prompt.form).request, prompt->request);
 }
 
 TEST(AgentSpec, Refusals) {
@@ -76,7 +80,7 @@ TEST(AgentSpec, Refusals) {
        "unknown field `tools`, expected one of `prompt`, `execution_route`, `tool_names`, `run_config`, "
        "`verified_by`"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_of(read_agent_spec, c.value), c.text) << c.value.dump();
+  for (const auto& c : cases) EXPECT_EQ(failure_of(read_value<AgentSpec>, c.value), c.text) << c.value.dump();
 }
 
 }  // namespace

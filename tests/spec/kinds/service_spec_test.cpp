@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/record/record.hpp"
 #include "spec/kinds/service_spec.hpp"
 
 namespace velk::spec {
@@ -9,7 +10,7 @@ namespace {
 
 std::string failure_of(const Json& value) {
   try {
-    deserialize_service_spec(value);
+    record::read_from_value<ServiceSpec>(value);
   } catch (const ReadError& error) {
     return error.what();
   }
@@ -20,13 +21,14 @@ const Json kRef = {{"kind", "Agent"}, {"name", "helper"}, {"version", "1.0.0"}};
 const Json kVerifier = {{"kind", "Verifier"}, {"name", "judge"}, {"version", "0.3.0"}};
 
 TEST(ServiceSpec, EmptyFormsTakeEveryDefault) {
-  EXPECT_EQ(deserialize_service_spec(Json::object()), ServiceSpec{});
-  EXPECT_EQ(deserialize_service_spec(Json::array()), ServiceSpec{});
-  EXPECT_EQ(deserialize_service_spec(Json::parse(R"({"description": null, "lock_hash": ""})")).lock_hash, "");
-  const ServiceSpec pair = deserialize_service_spec(Json::array({"bot", "chat"}));
+  EXPECT_EQ(record::read_from_value<ServiceSpec>(Json::object()), ServiceSpec{});
+  EXPECT_EQ(record::read_from_value<ServiceSpec>(Json::array()), ServiceSpec{});
+  EXPECT_EQ(record::read_from_value<ServiceSpec>(
+      Json::parse(R"({"description": null, "lock_hash": ""})")).lock_hash, "");
+  const ServiceSpec pair = record::read_from_value<ServiceSpec>(Json::array({"bot", "chat"}));
   EXPECT_EQ(pair.description, "bot");
   EXPECT_EQ(pair.service_type, "chat");
-  EXPECT_FALSE(deserialize_service_spec(Json{{"runtime", nullptr}}).runtime.has_value());
+  EXPECT_FALSE(record::read_from_value<ServiceSpec>(Json{{"runtime", nullptr}}).runtime.has_value());
 }
 
 TEST(ServiceSpec, ReadsEveryMember) {
@@ -52,7 +54,7 @@ TEST(ServiceSpec, ReadsEveryMember) {
       {"content_hash", "abc"},
       {"metadata", Json::object()},
   };
-  const ServiceSpec spec = deserialize_service_spec(value);
+  const ServiceSpec spec = record::read_from_value<ServiceSpec>(value);
   ASSERT_EQ(spec.components.size(), 2u);
   const ServiceComponent& bot = spec.components[0];
   EXPECT_EQ(bot.alias, "bot");
@@ -74,7 +76,9 @@ TEST(ServiceSpec, ReadsEveryMember) {
 }
 
 TEST(ServiceSpec, RuntimeStatesAndEnumerations) {
-  const auto runtime_of = [](const Json& runtime) { return *deserialize_service_spec(Json{{"runtime", runtime}}).runtime; };
+  const auto runtime_of = [](const Json& runtime) {
+    return *record::read_from_value<ServiceSpec>(Json{{"runtime", runtime}}).runtime;
+  };
   const ServiceRuntime mcp = runtime_of(Json{{"kind", "mcp"}});
   EXPECT_EQ(mcp, (ServiceRuntime{ServiceRuntimeKind::Mcp, std::nullopt, std::nullopt, std::nullopt, {}, std::nullopt}));
   EXPECT_EQ(runtime_of(Json{{"kind", "api"}, {"strict", false}}).strict, false);

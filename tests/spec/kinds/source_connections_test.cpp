@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
+#include "base/record/record.hpp"
 #include "read_failures.hpp"
 #include "spec/kinds/source_spec.hpp"
+#include "support/value_reader.hpp"
 
 namespace velk::spec {
 namespace {
 
 using testing::expect_outcomes;
 using testing::kRead;
+using velk::testing::read_buffered;
 
 TEST(SourceConnections, TraceAndLogStores) {
-  const auto trace = [](std::string_view text) { return deserialize_trace_connection(Json::parse(text)); };
-  const auto log = [](std::string_view text) { return deserialize_log_connection(Json::parse(text)); };
+  const auto trace = [](std::string_view text) { return read_buffered<TraceConnection>(Json::parse(text)); };
+  const auto log = [](std::string_view text) { return read_buffered<LogConnection>(Json::parse(text)); };
   EXPECT_EQ(trace(R"({"endpoint": "e", "vendor": "tempo", "site": "ignored"})"),
             TraceConnection(TempoConnection{"e", {}}));
   EXPECT_EQ(trace(R"({"vendor": 2, "endpoint": ""})"), TraceConnection(JaegerConnection{"", {}}));
@@ -23,7 +26,7 @@ TEST(SourceConnections, TraceAndLogStores) {
                     "auth": {"scheme": "secret_store", "provider": "vault", "name": "loki"}})"),
             LogConnection(LokiConnection{"e", SecretStoreAuth{"vault", "loki"}}));
 
-  expect_outcomes(deserialize_trace_connection, {
+  expect_outcomes(read_buffered<TraceConnection>, {
       {R"({"vendor": "datadog_apm", "endpoint": "e"})", "missing field `site`"},
       {R"({"vendor": "Tempo"})", "unknown variant `Tempo`, expected one of `tempo`, `datadog_apm`, `jaeger`"},
       {R"({"vendor": "2"})", "unknown variant `2`, expected one of `tempo`, `datadog_apm`, `jaeger`"},
@@ -37,7 +40,7 @@ TEST(SourceConnections, TraceAndLogStores) {
       {R"(["tempo", "e", {"scheme": "none"}, 1])", "invalid length 3, expected 2 elements in sequence"},
       {R"(["datadog_apm"])", "invalid length 0, expected struct variant TraceConnection::DatadogApm with 2 elements"},
   });
-  expect_outcomes(deserialize_log_connection, {
+  expect_outcomes(read_buffered<LogConnection>, {
       {R"({"vendor": "elastic"})", "unknown variant `elastic`, expected one of `loki`, `elasticsearch`, `splunk`"},
       {R"({"vendor": "elasticsearch", "endpoint": "e", "index": 5})", "invalid type: integer `5`, expected a string"},
       {R"(["loki"])", "invalid length 0, expected struct variant LogConnection::Loki with 2 elements"},
@@ -47,7 +50,7 @@ TEST(SourceConnections, TraceAndLogStores) {
 }
 
 TEST(SourceConnections, MetricsSystems) {
-  const auto metrics = [](std::string_view text) { return deserialize_metrics_connection(Json::parse(text)); };
+  const auto metrics = [](std::string_view text) { return read_buffered<MetricsConnection>(Json::parse(text)); };
   EXPECT_EQ(metrics(R"({"endpoint": "http://p:9090", "vendor": "prometheus", "timeout": 3})"),
             MetricsConnection(PrometheusConnection{"http://p:9090", {}}));
   EXPECT_EQ(metrics(R"({"vendor": 1, "site": "datadoghq.eu"})"),
@@ -58,7 +61,7 @@ TEST(SourceConnections, MetricsSystems) {
             MetricsConnection(CloudwatchConnection{"eu-west-1", std::nullopt, {}}));
   EXPECT_EQ(metrics(R"({"vendor": "cloudwatch", "region": "r", "namespace": "AWS/EC2"})"),
             MetricsConnection(CloudwatchConnection{"r", "AWS/EC2", {}}));
-  expect_outcomes(deserialize_metrics_connection, {
+  expect_outcomes(read_buffered<MetricsConnection>, {
       {R"({"vendor": "prometheus", "site": "s"})", "missing field `endpoint`"},
       {R"({"vendor": "cloudwatch", "namespace": null})", "missing field `region`"},
       {R"({"vendor": "Prometheus"})",
@@ -72,7 +75,7 @@ TEST(SourceConnections, MetricsSystems) {
 }
 
 TEST(SourceConnections, SqlWarehouses) {
-  const auto sql = [](std::string_view text) { return deserialize_sql_connection(Json::parse(text)); };
+  const auto sql = [](std::string_view text) { return read_buffered<SqlConnection>(Json::parse(text)); };
   EXPECT_EQ(sql(R"({"vendor": "postgres", "host": "db", "database": "app"})"),
             SqlConnection(PostgresConnection{"db", std::nullopt, "app", std::nullopt, {}}));
   EXPECT_EQ(sql(R"({"vendor": "postgres", "host": "db", "database": "app", "port": null, "sslmode": "whatever"})"),
@@ -83,12 +86,12 @@ TEST(SourceConnections, SqlWarehouses) {
             SqlConnection(SnowflakeConnection{"acct", "wh", "db", "public", std::nullopt, {}}));
   const auto port_of = [&](std::string_view port) {
     const Json connection = {{"vendor", "postgres"}, {"host", "h"}, {"database", "d"}, {"port", Json::parse(port)}};
-    return std::get<PostgresConnection>(deserialize_sql_connection(connection)).port;
+    return std::get<PostgresConnection>(read_buffered<SqlConnection>(connection)).port;
   };
   EXPECT_EQ(port_of("5432"), 5432);
   EXPECT_EQ(port_of("0"), 0);
   EXPECT_EQ(port_of("65535"), 65535);
-  expect_outcomes(deserialize_sql_connection, {
+  expect_outcomes(read_buffered<SqlConnection>, {
       {R"({"vendor": "postgres", "host": "h", "database": "d", "port": 65536})",
        "invalid value: integer `65536`, expected u16"},
       {R"({"vendor": "postgres", "host": "h", "database": "d", "port": -1})",
@@ -113,13 +116,13 @@ TEST(SourceConnections, SqlWarehouses) {
 }
 
 TEST(SourceConnections, ReadInsideTheSourceSpec) {
-  const SourceSpec spec = deserialize_source_spec(Json::parse(R"({"source": {
+  const SourceSpec spec = record::read_from_value<SourceSpec>(Json::parse(R"({"source": {
       "kind": "sql_warehouse",
       "connection": {"vendor": 2, "host": "db", "database": "app", "auth": {"scheme": 2, "username": "u",
                                                                            "password_env": "PGPASS_VAR"}}}})"));
   EXPECT_EQ(spec.source, SourceKind(SqlWarehouseSource{PostgresConnection{
                              "db", std::nullopt, "app", std::nullopt, BasicSourceAuth{"u", "PGPASS_VAR"}}}));
-  EXPECT_EQ(deserialize_source_spec(Json::parse(R"({"source": {"kind": "metrics",
+  EXPECT_EQ(record::read_from_value<SourceSpec>(Json::parse(R"({"source": {"kind": "metrics",
                                                                 "connection": ["prometheus", "e"]}})"))
                 .source,
             SourceKind(MetricsSource{PrometheusConnection{"e", {}}}));

@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
+#include "base/record/record.hpp"
 #include "read_failures.hpp"
 #include "spec/kinds/source_spec.hpp"
+#include "support/value_reader.hpp"
 
 namespace velk::spec {
 namespace {
 
 using testing::expect_outcomes;
 using testing::kRead;
+using velk::testing::read_value;
+using velk::testing::read_buffered;
 
 constexpr std::string_view kKinds = "one of `object_store`, `sql_warehouse`, `metrics`, `logs`, `traces`";
 constexpr std::string_view kSchemes = "one of `none`, `env`, `basic`, `multi_env`, `secret_store`";
 
-SourceSpec read(std::string_view text) { return deserialize_source_spec(Json::parse(text)); }
+SourceSpec read(std::string_view text) { return record::read_from_value<SourceSpec>(Json::parse(text)); }
 
 TEST(SourceSpec, ObjectAndArrayForms) {
   const SourceSpec traces = read(R"({"owner": 1, "source": {"connection": {"vendor": "tempo", "endpoint": "e"},
@@ -27,7 +31,7 @@ TEST(SourceSpec, ObjectAndArrayForms) {
 
 TEST(SourceSpec, SpecAndKindRefusals) {
   const std::string unknown_kind = "unknown variant `Traces`, expected " + std::string(kKinds);
-  expect_outcomes(deserialize_source_spec, {
+  expect_outcomes(read_value<SourceSpec>, {
       {"null", "invalid type: null, expected struct SourceSpec"},
       {R"({"description": "d"})", "missing field `source`"},
       {R"({"description": 1, "source": 1})", "invalid type: integer `1`, expected a string"},
@@ -50,13 +54,15 @@ TEST(SourceSpec, SpecAndKindRefusals) {
 }
 
 TEST(SourceSpec, ObjectStore) {
-  const auto store_of = [](std::string_view source) { return deserialize_source_kind(Json::parse(source)); };
+  const auto store_of = [](std::string_view source) {
+    return record::read_from_value<SourceKind>(Json::parse(source));
+  };
   const SourceKind parquet = ObjectStoreSource{"s3://b/p", ObjectStoreFormat::Parquet, {}};
   EXPECT_EQ(store_of(R"({"kind": "object_store", "uri": "s3://b/p", "format": "parquet"})"), parquet);
   EXPECT_EQ(store_of(R"({"format": {"parquet": null}, "uri": "s3://b/p", "kind": "object_store"})"), parquet);
   EXPECT_EQ(store_of(R"(["object_store", "u", "arrow_ipc", {"scheme": "env", "env": "TOKEN_VAR"}])"),
             SourceKind(ObjectStoreSource{"u", ObjectStoreFormat::ArrowIpc, EnvAuth{"TOKEN_VAR"}}));
-  const auto read_kind = [](const Json& value) { return deserialize_source_kind(value); };
+  const auto read_kind = [](const Json& value) { return record::read_from_value<SourceKind>(value); };
   expect_outcomes(read_kind, {
       {R"({"kind": "object_store", "uri": "u"})", "missing field `format`"},
       {R"({"kind": "object_store", "format": "csv"})", "missing field `uri`"},
@@ -70,7 +76,7 @@ TEST(SourceSpec, ObjectStore) {
 }
 
 TEST(SourceSpec, Authentication) {
-  const auto read_auth = [](const Json& value) { return deserialize_source_auth(value); };
+  const auto read_auth = [](const Json& value) { return read_buffered<SourceAuth>(value); };
   EXPECT_EQ(read_auth(Json::parse(R"({"scheme": "none", "env": "ignored"})")), SourceAuth(NoSourceAuth{}));
   EXPECT_EQ(read_auth(Json::parse(R"({"scheme": 1, "env": ""})")), SourceAuth(EnvAuth{""}));
   EXPECT_EQ(read_auth(Json::parse(R"(["basic", "svc", "PASS_VAR"])")), SourceAuth(BasicSourceAuth{"svc", "PASS_VAR"}));
@@ -99,7 +105,7 @@ TEST(SourceSpec, Authentication) {
       {R"(["basic", "u"])", "invalid length 1, expected struct variant SourceAuth::Basic with 2 elements"},
       {R"(["env", "A", "B"])", "invalid length 2, expected 1 element in sequence"},
   });
-  expect_outcomes(deserialize_text_map, {
+  expect_outcomes(read_value<std::map<std::string, std::string>>, {
       {"[]", "invalid type: sequence, expected a map"},
       {"null", "invalid type: null, expected a map"},
   });

@@ -1,31 +1,37 @@
 #include <gtest/gtest.h>
 
+#include "base/record/record.hpp"
 #include "read_failures.hpp"
 #include "spec/kinds/operator_spec.hpp"
 #include "spec/kinds/trigger_spec.hpp"
+#include "support/value_reader.hpp"
 
 namespace velk::spec {
 namespace {
 
 using testing::expect_outcomes;
 using testing::kRead;
+using velk::testing::read_value;
 
 constexpr std::string_view kHttpMembers =
     "one of `method`, `url`, `headers`, `body`, `auth`, `timeout_seconds`, `expect_status`";
 
 TEST(TriggerSpec, ReadsEitherKindWhateverTheMemberOrder) {
   const TriggerSpec schedule{std::nullopt, ScheduleTrigger{"0 * * * *", std::nullopt}};
-  EXPECT_EQ(deserialize_trigger_spec(Json::parse(R"({"kind": "schedule", "cron": "0 * * * *"})")), schedule);
-  EXPECT_EQ(deserialize_trigger_spec(Json::parse(R"({"cron": "0 * * * *", "tz": null, "kind": "schedule"})")),
+  EXPECT_EQ(record::read_from_value<TriggerSpec>(Json::parse(R"({"kind": "schedule", "cron": "0 * * * *"})")),
             schedule);
-  EXPECT_EQ(deserialize_trigger_spec(Json::parse(R"({"cron": "", "kind": 0, "description": "d", "tz": "UTC"})")),
+  EXPECT_EQ(record::read_from_value<TriggerSpec>(
+      Json::parse(R"({"cron": "0 * * * *", "tz": null, "kind": "schedule"})")),
+            schedule);
+  EXPECT_EQ(record::read_from_value<TriggerSpec>(
+      Json::parse(R"({"cron": "", "kind": 0, "description": "d", "tz": "UTC"})")),
             (TriggerSpec{"d", ScheduleTrigger{"", "UTC"}}));
-  EXPECT_EQ(deserialize_trigger_spec(Json::parse(R"({"description": "on data", "kind": 1})")),
+  EXPECT_EQ(record::read_from_value<TriggerSpec>(Json::parse(R"({"description": "on data", "kind": 1})")),
             (TriggerSpec{"on data", ObservationsReadyTrigger{}}));
 }
 
 TEST(TriggerSpec, Refusals) {
-  expect_outcomes(deserialize_trigger_spec, {
+  expect_outcomes(read_value<TriggerSpec>, {
       {R"([])", "invalid type: sequence, expected struct TriggerSpec"},
       {R"({"description": "d"})", "missing field `kind`"},
       {R"({"kind": "schedule"})", "missing field `cron`"},
@@ -43,18 +49,20 @@ TEST(TriggerSpec, Refusals) {
 }
 
 TEST(TriggerSpec, WritesDescriptionThenKindMembers) {
-  const auto spec = deserialize_trigger_spec(Json::parse(R"({"cron": "c", "kind": "schedule", "description": "d"})"));
+  const auto spec = record::read_from_value<TriggerSpec>(
+      Json::parse(R"({"cron": "c", "kind": "schedule", "description": "d"})"));
   EXPECT_EQ(record::write_value(spec).dump(), R"({"description":"d","kind":"schedule","cron":"c"})");
 }
 
 TEST(OperatorSpec, HttpAction) {
-  const OperatorSpec minimal = deserialize_operator_spec(Json::parse(R"({"kind": "http", "method": "post", "url": "u"})"));
+  const OperatorSpec minimal = record::read_from_value<OperatorSpec>(
+      Json::parse(R"({"kind": "http", "method": "post", "url": "u"})"));
   HttpAction post;
   post.method = HttpMethod::Post;
   post.url = "u";
   EXPECT_EQ(minimal, (OperatorSpec{std::nullopt, post, std::nullopt}));
 
-  const OperatorSpec full = deserialize_operator_spec(Json::parse(R"({
+  const OperatorSpec full = record::read_from_value<OperatorSpec>(Json::parse(R"({
     "description": "page", "kind": 1, "method": {"get": null}, "url": "https://x/hook",
     "headers": {"b": "2", "a": "1"}, "body": {"z": 1, "y": [true]},
     "auth": {"scheme": 2, "name": "X-Key", "connection": "prod-api"},
@@ -73,7 +81,7 @@ TEST(OperatorSpec, HttpAction) {
 TEST(OperatorSpec, NotifyAction) {
   const auto channel_of = [](std::string_view channel) {
     const Json spec{{"kind", "notify"}, {"channel", Json::parse(channel)}};
-    return std::get<NotifyAction>(deserialize_operator_spec(spec).action).channel;
+    return std::get<NotifyAction>(record::read_from_value<OperatorSpec>(spec).action).channel;
   };
   EXPECT_EQ(channel_of(R"(["slack", "conn-a", "C123", "hello"])"), NotifyChannel(SlackChannel{"conn-a", "C123", "hello"}));
   EXPECT_EQ(channel_of(R"({"kind": "pager_duty", "connection": "pd-main", "route": "r", "severity": "warning",
@@ -85,7 +93,7 @@ TEST(OperatorSpec, NotifyAction) {
 
 TEST(OperatorSpec, Refusals) {
   const std::string unknown_retries_http = "unknown field `retries`, expected " + std::string(kHttpMembers);
-  expect_outcomes(deserialize_operator_spec, {
+  expect_outcomes(read_value<OperatorSpec>, {
       {R"(["http"])", "invalid type: sequence, expected struct OperatorSpec"},
       {R"({"description": "d"})", "missing field `kind`"},
       {R"({"kind": "webhook"})", "unknown variant `webhook`, expected `notify` or `http`"},
@@ -154,9 +162,9 @@ TEST(OperatorSpec, Refusals) {
 
 TEST(OperatorSpec, BudgetForms) {
   const auto budget_of = [](std::string_view budget) {
-    return deserialize_operator_spec(Json{{"kind", "notify"},
-                                          {"channel", {"slack", "conn-a", "C", "t"}},
-                                          {"budget", Json::parse(budget)}})
+    return record::read_from_value<OperatorSpec>(Json{{"kind", "notify"},
+                                                      {"channel", {"slack", "conn-a", "C", "t"}},
+                                                      {"budget", Json::parse(budget)}})
         .budget;
   };
   EXPECT_EQ(budget_of("null"), std::nullopt);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/record/record.hpp"
 #include "read_failure.hpp"
 
 namespace velk::spec {
@@ -24,9 +25,11 @@ std::string spec_with(const std::string& members) {
 }
 
 TEST(DataInterfaceReading, DefaultsAndMemberOrder) {
-  const auto pandas = read_data_interface(Json::parse(R"({"kind": "Pandas", "meta": {"framework_version": "2"}})"));
+  const auto pandas = record::read_from_value<DataInterface>(
+      Json::parse(R"({"kind": "Pandas", "meta": {"framework_version": "2"}})"));
   EXPECT_EQ(std::get<di::PandasMeta>(pandas), (di::PandasMeta{"2", ParquetCompression::Snappy}));
-  EXPECT_EQ(read_data_interface(Json::parse(R"({"meta": {"framework_version": "2", "x": []}, "y": 1, "kind": "Pandas"})")),
+  EXPECT_EQ(record::read_from_value<DataInterface>(
+      Json::parse(R"({"meta": {"framework_version": "2", "x": []}, "y": 1, "kind": "Pandas"})")),
             pandas);
   EXPECT_EQ(data_interface_kind(pandas), "Pandas");
   EXPECT_EQ(std::get<di::ParquetMeta>(read_json<DataInterface>(R"({"kind": "Parquet", "meta": {}})")),
@@ -97,11 +100,11 @@ TEST(DataInterfaceReading, RepeatedTagInTextIsADuplicate) {
 }
 
 TEST(DataSpecReading, DefaultsAndMembers) {
-  const auto plain = read_data_spec(Json::parse(spec_with("")));
+  const auto plain = record::read_from_value<DataSpec>(Json::parse(spec_with("")));
   EXPECT_TRUE(plain.card_refs.empty() && plain.splits.empty() && plain.target_columns.empty());
   EXPECT_FALSE(plain.sql.has_value());
-  EXPECT_EQ(plain, read_data_spec(Json::parse(spec_with(R"(, "sql": null)"))));
-  const auto full = read_data_spec(Json::parse(spec_with(
+  EXPECT_EQ(plain, record::read_from_value<DataSpec>(Json::parse(spec_with(R"(, "sql": null)"))));
+  const auto full = record::read_from_value<DataSpec>(Json::parse(spec_with(
       R"(, "splits": {"a": {"label": "a", "strategy": ["Indices", [0]]}}, "target_columns": ["a"],
          "sql": {"queries": {"q": "select 1"}}, "card_refs": [{"kind": "Model", "name": "iris", "version": "1.0.0"}])")));
   EXPECT_EQ(full.splits.at("a").label, "a");
@@ -127,7 +130,8 @@ TEST(DataSpecReading, Refusals) {
       {R"(7)", "invalid type: integer `7`, expected struct DataSpec"},
   };
   for (const auto& c : cases) EXPECT_EQ(failure_of<DataSpec>(c.json), c.message) << c.json;
-  EXPECT_EQ(read_data_spec(Json::parse(spec_with(R"(, "splits": {"a": {"label": "a", "strategy": ["Indices", []]}})")))
+  EXPECT_EQ(record::read_from_value<DataSpec>(
+      Json::parse(spec_with(R"(, "splits": {"a": {"label": "a", "strategy": ["Indices", []]}})")))
                 .splits.size(),
             1u);
 }
@@ -147,7 +151,7 @@ TEST(DataSpecReading, TextAndParsedFrontEndsAgree) {
                                                      "kind": "Column"}}},
       "card_refs": ["other.yaml"], "target_columns": ["a"], "sql": {"queries": {"q": "select 1"}}})";
   const DataSpec from_text = record::read_from_text<DataSpec>(text);
-  EXPECT_EQ(from_text, read_data_spec(Json::parse(text)));
+  EXPECT_EQ(from_text, record::read_from_value<DataSpec>(Json::parse(text)));
   const auto& image = std::get<data_interface::ImageMeta>(from_text.interface);
   EXPECT_EQ(image.format, ImageFormat::Jpeg);
   EXPECT_EQ(image.color_mode, ColorMode::Rgba);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/record/record.hpp"
 #include "read_failure.hpp"
 
 namespace velk::spec {
@@ -13,7 +14,8 @@ using testing::failure_of;
 using testing::read_json;
 
 TEST(FieldSpecReading, MinimalFieldTakesDefaultsAndWritesNullableOnly) {
-  const auto fields = read_field_specs(Json::parse(R"([{"name": "x", "dtype": "float32"}])"));
+  const auto fields = record::read_from_value<std::vector<FieldSpec>>(
+      Json::parse(R"([{"name": "x", "dtype": "float32"}])"));
   ASSERT_EQ(fields.size(), 1u);
   EXPECT_EQ(fields[0], (FieldSpec{"x", "float32", {}, false, {}}));
   EXPECT_EQ(record::write_value(fields[0]).dump(), R"({"name":"x","dtype":"float32","nullable":false})");
@@ -59,24 +61,24 @@ TEST(FieldSpecReading, Refusals) {
       {R"({"name": 7, "dtype": "int8"})", "invalid type: integer `7`, expected a string"},
   };
   for (const auto& c : cases) EXPECT_EQ(failure_of<FieldSpec>(c.json), c.message) << c.json;
-  EXPECT_THROW(read_field_specs(Json::parse(R"({"name": "x"})")), ReadError);
+  EXPECT_THROW(record::read_from_value<std::vector<FieldSpec>>(Json::parse(R"({"name": "x"})")), ReadError);
 }
 
 TEST(FieldName, RuleWithMinimumLengthOne) {
   const std::string longest(64, 'a');
   for (const std::string& name : {std::string("x"), std::string("a1"), std::string("petal-length"), longest}) {
-    EXPECT_EQ(read_field_name(Json(name)), name);
+    EXPECT_EQ((record::read_from_value<std::string, ShortNameCodec>(Json(name))), name);
   }
   for (const std::string& name : {std::string(), std::string("Age"), std::string("2d"), std::string("\xC3\xA9t"),
                                  std::string(65, 'a')}) {
     try {
-      read_field_name(Json(name));
+      record::read_from_value<std::string, ShortNameCodec>(Json(name));
       ADD_FAILURE() << name;
     } catch (const ReadError& error) {
       EXPECT_STREQ(error.what(), "identifier must match [a-z][a-z0-9_-]{2,63}");
     }
   }
-  EXPECT_THROW(read_field_name(Json(5)), ReadError);
+  EXPECT_THROW((record::read_from_value<std::string, ShortNameCodec>(Json(5))), ReadError);
 }
 
 TEST(DimReading, FormsAndRefusals) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/record/record.hpp"
 #include "read_failure.hpp"
 
 namespace velk::spec {
@@ -91,14 +92,15 @@ TEST(ModelInterfaceReading, Refusals) {
 }
 
 TEST(ModelSpecReading, DefaultsAndSampleInput) {
-  const auto plain = read_model_spec(Json::parse(spec_with("")));
+  const auto plain = record::read_from_value<ModelSpec>(Json::parse(spec_with("")));
   EXPECT_EQ(plain.task_type, TaskType::Regression);
   EXPECT_FALSE(plain.sample_input.has_value());
   EXPECT_TRUE(plain.card_refs.empty());
-  EXPECT_EQ(plain, read_model_spec(Json::parse(spec_with(R"(, "sample_input": null)"))));
-  const auto with_none = read_model_spec(Json::parse(spec_with(R"(, "sample_input": {"kind": "None", "x": 1})")));
+  EXPECT_EQ(plain, record::read_from_value<ModelSpec>(Json::parse(spec_with(R"(, "sample_input": null)"))));
+  const auto with_none = record::read_from_value<ModelSpec>(
+      Json::parse(spec_with(R"(, "sample_input": {"kind": "None", "x": 1})")));
   EXPECT_EQ(with_none.sample_input, SampleInput{SampleInputKind::None});
-  const auto refs = read_model_spec(Json::parse(spec_with(
+  const auto refs = record::read_from_value<ModelSpec>(Json::parse(spec_with(
       R"(, "card_refs": ["../data/card.yaml", {"kind": "Data", "name": "iris", "version": "1.0.0"},
           {"sibling": {"kind": "Model", "name": "base", "version": "2.0.0"}}])")));
   EXPECT_EQ(refs.card_refs.size(), 3u);

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "base/record/record.hpp"
 #include "spec/prompt/portable_settings.hpp"
 #include "spec/prompt/validate_prompt.hpp"
 
@@ -29,7 +30,9 @@ std::string failure_of(const AuthoredPrompt& prompt) {
 
 constexpr const char* kHello = R"([{"role": "user", "content": "Hello"}])";
 
-PortableSettings settings(const char* text) { return *read_prompt_settings(Json::parse(text)); }
+PortableSettings settings(const char* text) {
+  return *record::read_from_value<std::optional<PortableSettings>>(Json::parse(text));
+}
 
 PortableSettings with(void (*set)(PortableSettings&)) {
   PortableSettings settings;

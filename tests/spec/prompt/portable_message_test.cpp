@@ -1,26 +1,30 @@
 #include <gtest/gtest.h>
 
+#include "base/record/record.hpp"
 #include "spec/kinds/read_failures.hpp"
 #include "spec/prompt/portable_message.hpp"
+#include "support/value_reader.hpp"
 
 namespace velk::spec {
 namespace {
 
 using testing::expect_outcomes;
 using testing::kRead;
+using velk::testing::read_value;
 
 constexpr std::string_view kNoContent = "data did not match any variant of untagged enum PortableContent";
 constexpr std::string_view kFormats =
     "one of `chat_completion`, `responses`, `messages`, `generate_content`, `system_one`";
 
 TEST(PortableReaders, RolesAndFormats) {
-  EXPECT_EQ(deserialize_portable_role("user"), PortableRole::User);
-  EXPECT_EQ(deserialize_portable_role(Json::parse(R"({"assistant": null})")), PortableRole::Assistant);
-  EXPECT_EQ(deserialize_prompt_format("messages"), PromptFormat::Messages);
-  EXPECT_EQ(deserialize_prompt_format(Json::parse(R"({"system_one": null})")), PromptFormat::SystemOne);
-  EXPECT_EQ(deserialize_prompt_format(nullptr), std::nullopt);
+  EXPECT_EQ(record::read_from_value<PortableRole>("user"), PortableRole::User);
+  EXPECT_EQ(record::read_from_value<PortableRole>(Json::parse(R"({"assistant": null})")), PortableRole::Assistant);
+  EXPECT_EQ(record::read_from_value<std::optional<PromptFormat>>("messages"), PromptFormat::Messages);
+  EXPECT_EQ(record::read_from_value<std::optional<PromptFormat>>(Json::parse(R"({"system_one": null})")),
+            PromptFormat::SystemOne);
+  EXPECT_EQ(record::read_from_value<std::optional<PromptFormat>>(nullptr), std::nullopt);
 
-  expect_outcomes(deserialize_portable_role, {
+  expect_outcomes(read_value<PortableRole>, {
       {R"("User")", "unknown variant `User`, expected `user` or `assistant`"},
       {R"("system")", "unknown variant `system`, expected `user` or `assistant`"},
       {R"({"user": 1})", "invalid type: integer `1`, expected unit"},
@@ -31,16 +35,16 @@ TEST(PortableReaders, RolesAndFormats) {
       {"null", "invalid type: null, expected string or map"},
   });
   const std::string unknown_chat = "unknown variant `chat`, expected " + std::string(kFormats);
-  expect_outcomes(deserialize_prompt_format, {
+  expect_outcomes(read_value<std::optional<PromptFormat>>, {
       {R"("chat")", unknown_chat},
       {"[]", "invalid type: sequence, expected string or map"},
   });
 }
 
 TEST(PortableReaders, ContentFormsAndBlocks) {
-  EXPECT_EQ(deserialize_portable_content(""), PortableContent(std::string()));
-  EXPECT_EQ(deserialize_portable_content(Json::array()), PortableContent(std::vector<ContentBlock>{}));
-  const PortableContent blocks = deserialize_portable_content(Json::parse(R"([
+  EXPECT_EQ(record::read_from_value<PortableContent>(""), PortableContent(std::string()));
+  EXPECT_EQ(record::read_from_value<PortableContent>(Json::array()), PortableContent(std::vector<ContentBlock>{}));
+  const PortableContent blocks = record::read_from_value<PortableContent>(Json::parse(R"([
     {"type": "text", "text": "hi"},
     {"type": "image", "source": "${media:photo}"},
     {"source": {"detail": "high", "url": "https://x/a.png", "type": "url"}, "type": "image"},
@@ -55,9 +59,9 @@ TEST(PortableReaders, ContentFormsAndBlocks) {
                         DocumentBlock{MediaSource(FileMedia{"file-1", std::nullopt})},
                     }));
   // Read back from what the writers emit.
-  EXPECT_EQ(deserialize_portable_content(record::write_value(blocks)), blocks);
+  EXPECT_EQ(record::read_from_value<PortableContent>(record::write_value(blocks)), blocks);
 
-  expect_outcomes(deserialize_portable_content, {
+  expect_outcomes(read_value<PortableContent>, {
       {"5", kNoContent},
       {"null", kNoContent},
       {R"({"type": "text", "text": "hi"})", kNoContent},
@@ -72,10 +76,11 @@ TEST(PortableReaders, ContentFormsAndBlocks) {
 }
 
 TEST(PortableReaders, Messages) {
-  EXPECT_EQ(deserialize_portable_messages(Json::parse(R"([{"role": "user", "content": "hi"}, ["assistant", []]])")),
+  EXPECT_EQ(record::read_from_value<std::vector<PortableMessage>>(
+      Json::parse(R"([{"role": "user", "content": "hi"}, ["assistant", []]])")),
             (std::vector<PortableMessage>{{PortableRole::User, std::string("hi")},
                                           {PortableRole::Assistant, std::vector<ContentBlock>{}}}));
-  expect_outcomes(deserialize_portable_messages, {
+  expect_outcomes(read_value<std::vector<PortableMessage>>, {
       {R"([{"content": "hi"}])", "missing field `role`"},
       {R"([{"role": "user"}])", "missing field `content`"},
       {R"([{"role": "user", "content": "hi", "name": "x"}])", "unknown field `name`, expected `role` or `content`"},

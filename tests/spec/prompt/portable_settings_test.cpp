@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/record/record.hpp"
 #include "spec/prompt/portable_settings.hpp"
 
 namespace velk::spec {
@@ -9,7 +10,7 @@ namespace {
 
 std::string failure_of(const Json& value) {
   try {
-    read_prompt_settings(value);
+    record::read_from_value<std::optional<PortableSettings>>(value);
   } catch (const ReadError& error) {
     return error.what();
   }
@@ -17,9 +18,9 @@ std::string failure_of(const Json& value) {
 }
 
 TEST(PortableSettings, ReadsSettingsWithoutDefaults) {
-  EXPECT_EQ(read_prompt_settings(Json(nullptr)), std::nullopt);
-  EXPECT_EQ(read_prompt_settings(Json::object()), PortableSettings{});
-  const auto settings = read_prompt_settings(Json::parse(
+  EXPECT_EQ(record::read_from_value<std::optional<PortableSettings>>(Json(nullptr)), std::nullopt);
+  EXPECT_EQ(record::read_from_value<std::optional<PortableSettings>>(Json::object()), PortableSettings{});
+  const auto settings = record::read_from_value<std::optional<PortableSettings>>(Json::parse(
       R"({"temperature": 1, "seed": -5, "stop_sequences": ["END"], "top_k": null, "max_output_tokens": 256})"));
   ASSERT_TRUE(settings.has_value());
   EXPECT_EQ(settings->temperature, 1.0);
@@ -27,8 +28,9 @@ TEST(PortableSettings, ReadsSettingsWithoutDefaults) {
   EXPECT_EQ(settings->stop_sequences, (std::vector<std::string>{"END"}));
   EXPECT_EQ(settings->top_k, std::nullopt);
   EXPECT_EQ(settings->max_output_tokens, 256u);
-  EXPECT_EQ(read_prompt_settings(Json::parse(R"([0.5, 0.9])"))->top_p, 0.9);
-  EXPECT_EQ(read_prompt_settings(Json::parse(R"({"seed": -9223372036854775808})"))->seed, INT64_MIN);
+  EXPECT_EQ(record::read_from_value<std::optional<PortableSettings>>(Json::parse(R"([0.5, 0.9])"))->top_p, 0.9);
+  EXPECT_EQ(record::read_from_value<std::optional<PortableSettings>>(
+      Json::parse(R"({"seed": -9223372036854775808})"))->seed, INT64_MIN);
 }
 
 TEST(PortableSettings, RefusalTexts) {

@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "spec/prompt/prompt_messages.hpp"
+#include "base/record/record.hpp"
+#include "spec/prompt/portable_message.hpp"
 
 namespace velk::spec {
 namespace {
 
 std::string failure_of(const Json& value) {
   try {
-    const auto messages = read_prompt_messages(value);
+    const auto messages = record::read_from_value<std::optional<std::vector<PortableMessage>>>(value);
     return messages ? "read " + std::to_string(messages->size()) : "absent";
   } catch (const ReadError& error) {
     return error.what();

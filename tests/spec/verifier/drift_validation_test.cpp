@@ -39,7 +39,7 @@ std::string spec(std::string method, std::string signal, std::string profile = "
 
 // "valid", or the error's text form and its details.
 std::string outcome_of(const std::string& document) {
-  const auto violation = validate_drift_spec(read_drift_spec(Json::parse(document)));
+  const auto violation = validate_drift_spec(read_spec_value<DriftSpec>(Json::parse(document)));
   if (!violation) return "valid";
   const VelkError error = drift_violation_to_error(*violation);
   return error.text() + " " + error.details().dump();

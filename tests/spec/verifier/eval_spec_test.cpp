@@ -64,10 +64,10 @@ TEST(EvalSpecTest, WrittenBackInMemberOrderWithoutUnsetMembers) {
       "tasks": {"b": {"kind": "assertion", "id": "b", "operator": "equals", "expected": 1},
                 "a": {"expected": 2, "operator": "equals", "id": "a", "kind": "assertion"}},
       "context_capture": "redact", "dataset": {"sibling": {"kind": "Data", "name": "rows", "version": "1.0.0"}}})";
-  const auto spec = read_eval_spec(Json::parse(document));
+  const auto spec = read_spec_value<EvalSpec>(Json::parse(document));
   EXPECT_EQ(record::write_text(spec),
             R"({"dataset":{"sibling":{"kind":"Data","name":"rows","version":"1.0.0"}},"tasks":{"a":{"kind":"assertion","id":"a","operator":"equals","expected":2},"b":{"kind":"assertion","id":"b","operator":"equals","expected":1}},"pass_gate":{"kind":"overall_pass_rate","threshold":0.9},"context_capture":"redact"})");
-  EXPECT_EQ(read_eval_spec(record::write_value(spec)), spec);
+  EXPECT_EQ(read_spec_value<EvalSpec>(record::write_value(spec)), spec);
 }
 
 TEST(EvalOptionsTest, WorkflowTable) {

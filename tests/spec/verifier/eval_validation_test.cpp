@@ -24,7 +24,9 @@ std::string validation_of(const EvalSpec& spec) {
   }
 }
 
-std::string validation_of(std::string_view document) { return validation_of(read_eval_spec(Json::parse(document))); }
+std::string validation_of(std::string_view document) {
+  return validation_of(read_spec_value<EvalSpec>(Json::parse(document)));
+}
 
 std::string task(std::string_view id, std::string extra = "") {
   return R"({"kind": "assertion", "id": ")" + std::string(id) + R"(", "operator": "equals", "expected": 1)" +
@@ -57,7 +59,7 @@ TEST(EvalValidationTest, TaskCount) {
 }
 
 TEST(EvalValidationTest, TaskNameMustMatchItsId) {
-  const auto spec = read_eval_spec(Json::parse(spec_with("\"a\": " + task("b") + ", \"c\": " + task("d"))));
+  const auto spec = read_spec_value<EvalSpec>(Json::parse(spec_with("\"a\": " + task("b") + ", \"c\": " + task("d"))));
   try {
     validate_eval_spec(spec);
     FAIL();
@@ -129,13 +131,13 @@ TEST(EvalValidationTest, StepsInOrder) {
 }
 
 TEST(EvalValidationTest, InvalidPatternAndDatasetBuiltInMemory) {
-  auto spec = read_eval_spec(Json::parse(spec_with(
+  auto spec = read_spec_value<EvalSpec>(Json::parse(spec_with(
       R"("a": {"kind": "assertion", "id": "a", "expected": 1, "operator": {"kind": "matches_regex", "pattern": "("}})")));
   EXPECT_EQ(validation_of(spec).rfind("[VELK_SPEC_400_VALIDATION] regex pattern is invalid: ", 0), 0u)
       << validation_of(spec);
   // Patterns are compiled in the matching engine's dialect, which has no
   // back-references.
-  auto backreference = read_eval_spec(Json::parse(spec_with(
+  auto backreference = read_spec_value<EvalSpec>(Json::parse(spec_with(
       R"("a": {"kind": "assertion", "id": "a", "expected": 1, "operator": {"kind": "matches_regex", "pattern": "(a)\\1"}})")));
   EXPECT_EQ(validation_of(backreference), "[VELK_SPEC_400_VALIDATION] regex pattern is invalid: invalid escape sequence: \\1");
 

@@ -14,8 +14,8 @@ constexpr const char* kEvalBody = R"({"tasks": {"a": {"kind": "assertion", "id":
 TEST(VerifierSpecTest, BodyBeforeOrAfterKindReadsTheSame) {
   const std::string kind_first = std::string(R"({"implementation": {"kind": "eval", "spec": )") + kEvalBody + "}}";
   const std::string body_first = std::string(R"({"implementation": {"spec": )") + kEvalBody + R"(, "kind": "eval"}})";
-  const auto first = read_verifier_spec(Json::parse(kind_first));
-  EXPECT_EQ(first, read_verifier_spec(Json::parse(body_first)));
+  const auto first = read_spec_value<VerifierSpec>(Json::parse(kind_first));
+  EXPECT_EQ(first, read_spec_value<VerifierSpec>(Json::parse(body_first)));
   const auto& eval = std::get<EvalSpec>(first.implementation);
   ASSERT_EQ(eval.tasks.size(), 1u);
   EXPECT_EQ(task_id_of(eval.tasks.begin()->second).text(), "a");
@@ -25,7 +25,8 @@ TEST(VerifierSpecTest, BodyBeforeOrAfterKindReadsTheSame) {
 TEST(VerifierSpecTest, ArrayFormReadsLikeTheObjectForm) {
   const std::string object_form = std::string(R"({"implementation": {"kind": "eval", "spec": )") + kEvalBody + "}}";
   const std::string array_form = std::string(R"([null, ["eval", )") + kEvalBody + "]]";
-  EXPECT_EQ(read_verifier_spec(Json::parse(object_form)), read_verifier_spec(Json::parse(array_form)));
+  EXPECT_EQ(read_spec_value<VerifierSpec>(Json::parse(object_form)),
+            read_spec_value<VerifierSpec>(Json::parse(array_form)));
 }
 
 TEST(VerifierSpecTest, Refusals) {
@@ -95,7 +96,7 @@ TEST(VerifierSpecTest, TaskVerifierRunsOneCheck) {
 
 TEST(VerifierSpecTest, BufferedBodyAcceptsVariantIndexes) {
   // Held aside before its kind, the task body may name its kind by position.
-  const auto spec = read_verifier_spec(Json::parse(
+  const auto spec = read_spec_value<VerifierSpec>(Json::parse(
       R"({"implementation": {"spec": {"kind": 0, "id": "a", "operator": "equals", "expected": 1}, "kind": "task"}})"));
   EXPECT_TRUE(std::holds_alternative<AssertionTask>(std::get<VerifierTask>(spec.implementation)));
   EXPECT_EQ(read_outcome<VerifierSpec>(
@@ -104,12 +105,12 @@ TEST(VerifierSpecTest, BufferedBodyAcceptsVariantIndexes) {
 }
 
 TEST(VerifierSpecTest, WritesDescriptionThenKindAheadOfSpec) {
-  const auto spec = read_verifier_spec(Json::parse(
+  const auto spec = read_spec_value<VerifierSpec>(Json::parse(
       R"({"implementation": {"spec": {"method": "Spc", "signal": {"kind": "Metric", "name": "m"},
           "condition": {"kind": "Statistical"}}, "kind": "drift"}, "description": "d"})"));
   EXPECT_EQ(record::write_text(spec),
             R"({"description":"d","implementation":{"kind":"drift","spec":{"method":"Spc","signal":{"kind":"Metric","name":"m"},"condition":{"kind":"Statistical"}}}})");
-  EXPECT_EQ(read_verifier_spec(record::write_value(spec)), spec);
+  EXPECT_EQ(read_spec_value<VerifierSpec>(record::write_value(spec)), spec);
 }
 
 }  // namespace
