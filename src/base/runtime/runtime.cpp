@@ -1,6 +1,10 @@
 #include "base/runtime/runtime.hpp"
 
-#include <algorithm>
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "base/runtime/runtime_error.hpp"
 
@@ -8,72 +12,49 @@ namespace velk::runtime {
 
 namespace {
 
-thread_local Runtime* driven_runtime = nullptr;
+thread_local Runtime* worker_of = nullptr;
 
 }  // namespace
 
-Runtime* Runtime::current() noexcept { return driven_runtime; }
+struct Runtime::State {
+  asio::io_context context;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> keep_running{context.get_executor()};
+  std::vector<std::thread> workers;
 
-Runtime::DrivingScope::DrivingScope(Runtime& runtime) {
-  if (driven_runtime != nullptr) {
-    throw RuntimeFault("cannot block on the runtime from a thread that is already driving it");
+  void stop() noexcept {
+    keep_running.reset();
+    context.stop();
+    for (std::thread& worker : workers) worker.join();
+    workers.clear();
   }
-  driven_runtime = &runtime;
-}
+};
 
-Runtime::DrivingScope::~DrivingScope() { driven_runtime = nullptr; }
-
-Runtime::Runtime(std::size_t worker_count) {
-  workers_.reserve(worker_count);
+Runtime::Runtime(std::size_t worker_count) : state_(std::make_unique<State>()) {
+  state_->workers.reserve(worker_count);
   try {
-    for (std::size_t i = 0; i < worker_count; ++i) workers_.emplace_back([this] { work(); });
+    for (std::size_t i = 0; i < worker_count; ++i) {
+      state_->workers.emplace_back([this] {
+        worker_of = this;
+        state_->context.run();
+      });
+    }
   } catch (...) {
-    stop();
+    state_->stop();
     throw;
   }
 }
 
-Runtime::~Runtime() { stop(); }
+Runtime::~Runtime() { state_->stop(); }
 
-void Runtime::stop() noexcept {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
-  workers_.clear();
-}
+std::size_t Runtime::worker_count() const noexcept { return state_->workers.size(); }
 
-void Runtime::enqueue(Clock::time_point when, std::function<void()> run) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    timers_.push_back(Timer{when, next_sequence_++, std::move(run)});
-    std::push_heap(timers_.begin(), timers_.end(), &later_first);
-  }
-  // The woken worker re-reads the earliest time, which may have moved forward.
-  wake_.notify_one();
-}
+asio::io_context& Runtime::context() noexcept { return state_->context; }
 
-void Runtime::work() {
-  driven_runtime = this;
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (!stopping_) {
-    if (timers_.empty()) {
-      wake_.wait(lock);
-      continue;
-    }
-    const Clock::time_point when = timers_.front().when;
-    if (Clock::now() < when) {
-      wake_.wait_until(lock, when);
-      continue;
-    }
-    std::pop_heap(timers_.begin(), timers_.end(), &later_first);
-    std::function<void()> run = std::move(timers_.back().run);
-    timers_.pop_back();
-    lock.unlock();
-    run();
-    lock.lock();
+Runtime* Runtime::current() noexcept { return worker_of; }
+
+void refuse_blocking_on_worker() {
+  if (worker_of != nullptr) {
+    throw RuntimeFault("cannot block on the runtime from a thread that is already driving it");
   }
 }
 
