@@ -9,7 +9,9 @@ namespace velk::runtime {
 // from any thread. Built with an executor and its capacity; a sender waits
 // while the channel is full (`co_await channel.async_send(asio::error_code{},
 // value, asio::use_awaitable)`), a receiver while it is empty. Closing it
-// ends every wait with asio::experimental::channel_errors::channel_closed.
+// drops the values still buffered and ends every wait, and every later one,
+// with asio::experimental::error::channel_closed; a producer that must hand
+// over everything tells its consumer it is done before closing.
 template <class T>
 using BoundedChannel = asio::experimental::concurrent_channel<void(asio::error_code, T)>;
 

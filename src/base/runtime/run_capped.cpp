@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/experimental/concurrent_channel.hpp>
+#include <asio/system_error.hpp>
 #include <mutex>
 
 namespace velk::runtime::detail {
@@ -92,17 +93,19 @@ Task<std::vector<ErasedRunResult>> run_capped_erased(std::vector<Task<void>> tas
   }
 
   asio::steady_timer deadline(executor, time_limit);
-  std::exception_ptr cancelled;
+  // The wait throws only when this task is cancelled (both of its waits
+  // then end at once, which the operator reports as multiple exceptions).
+  bool cancelled = false;
   try {
     auto first = co_await (run->all_done.async_receive(asio::use_awaitable) ||
                            deadline.async_wait(asio::use_awaitable));
     if (first.index() == 0) co_return std::move(run->results);
   } catch (...) {
-    cancelled = std::current_exception();
+    cancelled = true;
   }
   stop_lanes(*run);
   co_await run->all_done.async_receive(asio::use_awaitable);
-  if (cancelled) std::rethrow_exception(cancelled);
+  if (cancelled) throw asio::system_error(asio::error::operation_aborted);
   co_return std::move(run->results);
 }
 
