@@ -50,6 +50,13 @@ async def read_commands(app, stop):
     stop.set()
 
 
+def quiet_about_cancelled_connections(loop, context):
+    """Connections still open at shutdown end cancelled; that is no fault."""
+    if isinstance(context.get("exception"), asyncio.CancelledError):
+        return
+    loop.default_exception_handler(context)
+
+
 async def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dialect", default="echo")
@@ -83,6 +90,7 @@ async def main():
 
     stop = asyncio.Event()
     loop = asyncio.get_running_loop()
+    loop.set_exception_handler(quiet_about_cancelled_connections)
     loop.call_later(args.max_lifetime, stop.set)
     server = asyncio.ensure_future(serve(app, config, shutdown_trigger=stop.wait))
     commands = asyncio.ensure_future(read_commands(app, stop))

@@ -50,6 +50,7 @@ class ScriptedApp:
             "method": scope["method"],
             "target": target,
             "http_version": scope["http_version"],
+            "client_port": scope["client"][1] if scope.get("client") else None,
             "headers": [[name.decode("latin-1"), value.decode("latin-1")] for name, value in scope["headers"]],
             "body_b64": base64.b64encode(bytes(body)).decode("ascii"),
         }
@@ -90,8 +91,8 @@ async def play(reply, send):
     start["headers"].append((b"content-length", str(len(body)).encode("ascii")))
     await send(start)
     if "close_after" in reply:
-        # The head promised the whole body; the stream ends short and the
-        # server drops it.
-        await send({"type": "http.response.body", "body": body[: reply["close_after"]], "more_body": True})
+        # The head promised the whole body; the stream ends short (the server
+        # drops an HTTP/1.1 connection, and ends an HTTP/2 stream early).
+        await send({"type": "http.response.body", "body": body[: reply["close_after"]], "more_body": False})
         return
     await send({"type": "http.response.body", "body": body, "more_body": False})

@@ -1,0 +1,245 @@
+#include "net/http/http_client.hpp"
+
+#include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <asio/bind_executor.hpp>
+#include <asio/dispatch.hpp>
+#include <asio/posix/stream_descriptor.hpp>
+#include <asio/system_error.hpp>
+#include <unordered_map>
+
+#include "base/runtime/runtime.hpp"
+#include "net/http/http_error.hpp"
+#include "net/http/transfer.hpp"
+
+namespace velk::net {
+
+namespace {
+
+using Strand = asio::strand<asio::io_context::executor_type>;
+
+// A socket curl asked the client to watch.
+struct Watch {
+  Watch(asio::io_context& context, int fd, bool owned_in) : descriptor(context, fd), owned(owned_in) {}
+  asio::posix::stream_descriptor descriptor;
+  bool owned;       // opened for curl by the client, closed when curl closes it
+  int wanted = 0;   // CURL_POLL_IN and CURL_POLL_OUT bits
+  bool reading = false;
+  bool writing = false;
+};
+
+void initialise_curl_once() {
+  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (initialised != CURLE_OK) throw HttpError(HttpErrorKind::Request, "the HTTP library could not start");
+}
+
+}  // namespace
+
+// The multi handle and everything curl drives through it. Every call into
+// curl happens on the strand (or in the destructor, once nothing else can).
+struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
+  State(runtime::Runtime& runtime, HttpClientOptions options_in)
+      : context(runtime.context()), strand(asio::make_strand(context)), timer(context), options(std::move(options_in)) {
+    initialise_curl_once();
+    multi = curl_multi_init();
+    if (multi == nullptr) throw HttpError(HttpErrorKind::Request, "the HTTP client could not start");
+    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &State::on_socket);
+    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &State::on_timer);
+    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+  }
+
+  ~State() {
+    // No transfer is left (each one holds the state); this closes the
+    // connections kept for reuse.
+    curl_multi_cleanup(multi);
+  }
+
+  void start(const std::shared_ptr<Transfer>& transfer) {
+    CURL* easy = transfer->easy();
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &State::open_socket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &State::close_socket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+      transfer->complete(std::make_exception_ptr(HttpError(HttpErrorKind::Request, "the HTTP client refused the request")));
+      return;
+    }
+    transfers.emplace(easy, transfer);
+    // Start at once rather than on the next turn of the timer.
+    drive(CURL_SOCKET_TIMEOUT, 0);
+  }
+
+  // Ends an exchange that is still running, as when its task is cancelled.
+  void abort(const std::shared_ptr<Transfer>& transfer) {
+    const auto found = transfers.find(transfer->easy());
+    if (found == transfers.end()) return;
+    curl_multi_remove_handle(multi, transfer->easy());
+    transfers.erase(found);
+    transfer->complete(std::make_exception_ptr(asio::system_error(asio::error::operation_aborted)));
+  }
+
+  void drive(curl_socket_t socket, int events) {
+    int running = 0;
+    curl_multi_socket_action(multi, socket, events, &running);
+    finish_completed();
+  }
+
+  void finish_completed() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      CURL* easy = message->easy_handle;
+      const CURLcode code = message->data.result;
+      const auto found = transfers.find(easy);
+      if (found == transfers.end()) continue;
+      std::shared_ptr<Transfer> transfer = std::move(found->second);
+      transfers.erase(found);
+      curl_multi_remove_handle(multi, easy);
+      transfer->complete(transfer->outcome(code));
+    }
+  }
+
+  void arm(const std::shared_ptr<Watch>& watch, curl_socket_t socket) {
+    if ((watch->wanted & CURL_POLL_IN) && !watch->reading) {
+      watch->reading = true;
+      watch->descriptor.async_wait(asio::posix::descriptor_base::wait_read,
+                                   asio::bind_executor(strand, [weak = weak_from_this(), watch, socket](asio::error_code error) {
+                                     watch->reading = false;
+                                     if (auto self = weak.lock()) self->on_ready(watch, socket, error, CURL_POLL_IN, CURL_CSELECT_IN);
+                                   }));
+    }
+    if ((watch->wanted & CURL_POLL_OUT) && !watch->writing) {
+      watch->writing = true;
+      watch->descriptor.async_wait(asio::posix::descriptor_base::wait_write,
+                                   asio::bind_executor(strand, [weak = weak_from_this(), watch, socket](asio::error_code error) {
+                                     watch->writing = false;
+                                     if (auto self = weak.lock()) self->on_ready(watch, socket, error, CURL_POLL_OUT, CURL_CSELECT_OUT);
+                                   }));
+    }
+  }
+
+  void on_ready(const std::shared_ptr<Watch>& watch, curl_socket_t socket, asio::error_code error, int poll, int select) {
+    if (!error && (watch->wanted & poll)) drive(socket, select);
+    // Waits cancelled because curl changed its mind are set up again as
+    // curl now wants them, unless the socket is gone.
+    const auto found = watches.find(socket);
+    if (found != watches.end() && found->second == watch) arm(watch, socket);
+  }
+
+  static int on_socket(CURL*, curl_socket_t socket, int what, void* self_pointer, void*) {
+    auto& self = *static_cast<State*>(self_pointer);
+    auto found = self.watches.find(socket);
+    if (what == CURL_POLL_REMOVE) {
+      if (found == self.watches.end()) return 0;
+      Watch& watch = *found->second;
+      watch.wanted = 0;
+      asio::error_code ignored;
+      watch.descriptor.cancel(ignored);
+      if (!watch.owned) {
+        // A descriptor of curl's own: it stays open for curl.
+        watch.descriptor.release();
+        self.watches.erase(found);
+      }
+      return 0;
+    }
+    if (found == self.watches.end()) {
+      found = self.watches.emplace(socket, std::make_shared<Watch>(self.context, socket, false)).first;
+    }
+    const std::shared_ptr<Watch> watch = found->second;
+    if (watch->wanted != what) {
+      watch->wanted = what;
+      asio::error_code ignored;
+      watch->descriptor.cancel(ignored);
+    }
+    self.arm(watch, socket);
+    return 0;
+  }
+
+  static int on_timer(CURLM*, long timeout_ms, void* self_pointer) {
+    auto& self = *static_cast<State*>(self_pointer);
+    if (timeout_ms < 0) {
+      self.timer.cancel();
+      return 0;
+    }
+    self.timer.expires_after(std::chrono::milliseconds(timeout_ms));
+    self.timer.async_wait(asio::bind_executor(self.strand, [weak = self.weak_from_this()](asio::error_code error) {
+      if (error) return;
+      if (auto state = weak.lock()) state->drive(CURL_SOCKET_TIMEOUT, 0);
+    }));
+    return 0;
+  }
+
+  static curl_socket_t open_socket(void* self_pointer, curlsocktype, curl_sockaddr* address) {
+    auto& self = *static_cast<State*>(self_pointer);
+    const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd < 0) return CURL_SOCKET_BAD;
+    try {
+      self.watches.insert_or_assign(fd, std::make_shared<Watch>(self.context, fd, true));
+    } catch (...) {
+      ::close(fd);
+      return CURL_SOCKET_BAD;
+    }
+    return fd;
+  }
+
+  static int close_socket(void* self_pointer, curl_socket_t socket) {
+    auto& self = *static_cast<State*>(self_pointer);
+    const auto found = self.watches.find(socket);
+    if (found == self.watches.end()) return ::close(socket);
+    asio::error_code ignored;
+    found->second->descriptor.close(ignored);
+    self.watches.erase(found);
+    return 0;
+  }
+
+  asio::io_context& context;
+  Strand strand;
+  asio::steady_timer timer;
+  HttpClientOptions options;
+  CURLM* multi = nullptr;
+  std::unordered_map<curl_socket_t, std::shared_ptr<Watch>> watches;
+  std::unordered_map<CURL*, std::shared_ptr<Transfer>> transfers;
+};
+
+HttpClient::HttpClient(runtime::Runtime& runtime, HttpClientOptions options)
+    : state_(std::make_shared<State>(runtime, std::move(options))) {}
+
+HttpClient::~HttpClient() = default;
+
+runtime::Task<HttpResponse> HttpClient::send(HttpRequest request) {
+  auto transfer = std::make_shared<Transfer>(std::move(request), state_->options);
+  std::shared_ptr<State> state = state_;
+  co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(std::exception_ptr)>(
+      [&](auto handler) {
+        using Handler = decltype(handler);
+        auto slot = asio::get_associated_cancellation_slot(handler);
+        auto waiting = std::make_shared<Handler>(std::move(handler));
+        // The outcome goes back to the task's own executor; the transfer
+        // holds the state until then.
+        transfer->complete = [waiting, state, slot](std::exception_ptr outcome) mutable {
+          auto executor = asio::get_associated_executor(*waiting);
+          asio::post(executor, [waiting, slot, outcome]() mutable {
+            if (slot.is_connected()) slot.clear();
+            (*waiting)(outcome);
+          });
+        };
+        if (slot.is_connected()) {
+          slot.assign([weak_state = std::weak_ptr<State>(state), weak_transfer = std::weak_ptr<Transfer>(transfer)](
+                          asio::cancellation_type) {
+            auto cancelled_state = weak_state.lock();
+            if (!cancelled_state) return;
+            asio::dispatch(cancelled_state->strand, [cancelled_state, weak_transfer] {
+              if (auto cancelled = weak_transfer.lock()) cancelled_state->abort(cancelled);
+            });
+          });
+        }
+        asio::dispatch(state->strand, [state, transfer] { state->start(transfer); });
+      },
+      asio::use_awaitable);
+  co_return transfer->take_response();
+}
+
+}  // namespace velk::net

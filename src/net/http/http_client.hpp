@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/runtime/task.hpp"
+#include "net/http/http_request.hpp"
+#include "net/http/http_response.hpp"
+
+namespace velk::runtime {
+class Runtime;
+}  // namespace velk::runtime
+
+namespace velk::net {
+
+struct HttpClientOptions {
+  // Certificate authorities to trust instead of the system's store (tests).
+  std::optional<std::string> ca_file;
+};
+
+// The HTTP client every subsystem shares: libcurl's multi interface driven by
+// the runtime (its sockets and timer are Asio waits on one strand), HTTP/1.1
+// and HTTP/2 (negotiated over TLS), OpenSSL with the system trust store,
+// connections kept and reused per host. Any number of exchanges may run at
+// once from any task; none takes a thread of its own.
+class HttpClient {
+ public:
+  HttpClient(runtime::Runtime& runtime, HttpClientOptions options = {});
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Sends one request and waits for the whole response (or, with
+  // on_body_piece, until the streamed body has ended). Throws HttpError;
+  // cancelling the waiting task ends the exchange at once, frees its handle
+  // and lets its connection go, and throws operation_aborted.
+  runtime::Task<HttpResponse> send(HttpRequest request);
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace velk::net
