@@ -201,10 +201,13 @@ int Transfer::on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_o
 }
 
 bool Transfer::connected() const {
-  curl_off_t microseconds = 0;
-  const bool secure = request_.url.rfind("https:", 0) == 0;
-  curl_easy_getinfo(easy_, secure ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &microseconds);
-  return microseconds > 0;
+  // Past the connection phase (TLS handshake included), on a new connection
+  // or a reused one: the request has gone out, or was about to.
+  long request_bytes = 0;
+  curl_off_t pretransfer = 0;
+  curl_easy_getinfo(easy_, CURLINFO_REQUEST_SIZE, &request_bytes);
+  curl_easy_getinfo(easy_, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+  return request_bytes > 0 || pretransfer > 0;
 }
 
 std::exception_ptr Transfer::outcome(CURLcode code) {
