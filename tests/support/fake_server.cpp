@@ -44,7 +44,7 @@ FakeServer::FakeServer(const Options& options) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
-  const std::string script = std::string(VELK_FAKES_DIR) + "/fake_server.py";
+  const std::string script = std::string(VELK_FAKES_DIR) + "/" + options.program;
   const std::string lifetime = std::to_string(options.max_lifetime_seconds);
   std::vector<std::string> arguments = {"python3",       script,           "--dialect",      options.dialect,
                                         "--cert-host",   options.cert_host, "--max-lifetime", lifetime};

@@ -17,6 +17,8 @@ namespace velk::testing {
 class FakeServer {
  public:
   struct Options {
+    // The program under tests/fakes; grpc_echo_server.py serves gRPC.
+    std::string program = "fake_server.py";
     std::string dialect = "echo";
     std::string cert_host = "127.0.0.1";  // the name its certificate is issued for
     bool plain = false;                   // plain HTTP instead of TLS
