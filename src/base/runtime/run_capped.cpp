@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <asio/experimental/awaitable_operators.hpp>
+#include <asio/strand.hpp>
 #include <asio/experimental/concurrent_channel.hpp>
 #include <asio/system_error.hpp>
 #include <mutex>
@@ -74,14 +75,18 @@ Task<std::vector<ErasedRunResult>> run_capped_erased(std::vector<Task<void>> tas
   // The lanes are waited for even after this task has been cancelled.
   co_await asio::this_coro::throw_if_cancelled(false);
   const asio::any_io_executor executor = co_await asio::this_coro::executor;
-  auto& context = asio::query(executor, asio::execution::context);
   auto run = std::make_shared<CappedRun>(std::move(tasks), executor);
   if (run->tasks.empty()) co_return std::move(run->results);
 
   const std::size_t lane_count = std::min(std::max<std::size_t>(cap, 1), run->tasks.size());
   run->lanes_running = lane_count;
+  // The lanes are spread over the runtime's workers, to run in parallel.
+  Runtime* runtime = Runtime::current();
   for (std::size_t i = 0; i < lane_count; ++i) {
-    run->lanes.push_back(std::make_unique<Lane>(asio::make_strand(static_cast<asio::io_context&>(context))));
+    asio::io_context& context = runtime != nullptr
+                                    ? runtime->next_context()
+                                    : static_cast<asio::io_context&>(asio::query(executor, asio::execution::context));
+    run->lanes.push_back(std::make_unique<Lane>(asio::make_strand(context)));
   }
   for (const auto& lane : run->lanes) {
     TracedExecutor<Strand> lane_executor(lane->strand, current_trace_context());

@@ -9,12 +9,14 @@ class io_context;
 
 namespace velk::runtime {
 
-// A multi-threaded asynchronous runtime: one Asio I/O context (its reactor,
-// timers and handlers) run by a fixed pool of worker threads. Work reaches it
-// as coroutines (base/runtime/task.hpp); nothing here pulls in Asio.
+// A multi-threaded asynchronous runtime: a fixed pool of worker threads, each
+// running an Asio I/O context of its own (its reactor, timers and handlers).
+// A task stays on the worker it started on, so its waits and their wake-ups
+// never cross threads; new tasks are spread over the workers in turn. Work
+// reaches it as coroutines (base/runtime/task.hpp); nothing here pulls in Asio.
 class Runtime {
  public:
-  // Starts the workers. When the system refuses a thread or the reactor, the
+  // Starts the workers. When the system refuses a thread or a reactor, the
   // workers already started are stopped and the refusal is thrown.
   explicit Runtime(std::size_t worker_count);
   // Stops the workers after the handler each is running, then destroys every
@@ -24,10 +26,18 @@ class Runtime {
   Runtime& operator=(const Runtime&) = delete;
 
   std::size_t worker_count() const noexcept;
-  asio::io_context& context() noexcept;
+  // The I/O context of worker `index` (below worker_count()).
+  asio::io_context& context(std::size_t index) noexcept;
+  // The next worker's context, in turn.
+  asio::io_context& next_context() noexcept;
+  // Where a new task starts: the calling worker's own context; from any other
+  // thread, the worker that thread was given the first time (the next in turn).
+  asio::io_context& context_for_new_task() noexcept;
 
   // The runtime whose worker thread is calling, or null on any other thread.
   static Runtime* current() noexcept;
+  // The I/O context the calling worker thread runs, or null.
+  static asio::io_context* current_context() noexcept;
 
  private:
   struct State;

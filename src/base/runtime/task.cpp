@@ -23,14 +23,14 @@ void end_spawned_task(SpawnedTask& task, std::exception_ptr error) noexcept {
 void TaskHandle::cancel() noexcept {
   if (!task_) return;
   auto task = std::move(task_);
-  asio::post(task->strand, [task] {
+  asio::post(task->executor, [task] {
     if (!task->finished) task->cancel.emit(asio::cancellation_type::terminal);
   });
 }
 
 TaskHandle spawn(Runtime& runtime, Task<void> task) {
-  auto spawned = std::make_shared<detail::SpawnedTask>(asio::make_strand(runtime.context()));
-  TracedExecutor<asio::strand<asio::io_context::executor_type>> executor(spawned->strand, current_trace_context());
+  auto spawned = std::make_shared<detail::SpawnedTask>(runtime.context_for_new_task().get_executor());
+  const Executor executor(spawned->executor, current_trace_context());
   asio::co_spawn(executor, std::move(task),
                  asio::bind_cancellation_slot(spawned->cancel.slot(), [spawned](std::exception_ptr error) {
                    detail::end_spawned_task(*spawned, error);

@@ -10,7 +10,6 @@
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
-#include <asio/strand.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <chrono>
@@ -38,9 +37,10 @@ using Task = asio::awaitable<T>;
 
 using Executor = TracedExecutor<asio::io_context::executor_type>;
 
-// The runtime's executor carrying the calling thread's trace context.
+// An executor for a new task on the runtime (the calling worker's own, or the
+// next worker's in turn), carrying the calling thread's trace context.
 inline Executor task_executor(Runtime& runtime) {
-  return Executor(runtime.context().get_executor(), current_trace_context());
+  return Executor(runtime.context_for_new_task().get_executor(), current_trace_context());
 }
 
 // Waits on the runtime's timer.
@@ -111,8 +111,9 @@ T block_on(Runtime& runtime, Task<T> operation) {
 namespace detail {
 
 struct SpawnedTask {
-  explicit SpawnedTask(asio::strand<asio::io_context::executor_type> strand_in) : strand(std::move(strand_in)) {}
-  asio::strand<asio::io_context::executor_type> strand;
+  explicit SpawnedTask(asio::io_context::executor_type executor_in) : executor(std::move(executor_in)) {}
+  // The task's worker: its cancellation is emitted there.
+  asio::io_context::executor_type executor;
   asio::cancellation_signal cancel;
   bool finished = false;
 };
@@ -147,7 +148,7 @@ class TaskHandle {
   std::shared_ptr<detail::SpawnedTask> task_;
 };
 
-// Starts the task on the runtime, on a strand of its own, carrying the
+// Starts the task on the runtime (as task_executor places it), carrying the
 // calling thread's trace context. A background task handles its own failures:
 // cancellation ends it quietly, and any other exception escaping it is a bug
 // that ends the process (std::terminate).

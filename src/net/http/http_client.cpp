@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <asio/bind_executor.hpp>
+#include <asio/defer.hpp>
 #include <asio/dispatch.hpp>
 #include <asio/posix/stream_descriptor.hpp>
+#include <asio/strand.hpp>
 #include <asio/system_error.hpp>
+#include <optional>
 #include <unordered_map>
 
 #include "base/runtime/runtime.hpp"
@@ -40,8 +43,8 @@ void initialise_curl_once() {
 // The multi handle and everything curl drives through it. Every call into
 // curl happens on the strand (or in the destructor, once nothing else can).
 struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
-  State(runtime::Runtime& runtime, HttpClientOptions options_in)
-      : context(runtime.context()), strand(asio::make_strand(context)), timer(context), options(std::move(options_in)) {
+  State(asio::io_context& context_in, const HttpClientOptions& options_in)
+      : context(context_in), strand(asio::make_strand(context)), timer(context), options(options_in) {
     initialise_curl_once();
     multi = curl_multi_init();
     if (multi == nullptr) throw HttpError(HttpErrorKind::Request, "the HTTP client could not start");
@@ -158,18 +161,48 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
     return 0;
   }
 
+  // curl's timer. Moving a kernel timer costs a system call each time, and
+  // curl moves its deadline on nearly every call, mostly later (the time-out
+  // of the newest request): the Asio timer is only brought forward, and when
+  // it fires early it is set again for curl's current deadline.
   static int on_timer(CURLM*, long timeout_ms, void* self_pointer) {
     auto& self = *static_cast<State*>(self_pointer);
     if (timeout_ms < 0) {
-      self.timer.cancel();
+      self.curl_deadline.reset();
       return 0;
     }
-    self.timer.expires_after(std::chrono::milliseconds(timeout_ms));
-    self.timer.async_wait(asio::bind_executor(self.strand, [weak = self.weak_from_this()](asio::error_code error) {
-      if (error) return;
-      if (auto state = weak.lock()) state->drive(CURL_SOCKET_TIMEOUT, 0);
-    }));
+    self.curl_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    if (timeout_ms == 0) {
+      // Due now: checked on the strand's next turn, without the kernel timer.
+      asio::post(self.strand, [weak = self.weak_from_this()] {
+        if (auto state = weak.lock()) state->on_deadline();
+      });
+    } else if (!self.timer_armed || *self.curl_deadline < self.timer.expiry()) {
+      self.arm_timer(*self.curl_deadline);
+    }
     return 0;
+  }
+
+  void arm_timer(std::chrono::steady_clock::time_point when) {
+    timer_armed = true;
+    timer.expires_at(when);
+    timer.async_wait(asio::bind_executor(strand, [weak = weak_from_this()](asio::error_code error) {
+      if (error) return;
+      if (auto state = weak.lock()) {
+        state->timer_armed = false;
+        state->on_deadline();
+      }
+    }));
+  }
+
+  void on_deadline() {
+    if (!curl_deadline) return;
+    if (*curl_deadline > std::chrono::steady_clock::now()) {
+      if (!timer_armed || *curl_deadline < timer.expiry()) arm_timer(*curl_deadline);
+      return;
+    }
+    curl_deadline.reset();
+    drive(CURL_SOCKET_TIMEOUT, 0);
   }
 
   static curl_socket_t open_socket(void* self_pointer, curlsocktype, curl_sockaddr* address) {
@@ -196,32 +229,49 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
   }
 
   asio::io_context& context;
+  std::shared_ptr<EasyPool> easy_pool = std::make_shared<EasyPool>();
   Strand strand;
   asio::steady_timer timer;
+  bool timer_armed = false;
+  // When curl wants to be called for its time-outs, if at all.
+  std::optional<std::chrono::steady_clock::time_point> curl_deadline;
   HttpClientOptions options;
   CURLM* multi = nullptr;
   std::unordered_map<curl_socket_t, std::shared_ptr<Watch>> watches;
   std::unordered_map<CURL*, std::shared_ptr<Transfer>> transfers;
 };
 
-HttpClient::HttpClient(runtime::Runtime& runtime, HttpClientOptions options)
-    : state_(std::make_shared<State>(runtime, std::move(options))) {}
+HttpClient::HttpClient(runtime::Runtime& runtime, const HttpClientOptions& options) {
+  shards_.reserve(runtime.worker_count());
+  for (std::size_t i = 0; i < runtime.worker_count(); ++i) {
+    shards_.push_back(std::make_shared<State>(runtime.context(i), options));
+  }
+}
 
 HttpClient::~HttpClient() = default;
 
+std::shared_ptr<HttpClient::State> HttpClient::shard_here() const {
+  const asio::io_context* here = runtime::Runtime::current_context();
+  for (const auto& shard : shards_) {
+    if (&shard->context == here) return shard;
+  }
+  return shards_.front();
+}
+
 runtime::Task<HttpResponse> HttpClient::send(HttpRequest request) {
-  auto transfer = std::make_shared<Transfer>(std::move(request), state_->options);
-  std::shared_ptr<State> state = state_;
+  std::shared_ptr<State> state = shard_here();
+  auto transfer = std::make_shared<Transfer>(std::move(request), state->options, state->easy_pool);
   co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(std::exception_ptr)>(
       [&](auto handler) {
         using Handler = decltype(handler);
         auto slot = asio::get_associated_cancellation_slot(handler);
         auto waiting = std::make_shared<Handler>(std::move(handler));
-        // The outcome goes back to the task's own executor; the transfer
-        // holds the state until then.
+        // The outcome goes back to the task's own executor, as a
+        // continuation of the strand's handler (on this thread when it is
+        // free, without waking another); the transfer holds the state until then.
         transfer->complete = [waiting, state, slot](std::exception_ptr outcome) mutable {
           auto executor = asio::get_associated_executor(*waiting);
-          asio::post(executor, [waiting, slot, outcome]() mutable {
+          asio::defer(executor, [waiting, slot, outcome]() mutable {
             if (slot.is_connected()) slot.clear();
             (*waiting)(outcome);
           });

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/runtime/task.hpp"
 #include "net/http/http_request.hpp"
@@ -20,13 +21,16 @@ struct HttpClientOptions {
 };
 
 // The HTTP client every subsystem shares: libcurl's multi interface driven by
-// the runtime (its sockets and timer are Asio waits on one strand), HTTP/1.1
-// and HTTP/2 (negotiated over TLS), OpenSSL with the system trust store,
-// connections kept and reused per host. Any number of exchanges may run at
-// once from any task; none takes a thread of its own.
+// the runtime, HTTP/1.1 and HTTP/2 (negotiated over TLS), OpenSSL with the
+// system trust store, connections kept and reused per host. One curl multi
+// handle per worker of the runtime, its sockets and timer waits on that
+// worker: an exchange runs on the worker of the task that sends it, so its
+// wake-ups never cross threads, and connections are kept per worker. Any
+// number of exchanges may run at once from any task; none takes a thread of
+// its own.
 class HttpClient {
  public:
-  HttpClient(runtime::Runtime& runtime, HttpClientOptions options = {});
+  explicit HttpClient(runtime::Runtime& runtime, const HttpClientOptions& options = {});
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -40,7 +44,11 @@ class HttpClient {
   struct State;
 
  private:
-  std::shared_ptr<State> state_;
+  // The multi handle of the calling worker (the first for a task that is not
+  // on the runtime).
+  std::shared_ptr<State> shard_here() const;
+
+  std::vector<std::shared_ptr<State>> shards_;
 };
 
 }  // namespace velk::net

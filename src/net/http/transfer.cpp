@@ -44,8 +44,9 @@ const char* version_text(long version) {
 
 }  // namespace
 
-Transfer::Transfer(HttpRequest request, const HttpClientOptions& options) : request_(std::move(request)) {
-  easy_ = curl_easy_init();
+Transfer::Transfer(HttpRequest request, const HttpClientOptions& options, std::shared_ptr<EasyPool> pool)
+    : pool_(std::move(pool)), request_(std::move(request)) {
+  easy_ = pool_->take();
   if (easy_ == nullptr) throw HttpError(HttpErrorKind::Request, "the HTTP client could not make a handle");
   try {
     configure(options);
@@ -88,7 +89,7 @@ void Transfer::configure(const HttpClientOptions& options) {
 Transfer::~Transfer() { release(); }
 
 void Transfer::release() noexcept {
-  curl_easy_cleanup(easy_);
+  pool_->give_back(easy_);
   for (curl_slist* item = header_list_; item != nullptr; item = item->next) {
     OPENSSL_cleanse(item->data, std::strlen(item->data));
   }

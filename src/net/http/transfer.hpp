@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "net/http/easy_pool.hpp"
 #include "net/http/http_client.hpp"
 #include "net/http/http_request.hpp"
 #include "net/http/http_response.hpp"
@@ -19,7 +21,7 @@ namespace velk::net {
 class Transfer {
  public:
   // Throws HttpError (Request) when the request cannot be made.
-  Transfer(HttpRequest request, const HttpClientOptions& options);
+  Transfer(HttpRequest request, const HttpClientOptions& options, std::shared_ptr<EasyPool> pool);
   ~Transfer();
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
@@ -45,6 +47,7 @@ class Transfer {
   void release() noexcept;
   bool connected() const;
 
+  std::shared_ptr<EasyPool> pool_;
   CURL* easy_ = nullptr;
   curl_slist* header_list_ = nullptr;
   HttpRequest request_;

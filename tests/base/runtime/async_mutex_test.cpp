@@ -4,14 +4,13 @@
 
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/system_error.hpp>
-#include <asio/use_future.hpp>
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "base/runtime/run_capped.hpp"
 #include "base/runtime/runtime.hpp"
 #include "base/runtime/task.hpp"
 
@@ -29,36 +28,38 @@ struct Journal {
   }
 };
 
-Task<void> take_in_turn(AsyncMutex& mutex, std::string name, Journal& journal) {
+Task<int> take_in_turn(AsyncMutex& mutex, std::string name, Journal& journal, std::chrono::milliseconds after) {
+  co_await sleep_for(after);
   AsyncMutex::Guard guard = co_await mutex.lock();
   journal.add(name);
   co_await sleep_for(1ms);
+  co_return 0;
 }
 
-Task<std::vector<std::string>> queue_behind_a_holder() {
-  AsyncMutex mutex;
-  Journal journal;
-  auto executor = co_await asio::this_coro::executor;
-  std::vector<std::future<void>> waiters;
-  {
-    AsyncMutex::Guard held = co_await mutex.lock();
-    // Each waiter is queued before the next one starts.
-    for (const char* name : {"b", "c", "d", "e"}) {
-      waiters.push_back(asio::co_spawn(executor, take_in_turn(mutex, name, journal), asio::use_future));
-      co_await sleep_for(5ms);
-    }
-    journal.add("a");
-  }
-  for (auto& waiter : waiters) waiter.get();
-  co_return journal.entries;
+Task<int> hold_for(AsyncMutex& mutex, std::string name, Journal& journal, std::chrono::milliseconds duration) {
+  AsyncMutex::Guard guard = co_await mutex.lock();
+  co_await sleep_for(duration);
+  journal.add(name);
+  co_return 0;
 }
 
 TEST(AsyncMutex, WaitersGetTheLockInTheOrderTheyAskedForIt) {
   Runtime runtime(4);
-  EXPECT_EQ(block_on(runtime, queue_behind_a_holder()), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  AsyncMutex mutex;
+  Journal journal;
+  std::vector<Task<int>> tasks;
+  tasks.push_back(hold_for(mutex, "a", journal, 60ms));
+  // Each waiter asks 10 ms after the one before, on the workers in turn.
+  int delay = 10;
+  for (const char* name : {"b", "c", "d", "e"}) {
+    tasks.push_back(take_in_turn(mutex, name, journal, std::chrono::milliseconds(delay)));
+    delay += 10;
+  }
+  block_on(runtime, run_capped(std::move(tasks), 5, 10s));
+  EXPECT_EQ(journal.entries, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
 }
 
-Task<void> count_under_the_lock(AsyncMutex& mutex, int& counter, std::atomic<int>& inside, std::atomic<int>& most) {
+Task<int> count_under_the_lock(AsyncMutex& mutex, int& counter, std::atomic<int>& inside, std::atomic<int>& most) {
   for (int i = 0; i < 50; ++i) {
     AsyncMutex::Guard guard = co_await mutex.lock();
     const int now = ++inside;
@@ -70,62 +71,48 @@ Task<void> count_under_the_lock(AsyncMutex& mutex, int& counter, std::atomic<int
     counter = before + 1;
     --inside;
   }
-}
-
-Task<void> many_tasks_under_one_lock(int& counter, std::atomic<int>& most) {
-  AsyncMutex mutex;
-  std::atomic<int> inside{0};
-  auto executor = co_await asio::this_coro::executor;
-  std::vector<std::future<void>> tasks;
-  for (int i = 0; i < 8; ++i) {
-    tasks.push_back(asio::co_spawn(executor, count_under_the_lock(mutex, counter, inside, most), asio::use_future));
-  }
-  co_await sleep_for(1ms);
-  for (auto& task : tasks) task.get();
+  co_return 0;
 }
 
 TEST(AsyncMutex, TasksOnManyWorkersNeverHoldItTogether) {
   Runtime runtime(4);
+  AsyncMutex mutex;
   int counter = 0;
+  std::atomic<int> inside{0};
   std::atomic<int> most{0};
-  block_on(runtime, many_tasks_under_one_lock(counter, most));
+  std::vector<Task<int>> tasks;
+  for (int i = 0; i < 8; ++i) tasks.push_back(count_under_the_lock(mutex, counter, inside, most));
+  block_on(runtime, run_capped(std::move(tasks), 8, 30s));
   EXPECT_EQ(counter, 8 * 50);
   EXPECT_EQ(most.load(), 1);
 }
 
-Task<std::vector<std::string>> a_waiter_that_gives_up() {
+Task<int> give_up_waiting(AsyncMutex& mutex, Journal& journal) {
   using namespace asio::experimental::awaitable_operators;
-  AsyncMutex mutex;
-  Journal journal;
-  auto executor = co_await asio::this_coro::executor;
-  std::future<void> patient;
-  std::string impatient_outcome;
-  {
-    AsyncMutex::Guard held = co_await mutex.lock();
-    // The impatient waiter queues first and gives up after 5 ms; the patient
-    // one queued behind it gets the lock when it is released.
-    auto impatient = [&]() -> Task<void> {
-      auto first = co_await (mutex.lock() || sleep_for(5ms));
-      impatient_outcome = first.index() == 0 ? "locked" : "gave up";
-    };
-    std::future<void> impatient_done = asio::co_spawn(executor, impatient(), asio::use_future);
-    co_await sleep_for(1ms);
-    patient = asio::co_spawn(executor, take_in_turn(mutex, "patient", journal), asio::use_future);
-    co_await sleep_for(20ms);
-    impatient_done.get();
-    journal.add("holder");
-  }
-  patient.get();
-  journal.add(impatient_outcome);
-  // The lock is free again afterwards.
-  AsyncMutex::Guard again = co_await mutex.lock();
-  co_return journal.entries;
+  co_await sleep_for(5ms);
+  auto first = co_await (mutex.lock() || sleep_for(15ms));
+  journal.add(first.index() == 0 ? "impatient locked" : "impatient gave up");
+  co_return 0;
 }
 
 TEST(AsyncMutex, ACancelledWaiterLeavesTheQueue) {
-  Runtime runtime(2);
-  EXPECT_EQ(block_on(runtime, a_waiter_that_gives_up()),
-            (std::vector<std::string>{"holder", "patient", "gave up"}));
+  Runtime runtime(3);
+  AsyncMutex mutex;
+  Journal journal;
+  // The impatient waiter queues first and gives up while the holder holds
+  // the lock; the patient one, queued behind it, gets the lock afterwards.
+  std::vector<Task<int>> tasks;
+  tasks.push_back(hold_for(mutex, "holder", journal, 40ms));
+  tasks.push_back(give_up_waiting(mutex, journal));
+  tasks.push_back(take_in_turn(mutex, "patient", journal, 10ms));
+  block_on(runtime, run_capped(std::move(tasks), 3, 10s));
+  EXPECT_EQ(journal.entries, (std::vector<std::string>{"impatient gave up", "holder", "patient"}));
+  // The lock is free again.
+  auto lock_again = [&]() -> Task<bool> {
+    AsyncMutex::Guard guard = co_await mutex.lock();
+    co_return true;
+  };
+  EXPECT_TRUE(block_on(runtime, lock_again()));
 }
 
 }  // namespace

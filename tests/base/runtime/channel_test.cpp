@@ -4,12 +4,11 @@
 
 #include <asio/experimental/channel_error.hpp>
 #include <asio/system_error.hpp>
-#include <asio/use_future.hpp>
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <vector>
 
+#include "base/runtime/run_capped.hpp"
 #include "base/runtime/runtime.hpp"
 #include "base/runtime/task.hpp"
 
@@ -18,11 +17,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Task<void> produce(BoundedChannel<int>& channel, std::atomic<int>& sent) {
+Task<int> produce(BoundedChannel<int>& channel, std::atomic<int>& sent) {
   for (int i = 1; i <= 5; ++i) {
     co_await channel.async_send(asio::error_code{}, i, asio::use_awaitable);
     ++sent;
   }
+  co_return 0;
 }
 
 struct Received {
@@ -31,35 +31,44 @@ struct Received {
   bool ended_by_close = false;
 };
 
-Task<Received> produce_and_consume() {
-  auto executor = co_await asio::this_coro::executor;
-  BoundedChannel<int> channel(executor, 2);
-  std::atomic<int> sent{0};
-  std::future<void> producer = asio::co_spawn(executor, produce(channel, sent), asio::use_future);
+Task<int> consume(BoundedChannel<int>& channel, const std::atomic<int>& sent, Received& received) {
   co_await sleep_for(20ms);
-  Received received;
   received.sent_before_first_receive = sent.load();
   for (int i = 0; i < 5; ++i) received.values.push_back(co_await channel.async_receive(asio::use_awaitable));
-  auto close_soon = [&]() -> Task<void> {
-    co_await sleep_for(5ms);
-    channel.close();
-  };
-  std::future<void> closer = asio::co_spawn(executor, close_soon(), asio::use_future);
+  co_return 0;
+}
+
+Task<int> close_soon(BoundedChannel<int>& channel) {
+  co_await sleep_for(5ms);
+  channel.close();
+  co_return 0;
+}
+
+Task<int> wait_for_close(BoundedChannel<int>& channel, Received& received) {
   try {
     co_await channel.async_receive(asio::use_awaitable);
   } catch (const asio::system_error& error) {
     received.ended_by_close = error.code() == asio::experimental::error::channel_closed;
   }
-  producer.get();
-  closer.get();
-  co_return received;
+  co_return 0;
 }
 
 TEST(BoundedChannel, ASenderWaitsWhileTheChannelIsFullAndCloseEndsTheReceiver) {
   Runtime runtime(2);
-  const Received received = block_on(runtime, produce_and_consume());
+  // A channel made on one worker, used from both.
+  BoundedChannel<int> channel(runtime.context(0).get_executor(), 2);
+  std::atomic<int> sent{0};
+  Received received;
+  std::vector<Task<int>> exchange;
+  exchange.push_back(produce(channel, sent));
+  exchange.push_back(consume(channel, sent, received));
+  block_on(runtime, run_capped(std::move(exchange), 2, 10s));
   EXPECT_EQ(received.sent_before_first_receive, 2);
   EXPECT_EQ(received.values, (std::vector<int>{1, 2, 3, 4, 5}));
+  std::vector<Task<int>> closing;
+  closing.push_back(wait_for_close(channel, received));
+  closing.push_back(close_soon(channel));
+  block_on(runtime, run_capped(std::move(closing), 2, 10s));
   EXPECT_TRUE(received.ended_by_close);
 }
 

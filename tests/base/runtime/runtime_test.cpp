@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <asio/system_error.hpp>
-#include <asio/use_future.hpp>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/runtime/run_capped.hpp"
 #include "base/runtime/runtime_error.hpp"
 #include "base/runtime/task.hpp"
 #include "base/runtime/trace_scope.hpp"
@@ -21,6 +21,7 @@ namespace velk::runtime {
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 TraceContext span_with_trace_state(std::string trace_state) {
   SpanContext context;
@@ -67,30 +68,23 @@ TEST(Runtime, BlockOnIsRefusedOnAWorkerThreadAndTheRuntimeKeepsWorking) {
   EXPECT_NE(block_on(runtime, worker_thread_id()), std::thread::id());
 }
 
-Task<void> sleep_then_record(std::chrono::milliseconds duration, std::chrono::steady_clock::duration& slept) {
-  const auto start = std::chrono::steady_clock::now();
+Task<Clock::duration> sleep_and_measure(std::chrono::milliseconds duration) {
+  const auto start = Clock::now();
   co_await sleep_for(duration);
-  slept = std::chrono::steady_clock::now() - start;
-}
-
-Task<void> wait_for_all(std::vector<std::chrono::steady_clock::duration>& slept, std::size_t threads_before,
-                        std::size_t& threads_during) {
-  auto executor = co_await asio::this_coro::executor;
-  std::vector<std::future<void>> finished;
-  for (auto& each : slept) finished.push_back(asio::co_spawn(executor, sleep_then_record(50ms, each), asio::use_future));
-  threads_during = thread_count() - threads_before;
-  co_await sleep_for(100ms);
-  for (auto& done : finished) done.get();
+  co_return Clock::now() - start;
 }
 
 TEST(Runtime, ManyWaitingTasksShareTheWorkersWithoutAThreadEach) {
   Runtime runtime(2);
   const std::size_t threads_before = thread_count();
-  std::vector<std::chrono::steady_clock::duration> slept(200);
-  std::size_t threads_added = 1;
-  block_on(runtime, wait_for_all(slept, threads_before, threads_added));
-  EXPECT_EQ(threads_added, 0u);
-  for (const auto& each : slept) EXPECT_GE(each, 50ms);
+  std::vector<Task<Clock::duration>> sleepers;
+  for (int i = 0; i < 200; ++i) sleepers.push_back(sleep_and_measure(50ms));
+  const auto results = block_on(runtime, run_capped(std::move(sleepers), 200, 10s));
+  EXPECT_EQ(thread_count(), threads_before);
+  for (const auto& each : results) {
+    ASSERT_EQ(each.outcome, RunOutcome::Completed);
+    EXPECT_GE(*each.value, 50ms);
+  }
 }
 
 Task<std::vector<TraceContext>> contexts_across_waits() {
