@@ -4,11 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <asio/bind_executor.hpp>
 #include <asio/defer.hpp>
 #include <asio/dispatch.hpp>
 #include <asio/posix/stream_descriptor.hpp>
-#include <asio/strand.hpp>
 #include <asio/system_error.hpp>
 #include <optional>
 #include <unordered_map>
@@ -20,8 +18,6 @@
 namespace velk::net {
 
 namespace {
-
-using Strand = asio::strand<asio::io_context::executor_type>;
 
 // A socket curl asked the client to watch.
 struct Watch {
@@ -41,10 +37,12 @@ void initialise_curl_once() {
 }  // namespace
 
 // The multi handle and everything curl drives through it. Every call into
-// curl happens on the strand (or in the destructor, once nothing else can).
+// curl happens on the thread of its worker, which alone runs that I/O context
+// (or in the destructor, once nothing else can): work from other threads is
+// handed over to that context first.
 struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
   State(asio::io_context& context_in, const HttpClientOptions& options_in)
-      : context(context_in), strand(asio::make_strand(context)), timer(context), options(options_in) {
+      : context(context_in), timer(context), options(options_in) {
     initialise_curl_once();
     multi = curl_multi_init();
     if (multi == nullptr) throw HttpError(HttpErrorKind::Request, "the HTTP client could not start");
@@ -109,41 +107,42 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
     if ((watch->wanted & CURL_POLL_IN) && !watch->reading) {
       watch->reading = true;
       watch->descriptor.async_wait(asio::posix::descriptor_base::wait_read,
-                                   asio::bind_executor(strand, [weak = weak_from_this(), watch, socket](asio::error_code error) {
+                                   [weak = weak_from_this(), watch, socket](asio::error_code error) {
                                      watch->reading = false;
                                      if (auto self = weak.lock()) self->on_ready(watch, socket, error, CURL_POLL_IN, CURL_CSELECT_IN);
-                                   }));
+                                   });
     }
     if ((watch->wanted & CURL_POLL_OUT) && !watch->writing) {
       watch->writing = true;
       watch->descriptor.async_wait(asio::posix::descriptor_base::wait_write,
-                                   asio::bind_executor(strand, [weak = weak_from_this(), watch, socket](asio::error_code error) {
+                                   [weak = weak_from_this(), watch, socket](asio::error_code error) {
                                      watch->writing = false;
                                      if (auto self = weak.lock()) self->on_ready(watch, socket, error, CURL_POLL_OUT, CURL_CSELECT_OUT);
-                                   }));
+                                   });
     }
   }
 
   void on_ready(const std::shared_ptr<Watch>& watch, curl_socket_t socket, asio::error_code error, int poll, int select) {
     if (!error && (watch->wanted & poll)) drive(socket, select);
-    // Waits cancelled because curl changed its mind are set up again as
-    // curl now wants them, unless the socket is gone.
+    // Waits are set up again as curl now wants them, unless the socket is gone.
     const auto found = watches.find(socket);
     if (found != watches.end() && found->second == watch) arm(watch, socket);
   }
 
+  // What curl wants watched. A wait curl no longer wants is left to end by
+  // itself (its end then drives nothing), which saves cancelling and setting
+  // it up again on every turn of a kept-alive connection.
   static int on_socket(CURL*, curl_socket_t socket, int what, void* self_pointer, void*) {
     auto& self = *static_cast<State*>(self_pointer);
     auto found = self.watches.find(socket);
     if (what == CURL_POLL_REMOVE) {
       if (found == self.watches.end()) return 0;
-      Watch& watch = *found->second;
-      watch.wanted = 0;
-      asio::error_code ignored;
-      watch.descriptor.cancel(ignored);
-      if (!watch.owned) {
+      found->second->wanted = 0;
+      if (!found->second->owned) {
         // A descriptor of curl's own: it stays open for curl.
-        watch.descriptor.release();
+        asio::error_code ignored;
+        found->second->descriptor.cancel(ignored);
+        found->second->descriptor.release();
         self.watches.erase(found);
       }
       return 0;
@@ -152,11 +151,7 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
       found = self.watches.emplace(socket, std::make_shared<Watch>(self.context, socket, false)).first;
     }
     const std::shared_ptr<Watch> watch = found->second;
-    if (watch->wanted != what) {
-      watch->wanted = what;
-      asio::error_code ignored;
-      watch->descriptor.cancel(ignored);
-    }
+    watch->wanted = what;
     self.arm(watch, socket);
     return 0;
   }
@@ -173,8 +168,8 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
     }
     self.curl_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     if (timeout_ms == 0) {
-      // Due now: checked on the strand's next turn, without the kernel timer.
-      asio::post(self.strand, [weak = self.weak_from_this()] {
+      // Due now: checked on the worker's next turn, without the kernel timer.
+      asio::post(self.context, [weak = self.weak_from_this()] {
         if (auto state = weak.lock()) state->on_deadline();
       });
     } else if (!self.timer_armed || *self.curl_deadline < self.timer.expiry()) {
@@ -186,13 +181,13 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
   void arm_timer(std::chrono::steady_clock::time_point when) {
     timer_armed = true;
     timer.expires_at(when);
-    timer.async_wait(asio::bind_executor(strand, [weak = weak_from_this()](asio::error_code error) {
+    timer.async_wait([weak = weak_from_this()](asio::error_code error) {
       if (error) return;
       if (auto state = weak.lock()) {
         state->timer_armed = false;
         state->on_deadline();
       }
-    }));
+    });
   }
 
   void on_deadline() {
@@ -230,7 +225,6 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
 
   asio::io_context& context;
   std::shared_ptr<EasyPool> easy_pool = std::make_shared<EasyPool>();
-  Strand strand;
   asio::steady_timer timer;
   bool timer_armed = false;
   // When curl wants to be called for its time-outs, if at all.
@@ -267,7 +261,7 @@ runtime::Task<HttpResponse> HttpClient::send(HttpRequest request) {
         auto slot = asio::get_associated_cancellation_slot(handler);
         auto waiting = std::make_shared<Handler>(std::move(handler));
         // The outcome goes back to the task's own executor, as a
-        // continuation of the strand's handler (on this thread when it is
+        // continuation of the worker's handler (on this thread when it is
         // free, without waking another); the transfer holds the state until then.
         transfer->complete = [waiting, state, slot](std::exception_ptr outcome) mutable {
           auto executor = asio::get_associated_executor(*waiting);
@@ -281,12 +275,12 @@ runtime::Task<HttpResponse> HttpClient::send(HttpRequest request) {
                           asio::cancellation_type) {
             auto cancelled_state = weak_state.lock();
             if (!cancelled_state) return;
-            asio::dispatch(cancelled_state->strand, [cancelled_state, weak_transfer] {
+            asio::dispatch(cancelled_state->context, [cancelled_state, weak_transfer] {
               if (auto cancelled = weak_transfer.lock()) cancelled_state->abort(cancelled);
             });
           });
         }
-        asio::dispatch(state->strand, [state, transfer] { state->start(transfer); });
+        asio::dispatch(state->context, [state, transfer] { state->start(transfer); });
       },
       asio::use_awaitable);
   co_return transfer->take_response();
