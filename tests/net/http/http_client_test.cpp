@@ -242,6 +242,13 @@ TEST_F(HttpClientTest, ARefusedPortGivesTheConnectErrorAtOnce) {
   EXPECT_LT(took, 1s);
 }
 
+TEST_F(HttpClientTest, ARequestThatCannotBeMadeIsRefusedBeforeAnythingIsSent) {
+  HttpClient client(*runtime_, trusting_the_fakes());
+  for (const char* url : {"not a url", "ftp://127.0.0.1/file", "file:///etc/passwd"}) {
+    EXPECT_EQ(failure_of(client, get(url)).first, HttpErrorKind::Request) << url;
+  }
+}
+
 TEST_F(HttpClientTest, AConnectionClosedMidBodyGivesTheClosedError) {
   HttpClient client(*runtime_, trusting_the_fakes());
   for (FakeServer* server : {secure_, plain_}) {
