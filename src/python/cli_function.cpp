@@ -18,12 +18,12 @@ std::vector<std::string> read_sys_argv() {
   return FromPython<std::vector<std::string>>::convert(argv.get());
 }
 
+runtime::Task<int> run_cli_operation(std::vector<std::string> args) { co_return cli::run_cli(args); }
+
 // The command runs on the shared runtime with the interpreter lock released,
 // carrying the caller's trace context; the status is a number from 0 to 255.
 std::uint8_t run_velk_cli() {
-  std::vector<std::string> args = read_sys_argv();
-  const auto status = static_cast<std::uint8_t>(
-      run_blocking_traced([args = std::move(args)] { return cli::run_cli(args); }));
+  const auto status = static_cast<std::uint8_t>(run_blocking_traced(run_cli_operation(read_sys_argv())));
   return settle_command_status(status);
 }
 
