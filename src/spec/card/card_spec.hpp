@@ -3,18 +3,18 @@
 #include <variant>
 
 #include "base/json/json.hpp"
-#include "spec/kinds/agent_spec.hpp"
-#include "spec/prompt/prompt_card_spec.hpp"
-#include "spec/kinds/service_spec.hpp"
 #include "spec/card/spec_decode_error.hpp"
 #include "spec/identity/card_kind.hpp"
+#include "spec/kinds/agent_spec.hpp"
 #include "spec/kinds/experiment_spec.hpp"
 #include "spec/kinds/governance_specs.hpp"
 #include "spec/kinds/operator_spec.hpp"
+#include "spec/kinds/service_spec.hpp"
 #include "spec/kinds/source_spec.hpp"
 #include "spec/kinds/trigger_spec.hpp"
 #include "spec/model_data/data_spec.hpp"
 #include "spec/model_data/model_spec.hpp"
+#include "spec/prompt/prompt_card_spec.hpp"
 #include "spec/verifier/verifier_spec.hpp"
 
 namespace velk::spec {

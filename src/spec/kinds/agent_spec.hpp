@@ -6,10 +6,10 @@
 #include "base/json/json.hpp"
 #include "base/record/record.hpp"
 #include "spec/agent/execution_route.hpp"
-#include "spec/kinds/agent_run_config.hpp"
 #include "spec/common/inlineable_ref.hpp"
-#include "spec/prompt/prompt_card_spec.hpp"
+#include "spec/kinds/agent_run_config.hpp"
 #include "spec/kinds/verification_binding.hpp"
+#include "spec/prompt/prompt_card_spec.hpp"
 
 namespace velk::spec {
 

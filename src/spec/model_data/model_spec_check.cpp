@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "spec/model_data/arrow_dtype_text.hpp"
 #include "spec/common/unicode_trim.hpp"
+#include "spec/model_data/arrow_dtype_text.hpp"
 
 namespace velk::spec {
 namespace {

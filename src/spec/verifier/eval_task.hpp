@@ -9,11 +9,11 @@
 
 #include "base/json/json.hpp"
 #include "base/record/record.hpp"
+#include "spec/common/inlineable_ref.hpp"
 #include "spec/identity/text_newtypes.hpp"
+#include "spec/kinds/agent_spec.hpp"
 #include "spec/verifier/comparison_operator.hpp"
 #include "spec/verifier/eval_condition.hpp"
-#include "spec/kinds/agent_spec.hpp"
-#include "spec/common/inlineable_ref.hpp"
 
 namespace velk::spec {
 

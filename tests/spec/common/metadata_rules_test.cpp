@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/record/record.hpp"
 #include "spec/common/label_map.hpp"
 #include "spec/common/metadata_rules.hpp"
-#include "base/record/record.hpp"
 
 namespace velk::spec {
 namespace {
