@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "base/text/command_output.hpp"
+#include "support/oracle.hpp"
 #include "base/text/hex.hpp"
 #include "base/crypto/hash_test_files.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/text/command_output.hpp"
+#include "support/oracle.hpp"
 #include "base/text/hex.hpp"
 #include "base/crypto/hash_test_files.hpp"
 

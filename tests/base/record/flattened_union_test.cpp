@@ -8,11 +8,17 @@
 
 #include "base/record/yaml_source.hpp"
 #include "base/yaml/document_stream.hpp"
-#include "read_helpers.hpp"
+#include "support/read_outcome.hpp"
 #include "sample_records.hpp"
 
 namespace velk::record::samples {
 namespace {
+
+using velk::testing::Input;
+using velk::testing::name_of;
+using velk::testing::read_as;
+using velk::testing::expect_outcomes;
+using velk::testing::outcome_of;
 
 template <typename T>
 T read_yaml(std::string_view text) {
@@ -22,12 +28,7 @@ T read_yaml(std::string_view text) {
 
 template <typename T>
 std::string yaml_failure(std::string_view text) {
-  try {
-    static_cast<void>(read_yaml<T>(text));
-    return "read";
-  } catch (const ReadError& error) {
-    return error.what();
-  }
+  return outcome_of([&] { static_cast<void>(read_yaml<T>(text)); });
 }
 
 TEST(FlattenedUnion, ReadsWhateverTheMemberOrder) {

@@ -15,6 +15,7 @@
 
 #include "base/record/record.hpp"
 #include "base/yaml/document_stream.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::record {
 namespace {
@@ -104,12 +105,7 @@ T read_yaml(std::string_view text, YamlScalars scalars = YamlScalars::AsWritten)
 // The whole text of the failure, or "read".
 template <typename T>
 std::string yaml_failure(std::string_view text, YamlScalars scalars = YamlScalars::AsWritten) {
-  try {
-    static_cast<void>(read_yaml<T>(text, scalars));
-    return "read";
-  } catch (const ReadError& error) {
-    return error.what();
-  }
+  return velk::testing::outcome_of([&] { static_cast<void>(read_yaml<T>(text, scalars)); });
 }
 
 Entry entry_named(std::string name) {

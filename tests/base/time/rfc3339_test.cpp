@@ -3,7 +3,7 @@
 #include <random>
 #include <sstream>
 
-#include "base/text/command_output.hpp"
+#include "support/oracle.hpp"
 #include "base/time/rfc3339_format.hpp"
 #include "base/time/rfc3339_parse.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "spec/identity/python_oracle.hpp"
+#include "support/oracle.hpp"
 #include "spec/identity/semver.hpp"
 
 namespace velk::spec {
@@ -63,7 +63,7 @@ bool we_accept(const std::string& text) {
 
 TEST(SemverParser, AgreesWithPythonSemverOnGrammarAndPrecedence) {
   const std::vector<std::string> texts = version_like_texts();
-  const std::vector<std::string> lines = testing_oracle::run_python(kOracle, texts);
+  const std::vector<std::string> lines = velk::testing::run_python(kOracle, texts);
   if (lines.size() == 1 && lines[0] == "missing") GTEST_SKIP() << "the Python package semver is not installed";
   ASSERT_EQ(lines.size(), texts.size() + 1);
 

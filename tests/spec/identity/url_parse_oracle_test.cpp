@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/json/json.hpp"
-#include "spec/identity/python_oracle.hpp"
+#include "support/oracle.hpp"
 #include "spec/identity/url_parse.hpp"
 
 namespace velk::spec {
@@ -125,7 +125,7 @@ TEST(UrlParser, AgreesWithAWhatwgParser) {
       " \t https://example.com/x \n",
       "https://exa\nmple.com/",
   };
-  const std::vector<std::string> lines = testing_oracle::run_python(kOracle, texts);
+  const std::vector<std::string> lines = velk::testing::run_python(kOracle, texts);
   if (lines.size() == 1 && lines[0] == "missing") GTEST_SKIP() << "the Python package ada-url is not installed";
   ASSERT_EQ(lines.size(), texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
