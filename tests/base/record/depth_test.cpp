@@ -7,20 +7,20 @@
 
 #include <string>
 
+#include "base/json/json_writer.hpp"
 #include "base/json/value_depth.hpp"
 #include "base/json/value_equality.hpp"
-#include "base/json/json_writer.hpp"
 #include "base/yaml/emitter.hpp"
-#include "support/read_outcome.hpp"
 #include "sample_records.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::record::samples {
 namespace {
 
-using velk::testing::Input;
-using velk::testing::name_of;
 using velk::testing::failure_of;
+using velk::testing::Input;
 using velk::testing::kRead;
+using velk::testing::name_of;
 using velk::testing::outcome_of;
 
 std::string nested_arrays_text(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }

@@ -8,17 +8,17 @@
 
 #include "base/record/yaml_source.hpp"
 #include "base/yaml/document_stream.hpp"
-#include "support/read_outcome.hpp"
 #include "sample_records.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::record::samples {
 namespace {
 
+using velk::testing::expect_outcomes;
 using velk::testing::Input;
 using velk::testing::name_of;
-using velk::testing::read_as;
-using velk::testing::expect_outcomes;
 using velk::testing::outcome_of;
+using velk::testing::read_as;
 
 template <typename T>
 T read_yaml(std::string_view text) {

@@ -20,6 +20,8 @@
 namespace velk::record {
 namespace {
 
+using velk::testing::outcome_of;
+
 struct Major {
   friend bool operator==(const Major&, const Major&) = default;
 };
@@ -105,7 +107,7 @@ T read_yaml(std::string_view text, YamlScalars scalars = YamlScalars::AsWritten)
 // The whole text of the failure, or "read".
 template <typename T>
 std::string yaml_failure(std::string_view text, YamlScalars scalars = YamlScalars::AsWritten) {
-  return velk::testing::outcome_of([&] { static_cast<void>(read_yaml<T>(text, scalars)); });
+  return outcome_of([&] { static_cast<void>(read_yaml<T>(text, scalars)); });
 }
 
 Entry entry_named(std::string name) {

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "drune/anthropic/anthropic_fixtures.hpp"
-#include "base/record/read_helpers.hpp"
 #include "drune/anthropic/messages_request.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-using record::samples::Input;
-using record::samples::name_of;
-using record::samples::read_as;
+using velk::testing::Input;
+using velk::testing::name_of;
+using velk::testing::read_as;
 using testing::kMaximalAnthropicBody;
 
 std::string text_of(const AnthropicMessagesRequest& request) {

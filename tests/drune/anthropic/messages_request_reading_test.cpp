@@ -8,14 +8,16 @@
 #include <string>
 
 #include "drune/anthropic/messages_request.hpp"
-#include "drune/anthropic/read_outcome.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-using testing::expect_outcomes;
-using testing::Input;
-using testing::outcome_of;
+using velk::testing::expect_outcomes;
+using velk::testing::Input;
+using velk::testing::message_of;
+using velk::testing::Place;
+using velk::testing::read_as;
 using Request = AnthropicMessagesRequest;
 
 // A body around the given members, which come after "model" and "messages".
@@ -55,7 +57,7 @@ TEST(AnthropicRequestReading, RequestMembers) {
       {body(R"("tools":[{"name":"t","input_schema":{},"display_width_px":1024}])"), "read"},
       {body(R"("tools":[["t"]])"), "invalid length 1, expected struct AnthropicTool with 8 elements"},
       {body(R"("tools":[["t",null,{}]])"), "read"},
-  });
+  }, {.place = Place::Dropped});
 }
 
 TEST(AnthropicRequestReading, Settings) {
@@ -76,7 +78,7 @@ TEST(AnthropicRequestReading, Settings) {
        "unknown field `mode`, expected `type` or `budget_tokens`"},
       {body(R"("thinking":{"budget_tokens":1})"), "missing field `type`"},
       {body(R"("thinking":["enabled"])"), "read"},
-  });
+  }, {.place = Place::Dropped});
 }
 
 TEST(AnthropicRequestReading, MessagesSystemAndOutputConfig) {
@@ -108,28 +110,28 @@ TEST(AnthropicRequestReading, MessagesSystemAndOutputConfig) {
       {body(R"("output_config":{"format":null})"),
        "invalid type: null, expected internally tagged enum AnthropicOutputFormat"},
       {body(R"("output_config":{})"), "missing field `format`"},
-  });
+  }, {.place = Place::Dropped});
   // An integer tag selects a variant only in a buffered value.
   const auto numbered = body(R"("output_config":{"format":{"type":0,"schema":{}}})");
-  EXPECT_EQ(outcome_of<Request>(Input::Buffered, numbered), "read");
-  EXPECT_EQ(outcome_of<Request>(Input::Parsed, numbered), "invalid type: integer `0`, expected variant identifier");
-  EXPECT_EQ(outcome_of<Request>(Input::Text, numbered), "invalid type: integer `0`, expected variant identifier");
+  EXPECT_EQ(message_of<Request>(Input::Buffered, numbered), "read");
+  EXPECT_EQ(message_of<Request>(Input::Parsed, numbered), "invalid type: integer `0`, expected variant identifier");
+  EXPECT_EQ(message_of<Request>(Input::Text, numbered), "invalid type: integer `0`, expected variant identifier");
 }
 
 TEST(AnthropicRequestReading, SystemAlternatives) {
   for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
-    const auto text = record::samples::read_as<Request>(input, body(R"("system":"")"));
+    const auto text = read_as<Request>(input, body(R"("system":"")"));
     EXPECT_EQ(std::get<std::string>(*text.system), "");
-    const auto blocks = record::samples::read_as<Request>(input, body(R"("system":[])"));
+    const auto blocks = read_as<Request>(input, body(R"("system":[])"));
     EXPECT_TRUE(std::get<std::vector<AnthropicSystemBlock>>(*blocks.system).empty());
-    EXPECT_FALSE(record::samples::read_as<Request>(input, body(R"("system":null)")).system.has_value());
+    EXPECT_FALSE(read_as<Request>(input, body(R"("system":null)")).system.has_value());
   }
 }
 
 TEST(AnthropicRequestReading, UnclaimedMembersGoToExtraInDocumentOrder) {
   const auto text = body(R"("zeta":null,"settings":{"a":1},"extra":[],"max_token":5,"top_k":null)");
   for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
-    const auto request = record::samples::read_as<Request>(input, text);
+    const auto request = read_as<Request>(input, text);
     EXPECT_EQ(request.settings.extra.dump(), R"({"zeta":null,"settings":{"a":1},"extra":[],"max_token":5})");
     EXPECT_FALSE(request.settings.top_k.has_value());
     EXPECT_EQ(record::write_text(request),
@@ -138,20 +140,20 @@ TEST(AnthropicRequestReading, UnclaimedMembersGoToExtraInDocumentOrder) {
   // A repeated unclaimed member reaches a buffered reader twice: it keeps its
   // first place and the later value.
   const auto repeated = body(R"("x":1,"y":2,"x":3)");
-  EXPECT_EQ(record::samples::read_as<Request>(Input::Buffered, repeated).settings.extra.dump(), R"({"x":3,"y":2})");
-  EXPECT_EQ(record::samples::read_as<Request>(Input::Text, repeated).settings.extra.dump(), R"({"x":3,"y":2})");
+  EXPECT_EQ(read_as<Request>(Input::Buffered, repeated).settings.extra.dump(), R"({"x":3,"y":2})");
+  EXPECT_EQ(read_as<Request>(Input::Text, repeated).settings.extra.dump(), R"({"x":3,"y":2})");
 }
 
 TEST(AnthropicRequestReading, SinglePrecisionSettings) {
   for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
-    const auto whole = record::samples::read_as<Request>(input, body(R"("temperature":1)"));
+    const auto whole = read_as<Request>(input, body(R"("temperature":1)"));
     EXPECT_EQ(whole.settings.temperature, 1.0f);
-    const auto huge = record::samples::read_as<Request>(input, body(R"("temperature":1e39)"));
+    const auto huge = read_as<Request>(input, body(R"("temperature":1e39)"));
     EXPECT_EQ(huge.settings.temperature, std::numeric_limits<float>::infinity());
     // Written back as null, which reads as absent.
     const auto written = record::write_text(huge);
     EXPECT_EQ(written, R"({"model":"m","messages":[],"max_tokens":1,"temperature":null})");
-    EXPECT_FALSE(record::samples::read_as<Request>(input, written).settings.temperature.has_value());
+    EXPECT_FALSE(read_as<Request>(input, written).settings.temperature.has_value());
   }
 }
 
@@ -160,7 +162,7 @@ TEST(AnthropicRequestReading, ToolChoiceIsHeldUnchanged) {
     SCOPED_TRACE(choice);
     const auto text = R"({"model":"m","messages":[],"tool_choice":)" + choice + R"(,"max_tokens":1})";
     for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
-      const auto request = record::samples::read_as<Request>(input, text);
+      const auto request = read_as<Request>(input, text);
       EXPECT_EQ(record::write_text(request), text);
     }
   }

@@ -11,14 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "base/record/read_helpers.hpp"
 #include "drune/anthropic/anthropic_fixtures.hpp"
 #include "drune/anthropic/messages_request.hpp"
 #include "drune/kuv/kuv_request.hpp"
 #include "support/oracle.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
+
+using velk::testing::Input;
+using velk::testing::read_as;
+using velk::testing::run_python;
 
 // Each input is a JSON array: [text form, value form, bits or null].
 // Given bits, the member "temperature" must hold exactly that
@@ -90,7 +94,7 @@ std::vector<std::string> run_oracle(const std::vector<Forms>& inputs) {
   for (const auto& forms : inputs) {
     lines.push_back(Json::array({forms.text, forms.value, forms.bits ? Json(*forms.bits) : Json()}).dump());
   }
-  return velk::testing::run_python(kOracle, lines);
+  return run_python(kOracle, lines);
 }
 
 Forms forms_of(const AnthropicMessagesRequest& request, std::optional<std::uint32_t> bits = std::nullopt) {
@@ -100,7 +104,7 @@ Forms forms_of(const AnthropicMessagesRequest& request, std::optional<std::uint3
 }
 
 TEST(AnthropicPythonOracle, TextAndValueFormsHoldTheSameDocument) {
-  const auto maximal = record::samples::read_as<AnthropicMessagesRequest>(record::samples::Input::Text,
+  const auto maximal = read_as<AnthropicMessagesRequest>(Input::Text,
                                                                            testing::kMaximalAnthropicBody);
   KuvRequest kuv = record::read_from_text<KuvRequest>(
       R"({"model":"k","state":"s","questions":{"z":{"type":"choice","instructions":"\u0007","criteria":{"b":"","a":"x"}},)"

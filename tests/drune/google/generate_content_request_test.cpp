@@ -7,17 +7,18 @@
 #include <string>
 
 #include "drune/envelope/json_oracle.hpp"
-#include "drune/envelope/read_inputs.hpp"
 #include "drune/google/gemini_fixtures.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-using testing::Input;
-using testing::kInputs;
-using testing::message_of;
-using testing::name_of;
-using testing::read_as;
+using velk::testing::Input;
+using velk::testing::kInputs;
+using velk::testing::message_of;
+using velk::testing::name_of;
+using velk::testing::read_as;
+using velk::testing::surplus;
 using Request = GoogleGenerateContentRequest;
 
 TEST(GeminiRequestTest, MaximalBodyReadsAlikeEverywhereAndWritesGoldenText) {
@@ -147,7 +148,7 @@ TEST(GeminiRequestTest, SurplusItemsAreToldByTheInputInUse) {
   for (const auto input : kInputs) {
     SCOPED_TRACE(name_of(input));
     EXPECT_EQ(message_of<Request>(input, R"({"contents":[],"tools":[[null,null,null,null,{},null]]})"),
-              testing::surplus(input, 6, 5));
+              surplus(input, 6, 5));
     // Settings are read from buffered members whatever the input, so their
     // surplus message is always the buffered one.
     EXPECT_EQ(message_of<Request>(input, R"({"contents":[],"generation_config":{"thinking_config":[true,1024,0]}})"),
