@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "base/json/json_writer.hpp"
 #include "base/json/value_depth.hpp"
 #include "base/json/value_equality.hpp"
+#include "base/json/json_writer.hpp"
 #include "base/yaml/emitter.hpp"
 #include "sample_records.hpp"
 #include "support/read_outcome.hpp"

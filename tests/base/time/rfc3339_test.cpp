@@ -3,9 +3,9 @@
 #include <random>
 #include <sstream>
 
-#include "support/oracle.hpp"
 #include "base/time/rfc3339_format.hpp"
 #include "base/time/rfc3339_parse.hpp"
+#include "support/oracle.hpp"
 
 namespace velk::time {
 namespace {

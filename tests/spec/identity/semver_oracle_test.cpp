@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/oracle.hpp"
 #include "spec/identity/semver.hpp"
+#include "support/oracle.hpp"
 
 namespace velk::spec {
 namespace {

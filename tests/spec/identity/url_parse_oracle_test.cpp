@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/json/json.hpp"
-#include "support/oracle.hpp"
 #include "spec/identity/url_parse.hpp"
+#include "support/oracle.hpp"
 
 namespace velk::spec {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "spec/identity/identifier_error.hpp"
-#include "support/oracle.hpp"
 #include "spec/identity/uuid_v7.hpp"
+#include "support/oracle.hpp"
 
 namespace velk::spec {
 namespace {

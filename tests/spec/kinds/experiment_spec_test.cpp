@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "base/time/rfc3339_parse.hpp"
-#include "read_failures.hpp"
 #include "spec/kinds/experiment_spec.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::expect_outcomes;
-using testing::kRead;
+using velk::testing::expect_outcomes;
+using velk::testing::kRead;
 
 constexpr std::string_view kRunKinds =
     "one of `training`, `inference`, `offline_eval`, `drift_check`, `import`, `workflow`, `remediation`, "

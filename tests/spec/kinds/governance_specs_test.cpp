@@ -2,14 +2,14 @@
 
 #include <limits>
 
-#include "read_failures.hpp"
 #include "spec/kinds/governance_specs.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::expect_outcomes;
-using testing::kRead;
+using velk::testing::expect_outcomes;
+using velk::testing::kRead;
 
 TEST(GovernanceSpecs, PolicyAndAuditTakeEveryDefault) {
   for (const char* text : {"{}", "[]", R"({"owner": 1, "description": null})"}) {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "read_failures.hpp"
 #include "spec/kinds/non_secret_value.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::expect_outcomes;
-using testing::outcome_of;
+using velk::testing::expect_outcomes;
+using velk::testing::outcome_of;
 
 TEST(NonSecretValue, ReadsNestedValuesAndHoldsMapsByKey) {
   const ValueMap map = deserialize_value_map(Json::parse(R"({
@@ -46,7 +46,8 @@ TEST(NonSecretValue, Refusals) {
       {R"({"type": "list", "value": [{"type": "str", "value": "my password"}]})",
        "invalid value: a secret-looking string, expected a non-secret value"},
   });
-  EXPECT_EQ(outcome_of(deserialize_non_secret_value, R"({"type": "str", "value": "tokenizer"})"), "read");
+  const Json tokenizer = Json::parse(R"({"type": "str", "value": "tokenizer"})");
+  EXPECT_EQ(outcome_of([&] { deserialize_non_secret_value(tokenizer); }), "read");
   expect_outcomes(deserialize_value_map, {
       {"null", "invalid type: null, expected a map"},
       {R"({"a": {"type": "bool", "value": true}, "b": {"type": "bool", "value": 1}})",

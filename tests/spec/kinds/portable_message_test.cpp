@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "read_failures.hpp"
 #include "spec/prompt/portable_message.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::expect_outcomes;
-using testing::kRead;
+using velk::testing::expect_outcomes;
+using velk::testing::kRead;
 
-constexpr std::string_view kNoContent = "data did not match any variant of untagged enum PortableContent";
+constexpr char kNoContent[] = "data did not match any variant of untagged enum PortableContent";
 constexpr std::string_view kFormats =
     "one of `chat_completion`, `responses`, `messages`, `generate_content`, `system_one`";
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "read_failures.hpp"
 #include "spec/kinds/source_spec.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::expect_outcomes;
-using testing::kRead;
+using velk::testing::expect_outcomes;
+using velk::testing::kRead;
 
 TEST(SourceConnections, TraceAndLogStores) {
   const auto trace = [](std::string_view text) { return deserialize_trace_connection(Json::parse(text)); };

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "read_failures.hpp"
 #include "spec/kinds/source_spec.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::expect_outcomes;
-using testing::kRead;
+using velk::testing::expect_outcomes;
+using velk::testing::kRead;
 
 constexpr std::string_view kKinds = "one of `object_store`, `sql_warehouse`, `metrics`, `logs`, `traces`";
 constexpr std::string_view kSchemes = "one of `none`, `env`, `basic`, `multi_env`, `secret_store`";

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "base/record/yaml_source.hpp"
-#include "base/yaml/document_stream.hpp"
-#include "read_failures.hpp"
 #include "spec/kinds/operator_spec.hpp"
 #include "spec/kinds/trigger_spec.hpp"
+#include "base/record/yaml_source.hpp"
+#include "base/yaml/document_stream.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::expect_outcomes;
-using testing::kRead;
+using velk::testing::expect_outcomes;
+using velk::testing::kRead;
 
 constexpr std::string_view kHttpMembers =
     "one of `method`, `url`, `headers`, `body`, `auth`, `timeout_seconds`, `expect_status`";

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "read_failure.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::failure_of;
-using testing::read_json;
+using velk::testing::failure_of;
+using velk::testing::Input;
+using velk::testing::read_as;
+
 namespace di = data_interface;
 
 struct Failure {
@@ -29,22 +31,22 @@ TEST(DataInterfaceReading, DefaultsAndMemberOrder) {
   EXPECT_EQ(read_data_interface(Json::parse(R"({"meta": {"framework_version": "2", "x": []}, "y": 1, "kind": "Pandas"})")),
             pandas);
   EXPECT_EQ(data_interface_kind(pandas), "Pandas");
-  EXPECT_EQ(std::get<di::ParquetMeta>(read_json<DataInterface>(R"({"kind": "Parquet", "meta": {}})")),
+  EXPECT_EQ(std::get<di::ParquetMeta>(read_as<DataInterface>(Input::Parsed, R"({"kind": "Parquet", "meta": {}})")),
             di::ParquetMeta{});
-  EXPECT_EQ(read_json<DataInterface>(R"({"kind": "Parquet", "meta": ["Gzip", 64]})"),
+  EXPECT_EQ(read_as<DataInterface>(Input::Parsed, R"({"kind": "Parquet", "meta": ["Gzip", 64]})"),
             DataInterface(di::ParquetMeta{ParquetCompression::Gzip, 64u}));
-  EXPECT_EQ(std::get<di::TextMeta>(read_json<DataInterface>(R"({"kind": "Text", "meta": {}})")).encoding, "utf-8");
-  EXPECT_EQ(std::get<di::NumpyMeta>(read_json<DataInterface>(
+  EXPECT_EQ(std::get<di::TextMeta>(read_as<DataInterface>(Input::Parsed, R"({"kind": "Text", "meta": {}})")).encoding, "utf-8");
+  EXPECT_EQ(std::get<di::NumpyMeta>(read_as<DataInterface>(Input::Parsed, 
                                         R"({"kind": "Numpy", "meta": {"dtype": "f4", "shape": [-1, 224, 224, 3],
                                             "format": "Npz"}})"))
                 .shape,
             (std::vector<std::int64_t>{-1, 224, 224, 3}));
-  EXPECT_EQ(std::get<di::JsonlMeta>(read_json<DataInterface>(R"({"meta": {"compression": 2}, "kind": "Jsonl"})"))
+  EXPECT_EQ(std::get<di::JsonlMeta>(read_as<DataInterface>(Input::Parsed, R"({"meta": {"compression": 2}, "kind": "Jsonl"})"))
                 .compression,
             JsonlCompression::Zstd);
-  EXPECT_EQ(read_json<DataInterface>(R"(["Arrow", {"framework_version": "15", "format": "Ipc"}])"),
+  EXPECT_EQ(read_as<DataInterface>(Input::Parsed, R"(["Arrow", {"framework_version": "15", "format": "Ipc"}])"),
             DataInterface(di::ArrowMeta{"15", ArrowFormat::Ipc}));
-  const auto image = std::get<di::ImageMeta>(read_json<DataInterface>(
+  const auto image = std::get<di::ImageMeta>(read_as<DataInterface>(Input::Parsed, 
       R"({"kind": "Image", "meta": {"format": "Png", "color_mode": "Rgb", "manifest_ref": "files.yaml"}})"));
   EXPECT_EQ(std::get<PathRef>(image.manifest_ref->form).path, "files.yaml");
   EXPECT_EQ(read_data_interface_meta(9, Json::object()), DataInterface(di::TextMeta{}));
@@ -81,7 +83,7 @@ TEST(DataInterfaceReading, Refusals) {
       {R"({"kind": {"Text": null, "Sql": null}, "meta": {}})", "invalid value: map, expected map with a single key"},
       {R"({"kind": true, "meta": {}})", "invalid type: boolean `true`, expected string or map"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_of<DataInterface>(c.json), c.message) << c.json;
+  for (const auto& c : cases) EXPECT_EQ(failure_of<DataInterface>(Input::Parsed, c.json), c.message) << c.json;
 }
 
 TEST(DataInterfaceReading, RepeatedTagInTextIsADuplicate) {
@@ -126,7 +128,7 @@ TEST(DataSpecReading, Refusals) {
       {R"({"card_refs": [{}]})", "data did not match any variant of untagged enum Ref"},
       {R"(7)", "invalid type: integer `7`, expected struct DataSpec"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_of<DataSpec>(c.json), c.message) << c.json;
+  for (const auto& c : cases) EXPECT_EQ(failure_of<DataSpec>(Input::Parsed, c.json), c.message) << c.json;
   EXPECT_EQ(read_data_spec(Json::parse(spec_with(R"(, "splits": {"a": {"label": "a", "strategy": ["Indices", []]}})")))
                 .splits.size(),
             1u);

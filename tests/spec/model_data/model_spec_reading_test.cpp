@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "read_failure.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::failure_of;
-using testing::read_json;
+using velk::testing::failure_of;
+using velk::testing::Input;
+using velk::testing::read_as;
+
 namespace mi = model_interface;
 
 constexpr const char* kSignature = R"({"inputs": [["x", "int8"]], "outputs": [["y", "float32"]]})";
@@ -19,26 +21,26 @@ std::string spec_with(const std::string& members) {
 }
 
 TEST(ModelInterfaceReading, EitherMemberOrderAndExtraMembers) {
-  const auto tag_first = read_json<ModelInterface>(R"({"kind": "Sklearn", "meta": {"framework_version": "1.4"}})");
+  const auto tag_first = read_as<ModelInterface>(Input::Parsed, R"({"kind": "Sklearn", "meta": {"framework_version": "1.4"}})");
   const auto meta_first =
-      read_json<ModelInterface>(R"({"meta": {"framework_version": "1.4", "u": [1]}, "other": 1, "kind": "Sklearn"})");
+      read_as<ModelInterface>(Input::Parsed, R"({"meta": {"framework_version": "1.4", "u": [1]}, "other": 1, "kind": "Sklearn"})");
   EXPECT_EQ(tag_first, meta_first);
   EXPECT_EQ(std::get<mi::SklearnMeta>(tag_first), (mi::SklearnMeta{"1.4", std::nullopt}));
   EXPECT_EQ(model_interface_kind(tag_first), "Sklearn");
-  EXPECT_EQ(read_json<ModelInterface>(R"(["Torch", {"framework_version": "2", "save_format": "Pickle"}])"),
-            read_json<ModelInterface>(R"({"kind": "Torch", "meta": ["2", null, "Pickle"]})"));
-  const auto torch = read_json<ModelInterface>(R"({"kind": {"Torch": null}, "meta": ["2", null, {"Pickle": null}]})");
+  EXPECT_EQ(read_as<ModelInterface>(Input::Parsed, R"(["Torch", {"framework_version": "2", "save_format": "Pickle"}])"),
+            read_as<ModelInterface>(Input::Parsed, R"({"kind": "Torch", "meta": ["2", null, "Pickle"]})"));
+  const auto torch = read_as<ModelInterface>(Input::Parsed, R"({"kind": {"Torch": null}, "meta": ["2", null, {"Pickle": null}]})");
   EXPECT_EQ(std::get<mi::TorchMeta>(torch).save_format, TorchSaveFormat::Pickle);
-  const auto held = read_json<ModelInterface>(R"({"meta": ["2", null, 1], "kind": "Tensorflow"})");
+  const auto held = read_as<ModelInterface>(Input::Parsed, R"({"meta": ["2", null, 1], "kind": "Tensorflow"})");
   EXPECT_EQ(std::get<mi::TensorflowMeta>(held).save_format, TensorflowSaveFormat::SavedModel);
 }
 
 TEST(ModelInterfaceReading, MetaRecordsWithOptionalMembers) {
-  const auto hf = std::get<mi::HuggingfaceMeta>(read_json<ModelInterface>(
+  const auto hf = std::get<mi::HuggingfaceMeta>(read_as<ModelInterface>(Input::Parsed, 
       R"({"kind": "Huggingface", "meta": {"framework_version": "4", "hf_task": "FillMask", "revision": null}})"));
   EXPECT_EQ(hf.hf_task, HfTask::FillMask);
   EXPECT_FALSE(hf.repo_id || hf.revision);
-  const auto custom = read_json<ModelInterface>(
+  const auto custom = read_as<ModelInterface>(Input::Parsed, 
       R"({"kind": "Custom", "meta": {"framework_version": "1", "loader_module": "m", "loader_class": "C",
           "extra": {"b": "2", "a": "1"}}})");
   EXPECT_EQ(record::write_value(custom).dump(),
@@ -86,7 +88,7 @@ TEST(ModelInterfaceReading, Refusals) {
   };
   for (const auto& c : cases) {
     if (std::string(c.message) == "read") continue;
-    EXPECT_EQ(failure_of<ModelInterface>(c.json), c.message) << c.json;
+    EXPECT_EQ(failure_of<ModelInterface>(Input::Parsed, c.json), c.message) << c.json;
   }
 }
 
@@ -127,7 +129,7 @@ TEST(ModelSpecReading, Refusals) {
       {R"([["Sklearn", ["1"]], "Other"])", "invalid length 2, expected struct ModelSpec with 5 elements"},
       {R"(true)", "invalid type: boolean `true`, expected struct ModelSpec"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_of<ModelSpec>(c.json), c.message) << c.json;
+  for (const auto& c : cases) EXPECT_EQ(failure_of<ModelSpec>(Input::Parsed, c.json), c.message) << c.json;
 }
 
 }  // namespace

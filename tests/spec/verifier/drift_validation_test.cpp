@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "spec/verifier/drift_validation.hpp"
-#include "read_outcome.hpp"
 
 namespace velk::spec {
 namespace {

@@ -7,7 +7,6 @@
 
 #include "spec/verifier/eval_plan.hpp"
 #include "spec/verifier/eval_validation.hpp"
-#include "read_outcome.hpp"
 
 namespace velk::spec {
 namespace {

@@ -4,30 +4,22 @@
 #include <vector>
 
 #include "spec/verifier/verification_binding.hpp"
-#include "read_outcome.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::OutcomeCase;
+using velk::testing::expect_outcomes;
+using velk::testing::ReadCase;
 
 constexpr const char* kVerifier = R"({"kind": "Verifier", "name": "quality", "version": "1.0.0"})";
-
-std::string outcome_of(const std::string& document) {
-  try {
-    static_cast<void>(read_verification_bindings(Json::parse(document)));
-    return "read";
-  } catch (const ReadError& error) {
-    return error.what();
-  }
-}
 
 std::string binding(std::string members) { return std::string("[{\"verifier\": ") + kVerifier + members + "}]"; }
 
 TEST(VerificationBindingTest, ReadingTable) {
   const std::string fields = "one of `verifier`, `runs_on`, `on_failure`";
   const std::string untagged_inline = "data did not match any variant of untagged enum InlineableRef";
-  const std::vector<OutcomeCase> cases = {
+  const std::vector<ReadCase> cases = {
       {binding(""), "read"},
       {binding(R"(, "runs_on": null, "on_failure": [])"), "read"},
       {binding(R"(, "on_failure": null)"), "invalid type: unit value, expected a sequence"},
@@ -46,7 +38,7 @@ TEST(VerificationBindingTest, ReadingTable) {
       {binding(R"(, "on_failure": [{"kind": "Operator", "name": "pager", "version": "1.0.0"}, "ops/page.yaml"])"),
        "read"},
   };
-  for (const auto& [document, outcome] : cases) EXPECT_EQ(outcome_of(document), outcome) << document;
+  expect_outcomes(read_verification_bindings, cases);
 }
 
 TEST(VerificationBindingTest, ReferenceForms) {
