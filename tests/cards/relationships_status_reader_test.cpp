@@ -86,7 +86,7 @@ TEST(RelationshipsReader, CardReferenceRules) {
   const std::string bad_version = member_failure("relationships", with_ref(R"({"kind":"Data","name":"abc","version":"1.0"})"));
   EXPECT_EQ(bad_version.rfind("invalid semantic version: ", 0), 0u) << bad_version;
   EXPECT_NE(json_failure(envelope_with_member("relationships", with_ref(R"(["Data","abc","1.0.0",null,null,1])"))),
-            "no error");
+            "read");
 }
 
 TEST(StatusReader, MembersAndArrayForm) {
