@@ -5,17 +5,13 @@
 #include <string>
 
 #include "base/error/read_error.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
 std::string failure_of(const Json& value) {
-  try {
-    read_execution_route(value);
-  } catch (const ReadError& error) {
-    return error.what();
-  }
-  return "no failure";
+  return velk::testing::outcome_of([&] { read_execution_route(value); });
 }
 
 TEST(ExecutionRoute, ReadsBothVariantsFromObjectsAndArrays) {

@@ -4,26 +4,17 @@
 
 #include "base/error/read_error.hpp"
 #include "spec/error/velk_problem.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
 std::string read_failure(const Json& value) {
-  try {
-    read_velk_problem(value);
-  } catch (const ReadError& error) {
-    return error.what();
-  }
-  return "no failure";
+  return velk::testing::outcome_of([&] { read_velk_problem(value); });
 }
 
 std::string parse_failure(std::string_view text) {
-  try {
-    parse_velk_problem(text);
-  } catch (const ReadError& error) {
-    return error.message();
-  }
-  return "no failure";
+  return velk::testing::outcome_of([&] { parse_velk_problem(text); }, velk::testing::Place::Dropped);
 }
 
 Json complete_document() {
@@ -132,12 +123,7 @@ TEST(ProblemDocumentReader, RefusesValuesThatAreNotRecords) {
 
 TEST(ProblemDocumentReader, TextFailuresCarryTheReadersTextsAndPlaces) {
   const auto failure_of = [](std::string_view text) {
-    try {
-      parse_velk_problem(text);
-    } catch (const ReadError& error) {
-      return std::string(error.what());
-    }
-    return std::string("no failure");
+    return velk::testing::outcome_of([&] { parse_velk_problem(text); });
   };
   EXPECT_EQ(failure_of(R"({"type": )"), "EOF while parsing a value at line 1 column 9");
   EXPECT_EQ(failure_of(R"({"status": 1e20})"),

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "spec/identity/card_ref_record.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
@@ -10,12 +11,7 @@ namespace {
 const std::string kUid = "01890a5d-ac96-774b-bcce-b302099a8057";
 
 std::string failure_of(const Json& value) {
-  try {
-    record::read_from_value<CardRef>(value);
-  } catch (const ReadError& error) {
-    return error.what();
-  }
-  return "read";
+  return velk::testing::outcome_of([&] { record::read_from_value<CardRef>(value); });
 }
 
 TEST(CardRefRecord, ReadsObjectAndArrayForms) {

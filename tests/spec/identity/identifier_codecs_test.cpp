@@ -4,6 +4,7 @@
 
 #include "base/record/record.hpp"
 #include "spec/identity/identifier_codecs.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
@@ -30,12 +31,7 @@ const record::RecordSpec& describe(record::Tag<ListedCard>) {
 const std::string kUid = "01890A5D-AC96-774B-BCCE-B302099A8057";
 
 std::string failure_of(const std::string& text) {
-  try {
-    record::read_from_text<ListedCard>(text);
-  } catch (const ReadError& error) {
-    return error.what();
-  }
-  return "read";
+  return velk::testing::failure_of<ListedCard>(velk::testing::Input::Text, text);
 }
 
 TEST(IdentifierMembers, ReadCheckedTextsUnchanged) {

@@ -5,6 +5,7 @@
 
 #include "base/record/record.hpp"
 #include "spec/identity/rule_codecs.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
@@ -27,12 +28,7 @@ const record::RecordSpec& describe(record::Tag<PricedUpload>) {
 }
 
 std::string failure_of(const std::string& text) {
-  try {
-    record::read_from_text<PricedUpload>(text);
-  } catch (const ReadError& error) {
-    return error.what();
-  }
-  return "read";
+  return velk::testing::failure_of<PricedUpload>(velk::testing::Input::Text, text);
 }
 
 TEST(RuleCodecs, StoreWhatTheRuleReturns) {
