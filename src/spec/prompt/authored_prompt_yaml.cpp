@@ -15,7 +15,7 @@ namespace {
 
 using yaml::Node;
 using yaml::YamlError;
-using Kind = yaml::ScalarValue::Kind;
+using ScalarKind = yaml::ScalarValue::Kind;
 
 std::string child_path(const std::string& path, std::string_view name) {
   return path.empty() ? std::string(name) : path + "." + std::string(name);
@@ -29,13 +29,13 @@ std::string_view found_kind(const Node& node) {
 bool is_null(const Node& node, const std::string& path) {
   if (!node.is_scalar()) return false;
   if (node.tag == yaml::kNullTag) {
-    if (yaml::resolve_scalar(node).kind != Kind::kNull) {
+    if (yaml::resolve_scalar(node).kind != ScalarKind::kNull) {
       throw YamlError(record::invalid_value(record::found_string(node.text), "null"), node.mark, path);
     }
     return true;
   }
   return node.tag.empty() && node.style == yaml::ScalarStyle::kPlain &&
-         yaml::resolve_plain_scalar(node.text).kind == Kind::kNull;
+         yaml::resolve_plain_scalar(node.text).kind == ScalarKind::kNull;
 }
 
 // A text member: any scalar as written; collections are left to the record

@@ -21,7 +21,7 @@ DataSpec base_spec(DataInterface interface = di::ParquetMeta{}) {
 
 DataSplit split(std::string label, SplitStrategy strategy) { return DataSplit{std::move(label), std::move(strategy)}; }
 
-std::optional<VelkError> outcome(const std::function<void()>& check) {
+std::optional<VelkError> data_check_outcome(const std::function<void()>& check) {
   try {
     check();
     return std::nullopt;
@@ -30,7 +30,7 @@ std::optional<VelkError> outcome(const std::function<void()>& check) {
   }
 }
 
-struct Case {
+struct DataCheckCase {
   const char* what;
   std::function<void(DataSpec&)> change;
   VelkErrorKind kind;
@@ -39,7 +39,7 @@ struct Case {
 };
 
 TEST(DataSpecCheck, EachRuleGivesItsPlatformError) {
-  const Case cases[] = {
+  const DataCheckCase cases[] = {
       {"empty schema of a tabular kind",
        [](DataSpec& s) {
          s.interface = di::PandasMeta{"2", ParquetCompression::Snappy};
@@ -108,7 +108,7 @@ TEST(DataSpecCheck, EachRuleGivesItsPlatformError) {
   for (const auto& c : cases) {
     DataSpec spec = base_spec();
     c.change(spec);
-    const auto error = outcome([&] { validate_data_spec(spec); });
+    const auto error = data_check_outcome([&] { validate_data_spec(spec); });
     ASSERT_TRUE(error.has_value()) << c.what;
     EXPECT_EQ(error->kind(), c.kind) << c.what;
     EXPECT_EQ(error->text(), c.text) << c.what;
@@ -143,7 +143,7 @@ TEST(DataSpecCheck, PassingSpecs) {
   for (std::size_t i = 0; i < std::size(passing); ++i) {
     DataSpec spec = base_spec();
     passing[i](spec);
-    const auto error = outcome([&] { validate_data_spec(spec); });
+    const auto error = data_check_outcome([&] { validate_data_spec(spec); });
     EXPECT_FALSE(error.has_value()) << i << ": " << (error ? error->text() : "");
   }
 }
@@ -153,14 +153,14 @@ TEST(DataSpecCheck, CardSplitColumnsRunOnlyTheColumnRules) {
   empty.schema.columns.clear();
   empty.splits["t"] = split("t", ColumnRule{"zz", SplitOp::Eq, ColValue(true)});
   empty.target_columns = {"zz"};
-  EXPECT_FALSE(outcome([&] { check_card_split_columns(empty); }).has_value());
+  EXPECT_FALSE(data_check_outcome([&] { check_card_split_columns(empty); }).has_value());
 
   DataSpec with_columns = base_spec();
   with_columns.stats.sha256 = "bad";
   with_columns.splits["x"] = split("y", RowIndices{-1});
-  EXPECT_FALSE(outcome([&] { check_card_split_columns(with_columns); }).has_value());
+  EXPECT_FALSE(data_check_outcome([&] { check_card_split_columns(with_columns); }).has_value());
   with_columns.target_columns = {"zz"};
-  EXPECT_EQ(outcome([&] { check_card_split_columns(with_columns); })->kind(), VelkErrorKind::DataTargetColumnUnknown);
+  EXPECT_EQ(data_check_outcome([&] { check_card_split_columns(with_columns); })->kind(), VelkErrorKind::DataTargetColumnUnknown);
 }
 
 TEST(DataSpecCheck, DebugTextEscapesQuotes) {
