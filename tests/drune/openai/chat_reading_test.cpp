@@ -10,7 +10,7 @@ namespace velk::drune {
 namespace {
 
 using testing::Case;
-using testing::expect_outcomes;
+using testing::expect_case_outcomes;
 
 // A chat body with these further members.
 std::string body(std::string_view members) {

@@ -10,7 +10,7 @@ namespace velk::drune {
 namespace {
 
 using testing::Case;
-using testing::expect_outcomes;
+using testing::expect_case_outcomes;
 
 std::string responses_with(std::string_view members) {
   return std::string(R"({"model":"m","input":"")") + (members.empty() ? "" : ",") + std::string(members) + "}";
