@@ -82,7 +82,7 @@ demo: setup
 # tree of their own; any finding fails the test that met it.
 sanitize: $(TEST_EXTRA)
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELK_SANITIZE=ON -DVELK_BUILD_TESTS=ON \
-	  -DVELK_BUILD_PYTHON=OFF -DVELK_BUILD_CLI=OFF -DPython_EXECUTABLE=$(PYTHON) >/dev/null
+	  -DVELK_BUILD_CLI=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR)
 	@UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SANITIZE_DIR) --output-on-failure
 
