@@ -14,16 +14,18 @@ TEST_EXTRA := $(VENV)/.test-extra
 PIP_INSTALL := $(PYTHON) -m pip install -q --disable-pip-version-check
 export PATH := $(CURDIR)/$(VENV)/bin:$(PATH)
 
-# Lets the configure runs of `make` and of pip share compiled objects, and
-# lets ccache serve sources compiled with the precompiled header.
+# Lets build trees in different folders share ccache's objects where their
+# sources are the same.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
 
 .PHONY: setup configure build python test test-native test-python check demo sanitize bench clean
 
-setup: $(BUILD_TOOLS)
+# The Debian packages first: they include python3-venv, which the venv needs.
+setup:
 	@scripts/setup
+	@$(MAKE) --no-print-directory $(BUILD_TOOLS)
 
 # The venv and the tools pip's build of the package uses (--no-build-isolation).
 $(BUILD_TOOLS):

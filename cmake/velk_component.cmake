@@ -14,12 +14,6 @@ function(velk_warnings target)
   endif()
 endfunction()
 
-# The JSON library and the record layer are parsed once per target, from a
-# precompiled header, instead of once per source (or unity batch).
-function(velk_precompile target)
-  target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> [["base/record/record.hpp"]] ${ARGN})
-endfunction()
-
 # velk_component(<name> DEPS <targets...>)
 # Builds src/<name>/**/*.cpp into the static library velk_<name>, and when tests
 # are on, tests/<name>/**/*.cpp into the executable velk_<name>_tests.
@@ -34,7 +28,6 @@ function(velk_component name)
     target_include_directories(velk_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(velk_${name} PUBLIC ${ARG_DEPS})
     velk_warnings(velk_${name})
-    velk_precompile(velk_${name})
   else()
     # Header-only so far.
     add_library(velk_${name} INTERFACE)
@@ -52,7 +45,6 @@ function(velk_component name)
       target_compile_definitions(velk_${name}_tests PRIVATE
         VELK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
       velk_warnings(velk_${name}_tests)
-      velk_precompile(velk_${name}_tests <gtest/gtest.h>)
       add_test(NAME ${name} COMMAND velk_${name}_tests --gtest_brief=1)
     endif()
   endif()
