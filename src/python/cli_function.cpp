@@ -1,6 +1,7 @@
 #include "python/cli_function.hpp"
 
 #include <cstdint>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ std::uint8_t run_velk_cli() {
   std::vector<std::string> args = read_sys_argv();
   const auto status = static_cast<std::uint8_t>(
       run_blocking_traced([args = std::move(args)] { return cli::run_cli(args); }));
+  // The command's output reaches standard output before the caller writes
+  // more: C's stdout is fully buffered when it is not a terminal.
+  std::cout.flush();
   return settle_command_status(status);
 }
 
