@@ -6,6 +6,7 @@
 
 #include "base/record/record.hpp"
 #include "spec/identity/card_ref.hpp"
+#include "spec/identity/card_ref_record.hpp"
 
 namespace velk::spec {
 
