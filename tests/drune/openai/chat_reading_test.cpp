@@ -10,7 +10,7 @@ namespace velk::drune {
 namespace {
 
 using testing::Case;
-using testing::expect_outcomes;
+using testing::expect_case_outcomes;
 
 // A chat body with these further members.
 std::string body(std::string_view members) {
@@ -26,7 +26,7 @@ const std::string kUntaggedContent = "data did not match any variant of untagged
 
 TEST(OpenAiChatReading, RequestMembers) {
   const std::string dup = "duplicate field `stream`";
-  expect_outcomes<OpenAiChatRequest>({
+  expect_case_outcomes<OpenAiChatRequest>({
       {"[]", "invalid type: sequence, expected struct OpenAiChatRequest"},
       {"5", "invalid type: integer `5`, expected struct OpenAiChatRequest"},
       {"{}", "missing field `model`"},
@@ -70,7 +70,7 @@ TEST(OpenAiChatReading, UnclaimedMembersLandInExtraInOrder) {
 
 TEST(OpenAiChatReading, Messages) {
   const std::string nine = R"(["user","hi",null,null,null,null,[],null,1])";
-  expect_outcomes<OpenAiChatRequest>({
+  expect_case_outcomes<OpenAiChatRequest>({
       {message("{}"), "missing field `role`"},
       {message(R"({"role":null})"), "invalid type: null, expected a string"},
       {message(R"({"role":"developer","content":null,"cache_control":{"x":[1]}})"), "read"},
@@ -125,7 +125,7 @@ TEST(OpenAiChatReading, ContentParts) {
   const auto parts = [](std::string_view part) {
     return message(std::string(R"({"role":"u","content":[)") + std::string(part) + "]}");
   };
-  expect_outcomes<OpenAiChatRequest>({
+  expect_case_outcomes<OpenAiChatRequest>({
       {parts(R"({"text":"a","type":"text"})"), "read"},
       {parts(R"({"type":0,"text":"a"})"), "read"},
       {parts(R"(["text","Hello"])"), "read"},
@@ -134,7 +134,7 @@ TEST(OpenAiChatReading, ContentParts) {
       {parts(R"({"type":"text","text":"a","cache_control":{}})"), kUntaggedContent},
   });
   // The part's own messages, read as a part or a part list by itself.
-  expect_outcomes<OpenAiContentPart>({
+  expect_case_outcomes<OpenAiContentPart>({
       {R"({"type":"text","text":"a","cache_control":{}})", "unknown field `cache_control`, expected `text`"},
       {R"({"type":"Text"})", "unknown variant `Text`, expected one of `text`, `image_url`, `input_audio`, `file`"},
       {R"({"type":"refusal","refusal":"x"})",
@@ -157,7 +157,7 @@ TEST(OpenAiChatReading, ContentParts) {
       {R"({"type":"text","type":"text","text":"a"})", "read", "duplicate field `type`", "duplicate field `type`"},
       {R"({"text":"a"})", "missing field `type`"},
   });
-  expect_outcomes<std::vector<OpenAiContentPart>>({
+  expect_case_outcomes<std::vector<OpenAiContentPart>>({
       {"[]", "read"},
       {R"({"type":"text"})", "invalid type: map, expected a sequence"},
   });
@@ -165,7 +165,7 @@ TEST(OpenAiChatReading, ContentParts) {
 
 TEST(OpenAiChatReading, Settings) {
   const std::string effort_list = "one of `none`, `minimal`, `low`, `medium`, `high`, `xhigh`";
-  expect_outcomes<OpenAiChatRequest>({
+  expect_case_outcomes<OpenAiChatRequest>({
       {body(R"("temperature":2,"n":0,"top_logprobs":1000,"seed":-5,"store":null)"), "read"},
       {body(R"("n":2.0)"), "invalid type: floating point `2.0`, expected u32"},
       {body(R"("n":-1)"), "invalid value: integer `-1`, expected u32"},
@@ -215,7 +215,7 @@ TEST(OpenAiChatReading, ToolsAndToolChoice) {
   const auto tool = [](std::string_view t) { return body(std::string(R"("tools":[)") + std::string(t) + "]"); };
   const auto choice = [](std::string_view c) { return body(std::string(R"("tool_choice":)") + std::string(c)); };
   const std::string untagged = "data did not match any variant of untagged enum OpenAiChatToolChoice";
-  expect_outcomes<OpenAiChatRequest>({
+  expect_case_outcomes<OpenAiChatRequest>({
       {tool(R"({"type":"function","function":{"name":"f"}})"), "read"},
       {tool(R"({"function":{"name":"f"},"type":"function"})"), "read"},
       {tool(R"(["function",{"name":"f"}])"), "read"},
@@ -283,7 +283,7 @@ TEST(OpenAiChatReading, ToolChoiceAlternativesInOrder) {
 TEST(OpenAiChatReading, ResponseFormat) {
   const auto format = [](std::string_view f) { return body(std::string(R"("response_format":)") + std::string(f)); };
   const std::string tags = "one of `text`, `json_object`, `json_schema`";
-  expect_outcomes<OpenAiChatRequest>({
+  expect_case_outcomes<OpenAiChatRequest>({
       {format(R"({"type":"text"})"), "read"},
       {format(R"({"type":"json_object","extra":1})"), "read"},
       {format(R"({"type":"json_schema","json_schema":{"name":"answer"}})"), "read"},

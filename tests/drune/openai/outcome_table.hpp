@@ -33,7 +33,7 @@ struct Case {
 };
 
 template <typename T>
-void expect_outcomes(const std::vector<Case>& cases) {
+void expect_case_outcomes(const std::vector<Case>& cases) {
   for (const auto& c : cases) {
     EXPECT_EQ(outcome<T>(Input::Parsed, c.input), c.parsed) << c.input;
     EXPECT_EQ(outcome<T>(Input::Buffered, c.input), c.buffered.empty() ? c.parsed : c.buffered) << c.input;

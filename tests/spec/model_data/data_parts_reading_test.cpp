@@ -11,7 +11,7 @@ namespace {
 using testing::failure_of;
 using testing::read_json;
 
-struct Failure {
+struct PartsFailure {
   const char* json;
   const char* message;
 };
@@ -45,7 +45,7 @@ TEST(SplitStrategyReading, FormsReadAlike) {
 }
 
 TEST(SplitStrategyReading, Refusals) {
-  const Failure cases[] = {
+  const PartsFailure cases[] = {
       {R"({"kind": "IndexRange", "value": [0, 10]})",
        "invalid type: sequence, expected struct variant SplitStrategy::IndexRange"},
       {R"({"kind": "Column", "value": "age"})",
@@ -99,7 +99,7 @@ TEST(DataStatsReading, RangesAndDefaults) {
   EXPECT_EQ(read_json<DataStats>(R"({"byte_count": 0, "sha256": "x"})"), (DataStats{{}, {}, 0, "x"}));
   EXPECT_EQ(read_json<DataStats>(R"([7, 4294967295, 18446744073709551615, "x"])"),
             (DataStats{7, 4294967295u, 18446744073709551615u, "x"}));
-  const Failure cases[] = {
+  const PartsFailure cases[] = {
       {R"({"col_count": 4294967296, "byte_count": 1, "sha256": "x"})",
        "invalid value: integer `4294967296`, expected u32"},
       {R"({"row_count": -1, "byte_count": 1, "sha256": "x"})", "invalid value: integer `-1`, expected u64"},
@@ -119,7 +119,7 @@ TEST(SqlLogicReading, NamesFollowTheShortNameRule) {
   EXPECT_EQ(read_json<SqlLogic>(R"({"queries": {}, "default_query": null})"), SqlLogic{});
   EXPECT_EQ(read_json<SqlLogic>(R"([{}])"), SqlLogic{});
   const std::string long_name(65, 'q');
-  const Failure cases[] = {
+  const PartsFailure cases[] = {
       {R"({})", "missing field `queries`"},
       {R"({"queries": {"q": 1}})", "invalid type: integer `1`, expected a string"},
       {R"({"queries": {"1q": "select 1"}})", kIdentifierMessage},

@@ -203,21 +203,21 @@ TEST(JsonSchemaTable, ExpansionThroughReferencesIsBounded) {
     return Json{{"type", "object"}, {"properties", {{"a", {{"$ref", next}}}, {"b", {{"$ref", next}}}}}};
   };
   std::string failure;
-  EXPECT_LT(testing::seconds_taken([&] { failure = failure_of(chained_document(40, doubled)); }),
-            testing::kLinearBoundSeconds);
+  EXPECT_LT(velk::testing::seconds_taken([&] { failure = failure_of(chained_document(40, doubled)); }),
+            velk::testing::kLinearBoundSeconds);
   EXPECT_EQ(failure, "schema expands to more than 100000 subschemas through $ref");
   // 100,000 properties that each follow a chain of 100 references.
   Json document = chained_document(100, [](const std::string& next) { return Json{{"$ref", next}}; });
   for (int i = 0; i < 100000; ++i) document["properties"]["q" + std::to_string(i)] = {{"$ref", reference_to(0)}};
-  EXPECT_LT(testing::seconds_taken([&] { failure = failure_of(document); }), testing::kLinearBoundSeconds);
+  EXPECT_LT(velk::testing::seconds_taken([&] { failure = failure_of(document); }), velk::testing::kLinearBoundSeconds);
   EXPECT_EQ(failure, "schema expands to more than 100000 subschemas through $ref");
 }
 
 TEST(JsonSchemaTable, LongReferenceChainResolvesInLinearTime) {
   const Json document = chained_document(12000, [](const std::string& next) { return Json{{"$ref", next}}; });
   ArrowSchema schema;
-  EXPECT_LT(testing::seconds_taken([&] { schema = table_schema_from_json_schema(document); }),
-            testing::kLinearBoundSeconds);
+  EXPECT_LT(velk::testing::seconds_taken([&] { schema = table_schema_from_json_schema(document); }),
+            velk::testing::kLinearBoundSeconds);
   ASSERT_EQ(schema.fields.size(), 1u);
   EXPECT_EQ(schema.fields[0].name, "p");
 }
