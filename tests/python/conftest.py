@@ -50,3 +50,27 @@ def boundary():
     """The error mapping, utility errors, route reader and interrupt rule."""
     directory = _directory("VELK_BOUNDARY_PROBE_DIR", "python_boundary_probe")
     return _load("_velk_boundary_probe", directory, "VELK_BOUNDARY_PROBE_DIR")
+
+
+FAKES = pathlib.Path(__file__).resolve().parents[1] / "fakes"
+
+
+@pytest.fixture
+def fake_peer():
+    """Starts loopback peers (tests/fakes) for one test: `fake_peer(dialect="echo", ...)`
+    gives a running FakePeer; every peer started is stopped when the test ends."""
+    sys.path.insert(0, str(FAKES))
+    try:
+        from fake_peer import FakePeer
+    finally:
+        sys.path.remove(str(FAKES))
+    peers = []
+
+    def start(**options):
+        peer = FakePeer(**options)
+        peers.append(peer)
+        return peer
+
+    yield start
+    for peer in peers:
+        peer.stop()

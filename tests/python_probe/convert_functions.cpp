@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/runtime/runtime.hpp"
 #include "base/runtime/shared_runtime.hpp"
+#include "base/runtime/task.hpp"
 #include "base/runtime/trace_scope.hpp"
 #include "base/text/hex.hpp"
 #include "python/binding/binding.hpp"
@@ -155,14 +155,28 @@ Ref call_wrapper(std::string wrapper, Ref target, Ref first, Ref second) {
 // The trace context the operation of a blocking call runs with, and the one
 // a task it spawns runs with, each as (trace id hex, span id hex, flags,
 // trace state) or None.
+using SeenContext = std::optional<runtime::SpanContext>;
+
+SeenContext seen_context() {
+  const runtime::TraceContext& context = runtime::current_trace_context();
+  return context ? SeenContext(*context) : std::nullopt;
+}
+
+runtime::Task<SeenContext> context_after_a_wait() {
+  co_await runtime::sleep_for(std::chrono::milliseconds(1));
+  co_return seen_context();
+}
+
+runtime::Task<std::pair<SeenContext, SeenContext>> contexts_of_operation_and_task() {
+  SeenContext in_operation = seen_context();
+  SeenContext in_task =
+      co_await asio::co_spawn(co_await asio::this_coro::executor, context_after_a_wait(), asio::use_awaitable);
+  co_return std::pair<SeenContext, SeenContext>(in_operation, in_task);
+}
+
 Ref trace_seen_in_blocking_call() {
-  using Seen = std::optional<runtime::SpanContext>;
-  const auto [inside, spawned] = python::run_blocking_traced([] {
-    Seen in_operation = runtime::current_trace_context();
-    Seen in_task = runtime::Runtime::current()->spawn([] { return runtime::current_trace_context(); }).get();
-    return std::pair<Seen, Seen>(in_operation, in_task);
-  });
-  auto as_python = [](const Seen& seen) -> Ref {
+  const auto [inside, spawned] = python::run_blocking_traced(contexts_of_operation_and_task());
+  auto as_python = [](const SeenContext& seen) -> Ref {
     if (!seen) return Ref::borrow(Py_None);
     Ref trace_id = python::to_python(text::to_hex_lower(seen->trace_id));
     Ref span_id = python::to_python(text::to_hex_lower(seen->span_id));
@@ -175,52 +189,52 @@ Ref trace_seen_in_blocking_call() {
   return Ref::checked(PyTuple_Pack(2, first.get(), second.get()));
 }
 
-// Blocks for the given time on the shared runtime; answers the runtime's
-// worker count.
-std::int64_t blocking_sleep(double seconds) {
-  return python::run_blocking_traced([seconds] {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    return static_cast<std::int64_t>(runtime::Runtime::current()->worker_count());
-  });
+runtime::Task<std::int64_t> sleep_then_count_workers(double seconds) {
+  co_await runtime::sleep_for(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)));
+  co_return static_cast<std::int64_t>(runtime::shared_runtime().worker_count());
 }
 
-void blocking_failure(std::string message) {
-  python::run_blocking_traced([&]() -> int {
-    throw spec::VelkError(spec::VelkErrorKind::Validation, message, Json{{"field", "probe"}});
-  });
+// Waits for the given time on the shared runtime's timer; answers the
+// runtime's worker count.
+std::int64_t blocking_sleep(double seconds) { return python::run_blocking_traced(sleep_then_count_workers(seconds)); }
+
+runtime::Task<void> fail_with(std::string message) {
+  throw spec::VelkError(spec::VelkErrorKind::Validation, message, Json{{"field", "probe"}});
+  co_return;
 }
 
-// Calls the callable from a worker of the shared runtime, as native work
+void blocking_failure(std::string message) { python::run_blocking_traced(fail_with(std::move(message))); }
+
+// Calls the callable on a worker of the shared runtime, as native work
 // calling back into Python does, and answers "<type name>: <text>" of what it
 // raised (None when it returned).
+runtime::Task<std::optional<std::string>> call_on_worker(PyObject* callable) {
+  PyGILState_STATE state = PyGILState_Ensure();
+  std::optional<std::string> text;
+  {
+    python::EntryScope entry;
+    Ref result = Ref::steal(PyObject_CallNoArgs(callable));
+    if (!result) {
+      PyObject* type = nullptr;
+      PyObject* value = nullptr;
+      PyObject* traceback = nullptr;
+      PyErr_Fetch(&type, &value, &traceback);
+      PyErr_NormalizeException(&type, &value, &traceback);
+      Ref text_object = Ref::steal(PyObject_Str(value));
+      text = python::type_name(value) + ": " +
+             (text_object ? std::string(python::utf8_view(text_object.get())) : "<no text>");
+      Py_XDECREF(type);
+      Py_XDECREF(value);
+      Py_XDECREF(traceback);
+    }
+  }
+  PyGILState_Release(state);
+  co_return text;
+}
+
 Ref call_from_runtime_worker(Ref callable) {
-  std::optional<std::string> raised = python::run_blocking_traced([&] {
-    return runtime::Runtime::current()
-        ->spawn([&]() -> std::optional<std::string> {
-          PyGILState_STATE state = PyGILState_Ensure();
-          std::optional<std::string> text;
-          {
-            python::EntryScope entry;
-            Ref result = Ref::steal(PyObject_CallNoArgs(callable.get()));
-            if (!result) {
-              PyObject* type = nullptr;
-              PyObject* value = nullptr;
-              PyObject* traceback = nullptr;
-              PyErr_Fetch(&type, &value, &traceback);
-              PyErr_NormalizeException(&type, &value, &traceback);
-              Ref text_object = Ref::steal(PyObject_Str(value));
-              text = python::type_name(value) + ": " +
-                     (text_object ? std::string(python::utf8_view(text_object.get())) : "<no text>");
-              Py_XDECREF(type);
-              Py_XDECREF(value);
-              Py_XDECREF(traceback);
-            }
-          }
-          PyGILState_Release(state);
-          return text;
-        })
-        .get();
-  });
+  std::optional<std::string> raised = python::run_blocking_traced(call_on_worker(callable.get()));
   return python::to_python(std::move(raised));
 }
 

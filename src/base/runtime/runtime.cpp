@@ -1,6 +1,12 @@
 #include "base/runtime/runtime.hpp"
 
-#include <algorithm>
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "base/runtime/runtime_error.hpp"
 
@@ -8,72 +14,91 @@ namespace velk::runtime {
 
 namespace {
 
-thread_local Runtime* driven_runtime = nullptr;
+thread_local Runtime* worker_of = nullptr;
+thread_local asio::io_context* worker_context = nullptr;
+
+std::atomic<std::uint64_t> runtimes_built{0};
 
 }  // namespace
 
-Runtime* Runtime::current() noexcept { return driven_runtime; }
+// One worker: a thread and the I/O context only it runs (so the context
+// takes no locks for handing work between threads).
+struct Worker {
+  asio::io_context context{1};
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> keep_running{context.get_executor()};
+  std::thread thread;
+};
 
-Runtime::DrivingScope::DrivingScope(Runtime& runtime) {
-  if (driven_runtime != nullptr) {
-    throw RuntimeFault("cannot block on the runtime from a thread that is already driving it");
+struct Runtime::State {
+  // Tells this runtime from one built later at the same address.
+  const std::uint64_t serial = ++runtimes_built;
+  std::vector<std::unique_ptr<Worker>> workers;
+  std::atomic<std::size_t> next{0};
+
+  void stop() noexcept {
+    for (auto& worker : workers) {
+      worker->keep_running.reset();
+      worker->context.stop();
+    }
+    for (auto& worker : workers) {
+      if (worker->thread.joinable()) worker->thread.join();
+    }
   }
-  driven_runtime = &runtime;
-}
+};
 
-Runtime::DrivingScope::~DrivingScope() { driven_runtime = nullptr; }
-
-Runtime::Runtime(std::size_t worker_count) {
-  workers_.reserve(worker_count);
+Runtime::Runtime(std::size_t worker_count) : state_(std::make_unique<State>()) {
+  state_->workers.reserve(worker_count);
   try {
-    for (std::size_t i = 0; i < worker_count; ++i) workers_.emplace_back([this] { work(); });
+    for (std::size_t i = 0; i < worker_count; ++i) {
+      Worker& worker = *state_->workers.emplace_back(std::make_unique<Worker>());
+      worker.thread = std::thread([this, &worker] {
+        worker_of = this;
+        worker_context = &worker.context;
+        worker.context.run();
+      });
+    }
   } catch (...) {
-    stop();
+    state_->stop();
     throw;
   }
 }
 
-Runtime::~Runtime() { stop(); }
-
-void Runtime::stop() noexcept {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
-  workers_.clear();
+Runtime::~Runtime() {
+  state_->stop();
+  // Tasks still pending are destroyed with their contexts, all at once, after
+  // every worker has stopped: a task may hold work of another worker.
+  state_->workers.clear();
 }
 
-void Runtime::enqueue(Clock::time_point when, std::function<void()> run) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    timers_.push_back(Timer{when, next_sequence_++, std::move(run)});
-    std::push_heap(timers_.begin(), timers_.end(), &later_first);
-  }
-  // The woken worker re-reads the earliest time, which may have moved forward.
-  wake_.notify_one();
+std::size_t Runtime::worker_count() const noexcept { return state_->workers.size(); }
+
+asio::io_context& Runtime::context(std::size_t index) noexcept { return state_->workers[index]->context; }
+
+asio::io_context& Runtime::next_context() noexcept {
+  const std::size_t turn = state_->next.fetch_add(1, std::memory_order_relaxed);
+  return state_->workers[turn % state_->workers.size()]->context;
 }
 
-void Runtime::work() {
-  driven_runtime = this;
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (!stopping_) {
-    if (timers_.empty()) {
-      wake_.wait(lock);
-      continue;
-    }
-    const Clock::time_point when = timers_.front().when;
-    if (Clock::now() < when) {
-      wake_.wait_until(lock, when);
-      continue;
-    }
-    std::pop_heap(timers_.begin(), timers_.end(), &later_first);
-    std::function<void()> run = std::move(timers_.back().run);
-    timers_.pop_back();
-    lock.unlock();
-    run();
-    lock.lock();
+asio::io_context& Runtime::context_for_new_task() noexcept {
+  if (worker_of == this) return *worker_context;
+  // Another thread keeps to the worker it was first given, so that its
+  // successive calls find the connections and caches of that worker.
+  thread_local std::uint64_t given_by = 0;
+  thread_local asio::io_context* given = nullptr;
+  if (given_by != state_->serial) {
+    given = &next_context();
+    given_by = state_->serial;
+  }
+  return *given;
+}
+
+Runtime* Runtime::current() noexcept { return worker_of; }
+
+asio::io_context* Runtime::current_context() noexcept { return worker_context; }
+
+void refuse_blocking_on_worker() {
+  if (worker_of != nullptr) {
+    throw RuntimeFault("cannot block on the runtime from a thread that is already driving it");
   }
 }
 

@@ -4,13 +4,18 @@ namespace velk::runtime {
 
 namespace {
 
-thread_local std::optional<SpanContext> installed_context;
+thread_local TraceContext installed_context;
 
 }  // namespace
 
-const std::optional<SpanContext>& current_trace_context() noexcept { return installed_context; }
+TraceContext make_trace_context(std::optional<SpanContext> span) {
+  if (!span) return nullptr;
+  return std::make_shared<const SpanContext>(std::move(*span));
+}
 
-TraceScope::TraceScope(std::optional<SpanContext> context) : previous_(std::move(installed_context)) {
+const TraceContext& current_trace_context() noexcept { return installed_context; }
+
+TraceScope::TraceScope(TraceContext context) noexcept : previous_(std::move(installed_context)) {
   installed_context = std::move(context);
 }
 

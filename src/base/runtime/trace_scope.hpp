@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -7,32 +8,29 @@
 
 namespace velk::runtime {
 
-// The trace context of the work running on this thread: the span whose
-// trace outgoing requests carry, or none. Tasks spawned on a runtime take the
-// context of their spawner with them, so it behaves as a task-local value.
-const std::optional<SpanContext>& current_trace_context() noexcept;
+// The trace context of a piece of work: the span whose trace outgoing
+// requests carry, or null for none. Shared and immutable, so that every task
+// and every resumption of a task can carry it without copying the span.
+using TraceContext = std::shared_ptr<const SpanContext>;
+
+TraceContext make_trace_context(std::optional<SpanContext> span);
+
+// The trace context of the work running on this thread. Tasks on the runtime
+// install the context of their spawner each time they resume, so it behaves
+// as a task-local value.
+const TraceContext& current_trace_context() noexcept;
 
 // Installs a trace context for the lifetime of the object and restores the
 // previous one on every way out of the scope.
 class TraceScope {
  public:
-  explicit TraceScope(std::optional<SpanContext> context);
+  explicit TraceScope(TraceContext context) noexcept;
   ~TraceScope();
   TraceScope(const TraceScope&) = delete;
   TraceScope& operator=(const TraceScope&) = delete;
 
  private:
-  std::optional<SpanContext> previous_;
+  TraceContext previous_;
 };
-
-// Wraps an operation so that it runs with the given trace context installed;
-// its result passes through unchanged.
-template <class Operation>
-auto trace_context_scope(std::optional<SpanContext> context, Operation&& operation) {
-  return [context = std::move(context), operation = std::forward<Operation>(operation)]() mutable -> decltype(auto) {
-    TraceScope scope(std::move(context));
-    return operation();
-  };
-}
 
 }  // namespace velk::runtime

@@ -21,14 +21,14 @@ using velk::testing::outcome_of;
 using velk::testing::read_as;
 
 template <typename T>
-T read_yaml(std::string_view text) {
+T read_flattened_yaml(std::string_view text) {
   yaml::DocumentStream stream(text);
   return read_from_yaml<T>(*stream.next(), YamlScalars::AsWritten);
 }
 
 template <typename T>
-std::string yaml_failure(std::string_view text) {
-  return outcome_of([&] { static_cast<void>(read_yaml<T>(text)); });
+std::string flattened_yaml_failure(std::string_view text) {
+  return outcome_of([&] { static_cast<void>(read_flattened_yaml<T>(text)); });
 }
 
 TEST(FlattenedUnion, ReadsWhateverTheMemberOrder) {
@@ -44,9 +44,9 @@ TEST(FlattenedUnion, ReadsWhateverTheMemberOrder) {
     EXPECT_EQ(read_as<Sheet>(input, R"({"radius":0.5,"name":"s","kind":"circle","title":"t"})"),
               (Sheet{"s", Drawing{"t", Circle{0.5}, std::nullopt}}));
   }
-  EXPECT_EQ(read_yaml<Drawing>("title: 1.5\nkind: square\nside: 2\ncolour: red\nlayer: 3\n"),
+  EXPECT_EQ(read_flattened_yaml<Drawing>("title: 1.5\nkind: square\nside: 2\ncolour: red\nlayer: 3\n"),
             (Drawing{"1.5", Square{2, "red"}, 3}));
-  EXPECT_EQ(read_yaml<Sheet>("kind: circle\nname: s\nradius: 2\n"), (Sheet{"s", Drawing{std::nullopt, Circle{2}, {}}}));
+  EXPECT_EQ(read_flattened_yaml<Sheet>("kind: circle\nname: s\nradius: 2\n"), (Sheet{"s", Drawing{std::nullopt, Circle{2}, {}}}));
 }
 
 TEST(FlattenedUnion, RecordFailuresComeBeforeTheUnions) {
@@ -72,14 +72,14 @@ TEST(FlattenedUnion, RecordFailuresComeBeforeTheUnions) {
       {R"(["t","circle",1])", "invalid type: sequence, expected struct Drawing at line 1 column 0",
        "invalid type: sequence, expected struct Drawing", "invalid type: sequence, expected struct Drawing"},
   });
-  EXPECT_EQ(yaml_failure<Drawing>("kind: circle\ntitle: [x]\n"),
+  EXPECT_EQ(flattened_yaml_failure<Drawing>("kind: circle\ntitle: [x]\n"),
             "title: invalid type: sequence, expected a string at line 2 column 8");
   // The union's failures are placed at the start of the record's mapping.
-  EXPECT_EQ(yaml_failure<std::vector<Drawing>>("- kind: blank\n- title: t\n"),
+  EXPECT_EQ(flattened_yaml_failure<std::vector<Drawing>>("- kind: blank\n- title: t\n"),
             "[1]: missing field `kind` at line 2 column 3");
-  EXPECT_EQ(yaml_failure<std::vector<Drawing>>("- kind: circle\n  radius: 1\n  edge: 2\n"),
+  EXPECT_EQ(flattened_yaml_failure<std::vector<Drawing>>("- kind: circle\n  radius: 1\n  edge: 2\n"),
             "[0]: unknown field `edge`, expected `radius` at line 1 column 3");
-  EXPECT_EQ(yaml_failure<Drawing>("- circle\n"), "invalid type: sequence, expected struct Drawing");
+  EXPECT_EQ(flattened_yaml_failure<Drawing>("- circle\n"), "invalid type: sequence, expected struct Drawing");
 }
 
 TEST(FlattenedUnion, WrittenAtTheRecordsLevelInDeclarationOrder) {

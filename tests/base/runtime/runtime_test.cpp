@@ -2,144 +2,185 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/system_error.hpp>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <filesystem>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/runtime/run_capped.hpp"
 #include "base/runtime/runtime_error.hpp"
+#include "base/runtime/task.hpp"
 #include "base/runtime/trace_scope.hpp"
 
 namespace velk::runtime {
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
-SpanContext span_with_trace_state(std::string trace_state) {
+TraceContext span_with_trace_state(std::string trace_state) {
   SpanContext context;
   context.trace_id[0] = 0xab;
   context.span_id[7] = 0x01;
   context.trace_flags = 1;
   context.trace_state = std::move(trace_state);
-  return context;
+  return make_trace_context(context);
 }
 
-TEST(Runtime, SpawnedTasksRunOnWorkersAndHandBackResultsAndErrors) {
+std::size_t thread_count() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+Task<std::thread::id> worker_thread_id() { co_return std::this_thread::get_id(); }
+
+Task<int> failing_operation() {
+  throw std::runtime_error("operation failed");
+  co_return 0;
+}
+
+TEST(Runtime, BlockOnRunsTheOperationOnAWorkerAndHandsBackItsResultOrError) {
   Runtime runtime(2);
   EXPECT_EQ(runtime.worker_count(), 2u);
-  const std::thread::id caller = std::this_thread::get_id();
-  auto on_worker = runtime.spawn([&] { return std::this_thread::get_id() != caller && Runtime::current() == &runtime; });
-  auto failing = runtime.spawn([]() -> int { throw std::runtime_error("task failed"); });
-  EXPECT_TRUE(on_worker.get());
-  EXPECT_THROW(failing.get(), std::runtime_error);
+  EXPECT_NE(block_on(runtime, worker_thread_id()), std::this_thread::get_id());
+  EXPECT_EQ(Runtime::current(), nullptr);
+  EXPECT_THROW(block_on(runtime, failing_operation()), std::runtime_error);
 }
 
-TEST(Runtime, EveryWorkerRunsATaskAtTheSameTime) {
-  constexpr std::size_t kWorkers = 4;
-  Runtime runtime(kWorkers);
-  std::mutex mutex;
-  std::condition_variable all_arrived;
-  std::size_t arrived = 0;
-  std::vector<std::future<bool>> tasks;
-  for (std::size_t i = 0; i < kWorkers; ++i) {
-    tasks.push_back(runtime.spawn([&] {
-      std::unique_lock<std::mutex> lock(mutex);
-      ++arrived;
-      all_arrived.notify_all();
-      // Only true when every task is running at once.
-      return all_arrived.wait_for(lock, 10s, [&] { return arrived == kWorkers; });
-    }));
+Task<bool> refused_on_worker(Runtime& runtime) {
+  try {
+    block_on(runtime, worker_thread_id());
+  } catch (const RuntimeFault& fault) {
+    co_return std::string(fault.what()) == "cannot block on the runtime from a thread that is already driving it";
   }
-  for (auto& task : tasks) EXPECT_TRUE(task.get());
+  co_return false;
 }
 
-TEST(Runtime, TimersStartTasksInTimeOrderAndNotBeforeTheirTime) {
+TEST(Runtime, BlockOnIsRefusedOnAWorkerThreadAndTheRuntimeKeepsWorking) {
   Runtime runtime(1);
-  std::mutex mutex;
-  std::vector<std::string> order;
-  const auto start = Runtime::Clock::now();
-  auto record = [&](std::string name) {
-    return [&, name] {
-      std::lock_guard<std::mutex> lock(mutex);
-      order.push_back(name);
-      return Runtime::Clock::now() - start;
-    };
+  EXPECT_TRUE(block_on(runtime, refused_on_worker(runtime)));
+  EXPECT_NE(block_on(runtime, worker_thread_id()), std::thread::id());
+}
+
+Task<Clock::duration> sleep_and_measure(std::chrono::milliseconds duration) {
+  const auto start = Clock::now();
+  co_await sleep_for(duration);
+  co_return Clock::now() - start;
+}
+
+TEST(Runtime, ManyWaitingTasksShareTheWorkersWithoutAThreadEach) {
+  Runtime runtime(2);
+  const std::size_t threads_before = thread_count();
+  std::vector<Task<Clock::duration>> sleepers;
+  for (int i = 0; i < 200; ++i) sleepers.push_back(sleep_and_measure(50ms));
+  const auto results = block_on(runtime, run_capped(std::move(sleepers), 200, 10s));
+  EXPECT_EQ(thread_count(), threads_before);
+  for (const auto& each : results) {
+    ASSERT_EQ(each.outcome, RunOutcome::Completed);
+    EXPECT_GE(*each.value, 50ms);
+  }
+}
+
+Task<std::vector<TraceContext>> contexts_across_waits() {
+  std::vector<TraceContext> seen{current_trace_context()};
+  for (int i = 0; i < 5; ++i) {
+    co_await sleep_for(1ms);
+    seen.push_back(current_trace_context());
+  }
+  auto child = []() -> Task<TraceContext> {
+    co_await sleep_for(1ms);
+    co_return current_trace_context();
   };
-  auto late = runtime.spawn_at(start + 120ms, record("late"));
-  auto early = runtime.spawn_at(start + 40ms, record("early"));
-  auto now = runtime.spawn(record("now"));
-  now.get();
-  EXPECT_GE(early.get(), 40ms);
-  EXPECT_GE(late.get(), 120ms);
-  EXPECT_EQ(order, (std::vector<std::string>{"now", "early", "late"}));
+  seen.push_back(co_await asio::co_spawn(co_await asio::this_coro::executor, child(), asio::use_awaitable));
+  co_return seen;
 }
 
-TEST(Runtime, TasksCarryTheTraceContextOfTheirSpawner) {
-  Runtime runtime(1);
-  const SpanContext span = span_with_trace_state("vendor=1");
-  std::future<std::optional<SpanContext>> seen;
+TEST(Runtime, TheCallersTraceContextFollowsTheOperationAcrossWaitsAndIntoSpawnedTasks) {
+  Runtime runtime(4);
+  const TraceContext span = span_with_trace_state("vendor=1");
+  std::vector<TraceContext> seen;
   {
     TraceScope scope(span);
-    seen = runtime.spawn([] { return current_trace_context(); });
+    seen = block_on(runtime, contexts_across_waits());
+    EXPECT_EQ(current_trace_context(), span);
   }
-  EXPECT_EQ(seen.get(), span);
-  EXPECT_EQ(current_trace_context(), std::nullopt);
-  // The worker is back to no context once the task has ended.
-  EXPECT_EQ(runtime.spawn([] { return current_trace_context(); }).get(), std::nullopt);
+  ASSERT_EQ(seen.size(), 7u);
+  for (const TraceContext& each : seen) EXPECT_EQ(each, span);
+  EXPECT_EQ(current_trace_context(), nullptr);
+  // Without a context on the caller, the operation has none either.
+  for (const TraceContext& each : block_on(runtime, contexts_across_waits())) EXPECT_EQ(each, nullptr);
 }
 
-TEST(Runtime, TraceContextScopeInstallsAndRestores) {
-  const SpanContext outer = span_with_trace_state("outer=1");
-  const SpanContext inner = span_with_trace_state("");
+TEST(Runtime, TraceScopeInstallsAndRestores) {
+  const TraceContext outer = span_with_trace_state("outer=1");
   TraceScope scope(outer);
-  auto wrapped = trace_context_scope(inner, [] { return current_trace_context(); });
-  EXPECT_EQ(wrapped(), inner);
-  EXPECT_EQ(current_trace_context(), outer);
-  EXPECT_THROW(trace_context_scope(std::nullopt, []() -> int { throw std::runtime_error("x"); })(),
-               std::runtime_error);
-  EXPECT_EQ(current_trace_context(), outer);
-}
-
-TEST(Runtime, BlockOnRunsOnTheCallingThreadAndRefusesNesting) {
-  Runtime runtime(1);
-  const std::thread::id caller = std::this_thread::get_id();
-  EXPECT_EQ(Runtime::current(), nullptr);
-  const bool on_caller = runtime.block_on([&] {
-    EXPECT_EQ(Runtime::current(), &runtime);
-    EXPECT_THROW(runtime.block_on([] { return 0; }), RuntimeFault);
-    return std::this_thread::get_id() == caller;
-  });
-  EXPECT_TRUE(on_caller);
-  EXPECT_EQ(Runtime::current(), nullptr);
-  // A task that blocks from a worker is refused too; the worker keeps working.
-  auto from_worker = runtime.spawn([&] { return runtime.block_on([] { return 1; }); });
-  EXPECT_THROW(from_worker.get(), RuntimeFault);
-  EXPECT_EQ(runtime.spawn([] { return 2; }).get(), 2);
-}
-
-TEST(Runtime, BlockOnLetsTheOperationWaitForSpawnedTasks) {
-  Runtime runtime(2);
-  const int sum = runtime.block_on([&] {
-    auto a = Runtime::current()->spawn([] { return 20; });
-    auto b = Runtime::current()->spawn_at(Runtime::Clock::now() + 5ms, [] { return 22; });
-    return a.get() + b.get();
-  });
-  EXPECT_EQ(sum, 42);
-}
-
-TEST(Runtime, DestructionDropsTimersThatHaveNotStarted) {
-  std::atomic<bool> ran{false};
-  std::future<void> pending;
   {
-    Runtime runtime(1);
-    pending = runtime.spawn_at(Runtime::Clock::now() + 1h, [&] { ran = true; });
+    TraceScope inner(span_with_trace_state(""));
+    EXPECT_EQ(current_trace_context()->trace_state, "");
   }
-  EXPECT_FALSE(ran);
-  EXPECT_THROW(pending.get(), std::future_error);
+  EXPECT_EQ(current_trace_context(), outer);
+  EXPECT_EQ(make_trace_context(std::nullopt), nullptr);
+}
+
+Task<void> wait_for_an_hour(std::promise<std::string>& ended) {
+  try {
+    co_await sleep_for(1h);
+    ended.set_value("finished");
+  } catch (const asio::system_error& error) {
+    ended.set_value(error.code() == asio::error::operation_aborted ? "cancelled" : "failed");
+  }
+}
+
+TEST(Runtime, DroppingASpawnedTaskCancelsItsWait) {
+  Runtime runtime(2);
+  std::promise<std::string> ended;
+  {
+    TaskHandle handle = spawn(runtime, wait_for_an_hour(ended));
+  }
+  auto outcome = ended.get_future();
+  ASSERT_EQ(outcome.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(outcome.get(), "cancelled");
+}
+
+Task<void> wait_briefly(std::promise<TraceContext>& ended) {
+  co_await sleep_for(20ms);
+  ended.set_value(current_trace_context());
+}
+
+TEST(Runtime, ADetachedTaskRunsToItsEndWithItsSpawnersTraceContext) {
+  Runtime runtime(1);
+  const TraceContext span = span_with_trace_state("detached=1");
+  std::promise<TraceContext> ended;
+  {
+    TraceScope scope(span);
+    spawn(runtime, wait_briefly(ended)).detach();
+  }
+  auto outcome = ended.get_future();
+  ASSERT_EQ(outcome.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(outcome.get(), span);
+}
+
+TEST(Runtime, DestroyingTheRuntimeEndsABlockedCallWithAFault) {
+  auto runtime = std::make_unique<Runtime>(1);
+  std::promise<std::string> outcome;
+  std::thread caller([&] {
+    try {
+      block_on(*runtime, sleep_for(1h));
+      outcome.set_value("finished");
+    } catch (const RuntimeFault& fault) {
+      outcome.set_value(fault.what());
+    }
+  });
+  std::this_thread::sleep_for(50ms);
+  runtime.reset();
+  caller.join();
+  EXPECT_EQ(outcome.get_future().get(), "the runtime stopped before the operation finished");
 }
 
 }  // namespace

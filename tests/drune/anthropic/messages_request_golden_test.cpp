@@ -17,7 +17,7 @@ using velk::testing::name_of;
 using velk::testing::read_as;
 using testing::kMaximalAnthropicBody;
 
-std::string text_of(const AnthropicMessagesRequest& request) {
+std::string golden_text_of(const AnthropicMessagesRequest& request) {
   std::string out;
   write_anthropic_messages_request_text(request, out);
   return out;
@@ -29,7 +29,7 @@ TEST(AnthropicGolden, EveryFrontEndReadsTheSameRecordAndWritesTheSameBytes) {
     SCOPED_TRACE(name_of(input));
     const auto request = read_as<AnthropicMessagesRequest>(input, kMaximalAnthropicBody);
     EXPECT_EQ(request, from_text);
-    EXPECT_EQ(text_of(request), kMaximalAnthropicBody);
+    EXPECT_EQ(golden_text_of(request), kMaximalAnthropicBody);
   }
   EXPECT_EQ(read_anthropic_messages_request_value(Json::parse(kMaximalAnthropicBody)), from_text);
 }

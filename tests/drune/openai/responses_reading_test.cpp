@@ -13,7 +13,7 @@ using velk::testing::expect_outcomes;
 using velk::testing::outcome_of;
 using velk::testing::Place;
 
-std::string body(std::string_view members) {
+std::string responses_with(std::string_view members) {
   return std::string(R"({"model":"m","input":"")") + (members.empty() ? "" : ",") + std::string(members) + "}";
 }
 
@@ -21,7 +21,7 @@ std::string items(std::string_view list) {
   return std::string(R"({"model":"m","input":[)") + std::string(list) + "]}";
 }
 
-std::string tool(std::string_view t) { return body(std::string(R"("tools":[)") + std::string(t) + "]"); }
+std::string tool(std::string_view t) { return responses_with(std::string(R"("tools":[)") + std::string(t) + "]"); }
 
 const std::string kUntaggedInput = "data did not match any variant of untagged enum OpenAiResponsesInput";
 const std::string kUntaggedChoice = "data did not match any variant of untagged enum OpenAiResponsesToolChoice";
@@ -38,51 +38,51 @@ TEST(OpenAiResponsesReading, RequestMembers) {
       {R"({"model":"m","input":{}})", kUntaggedInput},
       {R"({"model":"m","input":5})", kUntaggedInput},
       {items(R"({"role":"user","content":"hi"},5)"), kUntaggedInput},
-      {.text = body(R"("stream":true,"stream":false)"),
+      {.text = responses_with(R"("stream":true,"stream":false)"),
        .outcome = "read",
        .from_buffered = "duplicate field `stream`",
        .from_text = "duplicate field `stream`"},
-      {body(R"("service_tier":"a","service_tier":"b")"), "read"},
-      {body(R"("text":{})"), "read"},
-      {body(R"("text":{"format":null})"), "read"},
-      {body(R"("text":[null])"), "read"},
-      {body(R"("text":{"verbosity":"low"})"), "unknown field `verbosity`, expected `format`"},
-      {body(R"("text":[])"), "invalid length 0, expected struct OpenAiResponsesText with 1 element"},
-      {.text = body(R"("text":[null,null])"),
+      {responses_with(R"("service_tier":"a","service_tier":"b")"), "read"},
+      {responses_with(R"("text":{})"), "read"},
+      {responses_with(R"("text":{"format":null})"), "read"},
+      {responses_with(R"("text":[null])"), "read"},
+      {responses_with(R"("text":{"verbosity":"low"})"), "unknown field `verbosity`, expected `format`"},
+      {responses_with(R"("text":[])"), "invalid length 0, expected struct OpenAiResponsesText with 1 element"},
+      {.text = responses_with(R"("text":[null,null])"),
        .outcome = "invalid length 2, expected fewer elements in array",
        .from_buffered = "invalid length 2, expected 1 element in sequence",
        .from_text = "trailing characters"},
-      {body(R"("text":5)"), "invalid type: integer `5`, expected struct OpenAiResponsesText"},
-      {body(R"("text":{"format":{"type":"json_object","strict":true}})"), "read"},
-      {body(R"("text":{"format":{"type":"json_schema","name":"n","strict":true}})"), "read"},
-      {body(R"("text":{"format":{"type":"json_schema","name":"n","title":"t"}})"),
+      {responses_with(R"("text":5)"), "invalid type: integer `5`, expected struct OpenAiResponsesText"},
+      {responses_with(R"("text":{"format":{"type":"json_object","strict":true}})"), "read"},
+      {responses_with(R"("text":{"format":{"type":"json_schema","name":"n","strict":true}})"), "read"},
+      {responses_with(R"("text":{"format":{"type":"json_schema","name":"n","title":"t"}})"),
        "unknown field `title`, expected one of `name`, `description`, `schema`, `strict`"},
-      {body(R"("text":{"format":{"type":"json_schema","schema":[]}})"), "invalid type: sequence, expected a map"},
-      {body(R"("text":{"format":{"type":"json_schema"}})"), "missing field `name`"},
-      {body(R"("text":{"format":{}})"), "missing field `type`"},
-      {body(R"("text":{"format":true})"),
+      {responses_with(R"("text":{"format":{"type":"json_schema","schema":[]}})"), "invalid type: sequence, expected a map"},
+      {responses_with(R"("text":{"format":{"type":"json_schema"}})"), "missing field `name`"},
+      {responses_with(R"("text":{"format":{}})"), "missing field `type`"},
+      {responses_with(R"("text":{"format":true})"),
        "invalid type: boolean `true`, expected internally tagged enum OpenAiTextResponseFormat"},
-      {body(R"("text":{"format":{"type":"xml"}})"),
+      {responses_with(R"("text":{"format":{"type":"xml"}})"),
        "unknown variant `xml`, expected one of `text`, `json_object`, `json_schema`"},
-      {.text = body(R"("text":{"format":{"type":1}})"),
+      {.text = responses_with(R"("text":{"format":{"type":1}})"),
        .outcome = "invalid type: integer `1`, expected variant identifier",
        .from_buffered = "read"},
-      {.text = body(R"("text":{"format":{"type":3}})"),
+      {.text = responses_with(R"("text":{"format":{"type":3}})"),
        .outcome = "invalid type: integer `3`, expected variant identifier",
        .from_buffered = "invalid value: integer `3`, expected variant index 0 <= i < 3"},
-      {body(R"("reasoning":{})"), "read"},
-      {body(R"("reasoning":{"effort":"max"})"),
+      {responses_with(R"("reasoning":{})"), "read"},
+      {responses_with(R"("reasoning":{"effort":"max"})"),
        "unknown variant `max`, expected one of `none`, `minimal`, `low`, `medium`, `high`, `xhigh`"},
-      {body(R"("reasoning":{"summary":"long"})"), "unknown variant `long`, expected one of `auto`, `concise`, `detailed`"},
-      {body(R"("reasoning":{"depth":1})"), "unknown field `depth`, expected one of `effort`, `summary`, `generate_summary`"},
-      {body(R"("reasoning":"high")"), "invalid type: string \"high\", expected struct OpenAiReasoning"},
-      {body(R"("max_output_tokens":4294967295)"), "read"},
-      {body(R"("max_output_tokens":4294967296)"), "invalid value: integer `4294967296`, expected u32"},
-      {body(R"("max_output_tokens":-1)"), "invalid value: integer `-1`, expected u32"},
-      {body(R"("max_output_tokens":1.5)"), "invalid type: floating point `1.5`, expected u32"},
-      {body(R"("temperature":1)"), "read"},
-      {body(R"("include":[1])"), "invalid type: integer `1`, expected a string"},
-      {body(R"("metadata":[])"), "invalid type: sequence, expected a map"},
+      {responses_with(R"("reasoning":{"summary":"long"})"), "unknown variant `long`, expected one of `auto`, `concise`, `detailed`"},
+      {responses_with(R"("reasoning":{"depth":1})"), "unknown field `depth`, expected one of `effort`, `summary`, `generate_summary`"},
+      {responses_with(R"("reasoning":"high")"), "invalid type: string \"high\", expected struct OpenAiReasoning"},
+      {responses_with(R"("max_output_tokens":4294967295)"), "read"},
+      {responses_with(R"("max_output_tokens":4294967296)"), "invalid value: integer `4294967296`, expected u32"},
+      {responses_with(R"("max_output_tokens":-1)"), "invalid value: integer `-1`, expected u32"},
+      {responses_with(R"("max_output_tokens":1.5)"), "invalid type: floating point `1.5`, expected u32"},
+      {responses_with(R"("temperature":1)"), "read"},
+      {responses_with(R"("include":[1])"), "invalid type: integer `1`, expected a string"},
+      {responses_with(R"("metadata":[])"), "invalid type: sequence, expected a map"},
   }, {.place = Place::Dropped});
 }
 
@@ -103,7 +103,7 @@ TEST(OpenAiResponsesReading, MembersInAnyOrderAndExtraInOrderOfAppearance) {
 
 TEST(OpenAiResponsesReading, ToolChoiceAlternativesInOrder) {
   const auto read = [](std::string_view c) {
-    return *read_openai_responses_request_value(Json::parse(body(std::string(R"("tool_choice":)") + std::string(c))))
+    return *read_openai_responses_request_value(Json::parse(responses_with(std::string(R"("tool_choice":)") + std::string(c))))
                 .tool_choice;
   };
   EXPECT_EQ(read(R"("auto")"), OpenAiResponsesToolChoice(OpenAiToolChoiceMode::Auto));
@@ -122,7 +122,7 @@ TEST(OpenAiResponsesReading, ToolChoiceAlternativesInOrder) {
             OpenAiResponsesToolChoice(OpenAiResponsesAllowedToolsChoice{
                 {}, OpenAiAllowedToolsMode::Required, {Json::parse(R"({"type":"function","name":"f"})")}}));
 
-  const auto choice = [](std::string_view c) { return body(std::string(R"("tool_choice":)") + std::string(c)); };
+  const auto choice = [](std::string_view c) { return responses_with(std::string(R"("tool_choice":)") + std::string(c)); };
   expect_outcomes<OpenAiResponsesRequest>({
       {choice(R"("any")"), kUntaggedChoice},
       {choice(R"({"type":"function"})"), kUntaggedChoice},

@@ -10,7 +10,7 @@
 namespace velk::spec {
 namespace {
 
-std::string failure_of(const Json& value) {
+std::string route_failure(const Json& value) {
   return velk::testing::outcome_of([&] { read_execution_route(value); });
 }
 
@@ -41,7 +41,7 @@ TEST(ExecutionRoute, FailureTexts) {
       {R"(["velk_gateway"])", "invalid length 0, expected struct variant ExecutionRoute::VelkGateway with 1 element"},
   };
   for (const auto& each : cases) {
-    EXPECT_EQ(failure_of(Json::parse(each.json)), each.message) << each.json;
+    EXPECT_EQ(route_failure(Json::parse(each.json)), each.message) << each.json;
   }
 }
 

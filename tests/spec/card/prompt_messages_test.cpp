@@ -7,7 +7,7 @@
 namespace velk::spec {
 namespace {
 
-std::string failure_of(const Json& value) {
+std::string messages_failure(const Json& value) {
   try {
     const auto messages = read_prompt_messages(value);
     return messages ? "read " + std::to_string(messages->size()) : "absent";
@@ -35,7 +35,7 @@ TEST(PromptMessages, ListsAndRefusals) {
        "unknown field `name`, expected `role` or `content`"},
   };
   for (const auto& [value, expected] : cases) {
-    EXPECT_EQ(failure_of(value), expected) << value.dump();
+    EXPECT_EQ(messages_failure(value), expected) << value.dump();
   }
 }
 

@@ -13,7 +13,7 @@ std::string read_failure(const Json& value) {
   return velk::testing::outcome_of([&] { read_velk_problem(value); });
 }
 
-std::string parse_failure(std::string_view text) {
+std::string problem_parse_failure(std::string_view text) {
   return velk::testing::outcome_of([&] { parse_velk_problem(text); }, velk::testing::Place::Dropped);
 }
 
@@ -133,8 +133,8 @@ TEST(ProblemDocumentReader, TextFailuresCarryTheReadersTextsAndPlaces) {
 }
 
 TEST(ProblemDocumentReader, RefusesARepeatedMemberInText) {
-  EXPECT_EQ(parse_failure(R"({"type":"a","title":"b","type":"c"})"), "duplicate field `type`");
-  EXPECT_EQ(parse_failure(R"({"details":{"code":1,"code":2},"details":null})"),
+  EXPECT_EQ(problem_parse_failure(R"({"type":"a","title":"b","type":"c"})"), "duplicate field `type`");
+  EXPECT_EQ(problem_parse_failure(R"({"details":{"code":1,"code":2},"details":null})"),
             "duplicate field `details`");
   const std::string repeated_unknown =
       R"({"x":1,"x":2,)" + complete_document().dump().substr(1);

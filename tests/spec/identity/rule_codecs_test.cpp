@@ -27,7 +27,7 @@ const record::RecordSpec& describe(record::Tag<PricedUpload>) {
   return spec;
 }
 
-std::string failure_of(const std::string& text) {
+std::string rule_codec_failure(const std::string& text) {
   return velk::testing::failure_of<PricedUpload>(velk::testing::Input::Text, text);
 }
 
@@ -50,7 +50,7 @@ TEST(RuleCodecs, ReportTheRuleTextAtTheEndOfTheString) {
        "gateway field decimal is invalid: must be a non-negative decimal at line 1 column 42"},
   };
   for (const auto& [text, message] : cases) {
-    EXPECT_EQ(failure_of(text), message) << text;
+    EXPECT_EQ(rule_codec_failure(text), message) << text;
   }
 }
 

@@ -12,7 +12,7 @@ using velk::testing::failure_of;
 using velk::testing::Input;
 using velk::testing::read_as;
 
-struct Failure {
+struct PartsFailure {
   const char* json;
   const char* message;
 };
@@ -46,7 +46,7 @@ TEST(SplitStrategyReading, FormsReadAlike) {
 }
 
 TEST(SplitStrategyReading, Refusals) {
-  const Failure cases[] = {
+  const PartsFailure cases[] = {
       {R"({"kind": "IndexRange", "value": [0, 10]})",
        "invalid type: sequence, expected struct variant SplitStrategy::IndexRange"},
       {R"({"kind": "Column", "value": "age"})",
@@ -100,7 +100,7 @@ TEST(DataStatsReading, RangesAndDefaults) {
   EXPECT_EQ(read_as<DataStats>(Input::Parsed, R"({"byte_count": 0, "sha256": "x"})"), (DataStats{{}, {}, 0, "x"}));
   EXPECT_EQ(read_as<DataStats>(Input::Parsed, R"([7, 4294967295, 18446744073709551615, "x"])"),
             (DataStats{7, 4294967295u, 18446744073709551615u, "x"}));
-  const Failure cases[] = {
+  const PartsFailure cases[] = {
       {R"({"col_count": 4294967296, "byte_count": 1, "sha256": "x"})",
        "invalid value: integer `4294967296`, expected u32"},
       {R"({"row_count": -1, "byte_count": 1, "sha256": "x"})", "invalid value: integer `-1`, expected u64"},
@@ -120,7 +120,7 @@ TEST(SqlLogicReading, NamesFollowTheShortNameRule) {
   EXPECT_EQ(read_as<SqlLogic>(Input::Parsed, R"({"queries": {}, "default_query": null})"), SqlLogic{});
   EXPECT_EQ(read_as<SqlLogic>(Input::Parsed, R"([{}])"), SqlLogic{});
   const std::string long_name(65, 'q');
-  const Failure cases[] = {
+  const PartsFailure cases[] = {
       {R"({})", "missing field `queries`"},
       {R"({"queries": {"q": 1}})", "invalid type: integer `1`, expected a string"},
       {R"({"queries": {"1q": "select 1"}})", kIdentifierMessage},

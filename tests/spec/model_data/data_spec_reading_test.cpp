@@ -13,16 +13,16 @@ using velk::testing::read_as;
 
 namespace di = data_interface;
 
-struct Failure {
+struct DataReadFailure {
   const char* json;
   const char* message;
 };
 
-constexpr const char* kStats = R"({"byte_count": 10, "sha256": "ab"})";
+constexpr const char* kStatsText = R"({"byte_count": 10, "sha256": "ab"})";
 
-std::string spec_with(const std::string& members) {
+std::string data_spec_with(const std::string& members) {
   return R"({"interface": {"kind": "Parquet", "meta": {}}, "schema": {"columns": [["a", "int8"]]}, "stats": )" +
-         std::string(kStats) + members + "}";
+         std::string(kStatsText) + members + "}";
 }
 
 TEST(DataInterfaceReading, DefaultsAndMemberOrder) {
@@ -53,7 +53,7 @@ TEST(DataInterfaceReading, DefaultsAndMemberOrder) {
 }
 
 TEST(DataInterfaceReading, Refusals) {
-  const Failure cases[] = {
+  const DataReadFailure cases[] = {
       {R"({"kind": "pandas", "meta": {}})",
        "unknown variant `pandas`, expected one of `Pandas`, `Polars`, `Arrow`, `Parquet`, `Numpy`, `Torch`, `Sql`, "
        "`Jsonl`, `Image`, `Text`, `Huggingface`, `Custom`"},
@@ -99,11 +99,11 @@ TEST(DataInterfaceReading, RepeatedTagInTextIsADuplicate) {
 }
 
 TEST(DataSpecReading, DefaultsAndMembers) {
-  const auto plain = read_data_spec(Json::parse(spec_with("")));
+  const auto plain = read_data_spec(Json::parse(data_spec_with("")));
   EXPECT_TRUE(plain.card_refs.empty() && plain.splits.empty() && plain.target_columns.empty());
   EXPECT_FALSE(plain.sql.has_value());
-  EXPECT_EQ(plain, read_data_spec(Json::parse(spec_with(R"(, "sql": null)"))));
-  const auto full = read_data_spec(Json::parse(spec_with(
+  EXPECT_EQ(plain, read_data_spec(Json::parse(data_spec_with(R"(, "sql": null)"))));
+  const auto full = read_data_spec(Json::parse(data_spec_with(
       R"(, "splits": {"a": {"label": "a", "strategy": ["Indices", [0]]}}, "target_columns": ["a"],
          "sql": {"queries": {"q": "select 1"}}, "card_refs": [{"kind": "Model", "name": "iris", "version": "1.0.0"}])")));
   EXPECT_EQ(full.splits.at("a").label, "a");
@@ -114,7 +114,7 @@ TEST(DataSpecReading, DefaultsAndMembers) {
 }
 
 TEST(DataSpecReading, Refusals) {
-  const Failure cases[] = {
+  const DataReadFailure cases[] = {
       {R"({"interface": ["Parquet", []], "schema": {}})", "missing field `stats`"},
       {R"({"schema": {}})", "missing field `interface`"},
       {R"({"owner": 1})",
@@ -129,7 +129,7 @@ TEST(DataSpecReading, Refusals) {
       {R"(7)", "invalid type: integer `7`, expected struct DataSpec"},
   };
   for (const auto& c : cases) EXPECT_EQ(failure_of<DataSpec>(Input::Parsed, c.json), c.message) << c.json;
-  EXPECT_EQ(read_data_spec(Json::parse(spec_with(R"(, "splits": {"a": {"label": "a", "strategy": ["Indices", []]}})")))
+  EXPECT_EQ(read_data_spec(Json::parse(data_spec_with(R"(, "splits": {"a": {"label": "a", "strategy": ["Indices", []]}})")))
                 .splits.size(),
             1u);
 }

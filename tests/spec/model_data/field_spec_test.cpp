@@ -38,13 +38,13 @@ TEST(FieldSpecReading, ArrayFormReadsLikeObject) {
             std::vector<Dim>{Dim::fixed(2)});
 }
 
-struct Failure {
+struct FieldFailure {
   const char* json;
   const char* message;
 };
 
 TEST(FieldSpecReading, Refusals) {
-  const Failure cases[] = {
+  const FieldFailure cases[] = {
       {R"({"name": "x"})", "missing field `dtype`"},
       {R"({})", "missing field `name`"},
       {R"({"dtype": "int8"})", "missing field `name`"},
@@ -87,7 +87,7 @@ TEST(DimReading, FormsAndRefusals) {
   EXPECT_EQ(read_as<Dim>(Input::Parsed, R"({"kind": "Fixed", "value": -1})"), Dim::fixed(-1));
   EXPECT_EQ(read_as<Dim>(Input::Parsed, R"({"kind": {"Dynamic": null}, "value": null})"), Dim::dynamic());
   EXPECT_EQ(read_as<Dim>(Input::Parsed, R"({"kind": "Dynamic", "value": "batch"})"), Dim::dynamic("batch"));
-  const Failure cases[] = {
+  const FieldFailure cases[] = {
       {R"({"kind": "Fixed", "value": 3.0})", "invalid type: floating point `3.0`, expected i64"},
       {R"({"kind": "Fixed", "value": 9223372036854775808})",
        "invalid value: integer `9223372036854775808`, expected i64"},

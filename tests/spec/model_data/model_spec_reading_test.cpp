@@ -15,7 +15,7 @@ namespace mi = model_interface;
 
 constexpr const char* kSignature = R"({"inputs": [["x", "int8"]], "outputs": [["y", "float32"]]})";
 
-std::string spec_with(const std::string& members) {
+std::string model_spec_with(const std::string& members) {
   return R"({"interface": {"kind": "Sklearn", "meta": {"framework_version": "1.4"}}, "task_type": "Regression", )"
          R"("signature": )" + std::string(kSignature) + members + "}";
 }
@@ -48,13 +48,13 @@ TEST(ModelInterfaceReading, MetaRecordsWithOptionalMembers) {
             R"("extra":{"a":"1","b":"2"}}})");
 }
 
-struct Failure {
+struct ModelReadFailure {
   const char* json;
   const char* message;
 };
 
 TEST(ModelInterfaceReading, Refusals) {
-  const Failure cases[] = {
+  const ModelReadFailure cases[] = {
       {R"({"kind": "sklearn", "meta": {}})",
        "unknown variant `sklearn`, expected one of `Sklearn`, `Xgboost`, `Lightgbm`, `Catboost`, `Torch`, "
        "`Lightning`, `Tensorflow`, `Huggingface`, `Custom`"},
@@ -93,14 +93,14 @@ TEST(ModelInterfaceReading, Refusals) {
 }
 
 TEST(ModelSpecReading, DefaultsAndSampleInput) {
-  const auto plain = read_model_spec(Json::parse(spec_with("")));
+  const auto plain = read_model_spec(Json::parse(model_spec_with("")));
   EXPECT_EQ(plain.task_type, TaskType::Regression);
   EXPECT_FALSE(plain.sample_input.has_value());
   EXPECT_TRUE(plain.card_refs.empty());
-  EXPECT_EQ(plain, read_model_spec(Json::parse(spec_with(R"(, "sample_input": null)"))));
-  const auto with_none = read_model_spec(Json::parse(spec_with(R"(, "sample_input": {"kind": "None", "x": 1})")));
+  EXPECT_EQ(plain, read_model_spec(Json::parse(model_spec_with(R"(, "sample_input": null)"))));
+  const auto with_none = read_model_spec(Json::parse(model_spec_with(R"(, "sample_input": {"kind": "None", "x": 1})")));
   EXPECT_EQ(with_none.sample_input, SampleInput{SampleInputKind::None});
-  const auto refs = read_model_spec(Json::parse(spec_with(
+  const auto refs = read_model_spec(Json::parse(model_spec_with(
       R"(, "card_refs": ["../data/card.yaml", {"kind": "Data", "name": "iris", "version": "1.0.0"},
           {"sibling": {"kind": "Model", "name": "base", "version": "2.0.0"}}])")));
   EXPECT_EQ(refs.card_refs.size(), 3u);
@@ -110,7 +110,7 @@ TEST(ModelSpecReading, DefaultsAndSampleInput) {
 }
 
 TEST(ModelSpecReading, Refusals) {
-  const Failure cases[] = {
+  const ModelReadFailure cases[] = {
       {R"({"task_type": "Other", "signature": {"inputs": [], "outputs": []}})", "missing field `interface`"},
       {R"({"task_type": "Other"})", "missing field `interface`"},
       {R"({"interface": ["Sklearn", ["1"]], "signature": {"inputs": [], "outputs": []}})",

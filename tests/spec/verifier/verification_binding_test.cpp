@@ -12,9 +12,9 @@ namespace {
 using velk::testing::expect_outcomes;
 using velk::testing::ReadCase;
 
-constexpr const char* kVerifier = R"({"kind": "Verifier", "name": "quality", "version": "1.0.0"})";
+constexpr const char* kBindingVerifier = R"({"kind": "Verifier", "name": "quality", "version": "1.0.0"})";
 
-std::string binding(std::string members) { return std::string("[{\"verifier\": ") + kVerifier + members + "}]"; }
+std::string binding(std::string members) { return std::string("[{\"verifier\": ") + kBindingVerifier + members + "}]"; }
 
 TEST(VerificationBindingTest, ReadingTable) {
   const std::string fields = "one of `verifier`, `runs_on`, `on_failure`";
@@ -27,9 +27,9 @@ TEST(VerificationBindingTest, ReadingTable) {
       {R"([{"verifiers": 1}])", "unknown field `verifiers`, expected " + fields},
       {R"([{"runs_on": "triggers/nightly.yaml"}])", "missing field `verifier`"},
       {R"([{"runs_on": 5}])", untagged_inline},
-      {std::string("[[") + kVerifier + "]]", "read"},
+      {std::string("[[") + kBindingVerifier + "]]", "read"},
       {R"([[]])", "invalid length 0, expected struct VerificationBinding with 3 elements"},
-      {std::string("[[") + kVerifier + ", null, [], 1]]", "invalid length 4, expected fewer elements in array"},
+      {std::string("[[") + kBindingVerifier + ", null, [], 1]]", "invalid length 4, expected fewer elements in array"},
       {R"([{"verifier": 7}])", "data did not match any variant of untagged enum Ref"},
       {R"([5])", "invalid type: integer `5`, expected struct VerificationBinding"},
       {R"({})", "invalid type: map, expected a sequence"},
@@ -57,7 +57,7 @@ TEST(VerificationBindingTest, ReferenceForms) {
 
 TEST(VerificationBindingTest, WrittenForm) {
   const auto bindings = read_verification_bindings(Json::parse(std::string(R"([{"on_failure": [], "verifier": )") +
-                                                               kVerifier + R"(, "runs_on": null}])"));
+                                                               kBindingVerifier + R"(, "runs_on": null}])"));
   EXPECT_EQ(record::write_text(bindings[0]), R"({"verifier":{"kind":"Verifier","name":"quality","version":"1.0.0"}})");
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+// The bridge from gRPC++'s callback API to tasks on the runtime. Include it
+// only where gRPC calls are made: it brings in gRPC++ and Asio, and the
+// target that includes it links gRPC++ itself (the net library does not).
+
+#include <grpcpp/support/status.h>
+
+#include <memory>
+#include <utility>
+
+#include "base/runtime/task.hpp"
+
+namespace velk::net {
+
+// Waits for one call of gRPC++'s callback API. `start` begins the call and
+// hands gRPC the function to call when it completes, which gRPC does on a
+// thread of its own; the waiting task then resumes on its own executor on the
+// runtime, with its trace context. Cancelling the waiting task runs `cancel`
+// (ClientContext::TryCancel), and the call then ends with its CANCELLED status.
+template <class Start, class Cancel>
+runtime::Task<grpc::Status> grpc_completion(Start start, Cancel cancel) {
+  co_return co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(grpc::Status)>(
+      [&](auto handler) {
+        using Handler = decltype(handler);
+        auto slot = asio::get_associated_cancellation_slot(handler);
+        auto waiting = std::make_shared<Handler>(std::move(handler));
+        if (slot.is_connected()) slot.assign([cancel](asio::cancellation_type) mutable { cancel(); });
+        start([waiting, slot](grpc::Status status) mutable {
+          auto executor = asio::get_associated_executor(*waiting);
+          asio::post(executor, [waiting, slot, status = std::move(status)]() mutable {
+            if (slot.is_connected()) slot.clear();
+            (*waiting)(std::move(status));
+          });
+        });
+      },
+      asio::use_awaitable);
+}
+
+}  // namespace velk::net

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace velk::net {
+
+enum class HttpErrorKind {
+  Request,           // the request could not be made: a refused URL, an unreadable body file
+  Connect,           // no connection: refused, unreachable, unresolved, or the connect time-out
+  Timeout,           // the attempt's time-out ran out after connecting
+  Closed,            // the peer closed the connection before the response was complete
+  BodyTooLarge,      // the response body passed the request's cap
+  BadCertificate,    // the server's certificate is not trusted (issuer, dates, signature)
+  HostNameMismatch,  // a trusted certificate issued for another host name
+  Protocol,          // any other transport failure
+};
+
+// A failed HTTP exchange. The message is the transport's own text; it never
+// holds header values. A cancelled exchange throws asio::system_error with
+// asio::error::operation_aborted instead, as every cancelled wait does.
+class HttpError : public std::runtime_error {
+ public:
+  HttpError(HttpErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  HttpErrorKind kind() const noexcept { return kind_; }
+
+ private:
+  HttpErrorKind kind_;
+};
+
+}  // namespace velk::net

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "net/http/sensitive_text.hpp"
+
+namespace velk::net {
+
+// One request header. Every value is zeroed when released; a sensitive one
+// (credentials, tokens, keys) is also never written to any log or message.
+struct HttpHeader {
+  std::string name;
+  SensitiveText value;
+  bool sensitive = false;
+
+  HttpHeader(std::string name_in, std::string_view value_in, bool sensitive_in = false)
+      : name(std::move(name_in)), value(value_in), sensitive(sensitive_in) {}
+};
+
+// A request body read from part of a file, for uploads that must not be
+// loaded into memory (one part of a multipart upload).
+struct FileRegion {
+  std::string path;
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+};
+
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url;
+  std::vector<HttpHeader> headers;
+  // No body, a body in memory, or a file region.
+  std::variant<std::monostate, std::string, FileRegion> body;
+
+  // One attempt, from the start of connecting until the body has been read.
+  std::chrono::milliseconds timeout{30'000};
+  std::chrono::milliseconds connect_timeout{5'000};
+  // A longer response body fails with HttpErrorKind::BodyTooLarge; exactly
+  // this many bytes are accepted.
+  std::uint64_t max_response_bytes = 16 * 1024 * 1024;
+
+  // Bytes of the request body sent so far, and the body's size; called on
+  // the client's strand whenever the count moves.
+  std::function<void(std::uint64_t sent, std::uint64_t total)> on_upload_progress;
+  // When set, the body of a 2xx response is handed over here piece by piece
+  // as it arrives (for streams, and for downloads written straight to disk)
+  // and the response's body stays empty; other statuses keep their body
+  // whole. Called on the client's strand: it must not block. An exception it
+  // throws ends the exchange and comes out of send().
+  std::function<void(std::string_view piece)> on_body_piece;
+};
+
+}  // namespace velk::net

@@ -1,0 +1,101 @@
+#include "net/http/retry.hpp"
+
+#include <limits>
+#include <random>
+
+#include "net/http/http_date.hpp"
+
+namespace velk::net {
+
+namespace {
+
+std::string_view trim(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::optional<std::uint64_t> whole_seconds(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char digit : text) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    const auto next = static_cast<std::uint64_t>(digit - '0');
+    if (value > (std::numeric_limits<std::uint64_t>::max() - next) / 10) return std::nullopt;
+    value = value * 10 + next;
+  }
+  return value;
+}
+
+}  // namespace
+
+const RetryClock& system_retry_clock() {
+  static const RetryClock clock{
+      [] { return std::chrono::system_clock::now(); },
+      [](std::uint64_t bound) {
+        thread_local std::mt19937_64 generator{std::random_device{}()};
+        return std::uniform_int_distribution<std::uint64_t>(0, bound)(generator);
+      },
+      [](std::chrono::milliseconds delay) { return runtime::sleep_for(delay); },
+  };
+  return clock;
+}
+
+std::optional<std::chrono::nanoseconds> parse_retry_after(std::string_view text,
+                                                          std::chrono::system_clock::time_point now) {
+  text = trim(text);
+  if (const auto seconds = whole_seconds(text)) {
+    // Seconds beyond what nanoseconds can hold are as good as forever.
+    constexpr std::uint64_t kMost = std::numeric_limits<std::int64_t>::max() / 1'000'000'000;
+    return std::chrono::seconds(static_cast<std::int64_t>(std::min(*seconds, kMost)));
+  }
+  const auto date = parse_http_date(text);
+  if (!date) return std::nullopt;
+  if (*date <= now) return std::chrono::nanoseconds::zero();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(*date - now);
+}
+
+std::optional<std::chrono::milliseconds> retry_after_of(const HttpResponse& response,
+                                                        std::chrono::system_clock::time_point now) {
+  const auto value = response.header("retry-after");
+  if (!value) return std::nullopt;
+  for (const char c : *value) {
+    if (c != '\t' && (c < 0x20 || c > 0x7E)) return std::nullopt;
+  }
+  const auto delay = parse_retry_after(*value, now);
+  if (!delay) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(*delay);
+}
+
+bool is_retryable_status(int status) noexcept { return status == 408 || status == 429 || status >= 500; }
+
+std::chrono::milliseconds retry_delay(const RetryPolicy& policy, std::uint32_t retry,
+                                      std::optional<std::chrono::milliseconds> retry_after, const RetryClock& clock) {
+  using std::chrono::milliseconds;
+  if (retry_after) {
+    return std::min<milliseconds>(std::chrono::duration_cast<std::chrono::seconds>(*retry_after), policy.max_delay);
+  }
+  const std::uint32_t exponent = std::min<std::uint32_t>(retry == 0 ? 0 : retry - 1, 16);
+  const auto base = static_cast<std::uint64_t>(std::max<milliseconds::rep>(policy.base_delay.count(), 0));
+  const std::uint64_t factor = std::uint64_t{1} << exponent;
+  const std::uint64_t cap = static_cast<std::uint64_t>(std::max<milliseconds::rep>(policy.max_delay.count(), 0));
+  const std::uint64_t exponential =
+      base > std::numeric_limits<std::uint64_t>::max() / factor ? std::numeric_limits<std::uint64_t>::max() : base * factor;
+  const std::uint64_t delay = std::min(exponential, cap);
+  if (!policy.jitter || delay == 0) return milliseconds(delay);
+  return milliseconds(clock.random_up_to(delay));
+}
+
+runtime::Task<HttpResponse> send_with_retry(HttpClient& client, HttpRequest request, RetryPolicy policy,
+                                            const RetryClock& clock) {
+  for (std::uint32_t attempt = 0;; ++attempt) {
+    HttpResponse response = co_await client.send(request);
+    if (!is_retryable_status(response.status) || attempt + 1 >= policy.max_attempts) co_return response;
+    const auto delay = retry_delay(policy, attempt + 1, retry_after_of(response, clock.now()), clock);
+    if (delay.count() > 0) co_await clock.sleep(delay);
+  }
+}
+
+}  // namespace velk::net

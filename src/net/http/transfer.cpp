@@ -1,0 +1,268 @@
+#include "net/http/transfer.hpp"
+
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/x509_vfy.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "net/http/http_error.hpp"
+
+namespace velk::net {
+
+namespace {
+
+template <class Value>
+void set_option(CURL* easy, CURLoption option, Value value) {
+  if (curl_easy_setopt(easy, option, value) != CURLE_OK) {
+    throw HttpError(HttpErrorKind::Request, "the HTTP client refused an option of the request");
+  }
+}
+
+std::string_view trim_blanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+const char* version_text(long version) {
+  switch (version) {
+    case CURL_HTTP_VERSION_1_0:
+      return "HTTP/1.0";
+    case CURL_HTTP_VERSION_2_0:
+      return "HTTP/2";
+    case CURL_HTTP_VERSION_3:
+      return "HTTP/3";
+    default:
+      return "HTTP/1.1";
+  }
+}
+
+}  // namespace
+
+Transfer::Transfer(HttpRequest request, const HttpClientOptions& options, std::shared_ptr<EasyPool> pool)
+    : pool_(std::move(pool)), request_(std::move(request)) {
+  easy_ = pool_->take();
+  if (easy_ == nullptr) throw HttpError(HttpErrorKind::Request, "the HTTP client could not make a handle");
+  try {
+    configure(options);
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+void Transfer::configure(const HttpClientOptions& options) {
+  set_option(easy_, CURLOPT_PRIVATE, this);
+  set_option(easy_, CURLOPT_ERRORBUFFER, error_text_);
+  set_option(easy_, CURLOPT_NOSIGNAL, 1L);
+  set_option(easy_, CURLOPT_URL, request_.url.c_str());
+  set_option(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+  set_option(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(request_.timeout.count()));
+  set_option(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request_.connect_timeout.count()));
+  set_option(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request_.max_response_bytes));
+  // HTTP/2 requests to one host share its connection rather than opening more.
+  set_option(easy_, CURLOPT_PIPEWAIT, 1L);
+  if (options.ca_file) set_option(easy_, CURLOPT_CAINFO, options.ca_file->c_str());
+  set_option(easy_, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
+  set_option(easy_, CURLOPT_HEADERDATA, this);
+  set_option(easy_, CURLOPT_WRITEFUNCTION, &Transfer::on_write);
+  set_option(easy_, CURLOPT_WRITEDATA, this);
+  set_body();
+  for (const HttpHeader& header : request_.headers) {
+    std::string line = header.name + ": ";
+    line.append(header.value.view());
+    curl_slist* appended = curl_slist_append(header_list_, line.c_str());
+    OPENSSL_cleanse(line.data(), line.size());
+    if (appended == nullptr) throw HttpError(HttpErrorKind::Request, "the HTTP client ran out of memory");
+    header_list_ = appended;
+  }
+  // No waiting for "100 Continue" before a large body.
+  header_list_ = curl_slist_append(header_list_, "Expect:");
+  set_option(easy_, CURLOPT_HTTPHEADER, header_list_);
+}
+
+Transfer::~Transfer() { release(); }
+
+void Transfer::release() noexcept {
+  pool_->give_back(easy_);
+  for (curl_slist* item = header_list_; item != nullptr; item = item->next) {
+    OPENSSL_cleanse(item->data, std::strlen(item->data));
+  }
+  curl_slist_free_all(header_list_);
+  if (body_file_ >= 0) close(body_file_);
+}
+
+void Transfer::set_body() {
+  const std::string& method = request_.method;
+  if (std::holds_alternative<std::monostate>(request_.body)) {
+    if (method == "GET") {
+      set_option(easy_, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+      set_option(easy_, CURLOPT_NOBODY, 1L);
+    } else {
+      set_option(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+    return;
+  }
+  set_option(easy_, CURLOPT_POST, 1L);
+  if (method != "POST") set_option(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
+  if (const auto* text = std::get_if<std::string>(&request_.body)) {
+    body_size_ = text->size();
+    set_option(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_size_));
+    set_option(easy_, CURLOPT_POSTFIELDS, text->data());
+  } else {
+    const FileRegion& region = std::get<FileRegion>(request_.body);
+    body_file_ = open(region.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (body_file_ < 0) {
+      throw HttpError(HttpErrorKind::Request,
+                      "cannot open the request body file " + region.path + ": " + std::strerror(errno));
+    }
+    body_size_ = region.length;
+    set_option(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_size_));
+    set_option(easy_, CURLOPT_READFUNCTION, &Transfer::on_read);
+    set_option(easy_, CURLOPT_READDATA, this);
+  }
+  if (request_.on_upload_progress) {
+    set_option(easy_, CURLOPT_NOPROGRESS, 0L);
+    set_option(easy_, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
+    set_option(easy_, CURLOPT_XFERINFODATA, this);
+  }
+}
+
+std::size_t Transfer::on_header(char* data, std::size_t, std::size_t count, void* self) {
+  auto& transfer = *static_cast<Transfer*>(self);
+  const std::string_view line(data, count);
+  // A new status line starts the headers of another response (after an
+  // interim "100 Continue").
+  if (line.substr(0, 5) == "HTTP/") {
+    transfer.response_.headers.clear();
+    return count;
+  }
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return count;
+  transfer.response_.headers.emplace_back(std::string(line.substr(0, colon)),
+                                          std::string(trim_blanks(line.substr(colon + 1))));
+  return count;
+}
+
+std::size_t Transfer::on_write(char* data, std::size_t, std::size_t count, void* self) {
+  auto& transfer = *static_cast<Transfer*>(self);
+  if (count > transfer.request_.max_response_bytes - transfer.received_) {
+    transfer.body_over_cap_ = true;
+    return 0;
+  }
+  transfer.received_ += count;
+  long status = 0;
+  curl_easy_getinfo(transfer.easy_, CURLINFO_RESPONSE_CODE, &status);
+  if (transfer.request_.on_body_piece && status >= 200 && status <= 299) {
+    try {
+      transfer.request_.on_body_piece(std::string_view(data, count));
+    } catch (...) {
+      transfer.callback_failure_ = std::current_exception();
+      return 0;
+    }
+  } else {
+    transfer.response_.body.append(data, count);
+  }
+  return count;
+}
+
+std::size_t Transfer::on_read(char* buffer, std::size_t size, std::size_t count, void* self) {
+  auto& transfer = *static_cast<Transfer*>(self);
+  const FileRegion& region = std::get<FileRegion>(transfer.request_.body);
+  const std::uint64_t left = transfer.body_size_ - transfer.body_read_;
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(left, size * count));
+  if (wanted == 0) return 0;
+  const ssize_t got = pread(transfer.body_file_, buffer, wanted, static_cast<off_t>(region.offset + transfer.body_read_));
+  if (got <= 0) {
+    transfer.body_file_failure_ = got < 0 ? std::strerror(errno) : "the file ended before the region did";
+    return CURL_READFUNC_ABORT;
+  }
+  transfer.body_read_ += static_cast<std::uint64_t>(got);
+  return static_cast<std::size_t>(got);
+}
+
+int Transfer::on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t upload_now) {
+  auto& transfer = *static_cast<Transfer*>(self);
+  const auto sent = static_cast<std::uint64_t>(upload_now);
+  if (sent == transfer.progress_reported_) return 0;
+  transfer.progress_reported_ = sent;
+  try {
+    transfer.request_.on_upload_progress(sent, transfer.body_size_);
+  } catch (...) {
+    transfer.callback_failure_ = std::current_exception();
+    return 1;
+  }
+  return 0;
+}
+
+bool Transfer::connected() const {
+  // Past the connection phase (TLS handshake included), on a new connection
+  // or a reused one: the request has gone out, or was about to.
+  long request_bytes = 0;
+  curl_off_t pretransfer = 0;
+  curl_easy_getinfo(easy_, CURLINFO_REQUEST_SIZE, &request_bytes);
+  curl_easy_getinfo(easy_, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+  return request_bytes > 0 || pretransfer > 0;
+}
+
+std::exception_ptr Transfer::outcome(CURLcode code) {
+  if (callback_failure_) return callback_failure_;
+  if (code == CURLE_OK) {
+    long status = 0;
+    long version = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(easy_, CURLINFO_HTTP_VERSION, &version);
+    response_.status = static_cast<int>(status);
+    response_.http_version = version_text(version);
+    return nullptr;
+  }
+  const std::string text = error_text_[0] != '\0' ? std::string(error_text_) : curl_easy_strerror(code);
+  const auto fail = [&](HttpErrorKind kind, const std::string& message) {
+    return std::make_exception_ptr(HttpError(kind, message));
+  };
+  if (body_over_cap_ || code == CURLE_FILESIZE_EXCEEDED) {
+    return fail(HttpErrorKind::BodyTooLarge,
+                "response body exceeded " + std::to_string(request_.max_response_bytes) + " bytes");
+  }
+  if (!body_file_failure_.empty()) {
+    return fail(HttpErrorKind::Request, "cannot read the request body file: " + body_file_failure_);
+  }
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return fail(connected() ? HttpErrorKind::Timeout : HttpErrorKind::Connect, text);
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_SSL_CONNECT_ERROR:
+      return fail(HttpErrorKind::Connect, text);
+    case CURLE_PEER_FAILED_VERIFICATION: {
+      long verify = X509_V_OK;
+      curl_easy_getinfo(easy_, CURLINFO_SSL_VERIFYRESULT, &verify);
+      // The chain was trusted, so what failed is the name check (curl's own
+      // check of the name reports the unspecified result).
+      const bool name_only = verify == X509_V_OK || verify == X509_V_ERR_UNSPECIFIED ||
+                             verify == X509_V_ERR_HOSTNAME_MISMATCH || verify == X509_V_ERR_IP_ADDRESS_MISMATCH;
+      return fail(name_only ? HttpErrorKind::HostNameMismatch : HttpErrorKind::BadCertificate, text);
+    }
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2_STREAM:
+      return fail(HttpErrorKind::Closed, text);
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_SSL_CACERT_BADFILE:
+      return fail(HttpErrorKind::Request, text);
+    default:
+      return fail(HttpErrorKind::Protocol, text);
+  }
+}
+
+}  // namespace velk::net
