@@ -1,49 +1,94 @@
-# Entry points for people and CI. `make test` and `make demo` are the two
-# commands of the README; each sets up, builds and then runs.
-BUILD_DIR ?= build/native
-PYTHON ?= python3
+# Entry points for people and CI. `make demo` and `make test` are the two
+# commands of the README; each sets up, builds what it runs, and runs it.
+#
+# Python work happens in the project's virtual environment .venv (Debian's own
+# python3 refuses pip installs). The venv's bin comes first on PATH, so the
+# build uses its cmake and ninja, the native tests' Python oracles run its
+# python3, and the tests find its `velk` command.
+BUILD_DIR := build/native
+SANITIZE_DIR := build/sanitize
+VENV := .venv
+PYTHON := $(CURDIR)/$(VENV)/bin/python
+BUILD_TOOLS := $(VENV)/.build-tools
+TEST_EXTRA := $(VENV)/.test-extra
+PIP_INSTALL := $(PYTHON) -m pip install -q --disable-pip-version-check
+export PATH := $(CURDIR)/$(VENV)/bin:$(PATH)
 
-# Lets the native build and the pip build of the extension share compiled objects.
+# Lets build trees in different folders share ccache's objects where their
+# sources are the same.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: setup configure build python test test-native test-python demo bench clean
+.PHONY: setup configure build python test test-native test-python check demo sanitize bench clean
 
+# The Debian packages first: they include python3-venv, which the venv needs.
 setup:
 	@scripts/setup
-	@$(PYTHON) -m pip install -q --disable-pip-version-check 'scikit-build-core>=0.10' cmake ninja
+	@$(MAKE) --no-print-directory $(BUILD_TOOLS)
 
-configure:
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The venv and the tools pip's build of the package uses (--no-build-isolation).
+$(BUILD_TOOLS):
+	@test -x $(PYTHON) || python3 -m venv $(VENV)
+	@$(PIP_INSTALL) 'scikit-build-core>=0.10' cmake ninja
+	@touch $@
+
+# The test extra of pyproject.toml: pytest and the Python peers the native
+# tests call as oracles (uuid, yaml, semver, URL parsers).
+$(TEST_EXTRA): pyproject.toml | $(BUILD_TOOLS)
+	@$(PYTHON) -c 'import tomllib; print("\n".join(tomllib.load(open("pyproject.toml", "rb"))["project"]["optional-dependencies"]["test"]))' \
+	  | xargs $(PIP_INSTALL)
+	@touch $@
+
+# One build tree serves the native tests and the extension module: pip's build
+# of the package (pyproject.toml) configures and builds this same tree, so each
+# source is compiled once.
+configure: $(BUILD_TOOLS)
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_TESTS=ON -DVELK_BUILD_PYTHON=ON \
+	  -DPython_EXECUTABLE=$(PYTHON) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR)
 
-python:
-	@$(PYTHON) -m pip install -q --disable-pip-version-check --no-build-isolation '.[test]'
+# Installs the package into the venv. pip's build configures and builds the
+# module's target in $(BUILD_DIR); after `make build` it only packages it.
+python: $(BUILD_TOOLS)
+	@$(PIP_INSTALL) --no-build-isolation .
 
-# Native tests call Python peers (uuid, yaml, semver, URL parsers) from the
-# test extra, so the package and its test extra are installed first.
-test-native: build python
+# Runs both suites, reports both, and fails when either failed.
+check: $(TEST_EXTRA)
+	@native=passed; python=passed; \
+	 ctest --test-dir $(BUILD_DIR) --output-on-failure || native=FAILED; \
+	 $(PYTHON) -m pytest tests/python || python=FAILED; \
+	 echo "make test: native suite $$native, Python suite $$python"; \
+	 [ $$native = passed ] && [ $$python = passed ]
+
+test-native: build python $(TEST_EXTRA)
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure
 
-# The binding tests load the test-only probe extension from the native build.
-test-python: build python
-	@VELK_BINDING_PROBE_DIR=$(abspath $(BUILD_DIR))/tests/python_probe \
-	 VELK_BOUNDARY_PROBE_DIR=$(abspath $(BUILD_DIR))/tests/python_boundary_probe \
-	 $(PYTHON) -m pytest tests/python
+test-python: build python $(TEST_EXTRA)
+	@$(PYTHON) -m pytest tests/python
 
 test: setup
-	@$(MAKE) --no-print-directory build python
-	@$(MAKE) --no-print-directory test-native test-python
+	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory python
+	@$(MAKE) --no-print-directory check
 
+# Builds the extension module alone (through pip) and runs the installed command.
 demo: setup
-	@$(MAKE) --no-print-directory build python
-	@velk --help
+	@$(MAKE) --no-print-directory python
+	@$(VENV)/bin/velk --help
 	@$(PYTHON) -c 'import velk._velk as v; print("velk._velk:", ", ".join(v.__all__))'
 
-bench:
+# The native tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a
+# tree of their own; any finding fails the test that met it.
+sanitize: $(TEST_EXTRA)
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELK_SANITIZE=ON -DVELK_BUILD_TESTS=ON \
+	  -DVELK_BUILD_CLI=OFF >/dev/null
+	@cmake --build $(SANITIZE_DIR)
+	@UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SANITIZE_DIR) --output-on-failure
+
+bench: $(BUILD_TOOLS)
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_BENCH=ON -DVELK_BUILD_TESTS=OFF >/dev/null
 	@cmake --build build/bench --target velk_bench
 	@build/bench/bench/velk_bench

@@ -97,7 +97,7 @@ void BM_ChatNlohmannDump(benchmark::State& state) {
   per_message(state);
 }
 
-double seconds_of(const auto& action) {
+double timed_seconds(const auto& action) {
   const auto start = std::chrono::steady_clock::now();
   action();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -111,12 +111,12 @@ void BM_ChatRatioToNlohmann(benchmark::State& state) {
   const auto value = nlohmann::json::parse(text);
   double read = 0, write = 0, parse = 0, dump = 0;
   for (auto _ : state) {
-    const double ours_read = seconds_of([&] { read_ours(text); });
-    const double ours_write = seconds_of([&] { write_ours(request); });
+    const double ours_read = timed_seconds([&] { read_ours(text); });
+    const double ours_write = timed_seconds([&] { write_ours(request); });
     read += ours_read;
     write += ours_write;
-    parse += seconds_of([&] { parse_nlohmann(text); });
-    dump += seconds_of([&] { dump_nlohmann(value); });
+    parse += timed_seconds([&] { parse_nlohmann(text); });
+    dump += timed_seconds([&] { dump_nlohmann(value); });
     state.SetIterationTime(ours_read + ours_write);
   }
   state.counters["parse_over_read"] = parse / read;

@@ -9,6 +9,12 @@ function(velk_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
+  # A unity batch includes each source like a header, so GCC takes a source's
+  # own anonymous-namespace types held by its external classes or coroutine
+  # frames for a header's (-Wsubobject-linkage); they are not.
+  if(VELK_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(VELK_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -1,6 +1,7 @@
 #include "python/cli_function.hpp"
 
 #include <cstdint>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ runtime::Task<int> run_cli_operation(std::vector<std::string> args) { co_return 
 // carrying the caller's trace context; the status is a number from 0 to 255.
 std::uint8_t run_velk_cli() {
   const auto status = static_cast<std::uint8_t>(run_blocking_traced(run_cli_operation(read_sys_argv())));
+  // The command's output reaches standard output before the caller writes
+  // more: C's stdout is fully buffered when it is not a terminal.
+  std::cout.flush();
   return settle_command_status(status);
 }
 

@@ -103,14 +103,14 @@ TEST(CardEnvelopeReader, ArrayFormReadsMembersByPosition) {
   EXPECT_EQ(card.kind, spec::CardKind::Policy);
   EXPECT_EQ(card.relationships, Relationships{});
   EXPECT_FALSE(card.status.has_value());
-  EXPECT_NE(json_failure(R"(["velk/v1","Policy",{"name":"churn"},{},{},null,1])"), "no error");
+  EXPECT_NE(json_failure(R"(["velk/v1","Policy",{"name":"churn"},{},{},null,1])"), "read");
 }
 
 TEST(CardEnvelopeReader, NestingLimitCountsHeldValuesNotSkippedOnes) {
   const std::string deep = std::string(200, '[') + std::string(200, ']');
   EXPECT_EQ(json_failure(R"({"kind":"Policy","x":)" + deep + R"(,"metadata":{"name":"abc","y":)" + deep +
                          R"(},"spec":{}})"),
-            "no error");
+            "read");
   EXPECT_EQ(json_failure(R"({"kind":"Policy","metadata":{"name":"abc"},"spec":{"x":)" + deep + "}}"),
             "recursion limit exceeded");
 }

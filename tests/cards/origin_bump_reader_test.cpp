@@ -67,7 +67,7 @@ TEST(OriginReader, MembersAndOrderOfFaults) {
   }
   EXPECT_EQ(json_failure(with_origin(R"({"repo":"r","commit":"abcdef1","commit":"abcdef1"})")),
             "duplicate field `commit`");
-  EXPECT_NE(json_failure(with_origin(R"(["r","abcdef1",null,false,1])")), "no error");
+  EXPECT_NE(json_failure(with_origin(R"(["r","abcdef1",null,false,1])")), "read");
 }
 
 TEST(OriginReader, ArrayFormAndDirtyFlag) {
@@ -121,8 +121,8 @@ TEST(VersionBumpReader, RefusedForms) {
     EXPECT_EQ(json_failure(with_bump(c.bump)), c.message) << c.bump;
   }
   for (const std::string bad : {R"({"major":null,"minor":null})", "{}", "1"}) {
-    EXPECT_NE(json_failure(with_bump(bad)), "no error") << bad;
-    EXPECT_NE(value_failure(with_bump(bad)), "no error") << bad;
+    EXPECT_NE(json_failure(with_bump(bad)), "read") << bad;
+    EXPECT_NE(value_failure(with_bump(bad)), "read") << bad;
   }
   EXPECT_EQ(value_failure(with_bump(R"({"pre":["rc.1"]})")), "invalid type: sequence, expected struct variant");
   EXPECT_EQ(value_failure(with_bump("{}")), "invalid value: map, expected map with a single key");

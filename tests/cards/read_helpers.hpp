@@ -1,11 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
-#include "base/error/read_error.hpp"
 #include "cards/envelope_readers.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::cards::testing {
 
@@ -20,27 +19,17 @@ inline std::string envelope_with_member(std::string_view name, std::string_view 
          std::string(value) + "}";
 }
 
-// The read error's message (without the place) of a read that must fail;
-// "no error" when it succeeds.
-inline std::string read_failure(const std::function<void()>& read) {
-  try {
-    read();
-  } catch (const ReadError& error) {
-    return error.message();
-  }
-  return "no error";
-}
-
+// The message (without the place) of reading a card envelope, or "read".
 inline std::string json_failure(const std::string& text) {
-  return read_failure([&] { read_verifier_card_json(text); });
+  return velk::testing::outcome_of([&] { read_verifier_card_json(text); }, velk::testing::Place::Dropped);
 }
 
 inline std::string value_failure(const std::string& text) {
-  return read_failure([&] { read_card_envelope_value(Json::parse(text)); });
+  return velk::testing::outcome_of([&] { read_card_envelope_value(Json::parse(text)); }, velk::testing::Place::Dropped);
 }
 
 inline std::string yaml_failure(const std::string& text) {
-  return read_failure([&] { read_card_envelope_yaml(text); });
+  return velk::testing::outcome_of([&] { read_card_envelope_yaml(text); }, velk::testing::Place::Dropped);
 }
 
 }  // namespace velk::cards::testing

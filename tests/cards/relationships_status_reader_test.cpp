@@ -31,7 +31,7 @@ std::string member_failure(std::string_view name, std::string_view value) {
   return from_text;
 }
 
-spec::CardRef data_ref() {
+spec::CardRef relation_data_ref() {
   return spec::CardRef{.kind = spec::CardKind::Data,
                        .name = spec::CardName::parse("churn"),
                        .version = spec::VersionBlock::parse("1.0.0"),
@@ -45,8 +45,8 @@ TEST(RelationshipsReader, ListsAndReferences) {
       R"("alias":"train"},{"ref":["Data","churn","1.0.0","acme"]}],"other":{}})");
   EXPECT_EQ(relationships.outbound, (std::vector<std::string>{"a", "b"}));
   ASSERT_EQ(relationships.inbound_refs.size(), 2u);
-  EXPECT_EQ(relationships.inbound_refs[0], (CardRelationship{data_ref(), "train"}));
-  EXPECT_EQ(relationships.inbound_refs[1], (CardRelationship{data_ref(), std::nullopt}));
+  EXPECT_EQ(relationships.inbound_refs[0], (CardRelationship{relation_data_ref(), "train"}));
+  EXPECT_EQ(relationships.inbound_refs[1], (CardRelationship{relation_data_ref(), std::nullopt}));
   EXPECT_EQ(relationships_of(R"([["x"]])").outbound, std::vector<std::string>{"x"});
 }
 
@@ -86,7 +86,7 @@ TEST(RelationshipsReader, CardReferenceRules) {
   const std::string bad_version = member_failure("relationships", with_ref(R"({"kind":"Data","name":"abc","version":"1.0"})"));
   EXPECT_EQ(bad_version.rfind("invalid semantic version: ", 0), 0u) << bad_version;
   EXPECT_NE(json_failure(envelope_with_member("relationships", with_ref(R"(["Data","abc","1.0.0",null,null,1])"))),
-            "no error");
+            "read");
 }
 
 TEST(StatusReader, MembersAndArrayForm) {
@@ -101,7 +101,7 @@ TEST(StatusReader, MembersAndArrayForm) {
   ASSERT_TRUE(status.verification.has_value());
   EXPECT_EQ(status.verification->binding_ids, std::vector<std::string>{std::string(kUid)});
   EXPECT_EQ(status.verification->baseline,
-            (DriftBaselineStatus{DriftBaselineState::Building, data_ref(), VerificationError{"E1", "bad"}}));
+            (DriftBaselineStatus{DriftBaselineState::Building, relation_data_ref(), VerificationError{"E1", "bad"}}));
 
   EXPECT_EQ(status_of(R"(["ready"])"), (Status{"ready", std::nullopt, std::nullopt, std::nullopt}));
   EXPECT_EQ(status_of(R"({"phase":"p","verification":[]})").verification, VerificationStatus{});

@@ -10,6 +10,7 @@
 
 #include "cards/envelope_readers.hpp"
 #include "spec/kinds/governance_specs.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::cards {
 namespace {
@@ -22,12 +23,7 @@ std::string policy_card(std::string_view rest) {
 
 // The whole text of the read error (message and place), or "read".
 std::string failure_text(const std::string& text) {
-  try {
-    read_card_envelope_yaml(text);
-    return "read";
-  } catch (const ReadError& error) {
-    return error.what();
-  }
+  return velk::testing::outcome_of([&] { read_card_envelope_yaml(text); });
 }
 
 TEST(YamlEnvelopeReader, TextMembersAreReadAsWritten) {

@@ -12,13 +12,13 @@ using Kind = ProviderName::Kind;
 const std::string kLowercaseRefusal = " must be a built-in or a lowercase registered name";
 
 TEST(ProviderNameTest, ParsesIdsAndRefusesOthers) {
-  struct Case {
+  struct NameCase {
     std::string id;
     Kind kind;
     std::string refusal;  // empty: accepted
   };
   const std::string long_name(5000, 'a');
-  const Case cases[] = {
+  const NameCase cases[] = {
       {"openai", Kind::OpenAi, ""},
       {"anthropic", Kind::Anthropic, ""},
       {"google", Kind::Google, ""},

@@ -1,3 +1,4 @@
+import os
 import signal
 import subprocess
 import sys
@@ -42,6 +43,15 @@ def test_run_velk_cli_refuses_an_argv_that_is_not_a_sequence_of_texts(monkeypatc
     with pytest.raises(TypeError) as raised:
         native.run_velk_cli()
     assert str(raised.value) == message
+
+
+def test_run_velk_cli_output_comes_before_what_the_caller_prints_next():
+    # Without PYTHONUNBUFFERED, C's stdout into a pipe is fully buffered.
+    env = {name: value for name, value in os.environ.items() if name != "PYTHONUNBUFFERED"}
+    script = "import sys, velk._velk as v; sys.argv = ['velk', '--version']; v.run_velk_cli(); print('after')"
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, env=env, timeout=30)
+    assert done.returncode == 0
+    assert done.stdout.splitlines() == ["velk 0.1.0", "after"]
 
 
 def test_run_velk_cli_without_sys_argv_raises_the_attribute_error(monkeypatch):

@@ -77,6 +77,8 @@ FAMILIES = [
     ("crypto", "VELK_SPEC_500_INTERNAL", "sign failed: bad key", {}),
     ("yaml_write", "VELK_SPEC_500_INTERNAL", "emitter refused the event", {}),
     ("runtime", "VELK_SPEC_500_INTERNAL", "the runtime could not be built", {}),
+    ("http", "VELK_CLIENT_503_TRANSPORT_DOWN", "connection refused", {}),
+    ("stream", "VELK_SPEC_500_INTERNAL", "event stream line over the limit", {}),
 ]
 
 

@@ -22,6 +22,8 @@
 #include "base/yaml/document_stream.hpp"
 #include "base/yaml/emitter.hpp"
 #include "drune/provider_name.hpp"
+#include "net/http/http_error.hpp"
+#include "net/stream/stream_error.hpp"
 #include "base/record/record.hpp"
 #include "python/binding/binding.hpp"
 #include "python/binding/type_name.hpp"
@@ -107,6 +109,8 @@ Ref raise_native_failure(std::string family) {
   if (family == "crypto") throw crypto::CryptoError("sign failed: bad key");
   if (family == "yaml_write") throw yaml::EmitError("emitter refused the event");
   if (family == "runtime") throw runtime::RuntimeFault("the runtime could not be built");
+  if (family == "http") throw net::HttpError(net::HttpErrorKind::Connect, "connection refused");
+  if (family == "stream") throw net::StreamError("event stream line over the limit");
   throw std::invalid_argument("the family is unknown or raised nothing: " + family);
 }
 

@@ -9,18 +9,18 @@ namespace {
 
 void exec_convert_probe(PyObject* module) { velk::probe::add_convert_functions(module); }
 
-PyModuleDef_Slot kSlots[] = {{Py_mod_exec, velk::python::exec_slot<&exec_convert_probe>()}, {0, nullptr}};
+PyModuleDef_Slot kConvertSlots[] = {{Py_mod_exec, velk::python::exec_slot<&exec_convert_probe>()}, {0, nullptr}};
 
-PyModuleDef kModuleDef = {PyModuleDef_HEAD_INIT,
+PyModuleDef kConvertModuleDef = {PyModuleDef_HEAD_INIT,
                           "_velk_convert_probe",
                           "Exercises the value conversions, blocking calls and file helpers in tests.",
                           0,
                           nullptr,
-                          kSlots,
+                          kConvertSlots,
                           nullptr,
                           nullptr,
                           nullptr};
 
 }  // namespace
 
-PyMODINIT_FUNC PyInit__velk_convert_probe(void) { return PyModuleDef_Init(&kModuleDef); }
+PyMODINIT_FUNC PyInit__velk_convert_probe(void) { return PyModuleDef_Init(&kConvertModuleDef); }

@@ -13,7 +13,14 @@ namespace velk::testing {
 // release build on a busy machine each such input takes at most about 1 s
 // (a native prompt body, read, checked, written and read again), most well
 // under 0.2 s; the quadratic readers this guards against took 19 s to 103 s.
+// The sanitizer build is unoptimised and checks every access, which makes
+// the same work 10 to 50 times slower (a native prompt body about 45 s); its
+// bound is scaled alike, still below what a quadratic reader takes there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr double kLinearBoundSeconds = 200.0;
+#else
 inline constexpr double kLinearBoundSeconds = 5.0;
+#endif
 
 template <typename Work>
 double seconds_taken(Work&& work) {

@@ -185,6 +185,18 @@ MemberSpec flattened() {
   return spec;
 }
 
+// An internally tagged union whose tag and variant members stand at the
+// level of the enclosing record. The record claims its own members first;
+// the union is then read from every member left, which it claims all.
+template <auto Pointer>
+MemberSpec flattened_union() {
+  using Value = typename detail::MemberOf<Pointer>::Value;
+  static_assert(DescribedUnion<Value>, "a flattened union is a declared union");
+  auto spec = detail::member<Pointer, Codec<Value>>("", Presence::FlattenedUnion);
+  spec.flattened_union = []() -> const UnionSpec& { return describe(Tag<Value>{}); };
+  return spec;
+}
+
 // A velk::Json object that receives every member nobody claimed.
 template <auto Pointer>
 MemberSpec catch_all() {

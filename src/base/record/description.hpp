@@ -16,8 +16,9 @@ enum class Presence {
   Required,   // missing: the missing-member message
   Optional,   // missing or null: absent
   Defaulted,  // missing: keeps the record's default
-  Flattened,  // a record whose members stand at this record's level
-  CatchAll,   // a JSON object that receives every member nobody claimed
+  Flattened,       // a record whose members stand at this record's level
+  FlattenedUnion,  // an internally tagged union read from the members nobody claimed
+  CatchAll,        // a JSON object that receives every member nobody claimed
 };
 
 // What happens to a member name the record does not declare. Members are
@@ -26,6 +27,7 @@ enum class Presence {
 enum class Unknown { Refuse, Ignore };
 
 struct RecordSpec;
+struct UnionSpec;
 
 struct MemberSpec {
   std::string_view name;
@@ -45,6 +47,8 @@ struct MemberSpec {
   const void* (*member_of)(const void* record) = nullptr;
   // Flattened members: the description of the member's record.
   const RecordSpec& (*flattened)() = nullptr;
+  // Flattened unions: the description of the member's union.
+  const UnionSpec& (*flattened_union)() = nullptr;
 };
 
 struct RecordSpec {
@@ -58,7 +62,7 @@ struct RecordSpec {
   Unknown unknown;
   std::vector<MemberSpec> members;
   bool positional = true;
-  bool has_pool = false;             // a flattened or catch-all member
+  bool has_pool = false;             // a flattened, flattened-union or catch-all member
   std::string label;                 // "struct Name"
   // Keys matched at this level, as undeclared-member messages list them:
   // per member its name and aliases in byte order.
@@ -137,6 +141,9 @@ void read_union(Source& source, const UnionSpec& spec, void* value);
 // refused with `label` ("unit variant U::V").
 void read_unit_body(Source& source, std::string_view label);
 void write_union(Sink& sink, const UnionSpec& spec, const void* value);
+// Writes the tag and the members of an internally tagged union's variant
+// into the object that is open.
+void write_union_members(Sink& sink, const UnionSpec& spec, const void* value);
 
 // Whether a name-valued enumeration read from a buffered value also takes
 // the position of a name ("variant index 0 <= i < N" past the last).

@@ -28,8 +28,12 @@
 // and of writing). Presence: required, optional (a std::optional; missing or
 // null is absent), defaulted (keeps the member's initialiser; as
 // defaulted_unless_empty it is not written when empty), flattened<&T::m>()
-// (a declared record whose members stand at this level) and catch_all<&T::m>()
-// (a velk::Json object receiving every unclaimed member). Wrap a member in
+// (a declared record whose members stand at this level),
+// flattened_union<&T::m>() (an internally tagged union whose tag and variant
+// members stand at this level, read from every member the record does not
+// claim) and catch_all<&T::m>() (a velk::Json object receiving every
+// unclaimed member). Members set aside for a flattened part are read after
+// the record's own members, as a buffered value. Wrap a member in
 // leave_off(...) to let the positional form end before it, in
 // written_as_null(...) to write it as null when absent, in
 // also_named(..., "camelCase") to read it under a further key too. A second template

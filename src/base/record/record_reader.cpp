@@ -1,37 +1,22 @@
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 #include "base/json/json_lexer.hpp"
 #include "base/record/description.hpp"
 #include "base/record/tree_source.hpp"
 
 namespace velk::record {
-
-RecordSpec::RecordSpec(std::string_view record_name, Unknown unknown_fate, std::vector<MemberSpec> member_list)
-    : name(record_name), unknown(unknown_fate), members(std::move(member_list)), label("struct ") {
-  label += name;
-  for (const auto& member : members) {
-    if (member.presence == Presence::Flattened || member.presence == Presence::CatchAll) {
-      has_pool = true;
-      positional = false;
-    } else {
-      std::vector<std::string_view> keys{member.name};
-      keys.insert(keys.end(), member.aliases.begin(), member.aliases.end());
-      std::sort(keys.begin(), keys.end());
-      own_names.insert(own_names.end(), keys.begin(), keys.end());
-    }
-  }
-}
-
-RecordSpec&& RecordSpec::without_positional_form() && {
-  positional = false;
-  return std::move(*this);
-}
-
 namespace {
 
-// Members set aside by a record with a flattened part, for the flattened
-// records and catch-alls to claim in order.
+// A member read under its own name, not from the members set aside.
+bool is_own(const MemberSpec& member) {
+  return member.presence != Presence::Flattened && member.presence != Presence::FlattenedUnion &&
+         member.presence != Presence::CatchAll;
+}
+
+// Members set aside by a record with a flattened part, for its flattened
+// records, flattened union and catch-all to claim in declaration order.
 using Pool = std::vector<std::optional<std::pair<std::string, Content>>>;
 
 bool answers_to(const MemberSpec& member, std::string_view key) {
@@ -40,11 +25,7 @@ bool answers_to(const MemberSpec& member, std::string_view key) {
 
 std::optional<std::size_t> own_member(const RecordSpec& spec, std::string_view key) {
   for (std::size_t i = 0; i < spec.members.size(); ++i) {
-    const auto& member = spec.members[i];
-    if (member.presence != Presence::Flattened && member.presence != Presence::CatchAll &&
-        answers_to(member, key)) {
-      return i;
-    }
+    if (is_own(spec.members[i]) && answers_to(spec.members[i], key)) return i;
   }
   return std::nullopt;
 }
@@ -52,7 +33,7 @@ std::optional<std::size_t> own_member(const RecordSpec& spec, std::string_view k
 // Every name a flattened record claims, its own flattened parts included.
 bool claims(const RecordSpec& spec, std::string_view name) {
   for (const auto& member : spec.members) {
-    if (member.presence == Presence::CatchAll) return true;
+    if (member.presence == Presence::CatchAll || member.presence == Presence::FlattenedUnion) return true;
     if (member.presence == Presence::Flattened) {
       if (claims(member.flattened(), name)) return true;
     } else if (answers_to(member, name)) {
@@ -62,20 +43,30 @@ bool claims(const RecordSpec& spec, std::string_view name) {
   return false;
 }
 
+// Takes out of the pool, in order, the members `claimed` names.
+template <typename Claimed>
+Content claim(Pool& pool, Claimed&& claimed) {
+  Content::Entries taken;
+  for (auto& entry : pool) {
+    if (entry && claimed(entry->first)) {
+      taken.push_back(std::move(*entry));
+      entry.reset();
+    }
+  }
+  return Content(std::move(taken));
+}
+
 void claim_from_pool(Pool& pool, const RecordSpec& spec, void* record, const Flavour& flavour) {
   for (const auto& member : spec.members) {
     if (member.presence == Presence::Flattened) {
       const auto& inner = member.flattened();
-      Content::Entries claimed;
-      for (auto& entry : pool) {
-        if (entry && claims(inner, entry->first)) {
-          claimed.push_back(std::move(*entry));
-          entry.reset();
-        }
-      }
-      const Content body(std::move(claimed));
+      const Content body = claim(pool, [&](std::string_view name) { return claims(inner, name); });
       BufferedSource source(body, Form::Buffered, flavour);
       read_record(source, inner, member.member(record), inner.label);
+    } else if (member.presence == Presence::FlattenedUnion) {
+      const Content body = claim(pool, [](std::string_view) { return true; });
+      BufferedSource source(body, Form::Buffered, flavour);
+      read_union(source, member.flattened_union(), member.member(record));
     } else if (member.presence == Presence::CatchAll) {
       Json& kept = *static_cast<Json*>(member.member(record));
       kept = Json::object();
@@ -386,6 +377,30 @@ void read_untagged(Source& source, const UnionSpec& spec, void* value) {
 }
 
 }  // namespace
+
+RecordSpec::RecordSpec(std::string_view record_name, Unknown unknown_fate, std::vector<MemberSpec> member_list)
+    : name(record_name), unknown(unknown_fate), members(std::move(member_list)), label("struct ") {
+  label += name;
+  for (const auto& member : members) {
+    if (member.presence == Presence::FlattenedUnion && member.flattened_union().tagging != Tagging::Internal) {
+      throw std::logic_error("a flattened union of " + label + " is not internally tagged");
+    }
+    if (!is_own(member)) {
+      has_pool = true;
+      positional = false;
+    } else {
+      std::vector<std::string_view> keys{member.name};
+      keys.insert(keys.end(), member.aliases.begin(), member.aliases.end());
+      std::sort(keys.begin(), keys.end());
+      own_names.insert(own_names.end(), keys.begin(), keys.end());
+    }
+  }
+}
+
+RecordSpec&& RecordSpec::without_positional_form() && {
+  positional = false;
+  return std::move(*this);
+}
 
 void read_unit_body(Source& source, std::string_view label) {
   switch (source.peek()) {

@@ -47,6 +47,9 @@ void write_members(Sink& sink, const RecordSpec& spec, const void* record, Overr
       case Presence::Flattened:
         write_members(sink, member.flattened(), member.member_of(record), overrides);
         break;
+      case Presence::FlattenedUnion:
+        write_union_members(sink, member.flattened_union(), member.member_of(record));
+        break;
       case Presence::CatchAll: {
         const auto& kept = *static_cast<const Json*>(member.member_of(record));
         if (!kept.is_object()) break;
@@ -73,6 +76,14 @@ void write_members(Sink& sink, const RecordSpec& spec, const void* record, Overr
   }
 }
 
+// The variant the union holds; none when it holds no value (a variant left
+// valueless by a failed assignment).
+const VariantSpec* held_variant(const UnionSpec& spec, const void* value) {
+  const auto found = std::find_if(spec.variants.begin(), spec.variants.end(),
+                                  [&](const VariantSpec& variant) { return variant.holds(value); });
+  return found == spec.variants.end() ? nullptr : &*found;
+}
+
 }  // namespace
 
 void write_record_members(Sink& sink, const RecordSpec& spec, const void* record) {
@@ -87,17 +98,22 @@ void write_record(Sink& sink, const RecordSpec& spec, const void* record) {
   sink.end_object();
 }
 
+void write_union_members(Sink& sink, const UnionSpec& spec, const void* value) {
+  const VariantSpec* variant = held_variant(spec, value);
+  if (variant == nullptr) return;
+  sink.key(spec.tag);
+  sink.string(variant->tag);
+  if (variant->record != nullptr) write_record_members(sink, variant->record(), variant->body(value));
+}
+
 void write_union(Sink& sink, const UnionSpec& spec, const void* value) {
-  const auto found = std::find_if(spec.variants.begin(), spec.variants.end(),
-                                  [&](const VariantSpec& variant) { return variant.holds(value); });
-  if (found == spec.variants.end()) return;
-  const auto& variant = *found;
+  const VariantSpec* held = held_variant(spec, value);
+  if (held == nullptr) return;
+  const auto& variant = *held;
   switch (spec.tagging) {
     case Tagging::Internal:
       sink.begin_object();
-      sink.key(spec.tag);
-      sink.string(variant.tag);
-      if (variant.record != nullptr) write_record_members(sink, variant.record(), variant.body(value));
+      write_union_members(sink, spec, value);
       sink.end_object();
       return;
     case Tagging::Adjacent:

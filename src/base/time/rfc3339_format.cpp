@@ -8,7 +8,7 @@ namespace velk::time {
 
 namespace {
 
-constexpr std::uint32_t kNanosPerSecond = 1'000'000'000;
+constexpr std::uint32_t kNanosPerSecondOfFraction = 1'000'000'000;
 
 std::string two_digits(std::int64_t value) {
   return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
@@ -41,9 +41,9 @@ std::string rfc3339_text(const UtcInstant& instant, const char* zone) {
   const CivilDate date = civil_from_days(days);
   std::int64_t second = second_of_day % 60;
   std::uint32_t nanos = instant.nanos;
-  if (nanos >= kNanosPerSecond) {  // leap second
+  if (nanos >= kNanosPerSecondOfFraction) {  // leap second
     second += 1;
-    nanos -= kNanosPerSecond;
+    nanos -= kNanosPerSecondOfFraction;
   }
   return year_text(date.year) + "-" + two_digits(date.month) + "-" + two_digits(date.day) + "T" +
          two_digits(second_of_day / 3600) + ":" + two_digits(second_of_day / 60 % 60) + ":" +

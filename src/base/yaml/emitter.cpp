@@ -96,9 +96,13 @@ class Emitter::Impl {
   }
 
  private:
-  // Hands the event to the emitter, which takes it over.
+  // Hands the event to the emitter, which takes it over (even when it
+  // fails). An event refused before it reaches the emitter is freed here.
   void emit(yaml_event_t& event) {
-    if (spent_) fail("the emitter failed before");
+    if (spent_) {
+      yaml_event_delete(&event);
+      fail("the emitter failed before");
+    }
     if (!yaml_emitter_emit(&emitter_, &event)) fail_with_problem();
   }
 

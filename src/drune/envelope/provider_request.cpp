@@ -132,6 +132,16 @@ ProviderRequest read_array_form(Source& source) {
 
 }  // namespace
 
+ProviderRequest::ProviderRequest() noexcept(std::is_nothrow_default_constructible_v<variant>) = default;
+ProviderRequest::ProviderRequest(const ProviderRequest& other) = default;
+ProviderRequest::ProviderRequest(ProviderRequest&& other) noexcept(std::is_nothrow_move_constructible_v<variant>) =
+    default;
+ProviderRequest& ProviderRequest::operator=(const ProviderRequest& other) = default;
+ProviderRequest& ProviderRequest::operator=(ProviderRequest&& other) noexcept(
+    std::is_nothrow_move_assignable_v<variant>) = default;
+ProviderRequest::~ProviderRequest() = default;
+bool operator==(const ProviderRequest& left, const ProviderRequest& right) = default;
+
 ProviderRequestKind provider_request_kind_from_str(std::string_view name) {
   return static_cast<ProviderRequestKind>(kind_position(name));
 }

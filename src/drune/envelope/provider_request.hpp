@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "base/json/json.hpp"
@@ -61,10 +62,20 @@ struct ProviderRequest
                    GoogleGenerateContentRequest, GoogleBatchEmbedRequest, VertexPredictRequest, KuvRequest, RawV1> {
   using variant::variant;
 
+  // Creating, copying, moving, destroying and comparing a request touches
+  // every provider's records; these are compiled once, in
+  // provider_request.cpp, not in every user.
+  ProviderRequest() noexcept(std::is_nothrow_default_constructible_v<variant>);
+  ProviderRequest(const ProviderRequest& other);
+  ProviderRequest(ProviderRequest&& other) noexcept(std::is_nothrow_move_constructible_v<variant>);
+  ProviderRequest& operator=(const ProviderRequest& other);
+  ProviderRequest& operator=(ProviderRequest&& other) noexcept(std::is_nothrow_move_assignable_v<variant>);
+  ~ProviderRequest();
+
   ProviderRequestKind kind() const { return static_cast<ProviderRequestKind>(index()); }
   std::string_view kind_name() const { return kProviderRequestKindNames[index()]; }
 
-  friend bool operator==(const ProviderRequest&, const ProviderRequest&) = default;
+  friend bool operator==(const ProviderRequest&, const ProviderRequest&);
 };
 
 // The kind a wire name stands for; another name fails with the

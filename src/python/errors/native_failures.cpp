@@ -12,6 +12,8 @@
 #include "base/time/rfc3339_parse.hpp"
 #include "base/yaml/emitter.hpp"
 #include "drune/provider_name.hpp"
+#include "net/http/http_error.hpp"
+#include "net/stream/stream_error.hpp"
 #include "python/binding/guard.hpp"
 #include "python/errors/boundary_errors.hpp"
 #include "python/errors/error_into_python.hpp"
@@ -131,6 +133,10 @@ bool translate_native_failure(const std::exception_ptr& error) {
   } catch (const yaml::EmitError& failure) {
     raise_in_python(internal(failure.what()));
   } catch (const runtime::RuntimeFault& failure) {
+    raise_in_python(internal(failure.what()));
+  } catch (const net::HttpError& failure) {
+    raise_in_python(spec::VelkError(spec::VelkErrorKind::ClientTransportDown, failure.what()));
+  } catch (const net::StreamError& failure) {
     raise_in_python(internal(failure.what()));
   } catch (...) {
     return false;

@@ -26,7 +26,9 @@ namespace velk::python {
 //   specs and too deeply nested values
 // ReadError (JSON and YAML readers)          Internal "JSON conversion failed" {source}
 // fs::FsError, LocalFileError                Internal "local IO failed" {source}
-// crypto, YAML writing, runtime faults       Internal
+// crypto, YAML writing, runtime faults,      Internal
+//   malformed event streams
+// net::HttpError (transport failures)        ClientTransportDown
 //
 // The message is the failure's text unless the table says otherwise.
 bool translate_native_failure(const std::exception_ptr& error);

@@ -9,6 +9,13 @@
 
 namespace velk::spec {
 
+CardSpec::CardSpec() noexcept(std::is_nothrow_default_constructible_v<variant>) = default;
+CardSpec::CardSpec(const CardSpec& other) = default;
+CardSpec::CardSpec(CardSpec&& other) noexcept(std::is_nothrow_move_constructible_v<variant>) = default;
+CardSpec& CardSpec::operator=(const CardSpec& other) = default;
+CardSpec& CardSpec::operator=(CardSpec&& other) noexcept(std::is_nothrow_move_assignable_v<variant>) = default;
+CardSpec::~CardSpec() = default;
+
 CardSpec deserialize_card_spec(CardKind kind, Json spec) {
   discard_type_member(spec);
   switch (kind) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <type_traits>
 #include <variant>
 
 #include "base/json/json.hpp"
@@ -24,6 +25,15 @@ namespace velk::spec {
 struct CardSpec : std::variant<DataSpec, ModelSpec, ExperimentSpec, PromptSpec, AgentSpec, VerifierSpec, ServiceSpec,
                                PolicySpec, McpSpec, AuditSpec, ArtifactSpec, TriggerSpec, OperatorSpec, SourceSpec> {
   using variant::variant;
+
+  // Creating, copying, moving and destroying a spec touches every kind's
+  // record; these are compiled once, in card_spec.cpp, not in every user.
+  CardSpec() noexcept(std::is_nothrow_default_constructible_v<variant>);
+  CardSpec(const CardSpec& other);
+  CardSpec(CardSpec&& other) noexcept(std::is_nothrow_move_constructible_v<variant>);
+  CardSpec& operator=(const CardSpec& other);
+  CardSpec& operator=(CardSpec&& other) noexcept(std::is_nothrow_move_assignable_v<variant>);
+  ~CardSpec();
 };
 
 // Reads the spec of the given kind. The kind alone chooses the record; a

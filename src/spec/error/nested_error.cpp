@@ -9,14 +9,14 @@ namespace {
 
 enum class DataShape : std::uint8_t { None, Record, Bare };
 
-struct FieldSpec {
+struct NestedFieldSpec {
   std::string_view name;
   ErrorFieldType type;
 };
 
-struct DataSchema {
+struct NestedDataSchema {
   DataShape shape = DataShape::None;
-  std::vector<FieldSpec> fields;
+  std::vector<NestedFieldSpec> fields;
 };
 
 ErrorFieldType field_type_from_name(std::string_view name) {
@@ -31,8 +31,8 @@ ErrorFieldType field_type_from_name(std::string_view name) {
 }
 
 // The data layout of a row, read from its `data` column.
-DataSchema schema_of(const NestedErrorEntry& entry) {
-  DataSchema schema;
+NestedDataSchema schema_of(const NestedErrorEntry& entry) {
+  NestedDataSchema schema;
   std::string_view rest = entry.data;
   if (rest.empty()) return schema;
   schema.shape = DataShape::Record;
@@ -102,7 +102,7 @@ std::string field_display(const ErrorFieldValue& value) {
 
 NestedErrorValue::NestedErrorValue(const NestedErrorEntry& entry, std::vector<ErrorFieldValue> data)
     : entry_(&entry), data_(std::move(data)) {
-  const DataSchema schema = schema_of(entry);
+  const NestedDataSchema schema = schema_of(entry);
   if (data_.size() != schema.fields.size()) {
     throw std::invalid_argument(std::string(entry.variant_name) + " takes " +
                                 std::to_string(schema.fields.size()) + " data values, got " +
@@ -117,7 +117,7 @@ NestedErrorValue::NestedErrorValue(const NestedErrorEntry& entry, std::vector<Er
 }
 
 const ErrorFieldValue& NestedErrorValue::field(std::string_view name) const {
-  const DataSchema schema = schema_of(*entry_);
+  const NestedDataSchema schema = schema_of(*entry_);
   for (std::size_t i = 0; i < schema.fields.size(); ++i) {
     if (schema.fields[i].name == name) return data_[i];
   }
@@ -143,7 +143,7 @@ std::string NestedErrorValue::to_string() const {
 Json NestedErrorValue::to_json() const {
   Json json = Json::object();
   json["variant"] = entry_->wire_name;
-  const DataSchema schema = schema_of(*entry_);
+  const NestedDataSchema schema = schema_of(*entry_);
   if (schema.shape == DataShape::Bare) {
     json["data"] = field_json(data_.front());
   } else if (schema.shape == DataShape::Record) {

@@ -51,7 +51,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-bool is_unicode_white_space(char32_t c) {
+bool is_filter_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f ||
          c == 0x3000;
@@ -204,7 +204,7 @@ class Lexer {
     std::size_t i = start;
     while (has(i)) {
       const auto decoded = text::decode_utf8_at(text_, i);
-      if (decoded && is_unicode_white_space(decoded->code_point)) break;
+      if (decoded && is_filter_white_space(decoded->code_point)) break;
       i += decoded ? decoded->length : 1;
     }
     return std::string(text_.substr(start, i - start));

@@ -11,7 +11,7 @@
 namespace velk::spec {
 namespace {
 
-using Kind = FilterTokenKind;
+using TokenKind = FilterTokenKind;
 
 class Parser {
  public:
@@ -29,7 +29,7 @@ class Parser {
  private:
   bool at_end() const { return pos_ >= tokens_.size(); }
   const FilterToken& peek() const { return tokens_[pos_]; }
-  bool next_is(Kind kind) const { return !at_end() && peek().kind == kind; }
+  bool next_is(TokenKind kind) const { return !at_end() && peek().kind == kind; }
   const FilterToken& take() { return tokens_[pos_++]; }
 
   // A fault where something was required: at the current token, or in the
@@ -45,7 +45,7 @@ class Parser {
     fail("expected " + std::string(expected), expected);
   }
 
-  void expect(Kind kind, std::string_view expected) {
+  void expect(TokenKind kind, std::string_view expected) {
     if (!next_is(kind)) fail_expected(expected);
     ++pos_;
   }
@@ -54,7 +54,7 @@ class Parser {
     if (level > kFilterMaxDepth) throw filter_depth_error(level);
     std::vector<FilterQuery> operands;
     operands.push_back(and_expression(level));
-    while (next_is(Kind::Or)) {
+    while (next_is(TokenKind::Or)) {
       ++pos_;
       operands.push_back(and_expression(level));
     }
@@ -65,7 +65,7 @@ class Parser {
   FilterQuery and_expression(std::size_t level) {
     std::vector<FilterQuery> operands;
     operands.push_back(unary_expression(level));
-    while (next_is(Kind::And)) {
+    while (next_is(TokenKind::And)) {
       ++pos_;
       operands.push_back(unary_expression(level));
     }
@@ -74,13 +74,13 @@ class Parser {
   }
 
   FilterQuery unary_expression(std::size_t level) {
-    if (next_is(Kind::LeftParen)) {
+    if (next_is(TokenKind::LeftParen)) {
       ++pos_;
       FilterQuery group = or_expression(level + 1);
-      expect(Kind::RightParen, ")");
+      expect(TokenKind::RightParen, ")");
       return group;
     }
-    if (next_is(Kind::Not)) {
+    if (next_is(TokenKind::Not)) {
       ++pos_;
       return FilterQuery::negation(unary_expression(level + 1));
     }
@@ -95,9 +95,9 @@ class Parser {
   }
 
   FilterField field() {
-    if (!next_is(Kind::Identifier)) fail("expected field", "field");
+    if (!next_is(TokenKind::Identifier)) fail("expected field", "field");
     const FilterToken& name = take();
-    if (!next_is(Kind::Dot)) return {FilterField::Kind::Plain, name.text};
+    if (!next_is(TokenKind::Dot)) return {FilterField::Kind::Plain, name.text};
     FilterField::Kind kind;
     if (name.text == "labels") {
       kind = FilterField::Kind::Label;
@@ -111,7 +111,7 @@ class Parser {
     }
     ++pos_;
     std::string key = key_segment();
-    while (next_is(Kind::Dot)) {
+    while (next_is(TokenKind::Dot)) {
       ++pos_;
       key += '.';
       key += key_segment();
@@ -123,14 +123,14 @@ class Parser {
     if (!at_end()) {
       const FilterToken& token = peek();
       switch (token.kind) {
-        case Kind::Identifier:
-        case Kind::String: ++pos_; return token.text;
-        case Kind::And:
-        case Kind::Or:
-        case Kind::Not:
-        case Kind::In:
-        case Kind::Exists:
-        case Kind::Boolean: ++pos_; return filter_token_text(token);
+        case TokenKind::Identifier:
+        case TokenKind::String: ++pos_; return token.text;
+        case TokenKind::And:
+        case TokenKind::Or:
+        case TokenKind::Not:
+        case TokenKind::In:
+        case TokenKind::Exists:
+        case TokenKind::Boolean: ++pos_; return filter_token_text(token);
         default: break;
       }
     }
@@ -138,12 +138,12 @@ class Parser {
   }
 
   void operation(FilterPredicate& result) {
-    static constexpr std::pair<Kind, FilterOp> kComparisons[] = {
-        {Kind::Equals, FilterOp::Eq},   {Kind::NotEquals, FilterOp::Ne}, {Kind::Greater, FilterOp::Gt},
-        {Kind::GreaterOrEqual, FilterOp::Ge}, {Kind::Less, FilterOp::Lt}, {Kind::LessOrEqual, FilterOp::Le},
+    static constexpr std::pair<TokenKind, FilterOp> kComparisons[] = {
+        {TokenKind::Equals, FilterOp::Eq},   {TokenKind::NotEquals, FilterOp::Ne}, {TokenKind::Greater, FilterOp::Gt},
+        {TokenKind::GreaterOrEqual, FilterOp::Ge}, {TokenKind::Less, FilterOp::Lt}, {TokenKind::LessOrEqual, FilterOp::Le},
     };
     if (at_end()) fail_expected("operator");
-    const Kind kind = peek().kind;
+    const TokenKind kind = peek().kind;
     for (const auto& [token_kind, op] : kComparisons) {
       if (kind == token_kind) {
         ++pos_;
@@ -153,31 +153,31 @@ class Parser {
       }
     }
     switch (kind) {
-      case Kind::Matches:
-      case Kind::NotMatches:
+      case TokenKind::Matches:
+      case TokenKind::NotMatches:
         ++pos_;
-        result.op = kind == Kind::Matches ? FilterOp::Matches : FilterOp::NotMatches;
-        if (!next_is(Kind::String)) fail("expected string", "string");
+        result.op = kind == TokenKind::Matches ? FilterOp::Matches : FilterOp::NotMatches;
+        if (!next_is(TokenKind::String)) fail("expected string", "string");
         result.operand = FilterPattern{take().text};
         return;
-      case Kind::In:
+      case TokenKind::In:
         ++pos_;
         result.op = FilterOp::In;
         result.operand = list();
         return;
-      case Kind::Exists:
+      case TokenKind::Exists:
         ++pos_;
         result.op = FilterOp::Exists;
         return;
-      case Kind::Not:
+      case TokenKind::Not:
         ++pos_;
-        if (next_is(Kind::In)) {
+        if (next_is(TokenKind::In)) {
           ++pos_;
           result.op = FilterOp::NotIn;
           result.operand = list();
           return;
         }
-        if (next_is(Kind::Exists)) {
+        if (next_is(TokenKind::Exists)) {
           ++pos_;
           result.op = FilterOp::NotExists;
           return;
@@ -191,11 +191,11 @@ class Parser {
     if (!at_end()) {
       const FilterToken& token = peek();
       switch (token.kind) {
-        case Kind::String: ++pos_; return token.text;
-        case Kind::Integer: ++pos_; return token.integer;
-        case Kind::Float: ++pos_; return token.number;
-        case Kind::Boolean: ++pos_; return token.boolean;
-        case Kind::Duration: ++pos_; return FilterDuration{token.integer};
+        case TokenKind::String: ++pos_; return token.text;
+        case TokenKind::Integer: ++pos_; return token.integer;
+        case TokenKind::Float: ++pos_; return token.number;
+        case TokenKind::Boolean: ++pos_; return token.boolean;
+        case TokenKind::Duration: ++pos_; return FilterDuration{token.integer};
         default: break;
       }
     }
@@ -203,14 +203,14 @@ class Parser {
   }
 
   std::vector<FilterValue> list() {
-    expect(Kind::LeftBracket, "[");
+    expect(TokenKind::LeftBracket, "[");
     std::vector<FilterValue> values;
     values.push_back(value());
-    while (next_is(Kind::Comma)) {
+    while (next_is(TokenKind::Comma)) {
       ++pos_;
       values.push_back(value());
     }
-    expect(Kind::RightBracket, "]");
+    expect(TokenKind::RightBracket, "]");
     return values;
   }
 

@@ -29,13 +29,13 @@ std::string byte_as_character(std::uint8_t byte) {
 }
 
 namespace {
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_word_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 }  // namespace
 
-bool is_word_start(char c) { return is_ascii_letter(c) || c == '_'; }
+bool is_word_start(char c) { return is_word_letter(c) || c == '_'; }
 
 bool is_word_continue(char c) {
-  return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '/';
+  return is_word_letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '/';
 }
 
 bool looks_like_word(std::string_view text) {

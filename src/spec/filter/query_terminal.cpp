@@ -66,11 +66,11 @@ Enum wire_enum(std::int32_t number, std::int32_t highest, std::string_view membe
   return static_cast<Enum>(number);
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_problem_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // A problem document is one JSON object.
 VelkProblem read_problem(std::string_view text) {
-  const auto first = std::find_if_not(text.begin(), text.end(), is_blank);
+  const auto first = std::find_if_not(text.begin(), text.end(), is_problem_blank);
   if (first == text.end() || *first != '{') throw QueryTerminalError::unreadable_problem();
   try {
     return record::read_from_text<VelkProblem>(text);

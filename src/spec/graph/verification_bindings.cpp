@@ -30,14 +30,14 @@ Json inline_operator_value(const Json& body) {
   }
 }
 
-std::string kind_name(const CardRef& ref) { return std::string(card_kind_name(ref.kind)); }
+std::string target_kind_name(const CardRef& ref) { return std::string(card_kind_name(ref.kind)); }
 
 VelkError wrong_kind(VelkErrorKind kind, const std::string& field, const CardRef& target, std::string_view expected) {
   Json details = Json::object();
   details["field"] = field;
   details["target"] = ref_json(target);
   details["expected_kind"] = std::string(expected);
-  return VelkError(kind, field + " " + target.name.text() + " has kind " + kind_name(target), std::move(details));
+  return VelkError(kind, field + " " + target.name.text() + " has kind " + target_kind_name(target), std::move(details));
 }
 
 void check_on_failure(const std::string& entry, const VerificationBinding& binding, std::vector<VelkError>& findings) {

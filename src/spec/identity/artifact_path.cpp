@@ -9,17 +9,17 @@ namespace velk::spec {
 
 namespace {
 
-using Kind = ArtifactPathError::Kind;
+using PathKind = ArtifactPathError::Kind;
 
-std::string text_form(Kind kind, char32_t character) {
+std::string text_form(PathKind kind, char32_t character) {
   switch (kind) {
-    case Kind::Empty: return "artifact path must not be empty";
-    case Kind::Absolute: return "artifact path must be relative";
-    case Kind::Backslash: return "artifact path must use forward slashes";
-    case Kind::EmptySegment: return "artifact path must not contain empty segments";
-    case Kind::ParentTraversal: return "artifact path must not contain parent traversal";
-    case Kind::CurrentDirSegment: return "artifact path must not contain current-dir segments";
-    case Kind::InvalidCharacter:
+    case PathKind::Empty: return "artifact path must not be empty";
+    case PathKind::Absolute: return "artifact path must be relative";
+    case PathKind::Backslash: return "artifact path must use forward slashes";
+    case PathKind::EmptySegment: return "artifact path must not contain empty segments";
+    case PathKind::ParentTraversal: return "artifact path must not contain parent traversal";
+    case PathKind::CurrentDirSegment: return "artifact path must not contain current-dir segments";
+    case PathKind::InvalidCharacter:
       return "artifact path segment contains invalid character: " + text::debug_char(character);
   }
   return {};
@@ -31,9 +31,9 @@ bool is_allowed(char c) {
 }
 
 void check_segment(std::string_view segment) {
-  if (segment == ".") throw ArtifactPathError(Kind::CurrentDirSegment);
-  if (segment == "..") throw ArtifactPathError(Kind::ParentTraversal);
-  if (segment.empty()) throw ArtifactPathError(Kind::EmptySegment);
+  if (segment == ".") throw ArtifactPathError(PathKind::CurrentDirSegment);
+  if (segment == "..") throw ArtifactPathError(PathKind::ParentTraversal);
+  if (segment.empty()) throw ArtifactPathError(PathKind::EmptySegment);
   for (std::size_t pos = 0; pos < segment.size(); ++pos) {
     if (is_allowed(segment[pos])) continue;
     // The refused character is shown whole; a byte that starts no UTF-8
@@ -45,22 +45,22 @@ void check_segment(std::string_view segment) {
 
 }  // namespace
 
-ArtifactPathError::ArtifactPathError(Kind kind, char32_t character)
+ArtifactPathError::ArtifactPathError(PathKind kind, char32_t character)
     : kind_(kind), character_(character), text_(text_form(kind, character)) {}
 
-ArtifactPathError::ArtifactPathError(Kind kind) : ArtifactPathError(kind, 0) {
-  if (kind == Kind::InvalidCharacter) throw std::logic_error("an invalid character error needs its character");
+ArtifactPathError::ArtifactPathError(PathKind kind) : ArtifactPathError(kind, 0) {
+  if (kind == PathKind::InvalidCharacter) throw std::logic_error("an invalid character error needs its character");
 }
 
 ArtifactPathError ArtifactPathError::invalid_character(char32_t character) {
-  return ArtifactPathError(Kind::InvalidCharacter, character);
+  return ArtifactPathError(PathKind::InvalidCharacter, character);
 }
 
 
 std::string check_artifact_path(std::string_view text) {
-  if (text.empty()) throw ArtifactPathError(Kind::Empty);
-  if (text.front() == '/') throw ArtifactPathError(Kind::Absolute);
-  if (text.find('\\') != std::string_view::npos) throw ArtifactPathError(Kind::Backslash);
+  if (text.empty()) throw ArtifactPathError(PathKind::Empty);
+  if (text.front() == '/') throw ArtifactPathError(PathKind::Absolute);
+  if (text.find('\\') != std::string_view::npos) throw ArtifactPathError(PathKind::Backslash);
   std::string_view rest = text;
   while (true) {
     const std::size_t slash = rest.find('/');

@@ -7,28 +7,28 @@ namespace velk::spec {
 
 namespace {
 
-using Kind = CardRefParseError::Kind;
+using RefKind = CardRefParseError::Kind;
 
-std::string text_form(Kind kind, const std::string& kind_text, std::optional<IdentifierErrorKind> identifier,
+std::string text_form(RefKind kind, const std::string& kind_text, std::optional<IdentifierErrorKind> identifier,
                       const std::optional<VersionError>& version) {
   switch (kind) {
-    case Kind::MissingSpace: return "card ref is missing space";
-    case Kind::MissingKind: return "card ref is missing kind";
-    case Kind::MissingName: return "card ref is missing name";
-    case Kind::MissingVersion: return "card ref is missing @version";
-    case Kind::Malformed: return "card ref must be space/kind/name@version[#uid]";
-    case Kind::UnknownKind: return "unknown card kind: " + kind_text;
-    case Kind::InvalidSpace: return "invalid space: " + std::string(identifier_error_text(*identifier));
-    case Kind::InvalidName: return "invalid name: " + std::string(identifier_error_text(*identifier));
-    case Kind::InvalidVersion: return std::string("invalid version: ") + version->what();
-    case Kind::InvalidUid: return "invalid uid: " + std::string(identifier_error_text(*identifier));
+    case RefKind::MissingSpace: return "card ref is missing space";
+    case RefKind::MissingKind: return "card ref is missing kind";
+    case RefKind::MissingName: return "card ref is missing name";
+    case RefKind::MissingVersion: return "card ref is missing @version";
+    case RefKind::Malformed: return "card ref must be space/kind/name@version[#uid]";
+    case RefKind::UnknownKind: return "unknown card kind: " + kind_text;
+    case RefKind::InvalidSpace: return "invalid space: " + std::string(identifier_error_text(*identifier));
+    case RefKind::InvalidName: return "invalid name: " + std::string(identifier_error_text(*identifier));
+    case RefKind::InvalidVersion: return std::string("invalid version: ") + version->what();
+    case RefKind::InvalidUid: return "invalid uid: " + std::string(identifier_error_text(*identifier));
   }
   return {};
 }
 
 // Makes a checked text, turning its identifier failure into `failure`.
 template <class T>
-T parse_part(std::string_view text, Kind failure) {
+T parse_part(std::string_view text, RefKind failure) {
   try {
     return T::parse(text);
   } catch (const IdentifierError& error) {
@@ -38,30 +38,30 @@ T parse_part(std::string_view text, Kind failure) {
 
 }  // namespace
 
-CardRefParseError::CardRefParseError(Kind kind, std::string kind_text,
+CardRefParseError::CardRefParseError(RefKind kind, std::string kind_text,
                                      std::optional<IdentifierErrorKind> identifier_cause,
                                      std::optional<VersionError> version_cause)
     : kind_(kind), kind_text_(std::move(kind_text)), identifier_cause_(identifier_cause),
       version_cause_(std::move(version_cause)),
       text_(text_form(kind_, kind_text_, identifier_cause_, version_cause_)) {}
 
-CardRefParseError::CardRefParseError(Kind kind) : CardRefParseError(kind, {}, std::nullopt, std::nullopt) {
-  if (kind > Kind::Malformed) throw std::logic_error("this card ref error kind needs a cause");
+CardRefParseError::CardRefParseError(RefKind kind) : CardRefParseError(kind, {}, std::nullopt, std::nullopt) {
+  if (kind > RefKind::Malformed) throw std::logic_error("this card ref error kind needs a cause");
 }
 
-CardRefParseError::CardRefParseError(Kind kind, IdentifierErrorKind cause)
+CardRefParseError::CardRefParseError(RefKind kind, IdentifierErrorKind cause)
     : CardRefParseError(kind, {}, cause, std::nullopt) {
-  if (kind != Kind::InvalidSpace && kind != Kind::InvalidName && kind != Kind::InvalidUid) {
+  if (kind != RefKind::InvalidSpace && kind != RefKind::InvalidName && kind != RefKind::InvalidUid) {
     throw std::logic_error("this card ref error kind has no identifier cause");
   }
 }
 
 CardRefParseError CardRefParseError::unknown_kind(std::string_view written) {
-  return CardRefParseError(Kind::UnknownKind, std::string(written), std::nullopt, std::nullopt);
+  return CardRefParseError(RefKind::UnknownKind, std::string(written), std::nullopt, std::nullopt);
 }
 
 CardRefParseError CardRefParseError::invalid_version(VersionError cause) {
-  return CardRefParseError(Kind::InvalidVersion, {}, std::nullopt, std::move(cause));
+  return CardRefParseError(RefKind::InvalidVersion, {}, std::nullopt, std::move(cause));
 }
 
 std::string fmt_card_ref(const CardRef& ref) {
@@ -93,12 +93,12 @@ std::string debug_form(const CardRef& ref, text::DebugStyle style) {
 CardRef parse_card_ref(std::string_view text) {
   std::optional<CardUid> uid;
   if (const std::size_t hash = text.find('#'); hash != std::string_view::npos) {
-    uid = parse_part<CardUid>(text.substr(hash + 1), Kind::InvalidUid);
+    uid = parse_part<CardUid>(text.substr(hash + 1), RefKind::InvalidUid);
     text = text.substr(0, hash);
   }
 
   const std::size_t at = text.rfind('@');
-  if (at == std::string_view::npos) throw CardRefParseError(Kind::MissingVersion);
+  if (at == std::string_view::npos) throw CardRefParseError(RefKind::MissingVersion);
   std::string_view path = text.substr(0, at);
   const std::string_view version_text = text.substr(at + 1);
 
@@ -113,17 +113,17 @@ CardRef parse_card_ref(std::string_view text) {
 
   std::string_view segment;
   const bool has_kind = next_segment(segment);
-  SpaceName space = parse_part<SpaceName>(segment, Kind::InvalidSpace);
-  if (!has_kind) throw CardRefParseError(Kind::MissingKind);
+  SpaceName space = parse_part<SpaceName>(segment, RefKind::InvalidSpace);
+  if (!has_kind) throw CardRefParseError(RefKind::MissingKind);
 
   const bool has_name = next_segment(segment);
   const std::optional<CardKind> kind = card_kind_from_name(segment);
   if (!kind) throw CardRefParseError::unknown_kind(segment);
-  if (!has_name) throw CardRefParseError(Kind::MissingName);
+  if (!has_name) throw CardRefParseError(RefKind::MissingName);
 
   const bool has_more = next_segment(segment);
-  CardName name = parse_part<CardName>(segment, Kind::InvalidName);
-  if (has_more) throw CardRefParseError(Kind::Malformed);
+  CardName name = parse_part<CardName>(segment, RefKind::InvalidName);
+  if (has_more) throw CardRefParseError(RefKind::Malformed);
 
   try {
     VersionBlock version = VersionBlock::parse(version_text);

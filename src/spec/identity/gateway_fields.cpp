@@ -22,12 +22,12 @@ constexpr std::array<std::string_view, 20> kReservedHeaders = {
 };
 constexpr std::array<std::string_view, 4> kReservedHeaderPrefixes = {"proxy-", "x-forwarded-", "sec-", "velk-"};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_gateway_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_gateway_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool all_digits(std::string_view text) {
   for (char c : text) {
-    if (!is_digit(c)) return false;
+    if (!is_gateway_digit(c)) return false;
   }
   return true;
 }
@@ -45,7 +45,7 @@ bool free_of_control_characters(std::string_view text) {
 
 bool is_token_char(char c) {
   constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
-  return is_alpha(c) || is_digit(c) || kSymbols.find(c) != std::string_view::npos;
+  return is_gateway_letter(c) || is_gateway_digit(c) || kSymbols.find(c) != std::string_view::npos;
 }
 
 bool valid_reference_path(std::string_view path) {
@@ -153,7 +153,7 @@ std::string parse_non_negative_decimal(std::string_view text) {
 
 std::string validate_vertex_project_location(std::string_view text) {
   bool valid = !text.empty() && text.size() <= 128;
-  for (char c : text) valid = valid && (is_alpha(c) || is_digit(c) || c == '-' || c == '_');
+  for (char c : text) valid = valid && (is_gateway_letter(c) || is_gateway_digit(c) || c == '-' || c == '_');
   if (!valid) {
     throw GatewayFieldError("adapter.vertex", "project and location must be 1..=128 ASCII alphanumerics, '-' or '_'");
   }

@@ -8,11 +8,11 @@ namespace velk::spec {
 namespace {
 
 bool is_lower(char c) noexcept { return c >= 'a' && c <= 'z'; }
-bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
-bool is_alpha(char c) noexcept { return is_lower(c) || (c >= 'A' && c <= 'Z'); }
+bool is_identifier_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool is_identifier_letter(char c) noexcept { return is_lower(c) || (c >= 'A' && c <= 'Z'); }
 
 // Lowercase ASCII letters, digits, '_' and '-'.
-bool is_token_tail(char c) noexcept { return is_lower(c) || is_digit(c) || c == '_' || c == '-'; }
+bool is_token_tail(char c) noexcept { return is_lower(c) || is_identifier_digit(c) || c == '_' || c == '-'; }
 
 bool all_token_tail(std::string_view text) noexcept {
   for (char c : text) {
@@ -30,7 +30,7 @@ bool is_valid_identifier(std::string_view text, std::size_t min_length) noexcept
 
 void is_valid_tenant_slug(std::string_view text) {
   const bool valid = !text.empty() && text.size() <= 63 &&
-                     (is_lower(text.front()) || is_digit(text.front())) &&
+                     (is_lower(text.front()) || is_identifier_digit(text.front())) &&
                      all_token_tail(text.substr(1));
   if (!valid) throw IdentifierError(IdentifierErrorKind::InvalidTenantSlug);
 }
@@ -49,9 +49,9 @@ void is_valid_model_id(std::string_view text) {
 
 bool is_valid_variable_name(std::string_view text) noexcept {
   if (text.empty()) return false;
-  if (!is_alpha(text.front()) && text.front() != '_') return false;
+  if (!is_identifier_letter(text.front()) && text.front() != '_') return false;
   for (char c : text.substr(1)) {
-    if (!is_alpha(c) && !is_digit(c) && c != '_') return false;
+    if (!is_identifier_letter(c) && !is_identifier_digit(c) && c != '_') return false;
   }
   return true;
 }

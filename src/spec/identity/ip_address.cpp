@@ -11,7 +11,7 @@ namespace velk::spec {
 
 namespace {
 
-[[noreturn]] void fail(std::string_view message) { throw UrlParseError(message); }
+[[noreturn]] void fail_ip_address(std::string_view message) { throw UrlParseError(message); }
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -27,14 +27,14 @@ Ipv6Pieces parse_ipv6_address(std::string_view input) {
   const auto end = input.size();
 
   if (at(0) == ':') {
-    if (at(1) != ':') fail(url_fault::kInvalidIpv6);
+    if (at(1) != ':') fail_ip_address(url_fault::kInvalidIpv6);
     pos = 2;
     compress = ++piece;
   }
   while (pos < end) {
-    if (piece == 8) fail(url_fault::kInvalidIpv6);
+    if (piece == 8) fail_ip_address(url_fault::kInvalidIpv6);
     if (input[pos] == ':') {
-      if (compress) fail(url_fault::kInvalidIpv6);
+      if (compress) fail_ip_address(url_fault::kInvalidIpv6);
       ++pos;
       compress = ++piece;
       continue;
@@ -48,40 +48,40 @@ Ipv6Pieces parse_ipv6_address(std::string_view input) {
     }
     if (pos < end && input[pos] == '.') {
       // An IPv4 address in the last two pieces.
-      if (length == 0 || piece > 6) fail(url_fault::kInvalidIpv6);
+      if (length == 0 || piece > 6) fail_ip_address(url_fault::kInvalidIpv6);
       pos -= length;
       int numbers_seen = 0;
       while (pos < end) {
         if (numbers_seen > 0) {
-          if (input[pos] != '.' || numbers_seen >= 4) fail(url_fault::kInvalidIpv6);
+          if (input[pos] != '.' || numbers_seen >= 4) fail_ip_address(url_fault::kInvalidIpv6);
           ++pos;
         }
-        if (pos >= end || !is_ascii_digit(input[pos])) fail(url_fault::kInvalidIpv6);
+        if (pos >= end || !is_ascii_digit(input[pos])) fail_ip_address(url_fault::kInvalidIpv6);
         std::optional<unsigned> number;
         while (pos < end && is_ascii_digit(input[pos])) {
           const auto digit = static_cast<unsigned>(input[pos] - '0');
           if (!number) {
             number = digit;
           } else if (*number == 0) {
-            fail(url_fault::kInvalidIpv6);
+            fail_ip_address(url_fault::kInvalidIpv6);
           } else {
             number = *number * 10 + digit;
           }
-          if (*number > 255) fail(url_fault::kInvalidIpv6);
+          if (*number > 255) fail_ip_address(url_fault::kInvalidIpv6);
           ++pos;
         }
         address[piece] = static_cast<std::uint16_t>(address[piece] * 0x100 + *number);
         ++numbers_seen;
         if (numbers_seen == 2 || numbers_seen == 4) ++piece;
       }
-      if (numbers_seen != 4) fail(url_fault::kInvalidIpv6);
+      if (numbers_seen != 4) fail_ip_address(url_fault::kInvalidIpv6);
       break;
     }
     if (pos < end && input[pos] == ':') {
       ++pos;
-      if (pos >= end) fail(url_fault::kInvalidIpv6);
+      if (pos >= end) fail_ip_address(url_fault::kInvalidIpv6);
     } else if (pos < end) {
-      fail(url_fault::kInvalidIpv6);
+      fail_ip_address(url_fault::kInvalidIpv6);
     }
     address[piece++] = static_cast<std::uint16_t>(value);
   }
@@ -94,7 +94,7 @@ Ipv6Pieces parse_ipv6_address(std::string_view input) {
       --swaps;
     }
   } else if (piece != 8) {
-    fail(url_fault::kInvalidIpv6);
+    fail_ip_address(url_fault::kInvalidIpv6);
   }
   return address;
 }
@@ -169,18 +169,18 @@ bool ends_in_a_number(std::string_view domain) {
 std::uint32_t parse_ipv4_address(std::string_view domain) {
   std::vector<std::string_view> parts = split_dots(domain);
   if (parts.back().empty() && parts.size() > 1) parts.pop_back();
-  if (parts.size() > 4) fail(url_fault::kInvalidIpv4);
+  if (parts.size() > 4) fail_ip_address(url_fault::kInvalidIpv4);
   std::vector<std::uint64_t> numbers;
   for (std::string_view part : parts) {
     const auto number = parse_ipv4_number(part);
-    if (!number) fail(url_fault::kInvalidIpv4);
+    if (!number) fail_ip_address(url_fault::kInvalidIpv4);
     numbers.push_back(*number);
   }
   for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {
-    if (numbers[i] > 255) fail(url_fault::kInvalidIpv4);
+    if (numbers[i] > 255) fail_ip_address(url_fault::kInvalidIpv4);
   }
   const std::size_t shift = 8 * (5 - numbers.size());
-  if (numbers.back() >= (std::uint64_t{1} << shift)) fail(url_fault::kInvalidIpv4);
+  if (numbers.back() >= (std::uint64_t{1} << shift)) fail_ip_address(url_fault::kInvalidIpv4);
   std::uint64_t address = numbers.back();
   for (std::size_t i = 0; i + 1 < numbers.size(); ++i) address += numbers[i] << (8 * (3 - i));
   return static_cast<std::uint32_t>(address);

@@ -10,13 +10,13 @@ namespace velk::spec {
 
 namespace {
 
-[[noreturn]] void fail(std::string message) { throw VelkError(VelkErrorKind::Validation, std::move(message)); }
+[[noreturn]] void fail_trace_id(std::string message) { throw VelkError(VelkErrorKind::Validation, std::move(message)); }
 
 // Reads `bytes.size()` bytes of hex text for the id named `name`.
 template <std::size_t N>
 std::array<std::uint8_t, N> read_hex_id(std::string_view text, std::string_view name) {
   if (text.size() != 2 * N) {
-    fail(std::string(name) + " hex length must be " + std::to_string(2 * N) + ", got " + std::to_string(text.size()));
+    fail_trace_id(std::string(name) + " hex length must be " + std::to_string(2 * N) + ", got " + std::to_string(text.size()));
   }
   std::array<std::uint8_t, N> bytes{};
   for (std::size_t pos = 0; pos < text.size(); ++pos) {
@@ -24,7 +24,7 @@ std::array<std::uint8_t, N> read_hex_id(std::string_view text, std::string_view 
     if (value < 0) {
       // A byte of a multi-byte character is shown as the character whose
       // code is the byte's value.
-      fail("invalid hex character: " + velk::text::debug_char(static_cast<unsigned char>(text[pos])));
+      fail_trace_id("invalid hex character: " + velk::text::debug_char(static_cast<unsigned char>(text[pos])));
     }
     bytes[pos / 2] = static_cast<std::uint8_t>(bytes[pos / 2] * 16 + value);
   }
@@ -34,7 +34,7 @@ std::array<std::uint8_t, N> read_hex_id(std::string_view text, std::string_view 
 template <std::size_t N>
 void refuse_all_zero(const std::array<std::uint8_t, N>& bytes, std::string_view name) {
   if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; })) {
-    fail(std::string(name) + " all-zero is the OTel invalid sentinel");
+    fail_trace_id(std::string(name) + " all-zero is the OTel invalid sentinel");
   }
 }
 

@@ -13,7 +13,7 @@ namespace velk::spec {
 
 namespace {
 
-[[noreturn]] void fail(std::string_view message) { throw UrlParseError(message); }
+[[noreturn]] void fail_url_host(std::string_view message) { throw UrlParseError(message); }
 
 // --- domains -----------------------------------------------------------------
 
@@ -58,7 +58,7 @@ std::string domain_to_ascii(std::string_view domain) {
     char* ascii = nullptr;
     const int rc = idn2_lookup_u8(reinterpret_cast<const std::uint8_t*>(owned.c_str()),
                                   reinterpret_cast<std::uint8_t**>(&ascii), IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
-    if (rc != IDN2_OK) fail(url_fault::kIdna);
+    if (rc != IDN2_OK) fail_url_host(url_fault::kIdna);
     out += ascii;
     idn2_free(ascii);
   }
@@ -79,13 +79,13 @@ bool is_forbidden_domain_code_point(char c) {
 
 UrlHost parse_special_host(std::string_view text) {
   if (!text.empty() && text.front() == '[') {
-    if (text.back() != ']' || text.size() < 2) fail(url_fault::kInvalidIpv6);
+    if (text.back() != ']' || text.size() < 2) fail_url_host(url_fault::kInvalidIpv6);
     return UrlHost{UrlHost::Kind::Ipv6, {}, 0, parse_ipv6_address(text.substr(1, text.size() - 2))};
   }
   const std::string ascii = domain_to_ascii(percent_decode(text));
-  if (ascii.empty()) fail(url_fault::kEmptyHost);
+  if (ascii.empty()) fail_url_host(url_fault::kEmptyHost);
   if (std::any_of(ascii.begin(), ascii.end(), is_forbidden_domain_code_point)) {
-    fail(url_fault::kInvalidDomainCharacter);
+    fail_url_host(url_fault::kInvalidDomainCharacter);
   }
   if (ends_in_a_number(ascii)) return UrlHost{UrlHost::Kind::Ipv4, {}, parse_ipv4_address(ascii), {}};
   return UrlHost{UrlHost::Kind::Domain, ascii, 0, {}};
@@ -93,11 +93,11 @@ UrlHost parse_special_host(std::string_view text) {
 
 UrlHost parse_opaque_host(std::string_view text) {
   if (!text.empty() && text.front() == '[') {
-    if (text.back() != ']' || text.size() < 2) fail(url_fault::kInvalidIpv6);
+    if (text.back() != ']' || text.size() < 2) fail_url_host(url_fault::kInvalidIpv6);
     return UrlHost{UrlHost::Kind::Ipv6, {}, 0, parse_ipv6_address(text.substr(1, text.size() - 2))};
   }
   if (std::any_of(text.begin(), text.end(), is_forbidden_host_code_point)) {
-    fail(url_fault::kInvalidDomainCharacter);
+    fail_url_host(url_fault::kInvalidDomainCharacter);
   }
   return UrlHost{UrlHost::Kind::Opaque, std::string(text), 0, {}};
 }

@@ -10,7 +10,7 @@ namespace {
 [[noreturn]] void fail(std::string_view message) { throw UrlParseError(message); }
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_url_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_special(std::string_view scheme) {
   return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp" ||
@@ -86,7 +86,7 @@ std::optional<std::uint16_t> parse_port(std::string_view text, std::string_view 
   if (text.empty()) return std::nullopt;
   std::uint32_t value = 0;
   for (char c : text) {
-    if (!is_digit(c)) fail(url_fault::kInvalidPort);
+    if (!is_url_digit(c)) fail(url_fault::kInvalidPort);
     value = value * 10 + static_cast<std::uint32_t>(c - '0');
     if (value > 65535) fail(url_fault::kInvalidPort);
   }
@@ -170,7 +170,7 @@ ParsedUrl parse_url(std::string_view text) {
 
   if (rest.empty() || !is_alpha(rest.front())) fail(url_fault::kRelativeWithoutBase);
   std::size_t scheme_end = 1;
-  while (scheme_end < rest.size() && (is_alpha(rest[scheme_end]) || is_digit(rest[scheme_end]) ||
+  while (scheme_end < rest.size() && (is_alpha(rest[scheme_end]) || is_url_digit(rest[scheme_end]) ||
                                       rest[scheme_end] == '+' || rest[scheme_end] == '-' || rest[scheme_end] == '.')) {
     ++scheme_end;
   }

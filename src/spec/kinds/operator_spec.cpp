@@ -1,7 +1,6 @@
 #include "spec/kinds/operator_spec.hpp"
 
 #include "spec/identity/identifier_codecs.hpp"
-#include "spec/kinds/set_aside_members.hpp"
 
 namespace velk::spec {
 
@@ -127,40 +126,15 @@ const record::RecordSpec& describe(record::Tag<OperatorBudget>) {
   return spec;
 }
 
-OperatorSpec OperatorSpecCodec::read(record::Source& source) {
-  OperatorSpec spec;
-  bool description_seen = false;
-  bool budget_seen = false;
-  const record::Content rest = read_own_members(source, "struct OperatorSpec", [&](auto key, auto& member) {
-    if (key == "description") {
-      note_once(description_seen, key);
-      spec.description = record::Codec<std::optional<std::string>>::read(member);
-      return true;
-    }
-    if (key == "budget") {
-      note_once(budget_seen, key);
-      spec.budget = record::Codec<std::optional<OperatorBudget>>::read(member);
-      return true;
-    }
-    return false;
-  });
-  record::BufferedSource action_members(rest, record::Form::Buffered, source.flavour());
-  spec.action = record::Codec<OperatorAction>::read(action_members);
+const record::RecordSpec& describe(record::Tag<OperatorSpec>) {
+  using namespace velk::record;
+  static const RecordSpec spec("OperatorSpec", Unknown::Refuse,
+                               {
+                                   optional<&OperatorSpec::description>("description"),
+                                   flattened_union<&OperatorSpec::action>(),
+                                   optional<&OperatorSpec::budget>("budget"),
+                               });
   return spec;
-}
-
-void OperatorSpecCodec::write(record::Sink& sink, const OperatorSpec& value) {
-  sink.begin_object();
-  if (value.description) {
-    sink.key("description");
-    sink.string(*value.description);
-  }
-  write_members_of(sink, record::write_value<OperatorAction>(value.action));
-  if (value.budget) {
-    sink.key("budget");
-    record::Codec<OperatorBudget>::write(sink, *value.budget);
-  }
-  sink.end_object();
 }
 
 }  // namespace velk::spec

@@ -110,17 +110,6 @@ const record::UnionSpec& describe(record::Tag<NotifyChannel>);
 const record::RecordSpec& describe(record::Tag<NotifyAction>);
 const record::UnionSpec& describe(record::Tag<OperatorAction>);
 const record::RecordSpec& describe(record::Tag<OperatorBudget>);
-
-struct OperatorSpecCodec {
-  static OperatorSpec read(record::Source& source);
-  static void write(record::Sink& sink, const OperatorSpec& value);
-};
+const record::RecordSpec& describe(record::Tag<OperatorSpec>);
 
 }  // namespace velk::spec
-
-namespace velk::record {
-
-template <>
-struct Codec<spec::OperatorSpec> : spec::OperatorSpecCodec {};
-
-}  // namespace velk::record

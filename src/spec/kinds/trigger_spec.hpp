@@ -38,17 +38,6 @@ struct TriggerSpec {
 const record::RecordSpec& describe(record::Tag<ScheduleTrigger>);
 const record::RecordSpec& describe(record::Tag<ObservationsReadyTrigger>);
 const record::UnionSpec& describe(record::Tag<TriggerKind>);
-
-struct TriggerSpecCodec {
-  static TriggerSpec read(record::Source& source);
-  static void write(record::Sink& sink, const TriggerSpec& value);
-};
+const record::RecordSpec& describe(record::Tag<TriggerSpec>);
 
 }  // namespace velk::spec
-
-namespace velk::record {
-
-template <>
-struct Codec<spec::TriggerSpec> : spec::TriggerSpecCodec {};
-
-}  // namespace velk::record

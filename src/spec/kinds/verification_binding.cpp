@@ -23,7 +23,7 @@ struct WrittenBodyCodec {
 };
 
 // Inline bodies: a Trigger card's spec, an Operator card's spec.
-using RunsOnCodec = OptionalCodec<InlineableRefCodec<Json, WrittenBodyCodec<TriggerSpecCodec>>>;
+using RunsOnCodec = OptionalCodec<InlineableRefCodec<Json, WrittenBodyCodec<Codec<TriggerSpec>>>>;
 using OnFailureCodec = ListCodec<InlineableRefCodec<Json, WrittenBodyCodec<Codec<OperatorSpec>>>>;
 
 }  // namespace

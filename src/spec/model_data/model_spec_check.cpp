@@ -13,7 +13,7 @@ using namespace model_check;
 
 [[noreturn]] void fail(ModelSpecFailure failure) { throw ModelSpecError(std::move(failure)); }
 
-bool is_blank(std::string_view text) { return trim_unicode(text).empty(); }
+bool is_blank_text(std::string_view text) { return trim_unicode(text).empty(); }
 
 void check_unique_names(const std::vector<FieldSpec>& fields, const char* side) {
   std::set<std::string_view> seen;
@@ -32,67 +32,67 @@ void check_field(const FieldSpec& field) {
 }
 
 void check_framework_version(const ModelInterface& interface) {
-  if (is_blank(framework_version_of(interface))) {
+  if (is_blank_text(framework_version_of(interface))) {
     fail(FrameworkVersionEmpty{std::string(model_interface_kind(interface))});
   }
 }
 
 void check_meta(const model_interface::HuggingfaceMeta& meta) {
-  if (meta.repo_id && is_blank(*meta.repo_id)) fail(HfRepoIdEmpty{});
+  if (meta.repo_id && is_blank_text(*meta.repo_id)) fail(HfRepoIdEmpty{});
   if (meta.revision && !is_hex_revision(*meta.revision)) fail(HfRevisionInvalid{*meta.revision});
 }
 
 void check_meta(const model_interface::CustomMeta& meta) {
-  if (is_blank(meta.loader_module)) fail(CustomLoaderFieldEmpty{"loader_module"});
-  if (is_blank(meta.loader_class)) fail(CustomLoaderFieldEmpty{"loader_class"});
+  if (is_blank_text(meta.loader_module)) fail(CustomLoaderFieldEmpty{"loader_module"});
+  if (is_blank_text(meta.loader_class)) fail(CustomLoaderFieldEmpty{"loader_class"});
 }
 
 template <typename Meta>
 void check_meta(const Meta&) {}
 
-struct Conversion {
+struct ModelFailureConversion {
   VelkErrorKind kind;
   std::string message;
   Json details;
 };
 
-Conversion convert(const InputsEmpty&) {
+ModelFailureConversion convert_model_failure(const InputsEmpty&) {
   return {VelkErrorKind::ModelMissingSignature, "signature.inputs must be non-empty", {{"side", "inputs"}}};
 }
-Conversion convert(const OutputsEmpty&) {
+ModelFailureConversion convert_model_failure(const OutputsEmpty&) {
   return {VelkErrorKind::ModelMissingSignature, "signature.outputs must be non-empty", {{"side", "outputs"}}};
 }
-Conversion convert(const DuplicateFieldName& f) {
+ModelFailureConversion convert_model_failure(const DuplicateFieldName& f) {
   return {VelkErrorKind::ModelValidation,
           "duplicate " + f.side + " field name: " + f.name,
           {{"side", f.side}, {"name", f.name}, {"rule", "signature.field_uniqueness"}}};
 }
-Conversion convert(const FrameworkVersionEmpty& f) {
+ModelFailureConversion convert_model_failure(const FrameworkVersionEmpty& f) {
   return {VelkErrorKind::ModelValidation,
           f.interface_kind + ".framework_version must be non-empty",
           {{"interface_kind", f.interface_kind}, {"rule", "framework_version.non_empty"}}};
 }
-Conversion convert(const InvalidDtype& f) {
+ModelFailureConversion convert_model_failure(const InvalidDtype& f) {
   return {VelkErrorKind::ModelDtypeNormalizeFailed,
           "dtype string `" + f.dtype + "` is not a canonical Arrow logical dtype",
           {{"dtype", f.dtype}}};
 }
-Conversion convert(const NonPositiveDim& f) {
+ModelFailureConversion convert_model_failure(const NonPositiveDim& f) {
   return {VelkErrorKind::ModelShapeInvalid,
           "shape dim Fixed must be > 0 (got " + std::to_string(f.value) + " in field `" + f.field + "`)",
           {{"field", f.field}, {"value", f.value}}};
 }
-Conversion convert(const HfRevisionInvalid& f) {
+ModelFailureConversion convert_model_failure(const HfRevisionInvalid& f) {
   return {VelkErrorKind::ModelHfRevisionInvalid,
           "HuggingfaceMeta.revision must match ^[a-f0-9]{7,40}$: " + f.revision,
           {{"revision", f.revision}, {"pattern", "^[a-f0-9]{7,40}$"}}};
 }
-Conversion convert(const HfRepoIdEmpty&) {
+ModelFailureConversion convert_model_failure(const HfRepoIdEmpty&) {
   return {VelkErrorKind::ModelValidation,
           "HuggingfaceMeta.repo_id must be non-empty when present",
           {{"field", "repo_id"}, {"rule", "non_empty_when_some"}}};
 }
-Conversion convert(const CustomLoaderFieldEmpty& f) {
+ModelFailureConversion convert_model_failure(const CustomLoaderFieldEmpty& f) {
   return {VelkErrorKind::ModelCustomLoaderInvalid, "CustomMeta." + f.field + " must be non-empty", {{"field", f.field}}};
 }
 
@@ -126,7 +126,7 @@ void validate_model_spec(const ModelSpec& spec) {
 }
 
 VelkError model_spec_error_to_velk_error(const ModelSpecError& error) {
-  auto conversion = std::visit([](const auto& failure) { return convert(failure); }, error.failure());
+  auto conversion = std::visit([](const auto& failure) { return convert_model_failure(failure); }, error.failure());
   return VelkError(conversion.kind, std::move(conversion.message), std::move(conversion.details));
 }
 

@@ -22,7 +22,7 @@ void refuse_media_in_system(const Json& text) {
   }
 }
 
-const Json* member(const Json& object, const char* name) {
+const Json* body_member(const Json& object, const char* name) {
   if (!object.is_object()) return nullptr;
   const auto found = object.find(name);
   return found == object.end() ? nullptr : &*found;
@@ -33,7 +33,7 @@ void check_system_content(ProviderRequestKind kind, const Json& body) {
     case ProviderRequestKind::OpenAiChatCompletion:
       for (const Json& message : body.value("messages", Json::array())) {
         if (message.value("role", "") != "system") continue;
-        const Json* content = member(message, "content");
+        const Json* content = body_member(message, "content");
         if (content == nullptr) continue;
         if (content->is_array()) {
           for (const Json& part : *content) {
@@ -45,10 +45,10 @@ void check_system_content(ProviderRequestKind kind, const Json& body) {
       }
       return;
     case ProviderRequestKind::OpenAiResponses:
-      if (const Json* instructions = member(body, "instructions")) refuse_media_in_system(*instructions);
+      if (const Json* instructions = body_member(body, "instructions")) refuse_media_in_system(*instructions);
       return;
     case ProviderRequestKind::AnthropicMessage:
-      if (const Json* system = member(body, "system")) {
+      if (const Json* system = body_member(body, "system")) {
         if (system->is_array()) {
           for (const Json& block : *system) refuse_media_in_system(block.value("text", Json()));
         } else {
@@ -57,7 +57,7 @@ void check_system_content(ProviderRequestKind kind, const Json& body) {
       }
       return;
     case ProviderRequestKind::GeminiGenerateContent:
-      if (const Json* system = member(body, "system_instruction")) {
+      if (const Json* system = body_member(body, "system_instruction")) {
         for (const Json& part : system->value("parts", Json::array())) refuse_media_in_system(part.value("text", Json()));
       }
       return;

@@ -6,8 +6,8 @@ namespace {
 
 constexpr std::string_view kOpen = "${media:";
 
-bool is_identifier_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool is_identifier_part(char c) { return is_identifier_start(c) || (c >= '0' && c <= '9'); }
+bool is_media_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_media_name_part(char c) { return is_media_name_start(c) || (c >= '0' && c <= '9'); }
 
 struct Match {
   std::size_t begin;
@@ -18,9 +18,9 @@ struct Match {
 std::optional<Match> next_match(std::string_view text, std::size_t from) {
   for (std::size_t at = text.find(kOpen, from); at != std::string_view::npos; at = text.find(kOpen, at + 1)) {
     const std::size_t name_begin = at + kOpen.size();
-    if (name_begin >= text.size() || !is_identifier_start(text[name_begin])) continue;
+    if (name_begin >= text.size() || !is_media_name_start(text[name_begin])) continue;
     std::size_t name_end = name_begin + 1;
-    while (name_end < text.size() && is_identifier_part(text[name_end])) ++name_end;
+    while (name_end < text.size() && is_media_name_part(text[name_end])) ++name_end;
     if (name_end < text.size() && text[name_end] == '}') {
       return Match{at, name_end + 1, std::string(text.substr(name_begin, name_end - name_begin))};
     }

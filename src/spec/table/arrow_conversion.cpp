@@ -49,7 +49,7 @@ std::optional<DataTypeKind> plain_kind(ArrowTypeId id) {
   }
 }
 
-[[noreturn]] void refuse(const ArrowType& type) { throw TableSchemaError(UnsupportedType{"", display_text(type)}); }
+[[noreturn]] void refuse_arrow_type(const ArrowType& type) { throw TableSchemaError(UnsupportedType{"", display_text(type)}); }
 
 // Converts one field; a failure below it gets the field's name in front of
 // its column path.
@@ -71,11 +71,11 @@ DataTypeSpec convert_type(const ArrowType& type) {
     }
     case ArrowTypeId::Map: {
       const ArrowType& entries = type.children.at(0).type;
-      if (entries.id != ArrowTypeId::Struct || entries.children.size() != 2) refuse(type);
+      if (entries.id != ArrowTypeId::Struct || entries.children.size() != 2) refuse_arrow_type(type);
       auto key = convert_field(entries.children[0]);
       return DataTypeSpec::map(std::move(key), convert_field(entries.children[1]));
     }
-    default: refuse(type);
+    default: refuse_arrow_type(type);
   }
 }
 

@@ -24,21 +24,21 @@ constexpr std::size_t kMaxSubschemas = 100000;
 
 [[noreturn]] void fail(std::string message) { throw TableSchemaError(InvalidSchema{std::move(message)}); }
 
-const Json* member(const Json& object, const char* name) {
+const Json* schema_member(const Json& object, const char* name) {
   const auto found = object.find(name);
   return found == object.end() ? nullptr : &*found;
 }
 
 bool is_null_branch(const Json& branch) {
   if (!branch.is_object()) return false;
-  const Json* type = member(branch, "type");
+  const Json* type = schema_member(branch, "type");
   return type && type->is_string() && *type == "null";
 }
 
 DataTypeSpec string_column(const Json& schema) {
-  const Json* media = member(schema, "contentMediaType");
+  const Json* media = schema_member(schema, "contentMediaType");
   if (media && media->is_string() && *media == "application/json") return DataTypeSpec::of(DataTypeKind::Variant);
-  const Json* format = member(schema, "format");
+  const Json* format = schema_member(schema, "format");
   if (format && format->is_string()) {
     const auto& text = format->get_ref<const std::string&>();
     if (text == "date") return DataTypeSpec::of(DataTypeKind::Date32);
@@ -55,14 +55,14 @@ class Resolver {
   explicit Resolver(const Json* definitions) : definitions_(definitions) {}
 
   std::vector<FieldSpec> fields_of(const Json& object_schema) {
-    const Json* properties = member(object_schema, "properties");
+    const Json* properties = schema_member(object_schema, "properties");
     if (properties == nullptr || !properties->is_object()) fail("`properties` is not an object");
-    if (const Json* additional = member(object_schema, "additionalProperties");
+    if (const Json* additional = schema_member(object_schema, "additionalProperties");
         additional && !(additional->is_boolean() && !additional->get<bool>())) {
       fail("an object allows undeclared keys beside its declared properties; declare a Variant field for open data");
     }
     std::set<std::string_view> required;
-    if (const Json* list = member(object_schema, "required"); list && list->is_array()) {
+    if (const Json* list = schema_member(object_schema, "required"); list && list->is_array()) {
       for (const auto& name : *list) {
         if (name.is_string()) required.insert(name.get_ref<const std::string&>());
       }
@@ -102,11 +102,11 @@ class Resolver {
     while (true) {
       count_subschema();
       if (!schema->is_object()) return *schema;
-      if (const Json* ref = member(*schema, "$ref"); ref && ref->is_string()) {
+      if (const Json* ref = schema_member(*schema, "$ref"); ref && ref->is_string()) {
         schema = &definition(ref->get_ref<const std::string&>());
         continue;
       }
-      if (const Json* all_of = member(*schema, "allOf"); all_of && all_of->is_array()) {
+      if (const Json* all_of = schema_member(*schema, "allOf"); all_of && all_of->is_array()) {
         if (all_of->size() != 1) fail("allOf with more than one member is unsupported");
         schema = &(*all_of)[0];
         continue;
@@ -138,10 +138,10 @@ class Resolver {
       if (schema.is_boolean() && schema.get<bool>()) return variant(true);
       fail("schema node " + json::compact_json_text(schema) + " admits no value");
     }
-    const Json* branches = member(schema, "anyOf");
-    if (branches == nullptr) branches = member(schema, "oneOf");
+    const Json* branches = schema_member(schema, "anyOf");
+    if (branches == nullptr) branches = schema_member(schema, "oneOf");
     if (branches && branches->is_array()) return resolve_union(*branches);
-    const Json* type = member(schema, "type");
+    const Json* type = schema_member(schema, "type");
     if (type && type->is_array()) return resolve_type_list(schema, *type);
     if (type == nullptr) {
       if (schema.contains("enum")) return {DataTypeSpec::of(DataTypeKind::Utf8), false};
@@ -193,7 +193,7 @@ class Resolver {
       return {DataTypeSpec::structure(fields_of(schema)), false};
     }
     if (type == "array") {
-      const Json* items = member(schema, "items");
+      const Json* items = schema_member(schema, "items");
       if (items == nullptr) return variant(false);
       const Nested nested(*this);
       auto [element, nullable] = resolve(*items);
@@ -226,8 +226,8 @@ class Resolver {
 };
 
 const Json* definitions_of(const Json& root) {
-  const Json* definitions = member(root, "$defs");
-  if (definitions == nullptr) definitions = member(root, "definitions");
+  const Json* definitions = schema_member(root, "$defs");
+  if (definitions == nullptr) definitions = schema_member(root, "definitions");
   return definitions && definitions->is_object() ? definitions : nullptr;
 }
 

@@ -20,12 +20,12 @@ std::string display_text(const EvalPlanError::Reason& reason) {
   return "task " + debug_form(std::get<EvalPlanError::SelfDependency>(reason).task) + " depends on itself";
 }
 
-struct Node {
+struct TaskNode {
   std::size_t unmet = 0;
   std::vector<const TaskId*> dependents;  // in the order they were appended
 };
 
-using Graph = std::map<TaskId, Node>;
+using Graph = std::map<TaskId, TaskNode>;
 
 // Tarjan's strongly connected components over the remaining tasks, keeping
 // those of two or more tasks, each as a sorted set. The depth-first walk
@@ -142,7 +142,7 @@ EvalPlanError::EvalPlanError(Reason reason) : std::runtime_error(display_text(re
 
 EvalPlan build_eval_plan(const TaskMap& tasks) {
   Graph graph;
-  for (const auto& entry : tasks) graph.emplace(entry.first, Node{});
+  for (const auto& entry : tasks) graph.emplace(entry.first, TaskNode{});
   for (const auto& [id, task] : tasks) {
     for (const TaskId& dependency : depends_on_of(task)) {
       if (dependency == id) throw EvalPlanError(EvalPlanError::SelfDependency{id});

@@ -11,7 +11,7 @@ namespace velk::spec {
 
 namespace {
 
-[[noreturn]] void refuse(std::string message) { throw VelkError(VelkErrorKind::Validation, std::move(message)); }
+[[noreturn]] void refuse_eval(std::string message) { throw VelkError(VelkErrorKind::Validation, std::move(message)); }
 
 bool in_unit_interval(double value) { return value >= 0.0 && value <= 1.0; }
 
@@ -40,14 +40,14 @@ const std::string* regex_pattern_of(const ComparisonOperator& op) {
 
 void validate_regex(const std::string& pattern) {
   if (pattern.size() > kMaxRegexPatternLen) {
-    refuse("regex pattern length " + std::to_string(pattern.size()) + " exceeds MAX_REGEX_PATTERN_LEN 4096");
+    refuse_eval("regex pattern length " + std::to_string(pattern.size()) + " exceeds MAX_REGEX_PATTERN_LEN 4096");
   }
   // The evaluation engine matches with RE2, so a pattern passes here exactly
   // when it can be matched there.
   RE2::Options options;
   options.set_log_errors(false);
   const RE2 compiled(pattern, options);
-  if (!compiled.ok()) refuse("regex pattern is invalid: " + compiled.error());
+  if (!compiled.ok()) refuse_eval("regex pattern is invalid: " + compiled.error());
 }
 
 void validate_task(const EvalTask& task) {
@@ -65,7 +65,7 @@ void validate_pass_gate(const EvalPassGate& gate) {
   if (const auto* overall = std::get_if<OverallPassRateGate>(&gate)) threshold = &overall->threshold;
   if (const auto* per_judge = std::get_if<PerJudgePassRateGate>(&gate)) threshold = &per_judge->threshold;
   if (threshold != nullptr && !in_unit_interval(*threshold)) {
-    refuse("eval_pass_gate threshold must be in [0.0, 1.0]; got " + json::f64_message_text(*threshold));
+    refuse_eval("eval_pass_gate threshold must be in [0.0, 1.0]; got " + json::f64_message_text(*threshold));
   }
 }
 
@@ -76,34 +76,34 @@ void validate_eval_condition(const EvalCondition& first) {
     std::size_t depth = 0;
     for (const EvalCondition* at = &first; at != nullptr; at = at->subsequent.get()) ++depth;
     if (depth > kMaxConditionDepth) {
-      refuse("eval_condition depth " + std::to_string(depth) + " exceeds max 16");
+      refuse_eval("eval_condition depth " + std::to_string(depth) + " exceeds max 16");
     }
   }
   for (const EvalCondition* at = &first; at != nullptr; at = at->subsequent.get()) {
-    if (!at->combinator && at->subsequent) refuse("eval_condition has subsequent without combinator");
-    if (at->combinator && !at->subsequent) refuse("eval_condition has combinator without subsequent");
+    if (!at->combinator && at->subsequent) refuse_eval("eval_condition has subsequent without combinator");
+    if (at->combinator && !at->subsequent) refuse_eval("eval_condition has combinator without subsequent");
   }
 }
 
 void validate_eval_sampling(const EvalSampling& sampling) {
   if (const auto* ratio = std::get_if<RatioSampling>(&sampling)) {
     if (!in_unit_interval(ratio->ratio)) {
-      refuse("eval_sampling.ratio must be in [0.0, 1.0]; got " + json::f64_message_text(ratio->ratio));
+      refuse_eval("eval_sampling.ratio must be in [0.0, 1.0]; got " + json::f64_message_text(ratio->ratio));
     }
   } else if (const auto* hash = std::get_if<HashBucketSampling>(&sampling)) {
-    if (hash->modulus == 0) refuse("eval_sampling.modulus must be >= 1");
+    if (hash->modulus == 0) refuse_eval("eval_sampling.modulus must be >= 1");
     if (hash->bucket >= hash->modulus) {
-      refuse("eval_sampling.bucket " + std::to_string(hash->bucket) + " must be < modulus " +
+      refuse_eval("eval_sampling.bucket " + std::to_string(hash->bucket) + " must be < modulus " +
              std::to_string(hash->modulus));
     }
   } else if (std::get<EveryNthSampling>(sampling).n == 0) {
-    refuse("eval_sampling.n must be >= 1");
+    refuse_eval("eval_sampling.n must be >= 1");
   }
 }
 
 void validate_eval_spec(const EvalSpec& spec) {
   if (spec.tasks.size() > kMaxEvalTasks) {
-    refuse("eval_spec.tasks count " + std::to_string(spec.tasks.size()) + " exceeds MAX_EVAL_TASKS 512");
+    refuse_eval("eval_spec.tasks count " + std::to_string(spec.tasks.size()) + " exceeds MAX_EVAL_TASKS 512");
   }
   validate_task_names(spec.tasks);
   static_cast<void>(build_eval_plan(spec.tasks));

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "base/text/command_output.hpp"
 #include "base/text/hex.hpp"
 #include "base/crypto/hash_test_files.hpp"
+#include "support/oracle.hpp"
 
 namespace velk::crypto {
 namespace {

@@ -1,13 +1,9 @@
 #pragma once
 
-// Test inputs written to temporary files, so that command-line tools can
-// hash the same bytes.
+// Test inputs for the hashes and encodings; support/oracle.hpp writes them
+// to files that command-line tools read.
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <stdexcept>
+#include <cstddef>
 #include <string>
 
 namespace velk::testing {
@@ -18,25 +14,5 @@ inline std::string pattern_bytes(std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(i % 251);
   return bytes;
 }
-
-class TempInputFile {
- public:
-  explicit TempInputFile(const std::string& content) {
-    char name[] = "/tmp/velk-hash-XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd < 0) throw std::runtime_error("mkstemp failed");
-    ::close(fd);
-    path_ = name;
-    std::ofstream(path_, std::ios::binary) << content;
-  }
-  ~TempInputFile() { std::remove(path_.c_str()); }
-  TempInputFile(const TempInputFile&) = delete;
-  TempInputFile& operator=(const TempInputFile&) = delete;
-
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace velk::testing

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "base/text/command_output.hpp"
+#include "support/oracle.hpp"
 
 namespace velk::id {
 namespace {

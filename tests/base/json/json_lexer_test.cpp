@@ -5,18 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "support/read_outcome.hpp"
+
 namespace velk::json {
 namespace {
 
 std::string skip_error(const std::string& text) {
-  Lexer lexer(text);
-  try {
+  return velk::testing::outcome_of([&] {
+    Lexer lexer(text);
     lexer.skip_value();
     lexer.end_document();
-  } catch (const ReadError& error) {
-    return error.what();
-  }
-  return "ok";
+  });
 }
 
 TEST(JsonLexer, SkipsValuesWithItsOwnSyntaxChecks) {
@@ -25,11 +24,11 @@ TEST(JsonLexer, SkipsValuesWithItsOwnSyntaxChecks) {
     std::string result;
   };
   const std::vector<Case> cases = {
-      {R"( {"a":[1,-2.5e3,{"b":null}],"c":"\u0041\"","d":{}} )", "ok"},
-      {"[[],[[]],{}]", "ok"},
+      {R"( {"a":[1,-2.5e3,{"b":null}],"c":"\u0041\"","d":{}} )", "read"},
+      {"[[],[[]],{}]", "read"},
       // Checked for syntax only: no range, no surrogate pairing.
-      {"1e400", "ok"},
-      {R"("\udc00")", "ok"},
+      {"1e400", "read"},
+      {R"("\udc00")", "read"},
       {"[1,]", "expected value at line 1 column 4"},
       {R"({"a":1,})", "key must be a string at line 1 column 8"},
       {"[1 2]", "expected `,` or `]` at line 1 column 4"},
@@ -63,7 +62,7 @@ TEST(JsonLexer, SkipsValuesWithItsOwnSyntaxChecks) {
 }
 
 TEST(JsonLexer, SkippingHasNoNestingLimit) {
-  EXPECT_EQ(skip_error(std::string(5000, '[') + std::string(5000, ']')), "ok");
+  EXPECT_EQ(skip_error(std::string(5000, '[') + std::string(5000, ']')), "read");
 }
 
 TEST(JsonLexer, SkipStopsRightAfterTheValue) {

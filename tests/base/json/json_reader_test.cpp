@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/json/json_writer.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::json {
 namespace {
@@ -92,12 +93,7 @@ struct ErrorCase {
 };
 
 std::string error_of(const std::string& text) {
-  try {
-    parse_json_text(text);
-  } catch (const ReadError& error) {
-    return error.what();
-  }
-  return "no error";
+  return velk::testing::outcome_of([&] { parse_json_text(text); });
 }
 
 TEST(JsonReader, SyntaxErrorsAndTheirPositions) {

@@ -11,11 +11,17 @@
 #include "base/json/value_equality.hpp"
 #include "base/json/json_writer.hpp"
 #include "base/yaml/emitter.hpp"
-#include "read_helpers.hpp"
 #include "sample_records.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::record::samples {
 namespace {
+
+using velk::testing::failure_of;
+using velk::testing::Input;
+using velk::testing::kRead;
+using velk::testing::name_of;
+using velk::testing::outcome_of;
 
 std::string nested_arrays_text(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
 
@@ -30,17 +36,14 @@ std::string held_at_depth(const char* member, int levels) {
 // The outcome of reading a request from the parsed value of `text`, or from
 // its buffered copy.
 std::string in_memory_outcome(Input input, const std::string& text) {
-  try {
+  return outcome_of([&] {
     const Json value = Json::parse(text);
     if (input == Input::Parsed) {
       static_cast<void>(read_from_value<Request>(value));
     } else {
       static_cast<void>(read_from_buffered<Request>(content_from_json(value)));
     }
-    return std::string(kRead);
-  } catch (const ReadError& error) {
-    return error.what();
-  }
+  });
 }
 
 TEST(NestingLimits, HeldAndBufferedMembersCountFromTheirPlace) {

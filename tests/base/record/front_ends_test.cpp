@@ -6,11 +6,17 @@
 #include <cmath>
 #include <limits>
 
-#include "read_helpers.hpp"
 #include "sample_records.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::record::samples {
 namespace {
+
+using velk::testing::expect_outcomes;
+using velk::testing::failure_of;
+using velk::testing::Input;
+using velk::testing::name_of;
+using velk::testing::read_as;
 
 TEST(RecordFrontEnds, PlainRecordFailures) {
   expect_outcomes<Point>(

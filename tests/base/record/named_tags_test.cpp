@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include "read_helpers.hpp"
 #include "sample_records.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::record::samples {
 namespace {
+
+using velk::testing::expect_outcomes;
+using velk::testing::failure_of;
+using velk::testing::Input;
+using velk::testing::kRead;
+using velk::testing::name_of;
+using velk::testing::read_as;
 
 TEST(RecordNamedTags, TagAsTextOrOneMemberObjectInEitherOrder) {
   for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {

@@ -304,3 +304,38 @@ inline const RecordSpec& describe(Tag<InlineData>) {
 }
 
 }  // namespace velk::record::samples
+
+namespace velk::record::samples {
+
+// An internally tagged union flattened between two members of its record,
+// and that record flattened in turn.
+struct Drawing {
+  std::optional<std::string> title;
+  Shape shape;
+  std::optional<std::uint32_t> layer;
+  friend bool operator==(const Drawing&, const Drawing&) = default;
+};
+
+inline const RecordSpec& describe(Tag<Drawing>) {
+  static const RecordSpec spec("Drawing", Unknown::Refuse,
+                               {
+                                   optional<&Drawing::title>("title"),
+                                   flattened_union<&Drawing::shape>(),
+                                   optional<&Drawing::layer>("layer"),
+                               });
+  return spec;
+}
+
+struct Sheet {
+  std::string name;
+  Drawing drawing;
+  friend bool operator==(const Sheet&, const Sheet&) = default;
+};
+
+inline const RecordSpec& describe(Tag<Sheet>) {
+  static const RecordSpec spec("Sheet", Unknown::Refuse,
+                               {required<&Sheet::name>("name"), flattened<&Sheet::drawing>()});
+  return spec;
+}
+
+}  // namespace velk::record::samples

@@ -12,13 +12,16 @@
 #include "base/record/value_codecs.hpp"
 #include "base/record/yaml_source.hpp"
 #include "base/yaml/document_stream.hpp"
-#include "read_helpers.hpp"
 #include "sample_records.hpp"
+#include "support/read_outcome.hpp"
 #include "support/time_bound.hpp"
 
 namespace velk::record::samples {
 namespace {
 
+using velk::testing::Input;
+using velk::testing::name_of;
+using velk::testing::read_as;
 using testing::kLinearBoundSeconds;
 using testing::seconds_taken;
 

@@ -6,11 +6,16 @@
 #include <cmath>
 #include <limits>
 
-#include "read_helpers.hpp"
 #include "sample_records.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::record::samples {
 namespace {
+
+using velk::testing::failure_of;
+using velk::testing::Input;
+using velk::testing::name_of;
+using velk::testing::read_as;
 
 Request sample_request() {
   Request request;

@@ -15,9 +15,12 @@
 
 #include "base/record/record.hpp"
 #include "base/yaml/document_stream.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::record {
 namespace {
+
+using velk::testing::outcome_of;
 
 struct Major {
   friend bool operator==(const Major&, const Major&) = default;
@@ -104,12 +107,7 @@ T read_yaml(std::string_view text, YamlScalars scalars = YamlScalars::AsWritten)
 // The whole text of the failure, or "read".
 template <typename T>
 std::string yaml_failure(std::string_view text, YamlScalars scalars = YamlScalars::AsWritten) {
-  try {
-    static_cast<void>(read_yaml<T>(text, scalars));
-    return "read";
-  } catch (const ReadError& error) {
-    return error.what();
-  }
+  return outcome_of([&] { static_cast<void>(read_yaml<T>(text, scalars)); });
 }
 
 Entry entry_named(std::string name) {

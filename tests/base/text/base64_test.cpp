@@ -5,7 +5,7 @@
 #include <random>
 
 #include "base/crypto/hash_test_files.hpp"
-#include "base/text/command_output.hpp"
+#include "support/oracle.hpp"
 
 namespace velk::text {
 namespace {

@@ -3,9 +3,9 @@
 #include <random>
 #include <sstream>
 
-#include "base/text/command_output.hpp"
 #include "base/time/rfc3339_format.hpp"
 #include "base/time/rfc3339_parse.hpp"
+#include "support/oracle.hpp"
 
 namespace velk::time {
 namespace {

@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "base/record/yaml_source.hpp"
 #include "base/yaml/document_stream.hpp"
+#include "support/oracle.hpp"
 
 namespace velk::yaml {
 namespace {
@@ -288,20 +286,14 @@ TEST(EmitterTest, PythonYamlReadsTheSameValues) {
              "flags": [true, false, null], "empty": {}, "none": [],
              "nested": [{"k": "v"}, ["x", "y"]]}
   })");
-  const auto dir = std::filesystem::temp_directory_path();
-  const auto yaml_path = dir / ("velk_emitter_" + std::to_string(::getpid()) + ".yaml");
-  const auto json_path = dir / ("velk_emitter_" + std::to_string(::getpid()) + ".json");
-  std::ofstream(yaml_path) << emit_json(value);
-  const std::string command =
-      "python3 -c 'import json, sys, yaml; "
-      "json.dump(yaml.load(open(sys.argv[1], encoding=\"utf-8\"), Loader=yaml.SafeLoader), "
-      "open(sys.argv[2], \"w\", encoding=\"utf-8\"), ensure_ascii=False)' " +
-      yaml_path.string() + " " + json_path.string();
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream json_file(json_path);
-  const Json read_by_python = Json::parse(json_file);
-  std::filesystem::remove(yaml_path);
-  std::filesystem::remove(json_path);
+  const std::string script = R"(import json, sys, yaml
+for line in open(sys.argv[1], encoding="utf-8"):
+    document = yaml.load(json.loads(line), Loader=yaml.SafeLoader)
+    print(json.dumps(document, ensure_ascii=False))
+)";
+  const auto lines = velk::testing::run_python(script, {emit_json(value)});
+  ASSERT_EQ(lines.size(), 1u);
+  const Json read_by_python = Json::parse(lines[0]);
   EXPECT_EQ(read_by_python, value) << read_by_python.dump();
 }
 

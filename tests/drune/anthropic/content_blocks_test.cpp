@@ -6,14 +6,17 @@
 #include <string>
 
 #include "drune/anthropic/content_blocks.hpp"
-#include "drune/anthropic/read_outcome.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-using testing::expect_outcomes;
-using testing::Input;
-using testing::outcome_of;
+using velk::testing::expect_outcomes;
+using velk::testing::Input;
+using velk::testing::message_of;
+using velk::testing::name_of;
+using velk::testing::Place;
+using velk::testing::read_as;
 using Blocks = std::vector<AnthropicContentBlock>;
 
 TEST(AnthropicBlocks, BlockTable) {
@@ -57,16 +60,16 @@ TEST(AnthropicBlocks, BlockTable) {
        "invalid length 0, expected struct variant AnthropicContentBlock::RedactedThinking with 1 element"},
       {R"([["thinking","a","b","c"]])", "invalid length 3, expected 2 elements in sequence"},
       {"[[]]", "missing field `type`"},
-  });
+  }, {.place = Place::Dropped});
   // Integer tags are accepted from buffered values, and always inside a tool
   // result, whose content is buffered to try its alternatives.
   const std::string numbered = R"([{"type":5,"id":"i","name":"n","input":1}])";
-  EXPECT_EQ(outcome_of<Blocks>(Input::Buffered, numbered), "read");
-  EXPECT_EQ(outcome_of<Blocks>(Input::Parsed, numbered), "invalid type: integer `5`, expected variant identifier");
-  EXPECT_EQ(outcome_of<Blocks>(Input::Buffered, R"([{"type":7}])"),
+  EXPECT_EQ(message_of<Blocks>(Input::Buffered, numbered), "read");
+  EXPECT_EQ(message_of<Blocks>(Input::Parsed, numbered), "invalid type: integer `5`, expected variant identifier");
+  EXPECT_EQ(message_of<Blocks>(Input::Buffered, R"([{"type":7}])"),
             "invalid value: integer `7`, expected variant index 0 <= i < 7");
   const std::string nested = R"([{"type":"tool_result","tool_use_id":"i","content":)" + numbered + "}]";
-  EXPECT_EQ(outcome_of<Blocks>(Input::Parsed, nested), "read");
+  EXPECT_EQ(message_of<Blocks>(Input::Parsed, nested), "read");
 }
 
 TEST(AnthropicBlocks, ReadValuesAndWhatIsWrittenBack) {
@@ -106,7 +109,7 @@ TEST(AnthropicBlocks, MediaSources) {
       // The body after the tag is always read from a buffered value.
       {R"(["url","a","b"])", "invalid length 2, expected 1 element in sequence"},
       {"null", "invalid type: null, expected internally tagged enum AnthropicImageSource"},
-  });
+  }, {.place = Place::Dropped});
   expect_outcomes<AnthropicDocumentSource>({
       {R"({"type":"pdf"})", "unknown variant `pdf`, expected one of `base64`, `url`, `file_id`, `text`, `content`"},
       {R"({"type":"text","media_type":"text/plain","data":""})", "read"},
@@ -114,14 +117,14 @@ TEST(AnthropicBlocks, MediaSources) {
       {R"({"type":"content","content":"x"})", "invalid type: string \"x\", expected a sequence"},
       {R"({"type":"content","content":[]})", "read"},
       {R"({"type":"content","content":[{"type":"document","source":{"type":"content","content":[]}}]})", "read"},
-  });
-  EXPECT_EQ(std::get<AnthropicUrlSource>(record::samples::read_as<AnthropicImageSource>(
+  }, {.place = Place::Dropped});
+  EXPECT_EQ(std::get<AnthropicUrlSource>(read_as<AnthropicImageSource>(
                 Input::Buffered, R"({"type":1,"url":"u"})")),
             AnthropicUrlSource{"u"});
-  EXPECT_EQ(std::get<AnthropicUrlSource>(record::samples::read_as<AnthropicDocumentSource>(
+  EXPECT_EQ(std::get<AnthropicUrlSource>(read_as<AnthropicDocumentSource>(
                 Input::Buffered, R"({"type":1,"url":"u"})")),
             AnthropicUrlSource{"u"});
-  EXPECT_EQ(outcome_of<AnthropicImageSource>(Input::Buffered, R"({"type":3})"),
+  EXPECT_EQ(message_of<AnthropicImageSource>(Input::Buffered, R"({"type":3})"),
             "invalid value: integer `3`, expected variant index 0 <= i < 3");
 }
 
@@ -149,11 +152,11 @@ TEST(AnthropicBlocks, Citations) {
       {R"({"type":"search_result_location","cited_text":"t","source":"s","start_block_index":0,"end_block_index":0})",
        "missing field `search_result_index`"},
       {R"({"type":true})", "invalid type: boolean `true`, expected variant identifier"},
-  });
-  EXPECT_TRUE(std::holds_alternative<AnthropicPageLocation>(record::samples::read_as<AnthropicCitationV1>(
+  }, {.place = Place::Dropped});
+  EXPECT_TRUE(std::holds_alternative<AnthropicPageLocation>(read_as<AnthropicCitationV1>(
       Input::Buffered,
       R"({"type":1,"cited_text":"t","document_index":0,"start_page_number":1,"end_page_number":2})")));
-  EXPECT_EQ(outcome_of<AnthropicCitationV1>(Input::Buffered, R"({"type":5})"),
+  EXPECT_EQ(message_of<AnthropicCitationV1>(Input::Buffered, R"({"type":5})"),
             "invalid value: integer `5`, expected variant index 0 <= i < 5");
   // Absent optional texts are written as null and read back as absent.
   const AnthropicCitationV1 citation = AnthropicWebSearchResultLocation{"t", std::nullopt, "u", std::nullopt};
@@ -170,15 +173,15 @@ TEST(AnthropicBlocks, ToggleAndCacheMarker) {
       {R"({"enabled":true,"mode":"x"})", "unknown field `mode`, expected `enabled`"},
       {"[true]", "read"},
       {"7", "invalid type: integer `7`, expected struct AnthropicCitationToggle"},
-  });
+  }, {.place = Place::Dropped});
   expect_outcomes<AnthropicCacheControl>({
       {R"({"type":"anything","ttl":"forever"})", "read"},
       {R"({"type":"e","ttl":"1h","scope":"x"})", "unknown field `scope`, expected `type` or `ttl`"},
       {"{}", "missing field `type`"},
       {R"(["e"])", "read"},
       {R"("e")", "invalid type: string \"e\", expected struct AnthropicCacheControl"},
-  });
-  EXPECT_EQ(record::samples::read_as<AnthropicCacheControl>(Input::Parsed, R"(["e"])"),
+  }, {.place = Place::Dropped});
+  EXPECT_EQ(read_as<AnthropicCacheControl>(Input::Parsed, R"(["e"])"),
             (AnthropicCacheControl{"e", std::nullopt}));
 }
 
@@ -195,13 +198,13 @@ std::string nested_results(int depth) {
 TEST(AnthropicBlocks, NestingIsBoundedByTheReaders) {
   const auto deep = nested_results(60);
   for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
-    SCOPED_TRACE(record::samples::name_of(input));
-    const auto blocks = record::samples::read_as<Blocks>(input, deep);
+    SCOPED_TRACE(name_of(input));
+    const auto blocks = read_as<Blocks>(input, deep);
     EXPECT_EQ(record::write_text(blocks), deep);
   }
   const auto too_deep = nested_results(70);
-  EXPECT_EQ(outcome_of<Blocks>(Input::Text, too_deep), "recursion limit exceeded");
-  EXPECT_EQ(outcome_of<Blocks>(Input::Parsed, too_deep), "recursion limit exceeded");
+  EXPECT_EQ(message_of<Blocks>(Input::Text, too_deep), "recursion limit exceeded");
+  EXPECT_EQ(message_of<Blocks>(Input::Parsed, too_deep), "recursion limit exceeded");
 }
 
 }  // namespace

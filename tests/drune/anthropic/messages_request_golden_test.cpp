@@ -6,18 +6,18 @@
 #include <string>
 
 #include "drune/anthropic/anthropic_fixtures.hpp"
-#include "base/record/read_helpers.hpp"
 #include "drune/anthropic/messages_request.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-using record::samples::Input;
-using record::samples::name_of;
-using record::samples::read_as;
+using velk::testing::Input;
+using velk::testing::name_of;
+using velk::testing::read_as;
 using testing::kMaximalAnthropicBody;
 
-std::string text_of(const AnthropicMessagesRequest& request) {
+std::string golden_text_of(const AnthropicMessagesRequest& request) {
   std::string out;
   write_anthropic_messages_request_text(request, out);
   return out;
@@ -29,7 +29,7 @@ TEST(AnthropicGolden, EveryFrontEndReadsTheSameRecordAndWritesTheSameBytes) {
     SCOPED_TRACE(name_of(input));
     const auto request = read_as<AnthropicMessagesRequest>(input, kMaximalAnthropicBody);
     EXPECT_EQ(request, from_text);
-    EXPECT_EQ(text_of(request), kMaximalAnthropicBody);
+    EXPECT_EQ(golden_text_of(request), kMaximalAnthropicBody);
   }
   EXPECT_EQ(read_anthropic_messages_request_value(Json::parse(kMaximalAnthropicBody)), from_text);
 }

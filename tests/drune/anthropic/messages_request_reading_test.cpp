@@ -8,18 +8,20 @@
 #include <string>
 
 #include "drune/anthropic/messages_request.hpp"
-#include "drune/anthropic/read_outcome.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-using testing::expect_outcomes;
-using testing::Input;
-using testing::outcome_of;
+using velk::testing::expect_outcomes;
+using velk::testing::Input;
+using velk::testing::message_of;
+using velk::testing::Place;
+using velk::testing::read_as;
 using Request = AnthropicMessagesRequest;
 
 // A body around the given members, which come after "model" and "messages".
-std::string body(std::string_view members) {
+std::string messages_body(std::string_view members) {
   return R"({"model":"m","messages":[],"max_tokens":1)" + std::string(members.empty() ? "" : ",") +
          std::string(members) + "}";
 }
@@ -30,7 +32,7 @@ TEST(AnthropicRequestReading, RequestMembers) {
       "`display_height_px`, `display_number`";
   const std::string strict = "unknown field `strict`, expected " + tool_names;
   expect_outcomes<Request>({
-      {body(""), "read"},
+      {messages_body(""), "read"},
       {"{}", "missing field `model`"},
       {R"({"messages":[],"max_tokens":1})", "missing field `model`"},
       {R"({"model":"m","max_tokens":1})", "missing field `messages`"},
@@ -44,18 +46,18 @@ TEST(AnthropicRequestReading, RequestMembers) {
       {R"({"temperature":"x"})", "missing field `model`"},
       {R"({"model":"m","messages":[],"temperature":"x","stream":"s"})",
        "invalid type: string \"s\", expected a boolean"},
-      {body(R"("stream":null,"system":null,"tools":null,"tool_choice":null,"output_config":null,"top_k":null)"),
+      {messages_body(R"("stream":null,"system":null,"tools":null,"tool_choice":null,"output_config":null,"top_k":null)"),
        "read"},
-      {body(R"("max_tokens":2)"), "duplicate field `max_tokens`", "read"},
+      {messages_body(R"("max_tokens":2)"), "duplicate field `max_tokens`", "read"},
       {R"({"model":"m","model":"n","messages":[],"max_tokens":1})", "duplicate field `model`", "read"},
-      {body(R"("tools":[{"name":"t"}])"), "missing field `input_schema`"},
-      {body(R"("tools":[{"name":"t","input_schema":null,"strict":true}])"), strict},
-      {body(R"("tools":[{"name":"t","input_schema":{},"display_width_px":1024.0}])"),
+      {messages_body(R"("tools":[{"name":"t"}])"), "missing field `input_schema`"},
+      {messages_body(R"("tools":[{"name":"t","input_schema":null,"strict":true}])"), strict},
+      {messages_body(R"("tools":[{"name":"t","input_schema":{},"display_width_px":1024.0}])"),
        "invalid type: floating point `1024.0`, expected u32"},
-      {body(R"("tools":[{"name":"t","input_schema":{},"display_width_px":1024}])"), "read"},
-      {body(R"("tools":[["t"]])"), "invalid length 1, expected struct AnthropicTool with 8 elements"},
-      {body(R"("tools":[["t",null,{}]])"), "read"},
-  });
+      {messages_body(R"("tools":[{"name":"t","input_schema":{},"display_width_px":1024}])"), "read"},
+      {messages_body(R"("tools":[["t"]])"), "invalid length 1, expected struct AnthropicTool with 8 elements"},
+      {messages_body(R"("tools":[["t",null,{}]])"), "read"},
+  }, {.place = Place::Dropped});
 }
 
 TEST(AnthropicRequestReading, Settings) {
@@ -65,24 +67,24 @@ TEST(AnthropicRequestReading, Settings) {
       {R"({"model":"m","messages":[],"max_tokens":-1})", "invalid value: integer `-1`, expected u32"},
       {R"({"model":"m","messages":[],"max_tokens":null})", "invalid type: null, expected u32"},
       {R"({"model":"m","messages":[],"max_tokens":0})", "read"},
-      {body(R"("temperature":"1")"), "invalid type: string \"1\", expected f32"},
-      {body(R"("temperature":1,"top_p":null)"), "read"},
-      {body(R"("temperature":0.5,"temperature":0.6)"), "duplicate field `temperature`", "read"},
-      {body(R"("metadata":[])"), "invalid type: sequence, expected a map"},
-      {body(R"("stop_sequences":"x")"), "invalid type: string \"x\", expected a sequence"},
-      {body(R"("thinking":{"type":"enabled","budget_tokens":1.5})"),
+      {messages_body(R"("temperature":"1")"), "invalid type: string \"1\", expected f32"},
+      {messages_body(R"("temperature":1,"top_p":null)"), "read"},
+      {messages_body(R"("temperature":0.5,"temperature":0.6)"), "duplicate field `temperature`", "read"},
+      {messages_body(R"("metadata":[])"), "invalid type: sequence, expected a map"},
+      {messages_body(R"("stop_sequences":"x")"), "invalid type: string \"x\", expected a sequence"},
+      {messages_body(R"("thinking":{"type":"enabled","budget_tokens":1.5})"),
        "invalid type: floating point `1.5`, expected u32"},
-      {body(R"("thinking":{"type":"enabled","mode":"x"})"),
+      {messages_body(R"("thinking":{"type":"enabled","mode":"x"})"),
        "unknown field `mode`, expected `type` or `budget_tokens`"},
-      {body(R"("thinking":{"budget_tokens":1})"), "missing field `type`"},
-      {body(R"("thinking":["enabled"])"), "read"},
-  });
+      {messages_body(R"("thinking":{"budget_tokens":1})"), "missing field `type`"},
+      {messages_body(R"("thinking":["enabled"])"), "read"},
+  }, {.place = Place::Dropped});
 }
 
 TEST(AnthropicRequestReading, MessagesSystemAndOutputConfig) {
   const std::string no_system = "data did not match any variant of untagged enum AnthropicSystem";
   expect_outcomes<Request>({
-      {body(R"("messages":[])"), "duplicate field `messages`", "read"},
+      {messages_body(R"("messages":[])"), "duplicate field `messages`", "read"},
       {R"({"model":"m","messages":[{"role":"system","content":[]}],"max_tokens":1})", "read"},
       {R"({"model":"m","messages":[{"role":"user","content":"hi"}],"max_tokens":1})",
        "invalid type: string \"hi\", expected a sequence"},
@@ -94,42 +96,42 @@ TEST(AnthropicRequestReading, MessagesSystemAndOutputConfig) {
        "invalid length 1, expected struct AnthropicMessage with 2 elements"},
       {R"({"model":"m","messages":[["user",[],1]],"max_tokens":1})", "trailing characters",
        "invalid length 3, expected fewer elements in array", "invalid length 3, expected 2 elements in sequence"},
-      {body(R"("system":{"type":"text","text":"a"})"), no_system},
-      {body(R"("system":[{"type":"text","text":"a","x":1}])"), no_system},
-      {body(R"("system":[{"type":"text"}])"), no_system},
-      {body(R"("system":[{"type":"Text","text":"a"}])"), no_system},
-      {body(R"("system":7)"), no_system},
+      {messages_body(R"("system":{"type":"text","text":"a"})"), no_system},
+      {messages_body(R"("system":[{"type":"text","text":"a","x":1}])"), no_system},
+      {messages_body(R"("system":[{"type":"text"}])"), no_system},
+      {messages_body(R"("system":[{"type":"Text","text":"a"}])"), no_system},
+      {messages_body(R"("system":7)"), no_system},
       // System blocks are always read from a buffered value.
-      {body(R"("system":[{"type":0,"text":"a"}])"), "read"},
-      {body(R"("output_config":{"format":{"type":"json_schema","schema":null},"extra":1})"), "read"},
-      {body(R"("output_config":{"format":{"type":"json_object","schema":{}}})"),
+      {messages_body(R"("system":[{"type":0,"text":"a"}])"), "read"},
+      {messages_body(R"("output_config":{"format":{"type":"json_schema","schema":null},"extra":1})"), "read"},
+      {messages_body(R"("output_config":{"format":{"type":"json_object","schema":{}}})"),
        "unknown variant `json_object`, expected `json_schema`"},
-      {body(R"("output_config":{"format":{"type":"json_schema"}})"), "missing field `schema`"},
-      {body(R"("output_config":{"format":null})"),
+      {messages_body(R"("output_config":{"format":{"type":"json_schema"}})"), "missing field `schema`"},
+      {messages_body(R"("output_config":{"format":null})"),
        "invalid type: null, expected internally tagged enum AnthropicOutputFormat"},
-      {body(R"("output_config":{})"), "missing field `format`"},
-  });
+      {messages_body(R"("output_config":{})"), "missing field `format`"},
+  }, {.place = Place::Dropped});
   // An integer tag selects a variant only in a buffered value.
-  const auto numbered = body(R"("output_config":{"format":{"type":0,"schema":{}}})");
-  EXPECT_EQ(outcome_of<Request>(Input::Buffered, numbered), "read");
-  EXPECT_EQ(outcome_of<Request>(Input::Parsed, numbered), "invalid type: integer `0`, expected variant identifier");
-  EXPECT_EQ(outcome_of<Request>(Input::Text, numbered), "invalid type: integer `0`, expected variant identifier");
+  const auto numbered = messages_body(R"("output_config":{"format":{"type":0,"schema":{}}})");
+  EXPECT_EQ(message_of<Request>(Input::Buffered, numbered), "read");
+  EXPECT_EQ(message_of<Request>(Input::Parsed, numbered), "invalid type: integer `0`, expected variant identifier");
+  EXPECT_EQ(message_of<Request>(Input::Text, numbered), "invalid type: integer `0`, expected variant identifier");
 }
 
 TEST(AnthropicRequestReading, SystemAlternatives) {
   for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
-    const auto text = record::samples::read_as<Request>(input, body(R"("system":"")"));
+    const auto text = read_as<Request>(input, messages_body(R"("system":"")"));
     EXPECT_EQ(std::get<std::string>(*text.system), "");
-    const auto blocks = record::samples::read_as<Request>(input, body(R"("system":[])"));
+    const auto blocks = read_as<Request>(input, messages_body(R"("system":[])"));
     EXPECT_TRUE(std::get<std::vector<AnthropicSystemBlock>>(*blocks.system).empty());
-    EXPECT_FALSE(record::samples::read_as<Request>(input, body(R"("system":null)")).system.has_value());
+    EXPECT_FALSE(read_as<Request>(input, messages_body(R"("system":null)")).system.has_value());
   }
 }
 
 TEST(AnthropicRequestReading, UnclaimedMembersGoToExtraInDocumentOrder) {
-  const auto text = body(R"("zeta":null,"settings":{"a":1},"extra":[],"max_token":5,"top_k":null)");
+  const auto text = messages_body(R"("zeta":null,"settings":{"a":1},"extra":[],"max_token":5,"top_k":null)");
   for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
-    const auto request = record::samples::read_as<Request>(input, text);
+    const auto request = read_as<Request>(input, text);
     EXPECT_EQ(request.settings.extra.dump(), R"({"zeta":null,"settings":{"a":1},"extra":[],"max_token":5})");
     EXPECT_FALSE(request.settings.top_k.has_value());
     EXPECT_EQ(record::write_text(request),
@@ -137,21 +139,21 @@ TEST(AnthropicRequestReading, UnclaimedMembersGoToExtraInDocumentOrder) {
   }
   // A repeated unclaimed member reaches a buffered reader twice: it keeps its
   // first place and the later value.
-  const auto repeated = body(R"("x":1,"y":2,"x":3)");
-  EXPECT_EQ(record::samples::read_as<Request>(Input::Buffered, repeated).settings.extra.dump(), R"({"x":3,"y":2})");
-  EXPECT_EQ(record::samples::read_as<Request>(Input::Text, repeated).settings.extra.dump(), R"({"x":3,"y":2})");
+  const auto repeated = messages_body(R"("x":1,"y":2,"x":3)");
+  EXPECT_EQ(read_as<Request>(Input::Buffered, repeated).settings.extra.dump(), R"({"x":3,"y":2})");
+  EXPECT_EQ(read_as<Request>(Input::Text, repeated).settings.extra.dump(), R"({"x":3,"y":2})");
 }
 
 TEST(AnthropicRequestReading, SinglePrecisionSettings) {
   for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
-    const auto whole = record::samples::read_as<Request>(input, body(R"("temperature":1)"));
+    const auto whole = read_as<Request>(input, messages_body(R"("temperature":1)"));
     EXPECT_EQ(whole.settings.temperature, 1.0f);
-    const auto huge = record::samples::read_as<Request>(input, body(R"("temperature":1e39)"));
+    const auto huge = read_as<Request>(input, messages_body(R"("temperature":1e39)"));
     EXPECT_EQ(huge.settings.temperature, std::numeric_limits<float>::infinity());
     // Written back as null, which reads as absent.
     const auto written = record::write_text(huge);
     EXPECT_EQ(written, R"({"model":"m","messages":[],"max_tokens":1,"temperature":null})");
-    EXPECT_FALSE(record::samples::read_as<Request>(input, written).settings.temperature.has_value());
+    EXPECT_FALSE(read_as<Request>(input, written).settings.temperature.has_value());
   }
 }
 
@@ -160,7 +162,7 @@ TEST(AnthropicRequestReading, ToolChoiceIsHeldUnchanged) {
     SCOPED_TRACE(choice);
     const auto text = R"({"model":"m","messages":[],"tool_choice":)" + choice + R"(,"max_tokens":1})";
     for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
-      const auto request = record::samples::read_as<Request>(input, text);
+      const auto request = read_as<Request>(input, text);
       EXPECT_EQ(record::write_text(request), text);
     }
   }

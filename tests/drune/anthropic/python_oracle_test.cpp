@@ -4,26 +4,27 @@
 // value in the text, the exact widened value in the value form).
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "base/record/read_helpers.hpp"
-#include "base/text/command_output.hpp"
 #include "drune/anthropic/anthropic_fixtures.hpp"
 #include "drune/anthropic/messages_request.hpp"
 #include "drune/kuv/kuv_request.hpp"
+#include "support/oracle.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-// Each input line is a JSON array: [text form, value form, bits or null].
+using velk::testing::Input;
+using velk::testing::read_as;
+using velk::testing::run_python;
+
+// Each input is a JSON array: [text form, value form, bits or null].
 // Given bits, the member "temperature" must hold exactly that
 // single-precision value in the text form. Prints one line per input: "ok"
 // and the number of single-precision members checked, or what differs.
@@ -76,7 +77,7 @@ def compare(t, v, path, found):
     return None
 
 for line in open(sys.argv[1], encoding="utf-8"):
-    text, value, bits = json.loads(line)
+    text, value, bits = json.loads(json.loads(line))
     found = {"singles": 0, "bits": bits}
     fault = compare(load(text), load(value), "", found)
     print(fault if fault else "ok " + str(found["singles"]))
@@ -89,28 +90,11 @@ struct Forms {
 };
 
 std::vector<std::string> run_oracle(const std::vector<Forms>& inputs) {
-  char input_path[] = "/tmp/velk_anthropic_oracle_XXXXXX";
-  const int fd = mkstemp(input_path);
-  if (fd < 0) return {};
-  close(fd);
-  const std::string script_path = std::string(input_path) + ".py";
-  {
-    std::ofstream input(input_path);
-    for (const auto& forms : inputs) {
-      input << Json::array({forms.text, forms.value, forms.bits ? Json(*forms.bits) : Json()}).dump() << "\n";
-    }
-    std::ofstream(script_path) << kOracle;
-  }
-  const std::string out = velk::testing::command_output("python3 " + script_path + " " + input_path);
-  std::remove(input_path);
-  std::remove(script_path.c_str());
   std::vector<std::string> lines;
-  for (std::size_t start = 0; start < out.size();) {
-    const std::size_t end = out.find('\n', start);
-    lines.push_back(out.substr(start, end - start));
-    start = end == std::string::npos ? out.size() : end + 1;
+  for (const auto& forms : inputs) {
+    lines.push_back(Json::array({forms.text, forms.value, forms.bits ? Json(*forms.bits) : Json()}).dump());
   }
-  return lines;
+  return run_python(kOracle, lines);
 }
 
 Forms forms_of(const AnthropicMessagesRequest& request, std::optional<std::uint32_t> bits = std::nullopt) {
@@ -120,7 +104,7 @@ Forms forms_of(const AnthropicMessagesRequest& request, std::optional<std::uint3
 }
 
 TEST(AnthropicPythonOracle, TextAndValueFormsHoldTheSameDocument) {
-  const auto maximal = record::samples::read_as<AnthropicMessagesRequest>(record::samples::Input::Text,
+  const auto maximal = read_as<AnthropicMessagesRequest>(Input::Text,
                                                                            testing::kMaximalAnthropicBody);
   KuvRequest kuv = record::read_from_text<KuvRequest>(
       R"({"model":"k","state":"s","questions":{"z":{"type":"choice","instructions":"\u0007","criteria":{"b":"","a":"x"}},)"

@@ -6,16 +6,17 @@
 #include "drune/embeddings/openai_embeddings_request.hpp"
 #include "drune/embeddings/vertex_predict_request.hpp"
 #include "drune/envelope/json_oracle.hpp"
-#include "drune/envelope/read_inputs.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-using testing::Input;
-using testing::kInputs;
-using testing::message_of;
-using testing::name_of;
-using testing::read_as;
+using velk::testing::Input;
+using velk::testing::kInputs;
+using velk::testing::message_of;
+using velk::testing::name_of;
+using velk::testing::read_as;
+using velk::testing::surplus;
 
 const std::string kNoInputForm = "data did not match any variant of untagged enum OpenAiEmbeddingsInput";
 
@@ -125,7 +126,7 @@ TEST(EmbeddingBodiesTest, OpenAiRefusals) {
   }
   for (const auto input : kInputs) {
     EXPECT_EQ(message_of<OpenAiEmbeddingsRequest>(input, R"(["m","x",null,null,null,null])"),
-              testing::surplus(input, 6, 5));
+              surplus(input, 6, 5));
   }
 }
 
@@ -195,7 +196,7 @@ TEST(EmbeddingBodiesTest, VertexRefusals) {
   }
   for (const auto input : kInputs) {
     EXPECT_EQ(message_of<VertexPredictRequest>(input, R"({"instances":[["a",null,null,"x"]]})"),
-              testing::surplus(input, 4, 3));
+              surplus(input, 4, 3));
   }
   const auto parameters = vertex_embed_parameters_from_json_value(Json::parse(R"({"autoTruncate":true})"));
   ASSERT_TRUE(parameters);

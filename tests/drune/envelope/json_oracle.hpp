@@ -8,7 +8,7 @@
 
 #include "base/json/json.hpp"
 #include "base/json/json_writer.hpp"
-#include "spec/identity/python_oracle.hpp"
+#include "support/oracle.hpp"
 
 namespace velk::drune::testing {
 
@@ -21,7 +21,7 @@ for line in open(sys.argv[1], encoding="utf-8"):
     again = json.dumps(json.loads(text), separators=(",", ":"), ensure_ascii=False)
     print("ok" if again == text else "differs: " + again)
 )";
-  return spec::testing_oracle::run_python(script, texts);
+  return velk::testing::run_python(script, texts);
 }
 
 // For each pair (compact text, value form): "ok" when Python reads both as
@@ -51,7 +51,7 @@ for text, value in zip(lines[0::2], lines[1::2]):
     json::append_compact_json(value_text, value);
     inputs.push_back(value_text);
   }
-  return spec::testing_oracle::run_python(script, inputs);
+  return velk::testing::run_python(script, inputs);
 }
 
 }  // namespace velk::drune::testing

@@ -5,17 +5,17 @@
 #include <string>
 
 #include "drune/envelope/json_oracle.hpp"
-#include "drune/envelope/read_inputs.hpp"
 #include "drune/google/gemini_fixtures.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-using testing::Input;
-using testing::kInputs;
-using testing::message_of;
-using testing::name_of;
-using testing::read_as;
+using velk::testing::Input;
+using velk::testing::kInputs;
+using velk::testing::message_of;
+using velk::testing::name_of;
+using velk::testing::read_as;
 
 // One body per kind, in declaration order, each in the form its writer gives.
 const std::pair<std::string, std::string> kBodies[] = {

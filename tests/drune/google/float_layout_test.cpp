@@ -10,7 +10,7 @@
 
 #include "base/json/json_writer.hpp"
 #include "drune/google/generation_config.hpp"
-#include "spec/identity/python_oracle.hpp"
+#include "support/oracle.hpp"
 
 namespace velk::drune {
 namespace {
@@ -59,7 +59,7 @@ for line in open(sys.argv[1]):
     ]
     print("ok" if all(checks) else "bad %s %s %s %s" % (text, shortest, widened, checks))
 )";
-  const auto verdicts = spec::testing_oracle::run_python(script, inputs);
+  const auto verdicts = velk::testing::run_python(script, inputs);
   ASSERT_EQ(verdicts.size(), inputs.size());
   for (std::size_t i = 0; i < verdicts.size(); ++i) EXPECT_EQ(verdicts[i], "ok") << inputs[i];
 }

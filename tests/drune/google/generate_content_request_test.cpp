@@ -7,25 +7,26 @@
 #include <string>
 
 #include "drune/envelope/json_oracle.hpp"
-#include "drune/envelope/read_inputs.hpp"
 #include "drune/google/gemini_fixtures.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-using testing::Input;
-using testing::kInputs;
-using testing::message_of;
-using testing::name_of;
-using testing::read_as;
-using Request = GoogleGenerateContentRequest;
+using velk::testing::Input;
+using velk::testing::kInputs;
+using velk::testing::message_of;
+using velk::testing::name_of;
+using velk::testing::read_as;
+using velk::testing::surplus;
+using GoogleRequest = GoogleGenerateContentRequest;
 
 TEST(GeminiRequestTest, MaximalBodyReadsAlikeEverywhereAndWritesGoldenText) {
-  const auto expected = read_as<Request>(Input::Parsed, fixtures::kMaximalGeminiBody);
+  const auto expected = read_as<GoogleRequest>(Input::Parsed, fixtures::kMaximalGeminiBody);
   for (const auto input : kInputs) {
     SCOPED_TRACE(name_of(input));
-    const auto from_golden = read_as<Request>(input, fixtures::kMaximalGeminiBody);
-    const auto from_other_order = read_as<Request>(input, fixtures::kMaximalGeminiInput);
+    const auto from_golden = read_as<GoogleRequest>(input, fixtures::kMaximalGeminiBody);
+    const auto from_other_order = read_as<GoogleRequest>(input, fixtures::kMaximalGeminiInput);
     EXPECT_EQ(from_golden, expected);
     EXPECT_EQ(from_other_order, expected);
   }
@@ -40,12 +41,12 @@ TEST(GeminiRequestTest, MaximalBodyReadsAlikeEverywhereAndWritesGoldenText) {
 }
 
 TEST(GeminiRequestTest, ValueFormHoldsWidenedFloatsAndTheSameDocument) {
-  const auto request = read_as<Request>(Input::Parsed, fixtures::kMaximalGeminiBody);
+  const auto request = read_as<GoogleRequest>(Input::Parsed, fixtures::kMaximalGeminiBody);
   const Json value = write_google_generate_content_request_value(request);
   EXPECT_EQ(value["generation_config"]["temperature"].get<double>(), static_cast<double>(0.7f));
   EXPECT_EQ(value["generation_config"]["frequency_penalty"], Json(1.0));
   EXPECT_EQ(value["generation_config"]["seed"], Json(std::numeric_limits<std::int64_t>::min()));
-  EXPECT_EQ(read_as<Request>(Input::Parsed, value.dump()), request);
+  EXPECT_EQ(read_as<GoogleRequest>(Input::Parsed, value.dump()), request);
 
   const auto verdicts = testing::python_rewrites_identically({std::string(fixtures::kMaximalGeminiBody)});
   EXPECT_EQ(verdicts, std::vector<std::string>{"ok"});
@@ -54,7 +55,7 @@ TEST(GeminiRequestTest, ValueFormHoldsWidenedFloatsAndTheSameDocument) {
 }
 
 TEST(GeminiRequestTest, LeavesAbsentMembersOutAndWritesNonFiniteFloatsAsNull) {
-  Request request;
+  GoogleRequest request;
   EXPECT_EQ(record::write_text(request), R"({"contents":[]})");
 
   request.tools = std::vector<GoogleTool>{GoogleTool{}};
@@ -138,7 +139,7 @@ TEST(GeminiRequestTest, RefusalsComeInInputOrderWithSettingsLast) {
   for (const auto& c : cases) {
     for (const auto input : kInputs) {
       SCOPED_TRACE(std::string(c.json) + " from " + name_of(input));
-      EXPECT_EQ(message_of<Request>(input, c.json), c.message);
+      EXPECT_EQ(message_of<GoogleRequest>(input, c.json), c.message);
     }
   }
 }
@@ -146,11 +147,11 @@ TEST(GeminiRequestTest, RefusalsComeInInputOrderWithSettingsLast) {
 TEST(GeminiRequestTest, SurplusItemsAreToldByTheInputInUse) {
   for (const auto input : kInputs) {
     SCOPED_TRACE(name_of(input));
-    EXPECT_EQ(message_of<Request>(input, R"({"contents":[],"tools":[[null,null,null,null,{},null]]})"),
-              testing::surplus(input, 6, 5));
+    EXPECT_EQ(message_of<GoogleRequest>(input, R"({"contents":[],"tools":[[null,null,null,null,{},null]]})"),
+              surplus(input, 6, 5));
     // Settings are read from buffered members whatever the input, so their
     // surplus message is always the buffered one.
-    EXPECT_EQ(message_of<Request>(input, R"({"contents":[],"generation_config":{"thinking_config":[true,1024,0]}})"),
+    EXPECT_EQ(message_of<GoogleRequest>(input, R"({"contents":[],"generation_config":{"thinking_config":[true,1024,0]}})"),
               "invalid length 3, expected 2 elements in sequence");
   }
   EXPECT_EQ(message_of<GoogleGenerateSettings>(Input::Parsed, R"({"generation_config":{"thinking_config":[true,1,0]}})"),
@@ -158,7 +159,7 @@ TEST(GeminiRequestTest, SurplusItemsAreToldByTheInputInUse) {
 }
 
 TEST(GeminiRequestTest, UnmodelledMembersLandInExtraInInputOrder) {
-  const auto request = read_as<Request>(
+  const auto request = read_as<GoogleRequest>(
       Input::Text,
       R"({"contents":[],"model":"m","systemInstruction":{"role":"s","parts":[]},"temperature":0.2,"x":null,)"
       R"("generation_config":{"temperature":1,"maxOutputTokens":5},"tools":[{"google_search":{}}],)"
@@ -181,7 +182,7 @@ TEST(GeminiRequestTest, ReadsThirtyThousandTurnsInOrder) {
   }
   text += "]}";
   for (const auto input : kInputs) {
-    const auto request = read_as<Request>(input, text);
+    const auto request = read_as<GoogleRequest>(input, text);
     ASSERT_EQ(request.contents.size(), 30000u);
     EXPECT_EQ(request.contents.front().role, "r0");
     EXPECT_EQ(request.contents[17000].role, "r17000");

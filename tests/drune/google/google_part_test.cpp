@@ -3,15 +3,17 @@
 #include <string>
 
 #include "drune/google/content.hpp"
-#include "drune/envelope/read_inputs.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-using testing::message_of;
-using testing::kInputs;
-using testing::name_of;
-using testing::read_as;
+using velk::testing::Input;
+using velk::testing::kInputs;
+using velk::testing::message_of;
+using velk::testing::name_of;
+using velk::testing::read_as;
+using velk::testing::surplus;
 
 constexpr std::size_t kNoMatch = 99;
 const std::string kNoMatchMessage = "data did not match any variant of untagged enum GooglePart";
@@ -68,14 +70,14 @@ TEST(GooglePartTest, FirstMatchingShapeWins) {
 }
 
 TEST(GooglePartTest, KeepsPayloadValuesAndBothSpellingsGiveOneRecord) {
-  const auto camel = read_as<GooglePart>(testing::Input::Parsed, R"({"inlineData":{"mimeType":"m","data":"d"}})");
-  const auto snake = read_as<GooglePart>(testing::Input::Parsed, R"({"inline_data":{"mime_type":"m","data":"d"}})");
+  const auto camel = read_as<GooglePart>(Input::Parsed, R"({"inlineData":{"mimeType":"m","data":"d"}})");
+  const auto snake = read_as<GooglePart>(Input::Parsed, R"({"inline_data":{"mime_type":"m","data":"d"}})");
   EXPECT_EQ(camel, snake);
   EXPECT_EQ(std::get<GoogleInlineDataPart>(camel).inline_data, (GoogleInlineData{"m", "d"}));
 
-  const auto call = read_as<GooglePart>(testing::Input::Text, R"({"functionCall":{"name":"f","args":{"b":1,"a":2}}})");
+  const auto call = read_as<GooglePart>(Input::Text, R"({"functionCall":{"name":"f","args":{"b":1,"a":2}}})");
   EXPECT_EQ(std::get<GoogleFunctionCallPart>(call).function_call.args.dump(), R"({"b":1,"a":2})");
-  const auto thought = read_as<GooglePart>(testing::Input::Buffered, R"({"text":"t","thought":false})");
+  const auto thought = read_as<GooglePart>(Input::Buffered, R"({"text":"t","thought":false})");
   EXPECT_EQ(std::get<GoogleThoughtPart>(thought), (GoogleThoughtPart{false, "t"}));
 }
 
@@ -93,7 +95,7 @@ TEST(GooglePartTest, WritesEachKindInItsOwnSnakeCaseShape) {
   for (const auto& [part, text] : cases) {
     EXPECT_EQ(record::write_text(part), text);
     EXPECT_EQ(record::write_value(part), Json::parse(text));
-    EXPECT_EQ(read_as<GooglePart>(testing::Input::Text, text), part);
+    EXPECT_EQ(read_as<GooglePart>(Input::Text, text), part);
   }
 }
 
@@ -123,7 +125,7 @@ TEST(GoogleContentTest, RefusalsNameTheContentRecord) {
     }
   }
   for (const auto input : kInputs) {
-    EXPECT_EQ(message_of<GoogleContent>(input, R"(["user",[],3])"), testing::surplus(input, 3, 2));
+    EXPECT_EQ(message_of<GoogleContent>(input, R"(["user",[],3])"), surplus(input, 3, 2));
   }
 }
 

@@ -6,14 +6,17 @@
 #include <string>
 
 #include "base/record/record.hpp"
-#include "drune/anthropic/read_outcome.hpp"
 #include "drune/kuv/kuv_request.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-using testing::expect_outcomes;
-using testing::Input;
+using velk::testing::expect_outcomes;
+using velk::testing::Input;
+using velk::testing::name_of;
+using velk::testing::Place;
+using velk::testing::read_as;
 
 // Every question kind and member, names in byte order.
 constexpr std::string_view kMaximalKuvBody =
@@ -32,10 +35,10 @@ std::string text_of(const KuvRequest& request) {
 }
 
 TEST(KuvRequest, MaximalBodyThroughEveryFrontEnd) {
-  const auto expected = record::samples::read_as<KuvRequest>(Input::Text, kMaximalKuvBody);
+  const auto expected = read_as<KuvRequest>(Input::Text, kMaximalKuvBody);
   for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
-    SCOPED_TRACE(record::samples::name_of(input));
-    const auto request = record::samples::read_as<KuvRequest>(input, kMaximalKuvBody);
+    SCOPED_TRACE(name_of(input));
+    const auto request = read_as<KuvRequest>(input, kMaximalKuvBody);
     EXPECT_EQ(request, expected);
     EXPECT_EQ(text_of(request), kMaximalKuvBody);
     EXPECT_EQ(write_kuv_request_value(request), Json::parse(kMaximalKuvBody));
@@ -84,7 +87,7 @@ TEST(KuvRequest, QuestionsGivenTwiceKeepTheLast) {
       R"({"model":"m","state":"s","questions":{"b":{"type":"noul","instructions":"1"},)"
       R"("a":{"type":"noul","instructions":"2"},"b":{"type":"score","instructions":"3","criteria":[]}}})";
   for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
-    const auto request = record::samples::read_as<KuvRequest>(input, text);
+    const auto request = read_as<KuvRequest>(input, text);
     ASSERT_EQ(request.questions.size(), 2u);
     EXPECT_EQ(std::get<KuvScoreQuestion>(request.questions.at("b")).instructions, "3");
   }
@@ -135,7 +138,7 @@ TEST(KuvRequest, ReadingRules) {
       {with_question(R"(["choice","i"])"),
        "invalid length 1, expected struct variant KuvQuestion::Choice with 2 elements"},
       {with_question(R"(["score"])"), "invalid length 0, expected struct variant KuvQuestion::Score with 2 elements"},
-  });
+  }, {.place = Place::Dropped});
 }
 
 TEST(KuvRequest, QuestionReaders) {

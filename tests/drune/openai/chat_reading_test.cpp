@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "drune/openai/chat_request.hpp"
-#include "outcome_table.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-using testing::Case;
-using testing::expect_outcomes;
+using velk::testing::expect_outcomes;
+using velk::testing::outcome_of;
+using velk::testing::Place;
 
 // A chat body with these further members.
 std::string body(std::string_view members) {
@@ -37,9 +38,11 @@ TEST(OpenAiChatReading, RequestMembers) {
       {body(R"("stream":null,"tools":null,"tool_choice":null,"response_format":null)"), "read"},
       {body(R"("stream":1)"), "invalid type: integer `1`, expected a boolean"},
       {body(R"("tools":5)"), "invalid type: integer `5`, expected a sequence"},
-      {body(R"("stream":true,"stream":false)"), "read", dup, dup},
-      {body(R"("temperature":0.5,"temperature":1)"), "read", "duplicate field `temperature`",
-       "duplicate field `temperature`"},
+      {.text = body(R"("stream":true,"stream":false)"), .outcome = "read", .from_buffered = dup, .from_text = dup},
+      {.text = body(R"("temperature":0.5,"temperature":1)"),
+       .outcome = "read",
+       .from_buffered = "duplicate field `temperature`",
+       .from_text = "duplicate field `temperature`"},
       {body(R"("my_flag":1,"my_flag":2)"), "read"},
       {body(R"("stream_options":{})"), "read"},
       {body(R"("stream_options":[true,null])"), "read"},
@@ -47,15 +50,17 @@ TEST(OpenAiChatReading, RequestMembers) {
        "unknown field `x`, expected `include_usage` or `include_obfuscation`"},
       {body(R"("stream_options":[])"), "invalid length 0, expected struct OpenAiStreamOptions with 2 elements"},
       {body(R"("stream_options":[true])"), "invalid length 1, expected struct OpenAiStreamOptions with 2 elements"},
-      {body(R"("stream_options":[true,null,1])"), "invalid length 3, expected fewer elements in array",
-       "invalid length 3, expected 2 elements in sequence", "trailing characters"},
+      {.text = body(R"("stream_options":[true,null,1])"),
+       .outcome = "invalid length 3, expected fewer elements in array",
+       .from_buffered = "invalid length 3, expected 2 elements in sequence",
+       .from_text = "trailing characters"},
       {body(R"("stream_options":"x")"), "invalid type: string \"x\", expected struct OpenAiStreamOptions"},
       {body(R"("temperature":"hot")"), "invalid type: string \"hot\", expected f32"},
       // A bad value comes before a missing member, and a member of the body
       // before a settings member.
       {R"({"messages":[{"role":"a"},{"role":"b"},{"role":5}]})", "invalid type: integer `5`, expected a string"},
       {R"({"temperature":"hot","messages":[]})", "missing field `model`"},
-  });
+  }, {.place = Place::Dropped});
 }
 
 TEST(OpenAiChatReading, UnclaimedMembersLandInExtraInOrder) {
@@ -101,13 +106,15 @@ TEST(OpenAiChatReading, Messages) {
       {message(R"(["user","hi"])"), "invalid length 2, expected struct OpenAiChatMessage with 8 elements"},
       {message(R"(["user","hi",null,null,null,null])"),
        "invalid length 7, expected struct OpenAiChatMessage with 8 elements"},
-      {message(nine), "invalid length 9, expected fewer elements in array", "invalid length 9, expected 8 elements in sequence",
-       "trailing characters"},
+      {.text = message(nine),
+       .outcome = "invalid length 9, expected fewer elements in array",
+       .from_buffered = "invalid length 9, expected 8 elements in sequence",
+       .from_text = "trailing characters"},
       {message("5"), "invalid type: integer `5`, expected struct OpenAiChatMessage"},
       {message(R"({"role":"u","tool_calls":[["1","function",["f","{}"]]]})"), "read"},
       {message(R"({"role":"u","tool_calls":[["1","function"]]})"),
        "invalid length 2, expected struct OpenAiToolCall with 3 elements"},
-  });
+  }, {.place = Place::Dropped});
 }
 
 TEST(OpenAiChatReading, MessageRecordsFromPositionalForms) {
@@ -132,16 +139,19 @@ TEST(OpenAiChatReading, ContentParts) {
       {parts(R"({"type":"file","file":{}})"), "read"},
       {parts(R"({"type":"image_url","image_url":{"url":"u","detail":null}})"), "read"},
       {parts(R"({"type":"text","text":"a","cache_control":{}})"), kUntaggedContent},
-  });
+  }, {.place = Place::Dropped});
   // The part's own messages, read as a part or a part list by itself.
   expect_outcomes<OpenAiContentPart>({
       {R"({"type":"text","text":"a","cache_control":{}})", "unknown field `cache_control`, expected `text`"},
       {R"({"type":"Text"})", "unknown variant `Text`, expected one of `text`, `image_url`, `input_audio`, `file`"},
       {R"({"type":"refusal","refusal":"x"})",
        "unknown variant `refusal`, expected one of `text`, `image_url`, `input_audio`, `file`"},
-      {R"({"type":0,"text":"a"})", "invalid type: integer `0`, expected variant identifier", "read"},
-      {R"({"type":4})", "invalid type: integer `4`, expected variant identifier",
-       "invalid value: integer `4`, expected variant index 0 <= i < 4"},
+      {.text = R"({"type":0,"text":"a"})",
+       .outcome = "invalid type: integer `0`, expected variant identifier",
+       .from_buffered = "read"},
+      {.text = R"({"type":4})",
+       .outcome = "invalid type: integer `4`, expected variant identifier",
+       .from_buffered = "invalid value: integer `4`, expected variant index 0 <= i < 4"},
       {R"(["text"])", "invalid length 0, expected struct variant OpenAiContentPart::Text with 1 element"},
       {R"(["text","a","b"])", "invalid length 2, expected 1 element in sequence"},
       {"[]", "missing field `type`"},
@@ -154,13 +164,16 @@ TEST(OpenAiChatReading, ContentParts) {
       {R"({"type":"file","file":{"name":"x"}})", "unknown field `name`, expected one of `file_id`, `file_data`, `filename`"},
       {R"({"type":"file","file":[null,null,null,null]})", "invalid length 4, expected 3 elements in sequence"},
       {R"({"type":"text","text":null})", "invalid type: null, expected a string"},
-      {R"({"type":"text","type":"text","text":"a"})", "read", "duplicate field `type`", "duplicate field `type`"},
+      {.text = R"({"type":"text","type":"text","text":"a"})",
+       .outcome = "read",
+       .from_buffered = "duplicate field `type`",
+       .from_text = "duplicate field `type`"},
       {R"({"text":"a"})", "missing field `type`"},
-  });
+  }, {.place = Place::Dropped});
   expect_outcomes<std::vector<OpenAiContentPart>>({
       {"[]", "read"},
       {R"({"type":"text"})", "invalid type: map, expected a sequence"},
-  });
+  }, {.place = Place::Dropped});
 }
 
 TEST(OpenAiChatReading, Settings) {
@@ -208,7 +221,7 @@ TEST(OpenAiChatReading, Settings) {
       {body(R"("prediction":5)"), "invalid type: integer `5`, expected struct OpenAiPredictionContent"},
       {body(R"("metadata":["a"])"), "invalid type: sequence, expected a map"},
       {body(R"("metadata":{"k":1},"logit_bias":{})"), "read"},
-  });
+  }, {.place = Place::Dropped});
 }
 
 TEST(OpenAiChatReading, ToolsAndToolChoice) {
@@ -222,11 +235,16 @@ TEST(OpenAiChatReading, ToolsAndToolChoice) {
       {tool(R"({"type":"function","function":{"name":"f"},"strict":true})"), "unknown field `strict`, expected `function`"},
       {tool(R"({"type":"web_search"})"), "unknown variant `web_search`, expected `function` or `custom`"},
       {tool(R"({"function":{"name":"f"}})"), "missing field `type`"},
-      {tool(R"({"type":"function","type":"function","function":{"name":"f"}})"), "read", "duplicate field `type`",
-       "duplicate field `type`"},
-      {tool(R"({"type":1,"custom":{"name":"c"}})"), "invalid type: integer `1`, expected variant identifier", "read"},
-      {tool(R"({"type":2,"custom":{"name":"c"}})"), "invalid type: integer `2`, expected variant identifier",
-       "invalid value: integer `2`, expected variant index 0 <= i < 2"},
+      {.text = tool(R"({"type":"function","type":"function","function":{"name":"f"}})"),
+       .outcome = "read",
+       .from_buffered = "duplicate field `type`",
+       .from_text = "duplicate field `type`"},
+      {.text = tool(R"({"type":1,"custom":{"name":"c"}})"),
+       .outcome = "invalid type: integer `1`, expected variant identifier",
+       .from_buffered = "read"},
+      {.text = tool(R"({"type":2,"custom":{"name":"c"}})"),
+       .outcome = "invalid type: integer `2`, expected variant identifier",
+       .from_buffered = "invalid value: integer `2`, expected variant index 0 <= i < 2"},
       {tool(R"({"type":"function","function":{"name":"f","parameters":5}})"), "invalid type: integer `5`, expected a map"},
       {tool(R"({"type":"function","function":{"name":"f","parameters":null}})"), "read"},
       {tool(R"({"type":"function","function":{"name":"f","strict":"yes"}})"),
@@ -263,7 +281,7 @@ TEST(OpenAiChatReading, ToolsAndToolChoice) {
       {choice(R"({"type":"allowed_tools","allowed_tools":{"mode":"none","tools":[]}})"), untagged},
       {choice(R"({"type":"custom","custom":{"name":"c"}})"), "read"},
       {choice(R"(["function",["f"]])"), "read"},
-  });
+  }, {.place = Place::Dropped});
 }
 
 TEST(OpenAiChatReading, ToolChoiceAlternativesInOrder) {
@@ -304,13 +322,16 @@ TEST(OpenAiChatReading, ResponseFormat) {
       {format(R"(["json_schema"])"), "invalid length 0, expected struct variant OpenAiResponseFormat::JsonSchema with 1 element"},
       {format(R"({"type":"xml"})"), "unknown variant `xml`, expected " + tags},
       {format("{}"), "missing field `type`"},
-      {format(R"({"type":1})"), "invalid type: integer `1`, expected variant identifier", "read"},
-      {format(R"({"type":3})"), "invalid type: integer `3`, expected variant identifier",
-       "invalid value: integer `3`, expected variant index 0 <= i < 3"},
+      {.text = format(R"({"type":1})"),
+       .outcome = "invalid type: integer `1`, expected variant identifier",
+       .from_buffered = "read"},
+      {.text = format(R"({"type":3})"),
+       .outcome = "invalid type: integer `3`, expected variant identifier",
+       .from_buffered = "invalid value: integer `3`, expected variant index 0 <= i < 3"},
       {format(R"(["text",1])"), "invalid length 1, expected 0 elements in sequence"},
       {format(R"("json_object")"),
        "invalid type: string \"json_object\", expected internally tagged enum OpenAiResponseFormat"},
-  });
+  }, {.place = Place::Dropped});
 }
 
 }  // namespace
@@ -323,12 +344,7 @@ namespace {
 // request envelope calls them.
 TEST(OpenAiChatReading, CitationAndFunctionCallFromBufferedValues) {
   const auto failure = [](auto read, std::string_view text) {
-    try {
-      static_cast<void>(read(record::content_from_json(Json::parse(text))));
-      return std::string("read");
-    } catch (const ReadError& error) {
-      return std::string(error.what());
-    }
+    return outcome_of([&] { static_cast<void>(read(record::content_from_json(Json::parse(text)))); });
   };
   EXPECT_EQ(openai_url_citation_from_content(record::content_from_json(
                 Json::parse(R"({"title":"t","x":[1],"url":"u","end_index":9,"start_index":2})"))),

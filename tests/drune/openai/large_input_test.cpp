@@ -5,16 +5,16 @@
 
 #include <string>
 
-#include "base/record/read_helpers.hpp"
 #include "drune/openai/chat_request.hpp"
 #include "drune/openai/responses_request.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-using record::samples::Input;
-using record::samples::name_of;
-using record::samples::read_as;
+using velk::testing::Input;
+using velk::testing::name_of;
+using velk::testing::read_as;
 
 constexpr std::size_t kTurns = 30000;
 

@@ -3,17 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "base/record/read_helpers.hpp"
 #include "drune/openai/chat_request.hpp"
 #include "drune/openai/responses_request.hpp"
 #include "openai_fixtures.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-using record::samples::Input;
-using record::samples::name_of;
-using record::samples::read_as;
+using velk::testing::Input;
+using velk::testing::name_of;
+using velk::testing::read_as;
 
 template <typename T>
 void expect_golden_through_every_front_end(std::string_view golden) {

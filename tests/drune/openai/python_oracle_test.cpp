@@ -14,12 +14,12 @@
 #include "drune/openai/chat_request.hpp"
 #include "drune/openai/responses_request.hpp"
 #include "openai_fixtures.hpp"
-#include "spec/identity/python_oracle.hpp"
+#include "support/oracle.hpp"
 
 namespace velk::drune {
 namespace {
 
-using spec::testing_oracle::run_python;
+using velk::testing::run_python;
 
 // Each input line holds a JSON array [text form, dump of the value form].
 // The two must be the same document member by member, in the same order and

@@ -4,15 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "drune/openai/responses_request.hpp"
-#include "outcome_table.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::drune {
 namespace {
 
-using testing::Case;
-using testing::expect_outcomes;
+using velk::testing::expect_outcomes;
+using velk::testing::outcome_of;
+using velk::testing::Place;
 
-std::string body(std::string_view members) {
+std::string responses_with(std::string_view members) {
   return std::string(R"({"model":"m","input":"")") + (members.empty() ? "" : ",") + std::string(members) + "}";
 }
 
@@ -20,7 +21,7 @@ std::string items(std::string_view list) {
   return std::string(R"({"model":"m","input":[)") + std::string(list) + "]}";
 }
 
-std::string tool(std::string_view t) { return body(std::string(R"("tools":[)") + std::string(t) + "]"); }
+std::string tool(std::string_view t) { return responses_with(std::string(R"("tools":[)") + std::string(t) + "]"); }
 
 const std::string kUntaggedInput = "data did not match any variant of untagged enum OpenAiResponsesInput";
 const std::string kUntaggedChoice = "data did not match any variant of untagged enum OpenAiResponsesToolChoice";
@@ -37,44 +38,52 @@ TEST(OpenAiResponsesReading, RequestMembers) {
       {R"({"model":"m","input":{}})", kUntaggedInput},
       {R"({"model":"m","input":5})", kUntaggedInput},
       {items(R"({"role":"user","content":"hi"},5)"), kUntaggedInput},
-      {body(R"("stream":true,"stream":false)"), "read", "duplicate field `stream`", "duplicate field `stream`"},
-      {body(R"("service_tier":"a","service_tier":"b")"), "read"},
-      {body(R"("text":{})"), "read"},
-      {body(R"("text":{"format":null})"), "read"},
-      {body(R"("text":[null])"), "read"},
-      {body(R"("text":{"verbosity":"low"})"), "unknown field `verbosity`, expected `format`"},
-      {body(R"("text":[])"), "invalid length 0, expected struct OpenAiResponsesText with 1 element"},
-      {body(R"("text":[null,null])"), "invalid length 2, expected fewer elements in array",
-       "invalid length 2, expected 1 element in sequence", "trailing characters"},
-      {body(R"("text":5)"), "invalid type: integer `5`, expected struct OpenAiResponsesText"},
-      {body(R"("text":{"format":{"type":"json_object","strict":true}})"), "read"},
-      {body(R"("text":{"format":{"type":"json_schema","name":"n","strict":true}})"), "read"},
-      {body(R"("text":{"format":{"type":"json_schema","name":"n","title":"t"}})"),
+      {.text = responses_with(R"("stream":true,"stream":false)"),
+       .outcome = "read",
+       .from_buffered = "duplicate field `stream`",
+       .from_text = "duplicate field `stream`"},
+      {responses_with(R"("service_tier":"a","service_tier":"b")"), "read"},
+      {responses_with(R"("text":{})"), "read"},
+      {responses_with(R"("text":{"format":null})"), "read"},
+      {responses_with(R"("text":[null])"), "read"},
+      {responses_with(R"("text":{"verbosity":"low"})"), "unknown field `verbosity`, expected `format`"},
+      {responses_with(R"("text":[])"), "invalid length 0, expected struct OpenAiResponsesText with 1 element"},
+      {.text = responses_with(R"("text":[null,null])"),
+       .outcome = "invalid length 2, expected fewer elements in array",
+       .from_buffered = "invalid length 2, expected 1 element in sequence",
+       .from_text = "trailing characters"},
+      {responses_with(R"("text":5)"), "invalid type: integer `5`, expected struct OpenAiResponsesText"},
+      {responses_with(R"("text":{"format":{"type":"json_object","strict":true}})"), "read"},
+      {responses_with(R"("text":{"format":{"type":"json_schema","name":"n","strict":true}})"), "read"},
+      {responses_with(R"("text":{"format":{"type":"json_schema","name":"n","title":"t"}})"),
        "unknown field `title`, expected one of `name`, `description`, `schema`, `strict`"},
-      {body(R"("text":{"format":{"type":"json_schema","schema":[]}})"), "invalid type: sequence, expected a map"},
-      {body(R"("text":{"format":{"type":"json_schema"}})"), "missing field `name`"},
-      {body(R"("text":{"format":{}})"), "missing field `type`"},
-      {body(R"("text":{"format":true})"),
+      {responses_with(R"("text":{"format":{"type":"json_schema","schema":[]}})"), "invalid type: sequence, expected a map"},
+      {responses_with(R"("text":{"format":{"type":"json_schema"}})"), "missing field `name`"},
+      {responses_with(R"("text":{"format":{}})"), "missing field `type`"},
+      {responses_with(R"("text":{"format":true})"),
        "invalid type: boolean `true`, expected internally tagged enum OpenAiTextResponseFormat"},
-      {body(R"("text":{"format":{"type":"xml"}})"),
+      {responses_with(R"("text":{"format":{"type":"xml"}})"),
        "unknown variant `xml`, expected one of `text`, `json_object`, `json_schema`"},
-      {body(R"("text":{"format":{"type":1}})"), "invalid type: integer `1`, expected variant identifier", "read"},
-      {body(R"("text":{"format":{"type":3}})"), "invalid type: integer `3`, expected variant identifier",
-       "invalid value: integer `3`, expected variant index 0 <= i < 3"},
-      {body(R"("reasoning":{})"), "read"},
-      {body(R"("reasoning":{"effort":"max"})"),
+      {.text = responses_with(R"("text":{"format":{"type":1}})"),
+       .outcome = "invalid type: integer `1`, expected variant identifier",
+       .from_buffered = "read"},
+      {.text = responses_with(R"("text":{"format":{"type":3}})"),
+       .outcome = "invalid type: integer `3`, expected variant identifier",
+       .from_buffered = "invalid value: integer `3`, expected variant index 0 <= i < 3"},
+      {responses_with(R"("reasoning":{})"), "read"},
+      {responses_with(R"("reasoning":{"effort":"max"})"),
        "unknown variant `max`, expected one of `none`, `minimal`, `low`, `medium`, `high`, `xhigh`"},
-      {body(R"("reasoning":{"summary":"long"})"), "unknown variant `long`, expected one of `auto`, `concise`, `detailed`"},
-      {body(R"("reasoning":{"depth":1})"), "unknown field `depth`, expected one of `effort`, `summary`, `generate_summary`"},
-      {body(R"("reasoning":"high")"), "invalid type: string \"high\", expected struct OpenAiReasoning"},
-      {body(R"("max_output_tokens":4294967295)"), "read"},
-      {body(R"("max_output_tokens":4294967296)"), "invalid value: integer `4294967296`, expected u32"},
-      {body(R"("max_output_tokens":-1)"), "invalid value: integer `-1`, expected u32"},
-      {body(R"("max_output_tokens":1.5)"), "invalid type: floating point `1.5`, expected u32"},
-      {body(R"("temperature":1)"), "read"},
-      {body(R"("include":[1])"), "invalid type: integer `1`, expected a string"},
-      {body(R"("metadata":[])"), "invalid type: sequence, expected a map"},
-  });
+      {responses_with(R"("reasoning":{"summary":"long"})"), "unknown variant `long`, expected one of `auto`, `concise`, `detailed`"},
+      {responses_with(R"("reasoning":{"depth":1})"), "unknown field `depth`, expected one of `effort`, `summary`, `generate_summary`"},
+      {responses_with(R"("reasoning":"high")"), "invalid type: string \"high\", expected struct OpenAiReasoning"},
+      {responses_with(R"("max_output_tokens":4294967295)"), "read"},
+      {responses_with(R"("max_output_tokens":4294967296)"), "invalid value: integer `4294967296`, expected u32"},
+      {responses_with(R"("max_output_tokens":-1)"), "invalid value: integer `-1`, expected u32"},
+      {responses_with(R"("max_output_tokens":1.5)"), "invalid type: floating point `1.5`, expected u32"},
+      {responses_with(R"("temperature":1)"), "read"},
+      {responses_with(R"("include":[1])"), "invalid type: integer `1`, expected a string"},
+      {responses_with(R"("metadata":[])"), "invalid type: sequence, expected a map"},
+  }, {.place = Place::Dropped});
 }
 
 TEST(OpenAiResponsesReading, MembersInAnyOrderAndExtraInOrderOfAppearance) {
@@ -94,7 +103,7 @@ TEST(OpenAiResponsesReading, MembersInAnyOrderAndExtraInOrderOfAppearance) {
 
 TEST(OpenAiResponsesReading, ToolChoiceAlternativesInOrder) {
   const auto read = [](std::string_view c) {
-    return *read_openai_responses_request_value(Json::parse(body(std::string(R"("tool_choice":)") + std::string(c))))
+    return *read_openai_responses_request_value(Json::parse(responses_with(std::string(R"("tool_choice":)") + std::string(c))))
                 .tool_choice;
   };
   EXPECT_EQ(read(R"("auto")"), OpenAiResponsesToolChoice(OpenAiToolChoiceMode::Auto));
@@ -113,7 +122,7 @@ TEST(OpenAiResponsesReading, ToolChoiceAlternativesInOrder) {
             OpenAiResponsesToolChoice(OpenAiResponsesAllowedToolsChoice{
                 {}, OpenAiAllowedToolsMode::Required, {Json::parse(R"({"type":"function","name":"f"})")}}));
 
-  const auto choice = [](std::string_view c) { return body(std::string(R"("tool_choice":)") + std::string(c)); };
+  const auto choice = [](std::string_view c) { return responses_with(std::string(R"("tool_choice":)") + std::string(c)); };
   expect_outcomes<OpenAiResponsesRequest>({
       {choice(R"("any")"), kUntaggedChoice},
       {choice(R"({"type":"function"})"), kUntaggedChoice},
@@ -122,7 +131,7 @@ TEST(OpenAiResponsesReading, ToolChoiceAlternativesInOrder) {
       {choice(R"({"type":"allowed_tools","mode":"auto","tools":["f"]})"), kUntaggedChoice},
       {choice(R"({"type":"function","name":null})"), kUntaggedChoice},
       {choice("null"), "read"},
-  });
+  }, {.place = Place::Dropped});
 }
 
 TEST(OpenAiResponsesReading, Tools) {
@@ -158,12 +167,17 @@ TEST(OpenAiResponsesReading, Tools) {
       {tool(R"(["function","f",null,null,null])"), "read"},
       {tool(R"(["web_search_preview",1])"), "invalid length 1, expected 0 elements in sequence"},
       {tool(R"(["mcp","l"])"), "invalid length 1, expected struct variant OpenAiResponsesTool::Mcp with 3 elements"},
-      {tool(R"({"type":7})"), "invalid type: integer `7`, expected variant identifier",
-       "invalid value: integer `7`, expected variant index 0 <= i < 7"},
-      {tool(R"({"type":5})"), "invalid type: integer `5`, expected variant identifier", "missing field `server_label`"},
-      {tool(R"({"type":1})"), "invalid type: integer `1`, expected variant identifier", "read"},
+      {.text = tool(R"({"type":7})"),
+       .outcome = "invalid type: integer `7`, expected variant identifier",
+       .from_buffered = "invalid value: integer `7`, expected variant index 0 <= i < 7"},
+      {.text = tool(R"({"type":5})"),
+       .outcome = "invalid type: integer `5`, expected variant identifier",
+       .from_buffered = "missing field `server_label`"},
+      {.text = tool(R"({"type":1})"),
+       .outcome = "invalid type: integer `1`, expected variant identifier",
+       .from_buffered = "read"},
       {tool("5"), "invalid type: integer `5`, expected internally tagged enum OpenAiResponsesTool"},
-  });
+  }, {.place = Place::Dropped});
 }
 
 TEST(OpenAiResponsesReading, InputItems) {
@@ -199,7 +213,9 @@ TEST(OpenAiResponsesReading, InputItems) {
        "invalid value: integer `4`, expected variant index 0 <= i < 4"},
       {R"({"type":"message","role":"u","content":[5]})",
        "invalid type: integer `5`, expected internally tagged enum OpenAiResponseContentPart"},
-      {R"({"type":0,"role":"u","content":[]})", "invalid type: integer `0`, expected variant identifier", "read"},
+      {.text = R"({"type":0,"role":"u","content":[]})",
+       .outcome = "invalid type: integer `0`, expected variant identifier",
+       .from_buffered = "read"},
       {R"({"type":"file"})", "unknown variant `file`, expected " + item_kinds},
       {R"({"role":"user"})", "missing field `type`"},
       {R"(["function_call","c","n","a"])", "read"},
@@ -210,14 +226,14 @@ TEST(OpenAiResponsesReading, InputItems) {
       {R"(["message","user","hi"])", "invalid type: string \"hi\", expected a sequence"},
       {"[]", "missing field `type`"},
       {"true", "invalid type: boolean `true`, expected internally tagged enum OpenAiResponseItem"},
-  });
+  }, {.place = Place::Dropped});
   // Within a request's input the item's own tag is read from a parsed value
   // in every front end.
   expect_outcomes<OpenAiResponsesRequest>({
       {items(R"({"type":0,"role":"u","content":[]})"), kUntaggedInput},
       {items(R"({"role":"assistant","content":"hi"},{"type":"input_image","image_url":"u","detail":null})"), "read"},
       {items(R"(["message","user","hi"])"), kUntaggedInput},
-  });
+  }, {.place = Place::Dropped});
 }
 
 TEST(OpenAiResponsesReading, InputShorthands) {
@@ -231,12 +247,7 @@ TEST(OpenAiResponsesReading, InputShorthands) {
   EXPECT_EQ(read_item(R"({"role":"u","content":[]})"), OpenAiResponseItem(OpenAiMessageItem{"u", {}}));
 
   const auto failure = [&](std::string_view text) {
-    try {
-      static_cast<void>(read_item(text));
-      return std::string("read");
-    } catch (const ReadError& error) {
-      return std::string(error.what());
-    }
+    return outcome_of([&] { static_cast<void>(read_item(text)); });
   };
   EXPECT_EQ(failure(R"({"type":"message","content":"hi"})"), "missing field `role`");
   EXPECT_EQ(failure(R"({"content":"hi"})"), "missing field `type`");

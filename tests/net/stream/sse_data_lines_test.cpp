@@ -16,7 +16,7 @@ struct DataLineCase {
   std::vector<std::string> payloads;
 };
 
-std::vector<std::string> read_in_chunks(const std::vector<std::string_view>& chunks) {
+std::vector<std::string> data_lines_in_chunks(const std::vector<std::string_view>& chunks) {
   std::vector<std::string> payloads;
   SseDataLineReader reader([&](std::string_view payload) { payloads.emplace_back(payload); });
   for (std::string_view chunk : chunks) reader.feed(chunk);
@@ -44,7 +44,7 @@ TEST(SseDataLineReader, ReadsEachDataLineAsOnePayloadUnderEveryChunking) {
   };
   for (const DataLineCase& each : cases) {
     for (const auto& chunks : testing::chunkings(each.body)) {
-      ASSERT_EQ(read_in_chunks(chunks), each.payloads) << each.name << " in " << chunks.size() << " chunks";
+      ASSERT_EQ(data_lines_in_chunks(chunks), each.payloads) << each.name << " in " << chunks.size() << " chunks";
     }
   }
 }

@@ -1,4 +1,3 @@
-#include "base/record/record.hpp"
 #include "spec/agent/execution_route.hpp"
 
 #include <gtest/gtest.h>
@@ -6,17 +5,14 @@
 #include <string>
 
 #include "base/error/read_error.hpp"
+#include "base/record/record.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-std::string failure_of(const Json& value) {
-  try {
-    record::read_from_value<ExecutionRoute>(value);
-  } catch (const ReadError& error) {
-    return error.what();
-  }
-  return "no failure";
+std::string route_failure(const Json& value) {
+  return velk::testing::outcome_of([&] { record::read_from_value<ExecutionRoute>(value); });
 }
 
 TEST(ExecutionRoute, ReadsBothVariantsFromObjectsAndArrays) {
@@ -48,7 +44,7 @@ TEST(ExecutionRoute, FailureTexts) {
       {R"(["velk_gateway"])", "invalid length 0, expected struct variant ExecutionRoute::VelkGateway with 1 element"},
   };
   for (const auto& each : cases) {
-    EXPECT_EQ(failure_of(Json::parse(each.json)), each.message) << each.json;
+    EXPECT_EQ(route_failure(Json::parse(each.json)), each.message) << each.json;
   }
 }
 

@@ -18,7 +18,7 @@ Json model_spec() {
               {"signature", {{"inputs", Json::array()}, {"outputs", Json::array()}}}};
 }
 
-std::string failure_of(CardKind kind, const Json& spec) {
+std::string card_spec_failure(CardKind kind, const Json& spec) {
   try {
     deserialize_card_spec(kind, spec);
   } catch (const ReadError& error) {
@@ -42,9 +42,9 @@ TEST(CardSpec, KindChoosesTheRecord) {
   EXPECT_TRUE(std::holds_alternative<PromptSpec>(deserialize_card_spec(CardKind::Prompt, prompt)));
   EXPECT_TRUE(std::holds_alternative<AgentSpec>(deserialize_card_spec(
       CardKind::Agent, Json{{"prompt", prompt}, {"execution_route", {{"kind", "native"}}}})));
-  EXPECT_EQ(failure_of(CardKind::Agent, Json{{"prompt", prompt}}), "missing field `execution_route`");
+  EXPECT_EQ(card_spec_failure(CardKind::Agent, Json{{"prompt", prompt}}), "missing field `execution_route`");
   // The same value read for another kind is that kind's record or its refusal.
-  EXPECT_EQ(failure_of(CardKind::Model, data_spec()),
+  EXPECT_EQ(card_spec_failure(CardKind::Model, data_spec()),
             "unknown variant `Parquet`, expected one of `Sklearn`, `Xgboost`, `Lightgbm`, `Catboost`, `Torch`, "
             "`Lightning`, `Tensorflow`, `Huggingface`, `Custom`");
 }
@@ -54,17 +54,17 @@ TEST(CardSpec, TypeMemberIsDroppedUnread) {
   typed["type"] = "Model";
   EXPECT_EQ(std::get<DataSpec>(deserialize_card_spec(CardKind::Data, typed)),
             std::get<DataSpec>(deserialize_card_spec(CardKind::Data, data_spec())));
-  EXPECT_EQ(failure_of(CardKind::Model, Json{{"type", 1}}), "missing field `interface`");
-  EXPECT_EQ(failure_of(CardKind::Service, Json{{"type", "svc"}, {"description", "d"}}), "read");
+  EXPECT_EQ(card_spec_failure(CardKind::Model, Json{{"type", 1}}), "missing field `interface`");
+  EXPECT_EQ(card_spec_failure(CardKind::Service, Json{{"type", "svc"}, {"description", "d"}}), "read");
   // The last member moves into the place of `type`, so its fault is met first.
   const Json moved = Json::parse(R"({"type": 0, "schema": 5, "stats": "bad"})");
-  EXPECT_EQ(failure_of(CardKind::Data, moved), "invalid type: string \"bad\", expected struct DataStats");
+  EXPECT_EQ(card_spec_failure(CardKind::Data, moved), "invalid type: string \"bad\", expected struct DataStats");
 }
 
 TEST(CardSpec, ExternalIsAlwaysRefused) {
   const std::string refusal = "External is a forward-compatibility variant; use a named card kind";
-  EXPECT_EQ(failure_of(CardKind::External, data_spec()), refusal);
-  EXPECT_EQ(failure_of(CardKind::External, nullptr), refusal);
+  EXPECT_EQ(card_spec_failure(CardKind::External, data_spec()), refusal);
+  EXPECT_EQ(card_spec_failure(CardKind::External, nullptr), refusal);
   try {
     parse_card_spec(CardKind::External, data_spec());
     FAIL() << "read";
@@ -98,16 +98,16 @@ TEST(CardSpec, RefusalTextsPassThroughUnchanged) {
       {CardKind::Service, nullptr, "invalid type: null, expected struct ServiceSpec"},
   };
   for (const auto& [kind, spec, expected] : cases) {
-    EXPECT_EQ(failure_of(kind, spec), expected) << card_kind_name(kind) << " " << spec.dump();
+    EXPECT_EQ(card_spec_failure(kind, spec), expected) << card_kind_name(kind) << " " << spec.dump();
   }
 }
 
 TEST(CardSpec, IgnoringRecordsSkipUnknownMembers) {
   for (CardKind kind : {CardKind::Experiment, CardKind::Policy, CardKind::Audit}) {
-    EXPECT_EQ(failure_of(kind, Json{{"note", 1}}), "read") << card_kind_name(kind);
+    EXPECT_EQ(card_spec_failure(kind, Json{{"note", 1}}), "read") << card_kind_name(kind);
   }
-  EXPECT_EQ(failure_of(CardKind::Mcp, Json{{"note", 1}, {"server_name", "s"}}), "read");
-  EXPECT_EQ(failure_of(CardKind::Artifact, Json{{"note", 1}, {"artifact_kind", "k"}}), "read");
+  EXPECT_EQ(card_spec_failure(CardKind::Mcp, Json{{"note", 1}, {"server_name", "s"}}), "read");
+  EXPECT_EQ(card_spec_failure(CardKind::Artifact, Json{{"note", 1}, {"artifact_kind", "k"}}), "read");
 }
 
 }  // namespace

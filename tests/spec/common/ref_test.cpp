@@ -11,7 +11,7 @@ namespace {
 
 const Json kChurn = {{"kind", "Model"}, {"name", "churn-model"}, {"version", "1.2.0"}};
 
-std::string read_as(const Json& value) {
+std::string ref_reading(const Json& value) {
   try {
     const Ref ref = record::read_from_value<Ref>(value);
     if (const auto* card = std::get_if<CardRef>(&ref.form)) return "card " + fmt_card_ref(*card);
@@ -45,7 +45,7 @@ TEST(Ref, FormsTriedInOrder) {
       {Json{{"kind", "Model"}, {"name", "Churn"}, {"version", "1.2.0"}}, no_match},
   };
   for (const auto& [value, expected] : cases) {
-    EXPECT_EQ(read_as(value), expected) << value.dump();
+    EXPECT_EQ(ref_reading(value), expected) << value.dump();
   }
 }
 

@@ -5,26 +5,17 @@
 #include "base/error/read_error.hpp"
 #include "base/record/record.hpp"
 #include "spec/error/velk_problem.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
 std::string read_failure(const Json& value) {
-  try {
-    record::read_from_value<VelkProblem>(value);
-  } catch (const ReadError& error) {
-    return error.what();
-  }
-  return "no failure";
+  return velk::testing::outcome_of([&] { record::read_from_value<VelkProblem>(value); });
 }
 
-std::string parse_failure(std::string_view text) {
-  try {
-    record::read_from_text<VelkProblem>(text);
-  } catch (const ReadError& error) {
-    return error.message();
-  }
-  return "no failure";
+std::string problem_parse_failure(std::string_view text) {
+  return velk::testing::outcome_of([&] { record::read_from_text<VelkProblem>(text); }, velk::testing::Place::Dropped);
 }
 
 Json complete_document() {
@@ -133,12 +124,7 @@ TEST(ProblemDocumentReader, RefusesValuesThatAreNotRecords) {
 
 TEST(ProblemDocumentReader, TextFailuresCarryTheReadersTextsAndPlaces) {
   const auto failure_of = [](std::string_view text) {
-    try {
-      record::read_from_text<VelkProblem>(text);
-    } catch (const ReadError& error) {
-      return std::string(error.what());
-    }
-    return std::string("no failure");
+    return velk::testing::outcome_of([&] { record::read_from_text<VelkProblem>(text); });
   };
   EXPECT_EQ(failure_of(R"({"type": )"), "EOF while parsing a value at line 1 column 9");
   EXPECT_EQ(failure_of(R"({"status": 1e20})"),
@@ -148,8 +134,8 @@ TEST(ProblemDocumentReader, TextFailuresCarryTheReadersTextsAndPlaces) {
 }
 
 TEST(ProblemDocumentReader, RefusesARepeatedMemberInText) {
-  EXPECT_EQ(parse_failure(R"({"type":"a","title":"b","type":"c"})"), "duplicate field `type`");
-  EXPECT_EQ(parse_failure(R"({"details":{"code":1,"code":2},"details":null})"),
+  EXPECT_EQ(problem_parse_failure(R"({"type":"a","title":"b","type":"c"})"), "duplicate field `type`");
+  EXPECT_EQ(problem_parse_failure(R"({"details":{"code":1,"code":2},"details":null})"),
             "duplicate field `details`");
   const std::string repeated_unknown =
       R"({"x":1,"x":2,)" + complete_document().dump().substr(1);

@@ -19,7 +19,7 @@ FilterPredicate only_predicate(const std::string& text) {
   return query.predicate.value_or(FilterPredicate{});
 }
 
-VelkError failure_of(const std::string& text) {
+VelkError filter_failure(const std::string& text) {
   try {
     parse_filter_query(text);
   } catch (const VelkError& error) {
@@ -112,7 +112,7 @@ struct SyntaxCase {
 
 void expect_syntax_failures(const std::vector<SyntaxCase>& cases) {
   for (const SyntaxCase& c : cases) {
-    const VelkError error = failure_of(c.text);
+    const VelkError error = filter_failure(c.text);
     EXPECT_EQ(error.kind(), VelkErrorKind::QueryInvalidSyntax) << c.text;
     EXPECT_EQ(error.message(), c.message) << c.text;
     const Json details = {{"offset", c.offset}, {"expected", c.expected}, {"found", c.found}};
@@ -190,7 +190,7 @@ std::string repeat(const std::string& part, std::size_t times, const std::string
 
 void expect_too_complex(const std::string& text, const std::string& cap, std::size_t actual, std::size_t limit,
                         const std::string& message) {
-  const VelkError error = failure_of(text);
+  const VelkError error = filter_failure(text);
   EXPECT_EQ(error.kind(), VelkErrorKind::QueryTooComplex);
   EXPECT_EQ(error.message(), message);
   const Json details = {{"cap", cap}, {"actual", actual}, {"limit", limit}};
@@ -226,7 +226,7 @@ TEST(FilterParse, PredicateLimit) {
 }
 
 TEST(FilterParse, SyntaxErrorCarriesCatalogueCode) {
-  const VelkError error = failure_of("x ==");
+  const VelkError error = filter_failure("x ==");
   EXPECT_EQ(error_code_str(error), "VELK_QUERY_400_INVALID_SYNTAX");
 }
 

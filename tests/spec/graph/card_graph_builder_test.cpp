@@ -26,8 +26,8 @@ std::vector<SpecRefHolder> walk_test_spec(CardKind kind, const Json& spec) {
   return holders;
 }
 
-Json ref_json(const CardRef& ref) { return record::write_value(ref); }
-Json sibling_json(const CardRef& ref) { return {{"sibling", ref_json(ref)}}; }
+using graph_fixtures::ref_json;
+using graph_fixtures::sibling_json;
 
 CardSubmission submission(const CardRef& ref, Json refs = Json::array()) {
   return {ref.kind, ref.name, ref.version, ref.space, ref.uid, Json{{"refs", std::move(refs)}}};

@@ -13,18 +13,18 @@ namespace {
 using graph_fixtures::card;
 using graph_fixtures::kUid;
 
-Json ref_json(const CardRef& ref) { return record::write_value(ref); }
-Json sibling_json(const CardRef& ref) { return {{"sibling", ref_json(ref)}}; }
+using graph_fixtures::ref_json;
+using graph_fixtures::sibling_json;
 
-const CardRef kAgent = card(CardKind::Agent, "agent");
-const CardRef kModel = card(CardKind::Model, "model", "1.0.0", "team", kUid);
+const CardRef kCheckedAgent = card(CardKind::Agent, "agent");
+const CardRef kCheckedModel = card(CardKind::Model, "model", "1.0.0", "team", kUid);
 
 TEST(DecodedSpecListings, ByForm) {
   const CardSpec spec = parse_card_spec(
       CardKind::Mcp, {{"server_name", "tools"},
-                      {"tool_refs", {sibling_json(kAgent), ref_json(kModel), "tools/a.yaml", ref_json(kModel)}}});
-  EXPECT_EQ(collect_spec_card_refs(spec), (std::vector<CardRef>{kAgent, kModel, kModel}));
-  EXPECT_EQ(collect_spec_sibling_refs(spec), (std::vector<CardRef>{kAgent}));
+                      {"tool_refs", {sibling_json(kCheckedAgent), ref_json(kCheckedModel), "tools/a.yaml", ref_json(kCheckedModel)}}});
+  EXPECT_EQ(collect_spec_card_refs(spec), (std::vector<CardRef>{kCheckedAgent, kCheckedModel, kCheckedModel}));
+  EXPECT_EQ(collect_spec_sibling_refs(spec), (std::vector<CardRef>{kCheckedAgent}));
   EXPECT_EQ(collect_spec_path_refs(spec), (std::vector<std::string>{"tools/a.yaml"}));
 
   const CardSpec policy = parse_card_spec(CardKind::Policy, Json::object());
@@ -37,8 +37,8 @@ TEST(DecodedSpecChecks, ServiceBindingsAndProjection) {
   const CardRef verifier = card(CardKind::Verifier, "check");
   const Json spec_json = {
       {"components",
-       {{{"alias", "primary"}, {"ref", sibling_json(kAgent)}, {"verified_by", {{{"verifier", ref_json(verifier)}}}}},
-        {{"alias", "replica"}, {"ref", ref_json(kAgent)}, {"verified_by", {{{"verifier", ref_json(verifier)}}}}},
+       {{{"alias", "primary"}, {"ref", sibling_json(kCheckedAgent)}, {"verified_by", {{{"verifier", ref_json(verifier)}}}}},
+        {{"alias", "replica"}, {"ref", ref_json(kCheckedAgent)}, {"verified_by", {{{"verifier", ref_json(verifier)}}}}},
         {{"alias", "local"}, {"ref", "agents/local.yaml"}}}},
       {"verified_by", {{{"verifier", ref_json(verifier)}}, {{"verifier", sibling_json(verifier)}}}},
   };
@@ -54,7 +54,7 @@ TEST(DecodedSpecChecks, ServiceBindingsAndProjection) {
   EXPECT_EQ(projected.outbound_refs,
             (std::vector<std::string>{"team/Agent/agent@1.0.0", "team/Verifier/check@1.0.0"}));
   const std::vector<CardRelationship> outbound = {
-      {kAgent, "primary"}, {kAgent, "replica"}, {verifier, std::nullopt}};
+      {kCheckedAgent, "primary"}, {kCheckedAgent, "replica"}, {verifier, std::nullopt}};
   EXPECT_EQ(projected.outbound, outbound);
 }
 

@@ -4,7 +4,9 @@
 #include <ostream>
 #include <string>
 
+#include "base/record/record.hpp"
 #include "spec/identity/card_ref.hpp"
+#include "spec/identity/card_ref_record.hpp"
 
 namespace velk::spec {
 
@@ -29,5 +31,9 @@ inline CardRef card(CardKind kind, const std::string& name, const std::string& v
   if (uid) ref.uid = CardUid::parse(*uid);
   return ref;
 }
+
+// A reference as written in a spec, and as a sibling reference object.
+inline Json ref_json(const CardRef& ref) { return record::write_value(ref); }
+inline Json sibling_json(const CardRef& ref) { return {{"sibling", ref_json(ref)}}; }
 
 }  // namespace velk::spec::graph_fixtures

@@ -14,9 +14,9 @@ namespace {
 
 using graph_fixtures::card;
 
-Json sibling_json(const CardRef& ref) { return {{"sibling", record::write_value(ref)}}; }
+using graph_fixtures::sibling_json;
 
-CardSubmission submission(const CardRef& ref, Json spec) {
+CardSubmission registration_submission(const CardRef& ref, Json spec) {
   return {ref.kind, ref.name, ref.version, ref.space, ref.uid, std::move(spec)};
 }
 
@@ -36,14 +36,14 @@ TEST(RegistrationGraph, ServiceSetInSubmissionOrder) {
          {"verified_by", {{{"verifier", sibling_json(verifier)}, {"runs_on", sibling_json(trigger)}}}}}}},
   };
   const std::vector<CardSubmission> set = prepare_graph_submissions({
-      submission(service, service_spec),
-      submission(audit, {{"policy_refs", {sibling_json(policy)}}, {"subject_refs", {sibling_json(service)}}}),
-      submission(agent_mcp, {{"server_name", "tools"}}),
-      submission(verifier, {{"implementation",
+      registration_submission(service, service_spec),
+      registration_submission(audit, {{"policy_refs", {sibling_json(policy)}}, {"subject_refs", {sibling_json(service)}}}),
+      registration_submission(agent_mcp, {{"server_name", "tools"}}),
+      registration_submission(verifier, {{"implementation",
                              {{"kind", "task"},
                               {"spec", {{"kind", "assertion"}, {"id", "a"}, {"operator", "equals"}, {"expected", 1}}}}}}),
-      submission(trigger, {{"kind", "observations_ready"}}),
-      submission(policy, Json::object()),
+      registration_submission(trigger, {{"kind", "observations_ready"}}),
+      registration_submission(policy, Json::object()),
   });
   const CardGraph graph = collect_card_graph(set, decode_and_list_spec_refs);
   const std::vector<CardEdge> edges = {
@@ -63,7 +63,7 @@ TEST(RegistrationGraph, ExternalAndUndecodableSpecsFailTheSet) {
   const CardRef data = card(CardKind::Data, "data");
   const CardRef external = card(CardKind::External, "other");
   try {
-    collect_card_graph({submission(card(CardKind::Policy, "rules"), Json::object()), submission(external, Json::object())},
+    collect_card_graph({registration_submission(card(CardKind::Policy, "rules"), Json::object()), registration_submission(external, Json::object())},
                        decode_and_list_spec_refs);
     ADD_FAILURE() << "External accepted";
   } catch (const GraphError& error) {
@@ -72,7 +72,7 @@ TEST(RegistrationGraph, ExternalAndUndecodableSpecsFailTheSet) {
                  "invalid submission spec: spec decode failed for kind External: External is a "
                  "forward-compatibility variant; use a named card kind");
   }
-  EXPECT_THROW(collect_card_graph({submission(card(CardKind::Trigger, "nightly"), {{"kind", "weekly"}})},
+  EXPECT_THROW(collect_card_graph({registration_submission(card(CardKind::Trigger, "nightly"), {{"kind", "weekly"}})},
                                   decode_and_list_spec_refs),
                GraphError);
 }

@@ -13,19 +13,19 @@ namespace {
 
 using graph_fixtures::card;
 
-Json ref_json(const CardRef& ref) { return record::write_value(ref); }
-Json sibling_json(const CardRef& ref) { return {{"sibling", ref_json(ref)}}; }
+using graph_fixtures::ref_json;
+using graph_fixtures::sibling_json;
 
-const CardRef kService = card(CardKind::Service, "svc");
-const CardRef kAgent = card(CardKind::Agent, "agent");
-const CardRef kVerifier = card(CardKind::Verifier, "check");
-const CardRef kTrigger = card(CardKind::Trigger, "nightly");
+const CardRef kComposedService = card(CardKind::Service, "svc");
+const CardRef kComposedAgent = card(CardKind::Agent, "agent");
+const CardRef kComposedVerifier = card(CardKind::Verifier, "check");
+const CardRef kComposedTrigger = card(CardKind::Trigger, "nightly");
 
 const Json kVerifierSpec = {
     {"implementation",
      {{"kind", "task"}, {"spec", {{"kind", "assertion"}, {"id", "a"}, {"operator", "equals"}, {"expected", 1}}}}}};
 
-CardSubmission submission(const CardRef& ref, Json spec) {
+CardSubmission composed_submission(const CardRef& ref, Json spec) {
   return {ref.kind, ref.name, ref.version, ref.space, ref.uid, std::move(spec)};
 }
 
@@ -56,29 +56,29 @@ TEST(ServiceComposition, ComponentAliasesAndKinds) {
     std::optional<std::string> failure;
   };
   const Case cases[] = {
-      {{component("main", sibling_json(kAgent)), component("Main", ref_json(card(CardKind::Model, "mmm"))),
-        component("data", ref_json(card(CardKind::Data, "ddd"))), component("svc", sibling_json(kService)),
+      {{component("main", sibling_json(kComposedAgent)), component("Main", ref_json(card(CardKind::Model, "mmm"))),
+        component("data", ref_json(card(CardKind::Data, "ddd"))), component("svc", sibling_json(kComposedService)),
         component("local", "trigger.yaml")},
        std::nullopt},
-      {{component("main", sibling_json(kAgent)), component("main", ref_json(kAgent))},
+      {{component("main", sibling_json(kComposedAgent)), component("main", ref_json(kComposedAgent))},
        "invalid submission spec: spec.components[1].alias main repeats an earlier component alias"},
-      {{component("$owner", sibling_json(kAgent))},
+      {{component("$owner", sibling_json(kComposedAgent))},
        "invalid submission spec: spec.components[0].alias $owner is reserved for the Service's own bindings"},
-      {{component("main", sibling_json(kAgent)), component("cron", sibling_json(kTrigger))},
+      {{component("main", sibling_json(kComposedAgent)), component("cron", sibling_json(kComposedTrigger))},
        "Service team/Service/svc@1.0.0 component cron cannot reference peer-only card team/Trigger/nightly@1.0.0 at "
        "spec.components[1].ref"},
   };
   for (const Case& c : cases) {
-    const auto failure = composition_failure({submission(kService, service_spec(c.components))}, kService);
+    const auto failure = composition_failure({composed_submission(kComposedService, service_spec(c.components))}, kComposedService);
     EXPECT_EQ(failure ? std::optional<std::string>(failure->what()) : std::nullopt, c.failure) << c.components.dump();
   }
   const auto peer = composition_failure(
-      {submission(kService, service_spec({component("cron", sibling_json(kTrigger))}))}, kService);
+      {composed_submission(kComposedService, service_spec({component("cron", sibling_json(kComposedTrigger))}))}, kComposedService);
   ASSERT_TRUE(peer);
   EXPECT_EQ(peer->kind(), GraphError::Kind::PeerOnlyComponent);
   EXPECT_EQ(peer->alias(), "cron");
   EXPECT_EQ(peer->field(), "spec.components[0].ref");
-  EXPECT_EQ(peer->cards(), (std::vector<CardRef>{kService, kTrigger}));
+  EXPECT_EQ(peer->cards(), (std::vector<CardRef>{kComposedService, kComposedTrigger}));
   for (CardKind kind : kAllCardKinds) {
     const bool peer_only = kind == CardKind::Verifier || kind == CardKind::Audit || kind == CardKind::Trigger ||
                            kind == CardKind::Operator || kind == CardKind::Source;
@@ -87,20 +87,20 @@ TEST(ServiceComposition, ComponentAliasesAndKinds) {
 }
 
 TEST(ServiceComposition, UnboundVerifierPeers) {
-  const Json bound_by_component = service_spec({component("main", sibling_json(kAgent), {{{"verifier", sibling_json(kVerifier)}}})});
-  const Json bound_by_service = service_spec({component("main", sibling_json(kAgent))}, {{{"verifier", ref_json(kVerifier)}}});
-  const Json unbound = service_spec({component("main", sibling_json(kAgent))});
-  const CardSubmission verifier = submission(kVerifier, kVerifierSpec);
+  const Json bound_by_component = service_spec({component("main", sibling_json(kComposedAgent), {{{"verifier", sibling_json(kComposedVerifier)}}})});
+  const Json bound_by_service = service_spec({component("main", sibling_json(kComposedAgent))}, {{{"verifier", ref_json(kComposedVerifier)}}});
+  const Json unbound = service_spec({component("main", sibling_json(kComposedAgent))});
+  const CardSubmission verifier = composed_submission(kComposedVerifier, kVerifierSpec);
 
-  EXPECT_FALSE(composition_failure({submission(kService, bound_by_component), verifier}, kService));
-  EXPECT_FALSE(composition_failure({submission(kService, bound_by_service), verifier}, kService));
-  const auto failure = composition_failure({submission(kService, unbound), verifier}, kService);
+  EXPECT_FALSE(composition_failure({composed_submission(kComposedService, bound_by_component), verifier}, kComposedService));
+  EXPECT_FALSE(composition_failure({composed_submission(kComposedService, bound_by_service), verifier}, kComposedService));
+  const auto failure = composition_failure({composed_submission(kComposedService, unbound), verifier}, kComposedService);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->kind(), GraphError::Kind::UnboundVerifierPeer);
   EXPECT_STREQ(failure->what(),
                "Service-root bundle team/Service/svc@1.0.0 contains unbound Verifier peer team/Verifier/check@1.0.0");
   // Only a Service root asks for bound Verifiers.
-  EXPECT_FALSE(composition_failure({submission(kService, unbound), verifier}, kAgent));
+  EXPECT_FALSE(composition_failure({composed_submission(kComposedService, unbound), verifier}, kComposedAgent));
 
   // A Verifier named only by an inline judge's binding is not bound.
   const CardRef judge_verifier = card(CardKind::Verifier, "judge");
@@ -112,20 +112,20 @@ TEST(ServiceComposition, UnboundVerifierPeers) {
                   {"judge_ref", {{"prompt", sibling_json(card(CardKind::Prompt, "prompt"))},
                                  {"execution_route", {{"kind", "native"}}},
                                  {"verified_by", {{{"verifier", sibling_json(lonely)}}}}}}}}}}};
-  const Json binds_both = service_spec({component("main", sibling_json(kAgent))},
-                                       {{{"verifier", ref_json(kVerifier)}}, {{"verifier", ref_json(judge_verifier)}}});
+  const Json binds_both = service_spec({component("main", sibling_json(kComposedAgent))},
+                                       {{{"verifier", ref_json(kComposedVerifier)}}, {{"verifier", ref_json(judge_verifier)}}});
   const auto misplaced = composition_failure(
-      {submission(kService, binds_both), submission(judge_verifier, judging_spec), submission(lonely, kVerifierSpec),
+      {composed_submission(kComposedService, binds_both), composed_submission(judge_verifier, judging_spec), composed_submission(lonely, kVerifierSpec),
        verifier},
-      kService);
+      kComposedService);
   ASSERT_TRUE(misplaced);
-  EXPECT_EQ(misplaced->cards(), (std::vector<CardRef>{kService, lonely}));
+  EXPECT_EQ(misplaced->cards(), (std::vector<CardRef>{kComposedService, lonely}));
 }
 
 TEST(ServiceComposition, DecodeFailuresComeFirst) {
-  const Json duplicate_aliases = service_spec({component("a", sibling_json(kAgent)), component("a", sibling_json(kAgent))});
+  const Json duplicate_aliases = service_spec({component("a", sibling_json(kComposedAgent)), component("a", sibling_json(kComposedAgent))});
   const auto failure = composition_failure(
-      {submission(kService, duplicate_aliases), submission(card(CardKind::Mcp, "mcp"), Json::object())}, kService);
+      {composed_submission(kComposedService, duplicate_aliases), composed_submission(card(CardKind::Mcp, "mcp"), Json::object())}, kComposedService);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->kind(), GraphError::Kind::InvalidSubmissionSpec);
   EXPECT_EQ(failure->message().rfind("spec decode failed for kind Mcp: ", 0), 0u) << failure->message();

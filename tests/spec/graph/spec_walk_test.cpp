@@ -10,8 +10,8 @@ namespace {
 
 using graph_fixtures::card;
 
-Json ref_json(const CardRef& ref) { return record::write_value(ref); }
-Json sibling_json(const CardRef& ref) { return {{"sibling", ref_json(ref)}}; }
+using graph_fixtures::ref_json;
+using graph_fixtures::sibling_json;
 
 struct Walked {
   std::vector<std::string> labels;

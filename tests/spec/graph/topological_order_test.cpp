@@ -15,7 +15,7 @@ using graph_fixtures::card;
 using graph_fixtures::kUid;
 using Refs = std::vector<CardRef>;
 
-GraphError graph_failure(const std::function<void()>& operation) {
+GraphError order_failure(const std::function<void()>& operation) {
   try {
     operation();
   } catch (const GraphError& error) {
@@ -25,17 +25,17 @@ GraphError graph_failure(const std::function<void()>& operation) {
   return GraphError::empty_submission_set();
 }
 
-const CardRef kService = card(CardKind::Service, "svc");
-const CardRef kModel = card(CardKind::Model, "model");
-const CardRef kData = card(CardKind::Data, "data");
-const CardRef kAgent = card(CardKind::Agent, "agent");
+const CardRef kOrderService = card(CardKind::Service, "svc");
+const CardRef kOrderModel = card(CardKind::Model, "model");
+const CardRef kOrderData = card(CardKind::Data, "data");
+const CardRef kOrderAgent = card(CardKind::Agent, "agent");
 
 TEST(OrderTopologically, DependenciesFirst) {
-  const std::vector<CardEdge> edges = {{kService, kModel}, {kModel, kData}};
-  const CardGraph ordered = order_topologically({kService, kModel, kData}, edges);
-  EXPECT_EQ(ordered.nodes, (Refs{kData, kModel, kService}));
+  const std::vector<CardEdge> edges = {{kOrderService, kOrderModel}, {kOrderModel, kOrderData}};
+  const CardGraph ordered = order_topologically({kOrderService, kOrderModel, kOrderData}, edges);
+  EXPECT_EQ(ordered.nodes, (Refs{kOrderData, kOrderModel, kOrderService}));
   EXPECT_EQ(ordered.edges, edges);
-  EXPECT_EQ(select_root(ordered), kService);
+  EXPECT_EQ(select_root(ordered), kOrderService);
 }
 
 TEST(OrderTopologically, TiesBrokenByCardKey) {
@@ -43,7 +43,7 @@ TEST(OrderTopologically, TiesBrokenByCardKey) {
   const CardRef a = card(CardKind::Data, "aaa");
   const CardRef v9 = card(CardKind::Model, "mmm", "9.0.0");
   const CardRef v10 = card(CardKind::Model, "mmm", "10.0.0");
-  EXPECT_EQ(order_topologically({kModel, kData}, {}).nodes, (Refs{kData, kModel}));
+  EXPECT_EQ(order_topologically({kOrderModel, kOrderData}, {}).nodes, (Refs{kOrderData, kOrderModel}));
   EXPECT_EQ(order_topologically({v9, b, v10, a}, {}).nodes, (Refs{a, b, v10, v9}));
   // The smallest ready card comes next, also one that became ready later:
   // the Data card d, ready once a is placed, goes before the Model card m.
@@ -86,29 +86,29 @@ TEST(OrderTopologically, CyclesReportBlockedCards) {
   const CardRef c = card(CardKind::Agent, "ccc");
   const CardRef d = card(CardKind::Data, "ddd");
   const GraphError cycle =
-      graph_failure([&] { order_topologically({c, b, a, d}, {{a, b}, {b, a}, {c, a}, {a, d}}); });
+      order_failure([&] { order_topologically({c, b, a, d}, {{a, b}, {b, a}, {c, a}, {a, d}}); });
   EXPECT_EQ(cycle.kind(), GraphError::Kind::DependencyCycle);
   EXPECT_EQ(cycle.cards(), (Refs{a, b, c}));
 
-  const GraphError self = graph_failure([&] { order_topologically({a}, {{a, a}}); });
+  const GraphError self = order_failure([&] { order_topologically({a}, {{a, a}}); });
   EXPECT_EQ(self.cards(), (Refs{a}));
-  const GraphError no_root = graph_failure([&] { select_root(CardGraph{{a}, {{a, a}}}); });
+  const GraphError no_root = order_failure([&] { select_root(CardGraph{{a}, {{a, a}}}); });
   EXPECT_EQ(no_root.kind(), GraphError::Kind::MultipleRoots);
   EXPECT_STREQ(no_root.what(), "multiple roots detected: []");
 }
 
 TEST(OrderTopologically, EdgesOutsideTheNodesAreKeptButIgnored) {
   const CardRef outside = card(CardKind::Data, "outside");
-  const std::vector<CardEdge> edges = {{kModel, outside}, {kModel, kData}};
-  const CardGraph ordered = order_topologically({kModel, kData}, edges);
-  EXPECT_EQ(ordered.nodes, (Refs{kData, kModel}));
+  const std::vector<CardEdge> edges = {{kOrderModel, outside}, {kOrderModel, kOrderData}};
+  const CardGraph ordered = order_topologically({kOrderModel, kOrderData}, edges);
+  EXPECT_EQ(ordered.nodes, (Refs{kOrderData, kOrderModel}));
   EXPECT_EQ(ordered.edges, edges);
 }
 
 TEST(OrderTopologically, EmptyGraph) {
-  EXPECT_EQ(graph_failure([] { order_topologically({}, {}); }).kind(), GraphError::Kind::EmptySubmissionSet);
-  EXPECT_EQ(graph_failure([] { select_root({}); }).kind(), GraphError::Kind::EmptySubmissionSet);
-  EXPECT_EQ(graph_failure([] { place_root_last({}); }).kind(), GraphError::Kind::EmptySubmissionSet);
+  EXPECT_EQ(order_failure([] { order_topologically({}, {}); }).kind(), GraphError::Kind::EmptySubmissionSet);
+  EXPECT_EQ(order_failure([] { select_root({}); }).kind(), GraphError::Kind::EmptySubmissionSet);
+  EXPECT_EQ(order_failure([] { place_root_last({}); }).kind(), GraphError::Kind::EmptySubmissionSet);
 }
 
 TEST(SelectRoot, CandidatesAndServices) {
@@ -120,11 +120,11 @@ TEST(SelectRoot, CandidatesAndServices) {
     Refs candidates;
   };
   const Case cases[] = {
-      {{kModel, kData}, {}, std::nullopt, {kData, kModel}},
-      {{kAgent, kService}, {}, kService, {}},
-      {{kService, other_service, kData}, {}, std::nullopt, {kData, other_service, kService}},
-      {{kService, other_service, kAgent}, {{kService, kAgent}}, std::nullopt, {other_service, kService}},
-      {{kAgent, kModel}, {{kAgent, kModel}}, kAgent, {}},
+      {{kOrderModel, kOrderData}, {}, std::nullopt, {kOrderData, kOrderModel}},
+      {{kOrderAgent, kOrderService}, {}, kOrderService, {}},
+      {{kOrderService, other_service, kOrderData}, {}, std::nullopt, {kOrderData, other_service, kOrderService}},
+      {{kOrderService, other_service, kOrderAgent}, {{kOrderService, kOrderAgent}}, std::nullopt, {other_service, kOrderService}},
+      {{kOrderAgent, kOrderModel}, {{kOrderAgent, kOrderModel}}, kOrderAgent, {}},
   };
   for (const Case& c : cases) {
     const CardGraph graph{c.nodes, c.edges};
@@ -132,7 +132,7 @@ TEST(SelectRoot, CandidatesAndServices) {
       EXPECT_EQ(select_root(graph), *c.root);
       continue;
     }
-    const GraphError error = graph_failure([&] { select_root(graph); });
+    const GraphError error = order_failure([&] { select_root(graph); });
     EXPECT_EQ(error.kind(), GraphError::Kind::MultipleRoots);
     EXPECT_EQ(error.cards(), c.candidates);
   }
@@ -142,7 +142,7 @@ TEST(SelectRoot, KeysIgnoreUidAndRootKeepsItsUid) {
   const CardRef root = card(CardKind::Agent, "agent", "1.0.0", "team", kUid);
   const CardRef model = card(CardKind::Model, "model", "1.0.0", "team", kUid);
   // The edge names the model without its uid: the model still counts as referenced.
-  const CardRef chosen = select_root(CardGraph{{model, root}, {{root, kModel}}});
+  const CardRef chosen = select_root(CardGraph{{model, root}, {{root, kOrderModel}}});
   EXPECT_EQ(chosen, root);
   EXPECT_EQ(chosen.uid, root.uid);
 }
@@ -155,7 +155,7 @@ TEST(PlaceRootLast, MovesOnlyTheRoot) {
   const CardGraph placed = place_root_last(CardGraph{{c, a, b}, edges});
   EXPECT_EQ(placed.nodes, (Refs{c, b, a}));
   EXPECT_EQ(placed.edges, edges);
-  EXPECT_EQ(graph_failure([&] { place_root_last(CardGraph{{b, c}, {}}); }).kind(), GraphError::Kind::MultipleRoots);
+  EXPECT_EQ(order_failure([&] { place_root_last(CardGraph{{b, c}, {}}); }).kind(), GraphError::Kind::MultipleRoots);
 }
 
 }  // namespace

@@ -13,18 +13,18 @@ namespace {
 using graph_fixtures::card;
 using graph_fixtures::kUid;
 
-const CardRef kVerifier = card(CardKind::Verifier, "check");
+const CardRef kBoundVerifier = card(CardKind::Verifier, "check");
 const CardRef kOtherVerifier = card(CardKind::Verifier, "other");
-const CardRef kModel = card(CardKind::Model, "mmm");
-const CardRef kService = card(CardKind::Service, "svc");
-const CardRef kOperator = card(CardKind::Operator, "page");
+const CardRef kBoundModel = card(CardKind::Model, "mmm");
+const CardRef kBoundService = card(CardKind::Service, "svc");
+const CardRef kBoundOperator = card(CardKind::Operator, "page");
 
 VerificationBinding bind(decltype(Ref::form) verifier, std::optional<InlineSpecRef> runs_on = std::nullopt,
                          std::vector<InlineSpecRef> on_failure = {}) {
   return {Ref{std::move(verifier)}, std::move(runs_on), std::move(on_failure)};
 }
 
-Json ref_json(const CardRef& ref) { return record::write_value(ref); }
+using graph_fixtures::ref_json;
 
 struct Finding {
   VelkErrorKind kind;
@@ -43,9 +43,9 @@ void expect_findings(const std::vector<VelkError>& found, const std::vector<Find
 
 TEST(VerificationBindings, VerifierKindAndDuplicates) {
   const std::vector<VerificationBinding> bindings = {
-      bind(kVerifier), bind(SiblingRef{card(CardKind::Verifier, "check", "1.0.0", "team", kUid)}),
-      bind(kModel),    bind(PathRef{"v.yaml"}),
-      bind(kModel),    bind(kOtherVerifier),
+      bind(kBoundVerifier), bind(SiblingRef{card(CardKind::Verifier, "check", "1.0.0", "team", kUid)}),
+      bind(kBoundModel),    bind(PathRef{"v.yaml"}),
+      bind(kBoundModel),    bind(kOtherVerifier),
   };
   expect_findings(
       check_binding_location("spec.verified_by", bindings),
@@ -56,13 +56,13 @@ TEST(VerificationBindings, VerifierKindAndDuplicates) {
             {"verifier", ref_json(card(CardKind::Verifier, "check", "1.0.0", "team", kUid))}}},
           {VelkErrorKind::SpecInvalidVerifierRefKind,
            "spec.verified_by[2].verifier mmm has kind Model",
-           {{"field", "spec.verified_by[2].verifier"}, {"target", ref_json(kModel)}, {"expected_kind", "Verifier"}}},
+           {{"field", "spec.verified_by[2].verifier"}, {"target", ref_json(kBoundModel)}, {"expected_kind", "Verifier"}}},
           {VelkErrorKind::SpecInvalidVerifierRefKind,
            "spec.verified_by[4].verifier mmm has kind Model",
-           {{"field", "spec.verified_by[4].verifier"}, {"target", ref_json(kModel)}, {"expected_kind", "Verifier"}}},
+           {{"field", "spec.verified_by[4].verifier"}, {"target", ref_json(kBoundModel)}, {"expected_kind", "Verifier"}}},
           {VelkErrorKind::SpecDuplicateVerificationBinding,
            "duplicate spec.verified_by Verifier team/Model/mmm@1.0.0",
-           {{"field", "spec.verified_by[4]"}, {"verifier", ref_json(kModel)}}},
+           {{"field", "spec.verified_by[4]"}, {"verifier", ref_json(kBoundModel)}}},
       });
 }
 
@@ -77,11 +77,11 @@ TEST(VerificationBindings, RunsOnAndOnFailure) {
   Json as_float = http;
   as_float["body"]["a"] = 1.0;
   const std::vector<VerificationBinding> bindings = {
-      bind(kVerifier, InlineSpecRef{kService},
-           {InlineSpecRef{kOperator}, InlineSpecRef{kVerifier}, InlineSpecRef{kVerifier},
+      bind(kBoundVerifier, InlineSpecRef{kBoundService},
+           {InlineSpecRef{kBoundOperator}, InlineSpecRef{kBoundVerifier}, InlineSpecRef{kBoundVerifier},
             InlineSpecRef{card(CardKind::Operator, "page", "1.0.0", "team", kUid)}}),
       bind(kOtherVerifier, InlineSpecRef{Json{{"kind", "observations_ready"}}},
-           {InlineSpecRef{kOperator}, InlineSpecRef{http},
+           {InlineSpecRef{kBoundOperator}, InlineSpecRef{http},
             InlineSpecRef{as_float}, InlineSpecRef{reordered},
             InlineSpecRef{PathRef{"ops.yaml"}}}),
   };
@@ -91,13 +91,13 @@ TEST(VerificationBindings, RunsOnAndOnFailure) {
       {
           {VelkErrorKind::SpecInvalidBindingRefKind,
            e0 + ".runs_on svc has kind Service",
-           {{"field", e0 + ".runs_on"}, {"target", ref_json(kService)}, {"expected_kind", "Trigger"}}},
+           {{"field", e0 + ".runs_on"}, {"target", ref_json(kBoundService)}, {"expected_kind", "Trigger"}}},
           {VelkErrorKind::SpecInvalidBindingRefKind,
            e0 + ".on_failure[1] check has kind Verifier",
-           {{"field", e0 + ".on_failure[1]"}, {"target", ref_json(kVerifier)}, {"expected_kind", "Operator"}}},
+           {{"field", e0 + ".on_failure[1]"}, {"target", ref_json(kBoundVerifier)}, {"expected_kind", "Operator"}}},
           {VelkErrorKind::SpecInvalidBindingRefKind,
            e0 + ".on_failure[2] check has kind Verifier",
-           {{"field", e0 + ".on_failure[2]"}, {"target", ref_json(kVerifier)}, {"expected_kind", "Operator"}}},
+           {{"field", e0 + ".on_failure[2]"}, {"target", ref_json(kBoundVerifier)}, {"expected_kind", "Operator"}}},
           {VelkErrorKind::SpecDuplicateBindingOperator,
            "duplicate " + e0 + ".on_failure Operator team/Operator/page@1.0.0#" + kUid,
            {{"field", e0 + ".on_failure[3]"},
@@ -118,10 +118,10 @@ TEST(VerificationBindings, InlineOperatorsCompareMemberByMember) {
   Json described = slack;
   described["description"] = "page the team";
   const std::vector<VerificationBinding> bindings = {
-      bind(kVerifier, std::nullopt,
+      bind(kBoundVerifier, std::nullopt,
            {InlineSpecRef{slack}, InlineSpecRef{described},
             InlineSpecRef{with_empty_headers}, InlineSpecRef{without_headers},
-            InlineSpecRef{kOperator}}),
+            InlineSpecRef{kBoundOperator}}),
   };
   const std::vector<VelkError> found = check_binding_location("spec.verified_by", bindings);
   ASSERT_EQ(found.size(), 1u);
@@ -140,7 +140,7 @@ TEST(VerificationBindings, ManyInlineOperatorsAreCheckedInLinearTime) {
     on_failure.push_back(InlineSpecRef{slack});
   }
   on_failure.push_back(on_failure[4242]);
-  std::vector<VerificationBinding> bindings = {bind(kVerifier)};
+  std::vector<VerificationBinding> bindings = {bind(kBoundVerifier)};
   bindings[0].on_failure = std::move(on_failure);
   std::vector<VelkError> found;
   EXPECT_LT(testing::seconds_taken([&] { found = check_binding_location("spec.verified_by", bindings); }),
@@ -150,8 +150,8 @@ TEST(VerificationBindings, ManyInlineOperatorsAreCheckedInLinearTime) {
 }
 
 TEST(VerificationBindings, MisplacedLocationsAndOrder) {
-  const std::vector<VerificationBinding> misplaced = {bind(kModel), bind(kModel)};
-  const std::vector<VerificationBinding> proper = {bind(kVerifier), bind(kVerifier)};
+  const std::vector<VerificationBinding> misplaced = {bind(kBoundModel), bind(kBoundModel)};
+  const std::vector<VerificationBinding> proper = {bind(kBoundVerifier), bind(kBoundVerifier)};
   const std::vector<VerificationBinding> none;
   const std::vector<BindingLocation> locations = {
       {"spec.implementation.spec.judge_ref.verified_by", misplaced, true},

@@ -7,7 +7,7 @@
 namespace velk::spec {
 namespace {
 
-std::string failure_of(const std::string& path) {
+std::string path_failure(const std::string& path) {
   try {
     check_artifact_path(path);
   } catch (const ArtifactPathError& error) {
@@ -51,7 +51,7 @@ TEST(ArtifactPath, ReportsTheFirstViolation) {
       {"x/../b c", "artifact path must not contain parent traversal"},
   };
   for (const auto& [path, message] : cases) {
-    EXPECT_EQ(failure_of(path), message) << path;
+    EXPECT_EQ(path_failure(path), message) << path;
   }
 }
 

@@ -3,27 +3,23 @@
 #include <string>
 
 #include "spec/identity/card_ref_record.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-const std::string kUid = "01890a5d-ac96-774b-bcce-b302099a8057";
+const std::string kRecordUid = "01890a5d-ac96-774b-bcce-b302099a8057";
 
-std::string failure_of(const Json& value) {
-  try {
-    record::read_from_value<CardRef>(value);
-  } catch (const ReadError& error) {
-    return error.what();
-  }
-  return "read";
+std::string ref_record_failure(const Json& value) {
+  return velk::testing::outcome_of([&] { record::read_from_value<CardRef>(value); });
 }
 
 TEST(CardRefRecord, ReadsObjectAndArrayForms) {
-  const CardRef full = parse_card_ref("team-a/Model/churn@1.2.0#" + kUid);
-  const Json object = {{"kind", "Model"}, {"name", "churn"}, {"version", "1.2.0"}, {"space", "team-a"}, {"uid", kUid}};
+  const CardRef full = parse_card_ref("team-a/Model/churn@1.2.0#" + kRecordUid);
+  const Json object = {{"kind", "Model"}, {"name", "churn"}, {"version", "1.2.0"}, {"space", "team-a"}, {"uid", kRecordUid}};
   EXPECT_EQ(record::read_from_value<CardRef>(object), full);
   EXPECT_EQ(record::write_value(full), object);
-  EXPECT_EQ(record::read_from_text<CardRef>(R"(["Model", "churn", "1.2.0", "team-a", ")" + kUid + "\"]"), full);
+  EXPECT_EQ(record::read_from_text<CardRef>(R"(["Model", "churn", "1.2.0", "team-a", ")" + kRecordUid + "\"]"), full);
 
   const CardRef short_ref = record::read_from_value<CardRef>(Json::array({"Agent", "helper", "0.1.0"}));
   EXPECT_EQ(fmt_card_ref(short_ref), "<missing-space>/Agent/helper@0.1.0");
@@ -46,7 +42,7 @@ TEST(CardRefRecord, RefusesBrokenMembers) {
       {Json::array({"Model", "churn"}), "invalid length 2, expected struct CardRef with 5 elements"},
   };
   for (const auto& [value, message] : cases) {
-    EXPECT_EQ(failure_of(value), message) << value.dump();
+    EXPECT_EQ(ref_record_failure(value), message) << value.dump();
   }
   // The kind is a text naming a kind exactly; External is a kind here.
   EXPECT_EQ(record::read_from_value<CardRef>(Json::array({"External", "legacy", "1.0.0"})).kind, CardKind::External);

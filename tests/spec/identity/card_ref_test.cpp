@@ -9,7 +9,7 @@ namespace velk::spec {
 namespace {
 
 constexpr auto kPretty = text::DebugStyle::kPretty;
-const std::string kUid = "01890a5d-ac96-774b-bcce-b302099a8057";
+const std::string kRefUid = "01890a5d-ac96-774b-bcce-b302099a8057";
 
 CardRef make_ref(CardKind kind, const char* space, const char* name, const char* version) {
   return CardRef{kind, CardName::parse(name), VersionBlock::parse(version),
@@ -43,8 +43,8 @@ TEST(CardRefText, WritesAndReadsBack) {
   EXPECT_EQ(fmt_card_ref(ref), "team-a/Model/churn@1.2.0");
   EXPECT_EQ(parse_card_ref("team-a/Model/churn@1.2.0"), ref);
 
-  ref.uid = CardUid::parse(kUid);
-  EXPECT_EQ(fmt_card_ref(ref), "team-a/Model/churn@1.2.0#" + kUid);
+  ref.uid = CardUid::parse(kRefUid);
+  EXPECT_EQ(fmt_card_ref(ref), "team-a/Model/churn@1.2.0#" + kRefUid);
   EXPECT_EQ(parse_card_ref(fmt_card_ref(ref)), ref);
 
   // The uid is kept as written, in any of its forms.
@@ -68,11 +68,11 @@ TEST(CardRefParse, ReportsTheFirstFailedStep) {
       {"nothing useful#nope", "invalid uid: identifier must be a UUIDv7"},
       {"team-a/Model/churn@1.0.0#", "invalid uid: identifier must be a UUIDv7"},
       {"team-a/Model/churn@1.0.0#01890a5d-ac96-474b-bcce-b302099a8057", "invalid uid: identifier must be a UUIDv7"},
-      {"team-a/Model/churn@1.0.0#" + kUid + "#x", "invalid uid: identifier must be a UUIDv7"},
+      {"team-a/Model/churn@1.0.0#" + kRefUid + "#x", "invalid uid: identifier must be a UUIDv7"},
       // Then the "@".
       {"nothing useful", "card ref is missing @version"},
       {"", "card ref is missing @version"},
-      {"BAD/x/y#" + kUid, "card ref is missing @version"},
+      {"BAD/x/y#" + kRefUid, "card ref is missing @version"},
       // Then the space, even when the "/" is missing too.
       {"ab/Model/churn@1.0.0", "invalid space: " + token},
       {"@1.0.0", "invalid space: " + token},

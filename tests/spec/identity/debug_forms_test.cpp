@@ -11,23 +11,23 @@
 namespace velk::spec {
 namespace {
 
-constexpr auto kPretty = text::DebugStyle::kPretty;
+constexpr auto kPrettyStyle = text::DebugStyle::kPretty;
 
 
 TEST(NewtypeDebug, TupleOptionalAndListForms) {
   EXPECT_EQ(debug_form(CardName::parse("abc")), "CardName(\"abc\")");
-  EXPECT_EQ(debug_form(CardName::parse("abc"), kPretty), "CardName(\n    \"abc\",\n)");
+  EXPECT_EQ(debug_form(CardName::parse("abc"), kPrettyStyle), "CardName(\n    \"abc\",\n)");
   EXPECT_EQ(debug_form(TaskId("a\"\tb")), "TaskId(\"a\\\"\\tb\")");
 
   const std::optional<SpaceName> absent;
   EXPECT_EQ(debug_form(absent), "None");
   EXPECT_EQ(debug_form(std::optional(SpaceName::parse("team"))), "Some(SpaceName(\"team\"))");
-  EXPECT_EQ(debug_form(std::optional(SpaceName::parse("team")), kPretty),
+  EXPECT_EQ(debug_form(std::optional(SpaceName::parse("team")), kPrettyStyle),
             "Some(\n    SpaceName(\n        \"team\",\n    ),\n)");
 
   const std::vector<TaskId> cycle = {TaskId("a"), TaskId("b")};
   EXPECT_EQ(debug_form(cycle), "[TaskId(\"a\"), TaskId(\"b\")]");
-  EXPECT_EQ(debug_form(cycle, kPretty), "[\n    TaskId(\n        \"a\",\n    ),\n    TaskId(\n        \"b\",\n    ),\n]");
+  EXPECT_EQ(debug_form(cycle, kPrettyStyle), "[\n    TaskId(\n        \"a\",\n    ),\n    TaskId(\n        \"b\",\n    ),\n]");
 }
 
 TEST(Newtypes, CheckTheirRulesAndKeepTheText) {

@@ -11,7 +11,7 @@ namespace velk::spec {
 namespace {
 
 template <class F>
-std::string failure_of(F&& check) {
+std::string gateway_failure(F&& check) {
   try {
     check();
   } catch (const GatewayFieldError& error) {
@@ -33,7 +33,7 @@ TEST(SourceReference, PathHashKey) {
       "a#" + std::string(1023, 'k'),
   };
   for (const auto& text : refused) {
-    EXPECT_EQ(failure_of([&] { parse_source_reference(text); }), message) << text;
+    EXPECT_EQ(gateway_failure([&] { parse_source_reference(text); }), message) << text;
   }
   EXPECT_NO_THROW(parse_source_reference("a#" + std::string(1022, 'k')));
 }
@@ -48,12 +48,12 @@ TEST(AuthHeaderName, LowercasesAllowedNamesAndRefusesReservedOnes) {
   for (const char* name : {"Authorization", "TE", "host", "Content-Length", "Velk-Request-Id", "Sec-Fetch-Mode",
                            "Proxy-Foo", "proxy-", "X-Forwarded-For", "X-Real-IP", "Velk-Anything", "WWW-Authenticate",
                            "set-cookie", "Transfer-Encoding"}) {
-    EXPECT_EQ(failure_of([&] { validate_auth_header_name(name); }), reserved) << name;
+    EXPECT_EQ(gateway_failure([&] { validate_auth_header_name(name); }), reserved) << name;
   }
   const std::string invalid = "gateway field auth.header is invalid: must be a valid HTTP field name";
   for (const std::string& name : {std::string(), std::string("x api"), std::string("x:api"), std::string(129, 'a'),
                                   std::string("x\"y"), std::string("caf\xc3\xa9"), std::string("a(b)")}) {
-    EXPECT_EQ(failure_of([&] { validate_auth_header_name(name); }), invalid) << name;
+    EXPECT_EQ(gateway_failure([&] { validate_auth_header_name(name); }), invalid) << name;
   }
 }
 
@@ -70,7 +70,7 @@ TEST(NonNegativeDecimal, NormalisesOrRefuses) {
   for (const std::string& text : {std::string(".5"), std::string("5."), std::string("-1"), std::string("+1"),
                                   std::string("1e3"), std::string("1.2.3"), std::string(""), std::string(" 1"),
                                   std::string("1 "), std::string("."), std::string(65, '1')}) {
-    EXPECT_EQ(failure_of([&] { parse_non_negative_decimal(text); }), message) << text;
+    EXPECT_EQ(gateway_failure([&] { parse_non_negative_decimal(text); }), message) << text;
   }
 }
 
@@ -81,7 +81,7 @@ TEST(VertexProjectLocation, AllowsAlphanumericsDashAndUnderscore) {
       "gateway field adapter.vertex is invalid: project and location must be 1..=128 ASCII alphanumerics, '-' or '_'";
   for (const std::string& text : {std::string(129, 'l'), std::string("my.project"), std::string(""),
                                   std::string("us central1"), std::string("\xc3\xa9u")}) {
-    EXPECT_EQ(failure_of([&] { validate_vertex_project_location(text); }), message) << text;
+    EXPECT_EQ(gateway_failure([&] { validate_vertex_project_location(text); }), message) << text;
   }
 }
 
@@ -118,7 +118,7 @@ TEST(AdapterCapabilities, ChecksModelsThenOperations) {
       {Adapter::OpenAi, Models{{"m", "M"}}, std::nullopt, "<accepted>"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(failure_of([&] { validate_adapter_capabilities(c.adapter, c.models, c.ops); }), c.outcome)
+    EXPECT_EQ(gateway_failure([&] { validate_adapter_capabilities(c.adapter, c.models, c.ops); }), c.outcome)
         << gateway_adapter_name(c.adapter);
   }
 }

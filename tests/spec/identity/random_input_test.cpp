@@ -42,7 +42,7 @@ void expect_only(const char* name, const std::string& text, Rule&& rule) {
     rule();
   } catch (const Failure&) {
   } catch (const std::exception& other) {
-    ADD_FAILURE() << name << " threw " << other.what() << " for " << testing::PrintToString(text);
+    ADD_FAILURE() << name << " threw " << other.what() << " for " << ::testing::PrintToString(text);
   }
 }
 

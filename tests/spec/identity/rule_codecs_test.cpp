@@ -5,6 +5,7 @@
 
 #include "base/record/record.hpp"
 #include "spec/identity/rule_codecs.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
@@ -26,13 +27,8 @@ const record::RecordSpec& describe(record::Tag<PricedUpload>) {
   return spec;
 }
 
-std::string failure_of(const std::string& text) {
-  try {
-    record::read_from_text<PricedUpload>(text);
-  } catch (const ReadError& error) {
-    return error.what();
-  }
-  return "read";
+std::string rule_codec_failure(const std::string& text) {
+  return velk::testing::failure_of<PricedUpload>(velk::testing::Input::Text, text);
 }
 
 TEST(RuleCodecs, StoreWhatTheRuleReturns) {
@@ -54,7 +50,7 @@ TEST(RuleCodecs, ReportTheRuleTextAtTheEndOfTheString) {
        "gateway field decimal is invalid: must be a non-negative decimal at line 1 column 42"},
   };
   for (const auto& [text, message] : cases) {
-    EXPECT_EQ(failure_of(text), message) << text;
+    EXPECT_EQ(rule_codec_failure(text), message) << text;
   }
 }
 

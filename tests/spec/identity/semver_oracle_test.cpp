@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "spec/identity/python_oracle.hpp"
 #include "spec/identity/semver.hpp"
+#include "support/oracle.hpp"
 
 namespace velk::spec {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // Python's semver package implements the Semantic Versioning 2.0.0 grammar
 // and precedence on its own: it must accept exactly the versions we accept
 // and order them the same way.
-constexpr const char* kOracle = R"(
+constexpr const char* kSemverOracle = R"(
 import functools, json, sys
 try:
     import semver
@@ -63,7 +63,7 @@ bool we_accept(const std::string& text) {
 
 TEST(SemverParser, AgreesWithPythonSemverOnGrammarAndPrecedence) {
   const std::vector<std::string> texts = version_like_texts();
-  const std::vector<std::string> lines = testing_oracle::run_python(kOracle, texts);
+  const std::vector<std::string> lines = velk::testing::run_python(kSemverOracle, texts);
   if (lines.size() == 1 && lines[0] == "missing") GTEST_SKIP() << "the Python package semver is not installed";
   ASSERT_EQ(lines.size(), texts.size() + 1);
 

@@ -9,7 +9,7 @@ namespace velk::spec {
 namespace {
 
 template <class F>
-std::string failure_of(F&& parse) {
+std::string trace_id_failure(F&& parse) {
   try {
     parse();
   } catch (const VelkError& error) {
@@ -44,10 +44,10 @@ TEST(TraceId, ReportsLengthCharacterAndZeroFaults) {
       {std::string(31, 'a') + " ", "invalid hex character: ' '"},
   };
   for (const auto& [text, message] : cases) {
-    EXPECT_EQ(failure_of([&] { parse_trace_id(text); }), message) << text;
+    EXPECT_EQ(trace_id_failure([&] { parse_trace_id(text); }), message) << text;
   }
   // 30 hex digits then one two-byte character is 32 bytes: the lead byte is refused.
-  EXPECT_EQ(failure_of([] { parse_trace_id(std::string(30, 'a') + "\xc3\xa9"); }), "invalid hex character: '\xc3\x83'");
+  EXPECT_EQ(trace_id_failure([] { parse_trace_id(std::string(30, 'a') + "\xc3\xa9"); }), "invalid hex character: '\xc3\x83'");
 }
 
 TEST(SpanId, ParsesAndReportsFaults) {
@@ -64,12 +64,12 @@ TEST(SpanId, ParsesAndReportsFaults) {
       {"000000000000000\x9f", "invalid hex character: '\\u{9f}'"},
   };
   for (const auto& [text, message] : cases) {
-    EXPECT_EQ(failure_of([&] { parse_span_id(text); }), message) << text;
+    EXPECT_EQ(trace_id_failure([&] { parse_span_id(text); }), message) << text;
   }
 }
 
 TEST(SpanId, FromBytesRefusesOnlyAllZero) {
-  EXPECT_EQ(failure_of([] { span_id_from_bytes(SpanId::Bytes{}); }), "span_id all-zero is the OTel invalid sentinel");
+  EXPECT_EQ(trace_id_failure([] { span_id_from_bytes(SpanId::Bytes{}); }), "span_id all-zero is the OTel invalid sentinel");
   const SpanId id = span_id_from_bytes(SpanId::Bytes{0, 0, 0, 0, 0, 0, 0, 1});
   EXPECT_EQ(span_id_to_hex(id), "0000000000000001");
 }

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/json/json.hpp"
-#include "spec/identity/python_oracle.hpp"
 #include "spec/identity/url_parse.hpp"
+#include "support/oracle.hpp"
 
 namespace velk::spec {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // Python's ada-url (a WHATWG URL parser) reads the same texts; where it
 // accepts a URL, its origin and path must equal ours, and where it refuses
 // one, so must we.
-constexpr const char* kOracle = R"(
+constexpr const char* kUrlOracle = R"(
 import json, sys
 try:
     import ada_url
@@ -125,7 +125,7 @@ TEST(UrlParser, AgreesWithAWhatwgParser) {
       " \t https://example.com/x \n",
       "https://exa\nmple.com/",
   };
-  const std::vector<std::string> lines = testing_oracle::run_python(kOracle, texts);
+  const std::vector<std::string> lines = velk::testing::run_python(kUrlOracle, texts);
   if (lines.size() == 1 && lines[0] == "missing") GTEST_SKIP() << "the Python package ada-url is not installed";
   ASSERT_EQ(lines.size(), texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {

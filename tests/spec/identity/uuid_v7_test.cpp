@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "spec/identity/identifier_error.hpp"
-#include "spec/identity/python_oracle.hpp"
 #include "spec/identity/uuid_v7.hpp"
+#include "support/oracle.hpp"
 
 namespace velk::spec {
 namespace {
@@ -99,7 +99,7 @@ for line in open(sys.argv[1]):
     print((u.int >> 76) & 0xF, str(u))
 )";
   const std::vector<std::string> texts = random_uuid_texts();
-  const std::vector<std::string> lines = testing_oracle::run_python(kOracle, texts);
+  const std::vector<std::string> lines = velk::testing::run_python(kOracle, texts);
   ASSERT_EQ(lines.size(), texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const bool version7 = lines[i].starts_with("7 ");
@@ -125,7 +125,7 @@ for line in open(sys.argv[1]):
     u = uuid.UUID(text)
     print(u.version, u.variant == uuid.RFC_4122, str(u) == text, u.int >> 80)
 )";
-  const std::vector<std::string> lines = testing_oracle::run_python(kOracle, made);
+  const std::vector<std::string> lines = velk::testing::run_python(kOracle, made);
   ASSERT_EQ(lines.size(), made.size());
   for (std::size_t i = 0; i < made.size(); ++i) {
     long long millis = 0;

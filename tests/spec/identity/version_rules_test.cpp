@@ -9,7 +9,7 @@ namespace velk::spec {
 namespace {
 
 template <class F>
-std::string failure_of(F&& parse) {
+std::string version_failure(F&& parse) {
   try {
     parse();
   } catch (const VersionError& error) {
@@ -28,7 +28,7 @@ TEST(VersionText, KeepsTheTextOrNamesTheFault) {
       {"v1.2.3", "invalid semantic version: unexpected character 'v' while parsing major version number"},
   };
   for (const auto& [text, message] : cases) {
-    EXPECT_EQ(failure_of([&] { parse_version_text(text); }), message) << text;
+    EXPECT_EQ(version_failure([&] { parse_version_text(text); }), message) << text;
   }
 }
 
@@ -36,8 +36,8 @@ TEST(VersionReqText, KeepsTheTextOrNamesTheFault) {
   for (const char* text : {"*", ">=1.2, <2", "^1.2.3", "~1", "1.x", " =1.2.3 "}) {
     EXPECT_EQ(parse_version_req(text), text);
   }
-  EXPECT_EQ(failure_of([] { parse_version_req(""); }), "empty version string");
-  EXPECT_EQ(failure_of([] { parse_version_req("*, 1"); }),
+  EXPECT_EQ(version_failure([] { parse_version_req(""); }), "empty version string");
+  EXPECT_EQ(version_failure([] { parse_version_req("*, 1"); }),
             "invalid semantic version range: wildcard req (*) must be the only comparator in the version req");
 }
 
@@ -71,7 +71,7 @@ TEST(RegisterVersion, TellsPinsFromBarePartials) {
       {"99999999999999999999", "invalid semantic version range: value of major version number exceeds u64::MAX"},
   };
   for (const auto& [text, message] : refused) {
-    EXPECT_EQ(failure_of([&] { parse_register_version(text); }), message) << text;
+    EXPECT_EQ(version_failure([&] { parse_register_version(text); }), message) << text;
   }
 }
 

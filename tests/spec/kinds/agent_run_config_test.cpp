@@ -8,7 +8,7 @@
 namespace velk::spec {
 namespace {
 
-std::string failure_of(const Json& value) {
+std::string run_config_failure(const Json& value) {
   try {
     record::read_from_value<AgentRunConfigSpec>(value);
   } catch (const ReadError& error) {
@@ -45,7 +45,7 @@ TEST(AgentRunConfig, RefusalTexts) {
       {Json::parse(R"([1, 2, 3, 4, 5])"), "invalid length 5, expected fewer elements in array"},
   };
   for (const auto& [value, expected] : cases) {
-    EXPECT_EQ(failure_of(value), expected) << value.dump();
+    EXPECT_EQ(run_config_failure(value), expected) << value.dump();
   }
 }
 

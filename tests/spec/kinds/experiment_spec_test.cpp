@@ -2,15 +2,15 @@
 
 #include "base/record/record.hpp"
 #include "base/time/rfc3339_parse.hpp"
-#include "read_failures.hpp"
 #include "spec/kinds/experiment_spec.hpp"
+#include "support/read_outcome.hpp"
 #include "support/value_reader.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::expect_outcomes;
-using testing::kRead;
+using velk::testing::expect_outcomes;
+using velk::testing::kRead;
 using velk::testing::read_value;
 
 constexpr std::string_view kRunKinds =

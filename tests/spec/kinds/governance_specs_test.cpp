@@ -3,15 +3,15 @@
 #include <limits>
 
 #include "base/record/record.hpp"
-#include "read_failures.hpp"
 #include "spec/kinds/governance_specs.hpp"
+#include "support/read_outcome.hpp"
 #include "support/value_reader.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::expect_outcomes;
-using testing::kRead;
+using velk::testing::expect_outcomes;
+using velk::testing::kRead;
 using velk::testing::read_value;
 
 TEST(GovernanceSpecs, PolicyAndAuditTakeEveryDefault) {

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "base/record/record.hpp"
-#include "read_failures.hpp"
 #include "spec/kinds/non_secret_value.hpp"
+#include "support/read_outcome.hpp"
 #include "support/value_reader.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::expect_outcomes;
-using testing::outcome_of;
+using velk::testing::expect_outcomes;
+using velk::testing::outcome_of;
 using velk::testing::read_value;
 
 TEST(NonSecretValue, ReadsNestedValuesAndHoldsMapsByKey) {
@@ -49,8 +49,8 @@ TEST(NonSecretValue, Refusals) {
       {R"({"type": "list", "value": [{"type": "str", "value": "my password"}]})",
        "invalid value: a secret-looking string, expected a non-secret value"},
   });
-  EXPECT_EQ(outcome_of(read_value<NonSecretValue, NonSecretValueCodec>, R"({"type": "str", "value": "tokenizer"})"),
-            "read");
+  const Json tokenizer = Json::parse(R"({"type": "str", "value": "tokenizer"})");
+  EXPECT_EQ(outcome_of([&] { record::read_from_value<NonSecretValue, NonSecretValueCodec>(tokenizer); }), "read");
   expect_outcomes(read_value<ValueMap, ValueMapCodec>, {
       {"null", "invalid type: null, expected a map"},
       {R"({"a": {"type": "bool", "value": true}, "b": {"type": "bool", "value": 1}})",

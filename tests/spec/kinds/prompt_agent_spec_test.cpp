@@ -16,7 +16,7 @@ const Json kNativePrompt = Json::parse(R"({"provider": "openai", "model": "gpt-4
     "body": {"messages": [{"role": "user", "content": "Hello {{who}}"}]}})");
 
 template <typename Read>
-std::string failure_of(Read read, const Json& value) {
+std::string spec_failure(Read read, const Json& value) {
   try {
     read(value);
   } catch (const ReadError& error) {
@@ -41,7 +41,7 @@ TEST(PromptCardSpec, ReadsAndValidates) {
       {Json(nullptr), "invalid type: null, expected struct AuthoredPrompt"},
       {with_model_in_body, "invalid prompt field body.model: the model is `model`; remove it from the native body"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_of(read_prompt_card_spec, c.value), c.text) << c.value.dump();
+  for (const auto& c : cases) EXPECT_EQ(spec_failure(read_prompt_card_spec, c.value), c.text) << c.value.dump();
 }
 
 TEST(AgentSpec, InlinePromptOrReference) {
@@ -80,7 +80,7 @@ TEST(AgentSpec, Refusals) {
        "unknown field `tools`, expected one of `prompt`, `execution_route`, `tool_names`, `run_config`, "
        "`verified_by`"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_of(read_value<AgentSpec>, c.value), c.text) << c.value.dump();
+  for (const auto& c : cases) EXPECT_EQ(spec_failure(read_value<AgentSpec>, c.value), c.text) << c.value.dump();
 }
 
 }  // namespace

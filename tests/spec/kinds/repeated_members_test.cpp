@@ -10,41 +10,37 @@
 #include "spec/kinds/operator_spec.hpp"
 #include "spec/kinds/source_spec.hpp"
 #include "spec/kinds/trigger_spec.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-// The message without the position that the text reader adds.
-template <typename T>
-std::string message_of(std::string_view text) {
-  try {
-    static_cast<void>(record::read_from_text<T>(text));
-    return "read";
-  } catch (const ReadError& error) {
-    const std::string what = error.what();
-    return what.substr(0, what.find(" at line "));
-  }
-}
+using velk::testing::Input;
+using velk::testing::message_of;
 
 TEST(RepeatedMembers, TheSecondOneIsRefused) {
-  EXPECT_EQ(message_of<TriggerSpec>(R"({"description": null, "kind": 1, "description": "d"})"),
+  EXPECT_EQ(message_of<TriggerSpec>(Input::Text, R"({"description": null, "kind": 1, "description": "d"})"),
             "duplicate field `description`");
-  EXPECT_EQ(message_of<TriggerSpec>(R"({"kind": "schedule", "cron": "a", "kind": "schedule"})"),
+  EXPECT_EQ(message_of<TriggerSpec>(Input::Text, R"({"kind": "schedule", "cron": "a", "kind": "schedule"})"),
             "duplicate field `kind`");
-  EXPECT_EQ(message_of<TriggerSpec>(R"({"kind": "schedule", "cron": "a", "cron": "b"})"), "duplicate field `cron`");
-  EXPECT_EQ(message_of<OperatorSpec>(R"({"budget": null, "budget": {}, "kind": "notify"})"),
+  EXPECT_EQ(message_of<TriggerSpec>(Input::Text, R"({"kind": "schedule", "cron": "a", "cron": "b"})"),
+            "duplicate field `cron`");
+  EXPECT_EQ(message_of<OperatorSpec>(Input::Text, R"({"budget": null, "budget": {}, "kind": "notify"})"),
             "duplicate field `budget`");
-  EXPECT_EQ(message_of<OperatorSpec>(R"({"kind": "http", "method": "get", "url": "u", "url": "v"})"),
+  EXPECT_EQ(message_of<OperatorSpec>(Input::Text, R"({"kind": "http", "method": "get", "url": "u", "url": "v"})"),
             "duplicate field `url`");
-  EXPECT_EQ(message_of<RunKind>(R"({"type": "external", "value": "a", "value": "b"})"), "duplicate field `value`");
-  EXPECT_EQ(message_of<RunKind>(R"({"value": "a", "type": "external", "type": "external"})"),
+  EXPECT_EQ(message_of<RunKind>(Input::Text, R"({"type": "external", "value": "a", "value": "b"})"),
+            "duplicate field `value`");
+  EXPECT_EQ(message_of<RunKind>(Input::Text, R"({"value": "a", "type": "external", "type": "external"})"),
             "duplicate field `type`");
-  EXPECT_EQ(message_of<ExperimentSpec>(R"({"description": null, "description": null})"),
+  EXPECT_EQ(message_of<ExperimentSpec>(Input::Text, R"({"description": null, "description": null})"),
             "duplicate field `description`");
   EXPECT_EQ(message_of<SourceSpec>(
+                Input::Text,
                 R"({"source": {"kind": "logs", "connection": {"vendor": "loki", "endpoint": "a", "endpoint": "b"}}})"),
             "duplicate field `endpoint`");
-  EXPECT_EQ(message_of<SourceAuth>(R"({"scheme": "env", "scheme": "env", "env": "A"})"), "duplicate field `scheme`");
+  EXPECT_EQ(message_of<SourceAuth>(Input::Text, R"({"scheme": "env", "scheme": "env", "env": "A"})"),
+            "duplicate field `scheme`");
 }
 
 TEST(RepeatedMembers, HeadersKeepTheLastValue) {

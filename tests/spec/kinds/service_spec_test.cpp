@@ -8,7 +8,7 @@
 namespace velk::spec {
 namespace {
 
-std::string failure_of(const Json& value) {
+std::string service_failure(const Json& value) {
   try {
     record::read_from_value<ServiceSpec>(value);
   } catch (const ReadError& error) {
@@ -18,7 +18,7 @@ std::string failure_of(const Json& value) {
 }
 
 const Json kRef = {{"kind", "Agent"}, {"name", "helper"}, {"version", "1.0.0"}};
-const Json kVerifier = {{"kind", "Verifier"}, {"name", "judge"}, {"version", "0.3.0"}};
+const Json kServiceVerifier = {{"kind", "Verifier"}, {"name", "judge"}, {"version", "0.3.0"}};
 
 TEST(ServiceSpec, EmptyFormsTakeEveryDefault) {
   EXPECT_EQ(record::read_from_value<ServiceSpec>(Json::object()), ServiceSpec{});
@@ -39,12 +39,12 @@ TEST(ServiceSpec, ReadsEveryMember) {
        {{{"alias", "bot"},
          {"ref", kRef},
          {"notes", "skipped"},
-         {"verified_by", {{{"verifier", kVerifier}}}},
+         {"verified_by", {{{"verifier", kServiceVerifier}}}},
          {"source", {{"path", "src/bot"}, {"kind", "python"}}},
          {"config", {{"b", {{"type", "number"}, {"value", 2}}}, {"a", {{"type", "str"}, {"value", "x"}}}}},
          {"credential_refs", {{{"provider", "openai"}, {"name", "prod"}}}}},
         Json::array({"docs", "cards/docs.yaml"})}},
-      {"verified_by", {{{"verifier", {{"sibling", kVerifier}}}}}},
+      {"verified_by", {{{"verifier", {{"sibling", kServiceVerifier}}}}}},
       {"tables", {{{"name", "events"}, {"schema", nullptr}}}},
       {"entry_point", "main:app"},
       {"deployment", {{"region", {{"type", "str"}, {"value", "eu"}}}}},
@@ -127,7 +127,7 @@ TEST(ServiceSpec, RefusalTexts) {
        "invalid length 14, expected fewer elements in array"},
   };
   for (const auto& [value, expected] : cases) {
-    EXPECT_EQ(failure_of(value), expected) << value.dump();
+    EXPECT_EQ(service_failure(value), expected) << value.dump();
   }
 }
 

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "base/record/record.hpp"
-#include "read_failures.hpp"
 #include "spec/kinds/source_spec.hpp"
+#include "support/read_outcome.hpp"
 #include "support/value_reader.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::expect_outcomes;
-using testing::kRead;
+using velk::testing::expect_outcomes;
+using velk::testing::kRead;
 using velk::testing::read_value;
 using velk::testing::read_buffered;
 

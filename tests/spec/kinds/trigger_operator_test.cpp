@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "base/record/record.hpp"
-#include "read_failures.hpp"
 #include "spec/kinds/operator_spec.hpp"
 #include "spec/kinds/trigger_spec.hpp"
+#include "base/record/yaml_source.hpp"
+#include "base/yaml/document_stream.hpp"
+#include "support/read_outcome.hpp"
 #include "support/value_reader.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::expect_outcomes;
-using testing::kRead;
+using velk::testing::expect_outcomes;
+using velk::testing::kRead;
 using velk::testing::read_value;
 
 constexpr std::string_view kHttpMembers =
@@ -52,6 +54,26 @@ TEST(TriggerSpec, WritesDescriptionThenKindMembers) {
   const auto spec = record::read_from_value<TriggerSpec>(
       Json::parse(R"({"cron": "c", "kind": "schedule", "description": "d"})"));
   EXPECT_EQ(record::write_value(spec).dump(), R"({"description":"d","kind":"schedule","cron":"c"})");
+}
+
+TEST(TriggerSpec, ReadFromTextBufferedAndYaml) {
+  const TriggerSpec expected{"2024", ScheduleTrigger{"0 * * * *", "UTC"}};
+  const std::string_view text = R"({"tz":"UTC","kind":"schedule","description":"2024","cron":"0 * * * *"})";
+  EXPECT_EQ(record::read_from_text<TriggerSpec>(text), expected);
+  EXPECT_EQ(record::read_from_buffered<TriggerSpec>(record::content_from_json(Json::parse(text))), expected);
+  const auto document = yaml::read_single_document("description: 2024\nkind: schedule\ncron: 0 * * * *\ntz: UTC\n");
+  EXPECT_EQ(record::read_from_yaml<TriggerSpec>(document, record::YamlScalars::AsWritten), expected);
+}
+
+TEST(OperatorSpec, ReadFromYaml) {
+  const auto document = yaml::read_single_document(
+      "description: page\nkind: notify\nchannel:\n  kind: slack\n  connection: conn-a\n  channel_id: C1\n"
+      "  text: down\nbudget: {max_tool_calls: 3}\n");
+  const auto spec = record::read_from_yaml<OperatorSpec>(document, record::YamlScalars::AsWritten);
+  EXPECT_EQ(spec, (OperatorSpec{"page", NotifyAction{SlackChannel{"conn-a", "C1", "down"}}, OperatorBudget{std::nullopt, 3}}));
+  EXPECT_EQ(record::write_value(spec).dump(),
+            R"({"description":"page","kind":"notify","channel":{"kind":"slack","connection":"conn-a",)"
+            R"("channel_id":"C1","text":"down"},"budget":{"max_tool_calls":3}})");
 }
 
 TEST(OperatorSpec, HttpAction) {

@@ -5,36 +5,28 @@
 
 #include "base/record/record.hpp"
 #include "spec/kinds/verification_binding.hpp"
-#include "spec/verifier/read_outcome.hpp"
 #include "spec/verifier/reading.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::OutcomeCase;
+using velk::testing::expect_outcomes;
+using velk::testing::ReadCase;
 
 // A `verified_by` list as a verifier's inline judge holds it.
-std::vector<VerificationBinding> read_bindings(const Json& value) {
+std::vector<VerificationBinding> read_verified_by(const Json& value) {
   return record::read_from_value<std::vector<VerificationBinding>>(value, kSpecValueFlavour);
 }
 
-constexpr const char* kVerifier = R"({"kind": "Verifier", "name": "quality", "version": "1.0.0"})";
+constexpr const char* kBindingVerifier = R"({"kind": "Verifier", "name": "quality", "version": "1.0.0"})";
 
-std::string outcome_of(const std::string& document) {
-  try {
-    static_cast<void>(read_bindings(Json::parse(document)));
-    return "read";
-  } catch (const ReadError& error) {
-    return error.what();
-  }
-}
-
-std::string binding(std::string members) { return std::string("[{\"verifier\": ") + kVerifier + members + "}]"; }
+std::string binding(std::string members) { return std::string("[{\"verifier\": ") + kBindingVerifier + members + "}]"; }
 
 TEST(VerificationBindingTest, ReadingTable) {
   const std::string fields = "one of `verifier`, `runs_on`, `on_failure`";
   const std::string untagged_inline = "data did not match any variant of untagged enum InlineableRef";
-  const std::vector<OutcomeCase> cases = {
+  const std::vector<ReadCase> cases = {
       {binding(""), "read"},
       {binding(R"(, "runs_on": null, "on_failure": [])"), "read"},
       {binding(R"(, "on_failure": null)"), "invalid type: unit value, expected a sequence"},
@@ -42,9 +34,9 @@ TEST(VerificationBindingTest, ReadingTable) {
       {R"([{"verifiers": 1}])", "unknown field `verifiers`, expected " + fields},
       {R"([{"runs_on": "triggers/nightly.yaml"}])", "missing field `verifier`"},
       {R"([{"runs_on": 5}])", untagged_inline},
-      {std::string("[[") + kVerifier + "]]", "read"},
+      {std::string("[[") + kBindingVerifier + "]]", "read"},
       {R"([[]])", "invalid length 0, expected struct VerificationBinding with 3 elements"},
-      {std::string("[[") + kVerifier + ", null, [], 1]]", "invalid length 4, expected fewer elements in array"},
+      {std::string("[[") + kBindingVerifier + ", null, [], 1]]", "invalid length 4, expected fewer elements in array"},
       {R"([{"verifier": 7}])", "data did not match any variant of untagged enum Ref"},
       {R"([5])", "invalid type: integer `5`, expected struct VerificationBinding"},
       {R"({})", "invalid type: map, expected a sequence"},
@@ -53,11 +45,11 @@ TEST(VerificationBindingTest, ReadingTable) {
       {binding(R"(, "on_failure": [{"kind": "Operator", "name": "pager", "version": "1.0.0"}, "ops/page.yaml"])"),
        "read"},
   };
-  for (const auto& [document, outcome] : cases) EXPECT_EQ(outcome_of(document), outcome) << document;
+  expect_outcomes(read_verified_by, cases);
 }
 
 TEST(VerificationBindingTest, ReferenceForms) {
-  const auto bindings = read_bindings(Json::parse(R"([
+  const auto bindings = read_verified_by(Json::parse(R"([
       {"verifier": "verifiers/quality.yaml"},
       {"verifier": "space/Verifier/quality@1.0.0"},
       {"verifier": {"sibling": {"kind": "Verifier", "name": "quality", "version": "1.0.0"}}},
@@ -71,8 +63,8 @@ TEST(VerificationBindingTest, ReferenceForms) {
 }
 
 TEST(VerificationBindingTest, WrittenForm) {
-  const auto bindings = read_bindings(Json::parse(std::string(R"([{"on_failure": [], "verifier": )") +
-                                                               kVerifier + R"(, "runs_on": null}])"));
+  const auto bindings = read_verified_by(Json::parse(std::string(R"([{"on_failure": [], "verifier": )") +
+                                                               kBindingVerifier + R"(, "runs_on": null}])"));
   EXPECT_EQ(record::write_text(bindings[0]), R"({"verifier":{"kind":"Verifier","name":"quality","version":"1.0.0"}})");
 }
 

@@ -24,7 +24,7 @@ DataSpec base_spec(DataInterface interface = di::ParquetMeta{}) {
 
 DataSplit split(std::string label, SplitStrategy strategy) { return DataSplit{std::move(label), std::move(strategy)}; }
 
-std::optional<VelkError> outcome(const std::function<void()>& check) {
+std::optional<VelkError> data_check_outcome(const std::function<void()>& check) {
   try {
     check();
     return std::nullopt;
@@ -33,7 +33,7 @@ std::optional<VelkError> outcome(const std::function<void()>& check) {
   }
 }
 
-struct Case {
+struct DataCheckCase {
   const char* what;
   std::function<void(DataSpec&)> change;
   VelkErrorKind kind;
@@ -42,7 +42,7 @@ struct Case {
 };
 
 TEST(DataSpecCheck, EachRuleGivesItsPlatformError) {
-  const Case cases[] = {
+  const DataCheckCase cases[] = {
       {"empty schema of a tabular kind",
        [](DataSpec& s) {
          s.interface = di::PandasMeta{"2", ParquetCompression::Snappy};
@@ -111,7 +111,7 @@ TEST(DataSpecCheck, EachRuleGivesItsPlatformError) {
   for (const auto& c : cases) {
     DataSpec spec = base_spec();
     c.change(spec);
-    const auto error = outcome([&] { validate_data_spec(spec); });
+    const auto error = data_check_outcome([&] { validate_data_spec(spec); });
     ASSERT_TRUE(error.has_value()) << c.what;
     EXPECT_EQ(error->kind(), c.kind) << c.what;
     EXPECT_EQ(error->text(), c.text) << c.what;
@@ -146,7 +146,7 @@ TEST(DataSpecCheck, PassingSpecs) {
   for (std::size_t i = 0; i < std::size(passing); ++i) {
     DataSpec spec = base_spec();
     passing[i](spec);
-    const auto error = outcome([&] { validate_data_spec(spec); });
+    const auto error = data_check_outcome([&] { validate_data_spec(spec); });
     EXPECT_FALSE(error.has_value()) << i << ": " << (error ? error->text() : "");
   }
 }
@@ -156,14 +156,14 @@ TEST(DataSpecCheck, CardSplitColumnsRunOnlyTheColumnRules) {
   empty.schema.columns.clear();
   empty.splits["t"] = split("t", ColumnRule{"zz", SplitOp::Eq, ColValue(true)});
   empty.target_columns = {"zz"};
-  EXPECT_FALSE(outcome([&] { check_card_split_columns(empty); }).has_value());
+  EXPECT_FALSE(data_check_outcome([&] { check_card_split_columns(empty); }).has_value());
 
   DataSpec with_columns = base_spec();
   with_columns.stats.sha256 = "bad";
   with_columns.splits["x"] = split("y", RowIndices{-1});
-  EXPECT_FALSE(outcome([&] { check_card_split_columns(with_columns); }).has_value());
+  EXPECT_FALSE(data_check_outcome([&] { check_card_split_columns(with_columns); }).has_value());
   with_columns.target_columns = {"zz"};
-  EXPECT_EQ(outcome([&] { check_card_split_columns(with_columns); })->kind(), VelkErrorKind::DataTargetColumnUnknown);
+  EXPECT_EQ(data_check_outcome([&] { check_card_split_columns(with_columns); })->kind(), VelkErrorKind::DataTargetColumnUnknown);
 }
 
 // 100,000 columns, as many target columns and rule-based splits naming
@@ -178,8 +178,8 @@ TEST(DataSpecCheck, ManyColumnsInLinearTime) {
     spec.splits["s" + std::to_string(i)] = split("s", ColumnRule{name, SplitOp::Eq, ColValue(true)});
   }
   std::optional<VelkError> found;
-  EXPECT_LT(testing::seconds_taken([&] { found = outcome([&] { check_card_split_columns(spec); }); }),
-            testing::kLinearBoundSeconds);
+  EXPECT_LT(velk::testing::seconds_taken([&] { found = data_check_outcome([&] { check_card_split_columns(spec); }); }),
+            velk::testing::kLinearBoundSeconds);
   EXPECT_FALSE(found.has_value());
 }
 

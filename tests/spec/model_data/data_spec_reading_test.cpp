@@ -3,25 +3,27 @@
 #include <gtest/gtest.h>
 
 #include "base/record/record.hpp"
-#include "read_failure.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::failure_of;
-using testing::read_json;
+using velk::testing::failure_of;
+using velk::testing::Input;
+using velk::testing::read_as;
+
 namespace di = data_interface;
 
-struct Failure {
+struct DataReadFailure {
   const char* json;
   const char* message;
 };
 
-constexpr const char* kStats = R"({"byte_count": 10, "sha256": "ab"})";
+constexpr const char* kStatsText = R"({"byte_count": 10, "sha256": "ab"})";
 
-std::string spec_with(const std::string& members) {
+std::string data_spec_with(const std::string& members) {
   return R"({"interface": {"kind": "Parquet", "meta": {}}, "schema": {"columns": [["a", "int8"]]}, "stats": )" +
-         std::string(kStats) + members + "}";
+         std::string(kStatsText) + members + "}";
 }
 
 TEST(DataInterfaceReading, DefaultsAndMemberOrder) {
@@ -32,29 +34,29 @@ TEST(DataInterfaceReading, DefaultsAndMemberOrder) {
       Json::parse(R"({"meta": {"framework_version": "2", "x": []}, "y": 1, "kind": "Pandas"})")),
             pandas);
   EXPECT_EQ(data_interface_kind(pandas), "Pandas");
-  EXPECT_EQ(std::get<di::ParquetMeta>(read_json<DataInterface>(R"({"kind": "Parquet", "meta": {}})")),
+  EXPECT_EQ(std::get<di::ParquetMeta>(read_as<DataInterface>(Input::Parsed, R"({"kind": "Parquet", "meta": {}})")),
             di::ParquetMeta{});
-  EXPECT_EQ(read_json<DataInterface>(R"({"kind": "Parquet", "meta": ["Gzip", 64]})"),
+  EXPECT_EQ(read_as<DataInterface>(Input::Parsed, R"({"kind": "Parquet", "meta": ["Gzip", 64]})"),
             DataInterface(di::ParquetMeta{ParquetCompression::Gzip, 64u}));
-  EXPECT_EQ(std::get<di::TextMeta>(read_json<DataInterface>(R"({"kind": "Text", "meta": {}})")).encoding, "utf-8");
-  EXPECT_EQ(std::get<di::NumpyMeta>(read_json<DataInterface>(
+  EXPECT_EQ(std::get<di::TextMeta>(read_as<DataInterface>(Input::Parsed, R"({"kind": "Text", "meta": {}})")).encoding, "utf-8");
+  EXPECT_EQ(std::get<di::NumpyMeta>(read_as<DataInterface>(Input::Parsed, 
                                         R"({"kind": "Numpy", "meta": {"dtype": "f4", "shape": [-1, 224, 224, 3],
                                             "format": "Npz"}})"))
                 .shape,
             (std::vector<std::int64_t>{-1, 224, 224, 3}));
-  EXPECT_EQ(std::get<di::JsonlMeta>(read_json<DataInterface>(R"({"meta": {"compression": 2}, "kind": "Jsonl"})"))
+  EXPECT_EQ(std::get<di::JsonlMeta>(read_as<DataInterface>(Input::Parsed, R"({"meta": {"compression": 2}, "kind": "Jsonl"})"))
                 .compression,
             JsonlCompression::Zstd);
-  EXPECT_EQ(read_json<DataInterface>(R"(["Arrow", {"framework_version": "15", "format": "Ipc"}])"),
+  EXPECT_EQ(read_as<DataInterface>(Input::Parsed, R"(["Arrow", {"framework_version": "15", "format": "Ipc"}])"),
             DataInterface(di::ArrowMeta{"15", ArrowFormat::Ipc}));
-  const auto image = std::get<di::ImageMeta>(read_json<DataInterface>(
+  const auto image = std::get<di::ImageMeta>(read_as<DataInterface>(Input::Parsed, 
       R"({"kind": "Image", "meta": {"format": "Png", "color_mode": "Rgb", "manifest_ref": "files.yaml"}})"));
   EXPECT_EQ(std::get<PathRef>(image.manifest_ref->form).path, "files.yaml");
   EXPECT_EQ(read_data_interface_meta(9, Json::object()), DataInterface(di::TextMeta{}));
 }
 
 TEST(DataInterfaceReading, Refusals) {
-  const Failure cases[] = {
+  const DataReadFailure cases[] = {
       {R"({"kind": "pandas", "meta": {}})",
        "unknown variant `pandas`, expected one of `Pandas`, `Polars`, `Arrow`, `Parquet`, `Numpy`, `Torch`, `Sql`, "
        "`Jsonl`, `Image`, `Text`, `Huggingface`, `Custom`"},
@@ -84,7 +86,7 @@ TEST(DataInterfaceReading, Refusals) {
       {R"({"kind": {"Text": null, "Sql": null}, "meta": {}})", "invalid value: map, expected map with a single key"},
       {R"({"kind": true, "meta": {}})", "invalid type: boolean `true`, expected string or map"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_of<DataInterface>(c.json), c.message) << c.json;
+  for (const auto& c : cases) EXPECT_EQ(failure_of<DataInterface>(Input::Parsed, c.json), c.message) << c.json;
 }
 
 TEST(DataInterfaceReading, RepeatedTagInTextIsADuplicate) {
@@ -100,11 +102,11 @@ TEST(DataInterfaceReading, RepeatedTagInTextIsADuplicate) {
 }
 
 TEST(DataSpecReading, DefaultsAndMembers) {
-  const auto plain = record::read_from_value<DataSpec>(Json::parse(spec_with("")));
+  const auto plain = record::read_from_value<DataSpec>(Json::parse(data_spec_with("")));
   EXPECT_TRUE(plain.card_refs.empty() && plain.splits.empty() && plain.target_columns.empty());
   EXPECT_FALSE(plain.sql.has_value());
-  EXPECT_EQ(plain, record::read_from_value<DataSpec>(Json::parse(spec_with(R"(, "sql": null)"))));
-  const auto full = record::read_from_value<DataSpec>(Json::parse(spec_with(
+  EXPECT_EQ(plain, record::read_from_value<DataSpec>(Json::parse(data_spec_with(R"(, "sql": null)"))));
+  const auto full = record::read_from_value<DataSpec>(Json::parse(data_spec_with(
       R"(, "splits": {"a": {"label": "a", "strategy": ["Indices", [0]]}}, "target_columns": ["a"],
          "sql": {"queries": {"q": "select 1"}}, "card_refs": [{"kind": "Model", "name": "iris", "version": "1.0.0"}])")));
   EXPECT_EQ(full.splits.at("a").label, "a");
@@ -115,7 +117,7 @@ TEST(DataSpecReading, DefaultsAndMembers) {
 }
 
 TEST(DataSpecReading, Refusals) {
-  const Failure cases[] = {
+  const DataReadFailure cases[] = {
       {R"({"interface": ["Parquet", []], "schema": {}})", "missing field `stats`"},
       {R"({"schema": {}})", "missing field `interface`"},
       {R"({"owner": 1})",
@@ -129,9 +131,9 @@ TEST(DataSpecReading, Refusals) {
       {R"({"card_refs": [{}]})", "data did not match any variant of untagged enum Ref"},
       {R"(7)", "invalid type: integer `7`, expected struct DataSpec"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_of<DataSpec>(c.json), c.message) << c.json;
+  for (const auto& c : cases) EXPECT_EQ(failure_of<DataSpec>(Input::Parsed, c.json), c.message) << c.json;
   EXPECT_EQ(record::read_from_value<DataSpec>(
-      Json::parse(spec_with(R"(, "splits": {"a": {"label": "a", "strategy": ["Indices", []]}})")))
+      Json::parse(data_spec_with(R"(, "splits": {"a": {"label": "a", "strategy": ["Indices", []]}})")))
                 .splits.size(),
             1u);
 }

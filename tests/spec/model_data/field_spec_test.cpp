@@ -5,13 +5,14 @@
 #include <string>
 
 #include "base/record/record.hpp"
-#include "read_failure.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::failure_of;
-using testing::read_json;
+using velk::testing::failure_of;
+using velk::testing::Input;
+using velk::testing::read_as;
 
 TEST(FieldSpecReading, MinimalFieldTakesDefaultsAndWritesNullableOnly) {
   const auto fields = record::read_from_value<std::vector<FieldSpec>>(
@@ -22,7 +23,7 @@ TEST(FieldSpecReading, MinimalFieldTakesDefaultsAndWritesNullableOnly) {
 }
 
 TEST(FieldSpecReading, FullFieldWritesShapeAndSortedExtra) {
-  const auto field = read_json<FieldSpec>(
+  const auto field = read_as<FieldSpec>(Input::Parsed, 
       R"({"name": "pixels", "dtype": "list<float32>", "unit": 1, "nullable": true,
           "shape": [{"kind": "Dynamic", "value": "batch"}, {"value": 784, "kind": "Fixed"}, {"kind": "Dynamic"}],
           "extra": {"b": "2", "a": "1"}})");
@@ -34,18 +35,18 @@ TEST(FieldSpecReading, FullFieldWritesShapeAndSortedExtra) {
 }
 
 TEST(FieldSpecReading, ArrayFormReadsLikeObject) {
-  EXPECT_EQ(read_json<FieldSpec>(R"(["x", "int8"])"), read_json<FieldSpec>(R"({"name": "x", "dtype": "int8"})"));
-  EXPECT_EQ(read_json<FieldSpec>(R"(["x", "int8", [["Fixed", 2]], true, {"k": "v"}])").shape,
+  EXPECT_EQ(read_as<FieldSpec>(Input::Parsed, R"(["x", "int8"])"), read_as<FieldSpec>(Input::Parsed, R"({"name": "x", "dtype": "int8"})"));
+  EXPECT_EQ(read_as<FieldSpec>(Input::Parsed, R"(["x", "int8", [["Fixed", 2]], true, {"k": "v"}])").shape,
             std::vector<Dim>{Dim::fixed(2)});
 }
 
-struct Failure {
+struct FieldFailure {
   const char* json;
   const char* message;
 };
 
 TEST(FieldSpecReading, Refusals) {
-  const Failure cases[] = {
+  const FieldFailure cases[] = {
       {R"({"name": "x"})", "missing field `dtype`"},
       {R"({})", "missing field `name`"},
       {R"({"dtype": "int8"})", "missing field `name`"},
@@ -60,7 +61,7 @@ TEST(FieldSpecReading, Refusals) {
       {R"({"name": "x", "dtype": "int8", "extra": {"a": 3}})", "invalid type: integer `3`, expected a string"},
       {R"({"name": 7, "dtype": "int8"})", "invalid type: integer `7`, expected a string"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_of<FieldSpec>(c.json), c.message) << c.json;
+  for (const auto& c : cases) EXPECT_EQ(failure_of<FieldSpec>(Input::Parsed, c.json), c.message) << c.json;
   EXPECT_THROW(record::read_from_value<std::vector<FieldSpec>>(Json::parse(R"({"name": "x"})")), ReadError);
 }
 
@@ -82,13 +83,13 @@ TEST(FieldName, RuleWithMinimumLengthOne) {
 }
 
 TEST(DimReading, FormsAndRefusals) {
-  EXPECT_EQ(read_json<Dim>(R"({"kind": "Fixed", "value": 3})"), Dim::fixed(3));
-  EXPECT_EQ(read_json<Dim>(R"({"value": 3, "kind": "Fixed"})"), Dim::fixed(3));
-  EXPECT_EQ(read_json<Dim>(R"(["Fixed", 3])"), Dim::fixed(3));
-  EXPECT_EQ(read_json<Dim>(R"({"kind": "Fixed", "value": -1})"), Dim::fixed(-1));
-  EXPECT_EQ(read_json<Dim>(R"({"kind": {"Dynamic": null}, "value": null})"), Dim::dynamic());
-  EXPECT_EQ(read_json<Dim>(R"({"kind": "Dynamic", "value": "batch"})"), Dim::dynamic("batch"));
-  const Failure cases[] = {
+  EXPECT_EQ(read_as<Dim>(Input::Parsed, R"({"kind": "Fixed", "value": 3})"), Dim::fixed(3));
+  EXPECT_EQ(read_as<Dim>(Input::Parsed, R"({"value": 3, "kind": "Fixed"})"), Dim::fixed(3));
+  EXPECT_EQ(read_as<Dim>(Input::Parsed, R"(["Fixed", 3])"), Dim::fixed(3));
+  EXPECT_EQ(read_as<Dim>(Input::Parsed, R"({"kind": "Fixed", "value": -1})"), Dim::fixed(-1));
+  EXPECT_EQ(read_as<Dim>(Input::Parsed, R"({"kind": {"Dynamic": null}, "value": null})"), Dim::dynamic());
+  EXPECT_EQ(read_as<Dim>(Input::Parsed, R"({"kind": "Dynamic", "value": "batch"})"), Dim::dynamic("batch"));
+  const FieldFailure cases[] = {
       {R"({"kind": "Fixed", "value": 3.0})", "invalid type: floating point `3.0`, expected i64"},
       {R"({"kind": "Fixed", "value": 9223372036854775808})",
        "invalid value: integer `9223372036854775808`, expected i64"},
@@ -104,15 +105,15 @@ TEST(DimReading, FormsAndRefusals) {
       {R"([3, 3])", "invalid type: integer `3`, expected variant identifier"},
       {R"("Fixed")", "invalid type: string \"Fixed\", expected adjacently tagged enum Dim"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_of<Dim>(c.json), c.message) << c.json;
+  for (const auto& c : cases) EXPECT_EQ(failure_of<Dim>(Input::Parsed, c.json), c.message) << c.json;
 }
 
 TEST(SignatureReading, BothListsRequiredInOrder) {
-  EXPECT_EQ(failure_of<ModelSignature>(R"({})"), "missing field `inputs`");
-  EXPECT_EQ(failure_of<ModelSignature>(R"({"inputs": []})"), "missing field `outputs`");
-  EXPECT_EQ(failure_of<ModelSignature>(R"([[]])"), "invalid length 1, expected struct ModelSignature with 2 elements");
-  EXPECT_EQ(failure_of<ModelSignature>(R"("x")"), "invalid type: string \"x\", expected struct ModelSignature");
-  const auto signature = read_json<ModelSignature>(R"([[["a", "int8"]], [["b", "utf8"]]])");
+  EXPECT_EQ(failure_of<ModelSignature>(Input::Parsed, R"({})"), "missing field `inputs`");
+  EXPECT_EQ(failure_of<ModelSignature>(Input::Parsed, R"({"inputs": []})"), "missing field `outputs`");
+  EXPECT_EQ(failure_of<ModelSignature>(Input::Parsed, R"([[]])"), "invalid length 1, expected struct ModelSignature with 2 elements");
+  EXPECT_EQ(failure_of<ModelSignature>(Input::Parsed, R"("x")"), "invalid type: string \"x\", expected struct ModelSignature");
+  const auto signature = read_as<ModelSignature>(Input::Parsed, R"([[["a", "int8"]], [["b", "utf8"]]])");
   EXPECT_EQ(record::write_value(signature).dump(),
             R"({"inputs":[{"name":"a","dtype":"int8","nullable":false}],)"
             R"("outputs":[{"name":"b","dtype":"utf8","nullable":false}]})");

@@ -18,7 +18,7 @@ ModelSpec spec_with(ModelInterface interface, ModelSignature signature = {{field
 }
 
 // The platform error a failing check gives, or nothing when it passes.
-std::optional<VelkError> outcome(const std::function<void()>& check) {
+std::optional<VelkError> model_check_outcome(const std::function<void()>& check) {
   try {
     check();
     return std::nullopt;
@@ -27,7 +27,7 @@ std::optional<VelkError> outcome(const std::function<void()>& check) {
   }
 }
 
-struct Case {
+struct ModelCheckCase {
   const char* what;
   ModelSpec spec;
   VelkErrorKind kind;
@@ -37,7 +37,7 @@ struct Case {
 
 TEST(ModelSpecCheck, FirstFailureBecomesItsPlatformError) {
   const mi::SklearnMeta sklearn{"1.4", std::nullopt};
-  const Case cases[] = {
+  const ModelCheckCase cases[] = {
       {"both lists empty", spec_with(sklearn, {{}, {}}), VelkErrorKind::ModelMissingSignature,
        "[VELK_MODEL_400_MISSING_SIGNATURE] signature.inputs must be non-empty", R"({"side":"inputs"})"},
       {"outputs empty", spec_with(sklearn, {{field("x", "int8")}, {}}), VelkErrorKind::ModelMissingSignature,
@@ -100,7 +100,7 @@ TEST(ModelSpecCheck, FirstFailureBecomesItsPlatformError) {
        R"({"interface_kind":"Torch","rule":"framework_version.non_empty"})"},
   };
   for (const auto& c : cases) {
-    const auto error = outcome([&] { validate_model_spec(c.spec); });
+    const auto error = model_check_outcome([&] { validate_model_spec(c.spec); });
     ASSERT_TRUE(error.has_value()) << c.what;
     EXPECT_EQ(error->kind(), c.kind) << c.what;
     EXPECT_EQ(error->text(), c.text) << c.what;
@@ -119,7 +119,7 @@ TEST(ModelSpecCheck, PassingSpecs) {
       spec_with(mi::SklearnMeta{"1", std::nullopt}, {{field("x", "int8", {Dim::dynamic("batch"), Dim::fixed(3)})},
                                                      {field("y", "int8")}}),
   };
-  for (const auto& spec : passing) EXPECT_FALSE(outcome([&] { validate_model_spec(spec); }).has_value());
+  for (const auto& spec : passing) EXPECT_FALSE(model_check_outcome([&] { validate_model_spec(spec); }).has_value());
 }
 
 TEST(ModelSpecCheck, RevisionRule) {
@@ -133,7 +133,7 @@ TEST(ModelSpecCheck, RevisionRule) {
 }
 
 TEST(ModelSpecCheck, SignatureCheckAlone) {
-  const auto error = outcome([] { validate_signature({{field("x", "int8")}, {field("y", "utf8"), field("y", "utf8")}}); });
+  const auto error = model_check_outcome([] { validate_signature({{field("x", "int8")}, {field("y", "utf8"), field("y", "utf8")}}); });
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->message(), "duplicate outputs field name: y");
 }

@@ -3,43 +3,45 @@
 #include <gtest/gtest.h>
 
 #include "base/record/record.hpp"
-#include "read_failure.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::failure_of;
-using testing::read_json;
+using velk::testing::failure_of;
+using velk::testing::Input;
+using velk::testing::read_as;
+
 namespace mi = model_interface;
 
 constexpr const char* kSignature = R"({"inputs": [["x", "int8"]], "outputs": [["y", "float32"]]})";
 
-std::string spec_with(const std::string& members) {
+std::string model_spec_with(const std::string& members) {
   return R"({"interface": {"kind": "Sklearn", "meta": {"framework_version": "1.4"}}, "task_type": "Regression", )"
          R"("signature": )" + std::string(kSignature) + members + "}";
 }
 
 TEST(ModelInterfaceReading, EitherMemberOrderAndExtraMembers) {
-  const auto tag_first = read_json<ModelInterface>(R"({"kind": "Sklearn", "meta": {"framework_version": "1.4"}})");
+  const auto tag_first = read_as<ModelInterface>(Input::Parsed, R"({"kind": "Sklearn", "meta": {"framework_version": "1.4"}})");
   const auto meta_first =
-      read_json<ModelInterface>(R"({"meta": {"framework_version": "1.4", "u": [1]}, "other": 1, "kind": "Sklearn"})");
+      read_as<ModelInterface>(Input::Parsed, R"({"meta": {"framework_version": "1.4", "u": [1]}, "other": 1, "kind": "Sklearn"})");
   EXPECT_EQ(tag_first, meta_first);
   EXPECT_EQ(std::get<mi::SklearnMeta>(tag_first), (mi::SklearnMeta{"1.4", std::nullopt}));
   EXPECT_EQ(model_interface_kind(tag_first), "Sklearn");
-  EXPECT_EQ(read_json<ModelInterface>(R"(["Torch", {"framework_version": "2", "save_format": "Pickle"}])"),
-            read_json<ModelInterface>(R"({"kind": "Torch", "meta": ["2", null, "Pickle"]})"));
-  const auto torch = read_json<ModelInterface>(R"({"kind": {"Torch": null}, "meta": ["2", null, {"Pickle": null}]})");
+  EXPECT_EQ(read_as<ModelInterface>(Input::Parsed, R"(["Torch", {"framework_version": "2", "save_format": "Pickle"}])"),
+            read_as<ModelInterface>(Input::Parsed, R"({"kind": "Torch", "meta": ["2", null, "Pickle"]})"));
+  const auto torch = read_as<ModelInterface>(Input::Parsed, R"({"kind": {"Torch": null}, "meta": ["2", null, {"Pickle": null}]})");
   EXPECT_EQ(std::get<mi::TorchMeta>(torch).save_format, TorchSaveFormat::Pickle);
-  const auto held = read_json<ModelInterface>(R"({"meta": ["2", null, 1], "kind": "Tensorflow"})");
+  const auto held = read_as<ModelInterface>(Input::Parsed, R"({"meta": ["2", null, 1], "kind": "Tensorflow"})");
   EXPECT_EQ(std::get<mi::TensorflowMeta>(held).save_format, TensorflowSaveFormat::SavedModel);
 }
 
 TEST(ModelInterfaceReading, MetaRecordsWithOptionalMembers) {
-  const auto hf = std::get<mi::HuggingfaceMeta>(read_json<ModelInterface>(
+  const auto hf = std::get<mi::HuggingfaceMeta>(read_as<ModelInterface>(Input::Parsed, 
       R"({"kind": "Huggingface", "meta": {"framework_version": "4", "hf_task": "FillMask", "revision": null}})"));
   EXPECT_EQ(hf.hf_task, HfTask::FillMask);
   EXPECT_FALSE(hf.repo_id || hf.revision);
-  const auto custom = read_json<ModelInterface>(
+  const auto custom = read_as<ModelInterface>(Input::Parsed, 
       R"({"kind": "Custom", "meta": {"framework_version": "1", "loader_module": "m", "loader_class": "C",
           "extra": {"b": "2", "a": "1"}}})");
   EXPECT_EQ(record::write_value(custom).dump(),
@@ -47,13 +49,13 @@ TEST(ModelInterfaceReading, MetaRecordsWithOptionalMembers) {
             R"("extra":{"a":"1","b":"2"}}})");
 }
 
-struct Failure {
+struct ModelReadFailure {
   const char* json;
   const char* message;
 };
 
 TEST(ModelInterfaceReading, Refusals) {
-  const Failure cases[] = {
+  const ModelReadFailure cases[] = {
       {R"({"kind": "sklearn", "meta": {}})",
        "unknown variant `sklearn`, expected one of `Sklearn`, `Xgboost`, `Lightgbm`, `Catboost`, `Torch`, "
        "`Lightning`, `Tensorflow`, `Huggingface`, `Custom`"},
@@ -87,20 +89,20 @@ TEST(ModelInterfaceReading, Refusals) {
   };
   for (const auto& c : cases) {
     if (std::string(c.message) == "read") continue;
-    EXPECT_EQ(failure_of<ModelInterface>(c.json), c.message) << c.json;
+    EXPECT_EQ(failure_of<ModelInterface>(Input::Parsed, c.json), c.message) << c.json;
   }
 }
 
 TEST(ModelSpecReading, DefaultsAndSampleInput) {
-  const auto plain = record::read_from_value<ModelSpec>(Json::parse(spec_with("")));
+  const auto plain = record::read_from_value<ModelSpec>(Json::parse(model_spec_with("")));
   EXPECT_EQ(plain.task_type, TaskType::Regression);
   EXPECT_FALSE(plain.sample_input.has_value());
   EXPECT_TRUE(plain.card_refs.empty());
-  EXPECT_EQ(plain, record::read_from_value<ModelSpec>(Json::parse(spec_with(R"(, "sample_input": null)"))));
+  EXPECT_EQ(plain, record::read_from_value<ModelSpec>(Json::parse(model_spec_with(R"(, "sample_input": null)"))));
   const auto with_none = record::read_from_value<ModelSpec>(
-      Json::parse(spec_with(R"(, "sample_input": {"kind": "None", "x": 1})")));
+      Json::parse(model_spec_with(R"(, "sample_input": {"kind": "None", "x": 1})")));
   EXPECT_EQ(with_none.sample_input, SampleInput{SampleInputKind::None});
-  const auto refs = record::read_from_value<ModelSpec>(Json::parse(spec_with(
+  const auto refs = record::read_from_value<ModelSpec>(Json::parse(model_spec_with(
       R"(, "card_refs": ["../data/card.yaml", {"kind": "Data", "name": "iris", "version": "1.0.0"},
           {"sibling": {"kind": "Model", "name": "base", "version": "2.0.0"}}])")));
   EXPECT_EQ(refs.card_refs.size(), 3u);
@@ -110,7 +112,7 @@ TEST(ModelSpecReading, DefaultsAndSampleInput) {
 }
 
 TEST(ModelSpecReading, Refusals) {
-  const Failure cases[] = {
+  const ModelReadFailure cases[] = {
       {R"({"task_type": "Other", "signature": {"inputs": [], "outputs": []}})", "missing field `interface`"},
       {R"({"task_type": "Other"})", "missing field `interface`"},
       {R"({"interface": ["Sklearn", ["1"]], "signature": {"inputs": [], "outputs": []}})",
@@ -129,7 +131,7 @@ TEST(ModelSpecReading, Refusals) {
       {R"([["Sklearn", ["1"]], "Other"])", "invalid length 2, expected struct ModelSpec with 5 elements"},
       {R"(true)", "invalid type: boolean `true`, expected struct ModelSpec"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_of<ModelSpec>(c.json), c.message) << c.json;
+  for (const auto& c : cases) EXPECT_EQ(failure_of<ModelSpec>(Input::Parsed, c.json), c.message) << c.json;
 }
 
 }  // namespace

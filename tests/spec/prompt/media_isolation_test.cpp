@@ -8,7 +8,7 @@
 namespace velk::spec {
 namespace {
 
-AuthoredPrompt native(const char* provider, PromptFormat format, const char* body) {
+AuthoredPrompt native_prompt(const char* provider, PromptFormat format, const char* body) {
   AuthoredPrompt prompt;
   prompt.provider = drune::parse_provider_name(provider);
   prompt.model = "m";
@@ -35,13 +35,13 @@ TEST(MediaPlaceholders, SplitsTexts) {
 TEST(MediaIsolation, SystemContentRefusedOtherRolesIsolated) {
   const char* system = R"({"messages": [{"role": "system", "content": "${media:logo}"}]})";
   try {
-    validate_prompt(native("openai", PromptFormat::ChatCompletion, system));
+    validate_prompt(native_prompt("openai", PromptFormat::ChatCompletion, system));
     ADD_FAILURE();
   } catch (const PromptSpecError& error) {
     EXPECT_STREQ(error.what(),
                  "media placeholder 'logo' found in a system message; media is not allowed in system content");
   }
-  const PromptSpec developer = validate_prompt(native(
+  const PromptSpec developer = validate_prompt(native_prompt(
       "openai", PromptFormat::ChatCompletion, R"({"messages": [{"role": "developer", "content": "see ${media:logo}"}]})"));
   EXPECT_EQ(developer.media_variables, (std::vector<std::string>{"logo"}));
   EXPECT_EQ(body_of(developer).at("messages").at(0).at("content"),
@@ -50,17 +50,17 @@ TEST(MediaIsolation, SystemContentRefusedOtherRolesIsolated) {
 
 TEST(MediaIsolation, NativeBodiesOfEachKind) {
   const PromptSpec responses =
-      validate_prompt(native("openai", PromptFormat::Responses, R"({"input": "${media:scan}"})"));
+      validate_prompt(native_prompt("openai", PromptFormat::Responses, R"({"input": "${media:scan}"})"));
   EXPECT_EQ(responses.media_variables, (std::vector<std::string>{"scan"}));
   const Json input = body_of(responses).at("input");
   ASSERT_TRUE(input.is_array());
   EXPECT_EQ(input.at(0).at("role"), "user");
   EXPECT_EQ(input.at(0).at("content").at(0).at("text"), "${media:scan}");
-  EXPECT_TRUE(body_of(validate_prompt(native("openai", PromptFormat::Responses, R"({"input": "plain"})")))
+  EXPECT_TRUE(body_of(validate_prompt(native_prompt("openai", PromptFormat::Responses, R"({"input": "plain"})")))
                   .at("input")
                   .is_string());
 
-  const PromptSpec anthropic = validate_prompt(native(
+  const PromptSpec anthropic = validate_prompt(native_prompt(
       "anthropic", PromptFormat::Messages,
       R"({"max_tokens": 5, "messages": [{"role": "user", "content": [
           {"type": "text", "text": "a ${media:img} b", "cache_control": {"type": "ephemeral"}}]}]})"));
@@ -70,7 +70,7 @@ TEST(MediaIsolation, NativeBodiesOfEachKind) {
   EXPECT_FALSE(blocks.at(1).contains("cache_control"));
   EXPECT_TRUE(blocks.at(2).contains("cache_control"));
 
-  const PromptSpec gemini = validate_prompt(native(
+  const PromptSpec gemini = validate_prompt(native_prompt(
       "google", PromptFormat::GenerateContent,
       R"({"contents": [{"role": "user", "parts": [{"text": "${media:x} and ${media:y}"}]}]})"));
   EXPECT_EQ(gemini.media_variables, (std::vector<std::string>{"x", "y"}));
@@ -78,7 +78,7 @@ TEST(MediaIsolation, NativeBodiesOfEachKind) {
 
   // Kinds without media are left alone.
   const PromptSpec kuv = validate_prompt(
-      native("kuv", PromptFormat::SystemOne, R"({"state": "${media:s}", "questions": {}})"));
+      native_prompt("kuv", PromptFormat::SystemOne, R"({"state": "${media:s}", "questions": {}})"));
   EXPECT_TRUE(kuv.media_variables.empty());
 }
 

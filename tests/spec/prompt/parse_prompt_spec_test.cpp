@@ -21,10 +21,10 @@ std::string failure_source(PromptFileFormat format, std::string_view text) {
   return "parsed";
 }
 
-constexpr const char* kChatBody = R"("format": "chat_completion", "body": {"messages": [{"role": "user", "content": "Hi"}]})";
+constexpr const char* kChatBodyMembers = R"("format": "chat_completion", "body": {"messages": [{"role": "user", "content": "Hi"}]})";
 
 std::string chat_prompt(const std::string& members) {
-  return R"({"provider": "openai", "model": "gpt-4o", )" + std::string(kChatBody) + members + "}";
+  return R"({"provider": "openai", "model": "gpt-4o", )" + std::string(kChatBodyMembers) + members + "}";
 }
 
 TEST(ParsePromptSpec, ReadsNativeJsonPrompt) {

@@ -19,7 +19,7 @@ AuthoredPrompt portable(std::string provider, const char* messages, PortableSett
   return prompt;
 }
 
-std::string failure_of(const AuthoredPrompt& prompt) {
+std::string conversion_failure(const AuthoredPrompt& prompt) {
   try {
     validate_prompt(prompt);
   } catch (const PromptSpecError& error) {
@@ -75,7 +75,7 @@ TEST(PortableConversion, SettingsRulesPerFormat) {
       {portable("kuv", kHello),
        "invalid prompt field format: kuv Prompts are native only; declare `format: system_one` and a `body`"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_of(c.prompt), c.outcome);
+  for (const auto& c : cases) EXPECT_EQ(conversion_failure(c.prompt), c.outcome);
 }
 
 TEST(PortableConversion, ContentAndMediaRules) {
@@ -98,7 +98,7 @@ TEST(PortableConversion, ContentAndMediaRules) {
       {system_media,
        "media placeholder 'logo' found in a system message; media is not allowed in system content"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_of(c.prompt), c.outcome);
+  for (const auto& c : cases) EXPECT_EQ(conversion_failure(c.prompt), c.outcome);
 }
 
 TEST(PortableConversion, BuildsChatAnthropicAndGeminiRequests) {
@@ -142,12 +142,12 @@ TEST(PortableConversion, BuildsChatAnthropicAndGeminiRequests) {
 TEST(PortableConversion, StrictSchemaOnlyForChat) {
   AuthoredPrompt chat = portable("openai", kHello);
   chat.response_format = Json::parse(R"({"type": "array"})");
-  EXPECT_EQ(failure_of(chat),
+  EXPECT_EQ(conversion_failure(chat),
             "invalid prompt field response_format.type: strict OpenAI structured output requires a root `type: "
             "object` schema");
   AuthoredPrompt anthropic = portable("anthropic", kHello, settings(R"({"max_output_tokens": 5})"));
   anthropic.response_format = chat.response_format;
-  EXPECT_EQ(failure_of(anthropic), "valid");
+  EXPECT_EQ(conversion_failure(anthropic), "valid");
 }
 
 }  // namespace

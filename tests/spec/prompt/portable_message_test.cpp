@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "base/record/record.hpp"
-#include "spec/kinds/read_failures.hpp"
 #include "spec/prompt/portable_message.hpp"
+#include "support/read_outcome.hpp"
 #include "support/value_reader.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::expect_outcomes;
-using testing::kRead;
+using velk::testing::expect_outcomes;
+using velk::testing::kRead;
 using velk::testing::read_value;
 
-constexpr std::string_view kNoContent = "data did not match any variant of untagged enum PortableContent";
+constexpr char kNoContent[] = "data did not match any variant of untagged enum PortableContent";
 constexpr std::string_view kFormats =
     "one of `chat_completion`, `responses`, `messages`, `generate_content`, `system_one`";
 

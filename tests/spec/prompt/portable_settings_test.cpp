@@ -8,7 +8,7 @@
 namespace velk::spec {
 namespace {
 
-std::string failure_of(const Json& value) {
+std::string settings_failure(const Json& value) {
   try {
     record::read_from_value<std::optional<PortableSettings>>(value);
   } catch (const ReadError& error) {
@@ -46,7 +46,7 @@ TEST(PortableSettings, RefusalTexts) {
       {Json(true), "invalid type: boolean `true`, expected struct PortableSettings"},
   };
   for (const auto& [value, expected] : cases) {
-    EXPECT_EQ(failure_of(value), expected) << value.dump();
+    EXPECT_EQ(settings_failure(value), expected) << value.dump();
   }
 }
 

@@ -8,7 +8,7 @@
 namespace velk::spec {
 namespace {
 
-std::string failure_of(const Json& value) {
+std::string messages_failure(const Json& value) {
   try {
     const auto messages = record::read_from_value<std::optional<std::vector<PortableMessage>>>(value);
     return messages ? "read " + std::to_string(messages->size()) : "absent";
@@ -36,7 +36,7 @@ TEST(PromptMessages, ListsAndRefusals) {
        "unknown field `name`, expected `role` or `content`"},
   };
   for (const auto& [value, expected] : cases) {
-    EXPECT_EQ(failure_of(value), expected) << value.dump();
+    EXPECT_EQ(messages_failure(value), expected) << value.dump();
   }
 }
 

@@ -19,7 +19,7 @@ AuthoredPrompt native(std::string provider, PromptFormat format, const char* bod
 
 constexpr const char* kChatBody = R"({"messages": [{"role": "user", "content": "Hi"}]})";
 
-std::string failure_of(const AuthoredPrompt& prompt) {
+std::string validation_failure(const AuthoredPrompt& prompt) {
   try {
     validate_prompt(prompt);
   } catch (const PromptSpecError& error) {
@@ -44,7 +44,7 @@ TEST(ValidatePrompt, ModelIds) {
   for (const auto& c : cases) {
     AuthoredPrompt prompt = native("openai", PromptFormat::ChatCompletion, kChatBody);
     prompt.model = c.model;
-    EXPECT_EQ(failure_of(prompt), c.outcome) << c.model;
+    EXPECT_EQ(validation_failure(prompt), c.outcome) << c.model;
   }
 }
 
@@ -93,7 +93,7 @@ TEST(ValidatePrompt, NativeShapeAndProviderRules) {
                   "schema": {"$schema": "http://json-schema.org/draft-07/schema#"}}}})"),
        "valid"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_of(c.prompt), c.outcome);
+  for (const auto& c : cases) EXPECT_EQ(validation_failure(c.prompt), c.outcome);
 }
 
 TEST(ValidatePrompt, BuildsTheNativeRequest) {
@@ -147,7 +147,7 @@ TEST(ValidatePrompt, NativeBodyNestingIsBounded) {
     SCOPED_TRACE(levels);
     AuthoredPrompt prompt = native("openai", PromptFormat::ChatCompletion, kChatBody);
     (*prompt.body)["extra"] = nested_arrays(levels);
-    EXPECT_EQ(failure_of(prompt), outcome);
+    EXPECT_EQ(validation_failure(prompt), outcome);
   }
 }
 

@@ -14,12 +14,12 @@
 namespace velk::spec {
 namespace {
 
-using testing::kLinearBoundSeconds;
-using testing::seconds_taken;
+using velk::testing::kLinearBoundSeconds;
+using velk::testing::seconds_taken;
 
 constexpr int kCount = 100000;
 
-Json body_of(const PromptSpec& prompt) { return drune::provider_request_to_json_value(prompt.request).at("body"); }
+Json native_body_of(const PromptSpec& prompt) { return drune::provider_request_to_json_value(prompt.request).at("body"); }
 
 // A chat body with a `metadata` object of kCount members and as many members
 // of its own that the request does not declare (kept as written).
@@ -46,7 +46,7 @@ TEST(WidePrompts, NativeBodyReadFromJsonAndYaml) {
     SCOPED_TRACE(format == PromptFileFormat::Json ? "json" : "yaml");
     PromptSpec prompt;
     EXPECT_LT(seconds_taken([&] { prompt = parse_prompt_spec(format, *text); }), kLinearBoundSeconds);
-    const Json body = body_of(prompt);
+    const Json body = native_body_of(prompt);
     EXPECT_EQ(body.size(), static_cast<std::size_t>(kCount) + 3);
     EXPECT_EQ(body.at("x99999"), 99999);
     ASSERT_EQ(body.at("metadata").size(), static_cast<std::size_t>(kCount));
@@ -67,7 +67,7 @@ TEST(WidePrompts, ManyMediaPlaceholdersInOneMessage) {
   ASSERT_EQ(prompt.media_variables.size(), static_cast<std::size_t>(kCount / 2));
   EXPECT_EQ(prompt.media_variables.front(), "m0");
   EXPECT_EQ(prompt.media_variables.back(), "m49999");
-  const Json parts = body_of(prompt).at("messages").at(0).at("content");
+  const Json parts = native_body_of(prompt).at("messages").at(0).at("content");
   // "see ", the placeholder, " see ", ..., the last placeholder, " ".
   ASSERT_EQ(parts.size(), static_cast<std::size_t>(2 * kCount + 1));
   EXPECT_EQ(parts.at(1), Json::parse(R"({"type": "text", "text": "${media:m0}"})"));

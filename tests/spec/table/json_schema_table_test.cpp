@@ -21,7 +21,7 @@ FieldSpec column_of(const char* property_schema, bool required = true) {
   return fields.at(0);
 }
 
-std::string failure_of(const Json& document) {
+std::string schema_failure(const Json& document) {
   try {
     table_schema_from_json_schema(document);
     return "accepted";
@@ -158,7 +158,7 @@ TEST(JsonSchemaTable, Refusals) {
            "properties": {"a": {"$ref": "#/$defs/node"}}})",
        "cyclic $ref: #/$defs/node"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_of(Json::parse(c.document)), c.message) << c.document;
+  for (const auto& c : cases) EXPECT_EQ(schema_failure(Json::parse(c.document)), c.message) << c.document;
 }
 
 TEST(JsonSchemaTable, SubschemaEntryPoint) {
@@ -188,13 +188,13 @@ TEST(JsonSchemaTable, ColumnsNestAsDeepAsJsonValues) {
   // p is a struct holding a struct ... 128 levels down to the integer.
   const auto schema = table_schema_from_json_schema(chained_document(129, nested_object));
   ASSERT_EQ(schema.fields.size(), 1u);
-  EXPECT_EQ(failure_of(chained_document(130, nested_object)), "schema nests columns deeper than 128 levels");
+  EXPECT_EQ(schema_failure(chained_document(130, nested_object)), "schema nests columns deeper than 128 levels");
   // A chain of 12,000 definitions stops at that depth instead of the stack.
-  EXPECT_EQ(failure_of(chained_document(12000, nested_object)), "schema nests columns deeper than 128 levels");
+  EXPECT_EQ(schema_failure(chained_document(12000, nested_object)), "schema nests columns deeper than 128 levels");
   const auto nested_list = [](const std::string& next) {
     return Json{{"type", "array"}, {"items", {{"$ref", next}}}};
   };
-  EXPECT_EQ(failure_of(chained_document(12000, nested_list)), "schema nests columns deeper than 128 levels");
+  EXPECT_EQ(schema_failure(chained_document(12000, nested_list)), "schema nests columns deeper than 128 levels");
 }
 
 TEST(JsonSchemaTable, ExpansionThroughReferencesIsBounded) {
@@ -203,21 +203,21 @@ TEST(JsonSchemaTable, ExpansionThroughReferencesIsBounded) {
     return Json{{"type", "object"}, {"properties", {{"a", {{"$ref", next}}}, {"b", {{"$ref", next}}}}}};
   };
   std::string failure;
-  EXPECT_LT(testing::seconds_taken([&] { failure = failure_of(chained_document(40, doubled)); }),
-            testing::kLinearBoundSeconds);
+  EXPECT_LT(velk::testing::seconds_taken([&] { failure = schema_failure(chained_document(40, doubled)); }),
+            velk::testing::kLinearBoundSeconds);
   EXPECT_EQ(failure, "schema expands to more than 100000 subschemas through $ref");
   // 100,000 properties that each follow a chain of 100 references.
   Json document = chained_document(100, [](const std::string& next) { return Json{{"$ref", next}}; });
   for (int i = 0; i < 100000; ++i) document["properties"]["q" + std::to_string(i)] = {{"$ref", reference_to(0)}};
-  EXPECT_LT(testing::seconds_taken([&] { failure = failure_of(document); }), testing::kLinearBoundSeconds);
+  EXPECT_LT(velk::testing::seconds_taken([&] { failure = schema_failure(document); }), velk::testing::kLinearBoundSeconds);
   EXPECT_EQ(failure, "schema expands to more than 100000 subschemas through $ref");
 }
 
 TEST(JsonSchemaTable, LongReferenceChainResolvesInLinearTime) {
   const Json document = chained_document(12000, [](const std::string& next) { return Json{{"$ref", next}}; });
   ArrowSchema schema;
-  EXPECT_LT(testing::seconds_taken([&] { schema = table_schema_from_json_schema(document); }),
-            testing::kLinearBoundSeconds);
+  EXPECT_LT(velk::testing::seconds_taken([&] { schema = table_schema_from_json_schema(document); }),
+            velk::testing::kLinearBoundSeconds);
   ASSERT_EQ(schema.fields.size(), 1u);
   EXPECT_EQ(schema.fields[0].name, "p");
 }

@@ -6,13 +6,16 @@
 #include "spec/error/velk_error.hpp"
 #include "spec/verifier/comparison_operator.hpp"
 #include "spec/verifier/operator_kind.hpp"
-#include "read_outcome.hpp"
+#include "spec/verifier/reading.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::buffered_outcome;
-using testing::OutcomeCase;
+using velk::testing::expect_outcomes;
+using velk::testing::Input;
+using velk::testing::read_as;
+using velk::testing::ReadCase;
 
 const std::string kParameterizedNames =
     "one of `in_range`, `not_in_range`, `approximately_equals`, `matches_regex`, `not_matches_regex`, "
@@ -57,7 +60,7 @@ TEST(OperatorKindTest, NameRefusals) {
 
 // Operators are always read inside a task or condition, from a buffered copy.
 TEST(ComparisonOperatorTest, ReadingTable) {
-  const std::vector<OutcomeCase> cases = {
+  const std::vector<ReadCase> cases = {
       {R"("equals")", "read"},
       {R"("contains_ignore_case")", "read"},
       {R"("in")", "read"},
@@ -96,13 +99,11 @@ TEST(ComparisonOperatorTest, ReadingTable) {
       {R"({"kind": "within_std_dev", "sigma": 1, "mean": 0, "std_dev": 1})", "read"},
       {R"({"kind": "matches_regex", "pattern": 1})", "invalid type: integer `1`, expected a string"},
   };
-  for (const auto& [document, outcome] : cases) {
-    EXPECT_EQ((buffered_outcome<ComparisonOperator, ComparisonOperatorCodec>(document)), outcome) << document;
-  }
+  expect_outcomes<ComparisonOperator, ComparisonOperatorCodec>(cases, {.inputs = {Input::Buffered}, .flavour = &kSpecValueFlavour});
 }
 
 TEST(ComparisonOperatorTest, ParametersAndWrittenForm) {
-  const auto in_range = testing::read_document<ComparisonOperator, ComparisonOperatorCodec>(
+  const auto in_range = read_as<ComparisonOperator, ComparisonOperatorCodec>(Input::Parsed, 
       R"({"inclusive": true, "max": 1.5, "min": 5, "kind": "in_range"})");
   EXPECT_EQ(operator_kind_of(in_range), OperatorKind::InRange);
   const auto& range = std::get<InRangeOperator>(std::get<ParameterizedComparisonOperator>(in_range));
@@ -119,7 +120,7 @@ TEST(ComparisonOperatorTest, ParametersAndWrittenForm) {
       R"({"kind":"length","expected":3})",
   };
   for (const auto& text : round_trips) {
-    const auto op = testing::read_document<ComparisonOperator, ComparisonOperatorCodec>(text);
+    const auto op = read_as<ComparisonOperator, ComparisonOperatorCodec>(Input::Parsed, text);
     EXPECT_EQ((record::write_text<ComparisonOperator, ComparisonOperatorCodec>(op)), text);
   }
 }

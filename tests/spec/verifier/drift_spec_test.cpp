@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "spec/verifier/drift_spec.hpp"
-#include "read_outcome.hpp"
+#include "spec/verifier/reading.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::OutcomeCase;
-using testing::read_outcome;
+using velk::testing::expect_outcomes;
+using velk::testing::Input;
+using velk::testing::read_as;
+using velk::testing::ReadCase;
 
 constexpr const char* kSignal = R"("signal": {"kind": "Metric", "name": "latency_p95"})";
 constexpr const char* kCondition = R"("condition": {"kind": "Statistical"})";
@@ -20,7 +23,7 @@ std::string drift(std::string members) {
 }
 
 TEST(DriftSpecTest, ReadingTable) {
-  const std::vector<OutcomeCase> cases = {
+  const std::vector<ReadCase> cases = {
       {drift(R"("method": "Psi")"), "read"},
       {drift(R"("method": "psi")"), "unknown variant `psi`, expected one of `Psi`, `Spc`, `Custom`"},
       {drift(R"("method": {"Spc": null})"), "read"},
@@ -38,14 +41,11 @@ TEST(DriftSpecTest, ReadingTable) {
       {R"([null, "Psi", {"kind": "Metric", "name": "m"}])", "invalid length 3, expected struct DriftSpec with 5 elements"},
       {R"("x")", "invalid type: string \"x\", expected struct DriftSpec"},
   };
-  for (const auto& [document, outcome] : cases) {
-    EXPECT_EQ(read_outcome<DriftSpec>(document), outcome) << document;
-    EXPECT_EQ(testing::buffered_outcome<DriftSpec>(document), outcome) << document;
-  }
+  expect_outcomes<DriftSpec>(cases, {.inputs = {Input::Parsed, Input::Buffered}, .flavour = &kSpecValueFlavour});
 }
 
 TEST(DriftSpecTest, SignalAndConditionTable) {
-  const std::vector<OutcomeCase> signals = {
+  const std::vector<ReadCase> signals = {
       {R"({"kind": "Metric", "name": "latency_p95", "unit": "ms"})", "read"},
       {R"({"name": "x"})", "missing field `kind`"},
       {R"({"kind": "metric", "name": "x"})", "unknown variant `metric`, expected `Distribution` or `Metric`"},
@@ -66,9 +66,9 @@ TEST(DriftSpecTest, SignalAndConditionTable) {
       {R"(["Distribution", "d.yaml"])", "invalid length 1, expected struct variant DriftSignal::Distribution with 2 elements"},
       {R"("Metric")", "invalid type: string \"Metric\", expected internally tagged enum DriftSignal"},
   };
-  for (const auto& [document, outcome] : signals) EXPECT_EQ(read_outcome<DriftSignal>(document), outcome) << document;
+  expect_outcomes<DriftSignal>(signals, {.inputs = {Input::Parsed}, .flavour = &kSpecValueFlavour});
 
-  const std::vector<OutcomeCase> conditions = {
+  const std::vector<ReadCase> conditions = {
       {R"({"kind": "Statistical", "window": 5, "limit": 1})", "read"},
       {R"({"kind": "Above", "limit": 3})", "read"},
       {R"({"kind": "Above", "limit": "3"})", "invalid type: string \"3\", expected f64"},
@@ -84,16 +84,14 @@ TEST(DriftSpecTest, SignalAndConditionTable) {
       {R"(["Statistical", 1])", "invalid length 1, expected 0 elements in sequence"},
       {R"("Above")", "invalid type: string \"Above\", expected internally tagged enum DriftCondition"},
   };
-  for (const auto& [document, outcome] : conditions) {
-    EXPECT_EQ(read_outcome<DriftCondition>(document), outcome) << document;
-  }
-  const auto outside = std::get<OutsideCondition>(testing::read_document<DriftCondition>(R"({"kind": "Outside", "lower": 5, "upper": 1})"));
+  expect_outcomes<DriftCondition>(conditions, {.inputs = {Input::Parsed}, .flavour = &kSpecValueFlavour});
+  const auto outside = std::get<OutsideCondition>(read_as<DriftCondition>(Input::Parsed, R"({"kind": "Outside", "lower": 5, "upper": 1})"));
   EXPECT_EQ(outside.lower, 5.0);
   EXPECT_EQ(outside.upper, 1.0);
 }
 
 TEST(DriftSpecTest, ProfileTable) {
-  const std::vector<OutcomeCase> cases = {
+  const std::vector<ReadCase> cases = {
       {R"({"kind": "Psi", "binning_strategy": {"kind": "Quantile", "n_bins": 10}, "threshold": {"kind": "Fixed", "value": 0.25}})",
        "read"},
       {R"({"kind": "psi"})", "unknown variant `psi`, expected one of `Psi`, `Spc`, `Custom`"},
@@ -131,16 +129,16 @@ TEST(DriftSpecTest, ProfileTable) {
       {R"(["Spc"])", "invalid length 0, expected struct SpcProfile with 1 element"},
       {R"("Psi")", "invalid type: string \"Psi\", expected internally tagged enum DriftProfile"},
   };
-  for (const auto& [document, outcome] : cases) EXPECT_EQ(read_outcome<DriftProfile>(document), outcome) << document;
+  expect_outcomes<DriftProfile>(cases, {.inputs = {Input::Parsed}, .flavour = &kSpecValueFlavour});
 }
 
 TEST(DriftSpecTest, ProfileWrittenBackInMemberOrder) {
-  const auto profile = testing::read_document<DriftProfile>(
+  const auto profile = read_as<DriftProfile>(Input::Parsed, 
       R"({"threshold": {"value": 0.25, "kind": "Fixed"}, "note": 1, "binning_strategy": {"n_bins": 10, "kind": "Quantile"}, "kind": "Psi"})");
   EXPECT_EQ(record::write_text(profile),
             R"({"kind":"Psi","binning_strategy":{"kind":"Quantile","n_bins":10},"threshold":{"kind":"Fixed","value":0.25}})");
   EXPECT_TRUE(std::get<PsiProfile>(profile).categorical_features.empty());
-  const auto signal = testing::read_document<DriftSignal>(R"({"features": [], "baseline_ref": "d.yaml", "kind": "Distribution"})");
+  const auto signal = read_as<DriftSignal>(Input::Parsed, R"({"features": [], "baseline_ref": "d.yaml", "kind": "Distribution"})");
   EXPECT_EQ(record::write_text(signal), R"({"kind":"Distribution","baseline_ref":"d.yaml","features":[]})");
 }
 

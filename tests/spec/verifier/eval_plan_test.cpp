@@ -35,7 +35,7 @@ Stages stages_of(const EvalPlan& plan) {
   return stages;
 }
 
-std::string failure_of(const TaskMap& tasks) {
+std::string plan_failure(const TaskMap& tasks) {
   try {
     build_eval_plan(tasks);
     return "planned";
@@ -90,7 +90,7 @@ TEST(EvalPlanTest, Failures) {
        "dag has a cycle: [TaskId(\"a\"), TaskId(\"c\"), TaskId(\"a\")]"},
       {{{"a", {"ghost"}}, {"b", {"c"}}, {"c", {"b"}}}, "task TaskId(\"a\") depends on missing task TaskId(\"ghost\")"},
   };
-  for (const auto& [graph, text] : cases) EXPECT_EQ(failure_of(tasks_of(graph)), text);
+  for (const auto& [graph, text] : cases) EXPECT_EQ(plan_failure(tasks_of(graph)), text);
 }
 
 TEST(EvalPlanTest, FailureCarriesItsParts) {

@@ -5,13 +5,16 @@
 
 #include "spec/verifier/eval_options.hpp"
 #include "spec/verifier/eval_spec.hpp"
-#include "read_outcome.hpp"
+#include "spec/verifier/reading.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::OutcomeCase;
-using testing::read_outcome;
+using velk::testing::expect_outcomes;
+using velk::testing::Input;
+using velk::testing::read_as;
+using velk::testing::ReadCase;
 
 constexpr const char* kTask = R"({"a": {"kind": "assertion", "id": "a", "operator": "equals", "expected": 1}})";
 
@@ -22,7 +25,7 @@ std::string with_tasks(std::string members) {
 TEST(EvalSpecTest, ReadingTable) {
   const std::string fields =
       "one of `dataset`, `tasks`, `workflow`, `sampling`, `pass_gate`, `context_capture`";
-  const std::vector<OutcomeCase> cases = {
+  const std::vector<ReadCase> cases = {
       {R"({"tasks": {}})", "read"},
       {with_tasks(R"("dataset": null, "context_capture": null, "workflow": null, "sampling": null, "pass_gate": null)"),
        "read"},
@@ -43,10 +46,7 @@ TEST(EvalSpecTest, ReadingTable) {
       {R"([null])", "invalid length 1, expected struct EvalSpec with 6 elements"},
       {R"(7)", "invalid type: integer `7`, expected struct EvalSpec"},
   };
-  for (const auto& [document, outcome] : cases) {
-    EXPECT_EQ(read_outcome<EvalSpec>(document), outcome) << document;
-    EXPECT_EQ(testing::buffered_outcome<EvalSpec>(document), outcome) << document;
-  }
+  expect_outcomes<EvalSpec>(cases, {.inputs = {Input::Parsed, Input::Buffered}, .flavour = &kSpecValueFlavour});
 }
 
 TEST(EvalSpecTest, DatasetKindErrorCarriesDetails) {
@@ -71,7 +71,7 @@ TEST(EvalSpecTest, WrittenBackInMemberOrderWithoutUnsetMembers) {
 }
 
 TEST(EvalOptionsTest, WorkflowTable) {
-  const std::vector<OutcomeCase> cases = {
+  const std::vector<ReadCase> cases = {
       {R"({"fields": {}})", "read"},
       {R"({"fields": {"n": "Integer"}})",
        "unknown variant `Integer`, expected one of `string`, `integer`, `float`, `boolean`, `object`, `array`, `any`"},
@@ -85,14 +85,14 @@ TEST(EvalOptionsTest, WorkflowTable) {
       {R"([{"a": "any"}])", "read"},
       {R"([])", "invalid length 0, expected struct Workflow with 1 element"},
   };
-  for (const auto& [document, outcome] : cases) EXPECT_EQ(read_outcome<Workflow>(document), outcome) << document;
-  const auto workflow = testing::read_document<Workflow>(R"({"fields": {"score": "float", "answer": "string", "Answer": "any"}})");
+  expect_outcomes<Workflow>(cases, {.inputs = {Input::Parsed}, .flavour = &kSpecValueFlavour});
+  const auto workflow = read_as<Workflow>(Input::Parsed, R"({"fields": {"score": "float", "answer": "string", "Answer": "any"}})");
   EXPECT_EQ(record::write_text(workflow), R"({"fields":{"Answer":"any","answer":"string","score":"float"}})");
 }
 
 TEST(EvalOptionsTest, SamplingTable) {
   const std::string kinds = "one of `ratio`, `deterministic_by_hash`, `every_nth`";
-  const std::vector<OutcomeCase> cases = {
+  const std::vector<ReadCase> cases = {
       {R"({"kind": "ratio", "ratio": 0.25})", "read"},
       {R"({"kind": "ratio", "ratio": 1.5})", "read"},
       {R"({"ratio": 0.1, "kind": "ratio"})", "read"},
@@ -120,12 +120,12 @@ TEST(EvalOptionsTest, SamplingTable) {
       {R"(["deterministic_by_hash", "$", 1, 2, 3])", "invalid length 4, expected 3 elements in sequence"},
       {R"([])", "missing field `kind`"},
   };
-  for (const auto& [document, outcome] : cases) EXPECT_EQ(read_outcome<EvalSampling>(document), outcome) << document;
-  EXPECT_EQ(std::get<RatioSampling>(testing::read_document<EvalSampling>(R"({"kind": "ratio", "ratio": 1})")).ratio, 1.0);
+  expect_outcomes<EvalSampling>(cases, {.inputs = {Input::Parsed}, .flavour = &kSpecValueFlavour});
+  EXPECT_EQ(std::get<RatioSampling>(read_as<EvalSampling>(Input::Parsed, R"({"kind": "ratio", "ratio": 1})")).ratio, 1.0);
 }
 
 TEST(EvalOptionsTest, PassGateTable) {
-  const std::vector<OutcomeCase> cases = {
+  const std::vector<ReadCase> cases = {
       {R"({"kind": "overall_pass_rate", "threshold": 0.9})", "read"},
       {R"({"kind": "overall_pass_rate"})", "missing field `threshold`"},
       {R"({"kind": "overall_pass_rate", "threshold": 0.9, "min": 0.1})", "unknown field `min`, expected `threshold`"},
@@ -142,10 +142,10 @@ TEST(EvalOptionsTest, PassGateTable) {
       {R"(["overall_pass_rate", 0.5, 1])", "invalid length 2, expected 1 element in sequence"},
       {R"(1)", "invalid type: integer `1`, expected internally tagged enum EvalPassGate"},
   };
-  for (const auto& [document, outcome] : cases) EXPECT_EQ(read_outcome<EvalPassGate>(document), outcome) << document;
-  const auto gate = testing::read_document<EvalPassGate>(R"({"kind": "per_judge_pass_rate", "threshold": 1})");
+  expect_outcomes<EvalPassGate>(cases, {.inputs = {Input::Parsed}, .flavour = &kSpecValueFlavour});
+  const auto gate = read_as<EvalPassGate>(Input::Parsed, R"({"kind": "per_judge_pass_rate", "threshold": 1})");
   EXPECT_EQ(std::get<PerJudgePassRateGate>(gate).threshold, 1.0);
-  EXPECT_EQ(record::write_text(testing::read_document<EvalPassGate>(R"({"kind": "all_pass", "x": 1})")),
+  EXPECT_EQ(record::write_text(read_as<EvalPassGate>(Input::Parsed, R"({"kind": "all_pass", "x": 1})")),
             R"({"kind":"all_pass"})");
 }
 

@@ -5,13 +5,17 @@
 
 #include "spec/verifier/eval_spec.hpp"
 #include "spec/verifier/eval_task.hpp"
-#include "read_outcome.hpp"
+#include "spec/verifier/reading.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::OutcomeCase;
-using testing::read_outcome;
+using velk::testing::expect_outcomes;
+using velk::testing::failure_of;
+using velk::testing::Input;
+using velk::testing::read_as;
+using velk::testing::ReadCase;
 
 std::vector<std::string> ids_of(const TaskMap& tasks) {
   std::vector<std::string> ids;
@@ -24,10 +28,10 @@ std::string assertion(std::string_view id) {
 }
 
 TEST(TaskMapTest, OrderedByIdentifierBytes) {
-  const auto tasks = testing::read_document<TaskMap, TaskMapCodec>("{\"b\": " + assertion("b") + ", \"ab\": " + assertion("ab") +
+  const auto tasks = read_as<TaskMap, TaskMapCodec>(Input::Parsed, "{\"b\": " + assertion("b") + ", \"ab\": " + assertion("ab") +
                                                           ", \"a\": " + assertion("a") + ", \"B\": " + assertion("B") + "}");
   EXPECT_EQ(ids_of(tasks), (std::vector<std::string>{"B", "a", "ab", "b"}));
-  EXPECT_TRUE((testing::read_document<TaskMap, TaskMapCodec>("{}").empty()));
+  EXPECT_TRUE((read_as<TaskMap, TaskMapCodec>(Input::Parsed, "{}").empty()));
 }
 
 TEST(TaskMapTest, LaterMemberOfARepeatedNameWins) {
@@ -40,15 +44,13 @@ TEST(TaskMapTest, LaterMemberOfARepeatedNameWins) {
 }
 
 TEST(TaskMapTest, Refusals) {
-  const std::vector<OutcomeCase> cases = {
+  const std::vector<ReadCase> cases = {
       {R"([])", "invalid type: sequence, expected a map"},
       {R"({"1st": 5})", "[VELK_SPEC_400_VALIDATION] task_id \"1st\" must match ^[a-zA-Z_][a-zA-Z0-9_-]*$"},
       {"{\"" + std::string(129, 'a') + "\": 5}", "[VELK_SPEC_400_VALIDATION] task_id length must be 1..=128, got 129"},
       {R"({"a": 5})", "invalid type: integer `5`, expected internally tagged enum EvalTask"},
   };
-  for (const auto& [document, outcome] : cases) {
-    EXPECT_EQ((read_outcome<TaskMap, TaskMapCodec>(document)), outcome) << document;
-  }
+  expect_outcomes<TaskMap, TaskMapCodec>(cases, {.inputs = {Input::Parsed}, .flavour = &kSpecValueFlavour});
 }
 
 TEST(EvalTaskTest, ReadingTable) {
@@ -57,7 +59,7 @@ TEST(EvalTaskTest, ReadingTable) {
   const std::string judge_fields =
       "one of `id`, `judge_ref`, `context_path`, `expected`, `operator`, `depends_on`, `max_retries`, `condition`";
   const std::string judge = R"("judge_ref": {"kind": "Agent", "name": "judge", "version": "1.0.0"})";
-  const std::vector<OutcomeCase> cases = {
+  const std::vector<ReadCase> cases = {
       {R"({"kind": "Assertion", "id": "a"})",
        "unknown variant `Assertion`, expected one of `assertion`, `llm_judge`, `trace_assertion`, `agent_assertion`"},
       {R"({"id": "a", "operator": "equals", "expected": 1, "kind": "assertion"})", "read"},
@@ -108,14 +110,11 @@ TEST(EvalTaskTest, ReadingTable) {
       {R"(["trace_assertion", "a", "$"])", "invalid length 2, expected struct TraceAssertionTask with 6 elements"},
       {R"(["agent_assertion", "a"])", "invalid length 1, expected struct AgentAssertionTask with 6 elements"},
   };
-  for (const auto& [document, outcome] : cases) {
-    EXPECT_EQ(read_outcome<EvalTask>(document), outcome) << document;
-    EXPECT_EQ(testing::buffered_outcome<EvalTask>(document), outcome) << document;
-  }
+  expect_outcomes<EvalTask>(cases, {.inputs = {Input::Parsed, Input::Buffered}, .flavour = &kSpecValueFlavour});
 }
 
 TEST(EvalTaskTest, JudgeDefaultsAndReferenceForms) {
-  const auto judge = std::get<LlmJudgeTask>(testing::read_document<EvalTask>(
+  const auto judge = std::get<LlmJudgeTask>(read_as<EvalTask>(Input::Parsed, 
       R"({"kind": "llm_judge", "id": "j", "expected": true, "operator": "equals",
           "judge_ref": {"sibling": {"kind": "Agent", "name": "judge", "version": "1.0.0"}}})"));
   EXPECT_EQ(judge.max_retries, 2u);
@@ -124,7 +123,7 @@ TEST(EvalTaskTest, JudgeDefaultsAndReferenceForms) {
   EXPECT_EQ(named_card(judge.judge_ref)->kind, CardKind::Agent);
   EXPECT_TRUE(std::holds_alternative<SiblingRef>(judge.judge_ref.form));
 
-  const auto once = std::get<LlmJudgeTask>(testing::read_document<EvalTask>(
+  const auto once = std::get<LlmJudgeTask>(read_as<EvalTask>(Input::Parsed, 
       R"({"kind": "llm_judge", "id": "j", "expected": 1, "operator": "equals", "max_retries": 0,
           "judge_ref": "agents/judge.yaml"})"));
   EXPECT_EQ(once.max_retries, 0u);
@@ -135,7 +134,7 @@ TEST(EvalConditionTest, ReadingTable) {
   const auto wrap = [](std::string condition) {
     return R"({"kind": "assertion", "id": "a", "operator": "equals", "expected": 1, "condition": )" + condition + "}";
   };
-  const std::vector<OutcomeCase> cases = {
+  const std::vector<ReadCase> cases = {
       {R"({"path": "$.x", "operator": "equals", "expected": null})", "read"},
       {R"({"path": "$.x", "operator": "equals", "expected": 1, "combinator": null, "subsequent": null})", "read"},
       {R"({"path": "$.x", "operator": "equals"})", "missing field `expected`"},
@@ -155,13 +154,13 @@ TEST(EvalConditionTest, ReadingTable) {
       {R"(["$", "equals", 1])", "read"},
       {R"("x")", "invalid type: string \"x\", expected struct EvalCondition"},
   };
-  for (const auto& [condition, outcome] : cases) {
-    EXPECT_EQ(read_outcome<EvalTask>(wrap(condition)), outcome) << condition;
+  for (const auto& c : cases) {
+    EXPECT_EQ(failure_of<EvalTask>(Input::Parsed, wrap(c.text), kSpecValueFlavour), c.outcome) << c.text;
   }
 }
 
 TEST(EvalConditionTest, ChainReadsEveryLink) {
-  const auto task = std::get<AssertionTask>(testing::read_document<EvalTask>(
+  const auto task = std::get<AssertionTask>(read_as<EvalTask>(Input::Parsed, 
       R"({"kind": "assertion", "id": "a", "operator": "equals", "expected": 1,
           "condition": {"path": "$.a", "operator": "equals", "expected": 1, "combinator": "or",
                         "subsequent": {"path": "$.b", "operator": "is_null", "expected": null, "combinator": "and",

@@ -7,7 +7,6 @@
 
 #include "spec/verifier/eval_plan.hpp"
 #include "spec/verifier/eval_validation.hpp"
-#include "read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
@@ -33,7 +32,7 @@ std::string task(std::string_view id, std::string extra = "") {
          (extra.empty() ? "" : ", " + extra) + "}";
 }
 
-std::string spec_with(std::string tasks, std::string members = "") {
+std::string eval_spec_with(std::string tasks, std::string members = "") {
   return "{\"tasks\": {" + tasks + "}" + (members.empty() ? "" : ", " + members) + "}";
 }
 
@@ -59,7 +58,8 @@ TEST(EvalValidationTest, TaskCount) {
 }
 
 TEST(EvalValidationTest, TaskNameMustMatchItsId) {
-  const auto spec = read_spec_value<EvalSpec>(Json::parse(spec_with("\"a\": " + task("b") + ", \"c\": " + task("d"))));
+  const auto spec =
+      read_spec_value<EvalSpec>(Json::parse(eval_spec_with("\"a\": " + task("b") + ", \"c\": " + task("d"))));
   try {
     validate_eval_spec(spec);
     FAIL();
@@ -78,52 +78,52 @@ TEST(EvalValidationTest, StepsInOrder) {
       "judge_ref": {"prompt": "p.yaml", "execution_route": {"kind": "native"}}})";
   const std::string long_pattern = std::string(4097, 'a');
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {spec_with("\"a\": " + task("b", R"("depends_on": ["a"])")),
+      {eval_spec_with("\"a\": " + task("b", R"("depends_on": ["a"])")),
        "[VELK_SPEC_400_VALIDATION] eval_spec.tasks key \"a\" must match inner task id \"b\""},
-      {spec_with("\"a\": " + task("a", R"("depends_on": ["b"])") + ", \"b\": " + task("b", R"("depends_on": ["a"])"),
+      {eval_spec_with("\"a\": " + task("a", R"("depends_on": ["b"])") + ", \"b\": " + task("b", R"("depends_on": ["a"])"),
                  R"("sampling": {"kind": "every_nth", "n": 0})"),
        "plan: dag has a cycle: [TaskId(\"a\"), TaskId(\"b\"), TaskId(\"a\")]"},
-      {spec_with("\"j\": " + judge_prompt),
+      {eval_spec_with("\"j\": " + judge_prompt),
        "[VELK_ZORV_400_EVAL_REF_KIND_MISMATCH] llm_judge_task.judge_ref must reference an Agent card; got Prompt"},
-      {spec_with("\"j\": " + judge_agent), "valid"},
-      {spec_with("\"j\": " + judge_inline), "valid"},
-      {spec_with("\"a\": " + task("a", R"("condition": )" + chain(16))), "valid"},
-      {spec_with("\"a\": " + task("a", R"("condition": )" + chain(17))),
+      {eval_spec_with("\"j\": " + judge_agent), "valid"},
+      {eval_spec_with("\"j\": " + judge_inline), "valid"},
+      {eval_spec_with("\"a\": " + task("a", R"("condition": )" + chain(16))), "valid"},
+      {eval_spec_with("\"a\": " + task("a", R"("condition": )" + chain(17))),
        "[VELK_SPEC_400_VALIDATION] eval_condition depth 17 exceeds max 16"},
-      {spec_with("\"a\": " + task("a", R"("condition": {"path": "$", "operator": "equals", "expected": 1,
+      {eval_spec_with("\"a\": " + task("a", R"("condition": {"path": "$", "operator": "equals", "expected": 1,
                                                         "combinator": "and"})")),
        "[VELK_SPEC_400_VALIDATION] eval_condition has combinator without subsequent"},
-      {spec_with("\"a\": " + task("a", R"("condition": {"path": "$", "operator": "equals", "expected": 1,
+      {eval_spec_with("\"a\": " + task("a", R"("condition": {"path": "$", "operator": "equals", "expected": 1,
                  "subsequent": {"path": "$", "operator": "equals", "expected": 1}})")),
        "[VELK_SPEC_400_VALIDATION] eval_condition has subsequent without combinator"},
-      {spec_with(R"("a": {"kind": "assertion", "id": "a", "expected": 1,
+      {eval_spec_with(R"("a": {"kind": "assertion", "id": "a", "expected": 1,
                           "operator": {"kind": "matches_regex", "pattern": ")" + long_pattern + "\"}}"),
        "[VELK_SPEC_400_VALIDATION] regex pattern length 4097 exceeds MAX_REGEX_PATTERN_LEN 4096"},
-      {spec_with(R"("a": {"kind": "assertion", "id": "a", "expected": 1,
+      {eval_spec_with(R"("a": {"kind": "assertion", "id": "a", "expected": 1,
                           "operator": {"kind": "not_matches_regex", "pattern": "^a+$"}})"),
        "valid"},
-      {spec_with("\"a\": " + task("a"), R"("pass_gate": {"kind": "overall_pass_rate", "threshold": 0})"), "valid"},
-      {spec_with("\"a\": " + task("a"), R"("pass_gate": {"kind": "overall_pass_rate", "threshold": 1})"), "valid"},
-      {spec_with("\"a\": " + task("a"), R"("pass_gate": {"kind": "per_judge_pass_rate", "threshold": 1.5})"),
+      {eval_spec_with("\"a\": " + task("a"), R"("pass_gate": {"kind": "overall_pass_rate", "threshold": 0})"), "valid"},
+      {eval_spec_with("\"a\": " + task("a"), R"("pass_gate": {"kind": "overall_pass_rate", "threshold": 1})"), "valid"},
+      {eval_spec_with("\"a\": " + task("a"), R"("pass_gate": {"kind": "per_judge_pass_rate", "threshold": 1.5})"),
        "[VELK_SPEC_400_VALIDATION] eval_pass_gate threshold must be in [0.0, 1.0]; got 1.5"},
-      {spec_with("\"a\": " + task("a"), R"("pass_gate": {"kind": "overall_pass_rate", "threshold": 2})"),
+      {eval_spec_with("\"a\": " + task("a"), R"("pass_gate": {"kind": "overall_pass_rate", "threshold": 2})"),
        "[VELK_SPEC_400_VALIDATION] eval_pass_gate threshold must be in [0.0, 1.0]; got 2"},
-      {spec_with("\"a\": " + task("a"), R"("pass_gate": {"kind": "overall_pass_rate", "threshold": 1e21})"),
+      {eval_spec_with("\"a\": " + task("a"), R"("pass_gate": {"kind": "overall_pass_rate", "threshold": 1e21})"),
        "[VELK_SPEC_400_VALIDATION] eval_pass_gate threshold must be in [0.0, 1.0]; got 1000000000000000000000"},
-      {spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "ratio", "ratio": 0})"), "valid"},
-      {spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "ratio", "ratio": -0.5})"),
+      {eval_spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "ratio", "ratio": 0})"), "valid"},
+      {eval_spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "ratio", "ratio": -0.5})"),
        "[VELK_SPEC_400_VALIDATION] eval_sampling.ratio must be in [0.0, 1.0]; got -0.5"},
-      {spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "deterministic_by_hash", "key_path": "$", "modulus": 0, "bucket": 0})"),
+      {eval_spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "deterministic_by_hash", "key_path": "$", "modulus": 0, "bucket": 0})"),
        "[VELK_SPEC_400_VALIDATION] eval_sampling.modulus must be >= 1"},
-      {spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "deterministic_by_hash", "key_path": "$", "modulus": 10, "bucket": 10})"),
+      {eval_spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "deterministic_by_hash", "key_path": "$", "modulus": 10, "bucket": 10})"),
        "[VELK_SPEC_400_VALIDATION] eval_sampling.bucket 10 must be < modulus 10"},
-      {spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "deterministic_by_hash", "key_path": "$", "modulus": 10, "bucket": 9})"),
+      {eval_spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "deterministic_by_hash", "key_path": "$", "modulus": 10, "bucket": 9})"),
        "valid"},
-      {spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "every_nth", "n": 0})"),
+      {eval_spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "every_nth", "n": 0})"),
        "[VELK_SPEC_400_VALIDATION] eval_sampling.n must be >= 1"},
-      {spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "every_nth", "n": 1})"), "valid"},
+      {eval_spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "every_nth", "n": 1})"), "valid"},
       // The pass gate is tested before the sampling rule.
-      {spec_with("\"a\": " + task("a"), R"("pass_gate": {"kind": "overall_pass_rate", "threshold": 3},
+      {eval_spec_with("\"a\": " + task("a"), R"("pass_gate": {"kind": "overall_pass_rate", "threshold": 3},
                                             "sampling": {"kind": "every_nth", "n": 0})"),
        "[VELK_SPEC_400_VALIDATION] eval_pass_gate threshold must be in [0.0, 1.0]; got 3"},
   };
@@ -131,13 +131,13 @@ TEST(EvalValidationTest, StepsInOrder) {
 }
 
 TEST(EvalValidationTest, InvalidPatternAndDatasetBuiltInMemory) {
-  auto spec = read_spec_value<EvalSpec>(Json::parse(spec_with(
+  auto spec = read_spec_value<EvalSpec>(Json::parse(eval_spec_with(
       R"("a": {"kind": "assertion", "id": "a", "expected": 1, "operator": {"kind": "matches_regex", "pattern": "("}})")));
   EXPECT_EQ(validation_of(spec).rfind("[VELK_SPEC_400_VALIDATION] regex pattern is invalid: ", 0), 0u)
       << validation_of(spec);
   // Patterns are compiled in the matching engine's dialect, which has no
   // back-references.
-  auto backreference = read_spec_value<EvalSpec>(Json::parse(spec_with(
+  auto backreference = read_spec_value<EvalSpec>(Json::parse(eval_spec_with(
       R"("a": {"kind": "assertion", "id": "a", "expected": 1, "operator": {"kind": "matches_regex", "pattern": "(a)\\1"}})")));
   EXPECT_EQ(validation_of(backreference), "[VELK_SPEC_400_VALIDATION] regex pattern is invalid: invalid escape sequence: \\1");
 

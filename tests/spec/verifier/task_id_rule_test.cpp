@@ -6,10 +6,14 @@
 #include "spec/error/velk_error.hpp"
 #include "spec/verifier/eval_task.hpp"
 #include "spec/verifier/task_id_rule.hpp"
-#include "read_outcome.hpp"
+#include "spec/verifier/reading.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
+
+using velk::testing::expect_outcomes;
+using velk::testing::Input;
 
 // "ok", or the message of the refusal.
 std::string check(std::string_view field, std::string_view value) {
@@ -52,14 +56,16 @@ TEST(TaskIdRuleTest, AcceptsAndRefuses) {
 }
 
 TEST(TaskIdRuleTest, InsideATaskRecord) {
-  using testing::read_outcome;
-  EXPECT_EQ(read_outcome<EvalTask>(R"({"kind": "assertion", "id": 7, "operator": "equals", "expected": 1})"),
-            "invalid type: integer `7`, expected a string");
-  EXPECT_EQ(read_outcome<EvalTask>(R"({"kind": "assertion", "id": "7", "operator": "equals", "expected": 1})"),
-            "[VELK_SPEC_400_VALIDATION] task_id \"7\" must match ^[a-zA-Z_][a-zA-Z0-9_-]*$");
-  EXPECT_EQ(read_outcome<EvalTask>(
-                R"({"kind": "assertion", "id": "a", "operator": "equals", "expected": 1, "depends_on": ["b", ""]})"),
-            "[VELK_SPEC_400_VALIDATION] task_id length must be 1..=128, got 0");
+  expect_outcomes<EvalTask>(
+      {
+          {R"({"kind": "assertion", "id": 7, "operator": "equals", "expected": 1})",
+           "invalid type: integer `7`, expected a string"},
+          {R"({"kind": "assertion", "id": "7", "operator": "equals", "expected": 1})",
+           "[VELK_SPEC_400_VALIDATION] task_id \"7\" must match ^[a-zA-Z_][a-zA-Z0-9_-]*$"},
+          {R"({"kind": "assertion", "id": "a", "operator": "equals", "expected": 1, "depends_on": ["b", ""]})",
+           "[VELK_SPEC_400_VALIDATION] task_id length must be 1..=128, got 0"},
+      },
+      {.inputs = {Input::Parsed}, .flavour = &kSpecValueFlavour});
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "spec/verifier/verifier_spec.hpp"
-#include "read_outcome.hpp"
+#include "spec/verifier/reading.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::spec {
 namespace {
 
-using testing::OutcomeCase;
-using testing::read_outcome;
+using velk::testing::expect_outcomes;
+using velk::testing::failure_of;
+using velk::testing::Input;
+using velk::testing::ReadCase;
 
 constexpr const char* kEvalBody = R"({"tasks": {"a": {"kind": "assertion", "id": "a", "operator": "equals", "expected": 1}}})";
 
@@ -30,7 +33,7 @@ TEST(VerifierSpecTest, ArrayFormReadsLikeTheObjectForm) {
 }
 
 TEST(VerifierSpecTest, Refusals) {
-  const std::vector<OutcomeCase> cases = {
+  const std::vector<ReadCase> cases = {
       {R"({"implementation": {"spec": {}}})", "missing field `kind`"},
       {R"({"implementation": {"kind": "drift"}})", "missing field `spec`"},
       {R"({"implementation": {"kind": "eval", "spec": {"tasks": {}}, "name": "x"}})",
@@ -60,24 +63,20 @@ TEST(VerifierSpecTest, Refusals) {
        "unknown field `bogus`, expected one of `dataset`, `tasks`, `workflow`, `sampling`, `pass_gate`, "
        "`context_capture`"},
   };
-  for (const auto& [document, outcome] : cases) {
-    EXPECT_EQ(read_outcome<VerifierSpec>(document), outcome) << document;
-  }
+  expect_outcomes<VerifierSpec>(cases, {.inputs = {Input::Parsed}, .flavour = &kSpecValueFlavour});
 }
 
 TEST(VerifierSpecTest, RepeatedMembersOfABufferedCopy) {
-  const std::vector<OutcomeCase> cases = {
+  const std::vector<ReadCase> cases = {
       {R"({"implementation": {"kind": "eval", "spec": {"tasks": {}}, "kind": "eval"}})", "duplicate field `kind`"},
       {R"({"implementation": {"kind": "eval", "spec": {"tasks": {}}, "spec": {"tasks": {}}}})", "duplicate field `spec`"},
       {R"({"description": "a", "description": "b"})", "duplicate field `description`"},
   };
-  for (const auto& [document, outcome] : cases) {
-    EXPECT_EQ(testing::buffered_outcome<VerifierSpec>(document), outcome) << document;
-  }
+  expect_outcomes<VerifierSpec>(cases, {.inputs = {Input::Buffered}, .flavour = &kSpecValueFlavour});
 }
 
 TEST(VerifierSpecTest, TaskVerifierRunsOneCheck) {
-  const std::vector<OutcomeCase> cases = {
+  const std::vector<ReadCase> cases = {
       {R"({"kind": "assertion", "id": "a", "operator": "equals", "expected": 1, "depends_on": []})", "read"},
       {R"({"kind": "assertion", "id": "a", "operator": "equals", "expected": 1, "depends_on": ["b"]})",
        "a task Verifier runs one check; depends_on and condition do not apply"},
@@ -87,10 +86,10 @@ TEST(VerifierSpecTest, TaskVerifierRunsOneCheck) {
       {R"({"kind": "trace_assertion", "id": "a"})", "unknown variant `trace_assertion`, expected `assertion` or `llm_judge`"},
       {R"("assertion")", "invalid type: string \"assertion\", expected internally tagged enum VerifierTask"},
   };
-  for (const auto& [document, outcome] : cases) {
-    EXPECT_EQ((read_outcome<VerifierTask, VerifierTaskCodec>(document)), outcome) << document;
-    const std::string wrapped = R"({"implementation": {"kind": "task", "spec": )" + document + "}}";
-    EXPECT_EQ(read_outcome<VerifierSpec>(wrapped), outcome) << wrapped;
+  expect_outcomes<VerifierTask, VerifierTaskCodec>(cases, {.inputs = {Input::Parsed}, .flavour = &kSpecValueFlavour});
+  for (const auto& c : cases) {
+    const std::string wrapped = R"({"implementation": {"kind": "task", "spec": )" + c.text + "}}";
+    EXPECT_EQ(failure_of<VerifierSpec>(Input::Parsed, wrapped, kSpecValueFlavour), c.outcome) << wrapped;
   }
 }
 
@@ -99,8 +98,8 @@ TEST(VerifierSpecTest, BufferedBodyAcceptsVariantIndexes) {
   const auto spec = read_spec_value<VerifierSpec>(Json::parse(
       R"({"implementation": {"spec": {"kind": 0, "id": "a", "operator": "equals", "expected": 1}, "kind": "task"}})"));
   EXPECT_TRUE(std::holds_alternative<AssertionTask>(std::get<VerifierTask>(spec.implementation)));
-  EXPECT_EQ(read_outcome<VerifierSpec>(
-                R"({"implementation": {"spec": {"kind": 7, "id": "a"}, "kind": "task"}})"),
+  EXPECT_EQ(failure_of<VerifierSpec>(Input::Parsed, R"({"implementation": {"spec": {"kind": 7, "id": "a"}, "kind": "task"}})",
+                                     kSpecValueFlavour),
             "invalid value: integer `7`, expected variant index 0 <= i < 2");
 }
 
