@@ -86,7 +86,8 @@ sanitize: $(TEST_EXTRA)
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELK_SANITIZE=ON -DVELK_BUILD_TESTS=ON \
 	  -DVELK_BUILD_CLI=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR)
-	@UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SANITIZE_DIR) --output-on-failure
+	@UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
+	 ctest --test-dir $(SANITIZE_DIR) --output-on-failure
 
 bench: $(BUILD_TOOLS)
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_BENCH=ON -DVELK_BUILD_TESTS=OFF >/dev/null
