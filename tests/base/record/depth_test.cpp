@@ -13,6 +13,7 @@
 #include "base/yaml/emitter.hpp"
 #include "sample_records.hpp"
 #include "support/read_outcome.hpp"
+#include "support/nested_value.hpp"
 
 namespace velk::record::samples {
 namespace {
@@ -61,43 +62,32 @@ TEST(NestingLimits, HeldAndBufferedMembersCountFromTheirPlace) {
   }
 }
 
-// [[[...1...]]] nested `levels` deep, built without recursion.
-Json deep_value(int levels) {
-  Json value = 1;
-  for (int i = 0; i < levels; ++i) {
-    Json outer = Json::array();
-    outer.push_back(std::move(value));
-    value = std::move(outer);
-  }
-  return value;
-}
-
 TEST(NestingLimits, StoredValuesAreWrittenWithinTheLimitCountedFromTheRoot) {
   // The request's object is the first level, its metadata the second.
   Request request;
   request.model = "m";
-  request.metadata = Json{{"k", deep_value(126)}};
+  request.metadata = Json{{"k", velk::testing::nested_arrays(126)}};
   EXPECT_NO_THROW(write_value(request));
   EXPECT_NO_THROW(write_text(request));
   EXPECT_EQ(read_from_value<Request>(write_value(request)), request);
-  request.metadata = Json{{"k", deep_value(127)}};
+  request.metadata = Json{{"k", velk::testing::nested_arrays(127)}};
   EXPECT_THROW(write_value(request), json::ValueTooDeepError);
   EXPECT_THROW(write_indented_text(request), json::ValueTooDeepError);
 }
 
 TEST(NestingLimits, ValuesBuiltInMemoryOfAnyDepth) {
-  const Json deep = deep_value(200000);
+  const Json deep = velk::testing::nested_arrays(200000);
   EXPECT_TRUE(json::nests_deeper_than(deep, json::kMaxValueDepth));
-  EXPECT_FALSE(json::nests_deeper_than(deep_value(128), 128));
-  EXPECT_TRUE(json::nests_deeper_than(deep_value(129), 128));
+  EXPECT_FALSE(json::nests_deeper_than(velk::testing::nested_arrays(128), 128));
+  EXPECT_TRUE(json::nests_deeper_than(velk::testing::nested_arrays(129), 128));
 
   // Copying such a value would itself exhaust the stack: each is built in place.
   Request request;
   request.model = "m";
   request.metadata = Json::object();
-  (*request.metadata)["k"] = deep_value(200000);
+  (*request.metadata)["k"] = velk::testing::nested_arrays(200000);
   Json as_value = Json{{"model", "m"}, {"max_tokens", 1}, {"metadata", Json::object()}};
-  as_value["metadata"]["k"] = deep_value(200000);
+  as_value["metadata"]["k"] = velk::testing::nested_arrays(200000);
   try {
     read_from_value<Request>(as_value);
     ADD_FAILURE() << "read";

@@ -5,7 +5,6 @@
 #include <asio/system_error.hpp>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -16,6 +15,7 @@
 #include "base/runtime/runtime_error.hpp"
 #include "base/runtime/task.hpp"
 #include "base/runtime/trace_scope.hpp"
+#include "support/process_counts.hpp"
 
 namespace velk::runtime {
 namespace {
@@ -30,12 +30,6 @@ TraceContext span_with_trace_state(std::string trace_state) {
   context.trace_flags = 1;
   context.trace_state = std::move(trace_state);
   return make_trace_context(context);
-}
-
-std::size_t thread_count() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
 }
 
 Task<std::thread::id> worker_thread_id() { co_return std::this_thread::get_id(); }
@@ -76,11 +70,11 @@ Task<Clock::duration> sleep_and_measure(std::chrono::milliseconds duration) {
 
 TEST(Runtime, ManyWaitingTasksShareTheWorkersWithoutAThreadEach) {
   Runtime runtime(2);
-  const std::size_t threads_before = thread_count();
+  const std::size_t threads_before = velk::testing::live_thread_count();
   std::vector<Task<Clock::duration>> sleepers;
   for (int i = 0; i < 200; ++i) sleepers.push_back(sleep_and_measure(50ms));
   const auto results = block_on(runtime, run_capped(std::move(sleepers), 200, 10s));
-  EXPECT_EQ(thread_count(), threads_before);
+  EXPECT_EQ(velk::testing::live_thread_count(), threads_before);
   for (const auto& each : results) {
     ASSERT_EQ(each.outcome, RunOutcome::Completed);
     EXPECT_GE(*each.value, 50ms);

@@ -3,33 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "base/runtime/runtime_error.hpp"
+#include "support/process_counts.hpp"
 
 namespace velk::runtime {
 namespace {
 
-std::size_t live_thread_count() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
-
 TEST(RuntimeCell, StartsNoThreadUntilFirstUseThenReusesTheRuntime) {
-  const std::size_t before = live_thread_count();
+  const std::size_t before = velk::testing::live_thread_count();
   RuntimeCell cell([] { return std::make_unique<Runtime>(3); });
   EXPECT_FALSE(cell.is_built());
-  EXPECT_EQ(live_thread_count(), before);
+  EXPECT_EQ(velk::testing::live_thread_count(), before);
   Runtime& first = cell.get();
   EXPECT_TRUE(cell.is_built());
-  EXPECT_EQ(live_thread_count(), before + 3);
+  EXPECT_EQ(velk::testing::live_thread_count(), before + 3);
   EXPECT_EQ(&cell.get(), &first);
-  EXPECT_EQ(live_thread_count(), before + 3);
+  EXPECT_EQ(velk::testing::live_thread_count(), before + 3);
 }
 
 TEST(RuntimeCell, AFailedBuildFailsThatCallAndTheNextCallTriesAgain) {

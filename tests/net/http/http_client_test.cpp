@@ -24,6 +24,7 @@
 #include "net/http/http_error.hpp"
 #include "net/stream/sse_event_parser.hpp"
 #include "support/fake_server.hpp"
+#include "support/process_counts.hpp"
 
 namespace velk::net {
 namespace {
@@ -31,12 +32,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::FakeServer;
-
-std::size_t open_descriptors() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-  return count;
-}
 
 class HttpClientTest : public ::testing::Test {
  protected:
@@ -278,7 +273,7 @@ runtime::Task<std::string> send_and_give_up(HttpClient& client, HttpRequest requ
 }
 
 TEST_F(HttpClientTest, ACancelledExchangeEndsAtOnceAndReleasesItsConnection) {
-  const std::size_t before = open_descriptors();
+  const std::size_t before = velk::testing::open_descriptor_count();
   {
     HttpClient client(*runtime_, trusting_the_fakes());
     secure_->script("GET /stall", Json::array({{{"status", 200}, {"delay", 30}}}));
@@ -288,18 +283,12 @@ TEST_F(HttpClientTest, ACancelledExchangeEndsAtOnceAndReleasesItsConnection) {
     // The stalled connection was dropped with the exchange; the client still works.
     EXPECT_EQ(send(client, get(secure_->url("/json"))).status, 200);
   }
-  EXPECT_EQ(open_descriptors(), before);
-}
-
-std::size_t thread_count() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
+  EXPECT_EQ(velk::testing::open_descriptor_count(), before);
 }
 
 runtime::Task<void> sample_threads(std::atomic<std::size_t>& most) {
   for (;;) {
-    most = std::max(most.load(), thread_count());
+    most = std::max(most.load(), velk::testing::live_thread_count());
     co_await runtime::sleep_for(2ms);
   }
 }
@@ -309,7 +298,7 @@ TEST_F(HttpClientTest, TwoHundredConcurrentExchangesTakeNoThreadEach) {
   Json slow = Json::array();
   for (int i = 0; i < 200; ++i) slow.push_back({{"status", 200}, {"delay", 0.3}, {"body", std::to_string(i)}});
   secure_->script("GET /slow", slow);
-  const std::size_t threads_before = thread_count();
+  const std::size_t threads_before = velk::testing::live_thread_count();
   std::atomic<std::size_t> threads_most{0};
   runtime::TaskHandle sampler = runtime::spawn(*runtime_, sample_threads(threads_most));
   std::vector<runtime::Task<HttpResponse>> exchanges;

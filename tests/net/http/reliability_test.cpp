@@ -15,17 +15,12 @@
 #include "net/http/http_client.hpp"
 #include "net/http/http_error.hpp"
 #include "support/fake_server.hpp"
+#include "support/process_counts.hpp"
 
 namespace velk::net {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::size_t open_descriptor_count() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-  return count;
-}
 
 // One request of the run: its outcome as a short word.
 runtime::Task<std::string> exchange(HttpClient& client, HttpRequest request, bool give_up_early) {
@@ -53,7 +48,7 @@ TEST(HttpReliability, AThousandRequestsWithRandomFaultsLeaveNoDescriptorBehind) 
     request.url = secure.url("/json");
     runtime::block_on(runtime, warm_up.send(std::move(request)));
   }
-  const std::size_t before = open_descriptor_count();
+  const std::size_t before = velk::testing::open_descriptor_count();
   std::map<std::string, int> outcomes;
   {
     HttpClient client(runtime, HttpClientOptions{secure.ca_file()});
@@ -92,13 +87,13 @@ TEST(HttpReliability, AThousandRequestsWithRandomFaultsLeaveNoDescriptorBehind) 
       ++outcomes[*result.value];
     }
   }
-  if (open_descriptor_count() != before) {
+  if (velk::testing::open_descriptor_count() != before) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
       std::error_code ignored;
       ADD_FAILURE() << entry.path() << " -> " << std::filesystem::read_symlink(entry.path(), ignored);
     }
   }
-  EXPECT_EQ(open_descriptor_count(), before);
+  EXPECT_EQ(velk::testing::open_descriptor_count(), before);
   EXPECT_GT(outcomes["status 200"], 500);
   EXPECT_GT(outcomes["status 503"], 50);
   EXPECT_GT(outcomes["cancelled"], 30);

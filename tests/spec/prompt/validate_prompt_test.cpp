@@ -4,6 +4,7 @@
 
 #include "spec/prompt/text_variables.hpp"
 #include "spec/prompt/validate_prompt.hpp"
+#include "support/nested_value.hpp"
 
 namespace velk::spec {
 namespace {
@@ -127,17 +128,6 @@ TEST(TextVariables, PlaceholdersInOrderOfFirstOccurrence) {
             (std::vector<std::string>{"y", "z"}));
 }
 
-// [[...1...]] nested `levels` deep, built without recursion.
-Json nested_arrays(int levels) {
-  Json value = 1;
-  for (int i = 0; i < levels; ++i) {
-    Json outer = Json::array();
-    outer.push_back(std::move(value));
-    value = std::move(outer);
-  }
-  return value;
-}
-
 // The body counts as the member of its request envelope: with the envelope
 // it nests at most 128 levels, like every value read.
 TEST(ValidatePrompt, NativeBodyNestingIsBounded) {
@@ -146,7 +136,7 @@ TEST(ValidatePrompt, NativeBodyNestingIsBounded) {
                                         std::pair{200000, "invalid prompt field body: recursion limit exceeded"}}) {
     SCOPED_TRACE(levels);
     AuthoredPrompt prompt = native("openai", PromptFormat::ChatCompletion, kChatBody);
-    (*prompt.body)["extra"] = nested_arrays(levels);
+    (*prompt.body)["extra"] = velk::testing::nested_arrays(levels);
     EXPECT_EQ(validation_failure(prompt), outcome);
   }
 }
