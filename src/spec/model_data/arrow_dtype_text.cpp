@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "spec/common/unicode_trim.hpp"
+#include "base/text/unicode_space.hpp"
 
 namespace velk::spec {
 namespace {
@@ -78,34 +78,34 @@ bool is_canonical(std::string_view text, int depth);
 bool is_decimal(std::string_view arguments) {
   const auto parts = split_top_level(arguments, ',');
   if (parts.size() != 2) return false;
-  const auto precision = parse_i64(trim_unicode(parts[0]));
-  const auto scale = parse_i64(trim_unicode(parts[1]));
+  const auto precision = parse_i64(text::trim_unicode_space(parts[0]));
+  const auto scale = parse_i64(text::trim_unicode_space(parts[1]));
   return precision && scale && *precision >= 1 && *scale >= 0 && *scale <= *precision;
 }
 
 bool is_fixed_size_list(std::string_view arguments, int depth) {
   const auto parts = split_top_level(arguments, ',');
   if (parts.size() != 2) return false;
-  const auto size = parse_i64(trim_unicode(parts[1]));
-  return size && *size > 0 && is_canonical(trim_unicode(parts[0]), depth);
+  const auto size = parse_i64(text::trim_unicode_space(parts[1]));
+  return size && *size > 0 && is_canonical(text::trim_unicode_space(parts[0]), depth);
 }
 
 bool is_struct(std::string_view arguments, int depth) {
   const auto members = split_top_level(arguments, ',');
   if (members.empty()) return false;
   return std::all_of(members.begin(), members.end(), [&](std::string_view member) {
-    const auto parts = split_top_level(trim_unicode(member), ':');
-    return parts.size() == 2 && is_struct_member_name(trim_unicode(parts[0])) &&
-           is_canonical(trim_unicode(parts[1]), depth);
+    const auto parts = split_top_level(text::trim_unicode_space(member), ':');
+    return parts.size() == 2 && is_struct_member_name(text::trim_unicode_space(parts[0])) &&
+           is_canonical(text::trim_unicode_space(parts[1]), depth);
   });
 }
 
 bool is_dictionary(std::string_view arguments, int depth) {
   const auto parts = split_top_level(arguments, ',');
   if (parts.size() != 2) return false;
-  const auto index = trim_unicode(parts[0]);
+  const auto index = text::trim_unicode_space(parts[0]);
   return std::find(kIndexTypes.begin(), kIndexTypes.end(), index) != kIndexTypes.end() &&
-         is_canonical(trim_unicode(parts[1]), depth);
+         is_canonical(text::trim_unicode_space(parts[1]), depth);
 }
 
 bool is_canonical(std::string_view text, int depth) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "spec/common/unicode_trim.hpp"
+#include "base/text/unicode_space.hpp"
 #include "spec/model_data/arrow_dtype_text.hpp"
 
 namespace velk::spec {
@@ -13,7 +13,7 @@ using namespace model_check;
 
 [[noreturn]] void fail(ModelSpecFailure failure) { throw ModelSpecError(std::move(failure)); }
 
-bool is_blank_text(std::string_view text) { return trim_unicode(text).empty(); }
+bool is_blank_text(std::string_view text) { return text::trim_unicode_space(text).empty(); }
 
 void check_unique_names(const std::vector<FieldSpec>& fields, const char* side) {
   std::set<std::string_view> seen;
@@ -23,7 +23,7 @@ void check_unique_names(const std::vector<FieldSpec>& fields, const char* side) 
 }
 
 void check_field(const FieldSpec& field) {
-  if (field.dtype.empty() || trim_unicode(field.dtype) != field.dtype || !is_canonical_dtype(field.dtype)) {
+  if (field.dtype.empty() || text::trim_unicode_space(field.dtype) != field.dtype || !is_canonical_dtype(field.dtype)) {
     fail(InvalidDtype{field.dtype});
   }
   for (const auto& dim : field.shape) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "spec/prompt/prompt_spec_error.hpp"
-#include "spec/common/unicode_trim.hpp"
+#include "base/text/unicode_space.hpp"
 #include "spec/prompt/media_isolation.hpp"
 #include "spec/prompt/media_placeholders.hpp"
 
@@ -75,7 +75,7 @@ std::optional<std::uint64_t> decoded_base64_length(std::string_view data) {
   return data.size() / 4 * 3 - padding;
 }
 
-bool is_white_space_or_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || is_unicode_white_space(c); }
+bool is_white_space_or_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || text::is_unicode_white_space(c); }
 
 bool has_white_space_or_control(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -7,7 +7,7 @@
 #include "base/error/read_error.hpp"
 #include "base/json/value_depth.hpp"
 #include "base/record/content.hpp"
-#include "spec/common/unicode_trim.hpp"
+#include "base/text/unicode_space.hpp"
 #include "spec/prompt/media_isolation.hpp"
 #include "spec/prompt/output_schema.hpp"
 #include "spec/prompt/portable_conversion.hpp"
@@ -179,7 +179,7 @@ PromptSpec validate_portable(const AuthoredPrompt& authored) {
 }  // namespace
 
 void validate_model_id(std::string_view model) {
-  if (trim_unicode(model).empty()) throw PromptSpecError::prompt_invalid("model", "must be a nonempty provider model id");
+  if (text::trim_unicode_space(model).empty()) throw PromptSpecError::prompt_invalid("model", "must be a nonempty provider model id");
   if (has_control_character(model)) throw PromptSpecError::prompt_invalid("model", "must not contain control characters");
   if (model.find("${") != std::string_view::npos || model.find("{{") != std::string_view::npos) {
     throw PromptSpecError::prompt_invalid(
