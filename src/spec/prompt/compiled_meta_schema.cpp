@@ -144,7 +144,8 @@ class MetaSchemaCompiler {
       node.checks.emplace_back(std::move(check));
     } else if (keyword == "additionalProperties") {
       AdditionalPropertiesCheck check{compile(document, here), {}};
-      for (const auto& [name, member] : schema.value("properties", Json::object()).items()) check.declared.insert(name);
+      const Json declared = schema.value("properties", Json::object());
+      for (const auto& [name, member] : declared.items()) check.declared.insert(name);
       node.checks.emplace_back(std::move(check));
     } else if (keyword == "propertyNames") {
       node.checks.emplace_back(PropertyNamesCheck{compile(document, here)});
