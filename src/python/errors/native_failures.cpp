@@ -12,6 +12,7 @@
 #include "base/time/rfc3339_parse.hpp"
 #include "base/yaml/emitter.hpp"
 #include "drune/provider_name.hpp"
+#include "loader/config_error.hpp"
 #include "net/http/http_error.hpp"
 #include "net/stream/stream_error.hpp"
 #include "python/binding/guard.hpp"
@@ -77,6 +78,8 @@ bool translate_native_failure(const std::exception_ptr& error) {
     raise_utils_error(failure);
   } catch (const spec::PromptSpecError& failure) {
     raise_in_python(spec::spec_error_to_catalogue(failure));
+  } catch (const loader::ConfigError& failure) {
+    raise_in_python(loader::config_error_to_velk_error(failure));
   } catch (const spec::ModelSpecError& failure) {
     raise_in_python(spec::model_spec_error_to_velk_error(failure));
   } catch (const spec::DataSpecError& failure) {

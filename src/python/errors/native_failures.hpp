@@ -13,6 +13,7 @@ namespace velk::python {
 // spec::VelkError                            itself
 // UtilsError                                 its platform error, with its cause
 // spec::PromptSpecError                      spec_error_to_catalogue
+// loader::ConfigError (velk.toml)           config_error_to_velk_error
 // spec::ModelSpecError, spec::DataSpecError  their catalogue conversions
 // spec::GraphError                           graph_error_to_velk_error
 // spec::EvalPlanError                        ZorvTaskDagInvalid
