@@ -9,6 +9,7 @@
 #include "base/fs/fs_error.hpp"
 #include "base/fs/read_file.hpp"
 #include "base/json/json_reader.hpp"
+#include "cards/card_helper.hpp"
 #include "cards/envelope_readers.hpp"
 #include "cards/path_text.hpp"
 #include "cards/single_yaml_document.hpp"
@@ -43,7 +44,7 @@ void fill_when_absent(Json& object, std::string_view member, Json value) {
 // The members an authored prompt card may leave out.
 void fill_prompt_card_defaults(Json& document) {
   if (!document.is_object()) throw prompt_file_validation("prompt card authoring file must be an object");
-  fill_when_absent(document, "apiVersion", "velk/v1");
+  fill_when_absent(document, "apiVersion", kApiVersion);
   fill_when_absent(document, "kind", "Prompt");
   fill_when_absent(document, "metadata", Json::object());
   Json& metadata = document["metadata"];
