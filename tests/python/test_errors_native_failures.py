@@ -52,6 +52,12 @@ FAMILIES = [
     ("origin", "VELK_SPEC_400_VALIDATION", "scheme http is not https", {}),
     ("spec_decode", "VELK_SPEC_400_VALIDATION", "spec decode failed for kind Data: missing field `interface`", {}),
     (
+        "verifier_card_file",
+        "VELK_SPEC_400_VALIDATION",
+        "verifier card file extension is not supported: rules.txt",
+        {},
+    ),
+    (
         "provider_name",
         "VELK_SPEC_400_VALIDATION",
         "provider `Not A Provider` must be a built-in or a lowercase registered name",

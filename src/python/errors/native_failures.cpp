@@ -11,6 +11,7 @@
 #include "base/text/base64.hpp"
 #include "base/time/rfc3339_parse.hpp"
 #include "base/yaml/emitter.hpp"
+#include "cli/verifier_card_file.hpp"
 #include "drune/provider_name.hpp"
 #include "loader/config_error.hpp"
 #include "net/http/http_error.hpp"
@@ -114,6 +115,8 @@ bool translate_native_failure(const std::exception_ptr& error) {
   } catch (const spec::OriginError& failure) {
     raise_in_python(validation(failure.what()));
   } catch (const spec::SpecDecodeError& failure) {
+    raise_in_python(validation(failure.what()));
+  } catch (const cli::VerifierCardFileError& failure) {
     raise_in_python(validation(failure.what()));
   } catch (const drune::ProviderNameError& failure) {
     raise_in_python(validation(failure.what()));
