@@ -8,14 +8,15 @@
 
 #include "loader/velk_toml_reader.hpp"
 #include "support/oracle.hpp"
-#include "support/temp_dir.hpp"
+#include "support/scoped_env.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace velk::loader {
 namespace {
 
 namespace stdfs = std::filesystem;
 using testing::ScopedEnv;
-using testing::TempDir;
+using testing::ScratchDirectory;
 
 // What reading a velk.toml text gives: the error's text form, or "ok".
 std::string toml_outcome(const std::string& text) {
@@ -160,7 +161,7 @@ TEST(VelkTomlSyntax, AcceptsWhatTomllibAccepts) {
 
 class WorkspaceConfigSearch : public ::testing::Test {
  protected:
-  TempDir root_;
+  ScratchDirectory root_;
   ScopedEnv home_{"HOME", std::nullopt};
 };
 
@@ -239,7 +240,7 @@ TEST_F(WorkspaceConfigSearch, LoadWithoutAPathSearchesTheCurrentDirectory) {
 }
 
 TEST(WorkspaceConfigRead, NotUtf8IsAnIoError) {
-  const TempDir dir;
+  const ScratchDirectory dir;
   const stdfs::path file = dir.write("velk.toml", "x = \"\xFF\"\n");
   try {
     read_workspace_config(file);

@@ -21,7 +21,9 @@ class ScratchDirectory {
     if (::mkdtemp(pattern.data()) == nullptr) {
       throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
     }
-    path_ = pattern;
+    // Canonical, so that it compares equal to the paths the code under test
+    // canonicalizes (the temporary directory may be reached through a link).
+    path_ = std::filesystem::canonical(pattern);
   }
   ~ScratchDirectory() {
     std::error_code ignored;
@@ -39,6 +41,14 @@ class ScratchDirectory {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
     return file;
+  }
+
+  // Creates the folder at `name` inside the directory, and those on the way;
+  // gives its path.
+  std::filesystem::path make_dir(const std::filesystem::path& name) const {
+    const std::filesystem::path folder = path_ / name;
+    std::filesystem::create_directories(folder);
+    return folder;
   }
 
  private:
