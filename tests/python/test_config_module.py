@@ -106,3 +106,103 @@ def test_classes_have_no_constructor_and_live_in_velk_config():
     assert VelkConfig.__doc__ == "Python-visible wrapper around `VelkConfig`."
     assert (VelkConfig.load.__text_signature__, VelkConfig.load.__doc__) == ("($cls, path=None)", "Load `velk.toml`.")
     assert ConfigDefaults.__doc__.startswith("Python-visible read-only view of the workspace `[defaults]` table.\n\n")
+
+
+@pytest.fixture
+def configured(tmp_path):
+    file = tmp_path / "velk.toml"
+    file.write_text(
+        '[defaults]\nspace = "shared"\n[defaults.labels]\nteam = "core"\nenv = "dev"\n'
+        '[kind.Model]\nspace = "models"\n[kind.Model.labels]\ntier = "silver"\nteam = "ml"\n'
+    )
+    return VelkConfig.load(file)
+
+
+class KindObject:
+    def __init__(self, name):
+        self.name = name
+
+
+def test_apply_defaults_merges_card_then_kind_then_defaults(configured):
+    metadata = {"name": "churn", "labels": {"tier": "gold"}, "description": 7, 3: "kept"}
+    assert configured.apply_defaults(metadata, "Model") is None
+    assert metadata == {
+        "name": "churn",
+        "labels": {"env": "dev", "team": "ml", "tier": "gold"},
+        "description": 7,
+        3: "kept",
+        "space": "models",
+    }
+    assert list(metadata["labels"]) == ["env", "team", "tier"]
+    assert "annotations" not in metadata
+
+
+def test_apply_defaults_keeps_an_own_space_and_takes_kind_objects(configured):
+    metadata = {"name": "churn", "space": "mine"}
+    configured.apply_defaults(metadata=metadata, kind=KindObject("Model"))
+    assert metadata["space"] == "mine"
+    external = {"name": "outside"}
+    configured.apply_defaults(external, "External")
+    assert external == {"name": "outside", "space": "shared", "labels": {"env": "dev", "team": "core"}}
+
+
+@pytest.mark.parametrize(
+    "metadata, kind, message",
+    [
+        ({"name": "churn"}, "model", "unknown CardKind: model"),
+        ({}, "model", "unknown CardKind: model"),
+        ({"title": "x"}, "Model", "metadata dict is missing required key `name`"),
+        ({"name": None}, "Model", "metadata dict invalid: invalid type: null, expected a string"),
+        ({"name": "ab"}, "Model", "metadata dict invalid: identifier must match [a-z][a-z0-9_-]{2,63}"),
+        ({"name": "churn", "labels": None}, "Model", "metadata dict invalid: invalid type: null, expected a map"),
+        ({"name": "churn", "labels": {"team": 1}}, "Model",
+         "metadata dict invalid: invalid type: integer `1`, expected a string"),
+        ({"name": "churn", "annotations": {"note": "a" * 4097}}, "Model",
+         "metadata dict invalid: annotation value must be at most 4096 characters"),
+        ({"name": "churn", "bump": "pre"}, "Model",
+         "metadata dict invalid: invalid type: unit variant, expected struct variant"),
+        ({"name": "churn", "bump": {"pre": {}}}, "Model", "metadata dict invalid: missing field `identifier`"),
+        ({"name": "churn", "bump": {"major": None, "minor": None}}, "Model",
+         "metadata dict invalid: invalid value: map, expected map with a single key"),
+        ({"name": "churn", "bump": "huge"}, "Model",
+         "metadata dict invalid: unknown variant `huge`, expected one of `major`, `minor`, `patch`, `pre`, `build`, "
+         "`pre_build`"),
+        ({"name": "churn", "origin": {"repo": "r", "commit": "abc123"}}, "Model",
+         "metadata dict invalid: origin commit `abc123` must be 7-40 lowercase hex characters"),
+        ({"name": "churn", "uid": "0190d6b4-7c1a-4b2e-8f3a-1c2d3e4f5a6b"}, "Model",
+         "metadata dict invalid: identifier must be a UUIDv7"),
+        ({"name": "churn", "version": 1.2}, "Model",
+         'metadata dict invalid: invalid type: floating point `1.2`, expected a semver triple pin (e.g. "1.4.2") '
+         'or bare partial scope (e.g. "1", "1.0")'),
+    ],
+)
+def test_apply_defaults_refusals_leave_the_dict_alone(configured, metadata, kind, message):
+    before = dict(metadata)
+    error = raised(lambda: configured.apply_defaults(metadata, kind))
+    assert (error.code, error.message) == ("VELK_CFG_400_SCHEMA_MISMATCH", message)
+    assert error.details == {"path": "<metadata-dict>", "schema_message": message}
+    assert metadata == before
+
+
+@pytest.mark.parametrize(
+    "metadata",
+    [
+        {"name": "churn", "annotations": {"note": "é" * 4096}},
+        {"name": "churn", "bump": "minor"},
+        {"name": "churn", "bump": {"minor": None}},
+        {"name": "churn", "bump": {"pre": {"identifier": "rc.1"}}},
+        {"name": "churn", "origin": ["", "abcdef0"]},
+        {"name": "churn", "uid": "{0190D6B4-7C1A-7B2E-8F3A-1C2D3E4F5A6B}", "version": "1.0"},
+    ],
+)
+def test_apply_defaults_accepts_and_never_rewrites_checked_members(configured, metadata):
+    kept = {key: value for key, value in metadata.items() if key not in ("space", "labels", "annotations")}
+    configured.apply_defaults(metadata, "Model")
+    assert {key: metadata[key] for key in kept} == kept
+
+
+def test_apply_defaults_argument_and_python_errors(configured):
+    with pytest.raises(TypeError, match="argument 'metadata'"):
+        configured.apply_defaults([("name", "churn")], "Model")
+    error = raised(lambda: configured.apply_defaults({"name": "churn"}, object()))
+    assert "name" in error.message
