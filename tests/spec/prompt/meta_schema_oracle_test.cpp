@@ -21,7 +21,11 @@ namespace {
 // format checker, which this check leaves out.
 constexpr const char* kMetaSchemaOracle = R"(
 import json, sys
-import jsonschema
+try:
+    import jsonschema
+except ImportError:
+    print("missing")
+    sys.exit(0)
 classes = {
     "4": jsonschema.Draft4Validator, "6": jsonschema.Draft6Validator, "7": jsonschema.Draft7Validator,
     "2019-09": jsonschema.Draft201909Validator, "2020-12": jsonschema.Draft202012Validator,
@@ -199,6 +203,7 @@ TEST(MetaSchemaOracle, AgreesWithJsonschemaOnEveryDraft) {
     inputs.push_back(json::compact_json_text(Json{{"draft", c.draft.name}, {"schema", c.schema_text}}));
   }
   const std::vector<std::string> lines = velk::testing::run_python(kMetaSchemaOracle, inputs);
+  if (lines.size() == 1 && lines[0] == "missing") GTEST_SKIP() << "the Python package jsonschema is not installed";
   ASSERT_GE(lines.size(), cases.size());
   int invalid = 0;
   for (std::size_t i = 0; i < cases.size(); ++i) {
