@@ -1,6 +1,13 @@
 #include "loader/workspace_config.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 
 #include "base/fs/fs_error.hpp"
@@ -23,6 +30,13 @@ std::optional<stdfs::path> canonical_home() {
   return canonical;
 }
 
+// The permission bits in octal, as "0664".
+std::string config_file_mode_text(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
 bool exists_following_links(const stdfs::path& path) {
   std::error_code error;
   const stdfs::file_status status = stdfs::status(path, error);
@@ -35,13 +49,40 @@ bool is_regular_file_following_links(const stdfs::path& path) {
   return !error && stdfs::is_regular_file(status);
 }
 
+// A velk.toml decides the space and labels of every card registered from
+// its workspace, so only one that nobody but its reader (or root) could have
+// written is read: owned by the current user or root, and writable neither
+// by its group nor by others.
+void check_config_file_owner(const struct stat& status, const stdfs::path& path) {
+  if (status.st_uid != ::geteuid() && status.st_uid != 0) {
+    throw ConfigError::io("refusing to read a velk.toml owned by another user (uid " +
+                              std::to_string(status.st_uid) + ")",
+                          path);
+  }
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    throw ConfigError::io("refusing to read a velk.toml that other users can write (mode " +
+                              config_file_mode_text(status.st_mode) + ")",
+                          path);
+  }
+}
+
 std::string read_config_text(const stdfs::path& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) throw ConfigError::io(velk::fs::os_error_text(errno), path);
   std::string text;
   try {
-    text = velk::fs::read_file(path);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) throw ConfigError::io(velk::fs::os_error_text(errno), path);
+    check_config_file_owner(status, path);
+    text = velk::fs::read_open_file(descriptor, path);
   } catch (const velk::fs::FsError& error) {
+    ::close(descriptor);
     throw ConfigError::io(error.what(), path);
+  } catch (...) {
+    ::close(descriptor);
+    throw;
   }
+  ::close(descriptor);
   if (!text::is_valid_utf8(text)) throw ConfigError::io("stream did not contain valid UTF-8", path);
   return text;
 }

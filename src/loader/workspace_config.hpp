@@ -42,7 +42,11 @@ inline constexpr const char* kWorkspaceConfigFileName = "velk.toml";
 // Throws ConfigError (Io) when `start` cannot be canonicalized.
 std::optional<std::filesystem::path> find_workspace_config(const std::filesystem::path& start);
 
-// Reads and checks one velk.toml. Throws ConfigError.
+// Reads and checks one velk.toml. A file owned by another user than the
+// current one or root, or writable by its group or by others, is refused
+// unread (Io: "refusing to read a velk.toml owned by another user (uid N)",
+// "refusing to read a velk.toml that other users can write (mode 0666)").
+// Throws ConfigError.
 VelkConfig read_workspace_config(const std::filesystem::path& path);
 
 // With a path: reads that file, which must be a regular file ("file not

@@ -9,24 +9,32 @@
 
 namespace velk::fs {
 
-std::string read_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw FsError::from_errno(errno, path);
+std::string read_open_file(int descriptor, const std::filesystem::path& path) {
   std::string content;
   char buffer[8192];
   while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(descriptor, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int error_number = errno;
-      ::close(fd);
-      throw FsError::from_errno(error_number, path);
+      throw FsError::from_errno(errno, path);
     }
     if (n == 0) break;
     content.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return content;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw FsError::from_errno(errno, path);
+  try {
+    std::string content = read_open_file(fd, path);
+    ::close(fd);
+    return content;
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
 }
 
 }  // namespace velk::fs

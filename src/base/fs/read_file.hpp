@@ -9,4 +9,8 @@ namespace velk::fs {
 // system's error (opening a directory fails too).
 std::string read_file(const std::filesystem::path& path);
 
+// The rest of the content of a file already open for reading, which stays
+// open. Throws FsError naming `path`.
+std::string read_open_file(int descriptor, const std::filesystem::path& path);
+
 }  // namespace velk::fs

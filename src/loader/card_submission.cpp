@@ -1,0 +1,73 @@
+#include "loader/card_submission.hpp"
+
+#include <utility>
+
+#include "base/json/value_depth.hpp"
+#include "base/record/record.hpp"
+#include "spec/graph/spec_walk.hpp"
+#include "spec/prompt/prompt_card_spec.hpp"
+
+namespace velk::loader {
+namespace {
+
+LoaderDiagnostic reference_diagnostic(spec::VelkErrorKind kind, std::string message, Json details,
+                                      const LoadedCard& card) {
+  return diagnostic_from_error(spec::VelkError(kind, std::move(message), std::move(details)), card.source_path);
+}
+
+// The spec as the JSON value of its kind's record.
+Json spec_json_value(const spec::CardSpec& card_spec) {
+  return std::visit(
+      [](const auto& kind_spec) -> Json {
+        using KindSpec = std::decay_t<decltype(kind_spec)>;
+        if constexpr (std::is_same_v<KindSpec, spec::PromptSpec>) {
+          return record::write_value<spec::PromptSpec, spec::InlinePromptCodec>(kind_spec);
+        } else {
+          return record::write_value(kind_spec);
+        }
+      },
+      static_cast<const spec::CardSpec::variant&>(card_spec));
+}
+
+}  // namespace
+
+void check_card_references(const LoadedCard& card, LoaderDiagnostics& diagnostics) {
+  spec::visit_spec_refs(card.spec, [&](const spec::SpecRefHolder& holder) {
+    using Form = spec::SpecRefHolder::Form;
+    if (holder.form == Form::Inline) return;
+    if (holder.form == Form::Path) {
+      Json details = Json::object();
+      details["field"] = holder.label;
+      diagnostics.push_back(reference_diagnostic(spec::VelkErrorKind::RegistryUnresolvedPathRef,
+                                                 "unresolved path reference at " + holder.label, std::move(details),
+                                                 card));
+    } else if (holder.card.uid) {
+      diagnostics.push_back(reference_diagnostic(spec::VelkErrorKind::LoaderInvalidEnvelope,
+                                                 "reference at " + holder.label + " must omit server-managed uid",
+                                                 Json(), card));
+    } else if (!holder.card.space) {
+      diagnostics.push_back(reference_diagnostic(spec::VelkErrorKind::LoaderInvalidEnvelope,
+                                                 "reference has no resolved space at " + holder.label, Json(), card));
+    }
+  });
+}
+
+CardSubmission to_card_submission(const LoadedCard& card) {
+  CardSubmission submission;
+  try {
+    submission.spec = spec_json_value(card.spec);
+  } catch (const json::ValueTooDeepError& failure) {
+    throw LoaderFailure(diagnostic_from_error(
+        spec::VelkError(spec::VelkErrorKind::LoaderInvalidEnvelope,
+                        "Unable to serialize " + std::string(spec::card_kind_name(card.kind)) + " spec: " +
+                            failure.what()),
+        card.source_path));
+  }
+  submission.metadata = card.metadata;
+  submission.api_version = card.api_version;
+  submission.artifacts = card.artifacts;
+  submission.kind = card.kind;
+  return submission;
+}
+
+}  // namespace velk::loader

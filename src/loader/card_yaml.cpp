@@ -1,0 +1,165 @@
+#include "loader/card_yaml.hpp"
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "base/json/float_text.hpp"
+#include "base/json/key_hash.hpp"
+#include "base/record/messages.hpp"
+#include "base/text/debug.hpp"
+#include "base/yaml/scalar.hpp"
+#include "base/yaml/yaml_error.hpp"
+
+namespace velk::loader {
+namespace {
+
+using yaml::Node;
+using yaml::ScalarValue;
+
+// Mappings up to this size are searched for a repeated key pair by pair;
+// larger ones through a hashed set, so that a hostile mapping stays linear.
+constexpr std::size_t kPairwiseKeys = 16;
+
+// Where a node stands, rendered only when a failure names it.
+struct DocumentPlace {
+  const DocumentPlace* parent = nullptr;
+  const std::string* key = nullptr;
+  std::size_t index = 0;
+
+  std::string path() const {
+    if (parent == nullptr) return {};
+    const std::string above = parent->path();
+    return key != nullptr ? yaml::child_path(above, *key) : yaml::element_path(above, index);
+  }
+};
+
+ScalarValue typed_scalar(const Node& scalar, const DocumentPlace& place) {
+  try {
+    return yaml::resolve_scalar(scalar);
+  } catch (const yaml::YamlError& error) {
+    throw yaml::YamlError(error.message(), scalar.mark, place.path());
+  }
+}
+
+void append_counted(std::string& out, std::string_view text) {
+  out += std::to_string(text.size());
+  out += ':';
+  out += text;
+}
+
+// A text that two keys share exactly when they are equal nodes.
+void append_key_identity(std::string& out, const Node& node) {
+  if (node.has_local_tag()) {
+    out += '!';
+    append_counted(out, node.tag);
+  }
+  if (node.is_sequence()) {
+    out += '[';
+    out += std::to_string(node.items.size());
+    for (const Node& item : node.items) append_key_identity(out, item);
+    return;
+  }
+  if (node.is_mapping()) {
+    out += '{';
+    out += std::to_string(node.entries.size());
+    for (const auto& entry : node.entries) {
+      append_key_identity(out, entry.key);
+      append_key_identity(out, entry.value);
+    }
+    return;
+  }
+  const ScalarValue value = yaml::resolve_scalar(node);
+  switch (value.kind) {
+    case ScalarValue::Kind::kNull: out += 'n'; return;
+    case ScalarValue::Kind::kBoolean: out += value.boolean ? "b1" : "b0"; return;
+    case ScalarValue::Kind::kUnsigned: out += 'u' + std::to_string(value.unsigned_value) + ';'; return;
+    case ScalarValue::Kind::kSigned: out += 's' + std::to_string(value.signed_value) + ';'; return;
+    case ScalarValue::Kind::kFloat: out += 'f' + json::f64_found_text(value.float_value) + ';'; return;
+    case ScalarValue::Kind::kWideInteger: out += 'w' + value.text + ';'; return;
+    case ScalarValue::Kind::kText: out += 't'; append_counted(out, value.text); return;
+  }
+}
+
+std::string key_identity(const Node& key) {
+  std::string out;
+  append_key_identity(out, key);
+  return out;
+}
+
+std::string duplicate_key_message(const Node& key) {
+  if (key.has_local_tag() || !key.is_scalar()) return "duplicate entry in YAML map";
+  const ScalarValue value = yaml::resolve_scalar(key);
+  switch (value.kind) {
+    case ScalarValue::Kind::kNull: return "duplicate entry with null key";
+    case ScalarValue::Kind::kBoolean: return value.boolean ? "duplicate entry with key `true`" : "duplicate entry with key `false`";
+    case ScalarValue::Kind::kUnsigned: return "duplicate entry with key " + std::to_string(value.unsigned_value);
+    case ScalarValue::Kind::kSigned: return "duplicate entry with key " + std::to_string(value.signed_value);
+    case ScalarValue::Kind::kFloat: return "duplicate entry with key " + json::f64_found_text(value.float_value);
+    case ScalarValue::Kind::kWideInteger:
+    case ScalarValue::Kind::kText: break;
+  }
+  return "duplicate entry with key " + text::debug_quoted(value.text);
+}
+
+// The first key that repeats an earlier one, or nullptr.
+const Node* repeated_key(const Node& mapping) {
+  const std::size_t count = mapping.entries.size();
+  std::vector<std::string> identities;
+  identities.reserve(count);
+  for (const auto& entry : mapping.entries) identities.push_back(key_identity(entry.key));
+  if (count <= kPairwiseKeys) {
+    for (std::size_t i = 1; i < count; ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (identities[i] == identities[j]) return &mapping.entries[i].key;
+      }
+    }
+    return nullptr;
+  }
+  std::unordered_set<std::string_view, json::NameHash, std::equal_to<>> seen;
+  seen.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!seen.insert(identities[i]).second) return &mapping.entries[i].key;
+  }
+  return nullptr;
+}
+
+void check_node(const Node& node, const DocumentPlace& place) {
+  if (node.is_scalar()) {
+    const ScalarValue value = typed_scalar(node, place);
+    if (value.kind == ScalarValue::Kind::kWideInteger) {
+      const bool negative = value.text.front() == '-';
+      const std::string found = "integer `" + value.text + (negative ? "` as i128" : "` as u128");
+      throw yaml::YamlError(record::invalid_type(found, "any YAML value"), node.mark, place.path());
+    }
+    return;
+  }
+  if (node.is_sequence()) {
+    for (std::size_t i = 0; i < node.items.size(); ++i) check_node(node.items[i], DocumentPlace{&place, nullptr, i});
+    return;
+  }
+  for (std::size_t i = 0; i < node.entries.size(); ++i) {
+    const auto& entry = node.entries[i];
+    check_node(entry.key, place);
+    const std::string* key = entry.key.is_scalar() ? &entry.key.text : nullptr;
+    check_node(entry.value, DocumentPlace{&place, key, i});
+  }
+  if (const Node* repeated = repeated_key(node)) {
+    throw yaml::YamlError(duplicate_key_message(*repeated), node.mark, place.path());
+  }
+}
+
+}  // namespace
+
+void check_card_document(const Node& root) { check_node(root, DocumentPlace{}); }
+
+LoaderDiagnostic yaml_error_diagnostic(const ReadError& failure, std::filesystem::path card_path) {
+  std::optional<DiagnosticLocation> location;
+  if (failure.position()) location = DiagnosticLocation{failure.position()->line, failure.position()->column};
+  return diagnostic_from_error(spec::VelkError(spec::VelkErrorKind::LoaderYamlSyntax, failure.what()),
+                               std::move(card_path), location);
+}
+
+}  // namespace velk::loader

@@ -1,0 +1,290 @@
+#include "loader/workspace_loader.hpp"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <system_error>
+#include <tuple>
+#include <utility>
+#include <variant>
+
+#include "loader/card_file.hpp"
+#include "loader/drift_checks.hpp"
+#include "loader/parallel_reads.hpp"
+#include "loader/path_references.hpp"
+#include "loader/submission_order.hpp"
+#include "loader/workspace_config.hpp"
+#include "loader/workspace_paths.hpp"
+#include "spec/card/verification_refs.hpp"
+#include "spec/graph/verification_bindings.hpp"
+
+namespace velk::loader {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+LoaderDiagnostic envelope_error(std::string message, stdfs::path path) {
+  return diagnostic_from_error(spec::VelkError(spec::VelkErrorKind::LoaderInvalidEnvelope, std::move(message)),
+                               std::move(path));
+}
+
+bool is_card_file_name(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  const std::string_view extension = std::string_view(name).substr(dot + 1);
+  return extension == "yml" || extension == "yaml";
+}
+
+bool is_directory_following_links(const stdfs::path& path) {
+  std::error_code error;
+  return stdfs::is_directory(stdfs::status(path, error)) && !error;
+}
+
+// Where the search for velk.toml starts, and the root when none is found.
+stdfs::path entry_directory(const stdfs::path& entry) {
+  if (is_directory_following_links(entry) || !entry.has_parent_path()) return entry;
+  return entry.parent_path();
+}
+
+VelkConfig workspace_config_from(const stdfs::path& start) {
+  try {
+    const std::optional<stdfs::path> found = find_workspace_config(start);
+    return found ? read_workspace_config(*found) : VelkConfig{};
+  } catch (const ConfigError& error) {
+    throw LoaderFailure(
+        diagnostic_from_error(spec::VelkError(spec::VelkErrorKind::LoaderConfigLoadFailed, error.what()), start));
+  }
+}
+
+// The card files the entry names, in reading order.
+std::vector<stdfs::path> card_files_of(const stdfs::path& entry, const stdfs::path& root) {
+  std::error_code error;
+  const stdfs::file_status status = stdfs::status(entry, error);
+  if (!error && stdfs::is_regular_file(status)) return {entry};
+  if (!error && stdfs::is_directory(status)) {
+    std::vector<stdfs::path> files;
+    collect_card_files(entry, root, files);
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  throw LoaderFailure(diagnostic_from_error(
+      spec::VelkError(spec::VelkErrorKind::LoaderIo, "loader entry is neither a file nor a directory"), entry));
+}
+
+// Reads every file, on the reader threads; gives the cards of all files in
+// file order, or throws the diagnostics of every file that failed.
+std::vector<LoadedCard> read_card_files(const std::vector<stdfs::path>& files, const stdfs::path& root,
+                                        std::size_t reader_threads) {
+  std::vector<std::variant<std::vector<LoadedCard>, LoaderDiagnostics>> outcomes(files.size());
+  run_indexed(files.size(), reader_threads, [&](std::size_t i) {
+    try {
+      outcomes[i] = read_card_file(files[i], root);
+    } catch (LoaderFailure& failure) {
+      outcomes[i] = failure.take_diagnostics();
+    }
+  });
+  std::vector<LoadedCard> cards;
+  LoaderDiagnostics diagnostics;
+  for (auto& outcome : outcomes) {
+    if (auto* failed = std::get_if<LoaderDiagnostics>(&outcome)) {
+      for (LoaderDiagnostic& diagnostic : *failed) diagnostics.push_back(std::move(diagnostic));
+    } else {
+      for (LoadedCard& card : std::get<std::vector<LoadedCard>>(outcome)) cards.push_back(std::move(card));
+    }
+  }
+  if (!diagnostics.empty()) throw LoaderFailure(std::move(diagnostics));
+  return cards;
+}
+
+// The reference a path reference to each workspace file stands for. A file
+// that holds several cards stands for none of them: a reference to it is
+// refused when the file is read again.
+PathIndex workspace_path_index(const std::vector<LoadedCard>& cards) {
+  std::map<stdfs::path, std::size_t> cards_per_file;
+  for (const LoadedCard& card : cards) ++cards_per_file[card.source_path];
+  PathIndex index;
+  for (const LoadedCard& card : cards) {
+    if (cards_per_file[card.source_path] != 1) continue;
+    try {
+      index.emplace(card.source_path, card_ref_of_loaded_card(card));
+    } catch (const LoaderFailure&) {
+      // Reported only when a path reference names the card.
+    }
+  }
+  return index;
+}
+
+// Resolves the path references of every card, appending the cards they
+// lead to (and visiting those in turn).
+void resolve_path_references(std::vector<LoadedCard>& cards, const stdfs::path& root, const VelkConfig& config,
+                             LoaderDiagnostics& diagnostics) {
+  PathIndex index = workspace_path_index(cards);
+  ResolutionState state{root, config, index, diagnostics};
+  std::set<stdfs::path> files;
+  for (const LoadedCard& card : cards) files.insert(card.source_path);
+  std::vector<std::size_t> depths(cards.size(), 0);
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    std::vector<LoadedCard> cards_read;
+    {
+      VisitedCard visited{cards[i].source_path, cards[i].metadata.space, depths[i], {}};
+      resolve_card_references(state, visited, cards[i]);
+      cards_read = std::move(visited.cards_read);
+    }
+    for (LoadedCard& card : cards_read) {
+      if (!files.insert(card.source_path).second) continue;
+      cards.push_back(std::move(card));
+      depths.push_back(depths[i] + 1);
+    }
+  }
+}
+
+void check_identities(const std::vector<LoadedCard>& cards, LoaderDiagnostics& diagnostics) {
+  using Identity = std::tuple<spec::CardKind, std::optional<std::string>, std::string, std::optional<std::string>>;
+  std::map<Identity, const LoadedCard*> seen;
+  for (const LoadedCard& card : cards) {
+    const cards::Metadata& metadata = card.metadata;
+    std::optional<std::string> space;
+    if (metadata.space) space = metadata.space->text();
+    std::optional<std::string> version;
+    if (metadata.version) version = metadata.version->text;
+    const auto [first, added] = seen.emplace(Identity{card.kind, space, metadata.name.text(), version}, &card);
+    if (added) continue;
+    diagnostics.push_back(envelope_error("duplicate card identity for " + space.value_or("<missing-space>") + "/" +
+                                             std::string(spec::card_kind_name(card.kind)) + "/" +
+                                             metadata.name.text() + " (first authored at " +
+                                             first->second->source_path.string() + ")",
+                                         card.source_path));
+  }
+}
+
+void check_composition(const LoadedCard& card, LoaderDiagnostics& diagnostics) {
+  const std::vector<spec::VerificationRefs> listing = spec::collect_verification_refs(card.spec);
+  for (const spec::VelkError& finding : spec::check_verification_bindings(spec::binding_locations(listing))) {
+    diagnostics.push_back(diagnostic_from_error(finding, card.source_path));
+  }
+}
+
+void check_cards(const std::vector<LoadedCard>& cards, LoaderDiagnostics& diagnostics) {
+  for (const LoadedCard& card : cards) {
+    check_composition(card, diagnostics);
+    if (std::optional<LoaderDiagnostic> drift = check_drift_verifier(card)) diagnostics.push_back(std::move(*drift));
+    check_card_references(card, diagnostics);
+  }
+}
+
+void check_artifacts_alone(const std::vector<LoadedCard>& cards, LoaderDiagnostics& diagnostics) {
+  if (cards.size() == 1) return;
+  for (const LoadedCard& card : cards) {
+    if (card.artifacts.empty()) continue;
+    Json details = Json::object();
+    details["artifact_count"] = card.artifacts.size();
+    details["submission_count"] = cards.size();
+    diagnostics.push_back(diagnostic_from_error(
+        spec::VelkError(spec::VelkErrorKind::RegistryHeavyArtifactNotSoleSubmission,
+                        "a submission with artifacts must be loaded alone", std::move(details)),
+        card.source_path));
+  }
+}
+
+// An earlier artifact path equal to `path`, or naming a directory that
+// holds it, or held in the directory `path` names.
+const std::pair<const std::string, stdfs::path>* conflicting_path(const std::map<std::string, stdfs::path>& earlier,
+                                                                  const std::string& path) {
+  if (const auto equal = earlier.find(path); equal != earlier.end()) return &*equal;
+  for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    if (const auto holder = earlier.find(path.substr(0, slash)); holder != earlier.end()) return &*holder;
+  }
+  const std::string directory = path + "/";
+  if (const auto held = earlier.lower_bound(directory);
+      held != earlier.end() && held->first.compare(0, directory.size(), directory) == 0) {
+    return &*held;
+  }
+  return nullptr;
+}
+
+void check_artifact_paths(const std::vector<LoadedCard>& cards, LoaderDiagnostics& diagnostics) {
+  std::map<std::string, stdfs::path> earlier;
+  for (const LoadedCard& card : cards) {
+    for (const ArtifactManifestEntry& artifact : card.artifacts) {
+      const std::string& path = artifact.relative_path;
+      if (const auto* conflict = conflicting_path(earlier, path)) {
+        diagnostics.push_back(envelope_error("duplicate artifact path " + path + " conflicts with " +
+                                                 conflict->first + " (first authored at " +
+                                                 conflict->second.string() + ")",
+                                             card.source_path));
+      }
+      earlier.insert_or_assign(path, card.source_path);
+    }
+  }
+}
+
+// The submissions in submission order, or nothing after the diagnostic.
+std::optional<std::vector<WorkspaceEntry>> ordered_entries(const std::vector<LoadedCard>& cards,
+                                                           LoaderDiagnostics& diagnostics) {
+  if (cards.empty()) {
+    diagnostics.push_back(envelope_error("Cannot order an empty card tree", kLoaderPath));
+    return std::nullopt;
+  }
+  try {
+    std::vector<CardSubmission> submissions;
+    submissions.reserve(cards.size());
+    for (const LoadedCard& card : cards) submissions.push_back(to_card_submission(card));
+    std::vector<WorkspaceEntry> entries;
+    entries.reserve(cards.size());
+    for (const std::size_t position : order_submissions(submissions, cards)) {
+      entries.push_back({std::move(submissions[position]), cards[position].source_path});
+    }
+    return entries;
+  } catch (LoaderFailure& failure) {
+    for (LoaderDiagnostic& diagnostic : failure.take_diagnostics()) diagnostics.push_back(std::move(diagnostic));
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void collect_card_files(const stdfs::path& directory, const stdfs::path& root, std::vector<stdfs::path>& files) {
+  std::error_code error;
+  stdfs::directory_iterator entries(directory, error);
+  if (error) throw LoaderFailure(io_diagnostic(error.value(), directory));
+  for (; entries != stdfs::directory_iterator(); entries.increment(error)) {
+    if (error) throw LoaderFailure(io_diagnostic(error.value(), directory));
+    const stdfs::path& path = entries->path();
+    const stdfs::file_status status = entries->symlink_status(error);
+    if (error) throw LoaderFailure(io_diagnostic(error.value(), path));
+    if (stdfs::is_directory(status)) {
+      collect_card_files(path, root, files);
+    } else if (is_card_file_name(path.filename().string())) {
+      files.push_back(canonicalize_within_workspace(root, path, path));
+    }
+  }
+  if (error) throw LoaderFailure(io_diagnostic(error.value(), directory));
+}
+
+CardWorkspace load_card_workspace(const stdfs::path& entry, std::size_t reader_threads) {
+  std::error_code error;
+  const stdfs::path canonical_entry = stdfs::canonical(entry, error);
+  if (error) throw LoaderFailure(io_diagnostic(error.value(), entry));
+
+  const stdfs::path start = entry_directory(canonical_entry);
+  const VelkConfig config = workspace_config_from(start);
+  const stdfs::path root = canonicalize_root(config.source_path ? config.source_path->parent_path() : start);
+
+  std::vector<LoadedCard> cards = read_card_files(card_files_of(canonical_entry, root), root, reader_threads);
+
+  LoaderDiagnostics diagnostics;
+  for (LoadedCard& card : cards) apply_defaults_and_fallback_space(card, config);
+  resolve_path_references(cards, root, config, diagnostics);
+  check_identities(cards, diagnostics);
+  check_cards(cards, diagnostics);
+  check_artifacts_alone(cards, diagnostics);
+  check_artifact_paths(cards, diagnostics);
+  std::optional<std::vector<WorkspaceEntry>> entries = ordered_entries(cards, diagnostics);
+
+  if (has_error(diagnostics)) throw LoaderFailure(std::move(diagnostics));
+  return CardWorkspace{std::move(*entries), std::move(diagnostics), root};
+}
+
+}  // namespace velk::loader

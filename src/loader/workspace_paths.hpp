@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "loader/loader_diagnostic.hpp"
+
+namespace velk::loader {
+
+// Every path the loader follows from a card file (a walked card file, a
+// path reference, a !file target, a declared artifact) must lie inside the
+// canonical workspace root, symbolic links included. The functions that
+// give a path throw LoaderFailure with one diagnostic instead.
+
+// Whether `path` lies inside `root`, component by component: the root's
+// components are a leading run of the path's (the root itself is inside;
+// reports-old is not inside reports). Both are taken as they are.
+bool lies_within(const std::filesystem::path& root, const std::filesystem::path& path);
+
+// VELK_LOADER_400_PATH_ESCAPE "path reference escapes workspace", details
+// {"reason": "outside_workspace"}, for `reported`.
+LoaderDiagnostic path_escape_diagnostic(std::filesystem::path reported);
+
+// The canonical form of a path (symbolic links, "." and ".." resolved by the
+// file system; the path must exist). VELK_LOADER_400_IO for the path.
+std::filesystem::path canonicalize_root(const std::filesystem::path& path);
+
+// The canonical form of `path`, which must lie inside the canonical `root`.
+// Failures name `reported`: VELK_LOADER_400_IO when the path cannot be made
+// canonical, the path escape when it lies outside.
+std::filesystem::path canonicalize_within_workspace(const std::filesystem::path& root,
+                                                    const std::filesystem::path& reported,
+                                                    const std::filesystem::path& path);
+
+// The canonical path that `text`, written in `card_file`, names: relative
+// to the card file's directory, joined lexically ("." and empty components
+// skipped, ".." dropping one component), inside the root before and after
+// symbolic links are resolved. Failures name the card file: the path escape
+// for an absolute text or one that leaves the root, VELK_LOADER_400_INVALID_ENVELOPE
+// "Cannot resolve parent directory" for a card file without a parent,
+// VELK_LOADER_400_IO when the parent or the target cannot be made canonical.
+std::filesystem::path resolve_workspace_path(const std::filesystem::path& root,
+                                             const std::filesystem::path& card_file, std::string_view text);
+
+}  // namespace velk::loader
