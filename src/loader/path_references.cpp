@@ -19,10 +19,10 @@ void append_all(LoaderDiagnostics& into, LoaderFailure& failure) {
 }
 
 // The canonical file a path text names, or nothing after its diagnostic.
-std::optional<stdfs::path> target_of(ResolutionState& state, const VisitedCard& visited, const std::string& text) {
+std::optional<stdfs::path> target_of(ResolutionState& state, VisitedCard& visited, const std::string& text) {
   if (!text.empty() && text.front() == '/') {
     std::error_code error;
-    stdfs::path target = stdfs::canonical(text, error);
+    stdfs::path target = canonical_path(text, error);
     if (error) {
       state.diagnostics.push_back(io_diagnostic(error.value(), visited.file));
       return std::nullopt;
@@ -36,7 +36,12 @@ std::optional<stdfs::path> target_of(ResolutionState& state, const VisitedCard& 
     return target;
   }
   try {
-    return resolve_workspace_path(state.root, visited.file, text);
+    if (!visited.directory) visited.directory = card_file_directory(visited.file);
+    stdfs::path joined = join_within_workspace(state.root, *visited.directory, text, visited.file);
+    // A card file of the load is known by its canonical path, which no
+    // link leads away from.
+    if (state.path_index.contains(joined.native())) return joined;
+    return canonicalize_within_workspace(state.root, visited.file, joined);
   } catch (LoaderFailure& failure) {
     append_all(state.diagnostics, failure);
     return std::nullopt;
@@ -47,7 +52,7 @@ std::optional<stdfs::path> target_of(ResolutionState& state, const VisitedCard& 
 // the index does not know it yet; nothing after its diagnostics.
 std::optional<spec::CardRef> card_at(ResolutionState& state, VisitedCard& visited, const stdfs::path& target,
                                      const std::string& text) {
-  if (const auto known = state.path_index.find(target); known != state.path_index.end()) return known->second;
+  if (const auto known = state.path_index.find(target.native()); known != state.path_index.end()) return known->second;
   std::vector<LoadedCard> cards;
   try {
     cards = read_card_file(target, state.root);
@@ -71,7 +76,7 @@ std::optional<spec::CardRef> card_at(ResolutionState& state, VisitedCard& visite
     append_all(state.diagnostics, failure);
     return std::nullopt;
   }
-  state.path_index.emplace(target, ref);
+  state.path_index.emplace(target.native(), ref);
   visited.cards_read.push_back(std::move(card));
   return ref;
 }

@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <map>
+#include <functional>
+#include <string>
+#include <unordered_map>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "base/json/key_hash.hpp"
 #include "loader/card_file.hpp"
 #include "loader/loader_diagnostic.hpp"
 #include "loader/reference_sites.hpp"
@@ -33,9 +36,9 @@ void apply_defaults_and_fallback_space(LoadedCard& card, const VelkConfig& confi
 // exact pin.
 spec::CardRef card_ref_of_loaded_card(const LoadedCard& card);
 
-// Card references by canonical card-file path; paths compare component by
-// component.
-using PathIndex = std::map<std::filesystem::path, spec::CardRef>;
+// Card references by canonical card-file path (canonical paths are equal
+// exactly when their texts are).
+using PathIndex = std::unordered_map<std::string, spec::CardRef, json::NameHash, std::equal_to<>>;
 
 // What the resolution of one load shares across every card.
 struct ResolutionState {
@@ -47,10 +50,13 @@ struct ResolutionState {
 
 // The card whose sites are being resolved, and the cards read while it is.
 struct VisitedCard {
+  // Canonical.
   const std::filesystem::path& file;
   std::optional<spec::SpaceName> space;
   std::size_t depth = 0;
   std::vector<LoadedCard> cards_read;
+  // The file's canonical directory, once a relative path needed it.
+  std::optional<std::filesystem::path> directory;
 };
 
 // Resolves one reference site of the visited card. A card reference without

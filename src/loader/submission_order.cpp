@@ -1,8 +1,12 @@
 #include "loader/submission_order.hpp"
 
+#include <map>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
+#include "loader/parallel_reads.hpp"
 #include "spec/graph/card_graph_builder.hpp"
 #include "spec/graph/card_key.hpp"
 #include "spec/graph/card_submission.hpp"
@@ -19,10 +23,22 @@ spec::SubmissionVersion graph_version(const std::optional<cards::VersionPin>& ve
   return spec::PartialVersion{version->text};
 }
 
+// Whether the Service composition reads a card: a Service's components and
+// bindings, an Agent's bindings, whether a Verifier is bound. It reads
+// nothing of the other kinds.
+bool takes_part_in_composition(spec::CardKind kind) {
+  return kind == spec::CardKind::Service || kind == spec::CardKind::Agent || kind == spec::CardKind::Verifier;
+}
+
+// The card as the graph sees it. The graph reads the references of every
+// card from its typed spec (listed_in_advance); the JSON spec is carried only
+// where the Service composition reads it. Every spec has decoded already:
+// it was read from the card file, and written from what was read.
 spec::CardSubmission graph_submission(const CardSubmission& submission) {
   const cards::Metadata& metadata = submission.metadata;
+  Json spec = takes_part_in_composition(submission.kind) ? submission.spec : Json();
   return {submission.kind, metadata.name, graph_version(metadata.version), metadata.space, metadata.uid,
-          submission.spec};
+          std::move(spec)};
 }
 
 // The position of the first node with the identity, the uid aside.
@@ -45,19 +61,49 @@ const spec::CardRef* failure_subject(const spec::GraphError& error) {
 }
 
 std::vector<std::size_t> positions_of(const std::vector<spec::CardRef>& order, const std::vector<spec::CardRef>& nodes) {
+  std::map<spec::CardKey, std::size_t> first_position;
+  for (std::size_t i = 0; i < nodes.size(); ++i) first_position.emplace(spec::card_key(nodes[i]), i);
   std::vector<std::size_t> positions;
   positions.reserve(order.size());
   for (const spec::CardRef& identity : order) {
-    const std::optional<std::size_t> position = node_position(nodes, identity);
-    if (!position) {
+    const auto position = first_position.find(spec::card_key(identity));
+    if (position == first_position.end()) {
       throw LoaderFailure(diagnostic_from_error(
           spec::VelkError(spec::VelkErrorKind::LoaderInvalidEnvelope,
                           "Shared graph returned an unknown card: " + identity.name.text()),
           kLoaderPath));
     }
-    positions.push_back(*position);
+    positions.push_back(position->second);
   }
   return positions;
+}
+
+// The graph's walker over the cards' own specs: their reference holders are
+// listed beforehand, on up to `threads` threads, and found by the spec the
+// graph hands over (one per card, in card order).
+spec::SpecRefWalker listed_in_advance(const std::vector<spec::CardSubmission>& prepared,
+                                      const std::vector<LoadedCard>& cards, std::size_t threads) {
+  auto listed = std::make_shared<std::vector<std::vector<spec::SpecRefHolder>>>(cards.size());
+  run_indexed(cards.size(), threads, [&](std::size_t i) { (*listed)[i] = spec::spec_ref_holders(cards[i].spec); });
+  auto position = std::make_shared<std::unordered_map<const Json*, std::size_t>>();
+  for (std::size_t i = 0; i < prepared.size(); ++i) position->emplace(&prepared[i].spec, i);
+  return [listed, position](spec::CardKind kind, const Json& spec) {
+    const auto found = position->find(&spec);
+    if (found == position->end()) return spec::decode_and_list_spec_refs(kind, spec);
+    return std::move((*listed)[found->second]);
+  };
+}
+
+// The submissions the Service composition is about: Services, Agents and
+// Verifiers, in card order.
+std::vector<spec::CardSubmission> composition_members(const std::vector<spec::CardSubmission>& prepared) {
+  std::vector<spec::CardSubmission> members;
+  for (const spec::CardSubmission& submission : prepared) {
+    if (takes_part_in_composition(submission.kind)) {
+      members.push_back(submission);
+    }
+  }
+  return members;
 }
 
 }  // namespace
@@ -73,7 +119,7 @@ LoaderDiagnostic graph_error_diagnostic(const spec::GraphError& error, const std
 }
 
 std::vector<std::size_t> order_submissions(const std::vector<CardSubmission>& submissions,
-                                           const std::vector<LoadedCard>& cards) {
+                                           const std::vector<LoadedCard>& cards, std::size_t threads) {
   std::vector<spec::CardSubmission> prepared;
   spec::CardGraph graph;
   try {
@@ -81,7 +127,7 @@ std::vector<std::size_t> order_submissions(const std::vector<CardSubmission>& su
     listed.reserve(submissions.size());
     for (const CardSubmission& submission : submissions) listed.push_back(graph_submission(submission));
     prepared = spec::prepare_graph_submissions(listed);
-    graph = spec::collect_card_graph(prepared, spec::decode_and_list_spec_refs);
+    graph = spec::collect_card_graph(prepared, listed_in_advance(prepared, cards, threads));
   } catch (const spec::GraphError& error) {
     throw LoaderFailure(graph_error_diagnostic(error, cards, nullptr));
   }
@@ -89,7 +135,7 @@ std::vector<std::size_t> order_submissions(const std::vector<CardSubmission>& su
   try {
     spec::CardGraph ordered = spec::order_topologically(graph.nodes, graph.edges);
     const spec::CardRef root = spec::select_root(ordered);
-    spec::check_service_composition(prepared, root);
+    spec::check_service_composition(composition_members(prepared), root);
     return positions_of(spec::place_root_last(std::move(ordered)).nodes, nodes);
   } catch (const spec::GraphError& error) {
     throw LoaderFailure(graph_error_diagnostic(error, cards, &nodes));

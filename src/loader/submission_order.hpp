@@ -16,10 +16,11 @@ namespace velk::loader {
 // after the cards it references, ready cards by identity (kind, space,
 // name, version), the bundle's root last. Runs the card graph's operations
 // in turn: prepare, build the graph, order it, select the root, check the
-// Service composition, place the root last. Throws LoaderFailure with one
-// diagnostic for the first failure (graph_error_diagnostic).
+// Service composition, place the root last. The specs are decoded for the
+// graph on up to `threads` threads (0: one per core). Throws LoaderFailure
+// with one diagnostic for the first failure (graph_error_diagnostic).
 std::vector<std::size_t> order_submissions(const std::vector<CardSubmission>& submissions,
-                                           const std::vector<LoadedCard>& cards);
+                                           const std::vector<LoadedCard>& cards, std::size_t threads = 0);
 
 // The diagnostic of a graph failure: its code and details (a cycle, a
 // Service component of a peer-only kind, an unbound Verifier peer; every

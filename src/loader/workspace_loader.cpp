@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -85,7 +86,12 @@ std::vector<LoadedCard> read_card_files(const std::vector<stdfs::path>& files, c
       outcomes[i] = failure.take_diagnostics();
     }
   });
+  std::size_t count = 0;
+  for (const auto& outcome : outcomes) {
+    if (const auto* read = std::get_if<std::vector<LoadedCard>>(&outcome)) count += read->size();
+  }
   std::vector<LoadedCard> cards;
+  cards.reserve(count);
   LoaderDiagnostics diagnostics;
   for (auto& outcome : outcomes) {
     if (auto* failed = std::get_if<LoaderDiagnostics>(&outcome)) {
@@ -102,13 +108,13 @@ std::vector<LoadedCard> read_card_files(const std::vector<stdfs::path>& files, c
 // that holds several cards stands for none of them: a reference to it is
 // refused when the file is read again.
 PathIndex workspace_path_index(const std::vector<LoadedCard>& cards) {
-  std::map<stdfs::path, std::size_t> cards_per_file;
-  for (const LoadedCard& card : cards) ++cards_per_file[card.source_path];
+  std::unordered_map<std::string, std::size_t, json::NameHash, std::equal_to<>> cards_per_file;
+  for (const LoadedCard& card : cards) ++cards_per_file[card.source_path.native()];
   PathIndex index;
   for (const LoadedCard& card : cards) {
-    if (cards_per_file[card.source_path] != 1) continue;
+    if (cards_per_file[card.source_path.native()] != 1) continue;
     try {
-      index.emplace(card.source_path, card_ref_of_loaded_card(card));
+      index.emplace(card.source_path.native(), card_ref_of_loaded_card(card));
     } catch (const LoaderFailure&) {
       // Reported only when a path reference names the card.
     }
@@ -122,18 +128,18 @@ void resolve_path_references(std::vector<LoadedCard>& cards, const stdfs::path& 
                              LoaderDiagnostics& diagnostics) {
   PathIndex index = workspace_path_index(cards);
   ResolutionState state{root, config, index, diagnostics};
-  std::set<stdfs::path> files;
-  for (const LoadedCard& card : cards) files.insert(card.source_path);
+  std::unordered_set<std::string, json::NameHash, std::equal_to<>> files;
+  for (const LoadedCard& card : cards) files.insert(card.source_path.native());
   std::vector<std::size_t> depths(cards.size(), 0);
   for (std::size_t i = 0; i < cards.size(); ++i) {
     std::vector<LoadedCard> cards_read;
     {
-      VisitedCard visited{cards[i].source_path, cards[i].metadata.space, depths[i], {}};
+      VisitedCard visited{cards[i].source_path, cards[i].metadata.space, depths[i], {}, std::nullopt};
       resolve_card_references(state, visited, cards[i]);
       cards_read = std::move(visited.cards_read);
     }
     for (LoadedCard& card : cards_read) {
-      if (!files.insert(card.source_path).second) continue;
+      if (!files.insert(card.source_path.native()).second) continue;
       cards.push_back(std::move(card));
       depths.push_back(depths[i] + 1);
     }
@@ -221,19 +227,20 @@ void check_artifact_paths(const std::vector<LoadedCard>& cards, LoaderDiagnostic
 }
 
 // The submissions in submission order, or nothing after the diagnostic.
-std::optional<std::vector<WorkspaceEntry>> ordered_entries(const std::vector<LoadedCard>& cards,
+// The cards are converted on up to `threads` threads; the first card that
+// cannot be converted ends the stage.
+std::optional<std::vector<WorkspaceEntry>> ordered_entries(const std::vector<LoadedCard>& cards, std::size_t threads,
                                                            LoaderDiagnostics& diagnostics) {
   if (cards.empty()) {
     diagnostics.push_back(envelope_error("Cannot order an empty card tree", kLoaderPath));
     return std::nullopt;
   }
   try {
-    std::vector<CardSubmission> submissions;
-    submissions.reserve(cards.size());
-    for (const LoadedCard& card : cards) submissions.push_back(to_card_submission(card));
+    std::vector<CardSubmission> submissions(cards.size());
+      run_indexed(cards.size(), threads, [&](std::size_t i) { submissions[i] = to_card_submission(cards[i]); });
     std::vector<WorkspaceEntry> entries;
     entries.reserve(cards.size());
-    for (const std::size_t position : order_submissions(submissions, cards)) {
+    for (const std::size_t position : order_submissions(submissions, cards, threads)) {
       entries.push_back({std::move(submissions[position]), cards[position].source_path});
     }
     return entries;
@@ -252,12 +259,15 @@ void collect_card_files(const stdfs::path& directory, const stdfs::path& root, s
   for (; entries != stdfs::directory_iterator(); entries.increment(error)) {
     if (error) throw LoaderFailure(io_diagnostic(error.value(), directory));
     const stdfs::path& path = entries->path();
-    const stdfs::file_status status = entries->symlink_status(error);
+    // The type as the directory listing gives it, without following a link.
+    const bool link = entries->is_symlink(error);
+    const bool subdirectory = !error && !link && entries->is_directory(error);
     if (error) throw LoaderFailure(io_diagnostic(error.value(), path));
-    if (stdfs::is_directory(status)) {
+    if (subdirectory) {
       collect_card_files(path, root, files);
     } else if (is_card_file_name(path.filename().string())) {
-      files.push_back(canonicalize_within_workspace(root, path, path));
+      // Below a canonical directory, only a link can lead elsewhere.
+      files.push_back(link ? canonicalize_within_workspace(root, path, path) : path);
     }
   }
   if (error) throw LoaderFailure(io_diagnostic(error.value(), directory));
@@ -265,7 +275,7 @@ void collect_card_files(const stdfs::path& directory, const stdfs::path& root, s
 
 CardWorkspace load_card_workspace(const stdfs::path& entry, std::size_t reader_threads) {
   std::error_code error;
-  const stdfs::path canonical_entry = stdfs::canonical(entry, error);
+  const stdfs::path canonical_entry = canonical_path(entry, error);
   if (error) throw LoaderFailure(io_diagnostic(error.value(), entry));
 
   const stdfs::path start = entry_directory(canonical_entry);
@@ -281,7 +291,7 @@ CardWorkspace load_card_workspace(const stdfs::path& entry, std::size_t reader_t
   check_cards(cards, diagnostics);
   check_artifacts_alone(cards, diagnostics);
   check_artifact_paths(cards, diagnostics);
-  std::optional<std::vector<WorkspaceEntry>> entries = ordered_entries(cards, diagnostics);
+  std::optional<std::vector<WorkspaceEntry>> entries = ordered_entries(cards, reader_threads, diagnostics);
 
   if (has_error(diagnostics)) throw LoaderFailure(std::move(diagnostics));
   return CardWorkspace{std::move(*entries), std::move(diagnostics), root};

@@ -55,7 +55,8 @@ struct CardWorkspace {
 // the later stages all run and add theirs.
 CardWorkspace load_card_workspace(const std::filesystem::path& entry, std::size_t reader_threads = 0);
 
-// Appends the canonical path of every card file under `directory`, depth
+// Appends the canonical path of every card file under `directory` (canonical,
+// inside the canonical `root`), depth
 // first in the order the file system lists entries: hidden entries
 // included, symbolic links never followed as directories, a file (or link)
 // whose name ends in ".yml" or ".yaml" exactly (not ".YML", not the whole

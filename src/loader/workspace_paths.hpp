@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "loader/loader_diagnostic.hpp"
 
@@ -16,6 +17,11 @@ namespace velk::loader {
 // components are a leading run of the path's (the root itself is inside;
 // reports-old is not inside reports). Both are taken as they are.
 bool lies_within(const std::filesystem::path& root, const std::filesystem::path& path);
+
+// The canonical form of an existing path: absolute, with symbolic links,
+// "." and ".." resolved by the file system. Sets `error` (the operating
+// system's error number) when it cannot be made canonical.
+std::filesystem::path canonical_path(const std::filesystem::path& path, std::error_code& error);
 
 // VELK_LOADER_400_PATH_ESCAPE "path reference escapes workspace", details
 // {"reason": "outside_workspace"}, for `reported`.
@@ -32,13 +38,24 @@ std::filesystem::path canonicalize_within_workspace(const std::filesystem::path&
                                                     const std::filesystem::path& reported,
                                                     const std::filesystem::path& path);
 
+// The canonical directory of a card file. Failures name the card file:
+// VELK_LOADER_400_INVALID_ENVELOPE "Cannot resolve parent directory" for a
+// path without a parent, VELK_LOADER_400_IO when it cannot be made canonical.
+std::filesystem::path card_file_directory(const std::filesystem::path& card_file);
+
+// The path `text` names from the canonical `directory`, joined lexically
+// ("." and empty components skipped, ".." dropping one component), which
+// must lie inside `root` (the path escape naming `reported` otherwise). The
+// file system is not touched.
+std::filesystem::path join_within_workspace(const std::filesystem::path& root, const std::filesystem::path& directory,
+                                            std::string_view text, const std::filesystem::path& reported);
+
 // The canonical path that `text`, written in `card_file`, names: relative
-// to the card file's directory, joined lexically ("." and empty components
-// skipped, ".." dropping one component), inside the root before and after
-// symbolic links are resolved. Failures name the card file: the path escape
-// for an absolute text or one that leaves the root, VELK_LOADER_400_INVALID_ENVELOPE
-// "Cannot resolve parent directory" for a card file without a parent,
-// VELK_LOADER_400_IO when the parent or the target cannot be made canonical.
+// to the card file's directory (card_file_directory), joined lexically
+// inside the root (join_within_workspace), inside the root once symbolic
+// links are resolved (canonicalize_within_workspace). Failures name the card
+// file: the path escape for an absolute text or one that leaves the root,
+// and those of the three steps.
 std::filesystem::path resolve_workspace_path(const std::filesystem::path& root,
                                              const std::filesystem::path& card_file, std::string_view text);
 

@@ -26,6 +26,14 @@ bool attempt(const record::Content& input, const record::Flavour& flavour, Read&
   }
 }
 
+// Whether a buffered value is an object, or an array.
+bool ref_input_is_object(const record::Content& input) {
+  return std::holds_alternative<record::Content::Entries>(input.value());
+}
+bool ref_input_is_array(const record::Content& input) {
+  return std::holds_alternative<record::Content::Sequence>(input.value());
+}
+
 }  // namespace
 
 const CardRef* named_card(const Ref& ref) noexcept {
@@ -43,11 +51,15 @@ SiblingRef read_sibling_ref(record::Source& source) {
 
 namespace ref_forms {
 
+// A text (a path, the common form) is neither a card reference nor a
+// sibling: it is refused without an attempt.
 bool try_card_ref(const record::Content& input, const record::Flavour& flavour, CardRef& out) {
+  if (!ref_input_is_object(input) && !ref_input_is_array(input)) return false;
   return attempt(input, flavour, [&](record::Source& source) { out = record::Codec<CardRef>::read(source); });
 }
 
 bool try_sibling(const record::Content& input, const record::Flavour& flavour, SiblingRef& out) {
+  if (!ref_input_is_object(input)) return false;
   return attempt(input, flavour, [&](record::Source& source) { out = read_sibling_ref(source); });
 }
 
