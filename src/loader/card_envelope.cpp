@@ -67,6 +67,17 @@ struct NullAsEmptyMappingCodec {
 
 using ArtifactEntryCodec = NullAsEmptyMappingCodec<record::Codec<ArtifactManifestEntry>>;
 
+// A byte count: a negative integer is a wrong value, not a wrong type.
+struct ByteCountCodec {
+  static std::uint64_t read(Source& source) {
+    if (source.peek() == record::Kind::Signed) {
+      source.fail_here(record::invalid_value(record::found_signed(source.take_signed()), "u64"));
+    }
+    return record::Codec<std::uint64_t>::read(source);
+  }
+  static void write(record::Sink& sink, std::uint64_t count) { record::Codec<std::uint64_t>::write(sink, count); }
+};
+
 // The artifacts list: null is the empty list.
 struct ArtifactListCodec {
   using List = record::ListCodec<ArtifactEntryCodec>;
@@ -100,7 +111,8 @@ const record::RecordSpec& describe(record::Tag<ArtifactManifestEntry>) {
                                    required<&ArtifactManifestEntry::relative_path, spec::ArtifactPathCodec>(
                                        "relative_path"),
                                    optional<&ArtifactManifestEntry::sha256>("sha256"),
-                                   optional<&ArtifactManifestEntry::size_bytes>("size_bytes"),
+                                   optional<&ArtifactManifestEntry::size_bytes, OptionalCodec<ByteCountCodec>>(
+                                       "size_bytes"),
                                    optional<&ArtifactManifestEntry::content_type>("content_type"),
                                });
   return spec;

@@ -230,9 +230,15 @@ Json YamlSource::json_of(const Node& node, const std::string& path) {
     for (std::size_t i = 0; i < node.entries.size(); ++i) {
       const yaml::MappingEntry& entry = node.entries[i];
       if (entry.key.cut) fail_with_document_failure();
+      const char* expected = i == 0 ? "a string key" : "a string";
       if (!entry.key.is_scalar()) {
-        const char* expected = i == 0 ? "a string key" : "a string";
         throw YamlError(invalid_type(collection_found(entry.key), expected), entry.key.mark, path);
+      }
+      if (scalars_ == YamlScalars::TypedFirst) {
+        const ScalarValue key = typed(entry.key, path);
+        if (key.kind != ScalarValue::Kind::kText) {
+          throw YamlError(invalid_type(found_of(key, flavour()), expected), entry.key.mark, path);
+        }
       }
       value[entry.key.text] = json_of(entry.value, yaml::child_path(path, entry.key.text));
     }

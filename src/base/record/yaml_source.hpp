@@ -17,7 +17,8 @@ enum class YamlScalars {
   // scalar mapping key.
   AsWritten,
   // Plain scalars are typed by YAML's rules before they are read, keys
-  // included: a plain 1.4 is a number and is refused where a text is asked.
+  // included: a plain 1.4 is a number and is refused where a text is asked,
+  // and a plain 1 as a key of a value held whole (JSON keys are texts).
   TypedFirst,
 };
 

@@ -277,6 +277,9 @@ TEST(YamlSource, TypedFirstTypesPlainScalarsBeforeReading) {
       {"name: n\nlabels: {tier: 1}", "labels.tier: invalid type: integer `1`, expected a string at line 2 column 16"},
       {"name: n\n1: x\n", "invalid type: integer `1`, expected field identifier at line 2 column 1"},
       {"name: n\nstate: 1", "state: invalid type: integer `1`, expected string or map at line 2 column 8"},
+      // The keys of a value held whole are texts, as JSON keys are.
+      {"name: n\nspec: {1: x}", "spec: invalid type: integer `1`, expected a string key at line 2 column 8"},
+      {"name: n\nspec: {a: x, true: y}", "spec: invalid type: boolean `true`, expected a string at line 2 column 14"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(yaml_failure<Entry>(c.text, typed), c.what) << c.text;
