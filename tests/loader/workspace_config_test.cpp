@@ -1,6 +1,7 @@
 #include "loader/workspace_config.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -249,6 +250,39 @@ TEST(WorkspaceConfigRead, NotUtf8IsAnIoError) {
     EXPECT_EQ(error.kind(), ConfigError::Kind::Io);
     EXPECT_EQ(error.message(), "stream did not contain valid UTF-8");
   }
+}
+
+// What reading a velk.toml of that mode and owner gives: "read" or the
+// error's text.
+std::string read_with(const stdfs::path& file, mode_t mode) {
+  ::chmod(file.c_str(), mode);
+  try {
+    read_workspace_config(file);
+    return "read";
+  } catch (const ConfigError& error) {
+    EXPECT_EQ(error.kind(), ConfigError::Kind::Io);
+    return error.what();
+  }
+}
+
+TEST(WorkspaceConfigRead, OnlyAFileNoOtherUserCouldHaveWrittenIsRead) {
+  const ScratchDirectory dir;
+  const stdfs::path file = dir.write("velk.toml", "[defaults]\nspace = \"team\"\n");
+  const std::string at = "io error at " + file.string() + ": ";
+  EXPECT_EQ(read_with(file, 0644), "read");
+  EXPECT_EQ(read_with(file, 0600), "read");
+  EXPECT_EQ(read_with(file, 0664), at + "refusing to read a velk.toml that other users can write (mode 0664)");
+  EXPECT_EQ(read_with(file, 0646), at + "refusing to read a velk.toml that other users can write (mode 0646)");
+  // A link is judged by the file it leads to.
+  const stdfs::path link = dir.path() / "link.toml";
+  stdfs::create_symlink(file, link);
+  EXPECT_EQ(read_with(file, 0666), at + "refusing to read a velk.toml that other users can write (mode 0666)");
+  ::chmod(file.c_str(), 0644);
+  EXPECT_NO_THROW(read_workspace_config(link));
+
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs the superuser";
+  ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  EXPECT_EQ(read_with(file, 0644), at + "refusing to read a velk.toml owned by another user (uid 65534)");
 }
 
 TEST(ConfigErrorConversion, CodesMessagesAndDetails) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "card_fixtures.hpp"
+#include "file_access.hpp"
 #include "support/scoped_env.hpp"
 #include "support/scratch_directory.hpp"
 
@@ -152,6 +154,16 @@ TEST_F(WorkspaceLoad, ABrokenVelkTomlEndsTheLoadBeforeAnyCardIsRead) {
   EXPECT_FALSE(diagnostics[0].details);
 }
 
+TEST_F(WorkspaceLoad, AVelkTomlOthersCanWriteIsNotRead) {
+  const stdfs::path config = dir_.write("velk.toml", "[defaults]\nspace = \"theirs\"\n");
+  ::chmod(config.c_str(), 0666);
+  dir_.write("rules.yml", policy_card("rules", "1.0.0", ""));
+  EXPECT_EQ(diagnostic_lines(load_failure(dir_.path())),
+            Lines{"VELK_LOADER_400_CONFIG_LOAD_FAILED | io error at " + config.string() +
+                  ": refusing to read a velk.toml that other users can write (mode 0666) | " +
+                  dir_.path().filename().string()});
+}
+
 TEST_F(WorkspaceLoad, ALinkOutOfTheWorkspaceFailsTheWalk) {
   const ScratchDirectory outside;
   const stdfs::path target = outside.write("card.yml", policy_card("rules"));
@@ -200,6 +212,71 @@ TEST_F(WorkspaceLoad, DuplicateIdentitiesAndVersions) {
   dir_.write("b.yml", data_card("rows", "1.0.1"));
   dir_.write("c.yml", model_card("mod", {"a.yml", "b.yml"}));
   EXPECT_EQ(loaded_names(load_success(dir_.path())), (Lines{"rows", "rows", "mod"}));
+}
+
+TEST_F(WorkspaceLoad, AnUnreadableFileIsAnIoFailureOfThatFile) {
+  testing::open_to_everyone(dir_.path());
+  dir_.write("a.yml", policy_card("rules"));
+  const stdfs::path locked = dir_.write("b.yml", policy_card("other"));
+  ::chmod(locked.c_str(), 0);
+  const testing::WithoutFileAccessOverride unprivileged;
+  EXPECT_EQ(diagnostic_lines(load_failure(dir_.path())),
+            Lines{"VELK_LOADER_400_IO | Permission denied (os error 13) | b.yml"});
+}
+
+TEST_F(WorkspaceLoad, AnAbsolutePathAdvisoryTravelsWithASuccessfulLoad) {
+  dir_.write("cards/data.yml", data_card("rows"));
+  dir_.write("cards/model.yml", model_card("churn", {(dir_.path() / "cards/data.yml").string()}));
+  const CardWorkspace workspace = load_success(dir_.path() / "cards/model.yml");
+  ASSERT_EQ(workspace.diagnostics.size(), 1U);
+  EXPECT_TRUE(workspace.diagnostics[0].advisory);
+  EXPECT_EQ(workspace.diagnostics[0].details, Json({{"absolute", true}}));
+  EXPECT_EQ(loaded_names(workspace), (Lines{"rows", "churn"}));
+  EXPECT_EQ(workspace.entries[0].path, dir_.path() / "cards/data.yml");
+}
+
+// A tree of projects as teams keep them: a Service over Models, each over
+// the Data cards of its folder, some by path and some by sibling reference.
+void write_project_tree(const ScratchDirectory& dir, int projects, int data_cards) {
+  std::string components;
+  for (int p = 0; p < projects; ++p) {
+    const std::string folder = "projects/p" + std::to_string(p) + "/";
+    std::vector<std::string> refs;
+    for (int d = 0; d < data_cards; ++d) {
+      const std::string name = "rows-" + std::to_string(p) + "-" + std::to_string(d);
+      dir.write(folder + "data/" + name + ".yaml", data_card(name, "1." + std::to_string(d) + ".0"));
+      refs.push_back(d % 3 == 0 ? fixtures::sibling_yaml("Data", name, "1." + std::to_string(d) + ".0")
+                                : "data/" + name + ".yaml");
+    }
+    dir.write(folder + "model.yml", model_card("model-" + std::to_string(p), refs));
+    components += "    - {alias: m" + std::to_string(p) + ", ref: " + folder + "model.yml}\n";
+  }
+  dir.write("service.yml", "kind: Service\nmetadata: {name: scoring, version: '1.0.0'}\nspec:\n  components:\n" +
+                               components);
+}
+
+TEST_F(WorkspaceLoad, TheResultDoesNotDependOnTheNumberOfReaderThreads) {
+  write_project_tree(dir_, 12, 15);
+  const CardWorkspace alone = load_success(dir_.path(), 1);
+  ASSERT_EQ(alone.entries.size(), 12U * 15U + 12U + 1U);
+  EXPECT_EQ(alone.entries.back().submission.metadata.name.text(), "scoring");
+  for (const std::size_t threads : {2U, 5U, 0U}) EXPECT_EQ(load_success(dir_.path(), threads), alone) << threads;
+
+  // Failures too: every diagnostic, in the same order.
+  dir_.write("projects/p3/data/broken.yml", "kind: [\n");
+  dir_.write("projects/p7/data/rows-7-2.yaml", "kind: Widget\n");
+  dir_.write("projects/p9/data/rows-9-4.yaml", data_card("ab"));
+  const auto failure_with = [&](std::size_t threads) {
+    try {
+      load_card_workspace(dir_.path(), threads);
+    } catch (const LoaderFailure& failure) {
+      return failure.diagnostics();
+    }
+    return LoaderDiagnostics{};
+  };
+  const LoaderDiagnostics expected = failure_with(1);
+  EXPECT_EQ(expected.size(), 3U);
+  EXPECT_EQ(failure_with(0), expected);
 }
 
 }  // namespace
