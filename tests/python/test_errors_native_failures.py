@@ -19,6 +19,23 @@ FAMILIES = [
         "`name` may not be defaulted; remove from table `[defaults]`",
         {"table": "[defaults]"},
     ),
+    (
+        "loader",
+        "VELK_LOADER_400_INVALID_ENVELOPE",
+        "load failed with 1 diagnostic(s)",
+        {
+            "diagnostics": [
+                {
+                    "code": "VELK_LOADER_400_IO",
+                    "status": 400,
+                    "severity": "error",
+                    "path": "/w/card.yml",
+                    "message": "[VELK_LOADER_400_IO] No such file or directory (os error 2)",
+                    "remediation": "Check file permissions and that all referenced files exist.",
+                }
+            ]
+        },
+    ),
     ("model_spec", "VELK_MODEL_400_MISSING_SIGNATURE", "signature.inputs must be non-empty", {"side": "inputs"}),
     ("data_spec", "VELK_DATA_400_VALIDATION", "SqlMeta requires non-empty sql.queries", {"reason": "SqlQueriesEmpty"}),
     ("graph", "VELK_LOADER_400_INVALID_ENVELOPE", "empty submission set", {"graph_error": "empty submission set"}),

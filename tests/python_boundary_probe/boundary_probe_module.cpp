@@ -23,6 +23,7 @@
 #include "base/yaml/emitter.hpp"
 #include "drune/provider_name.hpp"
 #include "loader/config_error.hpp"
+#include "loader/loader_diagnostic.hpp"
 #include "net/http/http_error.hpp"
 #include "net/stream/stream_error.hpp"
 #include "base/record/record.hpp"
@@ -84,6 +85,7 @@ Ref raise_native_failure(std::string family) {
   using namespace velk::spec;
   if (family == "prompt_spec") throw PromptSpecError::missing_variable("topic");
   if (family == "config") throw loader::ConfigError::name_default_rejected("[defaults]");
+  if (family == "loader") throw loader::LoaderFailure(loader::io_diagnostic(ENOENT, "/w/card.yml"));
   if (family == "model_spec") throw ModelSpecError(model_check::InputsEmpty{});
   if (family == "data_spec") throw DataSpecError(data_check::SqlQueriesEmpty{});
   if (family == "graph") throw GraphError::empty_submission_set();

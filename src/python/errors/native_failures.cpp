@@ -14,6 +14,7 @@
 #include "cli/verifier_card_file.hpp"
 #include "drune/provider_name.hpp"
 #include "loader/config_error.hpp"
+#include "loader/loader_diagnostic.hpp"
 #include "net/http/http_error.hpp"
 #include "net/stream/stream_error.hpp"
 #include "python/binding/guard.hpp"
@@ -81,6 +82,8 @@ bool translate_native_failure(const std::exception_ptr& error) {
     raise_in_python(spec::spec_error_to_catalogue(failure));
   } catch (const loader::ConfigError& failure) {
     raise_in_python(loader::config_error_to_velk_error(failure));
+  } catch (const loader::LoaderFailure& failure) {
+    raise_in_python(loader::diagnostics_to_error(failure.diagnostics()));
   } catch (const spec::ModelSpecError& failure) {
     raise_in_python(spec::model_spec_error_to_velk_error(failure));
   } catch (const spec::DataSpecError& failure) {
