@@ -38,6 +38,21 @@ bool is_card_file_name(const std::string& name) {
   return extension == "yml" || extension == "yaml";
 }
 
+// Ascending path order, component by component, each component as bytes
+// ("a/b.yml" before "a.yml"), for canonical paths: the texts compared byte by
+// byte with the separator below every other byte.
+bool precedes_in_path_order(const stdfs::path& left, const stdfs::path& right) {
+  const std::string& a = left.native();
+  const std::string& b = right.native();
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (a[i] == b[i]) continue;
+    const auto rank = [](char c) { return c == '/' ? 0 : static_cast<unsigned char>(c) + 1; };
+    return rank(a[i]) < rank(b[i]);
+  }
+  return a.size() < b.size();
+}
+
 bool is_directory_following_links(const stdfs::path& path) {
   std::error_code error;
   return stdfs::is_directory(stdfs::status(path, error)) && !error;
@@ -67,7 +82,7 @@ std::vector<stdfs::path> card_files_of(const stdfs::path& entry, const stdfs::pa
   if (!error && stdfs::is_directory(status)) {
     std::vector<stdfs::path> files;
     collect_card_files(entry, root, files);
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin(), files.end(), precedes_in_path_order);
     return files;
   }
   throw LoaderFailure(diagnostic_from_error(

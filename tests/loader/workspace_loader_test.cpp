@@ -65,7 +65,9 @@ class WorkspaceLoad : public ::testing::Test {
 };
 
 TEST_F(WorkspaceLoad, ReadsCardFilesInComponentOrderAndNothingElse) {
-  for (const char* name : {"b.yml", "a/c.yaml", "a.yml", ".hidden.yml", ".dir/d.yml"}) dir_.write(name, "spec: {}\n");
+  for (const char* name : {"b.yml", "a/c.yaml", "a.yml", "a-b.yml", ".hidden.yml", ".dir/d.yml"}) {
+    dir_.write(name, "spec: {}\n");
+  }
   for (const char* name : {"Card.YML", "notes.txt", "card.yml.orig", ".yml", "x.yaml/inner.txt"}) {
     dir_.write(name, "not a card: [\n");
   }
@@ -73,6 +75,7 @@ TEST_F(WorkspaceLoad, ReadsCardFilesInComponentOrderAndNothingElse) {
       "VELK_LOADER_400_INVALID_ENVELOPE | Missing required field: kind | d.yml",
       "VELK_LOADER_400_INVALID_ENVELOPE | Missing required field: kind | .hidden.yml",
       "VELK_LOADER_400_INVALID_ENVELOPE | Missing required field: kind | c.yaml",
+      "VELK_LOADER_400_INVALID_ENVELOPE | Missing required field: kind | a-b.yml",
       "VELK_LOADER_400_INVALID_ENVELOPE | Missing required field: kind | a.yml",
       "VELK_LOADER_400_INVALID_ENVELOPE | Missing required field: kind | b.yml",
   };
