@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <system_error>
 #include <utility>
 
 #include "base/crypto/sha256.hpp"
 #include "base/text/base64.hpp"
 #include "base/text/utf8_check.hpp"
+#include "loader/directory_entries.hpp"
 #include "loader/loader_diagnostic.hpp"
 #include "loader/workspace_paths.hpp"
 #include "spec/identity/artifact_path.hpp"
@@ -76,23 +76,15 @@ FileDigest digest_file(const stdfs::path& path) {
 }  // namespace
 
 void collect_registration_files(const stdfs::path& directory, std::vector<stdfs::path>& files) {
-  std::error_code error;
-  stdfs::directory_iterator entries(directory, error);
-  if (error) throw LoaderFailure(io_diagnostic(error.value(), directory));
-  for (; entries != stdfs::directory_iterator(); entries.increment(error)) {
-    if (error) throw LoaderFailure(io_diagnostic(error.value(), directory));
-    const stdfs::path& path = entries->path();
-    const stdfs::file_status status = entries->symlink_status(error);
-    if (error) throw LoaderFailure(io_diagnostic(error.value(), path));
-    if (stdfs::is_regular_file(status)) {
+  for_each_directory_entry(directory, [&](const stdfs::path& path, std::string_view, EntryType type) {
+    if (type == EntryType::RegularFile) {
       files.push_back(path);
-    } else if (stdfs::is_directory(status)) {
+    } else if (type == EntryType::Directory) {
       collect_registration_files(path, files);
     } else {
       fail_manifest("registration directory contains a non-regular artifact", path);
     }
-  }
-  if (error) throw LoaderFailure(io_diagnostic(error.value(), directory));
+  });
 }
 
 RegistrationManifest build_registration_manifest(const stdfs::path& given) {

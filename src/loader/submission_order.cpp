@@ -1,11 +1,12 @@
 #include "loader/submission_order.hpp"
 
-#include <map>
+#include <string>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 
+#include "base/json/key_hash.hpp"
 #include "loader/parallel_reads.hpp"
 #include "spec/graph/card_graph_builder.hpp"
 #include "spec/graph/card_key.hpp"
@@ -60,13 +61,25 @@ const spec::CardRef* failure_subject(const spec::GraphError& error) {
   }
 }
 
+// The identity of a card as one text (kind, space, name, version).
+std::string identity_text(const spec::CardRef& ref) {
+  std::string text(spec::card_kind_name(ref.kind));
+  text += '\0';
+  if (ref.space) text += ref.space->text();
+  text += ref.space ? '\1' : '\0';
+  text += ref.name.text();
+  text += '\0';
+  text += ref.version.text();
+  return text;
+}
+
 std::vector<std::size_t> positions_of(const std::vector<spec::CardRef>& order, const std::vector<spec::CardRef>& nodes) {
-  std::map<spec::CardKey, std::size_t> first_position;
-  for (std::size_t i = 0; i < nodes.size(); ++i) first_position.emplace(spec::card_key(nodes[i]), i);
+  std::unordered_map<std::string, std::size_t, json::NameHash, std::equal_to<>> first_position;
+  for (std::size_t i = 0; i < nodes.size(); ++i) first_position.emplace(identity_text(nodes[i]), i);
   std::vector<std::size_t> positions;
   positions.reserve(order.size());
   for (const spec::CardRef& identity : order) {
-    const auto position = first_position.find(spec::card_key(identity));
+    const auto position = first_position.find(identity_text(identity));
     if (position == first_position.end()) {
       throw LoaderFailure(diagnostic_from_error(
           spec::VelkError(spec::VelkErrorKind::LoaderInvalidEnvelope,

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "loader/card_file.hpp"
+#include "loader/directory_entries.hpp"
 #include "loader/drift_checks.hpp"
 #include "loader/parallel_reads.hpp"
 #include "loader/path_references.hpp"
@@ -31,10 +32,10 @@ LoaderDiagnostic envelope_error(std::string message, stdfs::path path) {
                                std::move(path));
 }
 
-bool is_card_file_name(const std::string& name) {
+bool is_card_file_name(std::string_view name) {
   const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return false;
-  const std::string_view extension = std::string_view(name).substr(dot + 1);
+  if (dot == std::string_view::npos || dot == 0) return false;
+  const std::string_view extension = name.substr(dot + 1);
   return extension == "yml" || extension == "yaml";
 }
 
@@ -187,11 +188,17 @@ void check_composition(const LoadedCard& card, LoaderDiagnostics& diagnostics) {
   }
 }
 
-void check_cards(const std::vector<LoadedCard>& cards, LoaderDiagnostics& diagnostics) {
-  for (const LoadedCard& card : cards) {
-    check_composition(card, diagnostics);
-    if (std::optional<LoaderDiagnostic> drift = check_drift_verifier(card)) diagnostics.push_back(std::move(*drift));
-    check_card_references(card, diagnostics);
+// The composition, drift and reference checks of every card, run on up to
+// `threads` threads; the diagnostics card by card, in card order.
+void check_cards(const std::vector<LoadedCard>& cards, std::size_t threads, LoaderDiagnostics& diagnostics) {
+  std::vector<LoaderDiagnostics> found(cards.size());
+  run_indexed(cards.size(), threads, [&](std::size_t i) {
+    check_composition(cards[i], found[i]);
+    if (std::optional<LoaderDiagnostic> drift = check_drift_verifier(cards[i])) found[i].push_back(std::move(*drift));
+    check_card_references(cards[i], found[i]);
+  });
+  for (LoaderDiagnostics& of_card : found) {
+    for (LoaderDiagnostic& diagnostic : of_card) diagnostics.push_back(std::move(diagnostic));
   }
 }
 
@@ -268,24 +275,14 @@ std::optional<std::vector<WorkspaceEntry>> ordered_entries(const std::vector<Loa
 }  // namespace
 
 void collect_card_files(const stdfs::path& directory, const stdfs::path& root, std::vector<stdfs::path>& files) {
-  std::error_code error;
-  stdfs::directory_iterator entries(directory, error);
-  if (error) throw LoaderFailure(io_diagnostic(error.value(), directory));
-  for (; entries != stdfs::directory_iterator(); entries.increment(error)) {
-    if (error) throw LoaderFailure(io_diagnostic(error.value(), directory));
-    const stdfs::path& path = entries->path();
-    // The type as the directory listing gives it, without following a link.
-    const bool link = entries->is_symlink(error);
-    const bool subdirectory = !error && !link && entries->is_directory(error);
-    if (error) throw LoaderFailure(io_diagnostic(error.value(), path));
-    if (subdirectory) {
+  for_each_directory_entry(directory, [&](const stdfs::path& path, std::string_view name, EntryType type) {
+    if (type == EntryType::Directory) {
       collect_card_files(path, root, files);
-    } else if (is_card_file_name(path.filename().string())) {
+    } else if (is_card_file_name(name)) {
       // Below a canonical directory, only a link can lead elsewhere.
-      files.push_back(link ? canonicalize_within_workspace(root, path, path) : path);
+      files.push_back(type == EntryType::SymbolicLink ? canonicalize_within_workspace(root, path, path) : path);
     }
-  }
-  if (error) throw LoaderFailure(io_diagnostic(error.value(), directory));
+  });
 }
 
 CardWorkspace load_card_workspace(const stdfs::path& entry, std::size_t reader_threads) {
@@ -303,7 +300,7 @@ CardWorkspace load_card_workspace(const stdfs::path& entry, std::size_t reader_t
   for (LoadedCard& card : cards) apply_defaults_and_fallback_space(card, config);
   resolve_path_references(cards, root, config, diagnostics);
   check_identities(cards, diagnostics);
-  check_cards(cards, diagnostics);
+  check_cards(cards, reader_threads, diagnostics);
   check_artifacts_alone(cards, diagnostics);
   check_artifact_paths(cards, diagnostics);
   std::optional<std::vector<WorkspaceEntry>> entries = ordered_entries(cards, reader_threads, diagnostics);

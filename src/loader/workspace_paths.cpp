@@ -132,20 +132,24 @@ stdfs::path card_file_directory(const stdfs::path& card_file) {
 
 stdfs::path join_within_workspace(const stdfs::path& root, const stdfs::path& directory, std::string_view text,
                                   const stdfs::path& reported) {
-  stdfs::path joined = directory;
+  std::string joined = directory.native();
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t end = std::min(text.find('/', start), text.size());
     const std::string_view component = text.substr(start, end - start);
     if (component == "..") {
-      joined = joined.parent_path();
+      // The parent: drop the last name, never the root.
+      const std::size_t slash = joined.find_last_of('/');
+      if (slash != std::string::npos) joined.resize(slash == 0 ? 1 : slash);
     } else if (!component.empty() && component != ".") {
-      joined /= stdfs::path(std::string(component));
+      if (joined.empty() || joined.back() != '/') joined += '/';
+      joined += component;
     }
     start = end + 1;
   }
-  if (!lies_within(root, joined)) throw LoaderFailure(path_escape_diagnostic(reported));
-  return joined;
+  stdfs::path path(std::move(joined));
+  if (!lies_within(root, path)) throw LoaderFailure(path_escape_diagnostic(reported));
+  return path;
 }
 
 stdfs::path resolve_workspace_path(const stdfs::path& root, const stdfs::path& card_file, std::string_view text) {
