@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <string>
-#include <unordered_map>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/json/key_hash.hpp"

@@ -1,13 +1,13 @@
 #include "loader/submission_order.hpp"
 
-#include <string>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "base/json/key_hash.hpp"
-#include "loader/parallel_reads.hpp"
+#include "loader/parallel_work.hpp"
 #include "spec/graph/card_graph_builder.hpp"
 #include "spec/graph/card_key.hpp"
 #include "spec/graph/card_submission.hpp"

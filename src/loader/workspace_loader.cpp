@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 #include <string>
 #include <system_error>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
 #include "loader/card_file.hpp"
 #include "loader/directory_entries.hpp"
 #include "loader/drift_checks.hpp"
-#include "loader/parallel_reads.hpp"
+#include "loader/parallel_work.hpp"
 #include "loader/path_references.hpp"
 #include "loader/submission_order.hpp"
 #include "loader/workspace_config.hpp"

@@ -1,4 +1,4 @@
-#include "loader/parallel_reads.hpp"
+#include "loader/parallel_work.hpp"
 
 #include <algorithm>
 #include <atomic>
