@@ -1,0 +1,39 @@
+#include "cards/agent_card_envelope.hpp"
+
+#include <utility>
+
+#include "base/record/record.hpp"
+#include "spec/card/agent_card_rules.hpp"
+
+namespace velk::cards {
+
+CardHelper validate_card_metadata(const AgentCard& card) {
+  spec::AgentCardIdentity identity = spec::validate_agent_card_identity(card.name, card.version, card.space, card.uid);
+  CardHelper envelope;
+  envelope.api_version = spec::default_api_version();
+  envelope.kind = spec::CardKind::Agent;
+  envelope.metadata.name = std::move(identity.name);
+  envelope.metadata.version = VersionPin{VersionPin::Kind::Pin, identity.version.text()};
+  envelope.metadata.space = std::move(identity.space);
+  envelope.metadata.uid = std::move(identity.uid);
+  envelope.metadata.labels = card.labels;
+  envelope.metadata.annotations = card.annotations;
+  envelope.spec = record::write_value(card.spec);
+  return envelope;
+}
+
+AgentCard validate_agent_card_envelope(Card card) {
+  spec::check_agent_envelope_header(card.api_version, card.kind);
+  AgentCard agent;
+  agent.spec = spec::take_agent_spec(std::move(card.spec));
+  Metadata& metadata = card.metadata;
+  agent.name = metadata.name.text();
+  agent.space = spec::agent_space_or_default(metadata.space);
+  agent.version = spec::resolved_agent_version(metadata.version);
+  if (metadata.uid) agent.uid = metadata.uid->text();
+  agent.labels = std::move(metadata.labels);
+  agent.annotations = std::move(metadata.annotations);
+  return agent;
+}
+
+}  // namespace velk::cards
