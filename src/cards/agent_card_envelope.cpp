@@ -4,6 +4,7 @@
 
 #include "base/record/record.hpp"
 #include "spec/card/agent_card_rules.hpp"
+#include "spec/error/velk_error.hpp"
 
 namespace velk::cards {
 
@@ -22,14 +23,33 @@ CardHelper validate_card_metadata(const AgentCard& card) {
   return envelope;
 }
 
-AgentCard validate_agent_card_envelope(Card card) {
+AgentCardParts validate_agent_card_envelope(Card card) {
   spec::check_agent_envelope_header(card.api_version, card.kind);
+  spec::AgentSpec agent_spec = spec::take_agent_spec(std::move(card.spec));
+  spec::resolved_agent_version(card.metadata.version);
+  return AgentCardParts{
+      .metadata = std::move(card.metadata),
+      .spec = std::move(agent_spec),
+      .relationships = std::move(card.relationships),
+      .status = std::move(card.status),
+  };
+}
+
+AgentCardParts agent_card_from_envelope(Card card) {
+  AgentCardParts parts = validate_agent_card_envelope(std::move(card));
+  if (!parts.metadata.uid) {
+    throw spec::VelkError(spec::VelkErrorKind::DataValidation, "AgentCard persisted envelope is missing metadata.uid");
+  }
+  return parts;
+}
+
+AgentCard agent_card_from_parts(AgentCardParts parts) {
+  Metadata& metadata = parts.metadata;
   AgentCard agent;
-  agent.spec = spec::take_agent_spec(std::move(card.spec));
-  Metadata& metadata = card.metadata;
+  agent.spec = std::move(parts.spec);
   agent.name = metadata.name.text();
-  agent.space = spec::agent_space_or_default(metadata.space);
   agent.version = spec::resolved_agent_version(metadata.version);
+  agent.space = spec::agent_space_or_default(metadata.space);
   if (metadata.uid) agent.uid = metadata.uid->text();
   agent.labels = std::move(metadata.labels);
   agent.annotations = std::move(metadata.annotations);

@@ -1,7 +1,14 @@
+// Agent card envelopes: an agent's card written as its envelope, and the
+// draft and persisted checks of an envelope, in their order.
+
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
+#include <variant>
+#include <vector>
 
 #include "base/record/record.hpp"
 #include "cards/agent_card_envelope.hpp"
@@ -12,83 +19,149 @@
 namespace velk::cards {
 namespace {
 
-const std::string kAgentCardUid7 = "01890a5d-ac96-774b-bcce-b302099a8057";
-const std::string kAgentCardUid4 = "9b2c1f9e-3d4a-4b8e-9f1a-2c3d4e5f6a7b";
+constexpr std::string_view kAgentCardSpec =
+    R"({"prompt":{"kind":"Prompt","name":"greeter","version":"1.0.0"},"execution_route":{"kind":"native"}})";
+constexpr std::string_view kAgentUid = "0190a6e1-7f4e-7c3a-9b2d-5e6f7a8b9c0d";
 
-const Json kAgentCardSpecValue = {
-    {"prompt", {{"kind", "Prompt"}, {"name", "greeter"}, {"version", "1.0.0"}}},
-    {"execution_route", {{"kind", "native"}}},
-    {"tool_names", {"search", "fetch"}},
+std::string agent_envelope(std::string_view api_version, std::string_view kind, std::string_view metadata,
+                           std::string_view spec = kAgentCardSpec) {
+  return R"({"apiVersion":")" + std::string(api_version) + R"(","kind":")" + std::string(kind) +
+         R"(","metadata":)" + std::string(metadata) + R"(,"spec":)" + std::string(spec) + "}";
+}
+
+struct AgentOutcome {
+  std::string code;
+  std::string message;
+  Json details;
+
+  friend bool operator==(const AgentOutcome&, const AgentOutcome&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const AgentOutcome& outcome) {
+    return out << outcome.code << " | " << outcome.message << " | " << outcome.details.dump();
+  }
 };
+
+template <typename Check>
+AgentOutcome agent_outcome(Check check) {
+  try {
+    check();
+    return {"accepted", "", Json()};
+  } catch (const spec::VelkError& error) {
+    return {std::string(spec::error_code_str(error)), error.message(), error.details()};
+  }
+}
+
+AgentOutcome agent_validation(const std::string& message) {
+  return {"VELK_AGENT_422_VALIDATION", message, Json{{"detail", message}}};
+}
+
+TEST(AgentCardEnvelope, DraftAndPersistedChecks) {
+  const std::string with_uid = R"({"name":"helper","version":"1.2.0","uid":")" + std::string(kAgentUid) + "\"}";
+  const std::string without_uid = R"({"name":"helper","version":"1.2.0"})";
+  const AgentOutcome missing_uid{"VELK_DATA_400_VALIDATION", "AgentCard persisted envelope is missing metadata.uid",
+                                 Json()};
+  struct Case {
+    std::string envelope;
+    AgentOutcome draft;
+    AgentOutcome persisted;
+  };
+  const std::vector<Case> cases = {
+      {agent_envelope("velk/v1", "Agent", with_uid), {"accepted", "", Json()}, {"accepted", "", Json()}},
+      // A draft was never registered, so it has no uid.
+      {agent_envelope("velk/v1", "Agent", without_uid), {"accepted", "", Json()}, missing_uid},
+      {agent_envelope("velk/v1", "Policy", without_uid, "{}"), agent_validation("expected kind Agent, got Policy"),
+       agent_validation("expected kind Agent, got Policy")},
+      {agent_envelope("velk/v1", "Agent", R"({"name":"helper","version":"1.2"})"),
+       agent_validation("Agent Card envelope missing resolved version pin"),
+       agent_validation("Agent Card envelope missing resolved version pin")},
+      {agent_envelope("velk/v1", "Agent", R"({"name":"helper"})"),
+       agent_validation("Agent Card envelope missing resolved version pin"),
+       agent_validation("Agent Card envelope missing resolved version pin")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(agent_outcome([&] { validate_agent_card_envelope(read_card_envelope_json(c.envelope)); }), c.draft)
+        << c.envelope;
+    EXPECT_EQ(agent_outcome([&] { agent_card_from_envelope(read_card_envelope_json(c.envelope)); }), c.persisted)
+        << c.envelope;
+  }
+}
+
+TEST(AgentCardEnvelope, ChecksOfCardsBuiltInMemory) {
+  Card card = read_card_envelope_json(agent_envelope("velk/v1", "Agent", R"({"name":"helper"})"));
+  // The readers never give these; a card assembled in memory can.
+  Card other_version = card;
+  other_version.api_version = "velk/v2";
+  EXPECT_EQ(agent_outcome([&] { validate_agent_card_envelope(other_version); }),
+            agent_validation("expected apiVersion velk/v1, got velk/v2"));
+  Card other_spec = card;
+  other_spec.spec = spec::PolicySpec{};
+  EXPECT_EQ(agent_outcome([&] { validate_agent_card_envelope(other_spec); }),
+            agent_validation("Agent Card spec must be an Agent spec"));
+}
+
+TEST(AgentCardEnvelope, PartsAreTheCardsOwn) {
+  const AgentCardParts parts = agent_card_from_envelope(read_card_envelope_json(
+      R"({"kind":"Agent","metadata":{"name":"helper","version":"1.2.0","uid":")" + std::string(kAgentUid) +
+      R"("},"spec":)" + std::string(kAgentCardSpec) +
+      R"(,"relationships":{"outbound":["a"]},"status":{"phase":"ready"}})"));
+  EXPECT_EQ(parts.metadata.name.text(), "helper");
+  EXPECT_EQ(parts.metadata.uid->text(), kAgentUid);
+  EXPECT_TRUE(std::holds_alternative<spec::NativeRoute>(parts.spec.execution_route));
+  EXPECT_EQ(parts.relationships.outbound, std::vector<std::string>{"a"});
+  EXPECT_EQ(parts.status->phase, "ready");
+}
+
+const AgentOutcome kAgentAccepted{"accepted", "", Json()};
+const std::string kAgentUid4 = "9b2c1f9e-3d4a-4b8e-9f1a-2c3d4e5f6a7b";
 
 AgentCard sample_agent_card() {
   AgentCard card;
-  card.spec = record::read_from_value<spec::AgentSpec>(kAgentCardSpecValue);
+  card.spec = record::read_from_text<spec::AgentSpec>(kAgentCardSpec);
   card.name = "helper";
   card.version = "1.2.0";
   card.space = "team-a";
-  card.uid = kAgentCardUid7;
+  card.uid = kAgentUid;
   card.labels = {{"tier", "gold"}};
   card.annotations = {{"note", "kept as given"}};
   return card;
 }
 
-// An Agent card read from its JSON text, with the given metadata.
-Card agent_card_with_metadata(const Json& metadata) {
-  const Json envelope = {
-      {"apiVersion", "velk/v1"}, {"kind", "Agent"}, {"metadata", metadata}, {"spec", kAgentCardSpecValue}};
-  return read_card_envelope_json(envelope.dump());
-}
-
-// The message of an AgentValidation failure, after checking its code and
-// details; "accepted" when the call passes.
-template <typename Call>
-std::string agent_card_failure(Call&& call) {
-  try {
-    call();
-  } catch (const spec::VelkError& error) {
-    EXPECT_EQ(spec::error_code_str(error), "VELK_AGENT_422_VALIDATION");
-    EXPECT_EQ(error.details(), (Json{{"detail", error.message()}}));
-    return error.message();
-  }
-  return "accepted";
-}
-
 TEST(ValidateCardMetadata, BuildsTheAgentEnvelope) {
   const AgentCard card = sample_agent_card();
   const CardHelper envelope = validate_card_metadata(card);
-  const Json written = Json::parse(write_card_envelope_json(envelope));
-  EXPECT_EQ(written.dump(), (Json{{"apiVersion", "velk/v1"},
-                                  {"kind", "Agent"},
-                                  {"metadata",
-                                   {{"name", "helper"},
-                                    {"version", "1.2.0"},
-                                    {"space", "team-a"},
-                                    {"uid", kAgentCardUid7},
-                                    {"labels", {{"tier", "gold"}}},
-                                    {"annotations", {{"note", "kept as given"}}}}},
-                                  {"spec", record::write_value(card.spec)},
-                                  {"relationships", Json::object()}})
-                                .dump());
+  const Json expected = {{"apiVersion", "velk/v1"},
+                         {"kind", "Agent"},
+                         {"metadata",
+                          {{"name", "helper"},
+                           {"version", "1.2.0"},
+                           {"space", "team-a"},
+                           {"uid", kAgentUid},
+                           {"labels", {{"tier", "gold"}}},
+                           {"annotations", {{"note", "kept as given"}}}}},
+                         {"spec", record::write_value(card.spec)},
+                         {"relationships", Json::object()}};
+  EXPECT_EQ(write_card_envelope_json(envelope), expected.dump());
   // Loading the written card gives the agent's card back.
-  EXPECT_EQ(validate_agent_card_envelope(read_card_envelope_json(write_card_envelope_json(envelope))), card);
+  const Card loaded = read_card_envelope_json(write_card_envelope_json(envelope));
+  EXPECT_EQ(agent_card_from_parts(agent_card_from_envelope(loaded)), card);
 }
 
 TEST(ValidateCardMetadata, ChecksNameVersionSpaceAndUidInOrder) {
-  const std::tuple<std::string, std::string, std::string, std::string, std::string> cases[] = {
-      {"Ab", "1.0", "", kAgentCardUid4,
-       "metadata.name must be a valid CardName: identifier must match [a-z][a-z0-9_-]{2,63}"},
-      {"", "1.0.0", "team-a", "",
-       "metadata.name must be a valid CardName: identifier must match [a-z][a-z0-9_-]{2,63}"},
+  const std::string name_rule = "metadata.name must be a valid CardName: identifier must match [a-z][a-z0-9_-]{2,63}";
+  const AgentOutcome bad_uid = agent_validation("metadata.uid is invalid: identifier must be a UUIDv7");
+  const std::tuple<std::string, std::string, std::string, std::string, AgentOutcome> cases[] = {
+      {"Ab", "1.0", "", kAgentUid4, agent_validation(name_rule)},
+      {"", "1.0.0", "team-a", "", agent_validation(name_rule)},
       {"helper", "1.0", "", "",
-       "metadata.version must be a semantic version: invalid semantic version: unexpected end of input while parsing "
-       "minor version number"},
-      {"helper", "", "team-a", "", "metadata.version must be a semantic version: empty version string"},
-      {"helper", "1.0.0", "", kAgentCardUid4, "metadata.space is required and cannot be empty"},
-      {"helper", "1.0.0", "Team", "", "metadata.space is invalid: identifier must match [a-z][a-z0-9_-]{2,63}"},
-      {"helper", "1.0.0", "team-a", kAgentCardUid4, "metadata.uid is invalid: identifier must be a UUIDv7"},
-      {"helper", "1.0.0", "team-a", "not-a-uid", "metadata.uid is invalid: identifier must be a UUIDv7"},
-      {"helper", "1.0.0", "team-a", "", "accepted"},
+       agent_validation("metadata.version must be a semantic version: invalid semantic version: unexpected end of "
+                        "input while parsing minor version number")},
+      {"helper", "", "team-a", "",
+       agent_validation("metadata.version must be a semantic version: empty version string")},
+      {"helper", "1.0.0", "", kAgentUid4, agent_validation("metadata.space is required and cannot be empty")},
+      {"helper", "1.0.0", "Team", "",
+       agent_validation("metadata.space is invalid: identifier must match [a-z][a-z0-9_-]{2,63}")},
+      {"helper", "1.0.0", "team-a", kAgentUid4, bad_uid},
+      {"helper", "1.0.0", "team-a", "not-a-uid", bad_uid},
+      {"helper", "1.0.0", "team-a", "", kAgentAccepted},
   };
   for (const auto& [name, version, space, uid, expected] : cases) {
     AgentCard card = sample_agent_card();
@@ -96,7 +169,7 @@ TEST(ValidateCardMetadata, ChecksNameVersionSpaceAndUidInOrder) {
     card.version = version;
     card.space = space;
     card.uid = uid;
-    EXPECT_EQ(agent_card_failure([&] { validate_card_metadata(card); }), expected)
+    EXPECT_EQ(agent_outcome([&] { validate_card_metadata(card); }), expected)
         << name << " " << version << " " << space << " " << uid;
   }
 }
@@ -113,30 +186,32 @@ TEST(ValidateCardMetadata, TakesLabelsAndAnnotationsAsTheyAreAndLeavesOutAnEmpty
   EXPECT_FALSE(write_card_envelope_value(envelope)["metadata"].contains("uid"));
 }
 
-TEST(ValidateAgentCardEnvelope, ChecksApiVersionKindSpecAndPinInOrder) {
-  const Card valid = agent_card_with_metadata({{"name", "helper"}, {"version", "1.2.0"}, {"space", "team-a"}});
+TEST(AgentCardEnvelope, ChecksApiVersionKindSpecAndPinInOrder) {
+  const Card valid =
+      read_card_envelope_json(agent_envelope("velk/v1", "Agent", R"({"name":"helper","version":"1.2.0"})"));
   struct Case {
     std::string api_version;
     spec::CardKind kind;
     bool agent_spec;
     std::optional<VersionPin> version;
-    std::string expected;
+    AgentOutcome expected;
   };
   const VersionPin pin = spec::parse_register_version("1.2.0");
+  const std::string missing_pin = "Agent Card envelope missing resolved version pin";
   const Case cases[] = {
-      {"velk/v2", spec::CardKind::Model, false, std::nullopt, "expected apiVersion velk/v1, got velk/v2"},
-      {"", spec::CardKind::Agent, true, pin, "expected apiVersion velk/v1, got "},
-      {"Velk/v1", spec::CardKind::Agent, true, pin, "expected apiVersion velk/v1, got Velk/v1"},
-      {"velk/v1 ", spec::CardKind::Agent, true, pin, "expected apiVersion velk/v1, got velk/v1 "},
-      {"velk/v1", spec::CardKind::Model, false, std::nullopt, "expected kind Agent, got Model"},
-      {"velk/v1", spec::CardKind::External, true, pin, "expected kind Agent, got External"},
-      {"velk/v1", spec::CardKind::Agent, false, std::nullopt, "Agent Card spec must be an Agent spec"},
-      {"velk/v1", spec::CardKind::Agent, true, std::nullopt, "Agent Card envelope missing resolved version pin"},
-      {"velk/v1", spec::CardKind::Agent, true, spec::parse_register_version("1.2"),
-       "Agent Card envelope missing resolved version pin"},
-      {"velk/v1", spec::CardKind::Agent, true, spec::parse_register_version("1"),
-       "Agent Card envelope missing resolved version pin"},
-      {"velk/v1", spec::CardKind::Agent, true, pin, "accepted"},
+      {"velk/v2", spec::CardKind::Model, false, std::nullopt,
+       agent_validation("expected apiVersion velk/v1, got velk/v2")},
+      {"", spec::CardKind::Agent, true, pin, agent_validation("expected apiVersion velk/v1, got ")},
+      {"Velk/v1", spec::CardKind::Agent, true, pin, agent_validation("expected apiVersion velk/v1, got Velk/v1")},
+      {"velk/v1 ", spec::CardKind::Agent, true, pin, agent_validation("expected apiVersion velk/v1, got velk/v1 ")},
+      {"velk/v1", spec::CardKind::Model, false, std::nullopt, agent_validation("expected kind Agent, got Model")},
+      {"velk/v1", spec::CardKind::External, true, pin, agent_validation("expected kind Agent, got External")},
+      {"velk/v1", spec::CardKind::Agent, false, std::nullopt,
+       agent_validation("Agent Card spec must be an Agent spec")},
+      {"velk/v1", spec::CardKind::Agent, true, std::nullopt, agent_validation(missing_pin)},
+      {"velk/v1", spec::CardKind::Agent, true, spec::parse_register_version("1.2"), agent_validation(missing_pin)},
+      {"velk/v1", spec::CardKind::Agent, true, spec::parse_register_version("1"), agent_validation(missing_pin)},
+      {"velk/v1", spec::CardKind::Agent, true, pin, kAgentAccepted},
   };
   for (const Case& c : cases) {
     Card card = valid;
@@ -144,35 +219,26 @@ TEST(ValidateAgentCardEnvelope, ChecksApiVersionKindSpecAndPinInOrder) {
     card.kind = c.kind;
     if (!c.agent_spec) card.spec = spec::PolicySpec{};
     card.metadata.version = c.version;
-    EXPECT_EQ(agent_card_failure([&] { validate_agent_card_envelope(card); }), c.expected)
+    EXPECT_EQ(agent_outcome([&] { validate_agent_card_envelope(card); }), c.expected)
         << c.api_version << " " << spec::card_kind_name(c.kind);
   }
 }
 
-TEST(ValidateAgentCardEnvelope, RefusesAnotherKindsCardAsRead) {
-  const Json policy = {
-      {"kind", "Policy"}, {"metadata", {{"name", "churn"}, {"version", "1.0.0"}}}, {"spec", Json::object()}};
-  EXPECT_EQ(agent_card_failure([&] { validate_agent_card_envelope(read_card_envelope_json(policy.dump())); }),
-            "expected kind Agent, got Policy");
-}
-
-TEST(ValidateAgentCardEnvelope, TakesTheCardsPartsWithDefaultSpaceAndEmptyUid) {
-  const AgentCard bare =
-      validate_agent_card_envelope(agent_card_with_metadata({{"name", "helper"}, {"version", "1.2.0-rc.1+b.5"}}));
+TEST(AgentCardEnvelope, AgentCardTakesDefaultSpaceAndEmptyUid) {
+  const AgentCard bare = agent_card_from_parts(validate_agent_card_envelope(
+      read_card_envelope_json(agent_envelope("velk/v1", "Agent", R"({"name":"helper","version":"1.2.0-rc.1+b.5"})"))));
   EXPECT_EQ(bare.name, "helper");
   EXPECT_EQ(bare.version, "1.2.0-rc.1+b.5");
   EXPECT_EQ(bare.space, "default");
   EXPECT_EQ(bare.uid, "");
-  EXPECT_EQ(bare.spec, record::read_from_value<spec::AgentSpec>(kAgentCardSpecValue));
+  EXPECT_EQ(bare.spec, record::read_from_text<spec::AgentSpec>(kAgentCardSpec));
 
-  const AgentCard full = validate_agent_card_envelope(agent_card_with_metadata({{"name", "helper"},
-                                                                                 {"version", "2.0.0"},
-                                                                                 {"space", "team-a"},
-                                                                                 {"uid", kAgentCardUid7},
-                                                                                 {"labels", {{"tier", "gold"}}},
-                                                                                 {"annotations", {{"note", "n"}}}}));
+  const AgentCard full = agent_card_from_parts(validate_agent_card_envelope(read_card_envelope_json(agent_envelope(
+      "velk/v1", "Agent",
+      R"({"name":"helper","version":"2.0.0","space":"team-a","uid":")" + std::string(kAgentUid) +
+          R"(","labels":{"tier":"gold"},"annotations":{"note":"n"}})"))));
   EXPECT_EQ(full.space, "team-a");
-  EXPECT_EQ(full.uid, kAgentCardUid7);
+  EXPECT_EQ(full.uid, kAgentUid);
   EXPECT_EQ(full.labels, (spec::LabelMap{{"tier", "gold"}}));
   EXPECT_EQ(full.annotations, (AnnotationMap{{"note", "n"}}));
 }
