@@ -1,0 +1,368 @@
+// The written form of Data and Model specs: member order, which members are
+// left out, enumeration names, integer widths, and that every written form
+// reads back as the same spec.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/record/content.hpp"
+#include "base/record/record.hpp"
+#include "base/time/rfc3339_parse.hpp"
+#include "spec/model_data/data_spec.hpp"
+#include "spec/model_data/model_spec.hpp"
+#include "support/oracle.hpp"
+
+namespace velk::spec {
+namespace {
+
+namespace di = data_interface;
+namespace mi = model_interface;
+
+Ref forms_ref(const char* json) { return record::read_from_value<Ref>(Json::parse(json)); }
+
+const std::string kFormsSha(64, 'e');
+
+// Every member present, maps given out of key order, a float in one split.
+DataSpec forms_maximal_data() {
+  DataSpec spec;
+  spec.interface = di::ImageMeta{
+      ImageFormat::Webp,
+      forms_ref(R"({"sibling": {"kind": "Artifact", "name": "image-files", "version": "1.2.0"}})"),
+      ColorMode::Grayscale};
+  spec.schema.columns = {
+      FieldSpec{"pixels",
+                "fixed_size_list<float32, 3>",
+                {Dim::fixed(3), Dim::dynamic(), Dim::dynamic("batch")},
+                true,
+                {{"unit", "px"}, {"b", "2"}, {"a", "\xC3\xA9t\xC3\xA9"}}},
+      FieldSpec{"age", "int64", {Dim::fixed(-1)}, false, {}},
+  };
+  spec.card_refs = {
+      forms_ref(R"({"kind": "Model", "name": "iris-model", "version": "1.0.0", "space": "team-a",
+                    "uid": "0190b3a2-7c4d-7e8f-9a0b-1c2d3e4f5a6b"})"),
+      forms_ref(R"("../model/card.yaml")"),
+  };
+  spec.splits["train"] = DataSplit{"train", IndexRange{0, 100}};
+  spec.splits["test"] = DataSplit{"test", forms_ref(R"("splits/test.yaml")")};
+  spec.splits["adults"] = DataSplit{"adults", ColumnRule{"age", SplitOp::Ge, ColValue(std::int64_t{18})}};
+  spec.splits["picked"] = DataSplit{"picked", RowIndices{0, -1, 5}};
+  spec.splits["mixed"] = DataSplit{
+      "mixed", ColumnRule{"age", SplitOp::In,
+                          ColValue(ColValueList{ColValue(std::int64_t{1}), ColValue(2.5), ColValue(std::string("x")),
+                                                ColValue(true),
+                                                ColValue(ColValueList{ColValue(false), ColValue(std::int64_t{-3})})})}};
+  spec.target_columns = {"age", "pixels"};
+  spec.sql = SqlLogic{{{"main", "SELECT * FROM t"}, {"by_day", "SELECT day FROM t"}}, "main"};
+  spec.stats = DataStats{1000u, 2u, std::numeric_limits<std::uint64_t>::max(), kFormsSha};
+  return spec;
+}
+
+// Written by hand from the layout: members in declaration order, splits and
+// queries by ascending name, extra entries by ascending key.
+const std::string kFormsMaximalDataText =
+    R"({"interface":{"kind":"Image","meta":{"format":"Webp",)"
+    R"("manifest_ref":{"sibling":{"kind":"Artifact","name":"image-files","version":"1.2.0"}},)"
+    R"("color_mode":"Grayscale"}},)"
+    R"("schema":{"columns":[)"
+    R"({"name":"pixels","dtype":"fixed_size_list<float32, 3>","shape":[{"kind":"Fixed","value":3},)"
+    R"({"kind":"Dynamic","value":null},{"kind":"Dynamic","value":"batch"}],"nullable":true,)"
+    "\"extra\":{\"a\":\"\xC3\xA9t\xC3\xA9\",\"b\":\"2\",\"unit\":\"px\"}},"
+    R"({"name":"age","dtype":"int64","shape":[{"kind":"Fixed","value":-1}],"nullable":false}]},)"
+    R"("card_refs":[{"kind":"Model","name":"iris-model","version":"1.0.0","space":"team-a",)"
+    R"("uid":"0190b3a2-7c4d-7e8f-9a0b-1c2d3e4f5a6b"},"../model/card.yaml"],)"
+    R"("splits":{)"
+    R"("adults":{"label":"adults","strategy":{"kind":"Column","value":{"name":"age","op":"Ge","value":18}}},)"
+    R"("mixed":{"label":"mixed","strategy":{"kind":"Column","value":{"name":"age","op":"In",)"
+    R"("value":[1,2.5,"x",true,[false,-3]]}}},)"
+    R"("picked":{"label":"picked","strategy":{"kind":"Indices","value":[0,-1,5]}},)"
+    R"("test":{"label":"test","strategy":{"kind":"Materialized","value":"splits/test.yaml"}},)"
+    R"("train":{"label":"train","strategy":{"kind":"IndexRange","value":{"start":0,"stop":100}}}},)"
+    R"("target_columns":["age","pixels"],)"
+    R"("sql":{"queries":{"by_day":"SELECT day FROM t","main":"SELECT * FROM t"},"default_query":"main"},)"
+    R"("stats":{"row_count":1000,"col_count":2,"byte_count":18446744073709551615,)"
+    R"("sha256":"eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee"}})";
+
+ModelSpec forms_maximal_model() {
+  ModelSpec spec;
+  spec.interface =
+      mi::HuggingfaceMeta{"4.40.0", "LlamaForCausalLM", HfTask::TextGeneration, "meta-llama/Llama-3-8B", "0123abc"};
+  spec.task_type = TaskType::Generation;
+  spec.signature.inputs = {FieldSpec{"prompt", "utf8", {}, false, {}}};
+  spec.signature.outputs = {
+      FieldSpec{"logits", "list<float32>", {Dim::dynamic("tokens"), Dim::fixed(32000)}, true, {{"role", "scores"}}}};
+  spec.sample_input = SampleInput{SampleInputKind::None};
+  spec.card_refs = {forms_ref(R"({"sibling": {"kind": "Data", "name": "iris-data", "version": "2.0.0"}})")};
+  return spec;
+}
+
+const std::string kFormsMaximalModelText =
+    R"({"interface":{"kind":"Huggingface","meta":{"framework_version":"4.40.0","model_subtype":"LlamaForCausalLM",)"
+    R"("hf_task":"TextGeneration","repo_id":"meta-llama/Llama-3-8B","revision":"0123abc"}},)"
+    R"("task_type":"Generation",)"
+    R"("signature":{"inputs":[{"name":"prompt","dtype":"utf8","nullable":false}],)"
+    R"("outputs":[{"name":"logits","dtype":"list<float32>","shape":[{"kind":"Dynamic","value":"tokens"},)"
+    R"({"kind":"Fixed","value":32000}],"nullable":true,"extra":{"role":"scores"}}]},)"
+    R"("sample_input":{"kind":"None"},)"
+    R"("card_refs":[{"sibling":{"kind":"Data","name":"iris-data","version":"2.0.0"}}]})";
+
+DataSpec forms_minimal_data() {
+  DataSpec spec;
+  spec.interface = di::ParquetMeta{};
+  return spec;
+}
+
+ModelSpec forms_minimal_model() {
+  ModelSpec spec;
+  spec.interface = mi::SklearnMeta{"1.4", std::nullopt};
+  return spec;
+}
+
+TEST(DataModelWrittenForms, MaximalSpecsInTheLayoutOrder) {
+  EXPECT_EQ(record::write_text(forms_maximal_data()), kFormsMaximalDataText);
+  EXPECT_EQ(record::write_value(forms_maximal_data()).dump(), kFormsMaximalDataText);
+  EXPECT_EQ(record::write_text(forms_maximal_model()), kFormsMaximalModelText);
+  EXPECT_EQ(record::write_value(forms_maximal_model()).dump(), kFormsMaximalModelText);
+}
+
+TEST(DataModelWrittenForms, EmptyMembersLeftOutExceptThoseAlwaysWritten) {
+  const std::string data =
+      R"({"interface":{"kind":"Parquet","meta":{"compression":"Snappy"}},"schema":{},"card_refs":[],)"
+      R"("stats":{"byte_count":0,"sha256":""}})";
+  EXPECT_EQ(record::write_text(forms_minimal_data()), data);
+  EXPECT_EQ(record::write_value(forms_minimal_data()).dump(), data);
+  const std::string model =
+      R"({"interface":{"kind":"Sklearn","meta":{"framework_version":"1.4"}},"task_type":"Other",)"
+      R"("signature":{"inputs":[],"outputs":[]},"card_refs":[]})";
+  EXPECT_EQ(record::write_text(forms_minimal_model()), model);
+  EXPECT_EQ(record::write_value(forms_minimal_model()).dump(), model);
+
+  EXPECT_EQ(record::write_text(SqlLogic{{}, "main"}), R"({"queries":{},"default_query":"main"})");
+  EXPECT_EQ(record::write_text(SqlLogic{}), R"({"queries":{}})");
+  EXPECT_EQ(record::write_text(DataStats{std::nullopt, 0u, 7, "x"}), R"({"col_count":0,"byte_count":7,"sha256":"x"})");
+}
+
+// In the value form a number that is not negative is held unsigned, as a
+// JSON reader holds it; the largest unsigned counts stay whole and negative
+// sizes keep their sign.
+TEST(DataModelWrittenForms, IntegersKeepTheirWidthAndSign) {
+  const Json value = record::write_value(forms_maximal_data());
+  const Json& byte_count = value["stats"]["byte_count"];
+  EXPECT_TRUE(byte_count.is_number_unsigned());
+  EXPECT_EQ(byte_count.get<std::uint64_t>(), std::numeric_limits<std::uint64_t>::max());
+  const Json& fixed = value["schema"]["columns"][1]["shape"][0]["value"];
+  EXPECT_TRUE(fixed.is_number_integer() && !fixed.is_number_unsigned());
+  EXPECT_EQ(fixed.get<std::int64_t>(), -1);
+  EXPECT_EQ(value["splits"]["picked"]["strategy"]["value"][1].get<std::int64_t>(), -1);
+  EXPECT_EQ(value, Json::parse(kFormsMaximalDataText));
+}
+
+struct FormsInterfaceCase {
+  DataInterface interface;
+  const char* text;
+};
+
+TEST(DataModelWrittenForms, DataInterfaceMetas) {
+  const FormsInterfaceCase cases[] = {
+      {di::PandasMeta{"2.2.1", ParquetCompression::Snappy},
+       R"({"kind":"Pandas","meta":{"framework_version":"2.2.1","compression":"Snappy"}})"},
+      {di::PolarsMeta{"0.20", ParquetCompression::None},
+       R"({"kind":"Polars","meta":{"framework_version":"0.20","compression":"None"}})"},
+      {di::ArrowMeta{"15.0", ArrowFormat::Parquet},
+       R"({"kind":"Arrow","meta":{"framework_version":"15.0","format":"Parquet"}})"},
+      {di::ArrowMeta{"15.0", ArrowFormat::Ipc}, R"({"kind":"Arrow","meta":{"framework_version":"15.0","format":"Ipc"}})"},
+      {di::ParquetMeta{ParquetCompression::Lz4, std::nullopt}, R"({"kind":"Parquet","meta":{"compression":"Lz4"}})"},
+      {di::ParquetMeta{ParquetCompression::Gzip, 0u}, R"({"kind":"Parquet","meta":{"compression":"Gzip","row_group_size":0}})"},
+      {di::ParquetMeta{ParquetCompression::Zstd, 4294967295u},
+       R"({"kind":"Parquet","meta":{"compression":"Zstd","row_group_size":4294967295}})"},
+      {di::NumpyMeta{"float32", {}, NumpyFormat::Npz}, R"({"kind":"Numpy","meta":{"dtype":"float32","format":"Npz"}})"},
+      {di::NumpyMeta{"int8", {2, -1}, NumpyFormat::Npy},
+       R"({"kind":"Numpy","meta":{"dtype":"int8","shape":[2,-1],"format":"Npy"}})"},
+      {di::TorchMeta{"2.1", TorchSaveFormat::Pickle},
+       R"({"kind":"Torch","meta":{"framework_version":"2.1","save_format":"Pickle"}})"},
+      {di::TorchMeta{"2.1", TorchSaveFormat::Safetensors},
+       R"({"kind":"Torch","meta":{"framework_version":"2.1","save_format":"Safetensors"}})"},
+      {di::SqlMeta{"duckdb", std::nullopt}, R"({"kind":"Sql","meta":{"dialect":"duckdb"}})"},
+      {di::SqlMeta{"postgres", "warehouse"},
+       R"({"kind":"Sql","meta":{"dialect":"postgres","connection_hint":"warehouse"}})"},
+      {di::JsonlMeta{JsonlCompression::None, std::nullopt}, R"({"kind":"Jsonl","meta":{"compression":"None"}})"},
+      {di::JsonlMeta{JsonlCompression::Gzip, std::numeric_limits<std::uint64_t>::max()},
+       R"({"kind":"Jsonl","meta":{"compression":"Gzip","lines_per_file":18446744073709551615}})"},
+      {di::JsonlMeta{JsonlCompression::Zstd, 10u},
+       R"({"kind":"Jsonl","meta":{"compression":"Zstd","lines_per_file":10}})"},
+      {di::ImageMeta{ImageFormat::Png, std::nullopt, ColorMode::Rgba},
+       R"({"kind":"Image","meta":{"format":"Png","color_mode":"Rgba"}})"},
+      {di::ImageMeta{ImageFormat::Jpeg, forms_ref(R"("files.yaml")"), ColorMode::Rgb},
+       R"({"kind":"Image","meta":{"format":"Jpeg","manifest_ref":"files.yaml","color_mode":"Rgb"}})"},
+      {di::ImageMeta{ImageFormat::Mixed, std::nullopt, ColorMode::Rgb},
+       R"({"kind":"Image","meta":{"format":"Mixed","color_mode":"Rgb"}})"},
+      {di::TextMeta{"utf-8", std::nullopt}, R"({"kind":"Text","meta":{"encoding":"utf-8"}})"},
+      {di::TextMeta{"latin-1", forms_ref(R"({"kind": "Data", "name": "corpus", "version": "0.1.0"})")},
+       R"({"kind":"Text","meta":{"encoding":"latin-1","manifest_ref":{"kind":"Data","name":"corpus","version":"0.1.0"}}})"},
+      {di::HuggingfaceMeta{"imdb", std::nullopt, std::nullopt, std::nullopt},
+       R"({"kind":"Huggingface","meta":{"dataset_id":"imdb"}})"},
+      {di::HuggingfaceMeta{"imdb", std::nullopt, "train", std::nullopt},
+       R"({"kind":"Huggingface","meta":{"dataset_id":"imdb","split":"train"}})"},
+      {di::HuggingfaceMeta{"imdb", "abcdef0", "test", "plain"},
+       R"({"kind":"Huggingface","meta":{"dataset_id":"imdb","revision":"abcdef0","split":"test","config":"plain"}})"},
+      {di::CustomDataMeta{"loaders", "Frames", {}},
+       R"({"kind":"Custom","meta":{"loader_module":"loaders","loader_class":"Frames"}})"},
+      {di::CustomDataMeta{"loaders", "Frames", {{"z", "1"}, {"a", "2"}}},
+       R"({"kind":"Custom","meta":{"loader_module":"loaders","loader_class":"Frames","extra":{"a":"2","z":"1"}}})"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(record::write_text(c.interface), c.text);
+    EXPECT_EQ(record::write_value(c.interface).dump(), c.text);
+    EXPECT_EQ(record::read_from_text<DataInterface>(c.text), c.interface) << c.text;
+  }
+}
+
+struct FormsModelInterfaceCase {
+  ModelInterface interface;
+  const char* text;
+};
+
+TEST(DataModelWrittenForms, ModelInterfaceMetas) {
+  const FormsModelInterfaceCase cases[] = {
+      {mi::SklearnMeta{"1.4", std::nullopt}, R"({"kind":"Sklearn","meta":{"framework_version":"1.4"}})"},
+      {mi::XgboostMeta{"2.0", "XGBClassifier"},
+       R"({"kind":"Xgboost","meta":{"framework_version":"2.0","model_subtype":"XGBClassifier"}})"},
+      {mi::LightgbmMeta{"4.3", std::nullopt}, R"({"kind":"Lightgbm","meta":{"framework_version":"4.3"}})"},
+      {mi::CatboostMeta{"1.2", "CatBoostRegressor"},
+       R"({"kind":"Catboost","meta":{"framework_version":"1.2","model_subtype":"CatBoostRegressor"}})"},
+      {mi::TorchMeta{"2.1", std::nullopt, TorchSaveFormat::Safetensors},
+       R"({"kind":"Torch","meta":{"framework_version":"2.1","save_format":"Safetensors"}})"},
+      {mi::TorchMeta{"2.1", "ResNet", TorchSaveFormat::Pickle},
+       R"({"kind":"Torch","meta":{"framework_version":"2.1","model_subtype":"ResNet","save_format":"Pickle"}})"},
+      {mi::LightningMeta{"2.2", std::nullopt}, R"({"kind":"Lightning","meta":{"framework_version":"2.2"}})"},
+      {mi::TensorflowMeta{"2.15", std::nullopt, TensorflowSaveFormat::Keras},
+       R"({"kind":"Tensorflow","meta":{"framework_version":"2.15","save_format":"Keras"}})"},
+      {mi::TensorflowMeta{"2.15", "Sequential", TensorflowSaveFormat::SavedModel},
+       R"({"kind":"Tensorflow","meta":{"framework_version":"2.15","model_subtype":"Sequential","save_format":"SavedModel"}})"},
+      {mi::HuggingfaceMeta{"4.40", std::nullopt, HfTask::TextGeneration, std::nullopt, std::nullopt},
+       R"({"kind":"Huggingface","meta":{"framework_version":"4.40","hf_task":"TextGeneration"}})"},
+      {mi::HuggingfaceMeta{"4.40", std::nullopt, HfTask::Other, std::nullopt, "abc1234"},
+       R"({"kind":"Huggingface","meta":{"framework_version":"4.40","hf_task":"Other","revision":"abc1234"}})"},
+      {mi::CustomMeta{"1", std::nullopt, "m", "C", {}},
+       R"({"kind":"Custom","meta":{"framework_version":"1","loader_module":"m","loader_class":"C"}})"},
+      {mi::CustomMeta{"1", "wrapped", "m", "C", {{"b", "2"}, {"a", "1"}}},
+       R"({"kind":"Custom","meta":{"framework_version":"1","model_subtype":"wrapped","loader_module":"m",)"
+       R"("loader_class":"C","extra":{"a":"1","b":"2"}}})"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(record::write_text(c.interface), c.text);
+    EXPECT_EQ(record::write_value(c.interface).dump(), c.text);
+    EXPECT_EQ(record::read_from_text<ModelInterface>(c.text), c.interface) << c.text;
+  }
+}
+
+// Each value of an enumeration, in declaration order, written as its name.
+template <typename E>
+void expect_forms_names(const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto value = static_cast<E>(i);
+    EXPECT_EQ(record::write_text(value), "\"" + names[i] + "\"");
+    EXPECT_EQ(record::read_from_text<E>("\"" + names[i] + "\""), value);
+  }
+}
+
+TEST(DataModelWrittenForms, EnumerationNames) {
+  expect_forms_names<ParquetCompression>({"None", "Snappy", "Gzip", "Zstd", "Lz4"});
+  expect_forms_names<JsonlCompression>({"None", "Gzip", "Zstd"});
+  expect_forms_names<ArrowFormat>({"Ipc", "Parquet"});
+  expect_forms_names<NumpyFormat>({"Npy", "Npz"});
+  expect_forms_names<TorchSaveFormat>({"Safetensors", "Pickle"});
+  expect_forms_names<TensorflowSaveFormat>({"Keras", "SavedModel"});
+  expect_forms_names<ImageFormat>({"Png", "Jpeg", "Webp", "Mixed"});
+  expect_forms_names<ColorMode>({"Rgb", "Rgba", "Grayscale"});
+  expect_forms_names<TaskType>({"BinaryClassification", "MultiClassClassification", "Regression", "Clustering",
+                                "AnomalyDetection", "Forecasting", "Generation", "Other"});
+  expect_forms_names<SampleInputKind>(
+      {"Pandas", "Polars", "Arrow", "Numpy", "Torch", "Tf", "Dict", "List", "Tuple", "Str", "None"});
+  expect_forms_names<SplitOp>({"Eq", "Ne", "Gt", "Ge", "Lt", "Le", "In"});
+  expect_forms_names<HfTask>({"TextClassification", "TokenClassification", "QuestionAnswering", "Summarization",
+                              "Translation", "TextGeneration", "FillMask", "ZeroShotClassification",
+                              "ImageClassification", "ObjectDetection", "ImageSegmentation", "ImageToText",
+                              "ImageToImage", "TextToImage", "DepthEstimation", "AudioClassification",
+                              "AutomaticSpeechRecognition", "AudioToAudio", "TextToSpeech", "TabularClassification",
+                              "TabularRegression", "FeatureExtraction", "SentenceSimilarity", "Conversational",
+                              "DocumentQuestionAnswering", "VisualQuestionAnswering", "TableQuestionAnswering",
+                              "Embedding", "MultipleChoice", "Other"});
+  EXPECT_EQ(record::write_text(SampleInput{SampleInputKind::None}), R"({"kind":"None"})");
+}
+
+TEST(DataModelWrittenForms, ColumnValuesAreWrittenBare) {
+  const auto instant = [](const char* text) { return ColValue(time::parse_rfc3339(text)); };
+  struct {
+    ColValue value;
+    const char* text;
+  } cases[] = {
+      {ColValue(std::int64_t{-7}), "-7"},
+      {ColValue(1.0), "1.0"},
+      {ColValue(1e16), "1e+16"},
+      {ColValue(std::nan("")), "null"},
+      {ColValue(-std::numeric_limits<double>::infinity()), "null"},
+      {ColValue(std::string("a\"b")), R"("a\"b")"},
+      {ColValue(false), "false"},
+      {instant("2024-05-01T14:00:00+02:00"), R"("2024-05-01T12:00:00Z")"},
+      {instant("2024-05-01T12:00:00.0015Z"), R"("2024-05-01T12:00:00.001500Z")"},
+      {instant("2024-05-01T12:00:00.5Z"), R"("2024-05-01T12:00:00.500Z")"},
+      {instant("2024-05-01T12:00:00.000000001Z"), R"("2024-05-01T12:00:00.000000001Z")"},
+      {ColValue(ColValueList{ColValue(ColValueList{}), ColValue(std::nan(""))}), "[[],null]"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(record::write_text(c.value), c.text);
+    EXPECT_EQ(record::write_value(c.value), Json::parse(c.text)) << c.text;
+  }
+  // A written instant is text, and reads back as text.
+  const ColValue instant_value = instant("2024-05-01T12:00:00.5Z");
+  EXPECT_EQ(record::read_from_text<ColValue>(record::write_text(instant_value)),
+            ColValue(std::string("2024-05-01T12:00:00.500Z")));
+}
+
+// Every written form read back through every reader gives the same spec.
+template <typename T>
+void expect_forms_round_trip(const T& spec) {
+  const Json value = record::write_value(spec);
+  EXPECT_EQ(record::read_from_value<T>(value), spec);
+  EXPECT_EQ(record::read_from_buffered<T>(record::content_from_json(value)), spec);
+  EXPECT_EQ(record::read_from_text<T>(record::write_text(spec)), spec);
+  EXPECT_EQ(record::read_from_text<T>(record::write_indented_text(spec)), spec);
+}
+
+TEST(DataModelWrittenForms, EveryFormReadsBack) {
+  expect_forms_round_trip(forms_maximal_data());
+  expect_forms_round_trip(forms_minimal_data());
+  expect_forms_round_trip(forms_maximal_model());
+  expect_forms_round_trip(forms_minimal_model());
+  DataSpec sql_only = forms_minimal_data();
+  sql_only.sql = SqlLogic{{}, "main"};
+  expect_forms_round_trip(sql_only);
+}
+
+// The indented text is Python's json.dumps(indent=2, ensure_ascii=False) of
+// the same document (float-free documents, as the two float texts differ).
+TEST(DataModelWrittenForms, IndentedTextAsPythonWritesIt) {
+  DataSpec data = forms_maximal_data();
+  data.splits.erase("mixed");
+  const std::vector<std::string> compact = {record::write_text(data), record::write_text(forms_minimal_data()),
+                                            record::write_text(forms_maximal_model()),
+                                            record::write_text(forms_minimal_model())};
+  const std::vector<std::string> indented = {
+      record::write_indented_text(data), record::write_indented_text(forms_minimal_data()),
+      record::write_indented_text(forms_maximal_model()), record::write_indented_text(forms_minimal_model())};
+  const auto lines = velk::testing::run_python(
+      "import json, sys\n"
+      "for line in open(sys.argv[1], encoding='utf-8'):\n"
+      "    document = json.loads(json.loads(line))\n"
+      "    print(json.dumps(json.dumps(document, indent=2, ensure_ascii=False)))\n",
+      compact);
+  ASSERT_EQ(lines.size(), indented.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(Json::parse(lines[i]).get<std::string>(), indented[i]);
+}
+
+}  // namespace
+}  // namespace velk::spec
