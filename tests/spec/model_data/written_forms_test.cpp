@@ -11,7 +11,9 @@
 
 #include "base/record/content.hpp"
 #include "base/record/record.hpp"
+#include "base/record/yaml_source.hpp"
 #include "base/time/rfc3339_parse.hpp"
+#include "base/yaml/document_stream.hpp"
 #include "spec/model_data/data_spec.hpp"
 #include "spec/model_data/model_spec.hpp"
 #include "support/oracle.hpp"
@@ -86,6 +88,103 @@ const std::string kFormsMaximalDataText =
     R"("stats":{"row_count":1000,"col_count":2,"byte_count":18446744073709551615,)"
     R"("sha256":"eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee"}})";
 
+const std::string kFormsMaximalDataYaml =
+    "interface:\n"
+    "  kind: Image\n"
+    "  meta:\n"
+    "    format: Webp\n"
+    "    manifest_ref:\n"
+    "      sibling:\n"
+    "        kind: Artifact\n"
+    "        name: image-files\n"
+    "        version: 1.2.0\n"
+    "    color_mode: Grayscale\n"
+    "schema:\n"
+    "  columns:\n"
+    "  - name: pixels\n"
+    "    dtype: fixed_size_list<float32, 3>\n"
+    "    shape:\n"
+    "    - kind: Fixed\n"
+    "      value: 3\n"
+    "    - kind: Dynamic\n"
+    "      value: null\n"
+    "    - kind: Dynamic\n"
+    "      value: batch\n"
+    "    nullable: true\n"
+    "    extra:\n"
+    "      a: \xC3\xA9t\xC3\xA9\n"
+    "      b: '2'\n"
+    "      unit: px\n"
+    "  - name: age\n"
+    "    dtype: int64\n"
+    "    shape:\n"
+    "    - kind: Fixed\n"
+    "      value: -1\n"
+    "    nullable: false\n"
+    "card_refs:\n"
+    "- kind: Model\n"
+    "  name: iris-model\n"
+    "  version: 1.0.0\n"
+    "  space: team-a\n"
+    "  uid: 0190b3a2-7c4d-7e8f-9a0b-1c2d3e4f5a6b\n"
+    "- ../model/card.yaml\n"
+    "splits:\n"
+    "  adults:\n"
+    "    label: adults\n"
+    "    strategy:\n"
+    "      kind: Column\n"
+    "      value:\n"
+    "        name: age\n"
+    "        op: Ge\n"
+    "        value: 18\n"
+    "  mixed:\n"
+    "    label: mixed\n"
+    "    strategy:\n"
+    "      kind: Column\n"
+    "      value:\n"
+    "        name: age\n"
+    "        op: In\n"
+    "        value:\n"
+    "        - 1\n"
+    "        - 2.5\n"
+    "        - x\n"
+    "        - true\n"
+    "        - - false\n"
+    "          - -3\n"
+    "  picked:\n"
+    "    label: picked\n"
+    "    strategy:\n"
+    "      kind: Indices\n"
+    "      value:\n"
+    "      - 0\n"
+    "      - -1\n"
+    "      - 5\n"
+    "  test:\n"
+    "    label: test\n"
+    "    strategy:\n"
+    "      kind: Materialized\n"
+    "      value: splits/test.yaml\n"
+    "  train:\n"
+    "    label: train\n"
+    "    strategy:\n"
+    "      kind: IndexRange\n"
+    "      value:\n"
+    "        start: 0\n"
+    "        stop: 100\n"
+    "target_columns:\n"
+    "- age\n"
+    "- pixels\n"
+    "sql:\n"
+    "  queries:\n"
+    "    by_day: SELECT day FROM t\n"
+    "    main: SELECT * FROM t\n"
+    "  default_query: main\n"
+    "stats:\n"
+    "  row_count: 1000\n"
+    "  col_count: 2\n"
+    "  byte_count: 18446744073709551615\n"
+    "  sha256: eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee\n";
+
 ModelSpec forms_maximal_model() {
   ModelSpec spec;
   spec.interface =
@@ -109,6 +208,40 @@ const std::string kFormsMaximalModelText =
     R"("sample_input":{"kind":"None"},)"
     R"("card_refs":[{"sibling":{"kind":"Data","name":"iris-data","version":"2.0.0"}}]})";
 
+const std::string kFormsMaximalModelYaml =
+    "interface:\n"
+    "  kind: Huggingface\n"
+    "  meta:\n"
+    "    framework_version: 4.40.0\n"
+    "    model_subtype: LlamaForCausalLM\n"
+    "    hf_task: TextGeneration\n"
+    "    repo_id: meta-llama/Llama-3-8B\n"
+    "    revision: 0123abc\n"
+    "task_type: Generation\n"
+    "signature:\n"
+    "  inputs:\n"
+    "  - name: prompt\n"
+    "    dtype: utf8\n"
+    "    nullable: false\n"
+    "  outputs:\n"
+    "  - name: logits\n"
+    "    dtype: list<float32>\n"
+    "    shape:\n"
+    "    - kind: Dynamic\n"
+    "      value: tokens\n"
+    "    - kind: Fixed\n"
+    "      value: 32000\n"
+    "    nullable: true\n"
+    "    extra:\n"
+    "      role: scores\n"
+    "sample_input:\n"
+    "  kind: None\n"
+    "card_refs:\n"
+    "- sibling:\n"
+    "    kind: Data\n"
+    "    name: iris-data\n"
+    "    version: 2.0.0\n";
+
 DataSpec forms_minimal_data() {
   DataSpec spec;
   spec.interface = di::ParquetMeta{};
@@ -126,6 +259,8 @@ TEST(DataModelWrittenForms, MaximalSpecsInTheLayoutOrder) {
   EXPECT_EQ(record::write_value(forms_maximal_data()).dump(), kFormsMaximalDataText);
   EXPECT_EQ(record::write_text(forms_maximal_model()), kFormsMaximalModelText);
   EXPECT_EQ(record::write_value(forms_maximal_model()).dump(), kFormsMaximalModelText);
+  EXPECT_EQ(record::write_yaml(forms_maximal_data()), kFormsMaximalDataYaml);
+  EXPECT_EQ(record::write_yaml(forms_maximal_model()), kFormsMaximalModelYaml);
 }
 
 TEST(DataModelWrittenForms, EmptyMembersLeftOutExceptThoseAlwaysWritten) {
@@ -139,6 +274,26 @@ TEST(DataModelWrittenForms, EmptyMembersLeftOutExceptThoseAlwaysWritten) {
       R"("signature":{"inputs":[],"outputs":[]},"card_refs":[]})";
   EXPECT_EQ(record::write_text(forms_minimal_model()), model);
   EXPECT_EQ(record::write_value(forms_minimal_model()).dump(), model);
+  EXPECT_EQ(record::write_yaml(forms_minimal_data()),
+            "interface:\n"
+            "  kind: Parquet\n"
+            "  meta:\n"
+            "    compression: Snappy\n"
+            "schema: {}\n"
+            "card_refs: []\n"
+            "stats:\n"
+            "  byte_count: 0\n"
+            "  sha256: ''\n");
+  EXPECT_EQ(record::write_yaml(forms_minimal_model()),
+            "interface:\n"
+            "  kind: Sklearn\n"
+            "  meta:\n"
+            "    framework_version: '1.4'\n"
+            "task_type: Other\n"
+            "signature:\n"
+            "  inputs: []\n"
+            "  outputs: []\n"
+            "card_refs: []\n");
 
   EXPECT_EQ(record::write_text(SqlLogic{{}, "main"}), R"({"queries":{},"default_query":"main"})");
   EXPECT_EQ(record::write_text(SqlLogic{}), R"({"queries":{}})");
@@ -294,28 +449,37 @@ TEST(DataModelWrittenForms, EnumerationNames) {
   EXPECT_EQ(record::write_text(SampleInput{SampleInputKind::None}), R"({"kind":"None"})");
 }
 
+// The value of a column rule, bare, in JSON text and in YAML (where it
+// stands under the rule's `value`).
 TEST(DataModelWrittenForms, ColumnValuesAreWrittenBare) {
   const auto instant = [](const char* text) { return ColValue(time::parse_rfc3339(text)); };
   struct {
     ColValue value;
     const char* text;
+    const char* yaml;
   } cases[] = {
-      {ColValue(std::int64_t{-7}), "-7"},
-      {ColValue(1.0), "1.0"},
-      {ColValue(1e16), "1e+16"},
-      {ColValue(std::nan("")), "null"},
-      {ColValue(-std::numeric_limits<double>::infinity()), "null"},
-      {ColValue(std::string("a\"b")), R"("a\"b")"},
-      {ColValue(false), "false"},
-      {instant("2024-05-01T14:00:00+02:00"), R"("2024-05-01T12:00:00Z")"},
-      {instant("2024-05-01T12:00:00.0015Z"), R"("2024-05-01T12:00:00.001500Z")"},
-      {instant("2024-05-01T12:00:00.5Z"), R"("2024-05-01T12:00:00.500Z")"},
-      {instant("2024-05-01T12:00:00.000000001Z"), R"("2024-05-01T12:00:00.000000001Z")"},
-      {ColValue(ColValueList{ColValue(ColValueList{}), ColValue(std::nan(""))}), "[[],null]"},
+      {ColValue(std::int64_t{-7}), "-7", "-7\n"},
+      {ColValue(1.0), "1.0", "1.0\n"},
+      {ColValue(1e16), "1e+16", "1e16\n"},
+      {ColValue(1.5e-7), "1.5e-7", "1.5e-7\n"},
+      {ColValue(std::nan("")), "null", ".nan\n"},
+      {ColValue(std::numeric_limits<double>::infinity()), "null", ".inf\n"},
+      {ColValue(-std::numeric_limits<double>::infinity()), "null", "-.inf\n"},
+      {ColValue(std::string("a\"b")), R"("a\"b")", "a\"b\n"},
+      {ColValue(std::string("1.5")), R"("1.5")", "'1.5'\n"},
+      {ColValue(false), "false", "false\n"},
+      {instant("2024-05-01T14:00:00+02:00"), R"("2024-05-01T12:00:00Z")", "2024-05-01T12:00:00Z\n"},
+      {instant("2024-05-01T12:00:00.0015Z"), R"("2024-05-01T12:00:00.001500Z")", "2024-05-01T12:00:00.001500Z\n"},
+      {instant("2024-05-01T12:00:00.5Z"), R"("2024-05-01T12:00:00.500Z")", "2024-05-01T12:00:00.500Z\n"},
+      {instant("2024-05-01T12:00:00.000000001Z"), R"("2024-05-01T12:00:00.000000001Z")",
+       "2024-05-01T12:00:00.000000001Z\n"},
+      {ColValue(ColValueList{ColValue(ColValueList{}), ColValue(std::nan(""))}), "[[],null]", "\n- []\n- .nan\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(record::write_text(c.value), c.text);
     EXPECT_EQ(record::write_value(c.value), Json::parse(c.text)) << c.text;
+    const std::string yaml_value = std::string(c.yaml).starts_with("\n") ? c.yaml : std::string(" ") + c.yaml;
+    EXPECT_EQ(record::write_yaml(ColumnRule{"v", SplitOp::In, c.value}), "name: v\nop: In\nvalue:" + yaml_value);
   }
   // A written instant is text, and reads back as text.
   const ColValue instant_value = instant("2024-05-01T12:00:00.5Z");
@@ -323,7 +487,8 @@ TEST(DataModelWrittenForms, ColumnValuesAreWrittenBare) {
             ColValue(std::string("2024-05-01T12:00:00.500Z")));
 }
 
-// Every written form read back through every reader gives the same spec.
+// Every written form read back through every reader gives the same spec;
+// from YAML also the way a card document's spec is read, as a value first.
 template <typename T>
 void expect_forms_round_trip(const T& spec) {
   const Json value = record::write_value(spec);
@@ -331,6 +496,22 @@ void expect_forms_round_trip(const T& spec) {
   EXPECT_EQ(record::read_from_buffered<T>(record::content_from_json(value)), spec);
   EXPECT_EQ(record::read_from_text<T>(record::write_text(spec)), spec);
   EXPECT_EQ(record::read_from_text<T>(record::write_indented_text(spec)), spec);
+  const yaml::Document document = yaml::read_single_document(record::write_yaml(spec));
+  EXPECT_EQ(record::read_from_yaml<T>(document, record::YamlScalars::AsWritten), spec);
+  EXPECT_EQ(record::read_from_yaml<T>(document, record::YamlScalars::TypedFirst), spec);
+  EXPECT_EQ(record::read_from_value<T>(record::read_from_yaml<Json>(document, record::YamlScalars::AsWritten)), spec);
+}
+
+// Texts that YAML readers would take for something else unless quoted.
+DataSpec forms_texts_data() {
+  DataSpec spec = forms_minimal_data();
+  spec.interface = di::CustomDataMeta{
+      "true",
+      "0x1F",
+      {{"a", "yes"}, {"b", "No"}, {"c", "0123"}, {"d", "1.5"}, {"e", "null"}, {"f", ""}, {"g", "two\nlines"},
+       {"h", "~"}, {"i", "on"}, {"j", "Y"}, {"k", "-.inf"}, {"l", "1e16"}, {"m", "- item"}, {"n", "key: value"}}};
+  spec.stats.sha256 = "#not a comment";
+  return spec;
 }
 
 TEST(DataModelWrittenForms, EveryFormReadsBack) {
@@ -341,6 +522,7 @@ TEST(DataModelWrittenForms, EveryFormReadsBack) {
   DataSpec sql_only = forms_minimal_data();
   sql_only.sql = SqlLogic{{}, "main"};
   expect_forms_round_trip(sql_only);
+  expect_forms_round_trip(forms_texts_data());
 }
 
 // The indented text is Python's json.dumps(indent=2, ensure_ascii=False) of
@@ -362,6 +544,34 @@ TEST(DataModelWrittenForms, IndentedTextAsPythonWritesIt) {
       compact);
   ASSERT_EQ(lines.size(), indented.size());
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(Json::parse(lines[i]).get<std::string>(), indented[i]);
+}
+
+// PyYAML and ruamel.yaml read the YAML form as the same document, member
+// order and value types included (float-free documents: PyYAML reads the
+// YAML 1.1 floats only, and 1e16 is not one).
+TEST(DataModelWrittenForms, YamlAsPythonReadersReadIt) {
+  DataSpec data = forms_maximal_data();
+  data.splits.erase("mixed");
+  const std::vector<Json> values = {record::write_value(data), record::write_value(forms_minimal_data()),
+                                    record::write_value(forms_texts_data()), record::write_value(forms_maximal_model()),
+                                    record::write_value(forms_minimal_model())};
+  const std::vector<std::string> documents = {
+      record::write_yaml(data), record::write_yaml(forms_minimal_data()), record::write_yaml(forms_texts_data()),
+      record::write_yaml(forms_maximal_model()), record::write_yaml(forms_minimal_model())};
+  const auto lines = velk::testing::run_python(
+      "import json, sys, yaml\n"
+      "from ruamel.yaml import YAML\n"
+      "ruamel = YAML(typ='safe', pure=True)\n"
+      "for line in open(sys.argv[1], encoding='utf-8'):\n"
+      "    text = json.loads(line)\n"
+      "    print(json.dumps([yaml.safe_load(text), ruamel.load(text)], ensure_ascii=False))\n",
+      documents);
+  ASSERT_EQ(lines.size(), values.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Json read = Json::parse(lines[i]);
+    EXPECT_EQ(read[0].dump(), values[i].dump()) << "PyYAML\n" << documents[i];
+    EXPECT_EQ(read[1].dump(), values[i].dump()) << "ruamel.yaml\n" << documents[i];
+  }
 }
 
 }  // namespace
