@@ -5,18 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "base/error/write_error.hpp"
 #include "base/record/content.hpp"
 #include "base/record/record.hpp"
 #include "base/record/yaml_source.hpp"
 #include "base/time/rfc3339_parse.hpp"
 #include "base/yaml/document_stream.hpp"
+#include "spec/card/card_spec.hpp"
 #include "spec/model_data/data_spec.hpp"
 #include "spec/model_data/model_spec.hpp"
-#include "support/oracle.hpp"
+#include "support/card_forms.hpp"
 
 namespace velk::spec {
 namespace {
@@ -525,53 +528,84 @@ TEST(DataModelWrittenForms, EveryFormReadsBack) {
   expect_forms_round_trip(forms_texts_data());
 }
 
-// The indented text is Python's json.dumps(indent=2, ensure_ascii=False) of
-// the same document (float-free documents, as the two float texts differ).
-TEST(DataModelWrittenForms, IndentedTextAsPythonWritesIt) {
-  DataSpec data = forms_maximal_data();
-  data.splits.erase("mixed");
-  const std::vector<std::string> compact = {record::write_text(data), record::write_text(forms_minimal_data()),
-                                            record::write_text(forms_maximal_model()),
-                                            record::write_text(forms_minimal_model())};
-  const std::vector<std::string> indented = {
-      record::write_indented_text(data), record::write_indented_text(forms_minimal_data()),
-      record::write_indented_text(forms_maximal_model()), record::write_indented_text(forms_minimal_model())};
-  const auto lines = velk::testing::run_python(
-      "import json, sys\n"
-      "for line in open(sys.argv[1], encoding='utf-8'):\n"
-      "    document = json.loads(json.loads(line))\n"
-      "    print(json.dumps(json.dumps(document, indent=2, ensure_ascii=False)))\n",
-      compact);
-  ASSERT_EQ(lines.size(), indented.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(Json::parse(lines[i]).get<std::string>(), indented[i]);
+// Data and Model cards through the envelope's every form and reader, one
+// card per data interface and per model interface among them.
+TEST(DataModelWrittenForms, CardsThroughEveryForm) {
+  // Without its float, the maximal spec's indented text is also compared
+  // with Python's.
+  DataSpec float_free = forms_maximal_data();
+  float_free.splits.erase("mixed");
+  std::vector<std::pair<CardKind, CardSpec>> specs = {
+      {CardKind::Data, CardSpec(forms_maximal_data())},
+      {CardKind::Data, CardSpec(float_free)},
+      {CardKind::Data, CardSpec(forms_minimal_data())},
+      {CardKind::Data, CardSpec(forms_texts_data())},
+      {CardKind::Model, CardSpec(forms_maximal_model())},
+      {CardKind::Model, CardSpec(forms_minimal_model())},
+  };
+  DataSpec floats = forms_minimal_data();
+  floats.splits["big"] = DataSplit{"big", ColumnRule{"v", SplitOp::Lt, ColValue(1e16)}};
+  floats.splits["small"] = DataSplit{"small", ColumnRule{"v", SplitOp::Gt, ColValue(ColValueList{ColValue(-0.5)})}};
+  specs.emplace_back(CardKind::Data, CardSpec(floats));
+  const DataInterface data_interfaces[] = {
+      di::PandasMeta{"2.2", ParquetCompression::Gzip}, di::PolarsMeta{"0.20", ParquetCompression::None},
+      di::ArrowMeta{"15", ArrowFormat::Parquet},       di::ParquetMeta{ParquetCompression::Zstd, 64u},
+      di::NumpyMeta{"f4", {-1, 3}, NumpyFormat::Npz},   di::TorchMeta{"2.1", TorchSaveFormat::Pickle},
+      di::SqlMeta{"duckdb", "local"},                   di::JsonlMeta{JsonlCompression::Gzip, 1000u},
+      di::TextMeta{"utf-8", forms_ref(R"("texts.yaml")")},
+      di::HuggingfaceMeta{"imdb", "abcdef0", "train", "plain"},
+  };
+  for (const auto& interface : data_interfaces) {
+    DataSpec spec = forms_minimal_data();
+    spec.interface = interface;
+    specs.emplace_back(CardKind::Data, CardSpec(std::move(spec)));
+  }
+  const ModelInterface model_interfaces[] = {
+      mi::XgboostMeta{"2.0", "XGBClassifier"},
+      mi::LightgbmMeta{"4.3", std::nullopt},
+      mi::CatboostMeta{"1.2", std::nullopt},
+      mi::TorchMeta{"2.1", std::nullopt, TorchSaveFormat::Safetensors},
+      mi::LightningMeta{"2.2", "Module"},
+      mi::TensorflowMeta{"2.15", std::nullopt, TensorflowSaveFormat::SavedModel},
+      mi::CustomMeta{"1", std::nullopt, "m", "C", {{"b", "2"}, {"a", "no"}}},
+  };
+  for (const auto& interface : model_interfaces) {
+    ModelSpec spec = forms_minimal_model();
+    spec.interface = interface;
+    spec.sample_input = SampleInput{SampleInputKind::Tf};
+    specs.emplace_back(CardKind::Model, CardSpec(std::move(spec)));
+  }
+  velk::testing::expect_spec_forms(specs);
 }
 
-// PyYAML and ruamel.yaml read the YAML form as the same document, member
-// order and value types included (float-free documents: PyYAML reads the
-// YAML 1.1 floats only, and 1e16 is not one).
-TEST(DataModelWrittenForms, YamlAsPythonReadersReadIt) {
-  DataSpec data = forms_maximal_data();
-  data.splits.erase("mixed");
-  const std::vector<Json> values = {record::write_value(data), record::write_value(forms_minimal_data()),
-                                    record::write_value(forms_texts_data()), record::write_value(forms_maximal_model()),
-                                    record::write_value(forms_minimal_model())};
-  const std::vector<std::string> documents = {
-      record::write_yaml(data), record::write_yaml(forms_minimal_data()), record::write_yaml(forms_texts_data()),
-      record::write_yaml(forms_maximal_model()), record::write_yaml(forms_minimal_model())};
-  const auto lines = velk::testing::run_python(
-      "import json, sys, yaml\n"
-      "from ruamel.yaml import YAML\n"
-      "ruamel = YAML(typ='safe', pure=True)\n"
-      "for line in open(sys.argv[1], encoding='utf-8'):\n"
-      "    text = json.loads(line)\n"
-      "    print(json.dumps([yaml.safe_load(text), ruamel.load(text)], ensure_ascii=False))\n",
-      documents);
-  ASSERT_EQ(lines.size(), values.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Json read = Json::parse(lines[i]);
-    EXPECT_EQ(read[0].dump(), values[i].dump()) << "PyYAML\n" << documents[i];
-    EXPECT_EQ(read[1].dump(), values[i].dump()) << "ruamel.yaml\n" << documents[i];
-  }
+// A path reference that is not UTF-8 fails the whole write, in every form
+// and wherever the reference stands.
+TEST(DataModelWrittenForms, PathsThatAreNotUtf8FailTheWrite) {
+  const Ref bad{PathRef{"data/\xFF.yaml"}};
+  DataSpec in_card_refs = forms_minimal_data();
+  in_card_refs.card_refs = {forms_ref(R"("fine.yaml")"), bad};
+  DataSpec in_manifest = forms_minimal_data();
+  in_manifest.interface = di::ImageMeta{ImageFormat::Png, bad, ColorMode::Rgb};
+  DataSpec in_split = forms_minimal_data();
+  in_split.splits["rows"] = DataSplit{"rows", bad};
+  ModelSpec in_model = forms_minimal_model();
+  in_model.card_refs = {bad};
+  const auto expect_refused = [](const auto& spec) {
+    for (const auto& write : std::vector<std::function<void()>>{
+             [&] { record::write_value(spec); }, [&] { record::write_text(spec); },
+             [&] { record::write_indented_text(spec); }, [&] { record::write_yaml(spec); }}) {
+      try {
+        write();
+        ADD_FAILURE() << "written";
+      } catch (const WriteError& error) {
+        EXPECT_STREQ(error.what(), "path contains invalid UTF-8 characters");
+      }
+    }
+  };
+  expect_refused(in_card_refs);
+  expect_refused(in_manifest);
+  expect_refused(in_split);
+  expect_refused(in_model);
 }
 
 }  // namespace
