@@ -503,6 +503,42 @@ TEST(VerifierWrittenForms, NamedEntriesWriteTheDeclaredForms) {
   EXPECT_EQ(write_comparison_operator_json(task.op), R"({"kind":"in_range","min":0.0,"max":1.5,"inclusive":true})");
 }
 
+// The failure text of writing `value` with `write`, or "written".
+template <typename Write>
+std::string written_forms_failure(Write&& write) {
+  try {
+    write();
+    return "written";
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+}
+
+TEST(VerifierWrittenForms, InlineJudgeIsTheAgentSpecObjectAndItsFailureEndsTheWrite) {
+  const std::string card = R"({"implementation": {"kind": "task", "spec": {"kind": "llm_judge", "id": "j",
+      "judge_ref": {"execution_route": {"kind": "native"}, "prompt": {"provider": "openai", "model": "gpt-4o",
+          "format": "chat_completion", "body": {"messages": [{"role": "user", "content": "Grade {{answer}}"}]}}},
+      "expected": true, "operator": "is_truthy"}}})";
+  VerifierSpec spec = read_verifier_card(card);
+  auto& judge = std::get<LlmJudgeTask>(std::get<VerifierTask>(spec.implementation));
+  auto& agent = std::get<AgentSpec>(judge.judge_ref.form);
+  const Json written = record::write_value(spec);
+  EXPECT_EQ(json::compact_json_text(written.at("implementation").at("spec").at("judge_ref")), record::write_text(agent));
+  EXPECT_EQ(read_spec_value<VerifierSpec>(written), spec);
+
+  // A prompt that has no authored form fails the whole card, in every form,
+  // with the prompt conversion's own text.
+  auto& prompt = std::get<PromptSpec>(agent.prompt.form);
+  prompt.authored.reset();
+  prompt.request = drune::RawV1{};
+  const std::string agent_failure = written_forms_failure([&] { record::write_text(agent); });
+  EXPECT_NE(agent_failure.find("this request kind is not a Prompt format"), std::string::npos) << agent_failure;
+  EXPECT_EQ(written_forms_failure([&] { record::write_value(spec); }), agent_failure);
+  EXPECT_EQ(written_forms_failure([&] { record::write_text(spec); }), agent_failure);
+  EXPECT_EQ(written_forms_failure([&] { record::write_indented_text(spec); }), agent_failure);
+  EXPECT_EQ(written_forms_failure([&] { verifier_implementation_to_json_value(spec.implementation); }), agent_failure);
+}
+
 TEST(VerifierWrittenForms, EveryParameterizedOperatorAndItsParameters) {
   struct OperatorCase {
     ComparisonOperator op;
