@@ -10,6 +10,10 @@ std::string write_verifier_implementation_json(const VerifierImplementation& imp
   return record::write_text<VerifierImplementation, VerifierImplementationCodec>(implementation);
 }
 
+std::string write_verifier_implementation_yaml(const VerifierImplementation& implementation) {
+  return record::write_yaml<VerifierImplementation, VerifierImplementationCodec>(implementation);
+}
+
 Json eval_spec_to_json_value(const EvalSpec& spec) { return record::write_value(spec); }
 
 std::string write_eval_spec_json(const EvalSpec& spec) { return record::write_text(spec); }

@@ -12,13 +12,15 @@ namespace velk::spec {
 
 // The verifier records by the names other components call them. Each writes
 // the record's declaration in one output form: a JSON value, compact JSON
-// text (`_json`) or JSON text indented by two spaces (`_json_pretty`). A path
+// text (`_json`), JSON text indented by two spaces (`_json_pretty`) or a
+// YAML document in the card document layout (`_yaml`). A path
 // reference that cannot be written, or an inline judge agent whose prompt
 // cannot be expressed, fails the whole write with that writer's error.
 
 // {"kind": "eval" | "drift" | "task", "spec": <the body>}.
 Json verifier_implementation_to_json_value(const VerifierImplementation& implementation);
 std::string write_verifier_implementation_json(const VerifierImplementation& implementation);
+std::string write_verifier_implementation_yaml(const VerifierImplementation& implementation);
 
 // The eval spec: tasks in ascending byte order of their keys.
 Json eval_spec_to_json_value(const EvalSpec& spec);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/json/json_writer.hpp"
+#include "base/record/yaml_source.hpp"
+#include "base/yaml/document_stream.hpp"
 #include "spec/card/card_spec.hpp"
 #include "spec/verifier/reading.hpp"
 #include "spec/verifier/verifier_spec.hpp"
@@ -30,7 +32,7 @@ using velk::testing::read_as;
 // their stored member order and number kinds, unsigned 32- and 64-bit
 // bounds, and workflow fields of every type with a non-ASCII name last.
 constexpr std::string_view kMaximalEvalCard = R"({
-  "description": "Grades \"answers\"\n\tper row — ü",
+  "description": "Grades \"answers\"\nper row — ü",
   "implementation": {
     "kind": "eval",
     "spec": {
@@ -414,6 +416,178 @@ constexpr std::string_view kAllCards[] = {
     kCustomDriftCard, kBareDriftCard, kAssertionTaskCard, kJudgeTaskCard,
 };
 
+// The YAML documents of two of the cards above, typed by hand: the same
+// members in the same order, texts that would read back as another type in
+// single quotes, a text with a line break as a literal block.
+constexpr std::string_view kMaximalEvalCardYaml = R"(description: |-
+  Grades "answers"
+  per row — ü
+implementation:
+  kind: eval
+  spec:
+    dataset:
+      kind: Data
+      name: golden-rows
+      version: 1.2.0-rc.1
+      space: team-a
+      uid: 0190a3c2-7b1e-7c3d-8e4f-0123456789ab
+    tasks:
+      Z_upper:
+        kind: assertion
+        id: held_id
+        operator: is_non_empty
+        expected: null
+      agent_check:
+        kind: agent_assertion
+        id: agent_check
+        workflow_field_path: $.answer
+        operator:
+          kind: length_greater_than
+          min: 18446744073709551615
+        expected: null
+        depends_on:
+        - trace_check
+        condition:
+          path: $.mode
+          operator: equals
+          expected: strict
+      assert_check:
+        kind: assertion
+        id: assert_check
+        context_path: $.context
+        item_context_path: $.items[0]
+        operator:
+          kind: in_range
+          min: 0.0
+          max: 1.5
+          inclusive: true
+        expected:
+          z: 1
+          a:
+          - true
+          - -2
+          - x
+          - 2.0
+        depends_on:
+        - judge_card
+        - agent_check
+        condition:
+          path: $.a
+          operator: is_not_null
+          expected: null
+          combinator: and
+          subsequent:
+            path: $.b
+            operator:
+              kind: matches_regex
+              pattern: ^a\d+$
+            expected: true
+            combinator: or
+            subsequent:
+              path: $.c
+              operator:
+                kind: is_type
+                expected: 'null'
+              expected: []
+      judge_card:
+        kind: llm_judge
+        id: judge_card
+        judge_ref:
+          kind: Agent
+          name: grader
+          version: 2.0.0
+        context_path: $.context
+        expected: pass
+        operator:
+          kind: divergence_less_than
+          metric: wasserstein
+          threshold: 0.125
+        depends_on:
+        - trace_check
+        max_retries: 4294967295
+        condition:
+          path: $.lang
+          operator: not_equals
+          expected: fr
+          subsequent:
+            path: $.len
+            operator: is_positive
+            expected: 1.0
+      judge_path:
+        kind: llm_judge
+        id: judge_path
+        judge_ref: agents/grader.yaml
+        expected: 3
+        operator: greater_than_or_equals
+        max_retries: 0
+      judge_sibling:
+        kind: llm_judge
+        id: judge_sibling
+        judge_ref:
+          sibling:
+            kind: Agent
+            name: grader
+            version: 2.0.0
+            space: team-a
+        expected: true
+        operator: is_truthy
+        max_retries: 2
+      trace_check:
+        kind: trace_assertion
+        id: trace_check
+        span_selector: $.spans[?(@.name == 'llm')]
+        operator:
+          kind: within_std_dev
+          sigma: 2.0
+          mean: 10.5
+          std_dev: 0.25
+        expected: 12.0
+        condition:
+          path: $.status
+          operator: in
+          expected:
+          - ok
+          - warn
+          combinator: and
+    workflow:
+      fields:
+        Z: any
+        a10: integer
+        a2: float
+        arr: array
+        b: boolean
+        obj: object
+        é: string
+    sampling:
+      kind: deterministic_by_hash
+      key_path: $.id
+      modulus: 4294967295
+      bucket: 7
+    pass_gate:
+      kind: per_judge_pass_rate
+      threshold: 0.75
+    context_capture: hash
+)";
+
+constexpr std::string_view kCustomDriftCardYaml = R"(implementation:
+  kind: drift
+  spec:
+    method: Custom
+    signal:
+      kind: Distribution
+      baseline_ref: data/baseline.yaml
+      features:
+      - score
+    condition:
+      kind: Below
+      limit: -1.0
+    profile:
+      kind: Custom
+      metric_name: 'true'
+      baseline_value: 0.5
+      alert_threshold: 0.0
+)";
+
 // The value with the members of every object in reverse order, except the
 // held values under "expected", whose order is their own.
 Json written_forms_reversed(const Json& value) {
@@ -463,6 +637,84 @@ TEST(VerifierWrittenForms, EveryLayoutReadsBackThroughEveryReader) {
     EXPECT_EQ(read_spec_value<VerifierSpec>(record::write_value(spec)), spec);
     EXPECT_EQ(std::get<VerifierSpec>(deserialize_card_spec(CardKind::Verifier, record::write_value(spec))), spec);
   }
+}
+
+// A card document's spec read from YAML: the node tree as a held value, then
+// the Verifier reader.
+VerifierSpec read_verifier_card_yaml(std::string_view text) {
+  const Json value = record::read_from_yaml<Json>(yaml::read_single_document(text), record::YamlScalars::AsWritten);
+  return read_spec_value<VerifierSpec>(value);
+}
+
+TEST(VerifierWrittenForms, YamlDocumentsMatchTheHandWrittenText) {
+  const VerifierSpec eval = read_verifier_card(kMaximalEvalCard);
+  EXPECT_EQ(record::write_yaml(eval), kMaximalEvalCardYaml);
+  EXPECT_EQ(read_verifier_card_yaml(kMaximalEvalCardYaml), eval);
+  const VerifierSpec drift = read_verifier_card(kCustomDriftCard);
+  EXPECT_EQ(record::write_yaml(drift), kCustomDriftCardYaml);
+  EXPECT_EQ(read_verifier_card_yaml(kCustomDriftCardYaml), drift);
+  EXPECT_EQ(write_verifier_implementation_yaml(drift.implementation),
+            R"(kind: drift
+spec:
+  method: Custom
+  signal:
+    kind: Distribution
+    baseline_ref: data/baseline.yaml
+    features:
+    - score
+  condition:
+    kind: Below
+    limit: -1.0
+  profile:
+    kind: Custom
+    metric_name: 'true'
+    baseline_value: 0.5
+    alert_threshold: 0.0
+)");
+}
+
+TEST(VerifierWrittenForms, YamlReadsBackHereAndInPyyamlAndRuamel) {
+  std::vector<std::string> documents;
+  for (const std::string_view golden : kAllCards) {
+    SCOPED_TRACE(golden);
+    const VerifierSpec spec = read_verifier_card(golden);
+    const std::string yaml = record::write_yaml(spec);
+    EXPECT_EQ(read_verifier_card_yaml(yaml), spec);
+    documents.push_back(Json{{"json", record::write_text(spec)}, {"yaml", yaml}}.dump());
+  }
+  // Same members in the same order, same values, same types (a bool is not
+  // an int, a float not an int), for the YAML and the JSON text.
+  const std::vector<std::string> verdicts = velk::testing::run_python(R"(
+import json, sys
+try:
+    import yaml
+    from ruamel.yaml import YAML
+except ImportError:
+    print("missing")
+    sys.exit(0)
+
+def typed(value):
+    if isinstance(value, dict):
+        return ["map", [[key, typed(item)] for key, item in value.items()]]
+    if isinstance(value, list):
+        return ["seq", [typed(item) for item in value]]
+    return [type(value).__name__, value]
+
+ruamel = YAML(typ="safe", pure=True)
+for line in open(sys.argv[1], encoding="utf-8"):
+    case = json.loads(json.loads(line))
+    expected = typed(json.loads(case["json"]))
+    by_pyyaml = typed(yaml.safe_load(case["yaml"]))
+    by_ruamel = typed(ruamel.load(case["yaml"]))
+    print("ok" if by_pyyaml == expected and by_ruamel == expected else
+          json.dumps({"pyyaml": by_pyyaml, "ruamel": by_ruamel, "expected": expected}))
+)",
+                                                                      documents);
+  if (verdicts.size() == 1 && verdicts[0] == "missing") {
+    GTEST_SKIP() << "the Python packages PyYAML and ruamel.yaml are not installed";
+  }
+  ASSERT_EQ(verdicts.size(), documents.size());
+  for (std::size_t i = 0; i < documents.size(); ++i) EXPECT_EQ(verdicts[i], "ok") << kAllCards[i];
 }
 
 TEST(VerifierWrittenForms, IndentedTextIsPythonsLayout) {
@@ -627,6 +879,8 @@ TEST(VerifierWrittenForms, NonFiniteFloatsKeepTheirMemberAsNull) {
   EXPECT_EQ(record::write_text(EvalSampling{RatioSampling{kNan}}), R"({"kind":"ratio","ratio":null})");
   EXPECT_EQ(record::write_text(EvalPassGate{OverallPassRateGate{kInf}}),
             R"({"kind":"overall_pass_rate","threshold":null})");
+  EXPECT_EQ(record::write_yaml(DriftCondition{OutsideCondition{kNan, kInf}}), "kind: Outside\nlower: .nan\nupper: .inf\n");
+  EXPECT_EQ(record::write_yaml(DriftCondition{BelowCondition{-kInf}}), "kind: Below\nlimit: -.inf\n");
   const ComparisonOperator std_dev{ParameterizedComparisonOperator{WithinStdDevOperator{1, kNan, 2}}};
   EXPECT_EQ(write_comparison_operator_json(std_dev), R"({"kind":"within_std_dev","sigma":1.0,"mean":null,"std_dev":2.0})");
   const Json value = comparison_operator_to_json_value(std_dev);
