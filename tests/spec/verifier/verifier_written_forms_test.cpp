@@ -217,6 +217,44 @@ constexpr std::string_view kMaximalEvalCard = R"({
   }
 })";
 
+// Task keys, field names and held texts that YAML would read as null, a
+// boolean or a number unless quoted.
+constexpr std::string_view kYamlWordsEvalCard = R"({
+  "implementation": {
+    "kind": "eval",
+    "spec": {
+      "tasks": {
+        "True": {
+          "kind": "assertion",
+          "id": "True",
+          "operator": "equals",
+          "expected": "yes"
+        },
+        "null": {
+          "kind": "assertion",
+          "id": "null",
+          "operator": "equals",
+          "expected": "1e3"
+        },
+        "on": {
+          "kind": "assertion",
+          "id": "on",
+          "operator": "equals",
+          "expected": "~"
+        }
+      },
+      "workflow": {
+        "fields": {
+          "": "any",
+          "12": "integer",
+          "N": "float",
+          "off": "boolean"
+        }
+      }
+    }
+  }
+})";
+
 // An eval Verifier with no task and no optional member.
 constexpr std::string_view kEmptyEvalCard = R"({
   "implementation": {
@@ -412,7 +450,7 @@ constexpr std::string_view kJudgeTaskCard = R"({
 })";
 
 constexpr std::string_view kAllCards[] = {
-    kMaximalEvalCard, kEmptyEvalCard, kPsiDriftCard,      kPsiWithoutFeaturesDriftCard, kSpcDriftCard,
+    kMaximalEvalCard, kYamlWordsEvalCard, kEmptyEvalCard, kPsiDriftCard,      kPsiWithoutFeaturesDriftCard, kSpcDriftCard,
     kCustomDriftCard, kBareDriftCard, kAssertionTaskCard, kJudgeTaskCard,
 };
 
