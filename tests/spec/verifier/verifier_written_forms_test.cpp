@@ -12,6 +12,7 @@
 #include "spec/verifier/reading.hpp"
 #include "spec/verifier/verifier_spec.hpp"
 #include "spec/verifier/verifier_writers.hpp"
+#include "support/card_forms.hpp"
 #include "support/oracle.hpp"
 #include "support/read_outcome.hpp"
 
@@ -755,6 +756,12 @@ for line in open(sys.argv[1], encoding="utf-8"):
   for (std::size_t i = 0; i < documents.size(); ++i) EXPECT_EQ(verdicts[i], "ok") << kAllCards[i];
 }
 
+TEST(VerifierWrittenForms, CardsThroughTheSharedFormsCheck) {
+  std::vector<std::pair<CardKind, CardSpec>> specs;
+  for (const std::string_view golden : kAllCards) specs.emplace_back(CardKind::Verifier, read_verifier_card(golden));
+  velk::testing::expect_spec_forms(specs);
+}
+
 TEST(VerifierWrittenForms, IndentedTextIsPythonsLayout) {
   std::vector<std::string> compact;
   for (const std::string_view golden : kAllCards) compact.push_back(record::write_text(read_verifier_card(golden)));
@@ -827,6 +834,26 @@ TEST(VerifierWrittenForms, InlineJudgeIsTheAgentSpecObjectAndItsFailureEndsTheWr
   EXPECT_EQ(written_forms_failure([&] { record::write_text(spec); }), agent_failure);
   EXPECT_EQ(written_forms_failure([&] { record::write_indented_text(spec); }), agent_failure);
   EXPECT_EQ(written_forms_failure([&] { verifier_implementation_to_json_value(spec.implementation); }), agent_failure);
+}
+
+TEST(VerifierWrittenForms, APathThatIsNotUtf8FailsTheWholeCard) {
+  const std::string bad = "bad\xff.yaml";
+  VerifierSpec eval = read_verifier_card(kMaximalEvalCard);
+  std::get<EvalSpec>(eval.implementation).dataset = Ref{PathRef{bad}};
+  VerifierSpec judge = read_verifier_card(kMaximalEvalCard);
+  auto& judge_task = std::get<LlmJudgeTask>(std::get<EvalSpec>(judge.implementation).tasks.at(TaskId("judge_path")));
+  judge_task.judge_ref.form = PathRef{bad};
+  VerifierSpec drift = read_verifier_card(kCustomDriftCard);
+  std::get<DistributionSignal>(std::get<DriftSpec>(drift.implementation).signal).baseline_ref = Ref{PathRef{bad}};
+  VerifierSpec task = read_verifier_card(kJudgeTaskCard);
+  std::get<LlmJudgeTask>(std::get<VerifierTask>(task.implementation)).judge_ref.form = PathRef{bad};
+  for (const VerifierSpec& spec : {eval, judge, drift, task}) {
+    EXPECT_EQ(written_forms_failure([&] { record::write_value(spec); }), kPathNotUtf8);
+    EXPECT_EQ(written_forms_failure([&] { record::write_text(spec); }), kPathNotUtf8);
+    EXPECT_EQ(written_forms_failure([&] { record::write_indented_text(spec); }), kPathNotUtf8);
+    EXPECT_EQ(written_forms_failure([&] { record::write_yaml(spec); }), kPathNotUtf8);
+    EXPECT_EQ(written_forms_failure([&] { write_verifier_implementation_json(spec.implementation); }), kPathNotUtf8);
+  }
 }
 
 TEST(VerifierWrittenForms, EveryParameterizedOperatorAndItsParameters) {
