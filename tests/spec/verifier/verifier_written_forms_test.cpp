@@ -920,6 +920,25 @@ TEST(VerifierWrittenForms, SamplingPassGateAndCaptureVariants) {
   for (const auto& [members, text] : cases) EXPECT_EQ(written(members), text) << members;
 }
 
+TEST(VerifierWrittenForms, EmptyDependenciesAndAbsentConditionsAreLeftOut) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"kind": "assertion", "id": "a", "operator": "equals", "expected": 1, "depends_on": [], "condition": null})",
+       R"({"kind":"assertion","id":"a","operator":"equals","expected":1})"},
+      {R"({"kind": "trace_assertion", "id": "a", "span_selector": "$", "operator": "equals", "expected": 1,
+           "depends_on": []})",
+       R"({"kind":"trace_assertion","id":"a","span_selector":"$","operator":"equals","expected":1})"},
+      {R"({"kind": "agent_assertion", "id": "a", "workflow_field_path": "$", "operator": "equals", "expected": 1,
+           "depends_on": []})",
+       R"({"kind":"agent_assertion","id":"a","workflow_field_path":"$","operator":"equals","expected":1})"},
+      {R"({"kind": "llm_judge", "id": "a", "judge_ref": "j.yaml", "operator": "equals", "expected": 1,
+           "depends_on": [], "max_retries": 0})",
+       R"({"kind":"llm_judge","id":"a","judge_ref":"j.yaml","expected":1,"operator":"equals","max_retries":0})"},
+  };
+  for (const auto& [input, text] : cases) {
+    EXPECT_EQ(record::write_text(read_as<EvalTask>(Input::Parsed, input, kSpecValueFlavour)), text);
+  }
+}
+
 TEST(VerifierWrittenForms, PsiThresholdsAndBinnings) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {R"({"kind": "Psi", "binning_strategy": {"kind": "Quantile", "n_bins": 5}, "threshold": {"kind": "Normal", "alpha": 0.01}})",
