@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/json/value_depth.hpp"
+#include "base/record/record.hpp"
 #include "spec/prompt/validate_prompt.hpp"
 
 namespace velk::spec {
@@ -27,7 +29,7 @@ struct NativeForm {
   Json body;
 };
 
-NativeForm native_form(const ProviderRequest& request) {
+NativeForm written_native_form(const ProviderRequest& request) {
   using Kind = ProviderName::Kind;
   switch (request.kind()) {
     case ProviderRequestKind::OpenAiChatCompletion:
@@ -46,6 +48,14 @@ NativeForm native_form(const ProviderRequest& request) {
     case ProviderRequestKind::KuvSystemOne:
       return {PromptFormat::SystemOne, Kind::Kuv, drune::write_kuv_request_value(std::get<drune::KuvRequest>(request))};
     default: throw PromptSpecError::prompt_invalid("format", "this request kind is not a Prompt format");
+  }
+}
+
+NativeForm native_form(const ProviderRequest& request) {
+  try {
+    return written_native_form(request);
+  } catch (const json::ValueTooDeepError& error) {
+    throw PromptSpecError::serialize(error.what());
   }
 }
 
@@ -78,6 +88,14 @@ AuthoredPrompt prompt_to_spec(const PromptSpec& prompt) {
   spec.format = form.format;
   spec.body = std::move(form.body);
   return spec;
+}
+
+Json authored_prompt_to_json_value(const PromptSpec& prompt) { return record::write_value(prompt_to_spec(prompt)); }
+
+void write_authored_prompt_json(const PromptSpec& prompt, std::string& out) {
+  const AuthoredPrompt spec = prompt_to_spec(prompt);
+  record::TextSink sink(out, record::TextSink::Layout::Compact);
+  record::Codec<AuthoredPrompt>::write(sink, spec);
 }
 
 }  // namespace velk::spec
