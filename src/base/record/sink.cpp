@@ -8,6 +8,12 @@
 
 namespace velk::record {
 
+void check_stored_depth(const Json& value, std::size_t open) {
+  if (json::nests_deeper_than(value, json::kMaxValueDepth - static_cast<int>(open))) {
+    throw json::ValueTooDeepError();
+  }
+}
+
 void ValueSink::put(Json value) {
   if (open_.empty()) {
     root_ = std::move(value);
@@ -76,18 +82,6 @@ void ValueSink::double_float(double value) {
 }
 
 void ValueSink::string(std::string_view text) { put(Json(std::string(text))); }
-
-namespace {
-
-// A stored value may nest as deep as the levels left below the containers
-// open around it; checked before the value is walked.
-void check_stored_depth(const Json& value, std::size_t open) {
-  if (json::nests_deeper_than(value, json::kMaxValueDepth - static_cast<int>(open))) {
-    throw json::ValueTooDeepError();
-  }
-}
-
-}  // namespace
 
 void ValueSink::json(const Json& value) {
   check_stored_depth(value, open_.size());

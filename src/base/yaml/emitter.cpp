@@ -144,6 +144,10 @@ void Emitter::write_unsigned(std::uint64_t value) {
 
 void Emitter::write_float(double value) { impl_->scalar(json::f64_yaml_text(value), YAML_PLAIN_SCALAR_STYLE); }
 
+void Emitter::write_single(float value) {
+  impl_->scalar(json::f32_yaml_text(value), YAML_PLAIN_SCALAR_STYLE);
+}
+
 void Emitter::write_boolean(bool value) {
   impl_->scalar(value ? "true" : "false", YAML_PLAIN_SCALAR_STYLE);
 }
