@@ -19,6 +19,7 @@ namespace velk::spec {
 namespace {
 
 using velk::testing::expect_python_indents_alike;
+using velk::testing::expect_python_reads_yaml_alike;
 using velk::testing::expect_reads_back;
 using velk::testing::expect_written_layout;
 
@@ -251,10 +252,85 @@ TEST(AgentLayout, InlinePromptWithoutFormatFailsTheWrite) {
   EXPECT_EQ(prompt_write_failure([&] { write_agent_spec_json(agent, text); }), kNoPromptFormat);
 }
 
-TEST(AgentPromptLayout, IndentedTextAsPythonIndents) {
+TEST(AgentPromptLayout, MaximalSpecsInYaml) {
+  EXPECT_EQ(record::write_yaml(agent_from(agent_input(kNativePromptCard))),
+            "prompt:\n"
+            "  provider: openai\n"
+            "  model: gpt-4o\n"
+            "  format: chat_completion\n"
+            "  body:\n"
+            "    messages:\n"
+            "    - role: user\n"
+            "      content: Hello {{who}}\n"
+            "execution_route:\n"
+            "  kind: velk_gateway\n"
+            "  deployment: prod-gateway\n"
+            "tool_names:\n"
+            "- search\n"
+            "- fetch\n"
+            "run_config:\n"
+            "  max_iterations: 8\n"
+            "  tool_concurrency_cap: 4\n"
+            "  session_recent_limit: 20\n"
+            "  timeout_ms: 60000\n"
+            "verified_by:\n"
+            "- verifier: verifiers/quality.yaml\n"
+            "  runs_on:\n"
+            "    kind: observations_ready\n"
+            "  on_failure:\n"
+            "  - sibling:\n"
+            "      kind: Operator\n"
+            "      name: pager\n"
+            "      version: 1.0.0\n"
+            "  - kind: notify\n"
+            "    channel:\n"
+            "      kind: slack\n"
+            "      connection: ops-slack\n"
+            "      channel_id: C1\n"
+            "      text: down\n");
+  AuthoredPrompt not_finite = authored_from(kPortablePromptCard);
+  not_finite.settings->temperature = std::numeric_limits<double>::quiet_NaN();
+  not_finite.settings->top_p = std::numeric_limits<double>::infinity();
+  not_finite.settings->presence_penalty = -std::numeric_limits<double>::infinity();
+  EXPECT_EQ(record::write_yaml(not_finite),
+            "provider: openai\n"
+            "model: gpt-4o\n"
+            "system: Be brief.\n"
+            "messages:\n"
+            "- role: user\n"
+            "  content: Hello {{who}}\n"
+            "- role: assistant\n"
+            "  content: Hi.\n"
+            "- role: user\n"
+            "  content:\n"
+            "  - type: text\n"
+            "    text: 'Look:'\n"
+            "  - type: image\n"
+            "    source: ${media:chart}\n"
+            "settings:\n"
+            "  temperature: .nan\n"
+            "  top_p: .inf\n"
+            "  max_output_tokens: 256\n"
+            "  stop_sequences:\n"
+            "  - END\n"
+            "  seed: -7\n"
+            "  presence_penalty: -.inf\n"
+            "  frequency_penalty: -0.5\n"
+            "response_format:\n"
+            "  type: object\n"
+            "  properties:\n"
+            "    answer:\n"
+            "      type: string\n");
+}
+
+TEST(AgentPromptLayout, PythonPeersReadAlike) {
   expect_python_indents_alike<AuthoredPrompt>(
       {authored_from(kEveryPromptMember), authored_from(R"({"provider": "openai", "model": "m", "settings": {}})")});
+  expect_python_reads_yaml_alike<AuthoredPrompt>(
+      {authored_from(kEveryPromptMember), authored_from(R"({"provider": "openai", "model": "m", "settings": {}})")});
   expect_python_indents_alike<AgentSpec>({agent_from(agent_input(kNativePromptCard)),
+                                          agent_from(agent_input(R"("prompts/greeter.yaml")"))});
+  expect_python_reads_yaml_alike<AgentSpec>({agent_from(agent_input(kNativePromptCard)),
                                           agent_from(agent_input(R"("prompts/greeter.yaml")"))});
 }
 

@@ -14,6 +14,7 @@ namespace velk::spec {
 namespace {
 
 using velk::testing::expect_python_indents_alike;
+using velk::testing::expect_python_reads_yaml_alike;
 using velk::testing::expect_reads_back;
 using velk::testing::expect_written_layout;
 
@@ -125,8 +126,11 @@ TEST(ServiceLayout, DetailMapValues) {
                               R"({"type":"number","value":0.1}]},"object":{"type":"object","value":{}}}})");
 }
 
-TEST(ServiceLayout, IndentedTextAsPythonIndents) {
+TEST(ServiceLayout, PythonPeersReadAlike) {
   expect_python_indents_alike<ServiceSpec>({service_from(kMaximalService), ServiceSpec{},
+                                            service_from(R"({"runtime": {"kind": "mcp"}, "tables": [
+                                                {"name": "t", "schema": {"x": [], "y": {}}}]})")});
+  expect_python_reads_yaml_alike<ServiceSpec>({service_from(kMaximalService), ServiceSpec{},
                                             service_from(R"({"runtime": {"kind": "mcp"}, "tables": [
                                                 {"name": "t", "schema": {"x": [], "y": {}}}]})")});
 }

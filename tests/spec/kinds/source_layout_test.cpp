@@ -14,6 +14,7 @@ namespace velk::spec {
 namespace {
 
 using velk::testing::expect_python_indents_alike;
+using velk::testing::expect_python_reads_yaml_alike;
 using velk::testing::expect_reads_back;
 using velk::testing::expect_written_layout;
 
@@ -138,8 +139,36 @@ TEST(SourceLayout, ObjectStoreAndAuthenticationSchemes) {
       R"({"source":{"kind":"object_store","uri":"u","format":"csv","auth":{"scheme":"none"}}})");
 }
 
-TEST(SourceLayout, IndentedTextAsPythonIndents) {
+TEST(SourceLayout, MaximalSpecInYaml) {
+  EXPECT_EQ(record::write_yaml(source_layout_from(kMaximalSource)),
+            "description: Warehouse\n"
+            "source:\n"
+            "  kind: sql_warehouse\n"
+            "  connection:\n"
+            "    vendor: postgres\n"
+            "    host: db.internal\n"
+            "    port: 5432\n"
+            "    database: analytics\n"
+            "    sslmode: require\n"
+            "    auth:\n"
+            "      scheme: basic\n"
+            "      username: reader\n"
+            "      password_env: PG_PASSWORD\n"
+            "defaults:\n"
+            "  limit:\n"
+            "    type: number\n"
+            "    value: 100.0\n"
+            "  schema:\n"
+            "    type: str\n"
+            "    value: public\n");
+}
+
+TEST(SourceLayout, PythonPeersReadAlike) {
   expect_python_indents_alike<SourceSpec>(
+      {source_layout_from(kMaximalSource),
+       source_layout_from(R"({"source": {"kind": "object_store", "uri": "u", "format": "csv",
+                                         "auth": {"scheme": "multi_env", "vars": {}}}})")});
+  expect_python_reads_yaml_alike<SourceSpec>(
       {source_layout_from(kMaximalSource),
        source_layout_from(R"({"source": {"kind": "object_store", "uri": "u", "format": "csv",
                                          "auth": {"scheme": "multi_env", "vars": {}}}})")});

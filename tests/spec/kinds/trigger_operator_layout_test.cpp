@@ -14,6 +14,7 @@ namespace velk::spec {
 namespace {
 
 using velk::testing::expect_python_indents_alike;
+using velk::testing::expect_python_reads_yaml_alike;
 using velk::testing::expect_reads_back;
 using velk::testing::expect_written_layout;
 
@@ -117,9 +118,56 @@ TEST(OperatorLayout, VariantsAndLeftOutMembers) {
   }
 }
 
-TEST(TriggerOperatorLayout, IndentedTextAsPythonIndents) {
+// The key y of the body is one of YAML 1.1's boolean words: quoted.
+TEST(TriggerOperatorLayout, MaximalSpecsInYaml) {
+  EXPECT_EQ(record::write_yaml(layout_spec_from<TriggerSpec>(kMaximalTrigger)),
+            "description: Nightly run\n"
+            "kind: schedule\n"
+            "cron: 0 2 * * *\n"
+            "tz: Europe/Paris\n");
+  EXPECT_EQ(record::write_yaml(layout_spec_from<OperatorSpec>(kMaximalHttpOperator)),
+            "description: Call the hook\n"
+            "kind: http\n"
+            "method: post\n"
+            "url: https://hooks.example.test/run\n"
+            "headers:\n"
+            "  A-h: '1'\n"
+            "  b-h: '2'\n"
+            "body:\n"
+            "  z: 1\n"
+            "  a:\n"
+            "  - true\n"
+            "  - null\n"
+            "  - 'y': 2\n"
+            "    x: 1\n"
+            "auth:\n"
+            "  scheme: header\n"
+            "  name: X-Api-Key\n"
+            "  connection: ops-hook\n"
+            "timeout_seconds: 30\n"
+            "expect_status: 202\n"
+            "budget:\n"
+            "  max_wall_seconds: 60\n"
+            "  max_tool_calls: 3\n");
+  EXPECT_EQ(record::write_yaml(layout_spec_from<OperatorSpec>(kMaximalNotifyOperator)),
+            "description: Page on-call\n"
+            "kind: notify\n"
+            "channel:\n"
+            "  kind: pager_duty\n"
+            "  connection: ops-pager\n"
+            "  route: R1\n"
+            "  severity: warning\n"
+            "  summary: Quality dropped\n"
+            "  dedup_key: quality\n"
+            "budget: {}\n");
+}
+
+TEST(TriggerOperatorLayout, PythonPeersReadAlike) {
   expect_python_indents_alike<TriggerSpec>({layout_spec_from<TriggerSpec>(kMaximalTrigger)});
+  expect_python_reads_yaml_alike<TriggerSpec>({layout_spec_from<TriggerSpec>(kMaximalTrigger)});
   expect_python_indents_alike<OperatorSpec>(
+      {layout_spec_from<OperatorSpec>(kMaximalHttpOperator), layout_spec_from<OperatorSpec>(kMaximalNotifyOperator)});
+  expect_python_reads_yaml_alike<OperatorSpec>(
       {layout_spec_from<OperatorSpec>(kMaximalHttpOperator), layout_spec_from<OperatorSpec>(kMaximalNotifyOperator)});
 }
 
