@@ -8,11 +8,11 @@
 namespace velk::cards {
 namespace {
 
-CardHelper named_envelope() {
-  CardHelper envelope;
+Card named_envelope() {
+  Card envelope;
   envelope.kind = spec::CardKind::Policy;
   envelope.metadata.name = spec::CardName::parse("churn");
-  envelope.spec = Json::object();
+  envelope.spec = spec::PolicySpec{};
   return envelope;
 }
 
@@ -25,17 +25,17 @@ spec::CardRef data_ref() {
 }
 
 TEST(CardEnvelopeWriter, MinimalEnvelopeAlwaysWritesRelationships) {
-  const CardHelper envelope = named_envelope();
+  const Card envelope = named_envelope();
   EXPECT_EQ(write_card_envelope_json(envelope),
             R"({"apiVersion":"velk/v1","kind":"Policy","metadata":{"name":"churn"},"spec":{},"relationships":{}})");
   const Json value = write_card_envelope_value(envelope);
   EXPECT_EQ(value.dump(), write_card_envelope_json(envelope));
-  EXPECT_EQ(Json::parse(write_card_envelope_indented_json(envelope)), value);
-  EXPECT_NE(write_card_envelope_indented_json(envelope).find('\n'), std::string::npos);
+  EXPECT_EQ(Json::parse(write_card_document_json(envelope)), value);
+  EXPECT_NE(write_card_document_json(envelope).find('\n'), std::string::npos);
 }
 
 TEST(CardEnvelopeWriter, FullMetadataInMemberOrder) {
-  CardHelper envelope = named_envelope();
+  Card envelope = named_envelope();
   envelope.kind = spec::CardKind::External;
   Metadata& metadata = envelope.metadata;
   metadata.version = VersionPin{VersionPin::Kind::Partial, "1.0"};
@@ -68,17 +68,17 @@ TEST(CardEnvelopeWriter, BumpVariantsAndCleanOrigin) {
       {BuildBump{"b.7"}, R"({"build":{"metadata":"b.7"}})"},
   };
   for (const auto& c : cases) {
-    CardHelper envelope = named_envelope();
+    Card envelope = named_envelope();
     envelope.metadata.bump = c.bump;
     EXPECT_EQ(write_card_envelope_value(envelope)["metadata"]["bump"].dump(), c.written);
   }
-  CardHelper envelope = named_envelope();
+  Card envelope = named_envelope();
   envelope.metadata.origin = Origin{.repo = "r", .commit = "abcdef1", .path = std::nullopt, .dirty = false};
   EXPECT_EQ(write_card_envelope_value(envelope)["metadata"]["origin"].dump(), R"({"repo":"r","commit":"abcdef1"})");
 }
 
 TEST(CardEnvelopeWriter, RelationshipsAndStatus) {
-  CardHelper envelope = named_envelope();
+  Card envelope = named_envelope();
   envelope.relationships.outbound = {"a"};
   envelope.relationships.inbound_refs = {CardRelationship{data_ref(), "train"}};
   envelope.status = Status{"ready", "m", time::UtcInstant{1714564800, 120000000}, VerificationStatus{}};
@@ -101,14 +101,14 @@ TEST(CardEnvelopeWriter, RelationshipsAndStatus) {
 }
 
 TEST(CardEnvelopeWriter, WrittenEnvelopeReadsBack) {
-  CardHelper envelope = named_envelope();
+  Card envelope = named_envelope();
   envelope.metadata.bump = PreBump{"rc.1"};
   envelope.metadata.labels = {{"tier", "gold"}};
   envelope.metadata.origin = Origin{.repo = "r", .commit = "abcdef1", .path = std::nullopt, .dirty = true};
   envelope.relationships.outbound_refs = {CardRelationship{data_ref(), std::nullopt}};
   envelope.status = Status{"ready", std::nullopt, time::UtcInstant{1714564800, 1},
                            VerificationStatus{{}, DriftBaselineStatus{DriftBaselineState::Failed, data_ref(), {}}}};
-  for (const std::string& text : {write_card_envelope_json(envelope), write_card_envelope_indented_json(envelope)}) {
+  for (const std::string& text : {write_card_envelope_json(envelope), write_card_document_json(envelope)}) {
     const Card card = read_verifier_card_json(text);
     EXPECT_EQ(card.metadata, envelope.metadata);
     EXPECT_EQ(card.relationships, envelope.relationships);

@@ -24,7 +24,8 @@ namespace velk::python {
 //   card references, URLs, uploads, UUIDs,
 //   dates, base64, provider names, card
 //   specs and too deeply nested values
-// ReadError (JSON and YAML readers)          Internal "JSON conversion failed" {source}
+// ReadError (JSON and YAML readers),         Internal "JSON conversion failed" {source}
+//   WriteError (record writers)
 // fs::FsError, LocalFileError                Internal "local IO failed" {source}
 // crypto, YAML writing, runtime faults,      Internal
 //   malformed event streams
