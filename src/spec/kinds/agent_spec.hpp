@@ -32,8 +32,8 @@ bool operator==(const AgentSpec& left, const AgentSpec& right);
 const record::RecordSpec& describe(record::Tag<AgentSpec>);
 
 // The written spec as a JSON value, and appended to `out` as compact JSON
-// text. Throws the PromptSpecError of an inline prompt that has no
-// specification (prompt_to_spec).
+// text. Fails with WriteError: an inline prompt that has no specification
+// (write_prompt_spec), a path reference that is not UTF-8.
 Json agent_spec_to_json_value(const AgentSpec& spec);
 void write_agent_spec_json(const AgentSpec& spec, std::string& out);
 

@@ -4,6 +4,7 @@
 
 #include "base/json/value_depth.hpp"
 #include "base/record/record.hpp"
+#include "spec/prompt/prompt_card_spec.hpp"
 #include "spec/prompt/validate_prompt.hpp"
 
 namespace velk::spec {
@@ -90,12 +91,15 @@ AuthoredPrompt prompt_to_spec(const PromptSpec& prompt) {
   return spec;
 }
 
-Json authored_prompt_to_json_value(const PromptSpec& prompt) { return record::write_value(prompt_to_spec(prompt)); }
+Json authored_prompt_to_json_value(const PromptSpec& prompt) {
+  record::ValueSink sink;
+  write_prompt_spec(sink, prompt);
+  return sink.take();
+}
 
 void write_authored_prompt_json(const PromptSpec& prompt, std::string& out) {
-  const AuthoredPrompt spec = prompt_to_spec(prompt);
   record::TextSink sink(out, record::TextSink::Layout::Compact);
-  record::Codec<AuthoredPrompt>::write(sink, spec);
+  write_prompt_spec(sink, prompt);
 }
 
 }  // namespace velk::spec

@@ -16,10 +16,10 @@ namespace velk::spec {
 // JSON object", or "native request serialize failed: <cause>".
 AuthoredPrompt prompt_to_spec(const PromptSpec& prompt);
 
-// A prompt written as its specification (prompt_to_spec), as a JSON value
-// and appended to `out` as compact JSON text; a Prompt card's spec and the
-// dict of a prompt's `to_spec`. Throws the PromptSpecError of the
-// conversion, and then writes nothing.
+// A prompt written as its specification (write_prompt_spec), as a JSON
+// value and appended to `out` as compact JSON text: a Prompt card's spec,
+// the dict of a prompt's `to_spec`. A prompt without one fails with the
+// WriteError of write_prompt_spec, and nothing is appended.
 Json authored_prompt_to_json_value(const PromptSpec& prompt);
 void write_authored_prompt_json(const PromptSpec& prompt, std::string& out);
 

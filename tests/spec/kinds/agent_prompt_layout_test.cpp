@@ -6,20 +6,20 @@
 #include <limits>
 #include <string>
 
+#include "base/error/write_error.hpp"
 #include "base/record/record.hpp"
 #include "drune/embeddings/openai_embeddings_request.hpp"
 #include "spec/kinds/agent_spec.hpp"
 #include "spec/prompt/parse_prompt_spec.hpp"
 #include "spec/prompt/prompt_card_spec.hpp"
-#include "spec/prompt/prompt_spec_error.hpp"
 #include "spec/prompt/prompt_to_spec.hpp"
+#include "support/card_forms.hpp"
 #include "written_layout.hpp"
 
 namespace velk::spec {
 namespace {
 
-using velk::testing::expect_python_indents_alike;
-using velk::testing::expect_python_reads_yaml_alike;
+using velk::testing::expect_spec_forms;
 using velk::testing::expect_reads_back;
 using velk::testing::expect_written_layout;
 
@@ -103,7 +103,7 @@ template <typename Write>
 std::string prompt_write_failure(Write write) {
   try {
     write();
-  } catch (const PromptSpecError& error) {
+  } catch (const WriteError& error) {
     return error.what();
   }
   return "written";
@@ -244,12 +244,27 @@ TEST(AgentLayout, PromptFormsAndLeftOutMembers) {
   }
 }
 
-TEST(AgentLayout, InlinePromptWithoutFormatFailsTheWrite) {
+// Every form fails alike.
+void expect_agent_write_failure(const AgentSpec& agent, std::string_view message) {
+  EXPECT_EQ(prompt_write_failure([&] { agent_spec_to_json_value(agent); }), message);
+  EXPECT_EQ(prompt_write_failure([&] { record::write_text(agent); }), message);
+  EXPECT_EQ(prompt_write_failure([&] { record::write_yaml(agent); }), message);
+}
+
+TEST(AgentLayout, PathsThatAreNotUtf8FailTheWrite) {
+  const std::string bad_path = "prompts/\xff.yaml";
   AgentSpec agent = agent_from(agent_input(kNativePromptCard));
+  agent.prompt.form = PathRef{bad_path};
+  expect_agent_write_failure(agent, "path contains invalid UTF-8 characters");
+  agent = agent_from(agent_input(kNativePromptCard));
+  agent.verified_by[0].on_failure.push_back(InlineOperatorRef{PathRef{bad_path}});
+  expect_agent_write_failure(agent, "path contains invalid UTF-8 characters");
+  agent = agent_from(agent_input(kNativePromptCard));
+  agent.verified_by[0].runs_on = InlineTriggerRef{PathRef{bad_path}};
+  expect_agent_write_failure(agent, "path contains invalid UTF-8 characters");
+  agent.verified_by[0].runs_on.reset();
   agent.prompt.form = embeddings_prompt();
-  EXPECT_EQ(prompt_write_failure([&] { agent_spec_to_json_value(agent); }), kNoPromptFormat);
-  std::string text;
-  EXPECT_EQ(prompt_write_failure([&] { write_agent_spec_json(agent, text); }), kNoPromptFormat);
+  expect_agent_write_failure(agent, kNoPromptFormat);
 }
 
 TEST(AgentPromptLayout, MaximalSpecsInYaml) {
@@ -323,15 +338,11 @@ TEST(AgentPromptLayout, MaximalSpecsInYaml) {
             "      type: string\n");
 }
 
-TEST(AgentPromptLayout, PythonPeersReadAlike) {
-  expect_python_indents_alike<AuthoredPrompt>(
-      {authored_from(kEveryPromptMember), authored_from(R"({"provider": "openai", "model": "m", "settings": {}})")});
-  expect_python_reads_yaml_alike<AuthoredPrompt>(
-      {authored_from(kEveryPromptMember), authored_from(R"({"provider": "openai", "model": "m", "settings": {}})")});
-  expect_python_indents_alike<AgentSpec>({agent_from(agent_input(kNativePromptCard)),
-                                          agent_from(agent_input(R"("prompts/greeter.yaml")"))});
-  expect_python_reads_yaml_alike<AgentSpec>({agent_from(agent_input(kNativePromptCard)),
-                                          agent_from(agent_input(R"("prompts/greeter.yaml")"))});
+TEST(AgentPromptLayout, CardsThroughEveryForm) {
+  expect_spec_forms({{CardKind::Agent, agent_from(agent_input(kNativePromptCard))},
+                     {CardKind::Agent, agent_from(agent_input(R"("prompts/greeter.yaml")"))},
+                     {CardKind::Prompt, read_prompt_card_spec(Json::parse(kPortablePromptCard))},
+                     {CardKind::Prompt, read_prompt_card_spec(Json::parse(kNativePromptCard))}});
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 
 #include "base/record/record.hpp"
 #include "spec/kinds/service_spec.hpp"
+#include "support/card_forms.hpp"
 #include "written_layout.hpp"
 
 namespace velk::spec {
 namespace {
 
-using velk::testing::expect_python_indents_alike;
-using velk::testing::expect_python_reads_yaml_alike;
+using velk::testing::expect_spec_forms;
 using velk::testing::expect_reads_back;
 using velk::testing::expect_written_layout;
 
@@ -126,13 +126,11 @@ TEST(ServiceLayout, DetailMapValues) {
                               R"({"type":"number","value":0.1}]},"object":{"type":"object","value":{}}}})");
 }
 
-TEST(ServiceLayout, PythonPeersReadAlike) {
-  expect_python_indents_alike<ServiceSpec>({service_from(kMaximalService), ServiceSpec{},
-                                            service_from(R"({"runtime": {"kind": "mcp"}, "tables": [
-                                                {"name": "t", "schema": {"x": [], "y": {}}}]})")});
-  expect_python_reads_yaml_alike<ServiceSpec>({service_from(kMaximalService), ServiceSpec{},
-                                            service_from(R"({"runtime": {"kind": "mcp"}, "tables": [
-                                                {"name": "t", "schema": {"x": [], "y": {}}}]})")});
+TEST(ServiceLayout, CardsThroughEveryForm) {
+  expect_spec_forms({{CardKind::Service, service_from(kMaximalService)},
+                     {CardKind::Service, ServiceSpec{}},
+                     {CardKind::Service, service_from(R"({"runtime": {"kind": "mcp"}, "tables": [
+                                                           {"name": "t", "schema": {"x": [], "y": {}}}]})")}});
 }
 
 }  // namespace

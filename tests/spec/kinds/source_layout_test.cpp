@@ -8,13 +8,13 @@
 
 #include "base/record/record.hpp"
 #include "spec/kinds/source_spec.hpp"
+#include "support/card_forms.hpp"
 #include "written_layout.hpp"
 
 namespace velk::spec {
 namespace {
 
-using velk::testing::expect_python_indents_alike;
-using velk::testing::expect_python_reads_yaml_alike;
+using velk::testing::expect_spec_forms;
 using velk::testing::expect_reads_back;
 using velk::testing::expect_written_layout;
 
@@ -163,15 +163,14 @@ TEST(SourceLayout, MaximalSpecInYaml) {
             "    value: public\n");
 }
 
-TEST(SourceLayout, PythonPeersReadAlike) {
-  expect_python_indents_alike<SourceSpec>(
-      {source_layout_from(kMaximalSource),
-       source_layout_from(R"({"source": {"kind": "object_store", "uri": "u", "format": "csv",
-                                         "auth": {"scheme": "multi_env", "vars": {}}}})")});
-  expect_python_reads_yaml_alike<SourceSpec>(
-      {source_layout_from(kMaximalSource),
-       source_layout_from(R"({"source": {"kind": "object_store", "uri": "u", "format": "csv",
-                                         "auth": {"scheme": "multi_env", "vars": {}}}})")});
+TEST(SourceLayout, CardsThroughEveryForm) {
+  expect_spec_forms({{CardKind::Source, source_layout_from(kMaximalSource)},
+                     {CardKind::Source, source_layout_from(R"({"source": {"kind": "object_store", "uri": "u",
+                                                                "format": "arrow_ipc",
+                                                                "auth": {"scheme": "multi_env", "vars": {}}}})")},
+                     {CardKind::Source, source_layout_from(R"({"source": {"kind": "metrics", "connection":
+                         {"vendor": "datadog", "site": "s", "api_scopes": ["a"],
+                          "auth": {"scheme": "secret_store", "provider": "vault", "name": "dd"}}}})")}});
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 #include "base/record/record.hpp"
 #include "spec/kinds/operator_spec.hpp"
 #include "spec/kinds/trigger_spec.hpp"
+#include "support/card_forms.hpp"
 #include "written_layout.hpp"
 
 namespace velk::spec {
 namespace {
 
-using velk::testing::expect_python_indents_alike;
-using velk::testing::expect_python_reads_yaml_alike;
+using velk::testing::expect_spec_forms;
 using velk::testing::expect_reads_back;
 using velk::testing::expect_written_layout;
 
@@ -162,13 +162,11 @@ TEST(TriggerOperatorLayout, MaximalSpecsInYaml) {
             "budget: {}\n");
 }
 
-TEST(TriggerOperatorLayout, PythonPeersReadAlike) {
-  expect_python_indents_alike<TriggerSpec>({layout_spec_from<TriggerSpec>(kMaximalTrigger)});
-  expect_python_reads_yaml_alike<TriggerSpec>({layout_spec_from<TriggerSpec>(kMaximalTrigger)});
-  expect_python_indents_alike<OperatorSpec>(
-      {layout_spec_from<OperatorSpec>(kMaximalHttpOperator), layout_spec_from<OperatorSpec>(kMaximalNotifyOperator)});
-  expect_python_reads_yaml_alike<OperatorSpec>(
-      {layout_spec_from<OperatorSpec>(kMaximalHttpOperator), layout_spec_from<OperatorSpec>(kMaximalNotifyOperator)});
+TEST(TriggerOperatorLayout, CardsThroughEveryForm) {
+  expect_spec_forms({{CardKind::Trigger, layout_spec_from<TriggerSpec>(kMaximalTrigger)},
+                     {CardKind::Trigger, layout_spec_from<TriggerSpec>(R"({"kind": "observations_ready"})")},
+                     {CardKind::Operator, layout_spec_from<OperatorSpec>(kMaximalHttpOperator)},
+                     {CardKind::Operator, layout_spec_from<OperatorSpec>(kMaximalNotifyOperator)}});
 }
 
 }  // namespace
