@@ -4,10 +4,8 @@
 #include <utility>
 
 #include "base/error/read_error.hpp"
-#include "base/json/json_lexer.hpp"
 #include "base/record/record.hpp"
-#include "base/record/yaml_source.hpp"
-#include "base/yaml/document_stream.hpp"
+#include "cards/single_yaml_document.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::cards {
@@ -57,12 +55,7 @@ Card read_card_envelope_value(Json value) {
 // Text members are read as written; an empty document reads as an envelope
 // without members.
 Card read_card_envelope_yaml(std::string_view text) {
-  yaml::DocumentStream stream(text);
-  const yaml::Document document = *stream.next();
-  if (document.from_empty_stream) throw ReadError(std::string(json::syntax::kEofWhileParsingValue));
-  CardHelper helper = record::read_from_yaml<CardHelper>(document, record::YamlScalars::AsWritten);
-  if (stream.next()) throw ReadError(std::string(yaml::kMoreThanOneDocument));
-  return finish_card_envelope(std::move(helper));
+  return finish_card_envelope(read_single_yaml_document<CardHelper>(text, record::YamlScalars::AsWritten));
 }
 
 }  // namespace velk::cards

@@ -2,6 +2,7 @@
 
 #include "base/id/uuid.hpp"
 #include "base/record/value_codecs.hpp"
+#include "base/text/utf8.hpp"
 #include "spec/common/metadata_rules.hpp"
 #include "spec/identity/identifier_error.hpp"
 #include "spec/identity/version_error.hpp"
@@ -40,7 +41,8 @@ std::string OriginCommitCodec::read(record::Source& source) {
   return commit;
 }
 
-AnnotationMap AnnotationMapCodec::read(record::Source& source) {
+template <AnnotationLimit Limit>
+AnnotationMap BasicAnnotationMapCodec<Limit>::read(record::Source& source) {
   if (source.peek_for(record::Kind::Object) != record::Kind::Object) source.fail_invalid_type("a map");
   AnnotationMap annotations;
   source.enter_object();
@@ -50,7 +52,8 @@ AnnotationMap AnnotationMapCodec::read(record::Source& source) {
         source.fail_here(std::string(spec::metadata_rule_message(spec::MetadataRuleError::InvalidKey)));
       }
       std::string value = record::read_text(source);
-      if (value.size() > kAnnotationValueLimit) {
+      const std::size_t length = Limit == AnnotationLimit::Bytes ? value.size() : text::count_scalar_values(value);
+      if (length > kAnnotationValueLimit) {
         source.fail_here(std::string(spec::metadata_rule_message(spec::MetadataRuleError::AnnotationValueTooLong)));
       }
       annotations.insert_or_assign(std::move(*key), std::move(value));
@@ -60,7 +63,8 @@ AnnotationMap AnnotationMapCodec::read(record::Source& source) {
   return annotations;
 }
 
-void AnnotationMapCodec::write(record::Sink& sink, const AnnotationMap& annotations) {
+template <AnnotationLimit Limit>
+void BasicAnnotationMapCodec<Limit>::write(record::Sink& sink, const AnnotationMap& annotations) {
   sink.begin_object();
   for (const auto& [key, value] : annotations) {
     sink.key(key);
@@ -68,6 +72,9 @@ void AnnotationMapCodec::write(record::Sink& sink, const AnnotationMap& annotati
   }
   sink.end_object();
 }
+
+template struct BasicAnnotationMapCodec<AnnotationLimit::Bytes>;
+template struct BasicAnnotationMapCodec<AnnotationLimit::Characters>;
 
 std::string BindingIdCodec::read(record::Source& source) {
   if (source.peek_for(record::Kind::String) != record::Kind::String) source.fail_invalid_type("a formatted UUID string");

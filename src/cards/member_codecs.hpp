@@ -34,14 +34,21 @@ struct OriginCommitCodec {
   static void write(record::Sink& sink, const std::string& commit) { sink.string(commit); }
 };
 
-// Annotations: qualified keys to texts of at most 4096 bytes, in ascending
+// Annotations: qualified keys to texts of at most 4096 units, in ascending
 // key order; a repeated key keeps its last value.
 using AnnotationMap = std::map<std::string, std::string>;
 
-struct AnnotationMapCodec {
+// What the annotation limit counts: card files count bytes of UTF-8, a
+// metadata dict given from Python counts characters.
+enum class AnnotationLimit { Bytes, Characters };
+
+template <AnnotationLimit Limit>
+struct BasicAnnotationMapCodec {
   static AnnotationMap read(record::Source& source);
   static void write(record::Sink& sink, const AnnotationMap& annotations);
 };
+
+using AnnotationMapCodec = BasicAnnotationMapCodec<AnnotationLimit::Bytes>;
 
 // A binding id: a UUID text of version 7, kept as its lowercase hyphenated
 // form.

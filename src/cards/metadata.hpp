@@ -29,7 +29,9 @@ struct Metadata {
   friend bool operator==(const Metadata&, const Metadata&) = default;
 };
 
-inline const record::RecordSpec& describe(record::Tag<Metadata>) {
+// The declaration of Metadata, whose annotation limit counts `Limit`.
+template <AnnotationLimit Limit>
+const record::RecordSpec& metadata_record_spec() {
   using namespace velk::record;
   static const RecordSpec spec(
       "Metadata", Unknown::Ignore,
@@ -40,12 +42,28 @@ inline const record::RecordSpec& describe(record::Tag<Metadata>) {
           leave_off(optional<&Metadata::space>("space")),
           leave_off(optional<&Metadata::uid>("uid")),
           defaulted_unless_empty<&Metadata::labels, spec::LabelMapCodec>("labels"),
-          defaulted_unless_empty<&Metadata::annotations, AnnotationMapCodec>("annotations"),
+          defaulted_unless_empty<&Metadata::annotations, BasicAnnotationMapCodec<Limit>>("annotations"),
           leave_off(optional<&Metadata::spec_hash>("spec_hash")),
           leave_off(optional<&Metadata::artifact_hash>("artifact_hash")),
           leave_off(optional<&Metadata::origin>("origin")),
       });
   return spec;
 }
+
+// Card files: annotation values of at most 4096 bytes.
+inline const record::RecordSpec& describe(record::Tag<Metadata>) {
+  return metadata_record_spec<AnnotationLimit::Bytes>();
+}
+
+// A metadata dict given from Python: the same record, with annotation values
+// of at most 4096 characters.
+struct MetadataDictCodec {
+  static Metadata read(record::Source& source) {
+    const record::RecordSpec& spec = metadata_record_spec<AnnotationLimit::Characters>();
+    Metadata metadata{};
+    record::read_record(source, spec, &metadata, spec.label);
+    return metadata;
+  }
+};
 
 }  // namespace velk::cards

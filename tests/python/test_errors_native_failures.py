@@ -13,6 +13,12 @@ SOURCES = pathlib.Path(__file__).resolve().parents[2] / "src"
 FAMILIES = [
     # family, code, message, details
     ("prompt_spec", "VELK_PROMPT_422_MISSING_VARIABLE", "render variable missing: topic", {"name": "topic"}),
+    (
+        "config",
+        "VELK_CFG_400_NAME_DEFAULT_REJECTED",
+        "`name` may not be defaulted; remove from table `[defaults]`",
+        {"table": "[defaults]"},
+    ),
     ("model_spec", "VELK_MODEL_400_MISSING_SIGNATURE", "signature.inputs must be non-empty", {"side": "inputs"}),
     ("data_spec", "VELK_DATA_400_VALIDATION", "SqlMeta requires non-empty sql.queries", {"reason": "SqlQueriesEmpty"}),
     ("graph", "VELK_LOADER_400_INVALID_ENVELOPE", "empty submission set", {"graph_error": "empty submission set"}),
@@ -45,6 +51,12 @@ FAMILIES = [
     ("url_parse", "VELK_SPEC_400_VALIDATION", "empty host", {}),
     ("origin", "VELK_SPEC_400_VALIDATION", "scheme http is not https", {}),
     ("spec_decode", "VELK_SPEC_400_VALIDATION", "spec decode failed for kind Data: missing field `interface`", {}),
+    (
+        "verifier_card_file",
+        "VELK_SPEC_400_VALIDATION",
+        "verifier card file extension is not supported: rules.txt",
+        {},
+    ),
     (
         "provider_name",
         "VELK_SPEC_400_VALIDATION",

@@ -105,7 +105,7 @@ def test_velk_config_is_the_native_config_module():
         ("agent", ERROR_NAMES),
         ("cards", ["agent", "data", "model", "prompt"]),
         ("state", []),
-        ("config", ERROR_NAMES),
+        ("config", ERROR_NAMES + ["VelkConfig", "ConfigDefaults"]),
         ("cards.data", ERROR_NAMES),
         ("cards.model", ERROR_NAMES),
         ("cards.prompt", ERROR_NAMES),

@@ -22,9 +22,11 @@
 #include "base/yaml/document_stream.hpp"
 #include "base/yaml/emitter.hpp"
 #include "drune/provider_name.hpp"
+#include "loader/config_error.hpp"
 #include "net/http/http_error.hpp"
 #include "net/stream/stream_error.hpp"
 #include "base/record/record.hpp"
+#include "cli/verifier_card_file.hpp"
 #include "python/binding/binding.hpp"
 #include "python/binding/type_name.hpp"
 #include "python/cli_interrupt.hpp"
@@ -81,6 +83,7 @@ Ref raise_storage_error() {
 Ref raise_native_failure(std::string family) {
   using namespace velk::spec;
   if (family == "prompt_spec") throw PromptSpecError::missing_variable("topic");
+  if (family == "config") throw loader::ConfigError::name_default_rejected("[defaults]");
   if (family == "model_spec") throw ModelSpecError(model_check::InputsEmpty{});
   if (family == "data_spec") throw DataSpecError(data_check::SqlQueriesEmpty{});
   if (family == "graph") throw GraphError::empty_submission_set();
@@ -98,6 +101,7 @@ Ref raise_native_failure(std::string family) {
   if (family == "url_parse") throw UrlParseError(url_fault::kEmptyHost);
   if (family == "origin") parse_origin_text("http://example.com");
   if (family == "spec_decode") throw SpecDecodeError("Data", "missing field `interface`");
+  if (family == "verifier_card_file") cli::read_verifier_card_file("rules.txt", "");
   if (family == "provider_name") drune::parse_provider_name("Not A Provider");
   if (family == "uuid") id::Uuid::parse("not-a-uuid");
   if (family == "date_time") time::parse_rfc3339("yesterday");

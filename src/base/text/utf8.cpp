@@ -46,6 +46,15 @@ std::optional<DecodedChar> decode_utf8_at(std::string_view text, std::size_t off
   return DecodedChar{code_point, length};
 }
 
+std::size_t count_scalar_values(std::string_view text) noexcept {
+  std::size_t count = 0;
+  for (const char byte : text) {
+    // Every character has exactly one byte that is not a continuation byte.
+    if ((static_cast<unsigned char>(byte) & 0xC0U) != 0x80U) ++count;
+  }
+  return count;
+}
+
 bool is_valid_utf8(std::string_view text) noexcept {
   std::size_t offset = 0;
   while (offset < text.size()) {

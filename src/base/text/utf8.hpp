@@ -20,6 +20,9 @@ std::optional<DecodedChar> decode_utf8_at(std::string_view text, std::size_t off
 
 bool is_valid_utf8(std::string_view text) noexcept;
 
+// The number of characters (Unicode scalar values) of valid UTF-8 text.
+std::size_t count_scalar_values(std::string_view text) noexcept;
+
 // Appends the UTF-8 encoding of a Unicode scalar value.
 void append_utf8(std::string& out, char32_t code_point);
 

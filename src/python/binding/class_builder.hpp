@@ -148,6 +148,14 @@ class ClassBuilder {
     return *this;
   }
 
+  // A class method; the native function takes no class argument.
+  template <LiteralText Text, auto Fn>
+  ClassBuilder& class_method(std::string_view description) {
+    using Entry = EntryPoints<kSignatureOf<Text>, FunctionBody<T, kSignatureOf<Text>, Fn>>;
+    spec_.methods.push_back(Entry::entry(description, Receiver::type, METH_CLASS));
+    return *this;
+  }
+
   template <auto Get>
   ClassBuilder& getter(std::string name, std::string doc = {}) {
     spec_.properties.push_back({std::move(name), std::move(doc), &ClassSlots<T>::template get<Get>, nullptr});

@@ -95,7 +95,8 @@ struct MethodBody {
   }
 };
 
-// A static method of class T or a module function (`T` void): no receiver.
+// A static or class method of class T, or a module function (`T` void): the
+// native function takes no receiver.
 template <class T, const Signature& S, auto Fn>
 struct FunctionBody {
   static std::string_view owner() {

@@ -24,6 +24,9 @@ std::string text_signature(const Signature& signature, std::string_view display_
   if (receiver == Receiver::instance) {
     separate();
     out += "$self";
+  } else if (receiver == Receiver::type) {
+    separate();
+    out += "$cls";
   }
   for (std::size_t i = 0; i < signature.positional_count; ++i) {
     separate();

@@ -178,8 +178,9 @@ struct LiteralText {
 template <LiteralText Text>
 inline constexpr Signature kSignatureOf = parse_signature(Text.view());
 
-// How an entry receives its first argument, for the text signature.
-enum class Receiver { none, instance };
+// How an entry receives its first argument, for the text signature: nothing,
+// the instance ($self) or the class ($cls).
+enum class Receiver { none, instance, type };
 
 // "name($self, a, b=None, /, c, *, d, **kwargs)"; `display_name` replaces the
 // function name (constructors show the class name).

@@ -12,7 +12,9 @@
 #include "base/text/base64.hpp"
 #include "base/time/rfc3339_parse.hpp"
 #include "base/yaml/emitter.hpp"
+#include "cli/verifier_card_file.hpp"
 #include "drune/provider_name.hpp"
+#include "loader/config_error.hpp"
 #include "net/http/http_error.hpp"
 #include "net/stream/stream_error.hpp"
 #include "python/binding/guard.hpp"
@@ -78,6 +80,8 @@ bool translate_native_failure(const std::exception_ptr& error) {
     raise_utils_error(failure);
   } catch (const spec::PromptSpecError& failure) {
     raise_in_python(spec::spec_error_to_catalogue(failure));
+  } catch (const loader::ConfigError& failure) {
+    raise_in_python(loader::config_error_to_velk_error(failure));
   } catch (const spec::ModelSpecError& failure) {
     raise_in_python(spec::model_spec_error_to_velk_error(failure));
   } catch (const spec::DataSpecError& failure) {
@@ -112,6 +116,8 @@ bool translate_native_failure(const std::exception_ptr& error) {
   } catch (const spec::OriginError& failure) {
     raise_in_python(validation(failure.what()));
   } catch (const spec::SpecDecodeError& failure) {
+    raise_in_python(validation(failure.what()));
+  } catch (const cli::VerifierCardFileError& failure) {
     raise_in_python(validation(failure.what()));
   } catch (const drune::ProviderNameError& failure) {
     raise_in_python(validation(failure.what()));

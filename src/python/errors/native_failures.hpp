@@ -13,6 +13,7 @@ namespace velk::python {
 // spec::VelkError                            itself
 // UtilsError                                 its platform error, with its cause
 // spec::PromptSpecError                      spec_error_to_catalogue
+// loader::ConfigError (velk.toml)           config_error_to_velk_error
 // spec::ModelSpecError, spec::DataSpecError  their catalogue conversions
 // spec::GraphError                           graph_error_to_velk_error
 // spec::EvalPlanError                        ZorvTaskDagInvalid
@@ -23,7 +24,8 @@ namespace velk::python {
 // rule refusals of identifiers, versions,    Validation
 //   card references, URLs, uploads, UUIDs,
 //   dates, base64, provider names, card
-//   specs and too deeply nested values
+//   specs, the eval command's card files
+//   and too deeply nested values
 // ReadError (JSON and YAML readers),         Internal "JSON conversion failed" {source}
 //   WriteError (record writers)
 // fs::FsError, LocalFileError                Internal "local IO failed" {source}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+
+#include "python/binding/conversion.hpp"
+
+namespace velk::python {
+
+// A path given from Python: a str, or an object whose os.fspath() is a str.
+// Bytes paths are refused.
+struct FileSystemPath {
+  std::filesystem::path path;
+};
+
+template <>
+struct FromPython<FileSystemPath> {
+  static FileSystemPath convert(PyObject* object);
+};
+
+}  // namespace velk::python
