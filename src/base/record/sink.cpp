@@ -1,5 +1,6 @@
 #include "base/record/sink.hpp"
 
+#include <charconv>
 #include <cmath>
 
 #include "base/json/float_text.hpp"
@@ -125,7 +126,8 @@ void TextSink::end_array() { end(']'); }
 void TextSink::key(std::string_view name) {
   before_value();
   json::append_json_string(out_, name);
-  out_ += layout_ == Layout::Indented ? ": " : ":";
+  out_ += ':';
+  if (layout_ == Layout::Indented) out_ += ' ';
   after_key_ = true;
 }
 
@@ -139,14 +141,25 @@ void TextSink::boolean(bool value) {
   out_ += value ? "true" : "false";
 }
 
+namespace {
+
+template <typename Integer>
+void append_sink_integer(std::string& out, Integer value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+}  // namespace
+
 void TextSink::unsigned_integer(std::uint64_t value) {
   before_value();
-  out_ += std::to_string(value);
+  append_sink_integer(out_, value);
 }
 
 void TextSink::signed_integer(std::int64_t value) {
   before_value();
-  out_ += std::to_string(value);
+  append_sink_integer(out_, value);
 }
 
 void TextSink::single(float value) {
