@@ -3,15 +3,15 @@
 namespace velk::spec {
 
 Json verifier_implementation_to_json_value(const VerifierImplementation& implementation) {
-  return record::write_value<VerifierImplementation, VerifierImplementationCodec>(implementation);
+  return record::write_value(implementation);
 }
 
 std::string write_verifier_implementation_json(const VerifierImplementation& implementation) {
-  return record::write_text<VerifierImplementation, VerifierImplementationCodec>(implementation);
+  return record::write_text(implementation);
 }
 
 std::string write_verifier_implementation_yaml(const VerifierImplementation& implementation) {
-  return record::write_yaml<VerifierImplementation, VerifierImplementationCodec>(implementation);
+  return record::write_yaml(implementation);
 }
 
 Json eval_spec_to_json_value(const EvalSpec& spec) { return record::write_value(spec); }
