@@ -85,8 +85,7 @@ def test_nesting_is_bounded_as_for_json(probe):
     value = []
     for _ in range(200):
         value = [value]
-    with pytest.raises(ValueError) as raised:
+    with pytest.raises(probe.VelkError) as raised:
         probe.read_buffered_record("url_citation", {"url": value})
-    code, message, details = raised.value.args
-    assert (code, message) == ("VELK_SPEC_500_INTERNAL", "JSON conversion failed")
-    assert details["source"] == "Python value nested deeper than 128 levels"
+    assert (raised.value.code, raised.value.message) == ("VELK_SPEC_500_INTERNAL", "JSON conversion failed")
+    assert raised.value.details["source"] == "Python value nested deeper than 128 levels"

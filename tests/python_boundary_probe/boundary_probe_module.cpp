@@ -176,12 +176,12 @@ python::UtilsError utils_error(const std::string& kind, std::string text, std::s
   return UtilsError::internal(std::move(text));
 }
 
-Ref raise_utils_error(std::string kind, std::string text, std::optional<std::string> extra) {
-  throw utils_error(kind, std::move(text), extra.value_or(""));
+Ref raise_utils_error(std::string kind, std::string text, std::string extra) {
+  throw utils_error(kind, std::move(text), std::move(extra));
 }
 
-std::string utils_error_text(std::string kind, std::string text, std::optional<std::string> extra) {
-  return utils_error(kind, std::move(text), extra.value_or("")).what();
+std::string utils_error_text(std::string kind, std::string text, std::string extra) {
+  return utils_error(kind, std::move(text), std::move(extra)).what();
 }
 
 std::string connection_id(PyObject* value) { return python::connection_id_from_python(json_of(value)).to_string(); }
@@ -224,8 +224,8 @@ void exec_probe(PyObject* module) {
       function<"raise_deeply_nested(depth)", &raise_deeply_nested>("Raises an error with deep details."),
       function<"call_and_reraise(callable)", &call_and_reraise>("Raises again what the callable raised."),
       function<"error_of_exception(exception)", &error_of_exception>("The native error of an exception."),
-      function<"raise_utils_error(kind, text, extra=None)", &raise_utils_error>("Raises a UtilsError."),
-      function<"utils_error_text(kind, text, extra=None)", &utils_error_text>("The text form of a UtilsError."),
+      function<"raise_utils_error(kind, text, extra='')", &raise_utils_error>("Raises a UtilsError."),
+      function<"utils_error_text(kind, text, extra='')", &utils_error_text>("The text form of a UtilsError."),
       function<"connection_id(value)", &connection_id>("Reads a connection id."),
       function<"field_invalid_json_text(field, text)", &field_invalid_json_text>("Reads JSON text of a field."),
       function<"raise_downcast_error(object, expected)", &raise_downcast_error>("Raises a downcast error."),

@@ -28,6 +28,7 @@
 #include "python/convert/sql_params.hpp"
 #include "python/convert/text_keyed_items.hpp"
 #include "python/files/hash_local_file.hpp"
+#include "python/errors/error_registration.hpp"
 #include "python/errors/native_failures.hpp"
 #include "python/files/local_file_error.hpp"
 #include "python/runtime/run_blocking.hpp"
@@ -58,20 +59,6 @@ inline const record::RecordSpec& describe(record::Tag<ProbeConnection>) {
 namespace {
 
 using python::Ref;
-
-bool translate_convert_errors(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const spec::VelkError& velk) {
-    Ref details = python::json_value_to_py(velk.details());
-    Ref code = python::to_python(spec::error_code_str(velk));
-    Ref message = python::to_python(velk.message());
-    PyErr_SetObject(PyExc_ValueError, Ref::checked(PyTuple_Pack(3, code.get(), message.get(), details.get())).get());
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
 
 // The compact JSON text of the converted value.
 std::string to_json(Ref value) { return python::py_to_json_value(value.get()).dump(); }
@@ -310,9 +297,10 @@ void add_convert_functions(PyObject* module) {
       function<"local_file_error_texts()", &local_file_error_texts>("Lists local file error texts."),
   };
   for (const python::MethodEntry& entry : kFunctions) python::add_function(module, entry);
-  python::register_exception_translator(&translate_convert_errors);
-  // Failures of the file helpers go through the boundary's own translator.
+  // Failures are raised as velk._velk raises them, in the exception classes
+  // the module adds.
   python::register_native_failure_translator();
+  python::register_error_classes(module);
 }
 
 }  // namespace velk::probe

@@ -153,6 +153,6 @@ bool translate_native_failure(const std::exception_ptr& error) {
   return true;
 }
 
-void register_native_failure_translator() { register_exception_translator(&translate_native_failure); }
+void register_native_failure_translator() { set_failure_translator(&translate_native_failure); }
 
 }  // namespace velk::python

@@ -36,8 +36,8 @@ namespace velk::python {
 // The message is the failure's text unless the table says otherwise.
 bool translate_native_failure(const std::exception_ptr& error);
 
-// Registers the translator; module exec steps call it before anything can
-// fail.
+// Sets it as the module's one failure translator (set_failure_translator);
+// module exec steps call it before anything can fail.
 void register_native_failure_translator();
 
 }  // namespace velk::python
