@@ -38,6 +38,7 @@
 #include "python/errors/error_registration.hpp"
 #include "python/errors/native_failures.hpp"
 #include "python/errors/utils_error.hpp"
+#include "shipment_probe.hpp"
 #include "python/errors/utils_error_into_python.hpp"
 #include "python/route/execution_route_from_py.hpp"
 #include "spec/card/spec_decode_error.hpp"
@@ -234,6 +235,7 @@ void exec_probe(PyObject* module) {
       function<"execution_route(route, argument)", &execution_route>("Reads an execution route."),
   };
   for (const python::MethodEntry& entry : entries) add_function(module, entry);
+  add_shipment_classes(module);
 }
 
 PyModuleDef_Slot kSlots[] = {{Py_mod_exec, python::exec_slot<&exec_probe>()}, {0, nullptr}};

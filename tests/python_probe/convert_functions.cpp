@@ -93,7 +93,7 @@ Ref nested_json_list(std::int64_t depth) {
 }
 
 Ref connection_record(std::string name, std::optional<std::string> note, std::int64_t port) {
-  return python::record_to_py_via_json(ProbeConnection{std::move(name), std::move(note), port, {"a", "b"}});
+  return python::record_to_py(ProbeConnection{std::move(name), std::move(note), port, {"a", "b"}});
 }
 
 std::optional<std::string> package_version(std::string name) { return python::python_package_version(name); }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <Python.h>
+
+namespace velk::boundary_probe {
+
+// Adds the record-backed classes Shipment (a native value holding a declared
+// record) and Tally (a declared record bound as it is), and the function
+// misdeclared_class(), which creates a class whose declaration is at fault.
+void add_shipment_classes(PyObject* module);
+
+}  // namespace velk::boundary_probe
