@@ -266,8 +266,16 @@ def test_generated_getters_take_the_shared_borrow(boundary):
     assert shipment.name == "crate"
 
 
-def test_leaving_out_a_field_the_record_lacks_is_a_fault_of_the_class(boundary):
+@pytest.mark.parametrize(
+    "create, message",
+    [
+        ("misdeclared_class", "the record of `Misdeclared` has no field `weight` to leave out"),
+        # One getter may replace a generated one; a second of the same name is a mistake.
+        ("twice_class", "the property `Twice.unit` is defined twice"),
+    ],
+)
+def test_faults_of_a_class_declaration_are_panics_when_it_is_created(boundary, create, message):
     with pytest.raises(BaseException) as raised:
-        boundary.misdeclared_class()
+        getattr(boundary, create)()
     assert type(raised.value).__name__ == "NativePanic"
-    assert str(raised.value) == "the record of `Misdeclared` has no field `weight` to leave out"
+    assert str(raised.value) == message

@@ -197,6 +197,11 @@ struct Misdeclared {
   Tally record;
 };
 
+// A class that declares one getter twice.
+struct Twice {
+  Tally record;
+};
+
 namespace {
 
 using python::Ref;
@@ -250,6 +255,10 @@ Tally tally_from_json(std::string text) { return record::read_from_text<Tally>(t
 
 Ref misdeclared_class() { return Ref::borrow(reinterpret_cast<PyObject*>(python::type_object<Misdeclared>())); }
 
+std::string twice_unit(const Twice& twice) { return twice.record.unit; }
+
+Ref twice_class() { return Ref::borrow(reinterpret_cast<PyObject*>(python::type_object<Twice>())); }
+
 }  // namespace
 
 }  // namespace velk::boundary_probe
@@ -302,6 +311,17 @@ const ClassSpec& class_spec<boundary_probe::Misdeclared>() {
   return spec;
 }
 
+template <>
+const ClassSpec& class_spec<boundary_probe::Twice>() {
+  using boundary_probe::Twice;
+  static const ClassSpec spec = ClassBuilder<Twice>("Twice", "velk.probe", "Declares a getter twice.")
+                                    .record_properties<&Twice::record>()
+                                    .getter<&boundary_probe::twice_unit>("unit")
+                                    .getter<&boundary_probe::twice_unit>("unit")
+                                    .build();
+  return spec;
+}
+
 }  // namespace velk::python
 
 namespace velk::boundary_probe {
@@ -309,9 +329,11 @@ namespace velk::boundary_probe {
 void add_shipment_classes(PyObject* module) {
   python::add_class<ShipmentHandle>(module);
   python::add_class<Tally>(module);
-  static const python::MethodEntry kMisdeclared =
-      python::function<"misdeclared_class()", &misdeclared_class>("Creates the class Misdeclared.");
-  python::add_function(module, kMisdeclared);
+  static const python::MethodEntry kFaultyClasses[] = {
+      python::function<"misdeclared_class()", &misdeclared_class>("Creates the class Misdeclared."),
+      python::function<"twice_class()", &twice_class>("Creates the class Twice."),
+  };
+  for (const python::MethodEntry& entry : kFaultyClasses) python::add_function(module, entry);
 }
 
 }  // namespace velk::boundary_probe

@@ -24,9 +24,9 @@ Ref write_to_py(Write&& write) {
 
 // A record handed to Python as the Python value of its JSON form (the dict
 // of `model_dump`), written by the record's own writer straight into Python
-// objects, failing as write_to_py does. Result records of the administration
-// handles go through it too (the boundary's record_to_py_via_json: the same
-// value, without the JSON value in between).
+// objects, failing as write_to_py does. Result records that Python receives
+// in their JSON form (those of the administration handles) go through it too:
+// the value is the same, without the JSON value in between.
 template <class Record, class As = record::Codec<Record>>
 Ref record_to_py(const Record& record) {
   return write_to_py([&](record::Sink& sink) { As::write(sink, record); });
