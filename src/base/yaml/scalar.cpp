@@ -299,24 +299,23 @@ bool is_yaml11_number(std::string_view text) {
          (fraction.empty() || is_yaml11_digit_run(fraction) || fraction.front() == '_');
 }
 
-// YAML 1.1 timestamps: a date (2024-01-02, also 2024-1-2), optionally
-// followed by "T" or blanks and a time; read as dates by YAML 1.1 readers.
-bool is_yaml11_timestamp(std::string_view text) {
+// A YAML 1.1 date (2024-01-02, also 2024-1-2), which YAML 1.1 readers read
+// as a date. Timestamps with a time of day stay plain: the card document
+// writes its timestamps so.
+bool is_yaml11_date(std::string_view text) {
   if (text.size() < 8 || !all_digits(text.substr(0, 4)) || text[4] != '-') return false;
   std::size_t i = 5;
   const auto one_or_two_digits = [&] {
     std::size_t n = 0;
-    while (i < text.size() && n < 2 && is_digit(text[i])) ++i, ++n;
+    while (i < text.size() && n < 2 && is_digit(text[i])) {
+      ++i;
+      ++n;
+    }
     return n > 0;
   };
   if (!one_or_two_digits() || i >= text.size() || text[i] != '-') return false;
   ++i;
-  if (!one_or_two_digits()) return false;
-  if (i == text.size()) return true;
-  if (text[i] != 'T' && text[i] != 't' && text[i] != ' ' && text[i] != '\t') return false;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i < text.size() && (text[i] == 'T' || text[i] == 't')) ++i;
-  return one_or_two_digits() && i < text.size() && text[i] == ':';
+  return one_or_two_digits() && i == text.size();
 }
 
 }  // namespace
@@ -324,7 +323,7 @@ bool is_yaml11_timestamp(std::string_view text) {
 bool needs_quotes_to_stay_text(std::string_view text) {
   return resolve_plain_scalar(text).kind != ScalarValue::Kind::kText || is_leading_zero_digits(text) ||
          is_decimal_number(text) || is_yaml11_boolean_word(text) || is_yaml11_number(text) ||
-         is_yaml11_timestamp(text) || text == "=" || text == "<<";
+         is_yaml11_date(text) || text == "=" || text == "<<";
 }
 
 }  // namespace velk::yaml
