@@ -92,42 +92,49 @@ bool names_responses_event_kind(std::string_view tag) {
   return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-// Whether a payload is an event of a kind outside the nine: one well-formed
-// JSON object whose one "type" member (or array whose first element) is a
-// text naming no kind. The scan stops at a tag that names a kind; anything
-// that is not plainly such an event is left to the event reader, which
-// refuses it in its own words.
+// Whether a payload is an event of a kind outside the nine: one JSON object
+// whose one "type" member (or array whose first element) is a text naming no
+// kind. The scan stops at a tag that names a kind, and a payload whose tag
+// it cannot tell is left to the event reader, which refuses it in its own
+// words. Past a tag naming no kind, the payload must still be one
+// well-formed value with no second "type".
 bool is_unknown_responses_event(std::string_view payload) {
+  TextSource source(payload, kJsonFlavour);
+  Kind kind = Kind::Null;
   try {
-    TextSource source(payload, kJsonFlavour);
-    bool unknown = false;
-    const Kind kind = source.peek();
+    kind = source.peek();
     if (kind == Kind::Object) {
       source.enter_object();
-      while (auto key = source.next_key()) {
-        if (*key != "type") {
-          source.skip();
-          continue;
-        }
-        if (unknown || source.peek() != Kind::String) return false;
-        if (names_responses_event_kind(source.take_string())) return false;
-        unknown = true;
-      }
-      source.leave_object();
+      std::optional<std::string> key;
+      while ((key = source.next_key()) && *key != "type") source.skip();
+      if (!key || source.peek() != Kind::String) return false;
     } else if (kind == Kind::Array) {
       source.enter_array();
       if (!source.next_element() || source.peek() != Kind::String) return false;
-      if (names_responses_event_kind(source.take_string())) return false;
-      unknown = true;
-      std::size_t elements = 1;
-      for (; source.next_element(); ++elements) source.skip();
-      source.leave_array(elements);
+    } else {
+      return false;
     }
-    source.finish();
-    return unknown;
+    if (names_responses_event_kind(source.take_string())) return false;
   } catch (const ReadError&) {
     return false;
   }
+  if (kind == Kind::Object) {
+    within(source, Container::Object, [&] {
+      while (auto key = source.next_key()) {
+        if (*key == "type") source.fail_here(duplicate_field("type"));
+        source.skip();
+      }
+      source.leave_object();
+    });
+  } else {
+    within(source, Container::Array, [&] {
+      std::size_t elements = 1;
+      for (; source.next_element(); ++elements) source.skip();
+      source.leave_array(elements);
+    });
+  }
+  source.finish();
+  return true;
 }
 
 }  // namespace
