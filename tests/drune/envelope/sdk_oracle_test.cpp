@@ -101,7 +101,7 @@ for line in open(sys.argv[1], encoding="utf-8"):
         print(json.dumps(summary(dialect, MODELS[dialect].model_validate_json(text))))
 )";
 
-Json nulled(const std::optional<std::string>& text) { return text ? Json(*text) : Json(); }
+Json sdk_nulled(const std::optional<std::string>& text) { return text ? Json(*text) : Json(); }
 
 // The summary the oracle makes, from our records.
 Json sdk_summary_of_openai(const OpenAiChatResponse& reply) {
@@ -150,7 +150,7 @@ Json sdk_summary_of_gemini(const GoogleGenerateContentResponse& reply) {
     args.push_back(call ? call->function_call.args : Json());
   }
   return Json::array({texts, thoughts, args, record::write_value(candidate.finish_reason.value()),
-                      reply.usage_metadata.value().total_token_count, nulled(reply.model_version)});
+                      reply.usage_metadata.value().total_token_count, sdk_nulled(reply.model_version)});
 }
 
 // Reads a reply of the dialect: our summary of it and our written text.
