@@ -139,9 +139,9 @@ TEST(ValidateCardMetadata, BuildsTheAgentEnvelope) {
                            {"annotations", {{"note", "kept as given"}}}}},
                          {"spec", record::write_value(card.spec)},
                          {"relationships", Json::object()}};
-  EXPECT_EQ(write_card_envelope_json(envelope), expected.dump());
+  EXPECT_EQ(write_card_envelope_json(finish_card_envelope(envelope)), expected.dump());
   // Loading the written card gives the agent's card back.
-  const Card loaded = read_card_envelope_json(write_card_envelope_json(envelope));
+  const Card loaded = read_card_envelope_json(write_card_envelope_json(finish_card_envelope(envelope)));
   EXPECT_EQ(agent_card_from_parts(agent_card_from_envelope(loaded)), card);
 }
 
@@ -183,7 +183,7 @@ TEST(ValidateCardMetadata, TakesLabelsAndAnnotationsAsTheyAreAndLeavesOutAnEmpty
   EXPECT_EQ(envelope.metadata.labels, card.labels);
   EXPECT_EQ(envelope.metadata.annotations, card.annotations);
   EXPECT_FALSE(envelope.metadata.uid.has_value());
-  EXPECT_FALSE(write_card_envelope_value(envelope)["metadata"].contains("uid"));
+  EXPECT_FALSE(write_card_envelope_value(finish_card_envelope(envelope))["metadata"].contains("uid"));
 }
 
 TEST(AgentCardEnvelope, ChecksApiVersionKindSpecAndPinInOrder) {

@@ -26,7 +26,8 @@ namespace velk::python {
 //   dates, base64, provider names, card
 //   specs, the eval command's card files
 //   and too deeply nested values
-// ReadError (JSON and YAML readers)          Internal "JSON conversion failed" {source}
+// ReadError (JSON and YAML readers),         Internal "JSON conversion failed" {source}
+//   WriteError (record writers)
 // fs::FsError, LocalFileError                Internal "local IO failed" {source}
 // crypto, YAML writing, runtime faults,      Internal
 //   malformed event streams
