@@ -193,11 +193,6 @@ CommandFailure CommandFailure::coded(CliError error) { return CommandFailure(std
 
 CommandFailure CommandFailure::problem(spec::VelkError error) { return CommandFailure(std::move(error)); }
 
-const char* CommandFailure::what() const noexcept {
-  if (const CliError* error = coded_error()) return error->what();
-  return problem_error()->what();
-}
-
 std::string cli_error_message(const CommandFailure& failure) {
   if (const CliError* error = failure.coded_error()) return error->message();
   const Json document = spec::velk_error_to_problem_json(*failure.problem_error());

@@ -111,14 +111,13 @@ std::string_view cli_error_kind_code(CliErrorKind kind);
 // What a command ends with when it fails: Coded (a CliError) or Problem (a
 // platform error handed through unchanged by the query, gateway and MCP
 // commands, reported with its own problem document).
-class CommandFailure : public std::exception {
+class CommandFailure {
  public:
   static CommandFailure coded(CliError error);
   static CommandFailure problem(spec::VelkError error);
 
   const CliError* coded_error() const noexcept { return std::get_if<CliError>(&failure_); }
   const spec::VelkError* problem_error() const noexcept { return std::get_if<spec::VelkError>(&failure_); }
-  const char* what() const noexcept override;
 
  private:
   explicit CommandFailure(std::variant<CliError, spec::VelkError> failure) : failure_(std::move(failure)) {}

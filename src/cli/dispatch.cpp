@@ -1,7 +1,5 @@
 #include "cli/dispatch.hpp"
 
-#include <optional>
-
 #include "cli/cli_error.hpp"
 #include "cli/command_line.hpp"
 #include "cli/command_not_available.hpp"
@@ -27,17 +25,15 @@ runtime::Task<std::uint8_t> run_verb(Commands command) {
 // pair once it sees which bodies always throw; they are a pair.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-runtime::Task<std::uint8_t> dispatch_command(Commands command) {
+runtime::Task<CommandOutcome> dispatch_command(Commands command) {
   const auto verb = static_cast<Verb>(command.index());
-  std::optional<CommandFailure> failure;
   try {
     co_return co_await run_verb(std::move(command));
   } catch (const CliError& error) {
-    failure = CommandFailure::coded(error);
+    co_return CommandFailure::coded(error);
   } catch (const spec::VelkError& error) {
-    failure = passes_problems_through(verb) ? CommandFailure::problem(error) : CommandFailure::coded(CliError(error));
+    co_return passes_problems_through(verb) ? CommandFailure::problem(error) : CommandFailure::coded(CliError(error));
   }
-  throw std::move(*failure);
 }
 #pragma GCC diagnostic pop
 

@@ -16,14 +16,13 @@ runtime::Task<std::uint8_t> cli_main(std::vector<std::string> args) {
     (stop->to_stdout ? std::cout : std::cerr) << stop->output << std::flush;
     co_return stop->exit_status;
   }
-  try {
-    const std::uint8_t status = co_await dispatch_command(std::get<Commands>(std::move(parsed)));
-    co_return command_exit_status(status);
-  } catch (const CommandFailure& failure) {
+  const CommandOutcome outcome = co_await dispatch_command(std::get<Commands>(std::move(parsed)));
+  if (const auto* failure = std::get_if<CommandFailure>(&outcome)) {
     std::cout.flush();
-    write_cli_error_report(std::cerr, failure);
-    co_return command_failure_exit_status(failure);
+    write_cli_error_report(std::cerr, *failure);
+    co_return command_failure_exit_status(*failure);
   }
+  co_return command_exit_status(std::get<std::uint8_t>(outcome));
 }
 
 }  // namespace velk::cli
