@@ -10,14 +10,13 @@
 //
 //   const RecordArgs<LoginArgs>& login_args() {
 //     static const auto table = RecordArgs<LoginArgs>()
-//         .field(&LoginArgs::server, {.id = "server", .kind = ValueKind::Url, ...})
-//         .field(&LoginArgs::no_browser, {.id = "no_browser", .kind = ValueKind::Flag, ...});
+//         .field<&LoginArgs::server>({.id = "server", .kind = ValueKind::Url, ...})
+//         .field<&LoginArgs::no_browser>({.id = "no_browser", .kind = ValueKind::Flag, ...});
 //     return table;
 //   }
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -101,35 +100,58 @@ void read_arg(Matches& matches, std::string_view id, T& out) {
 template <class V>
 class SubcommandArgs;
 
+namespace detail {
+
+template <class M>
+struct MemberPointer;
+template <class C, class T>
+struct MemberPointer<T C::*> {
+  using Class = C;
+  using Type = T;
+};
+
+}  // namespace detail
+
+// The readers are plain function pointers instantiated per field, with the
+// table they need passed in: much less code than a type-erased callable
+// per field.
 template <class R>
 class RecordArgs {
  public:
-  template <class T>
-  RecordArgs field(T R::*member, ArgSpec arg) && {
+  template <auto Member>
+  RecordArgs&& field(ArgSpec arg) && {
+    static_assert(std::is_same_v<typename detail::MemberPointer<decltype(Member)>::Class, R>);
     args_.push_back(arg);
-    readers_.emplace_back([member, id = arg.id](R& record, Matches& matches) { read_arg(matches, id, record.*member); });
+    readers_.push_back({&read_field<Member>, nullptr, arg.id});
     return std::move(*this);
   }
 
-  // Adds the arguments of an embedded record, read into `member`.
-  template <class E>
-  RecordArgs embed(E R::*member, const RecordArgs<E>& inner) && {
+  // Adds the arguments of an embedded record, read into `Member`.
+  template <auto Member>
+  RecordArgs&& embed(const RecordArgs<typename detail::MemberPointer<decltype(Member)>::Type>& inner) && {
+    static_assert(std::is_same_v<typename detail::MemberPointer<decltype(Member)>::Class, R>);
     args_.insert(args_.end(), inner.args().begin(), inner.args().end());
     groups_.insert(groups_.end(), inner.groups().begin(), inner.groups().end());
-    readers_.emplace_back([member, &inner](R& record, Matches& matches) { record.*member = inner.read(matches); });
+    readers_.push_back({&read_embedded<Member>, &inner, {}});
     return std::move(*this);
   }
 
-  // A required subcommand of the command, read into `member`.
-  template <class V>
-  RecordArgs subcommands(V R::*member, const SubcommandArgs<V>& table) && {
-    define_subcommands_ = [&table](CommandSpec& command) { table.define(command); };
-    readers_.emplace_back([member, &table](R& record, Matches& matches) { record.*member = table.read(matches); });
-    subcommand_path_ = [member, &table](const R& record) { return table.command_path(record.*member); };
+  // A required subcommand of the command, read into `Member`.
+  template <auto Member>
+  RecordArgs&& subcommands(const SubcommandArgs<typename detail::MemberPointer<decltype(Member)>::Type>& table) && {
+    using V = typename detail::MemberPointer<decltype(Member)>::Type;
+    readers_.push_back({&read_subcommand<Member>, &table, {}});
+    subcommand_table_ = &table;
+    define_subcommands_ = [](CommandSpec& command, const void* erased) {
+      static_cast<const SubcommandArgs<V>*>(erased)->define(command);
+    };
+    subcommand_path_ = [](const R& record, const void* erased) {
+      return static_cast<const SubcommandArgs<V>*>(erased)->command_path(record.*Member);
+    };
     return std::move(*this);
   }
 
-  RecordArgs group(ArgGroup group) && {
+  RecordArgs&& group(ArgGroup group) && {
     groups_.push_back(std::move(group));
     return std::move(*this);
   }
@@ -140,30 +162,54 @@ class RecordArgs {
   void define(CommandSpec& command) const {
     command.args.insert(command.args.end(), args_.begin(), args_.end());
     command.groups.insert(command.groups.end(), groups_.begin(), groups_.end());
-    if (define_subcommands_) {
-      define_subcommands_(command);
+    if (subcommand_table_ != nullptr) {
+      define_subcommands_(command, subcommand_table_);
       command.subcommand_required = true;
     }
   }
 
   R read(Matches& matches) const {
     R record{};
-    for (const auto& reader : readers_) reader(record, matches);
+    for (const Reader& reader : readers_) reader.read(record, matches, reader);
     return record;
   }
 
   // " <subcommand>..." below a command carrying this record; empty without
   // subcommands.
   std::string subcommand_path(const R& record) const {
-    return subcommand_path_ ? " " + subcommand_path_(record) : std::string();
+    return subcommand_table_ != nullptr ? " " + subcommand_path_(record, subcommand_table_) : std::string();
   }
 
  private:
+  struct Reader {
+    void (*read)(R&, Matches&, const Reader&);
+    const void* table;  // the embedded record's or the subcommands'
+    std::string_view id;
+  };
+
+  template <auto Member>
+  static void read_field(R& record, Matches& matches, const Reader& reader) {
+    read_arg(matches, reader.id, record.*Member);
+  }
+
+  template <auto Member>
+  static void read_embedded(R& record, Matches& matches, const Reader& reader) {
+    using E = typename detail::MemberPointer<decltype(Member)>::Type;
+    record.*Member = static_cast<const RecordArgs<E>*>(reader.table)->read(matches);
+  }
+
+  template <auto Member>
+  static void read_subcommand(R& record, Matches& matches, const Reader& reader) {
+    using V = typename detail::MemberPointer<decltype(Member)>::Type;
+    record.*Member = static_cast<const SubcommandArgs<V>*>(reader.table)->read(matches);
+  }
+
   std::vector<ArgSpec> args_;
   std::vector<ArgGroup> groups_;
-  std::vector<std::function<void(R&, Matches&)>> readers_;
-  std::function<void(CommandSpec&)> define_subcommands_;
-  std::function<std::string(const R&)> subcommand_path_;
+  std::vector<Reader> readers_;
+  const void* subcommand_table_ = nullptr;
+  void (*define_subcommands_)(CommandSpec&, const void*) = nullptr;
+  std::string (*subcommand_path_)(const R&, const void*) = nullptr;
 };
 
 // The subcommands of an enumeration V, one per alternative. `Member` is the
@@ -173,35 +219,27 @@ class SubcommandArgs {
  public:
   // A subcommand carrying a record.
   template <auto Member, class R>
-  SubcommandArgs record(std::string_view name, std::string_view about, const RecordArgs<R>& args) && {
-    constexpr std::size_t kIndex = static_cast<std::size_t>(Member);
-    add(kIndex, name, about, [&args](CommandSpec& command) { args.define(command); },
-        [&args](Matches& matches) { return V(std::in_place_index<kIndex>, args.read(matches)); },
-        [&args](const V& value) { return args.subcommand_path(std::get<kIndex>(value)); });
+  SubcommandArgs&& record(std::string_view name, std::string_view about, const RecordArgs<R>& args) && {
+    add(static_cast<std::size_t>(Member), Entry{name, about, &args, &define_record<R>,
+                                                &read_record<static_cast<std::size_t>(Member), R>,
+                                                &record_path<static_cast<std::size_t>(Member), R>});
     return std::move(*this);
   }
 
   // A subcommand without arguments.
   template <auto Member>
-  SubcommandArgs bare(std::string_view name, std::string_view about) && {
-    constexpr std::size_t kIndex = static_cast<std::size_t>(Member);
-    add(kIndex, name, about, [](CommandSpec&) {}, [](Matches&) { return V(std::in_place_index<kIndex>); },
-        [](const V&) { return std::string(); });
+  SubcommandArgs&& bare(std::string_view name, std::string_view about) && {
+    add(static_cast<std::size_t>(Member),
+        Entry{name, about, nullptr, &define_bare, &read_bare<static_cast<std::size_t>(Member)>, &bare_path});
     return std::move(*this);
   }
 
   // A subcommand that carries further subcommands, one of which is required.
   template <auto Member, class G>
-  SubcommandArgs group(std::string_view name, std::string_view about, const SubcommandArgs<G>& table) && {
-    constexpr std::size_t kIndex = static_cast<std::size_t>(Member);
-    add(
-        kIndex, name, about,
-        [&table](CommandSpec& command) {
-          table.define(command);
-          command.subcommand_required = true;
-        },
-        [&table](Matches& matches) { return V(std::in_place_index<kIndex>, table.read(matches)); },
-        [&table](const V& value) { return " " + table.command_path(std::get<kIndex>(value)); });
+  SubcommandArgs&& group(std::string_view name, std::string_view about, const SubcommandArgs<G>& table) && {
+    add(static_cast<std::size_t>(Member), Entry{name, about, &table, &define_group<G>,
+                                                &read_group<static_cast<std::size_t>(Member), G>,
+                                                &group_path<static_cast<std::size_t>(Member), G>});
     return std::move(*this);
   }
 
@@ -209,7 +247,7 @@ class SubcommandArgs {
   void define(CommandSpec& parent) const {
     for (const Entry& entry : entries_) {
       CommandSpec command{.name = entry.name, .about = entry.about};
-      entry.define(command);
+      entry.define(command, entry.table);
       parent.subcommands.push_back(std::move(command));
     }
   }
@@ -221,7 +259,7 @@ class SubcommandArgs {
       throw ArgParseError(ArgParseError::Kind::MissingSubcommand, "a subcommand is required but one was not provided");
     }
     for (const Entry& entry : entries_) {
-      if (entry.name == chosen->first) return entry.read(chosen->second);
+      if (entry.name == chosen->first) return entry.read(chosen->second, entry.table);
     }
     throw ArgParseError(ArgParseError::Kind::InvalidSubcommand,
                         "the subcommand '" + chosen->first + "' wasn't recognized");
@@ -230,22 +268,56 @@ class SubcommandArgs {
   // The names of the subcommands `value` stands for, separated by blanks.
   std::string command_path(const V& value) const {
     const Entry& entry = entries_.at(value.index());
-    return std::string(entry.name) + entry.path(value);
+    return std::string(entry.name) + entry.path(value, entry.table);
   }
 
  private:
   struct Entry {
     std::string_view name;
     std::string_view about;
-    std::function<void(CommandSpec&)> define;
-    std::function<V(Matches&)> read;
-    std::function<std::string(const V&)> path;
+    const void* table;  // the record's or the nested subcommands'
+    void (*define)(CommandSpec&, const void*);
+    V (*read)(Matches&, const void*);
+    std::string (*path)(const V&, const void*);
   };
 
-  void add(std::size_t index, std::string_view name, std::string_view about, std::function<void(CommandSpec&)> define,
-           std::function<V(Matches&)> read, std::function<std::string(const V&)> path) {
-    if (index != entries_.size()) throw std::logic_error("subcommand declared out of order: " + std::string(name));
-    entries_.push_back(Entry{name, about, std::move(define), std::move(read), std::move(path)});
+  template <class R>
+  static void define_record(CommandSpec& command, const void* table) {
+    static_cast<const RecordArgs<R>*>(table)->define(command);
+  }
+  template <std::size_t I, class R>
+  static V read_record(Matches& matches, const void* table) {
+    return V(std::in_place_index<I>, static_cast<const RecordArgs<R>*>(table)->read(matches));
+  }
+  template <std::size_t I, class R>
+  static std::string record_path(const V& value, const void* table) {
+    return static_cast<const RecordArgs<R>*>(table)->subcommand_path(std::get<I>(value));
+  }
+
+  static void define_bare(CommandSpec&, const void*) {}
+  template <std::size_t I>
+  static V read_bare(Matches&, const void*) {
+    return V(std::in_place_index<I>);
+  }
+  static std::string bare_path(const V&, const void*) { return std::string(); }
+
+  template <class G>
+  static void define_group(CommandSpec& command, const void* table) {
+    static_cast<const SubcommandArgs<G>*>(table)->define(command);
+    command.subcommand_required = true;
+  }
+  template <std::size_t I, class G>
+  static V read_group(Matches& matches, const void* table) {
+    return V(std::in_place_index<I>, static_cast<const SubcommandArgs<G>*>(table)->read(matches));
+  }
+  template <std::size_t I, class G>
+  static std::string group_path(const V& value, const void* table) {
+    return " " + static_cast<const SubcommandArgs<G>*>(table)->command_path(std::get<I>(value));
+  }
+
+  void add(std::size_t index, Entry entry) {
+    if (index != entries_.size()) throw std::logic_error("subcommand declared out of order: " + std::string(entry.name));
+    entries_.push_back(entry);
   }
 
   std::vector<Entry> entries_;

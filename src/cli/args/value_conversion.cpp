@@ -2,7 +2,9 @@
 
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
+#include "cli/args/parse_error.hpp"
 #include "spec/identity/identifier_error.hpp"
 #include "spec/identity/identifier_rules.hpp"
 #include "spec/identity/url_parse_error.hpp"

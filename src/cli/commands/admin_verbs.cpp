@@ -20,12 +20,12 @@ const RecordArgs<PlatformCredentialIssueArgs>& platform_credential_issue_args() 
   using Issue = PlatformCredentialIssueArgs;
   static const auto table =
       RecordArgs<Issue>()
-          .field(&Issue::principal, admin_text_option("principal", "UUID", true, "Platform principal to issue for"))
-          .field(&Issue::expires_in_days, {.id = "expires_in_days",
+          .field<&Issue::principal>(admin_text_option("principal", "UUID", true, "Platform principal to issue for"))
+          .field<&Issue::expires_in_days>({.id = "expires_in_days",
                                            .kind = ValueKind::U32,
                                            .value_name = "DAYS",
                                            .help = "Lifetime in days. Omit for an unbounded credential"})
-          .embed(&Issue::endpoint, platform_endpoint_args());
+          .embed<&Issue::endpoint>(platform_endpoint_args());
   return table;
 }
 
@@ -33,9 +33,8 @@ const RecordArgs<PlatformCredentialListArgs>& platform_credential_list_args() {
   using List = PlatformCredentialListArgs;
   static const auto table =
       RecordArgs<List>()
-          .field(&List::principal,
-                 admin_text_option("principal", "UUID", true, "Platform principal whose credentials to list"))
-          .embed(&List::endpoint, platform_endpoint_args());
+          .field<&List::principal>(admin_text_option("principal", "UUID", true, "Platform principal whose credentials to list"))
+          .embed<&List::endpoint>(platform_endpoint_args());
   return table;
 }
 
@@ -43,14 +42,13 @@ const RecordArgs<PlatformCredentialRevokeArgs>& platform_credential_revoke_args(
   using Revoke = PlatformCredentialRevokeArgs;
   static const auto table =
       RecordArgs<Revoke>()
-          .field(&Revoke::principal,
-                 admin_text_option("principal", "UUID", true, "Platform principal that owns the credential"))
-          .field(&Revoke::credential_id, {.id = "credential_id",
+          .field<&Revoke::principal>(admin_text_option("principal", "UUID", true, "Platform principal that owns the credential"))
+          .field<&Revoke::credential_id>({.id = "credential_id",
                                           .kind = ValueKind::Uuid,
                                           .value_name = "UUID",
                                           .required = true,
                                           .help = "Credential to retire"})
-          .embed(&Revoke::endpoint, platform_endpoint_args());
+          .embed<&Revoke::endpoint>(platform_endpoint_args());
   return table;
 }
 
@@ -69,23 +67,21 @@ const SubcommandArgs<PlatformCredentialCommand>& platform_credential_commands() 
 const RecordArgs<TenantCreateArgs>& tenant_create_args() {
   static const auto table =
       RecordArgs<TenantCreateArgs>()
-          .field(&TenantCreateArgs::slug,
-                 admin_text_option("slug", "SLUG", true, "URL-safe tenant identifier, unique across the deployment"))
-          .field(&TenantCreateArgs::display_name,
-                 admin_text_option("display_name", "NAME", true, "Human-readable tenant name"))
-          .embed(&TenantCreateArgs::endpoint, platform_endpoint_args());
+          .field<&TenantCreateArgs::slug>(admin_text_option("slug", "SLUG", true, "URL-safe tenant identifier, unique across the deployment"))
+          .field<&TenantCreateArgs::display_name>(admin_text_option("display_name", "NAME", true, "Human-readable tenant name"))
+          .embed<&TenantCreateArgs::endpoint>(platform_endpoint_args());
   return table;
 }
 
 const RecordArgs<TenantListArgs>& tenant_list_args() {
-  static const auto table = RecordArgs<TenantListArgs>().embed(&TenantListArgs::endpoint, platform_endpoint_args());
+  static const auto table = RecordArgs<TenantListArgs>().embed<&TenantListArgs::endpoint>(platform_endpoint_args());
   return table;
 }
 
 const RecordArgs<TenantArgs>& tenant_args() {
   static const auto table = RecordArgs<TenantArgs>()
-                                .field(&TenantArgs::tenant, admin_text_option("tenant", "UUID", true, "Tenant to act on"))
-                                .embed(&TenantArgs::endpoint, platform_endpoint_args());
+                                .field<&TenantArgs::tenant>(admin_text_option("tenant", "UUID", true, "Tenant to act on"))
+                                .embed<&TenantArgs::endpoint>(platform_endpoint_args());
   return table;
 }
 
@@ -118,14 +114,14 @@ const RecordArgs<PrincipalRevokeArgs>& principal_revoke_args() {
   using Revoke = PrincipalRevokeArgs;
   static const auto table =
       RecordArgs<Revoke>()
-          .field(&Revoke::id, {.id = "id", .positional = true, .required = true, .help = "Principal ID (UUID) to revoke"})
-          .field(&Revoke::kind, {.id = "kind",
+          .field<&Revoke::id>({.id = "id", .positional = true, .required = true, .help = "Principal ID (UUID) to revoke"})
+          .field<&Revoke::kind>({.id = "kind",
                                  .kind = ValueKind::Choice,
                                  .required = true,
                                  .choices = kPrincipalKindNames,
                                  .help = "Principal kind (required — IDs are unique only within a kind table)"})
-          .field(&Revoke::reason, admin_text_option("reason", "TEXT", true, "Audit reason for the revocation"))
-          .field(&Revoke::server, server_url_option(kAmbientServerHelp));
+          .field<&Revoke::reason>(admin_text_option("reason", "TEXT", true, "Audit reason for the revocation"))
+          .field<&Revoke::server>(server_url_option(kAmbientServerHelp));
   return table;
 }
 
@@ -133,33 +129,32 @@ const RecordArgs<PrincipalCreateArgs>& principal_create_args() {
   using Create = PrincipalCreateArgs;
   static const auto table =
       RecordArgs<Create>()
-          .field(&Create::name, admin_text_option("name", "NAME", true, "Operator-facing name for the principal"))
-          .field(&Create::roles, {.id = "roles",
+          .field<&Create::name>(admin_text_option("name", "NAME", true, "Operator-facing name for the principal"))
+          .field<&Create::roles>({.id = "roles",
                                   .value_name = "ROLE",
                                   .flag = "role",
                                   .repeated = true,
                                   .help = "Roles to grant, repeated. A principal with none can authenticate and do "
                                           "nothing, which is a deliberate and useful starting point"})
-          .field(&Create::description,
-                 admin_text_option("description", "TEXT", false, "Optional description recorded with the principal"))
-          .embed(&Create::endpoint, tenant_endpoint_args());
+          .field<&Create::description>(admin_text_option("description", "TEXT", false, "Optional description recorded with the principal"))
+          .embed<&Create::endpoint>(tenant_endpoint_args());
   return table;
 }
 
 const RecordArgs<PrincipalArgs>& principal_args() {
   static const auto table =
       RecordArgs<PrincipalArgs>()
-          .field(&PrincipalArgs::principal, admin_text_option("principal", "UUID", true, "Principal to act on"))
-          .embed(&PrincipalArgs::endpoint, tenant_endpoint_args());
+          .field<&PrincipalArgs::principal>(admin_text_option("principal", "UUID", true, "Principal to act on"))
+          .embed<&PrincipalArgs::endpoint>(tenant_endpoint_args());
   return table;
 }
 
 const RecordArgs<RoleArgs>& role_args() {
   static const auto table =
       RecordArgs<RoleArgs>()
-          .field(&RoleArgs::principal, admin_text_option("principal", "UUID", true, "Principal to act on"))
-          .field(&RoleArgs::role, admin_text_option("role", "ROLE", true, "Role name, such as `editor`"))
-          .embed(&RoleArgs::endpoint, tenant_endpoint_args());
+          .field<&RoleArgs::principal>(admin_text_option("principal", "UUID", true, "Principal to act on"))
+          .field<&RoleArgs::role>(admin_text_option("role", "ROLE", true, "Role name, such as `editor`"))
+          .embed<&RoleArgs::endpoint>(tenant_endpoint_args());
   return table;
 }
 
@@ -167,13 +162,13 @@ const RecordArgs<RevokeCredentialArgs>& revoke_credential_args() {
   using Revoke = RevokeCredentialArgs;
   static const auto table =
       RecordArgs<Revoke>()
-          .field(&Revoke::principal, admin_text_option("principal", "UUID", true, "Principal that owns the credential"))
-          .field(&Revoke::credential_id, {.id = "credential_id",
+          .field<&Revoke::principal>(admin_text_option("principal", "UUID", true, "Principal that owns the credential"))
+          .field<&Revoke::credential_id>({.id = "credential_id",
                                           .kind = ValueKind::Uuid,
                                           .value_name = "UUID",
                                           .required = true,
                                           .help = "Credential to retire"})
-          .embed(&Revoke::endpoint, tenant_endpoint_args());
+          .embed<&Revoke::endpoint>(tenant_endpoint_args());
   return table;
 }
 
@@ -181,19 +176,19 @@ const RecordArgs<PrincipalListArgs>& principal_list_args() {
   using List = PrincipalListArgs;
   static const auto table =
       RecordArgs<List>()
-          .field(&List::kind, {.id = "kind",
+          .field<&List::kind>({.id = "kind",
                                .kind = ValueKind::Choice,
                                .choices = kPrincipalKindFilters,
                                .help = "Only principals of this kind"})
-          .field(&List::email, admin_text_option("email", "EMAIL", false, "Only the user with this exact email"))
-          .field(&List::name, admin_text_option("name", "NAME", false, "Only the service or agent with this exact name"))
-          .field(&List::limit, {.id = "limit",
+          .field<&List::email>(admin_text_option("email", "EMAIL", false, "Only the user with this exact email"))
+          .field<&List::name>(admin_text_option("name", "NAME", false, "Only the service or agent with this exact name"))
+          .field<&List::limit>({.id = "limit",
                                 .kind = ValueKind::U32,
                                 .value_name = "N",
                                 .help = "Page size, 1 to 200; the server defaults to 100"})
-          .field(&List::after, admin_text_option("after", "UUID", false,
+          .field<&List::after>(admin_text_option("after", "UUID", false,
                                                  "Continue after this principal id, the `next` of the previous page"))
-          .embed(&List::endpoint, tenant_endpoint_args());
+          .embed<&List::endpoint>(tenant_endpoint_args());
   return table;
 }
 
@@ -233,42 +228,40 @@ constexpr ArgSpec connection_id_option(std::string_view help) {
 const RecordArgs<BodyArgs>& body_args() {
   static const auto table =
       RecordArgs<BodyArgs>()
-          .field(&BodyArgs::body_file, {.id = "body_file",
+          .field<&BodyArgs::body_file>({.id = "body_file",
                                         .kind = ValueKind::Path,
                                         .value_name = "PATH",
                                         .required = true,
                                         .help = "JSON or YAML request body; `-` reads stdin. The body carries the "
                                                 "secret, so it is never an argument"})
-          .embed(&BodyArgs::endpoint, tenant_endpoint_args());
+          .embed<&BodyArgs::endpoint>(tenant_endpoint_args());
   return table;
 }
 
 const RecordArgs<IdArgs>& id_args() {
   static const auto table = RecordArgs<IdArgs>()
-                                .field(&IdArgs::connection_id, connection_id_option("Connection to act on"))
-                                .embed(&IdArgs::endpoint, tenant_endpoint_args());
+                                .field<&IdArgs::connection_id>(connection_id_option("Connection to act on"))
+                                .embed<&IdArgs::endpoint>(tenant_endpoint_args());
   return table;
 }
 
 const RecordArgs<UpdateArgs>& update_args() {
   static const auto table = RecordArgs<UpdateArgs>()
-                                .field(&UpdateArgs::connection_id, connection_id_option("Connection to patch"))
-                                .embed(&UpdateArgs::body, body_args());
+                                .field<&UpdateArgs::connection_id>(connection_id_option("Connection to patch"))
+                                .embed<&UpdateArgs::body>(body_args());
   return table;
 }
 
 }  // namespace
 
 const RecordArgs<PlatformEndpoint>& platform_endpoint_args() {
-  static const auto table = RecordArgs<PlatformEndpoint>().field(
-      &PlatformEndpoint::server,
+  static const auto table = RecordArgs<PlatformEndpoint>().field<&PlatformEndpoint::server>(
       server_url_option("Velk server base URL. The platform credential is read from `VELK_PLATFORM_CREDENTIAL`"));
   return table;
 }
 
 const RecordArgs<TenantEndpoint>& tenant_endpoint_args() {
-  static const auto table = RecordArgs<TenantEndpoint>().field(
-      &TenantEndpoint::server,
+  static const auto table = RecordArgs<TenantEndpoint>().field<&TenantEndpoint::server>(
       server_url_option("Velk server base URL. The credential is read from the ambient chain (`VELK_ACCESS_TOKEN`, "
                         "workload identity, `VELK_API_KEY`, or `credentials.toml`)"));
   return table;

@@ -13,8 +13,8 @@ constexpr ArgSpec gateway_name_argument(std::string_view help) {
 }
 
 const RecordArgs<DocumentArg>& document_arg() {
-  static const auto table = RecordArgs<DocumentArg>().field(
-      &DocumentArg::file, {.id = "file",
+  static const auto table = RecordArgs<DocumentArg>().field<&DocumentArg::file>(
+      {.id = "file",
                            .kind = ValueKind::Path,
                            .value_name = "PATH",
                            .required = true,
@@ -23,14 +23,14 @@ const RecordArgs<DocumentArg>& document_arg() {
 }
 
 const RecordArgs<CredentialNameArg>& credential_name_arg() {
-  static const auto table = RecordArgs<CredentialNameArg>().field(
-      &CredentialNameArg::name, gateway_name_argument("Tenant-scoped credential name"));
+  static const auto table = RecordArgs<CredentialNameArg>().field<&CredentialNameArg::name>(
+      gateway_name_argument("Tenant-scoped credential name"));
   return table;
 }
 
 const RecordArgs<DeploymentNameArg>& deployment_name_arg() {
-  static const auto table = RecordArgs<DeploymentNameArg>().field(
-      &DeploymentNameArg::name, gateway_name_argument("Tenant-scoped deployment name"));
+  static const auto table = RecordArgs<DeploymentNameArg>().field<&DeploymentNameArg::name>(
+      gateway_name_argument("Tenant-scoped deployment name"));
   return table;
 }
 
@@ -99,12 +99,12 @@ const SubcommandArgs<GatewayResource>& gateway_resources() {
 const RecordArgs<GatewayCommand>& gateway_args() {
   static const auto table =
       RecordArgs<GatewayCommand>()
-          .field(&GatewayCommand::server, {.id = "server",
+          .field<&GatewayCommand::server>({.id = "server",
                                            .global = true,
                                            .env = kServerUrlEnv,
                                            .help = "Velk server base URL. Credentials resolve from the environment or "
                                                    "client configuration, never from arguments"})
-          .subcommands(&GatewayCommand::command, gateway_resources());
+          .subcommands<&GatewayCommand::command>(gateway_resources());
   return table;
 }
 

@@ -14,36 +14,35 @@ using args::ValueKind;
 const RecordArgs<EvalRunArgs>& eval_run_args() {
   static const auto table =
       RecordArgs<EvalRunArgs>()
-          .field(&EvalRunArgs::eval, {.id = "eval",
+          .field<&EvalRunArgs::eval>({.id = "eval",
                                       .value_name = "PATH",
                                       .required = true,
                                       .help = "Verifier card filesystem path whose implementation is `eval`"})
-          .field(&EvalRunArgs::records, {.id = "records",
+          .field<&EvalRunArgs::records>({.id = "records",
                                          .kind = ValueKind::Path,
                                          .value_name = "PATH",
                                          .required = true,
                                          .help = "JSONL file of pre-collected EvalRecordObservation rows"})
-          .field(&EvalRunArgs::subject, {.id = "subject",
+          .field<&EvalRunArgs::subject>({.id = "subject",
                                          .kind = ValueKind::CardRef,
                                          .value_name = "CARD_REF",
                                          .required = true,
                                          .help = "Card that emitted the pre-collected records"})
-          .field(&EvalRunArgs::judge_mock,
-                 {.id = "judge_mock",
+          .field<&EvalRunArgs::judge_mock>({.id = "judge_mock",
                   .kind = ValueKind::Flag,
                   .default_value = "false",
                   .help = "Use a deterministic judge invoker (all LLM judge tasks return passed: true; results do "
                           "not reflect real judge behavior)"})
-          .field(&EvalRunArgs::baseline, {.id = "baseline",
+          .field<&EvalRunArgs::baseline>({.id = "baseline",
                                           .kind = ValueKind::Path,
                                           .value_name = "PATH",
                                           .help = "Baseline EvalResults JSON for comparison"})
-          .field(&EvalRunArgs::out, {.id = "out",
+          .field<&EvalRunArgs::out>({.id = "out",
                                      .kind = ValueKind::Path,
                                      .value_name = "DIR",
                                      .env = "VELK_EVAL_OUT",
                                      .help = "Directory for local output artifacts"})
-          .field(&EvalRunArgs::fail_on_gate, {.id = "fail_on_gate",
+          .field<&EvalRunArgs::fail_on_gate>({.id = "fail_on_gate",
                                               .kind = ValueKind::Flag,
                                               .default_value = "true",
                                               .help = "Exit non-zero when the local pass gate fails"});
@@ -74,18 +73,16 @@ constexpr ArgSpec mcp_hosts_option(std::string_view help) {
 const RecordArgs<InstallArgs>& mcp_install_args() {
   static const auto table =
       RecordArgs<InstallArgs>()
-          .field(&InstallArgs::hosts,
-                 mcp_hosts_option("Host to connect; repeat for several. Required when stdin is not a terminal, so a "
+          .field<&InstallArgs::hosts>(mcp_hosts_option("Host to connect; repeat for several. Required when stdin is not a terminal, so a "
                                   "script never configures a host implicitly"))
-          .field(&InstallArgs::server, {.id = "server",
+          .field<&InstallArgs::server>({.id = "server",
                                         .help = "Velk server the host connects to, retained in the host's launch "
                                                 "command. Omitted, the host follows the global client endpoint"});
   return table;
 }
 
 const RecordArgs<ProxyArgs>& mcp_proxy_args() {
-  static const auto table = RecordArgs<ProxyArgs>().field(
-      &ProxyArgs::server,
+  static const auto table = RecordArgs<ProxyArgs>().field<&ProxyArgs::server>(
       {.id = "server", .help = "Velk server to proxy to. Omitted, the global client endpoint is used"});
   return table;
 }
@@ -93,12 +90,11 @@ const RecordArgs<ProxyArgs>& mcp_proxy_args() {
 const RecordArgs<DevArgs>& server_dev_args() {
   static const auto table =
       RecordArgs<DevArgs>()
-          .field(&DevArgs::tenant, {.id = "tenant",
+          .field<&DevArgs::tenant>({.id = "tenant",
                                     .kind = ValueKind::TenantSlug,
                                     .required = true,
                                     .help = "Tenant to provision on first use; an active tenant is never reissued"})
-          .field(&DevArgs::hosts,
-                 mcp_hosts_option("Detected MCP hosts to connect; repeat to select several. Interactive runs offer "
+          .field<&DevArgs::hosts>(mcp_hosts_option("Detected MCP hosts to connect; repeat to select several. Interactive runs offer "
                                   "detected hosts when omitted; scripts select none implicitly"));
   return table;
 }
@@ -121,11 +117,10 @@ const SubcommandArgs<EvalCommand>& eval_commands() {
 const RecordArgs<QueryCommand>& query_args() {
   static const auto table =
       RecordArgs<QueryCommand>()
-          .field(&QueryCommand::server, {.id = "server", .env = kServerUrlEnv, .help = kAmbientServerHelp})
-          .field(&QueryCommand::sql, {.id = "sql", .help = "SELECT-only SQL text"})
-          .field(&QueryCommand::file,
-                 {.id = "file", .kind = ValueKind::Path, .help = "Bounded UTF-8 file containing SELECT-only SQL"})
-          .field(&QueryCommand::format, {.id = "format",
+          .field<&QueryCommand::server>({.id = "server", .env = kServerUrlEnv, .help = kAmbientServerHelp})
+          .field<&QueryCommand::sql>({.id = "sql", .help = "SELECT-only SQL text"})
+          .field<&QueryCommand::file>({.id = "file", .kind = ValueKind::Path, .help = "Bounded UTF-8 file containing SELECT-only SQL"})
+          .field<&QueryCommand::format>({.id = "format",
                                          .kind = ValueKind::Choice,
                                          .default_value = "jsonl",
                                          .choices = kQueryOutputFormats,
