@@ -93,6 +93,12 @@ FAMILIES = [
         "JSON conversion failed",
         {"source": "did not find expected ',' or ']' at line 2 column 1, while parsing a flow sequence at line 1 column 4"},
     ),
+    (
+        "json_write",
+        "VELK_SPEC_500_INTERNAL",
+        "JSON conversion failed",
+        {"source": "path contains invalid UTF-8 characters"},
+    ),
     ("file_system", "VELK_SPEC_500_INTERNAL", "local IO failed", {"source": "No such file or directory (os error 2)"}),
     ("crypto", "VELK_SPEC_500_INTERNAL", "sign failed: bad key", {}),
     ("yaml_write", "VELK_SPEC_500_INTERNAL", "emitter refused the event", {}),

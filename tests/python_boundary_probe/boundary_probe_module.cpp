@@ -43,6 +43,7 @@
 #include "python/errors/utils_error_into_python.hpp"
 #include "python/route/execution_route_from_py.hpp"
 #include "spec/card/spec_decode_error.hpp"
+#include "spec/common/ref.hpp"
 #include "spec/error/storage_error.hpp"
 #include "spec/filter/query_terminal.hpp"
 #include "spec/graph/graph_error.hpp"
@@ -117,6 +118,7 @@ Ref raise_native_failure(std::string family) {
   if (family == "value_depth") throw json::ValueTooDeepError();
   if (family == "json_read") json::parse_json_text("{");
   if (family == "yaml_read") record::read_from_yaml<Json>(yaml::read_single_document("a: [1"), record::YamlScalars::AsWritten);
+  if (family == "json_write") spec::ref_to_json_value(spec::Ref{spec::PathRef{"cards/\xff.yaml"}});
   if (family == "file_system") throw fs::FsError::from_errno(ENOENT, "/no/such/file");
   if (family == "crypto") throw crypto::CryptoError("sign failed: bad key");
   if (family == "yaml_write") throw yaml::EmitError("emitter refused the event");

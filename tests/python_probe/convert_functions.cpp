@@ -19,6 +19,8 @@
 #include "python/convert/bool_text.hpp"
 #include "python/convert/json_to_py.hpp"
 #include "python/convert/package_version.hpp"
+#include "drune/openai/chat_message.hpp"
+#include "python/convert/py_to_content.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/convert/python_calls.hpp"
 #include "python/convert/record_json.hpp"
@@ -77,6 +79,22 @@ std::string to_json(Ref value) { return python::py_to_json_value(value.get()).du
 std::string dict_to_json(Ref dict) { return python::py_dict_to_json_map(dict.get()).dump(); }
 
 Ref from_json(std::string text) { return python::json_value_to_py(Json::parse(text)); }
+
+// Reads an OpenAI tool call or URL citation from the buffered value of a
+// Python object, as the request readers read what a hook hands back; gives
+// the record's JSON text, or the reader's message.
+std::string read_buffered_record(std::string name, Ref value) {
+  const record::Content content = python::py_to_content(value.get());
+  try {
+    if (name == "tool_call") return record::write_text(record::read_from_buffered<drune::OpenAiToolCall>(content));
+    if (name == "url_citation") {
+      return record::write_text(record::read_from_buffered<drune::OpenAiUrlCitation>(content));
+    }
+  } catch (const ReadError& error) {
+    return error.message();
+  }
+  python::throw_type_error("unknown record " + name);
+}
 
 Ref round_trip(Ref value) { return python::json_value_to_py(python::py_to_json_value(value.get())); }
 
@@ -273,6 +291,7 @@ void add_convert_functions(PyObject* module) {
       function<"dict_to_json(value)", &dict_to_json>("Converts a dict to JSON text."),
       function<"from_json(text)", &from_json>("Converts JSON text to a value."),
       function<"round_trip(value)", &round_trip>("Converts a value to JSON and back."),
+      function<"read_buffered_record(name, value)", &read_buffered_record>("Reads a record from a buffered value."),
       function<"nested_json_list(depth)", &nested_json_list>("Builds nested lists natively."),
       function<"connection_record(name, note, port)", &connection_record>("Hands a record over as JSON."),
       function<"package_version(name)", &package_version>("Reads a package's version."),

@@ -254,9 +254,21 @@ ScalarValue resolve_scalar(const Node& scalar) {
   return text_value(scalar.text);
 }
 
+namespace {
+
+// yes, no, on, off, y, n in any case: booleans to YAML 1.1 readers.
+bool is_yaml11_boolean_word(std::string_view text) {
+  if (text.size() > 3) return false;
+  std::string lower;
+  for (const char c : text) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return lower == "yes" || lower == "no" || lower == "on" || lower == "off" || lower == "y" || lower == "n";
+}
+
+}  // namespace
+
 bool needs_quotes_to_stay_text(std::string_view text) {
   return resolve_plain_scalar(text).kind != ScalarValue::Kind::kText ||
-         is_leading_zero_digits(text) || is_decimal_number(text);
+         is_leading_zero_digits(text) || is_decimal_number(text) || is_yaml11_boolean_word(text);
 }
 
 }  // namespace velk::yaml

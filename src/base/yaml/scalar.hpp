@@ -52,7 +52,8 @@ ScalarValue resolve_scalar(const Node& scalar);
 ScalarValue resolve_plain_scalar(std::string_view text);
 
 // Whether a text written as a plain scalar would read back as something
-// other than this text, or looks like a number (0123, 1e400): such texts
+// other than this text, looks like a number (0123, 1e400) or is one of
+// YAML 1.1's boolean words (yes, no, on, off, y, n, in any case): such texts
 // are written quoted.
 bool needs_quotes_to_stay_text(std::string_view text);
 

@@ -4,6 +4,7 @@
 
 #include "base/crypto/crypto_error.hpp"
 #include "base/error/read_error.hpp"
+#include "base/error/write_error.hpp"
 #include "base/fs/fs_error.hpp"
 #include "base/id/uuid.hpp"
 #include "base/json/value_depth.hpp"
@@ -143,6 +144,8 @@ bool translate_native_failure(const std::exception_ptr& error) {
     raise_in_python(validation(failure.what()));
   } catch (const ReadError& failure) {
     raise_in_python(utils_error_from_json(failure));
+  } catch (const WriteError& failure) {
+    raise_in_python(internal_error_with_source("JSON conversion failed", failure.what()));
   } catch (const LocalFileError& failure) {
     raise_in_python(utils_error_from_io(failure.what()));
   } catch (const fs::FsError& failure) {

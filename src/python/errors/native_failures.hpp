@@ -29,7 +29,8 @@ namespace velk::python {
 //   specs, the eval command's card files,
 //   refused command lines and too deeply
 //   nested values
-// ReadError (JSON and YAML readers)          Internal "JSON conversion failed" {source}
+// ReadError (JSON and YAML readers),         Internal "JSON conversion failed" {source}
+//   WriteError (record writers)
 // fs::FsError, LocalFileError                Internal "local IO failed" {source}
 // crypto, YAML writing, runtime faults,      Internal
 //   malformed event streams

@@ -7,6 +7,7 @@
 #include "base/text/unicode_space.hpp"
 #include "spec/prompt/media_isolation.hpp"
 #include "spec/prompt/media_placeholders.hpp"
+#include "spec/prompt/provider_dispatch.hpp"
 
 namespace velk::spec {
 
@@ -19,37 +20,7 @@ constexpr std::uint64_t kMediaLimit = 20971520;
 constexpr std::size_t kLongestBase64 = 27962028;
 constexpr std::string_view kGeminiFileService = "https://generativelanguage.googleapis.com";
 
-std::string kind_name(MediaKind kind) { return kind == MediaKind::Image ? "Image" : "Document"; }
-
 std::string backquoted(std::string_view name) { return "`" + std::string(name) + "`"; }
-
-std::string provider_debug_name(const ProviderName& provider) {
-  switch (provider.kind) {
-    case ProviderName::Kind::OpenAi: return "OpenAi";
-    case ProviderName::Kind::Anthropic: return "Anthropic";
-    case ProviderName::Kind::Google: return "Google";
-    case ProviderName::Kind::Vertex: return "Vertex";
-    case ProviderName::Kind::Kuv: return "Kuv";
-    case ProviderName::Kind::Custom: return "Custom(\"" + provider.custom_name + "\")";
-  }
-  return "";
-}
-
-ProviderName request_provider(const drune::ProviderRequest& request) {
-  using Kind = ProviderName::Kind;
-  switch (request.kind()) {
-    case ProviderRequestKind::OpenAiChatCompletion:
-    case ProviderRequestKind::OpenAiResponses:
-    case ProviderRequestKind::OpenAiEmbeddings: return {Kind::OpenAi, {}};
-    case ProviderRequestKind::AnthropicMessage: return {Kind::Anthropic, {}};
-    case ProviderRequestKind::GeminiGenerateContent:
-    case ProviderRequestKind::GoogleBatchEmbed: return {Kind::Google, {}};
-    case ProviderRequestKind::VertexPredict: return {Kind::Vertex, {}};
-    case ProviderRequestKind::KuvSystemOne: return {Kind::Kuv, {}};
-    case ProviderRequestKind::RawV1: return std::get<drune::RawV1>(request).provider;
-  }
-  return {};
-}
 
 int base64_value(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -117,7 +88,7 @@ void check_mime(const std::string& name, const std::string& mime, MediaKind kind
   const bool image_type = lower.starts_with("image/");
   if (image_type != (kind == MediaKind::Image)) {
     throw PromptSpecError::invalid_media_type("media " + backquoted(name) + " mime_type " + backquoted(mime) +
-                                              " does not match kind " + kind_name(kind));
+                                              " does not match kind " + std::string(media_kind_name(kind)));
   }
   const bool strict_images = request == ProviderRequestKind::OpenAiChatCompletion ||
                              request == ProviderRequestKind::OpenAiResponses ||
@@ -143,7 +114,7 @@ bool is_gemini_file_reference(std::string_view uri) {
 }
 
 void check_source(const std::string& name, const MediaSource& source, MediaKind kind, ProviderRequestKind request,
-                  const std::string& provider) {
+                  const ProviderName& provider) {
   const bool gemini = request == ProviderRequestKind::GeminiGenerateContent;
   if (const auto* inline_data = std::get_if<Base64Media>(&source)) {
     const std::string path = media_placeholder(name);
@@ -167,14 +138,14 @@ void check_source(const std::string& name, const MediaSource& source, MediaKind 
     check_mime(name, *mime, kind, request, false);
   }
   if (gemini && !is_gemini_file_reference(url != nullptr ? url->url : file->uri)) {
-    throw PromptSpecError::unsupported_media_for_provider(kind_name(kind), provider);
+    throw PromptSpecError::unsupported_media_for_provider(kind, provider);
   }
 }
 
 std::string data_url(const Base64Media& media) { return "data:" + media.mime_type + ";base64," + media.data; }
 
 // The provider's own part for the media, by request kind.
-Json native_part(ProviderRequestKind request, const MediaSource& source, MediaKind kind, const std::string& provider) {
+Json native_part(ProviderRequestKind request, const MediaSource& source, MediaKind kind, const ProviderName& provider) {
   const auto* url = std::get_if<UrlMedia>(&source);
   const auto* base64 = std::get_if<Base64Media>(&source);
   const auto* file = std::get_if<FileMedia>(&source);
@@ -184,11 +155,11 @@ Json native_part(ProviderRequestKind request, const MediaSource& source, MediaKi
       if (file != nullptr) return {{"type", "file"}, {"file", {{"file_id", file->uri}}}};
       if (image) return {{"type", "image_url"}, {"image_url", {{"url", url != nullptr ? url->url : data_url(*base64)}}}};
       if (base64 != nullptr) return {{"type", "file"}, {"file", {{"file_data", data_url(*base64)}}}};
-      throw PromptSpecError::unsupported_media_for_provider("Document", provider);
+      throw PromptSpecError::unsupported_media_for_provider(MediaKind::Document, provider);
     case ProviderRequestKind::OpenAiResponses:
       if (file != nullptr) return {{"type", "input_file"}, {"file_id", file->uri}};
       if (image) return {{"type", "input_image"}, {"image_url", url != nullptr ? url->url : data_url(*base64)}};
-      throw PromptSpecError::unsupported_media_for_provider("Document", provider);
+      throw PromptSpecError::unsupported_media_for_provider(MediaKind::Document, provider);
     case ProviderRequestKind::AnthropicMessage: {
       Json media_source;
       if (url != nullptr) media_source = {{"type", "url"}, {"url", url->url}};
@@ -268,11 +239,11 @@ std::size_t bind_parts(ProviderRequestKind request, Json& body, const std::strin
 void validate_prompt_media(PromptSpec& prompt, const std::string& name, const MediaSource& source, MediaKind kind) {
   for (const auto& [declared, declared_kind] : prompt.media_kinds) {
     if (declared == name && declared_kind != kind) {
-      throw PromptSpecError::invalid_media_type("media " + backquoted(name) + " is declared as " + kind_name(declared_kind) +
-                                                " but was bound as " + kind_name(kind));
+      throw PromptSpecError::invalid_media_type("media " + backquoted(name) + " is declared as " + std::string(media_kind_name(declared_kind)) +
+                                                " but was bound as " + std::string(media_kind_name(kind)));
     }
   }
-  const std::string provider = provider_debug_name(prompt.provider ? *prompt.provider : request_provider(prompt.request));
+  const ProviderName provider = prompt_provider_name(prompt);
   const ProviderRequestKind request = prompt.request.kind();
   check_source(name, source, kind, request, provider);
   isolate_media_placeholders(prompt);

@@ -1,5 +1,6 @@
 #include "spec/prompt/prompt_errors.hpp"
 
+#include <initializer_list>
 #include <string>
 
 #include "spec/identity/identifier_rules.hpp"
@@ -16,32 +17,40 @@ using Code = PromptSpecError::Code;
 }  // namespace
 
 VelkError spec_error_to_catalogue(const PromptSpecError& error) {
+  using K = VelkErrorKind;
   const Json& fields = error.fields();
+  const auto details = [&](std::initializer_list<const char*> names) {
+    Json picked = Json::object();
+    for (const char* name : names) picked[name] = fields.at(name);
+    return picked;
+  };
   switch (error.code()) {
-    case Code::MissingVariable:
-      return VelkError(VelkErrorKind::PromptMissingVariable, error.what(), Json{{"name", fields.at("name")}});
+    case Code::MissingVariable: return {K::PromptMissingVariable, error.what(), details({"name"})};
     case Code::Serialize:
     case Code::Deserialize:
-      return VelkError(VelkErrorKind::Internal, error.what(), Json{{"drune_code", error.code_text()}});
+    case Code::ProviderUnsupported: return {K::Internal, error.what(), Json{{"drune_code", error.code_text()}}};
+    case Code::UnsupportedConversion:
+      return {K::PromptUnsupportedHandoff, error.what(), Json{{"src", fields.at("from")}, {"dst", fields.at("to")}}};
+    case Code::SettingsProviderMismatch:
+      return {K::PromptSettingsProviderMismatch, error.what(), details({"expected", "got"})};
+    case Code::SettingsDecode: return {K::PromptSettingsDecode, error.what(), details({"provider", "source"})};
     case Code::MediaPlaceholderNotFound:
-      return VelkError(VelkErrorKind::PromptUndeclaredMediaPlaceholder, error.what(), Json{{"name", fields.at("name")}});
+      return {K::PromptUndeclaredMediaPlaceholder, error.what(), details({"name"})};
+    case Code::MediaPlaceholderNotIsolated:
+      return {K::PromptMediaPlaceholderNotIsolated, error.what(), details({"name"})};
+    case Code::MediaInSystemMessage: return {K::PromptMediaInSystemMessage, error.what(), details({"name"})};
     case Code::UnsupportedMediaForProvider:
-      return VelkError(VelkErrorKind::PromptUnsupportedMediaForProvider, error.what(),
-                       Json{{"provider", fields.at("provider")}, {"kind", fields.at("kind")}});
-    case Code::InvalidMediaType:
-      return VelkError(VelkErrorKind::PromptInvalidMediaType, error.what(), Json{{"source", fields.at("text")}});
-    case Code::MediaTooLarge:
-      return VelkError(VelkErrorKind::PromptMediaTooLarge, error.what(),
-                       Json{{"path", fields.at("path")}, {"size", fields.at("size")}, {"limit", fields.at("limit")}});
-    case Code::MediaInSystemMessage:
-      return VelkError(VelkErrorKind::PromptMediaInSystemMessage, error.what(), Json{{"name", fields.at("name")}});
-    case Code::MissingMediaVariable:
-      return VelkError(VelkErrorKind::PromptMissingMediaVariable, error.what(), Json{{"name", fields.at("name")}});
-    case Code::PromptInvalid:
-      return VelkError(VelkErrorKind::PromptInvalid, error.what(),
-                       Json{{"field", fields.at("field")}, {"source", fields.at("reason")}});
+      return {K::PromptUnsupportedMediaForProvider, error.what(), details({"provider", "kind"})};
+    case Code::InvalidMediaType: return {K::PromptInvalidMediaType, error.what(), details({"source"})};
+    case Code::MissingMediaVariable: return {K::PromptMissingMediaVariable, error.what(), details({"name"})};
+    case Code::MediaNotRegularFile: return {K::PromptMediaNotRegularFile, error.what(), details({"path"})};
+    case Code::MediaTooLarge: return {K::PromptMediaTooLarge, error.what(), details({"path", "size", "limit"})};
+    case Code::MediaInvalidExtension:
+      return {K::PromptMediaInvalidExtension, error.what(), details({"path", "kind"})};
+    case Code::MediaIo: return {K::PromptMediaIo, error.what(), details({"source"})};
+    case Code::PromptInvalid: return {K::PromptInvalid, error.what(), details({"field", "source"})};
   }
-  return VelkError(VelkErrorKind::Internal, error.what(), Json{{"drune_code", error.code_text()}});
+  return {K::Internal, error.what(), Json{{"drune_code", error.code_text()}}};
 }
 
 VelkError invalid_variable_name_error(std::string_view name) {

@@ -13,6 +13,7 @@
 #include "drune/envelope/provider_request.hpp"
 #include "drune/provider_name.hpp"
 #include "spec/prompt/authored_prompt.hpp"
+#include "spec/prompt/media_kind.hpp"
 
 namespace velk::spec {
 
@@ -22,8 +23,6 @@ struct ResponseType {
   Json schema;
   friend bool operator==(const ResponseType&, const ResponseType&) = default;
 };
-
-enum class MediaKind { Image, Document };
 
 struct PromptSpec {
   drune::ProviderRequest request;

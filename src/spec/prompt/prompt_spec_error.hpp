@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "base/json/json.hpp"
+#include "drune/provider_name.hpp"
+#include "spec/prompt/media_kind.hpp"
 
 namespace velk::spec {
 
@@ -17,35 +19,50 @@ class PromptSpecError : public std::runtime_error {
     MissingVariable,
     Serialize,
     Deserialize,
+    UnsupportedConversion,
+    ProviderUnsupported,
+    SettingsProviderMismatch,
+    SettingsDecode,
     MediaPlaceholderNotFound,
+    MediaPlaceholderNotIsolated,
     MediaInSystemMessage,
     UnsupportedMediaForProvider,
     InvalidMediaType,
     MissingMediaVariable,
+    MediaNotRegularFile,
     MediaTooLarge,
+    MediaInvalidExtension,
+    MediaIo,
     PromptInvalid,
   };
 
   static PromptSpecError missing_variable(std::string_view name);
-  static PromptSpecError serialize(std::string_view message);
-  static PromptSpecError deserialize(std::string_view message);
+  static PromptSpecError serialize(std::string_view source);
+  static PromptSpecError deserialize(std::string_view source);
+  static PromptSpecError unsupported_conversion(const drune::ProviderName& from, const drune::ProviderName& to);
+  static PromptSpecError provider_unsupported(const drune::ProviderName& provider, std::string_view operation);
+  static PromptSpecError settings_provider_mismatch(const drune::ProviderName& expected, const drune::ProviderName& got);
+  static PromptSpecError settings_decode(const drune::ProviderName& provider, std::string_view source);
   static PromptSpecError media_placeholder_not_found(std::string_view name);
+  static PromptSpecError media_placeholder_not_isolated(std::string_view name);
   static PromptSpecError media_in_system_message(std::string_view name);
-  // The media kind ("Image", "Document") and the provider's debug name.
-  static PromptSpecError unsupported_media_for_provider(std::string_view kind, std::string_view provider);
-  static PromptSpecError invalid_media_type(std::string_view message);
-  static PromptSpecError media_too_large(std::string_view path, std::uint64_t size, std::uint64_t limit);
+  static PromptSpecError unsupported_media_for_provider(MediaKind kind, const drune::ProviderName& provider);
+  static PromptSpecError invalid_media_type(std::string_view source);
   static PromptSpecError missing_media_variable(std::string_view name);
+  static PromptSpecError media_not_regular_file(std::string_view path);
+  static PromptSpecError media_too_large(std::string_view path, std::uint64_t size, std::uint64_t limit);
+  static PromptSpecError media_invalid_extension(std::string_view path, MediaKind kind);
+  static PromptSpecError media_io(std::string_view source);
   // An authored member, named by its dotted path ("model", "body.model"),
   // that cannot be accepted, and why.
-  static PromptSpecError prompt_invalid(std::string_view field, std::string_view reason);
+  static PromptSpecError prompt_invalid(std::string_view field, std::string_view source);
 
   Code code() const { return code_; }
   // "DRUNE_SPEC_422_MISSING_VARIABLE" and so on.
   std::string_view code_text() const;
-  // The variant's own fields by name: "name"; "text" (the message of
-  // Serialize, Deserialize and InvalidMediaType); "kind" and "provider";
-  // "path", "size" and "limit"; "field" and "reason".
+  // The variant's own fields by name, in their text forms: "name";
+  // "source"; "from" and "to"; "provider" and "operation"; "expected" and
+  // "got"; "kind"; "path", "size" and "limit" (numbers); "field".
   const Json& fields() const { return fields_; }
 
  private:
@@ -55,5 +72,10 @@ class PromptSpecError : public std::runtime_error {
   Code code_;
   Json fields_;
 };
+
+// A provider as the fields of a PromptSpecError write it: "OpenAi",
+// "Anthropic", "Google", "Vertex", "Kuv", or Custom("name") with any
+// quotation mark or backslash of the name escaped.
+std::string provider_error_text(const drune::ProviderName& provider);
 
 }  // namespace velk::spec

@@ -156,8 +156,16 @@ TEST(EmitterTest, QuotesTextsThatWouldReadAsSomethingElse) {
       {".NaN", "'.NaN'"},
       {"0123", "'0123'"},
       {"+00", "'+00'"},
+      // YAML 1.1's boolean words, in any case.
+      {"yes", "'yes'"},
+      {"No", "'No'"},
+      {"ON", "'ON'"},
+      {"oFf", "'oFf'"},
+      {"y", "'y'"},
+      {"N", "'N'"},
       // Texts that read back as texts stay plain.
-      {"yes", "yes"},
+      {"yess", "yess"},
+      {"onto", "onto"},
       {"inf", "inf"},
       {"1.2.3", "1.2.3"},
       {"0x", "0x"},
@@ -215,8 +223,8 @@ TEST(EmitterTest, WritesNumbersBooleansAndNull) {
             "minus_inf: -.inf\n"
             "max: 18446744073709551615\n"
             "min: -9223372036854775808\n"
-            "yes: true\n"
-            "no: false\n"
+            "'yes': true\n"
+            "'no': false\n"
             "nothing: null\n");
 }
 
@@ -271,8 +279,9 @@ TEST(EmitterTest, RefusesTextsThatAreNotUtf8) {
 }
 
 // Python's YAML library, in its pure-Python reader, reads our documents as
-// an independent peer. It follows YAML 1.1, so the values avoid the places
-// where 1.1 and 1.2 differ (yes/no words, floats without a point).
+// an independent peer. It follows YAML 1.1: the yes/no words are quoted for
+// it, and the values avoid floats written without a point (1e16), which it
+// reads as texts.
 TEST(EmitterTest, PythonYamlReadsTheSameValues) {
   if (std::system("python3 -c 'import yaml' >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "python3 with the yaml module is not available";
@@ -280,7 +289,8 @@ TEST(EmitterTest, PythonYamlReadsTheSameValues) {
   const Json value = Json::parse(R"({
     "apiVersion": "velk/v1",
     "metadata": {"name": "n", "labels": {"a": "true", "b": "12", "c": "", "d": "0123",
-                 "e": "1.5", "f": "null", "g": "~", "h": "0o17", "i": "1e3"}},
+                 "e": "1.5", "f": "null", "g": "~", "h": "0o17", "i": "1e3",
+                 "j": "yes", "k": "Off", "l": "n"}},
     "spec": {"text": "line one\nline two\n", "colon": "a: b", "hash": "# x",
              "unicode": "naïve ✓ 日本", "numbers": [1, -2, 0.5, 1234.5, 1.0],
              "flags": [true, false, null], "empty": {}, "none": [],

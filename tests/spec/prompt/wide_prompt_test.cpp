@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "spec/prompt/bind_request_variables.hpp"
+#include "spec/prompt/text_binding.hpp"
 #include "spec/prompt/parse_prompt_spec.hpp"
 #include "spec/prompt/validate_prompt.hpp"
 #include "support/time_bound.hpp"
@@ -78,7 +78,7 @@ TEST(WidePrompts, ManyTextPlaceholdersBound) {
   std::string text;
   for (int i = 0; i < kCount; ++i) text += "${who}{{who}}";
   Json value = Json::array({text, Json{{"k", text}}});
-  const std::vector<Binding> bindings{{"who", "Ada"}};
+  const std::vector<TextBinding> bindings{{"who", "Ada"}};
   EXPECT_LT(seconds_taken([&] { substitute_placeholders(value, bindings); }), kLinearBoundSeconds);
   std::string expected;
   for (int i = 0; i < 2 * kCount; ++i) expected += "Ada";

@@ -7,6 +7,7 @@
 
 #include "spec/verifier/eval_plan.hpp"
 #include "spec/verifier/eval_validation.hpp"
+#include "spec/verifier/reading.hpp"
 
 namespace velk::spec {
 namespace {

@@ -1,4 +1,4 @@
-#include "spec/prompt/bind_request_variables.hpp"
+#include "spec/prompt/text_binding.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,20 +29,20 @@ std::string user_text_body(const std::string& text) {
   return R"({"contents":[{"role":"user","parts":[{"text":")" + text + R"("}]}]})";
 }
 
-TEST(BindRequestVariablesTest, ReplacesBothFormsAndForgetsTheBoundNames) {
+TEST(BindTextVariablesTest, ReplacesBothFormsAndForgetsTheBoundNames) {
   auto prompt = gemini_prompt(user_text_body("Hi {{who}}, ${who}! {{ who }} ${WHO}"), {"greeting", "who", "when"});
-  const std::vector<Binding> bindings{{"who", "Ada"}, {"unknown", "x"}};
-  bind_request_variables(prompt, bindings);
+  const std::vector<TextBinding> bindings{{"who", "Ada"}, {"unknown", "x"}};
+  bind_text_variables(prompt, bindings);
   EXPECT_EQ(first_text(prompt), "Hi Ada, Ada! {{ who }} ${WHO}");
   EXPECT_EQ(prompt.variables, (std::vector<std::string>{"greeting", "when"}));
   EXPECT_FALSE(prompt.authored.has_value());
 }
 
 // Each binding sees what the ones before it inserted, never its own insertions.
-TEST(BindRequestVariablesTest, BindingsApplyLeftToRight) {
+TEST(BindTextVariablesTest, BindingsApplyLeftToRight) {
   struct Case {
     std::string text;
-    std::vector<Binding> bindings;
+    std::vector<TextBinding> bindings;
     std::string bound;
   };
   const Case cases[] = {
@@ -57,38 +57,38 @@ TEST(BindRequestVariablesTest, BindingsApplyLeftToRight) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     auto prompt = gemini_prompt(user_text_body(c.text), {});
-    bind_request_variables(prompt, c.bindings);
+    bind_text_variables(prompt, c.bindings);
     EXPECT_EQ(first_text(prompt), c.bound);
   }
 }
 
-TEST(BindRequestVariablesTest, RewritesStringValuesOnly) {
+TEST(BindTextVariablesTest, RewritesStringValuesOnly) {
   Json value = Json::parse(
       R"({"{{p}}":{"description":"{{p}}","n":40,"flag":true,"none":null,"list":["${p}",["{{p}}"],7]}})");
-  const std::vector<Binding> bindings{{"p", "city"}, {"40", "x"}, {"true", "y"}};
+  const std::vector<TextBinding> bindings{{"p", "city"}, {"40", "x"}, {"true", "y"}};
   substitute_placeholders(value, bindings);
   EXPECT_EQ(value.dump(),
             R"({"{{p}}":{"description":"city","n":40,"flag":true,"none":null,"list":["city",["city"],7]}})");
 }
 
-TEST(BindRequestVariablesTest, EmptyBindingsKeepTheRequestAndDropTheAuthoredForm) {
+TEST(BindTextVariablesTest, EmptyBindingsKeepTheRequestAndDropTheAuthoredForm) {
   auto prompt = gemini_prompt(user_text_body("{{x}}"), {"x"});
   const auto before = prompt.request;
-  bind_request_variables(prompt, {});
+  bind_text_variables(prompt, {});
   EXPECT_EQ(prompt.request, before);
   EXPECT_FALSE(prompt.authored.has_value());
   EXPECT_EQ(prompt.variables, std::vector<std::string>{"x"});
 }
 
-TEST(BindRequestVariablesTest, RequestThatDoesNotReadBackLeavesThePromptUnchanged) {
+TEST(BindTextVariablesTest, RequestThatDoesNotReadBackLeavesThePromptUnchanged) {
   // The generation config keeps an unmodelled `top_k`, which takes the place
   // of the typed one when written: bound to a text it no longer reads.
   auto prompt = gemini_prompt(R"({"contents":[],"generation_config":{"top_k":1}})", {"k"});
   std::get<GoogleGenerateContentRequest>(prompt.request).settings.generation_config->extra["top_k"] = "{{k}}";
   const auto before = prompt.request;
-  const std::vector<Binding> bindings{{"k", "5"}};
+  const std::vector<TextBinding> bindings{{"k", "5"}};
   try {
-    bind_request_variables(prompt, bindings);
+    bind_text_variables(prompt, bindings);
     ADD_FAILURE() << "bound";
   } catch (const PromptSpecError& error) {
     EXPECT_EQ(error.code(), PromptSpecError::Code::Deserialize);
@@ -99,31 +99,6 @@ TEST(BindRequestVariablesTest, RequestThatDoesNotReadBackLeavesThePromptUnchange
   EXPECT_EQ(prompt.request, before);
   EXPECT_TRUE(prompt.authored.has_value());
   EXPECT_EQ(prompt.variables, std::vector<std::string>{"k"});
-}
-
-TEST(RenderPromptTest, BindsACopyOnceEveryVariableHasAValue) {
-  auto prompt = gemini_prompt(user_text_body("{{a}} ${b}"), {"a", "b"});
-  const std::vector<Binding> bindings{{"a", "1"}, {"b", "2"}};
-  const auto rendered = render_prompt(prompt, bindings);
-  EXPECT_EQ(std::get<GoogleTextPart>(std::get<GoogleGenerateContentRequest>(rendered).contents[0].parts[0]).text,
-            "1 2");
-  EXPECT_EQ(first_text(prompt), "{{a}} ${b}");
-  EXPECT_TRUE(prompt.authored.has_value());
-
-  const std::vector<Binding> only_a{{"a", "1"}};
-  try {
-    static_cast<void>(render_prompt(prompt, only_a));
-    ADD_FAILURE() << "rendered";
-  } catch (const PromptSpecError& error) {
-    EXPECT_EQ(std::string(error.what()), "render variable missing: b");
-  }
-  prompt.media_variables = {"photo"};
-  try {
-    static_cast<void>(render_prompt(prompt, bindings));
-    ADD_FAILURE() << "rendered";
-  } catch (const PromptSpecError& error) {
-    EXPECT_EQ(std::string(error.what()), "media variable 'photo' was declared but never bound before render");
-  }
 }
 
 }  // namespace

@@ -5,33 +5,37 @@
 // strings are replaced, and the envelope is read back, so that the bound
 // request passes the same readers as any other.
 
+#include <functional>
 #include <span>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "base/json/json.hpp"
+#include "base/json/key_hash.hpp"
 #include "spec/prompt/prompt_spec.hpp"
 #include "spec/prompt/prompt_spec_error.hpp"
 
 namespace velk::spec {
 
 // A variable name and its text. Names need not be declared or distinct.
-using Binding = std::pair<std::string_view, std::string_view>;
+using TextBinding = std::pair<std::string_view, std::string_view>;
+
+// The names a list of bindings gives values to, found by hash.
+using BoundNames = std::unordered_set<std::string_view, json::NameHash, std::equal_to<>>;
+BoundNames bound_names(std::span<const TextBinding> bindings);
 
 // Rewrites every string of `value` (member names excepted). For each binding
 // in order, every `${name}` and then every `{{name}}` is replaced, left to
 // right; inserted text is not scanned again for the same pattern, but later
 // patterns and bindings see it.
-void substitute_placeholders(Json& value, std::span<const Binding> bindings);
+void substitute_placeholders(Json& value, std::span<const TextBinding> bindings);
 
 // Binds the variables into `prompt`: its request is replaced by the bound
 // one, its authored form is dropped and the bound names leave its list of
-// text variables. Throws PromptSpecError when the bound request does not
-// read back; the prompt is then left unchanged.
-void bind_request_variables(PromptSpec& prompt, std::span<const Binding> bindings);
-
-// The request of a bound copy of `prompt`. Refuses while a media variable is
-// declared or a declared text variable has no binding.
-drune::ProviderRequest render_prompt(const PromptSpec& prompt, std::span<const Binding> bindings);
+// text variables. Throws PromptSpecError (Serialize when the request cannot
+// be written, Deserialize when the bound request does not read back); the
+// prompt is then left unchanged.
+void bind_text_variables(PromptSpec& prompt, std::span<const TextBinding> bindings);
 
 }  // namespace velk::spec

@@ -1,8 +1,9 @@
-#include "spec/prompt/bind_request_variables.hpp"
+#include "spec/prompt/text_binding.hpp"
 
-#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "base/json/value_depth.hpp"
 
 namespace velk::spec {
 namespace {
@@ -23,20 +24,22 @@ void replace_all(std::string& text, const std::string& pattern, std::string_view
   text = std::move(replaced);
 }
 
-void substitute_in_text(std::string& text, std::span<const Binding> bindings) {
+void substitute_in_text(std::string& text, std::span<const TextBinding> bindings) {
   for (const auto& [name, value] : bindings) {
     replace_all(text, "${" + std::string(name) + "}", value);
     replace_all(text, "{{" + std::string(name) + "}}", value);
   }
 }
 
-bool is_bound(std::string_view name, std::span<const Binding> bindings) {
-  return std::any_of(bindings.begin(), bindings.end(), [&](const Binding& binding) { return binding.first == name; });
-}
-
 }  // namespace
 
-void substitute_placeholders(Json& value, std::span<const Binding> bindings) {
+BoundNames bound_names(std::span<const TextBinding> bindings) {
+  BoundNames names;
+  for (const auto& binding : bindings) names.insert(binding.first);
+  return names;
+}
+
+void substitute_placeholders(Json& value, std::span<const TextBinding> bindings) {
   // Each text is rewritten on its own, so the walk may take them in any
   // order; it keeps its own list and is safe on a value of any depth.
   std::vector<Json*> pending{&value};
@@ -51,8 +54,13 @@ void substitute_placeholders(Json& value, std::span<const Binding> bindings) {
   }
 }
 
-void bind_request_variables(PromptSpec& prompt, std::span<const Binding> bindings) {
-  Json envelope = drune::provider_request_to_json_value(prompt.request);
+void bind_text_variables(PromptSpec& prompt, std::span<const TextBinding> bindings) {
+  Json envelope;
+  try {
+    envelope = drune::provider_request_to_json_value(prompt.request);
+  } catch (const json::ValueTooDeepError& error) {
+    throw PromptSpecError::serialize(error.what());
+  }
   substitute_placeholders(envelope, bindings);
   drune::ProviderRequest bound;
   try {
@@ -62,17 +70,8 @@ void bind_request_variables(PromptSpec& prompt, std::span<const Binding> binding
   }
   prompt.request = std::move(bound);
   prompt.authored.reset();
-  std::erase_if(prompt.variables, [&](const std::string& name) { return is_bound(name, bindings); });
-}
-
-drune::ProviderRequest render_prompt(const PromptSpec& prompt, std::span<const Binding> bindings) {
-  if (!prompt.media_variables.empty()) throw PromptSpecError::missing_media_variable(prompt.media_variables.front());
-  for (const auto& name : prompt.variables) {
-    if (!is_bound(name, bindings)) throw PromptSpecError::missing_variable(name);
-  }
-  PromptSpec copy = prompt;
-  bind_request_variables(copy, bindings);
-  return std::move(copy.request);
+  const BoundNames names = bound_names(bindings);
+  std::erase_if(prompt.variables, [&](const std::string& name) { return names.contains(name); });
 }
 
 }  // namespace velk::spec
