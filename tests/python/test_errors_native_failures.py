@@ -58,6 +58,14 @@ FAMILIES = [
         {},
     ),
     (
+        "cli_error",
+        "VELK_SPEC_500_INTERNAL",
+        'invalid kind "<missing>": required',
+        {"code": "VELK_CLI_400_INVALID_ARGUMENT"},
+    ),
+    ("cli_platform_error", "VELK_SPEC_400_VALIDATION", "bad card", {}),
+    ("cli_parse", "VELK_SPEC_400_VALIDATION", "a subcommand is required but one was not provided", {}),
+    (
         "provider_name",
         "VELK_SPEC_400_VALIDATION",
         "provider `Not A Provider` must be a built-in or a lowercase registered name",

@@ -26,6 +26,8 @@
 #include "net/http/http_error.hpp"
 #include "net/stream/stream_error.hpp"
 #include "base/record/record.hpp"
+#include "cli/cli_error.hpp"
+#include "cli/command_line.hpp"
 #include "cli/verifier_card_file.hpp"
 #include "python/binding/binding.hpp"
 #include "python/binding/type_name.hpp"
@@ -103,6 +105,12 @@ Ref raise_native_failure(std::string family) {
   if (family == "origin") parse_origin_text("http://example.com");
   if (family == "spec_decode") throw SpecDecodeError("Data", "missing field `interface`");
   if (family == "verifier_card_file") cli::read_verifier_card_file("rules.txt", "");
+  if (family == "cli_error") throw cli::cli_invalid_argument("kind", "<missing>", "required");
+  if (family == "cli_platform_error") throw cli::CliError(VelkError(VelkErrorKind::Validation, "bad card"));
+  if (family == "cli_parse") {
+    cli::args::Matches matches;
+    cli::cli_command_from_matches(matches);
+  }
   if (family == "provider_name") drune::parse_provider_name("Not A Provider");
   if (family == "uuid") id::Uuid::parse("not-a-uuid");
   if (family == "date_time") time::parse_rfc3339("yesterday");
