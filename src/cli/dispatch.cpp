@@ -1,5 +1,6 @@
 #include "cli/dispatch.hpp"
 
+#include "cli/card_value_checks.hpp"
 #include "cli/cli_error.hpp"
 #include "cli/command_line.hpp"
 #include "cli/command_not_available.hpp"
@@ -14,7 +15,9 @@ bool passes_problems_through(Verb verb) { return verb == Verb::Query || verb == 
 runtime::Task<std::uint8_t> run_verb(Commands command) {
   if (const auto* plan = std::get_if<PlanArgs>(&command)) co_return plan_card_workspace(*plan);
   // The other bodies come with their own commands; until then every verb
-  // parses fully and ends here.
+  // parses fully, the card verbs check their values as their bodies will,
+  // and each ends here.
+  check_card_verb_values(command);
   throw command_not_available(command_path(command));
 }
 
