@@ -36,7 +36,11 @@ struct Box {
 inline const record::RecordSpec& describe(record::Tag<Box>) {
   using namespace record;
   static const RecordSpec spec("Box", Unknown::Refuse,
-                               {required<&Box::width>("width"), required<&Box::depth>("depth"), catch_all<&Box::more>()});
+                               {
+                                   required<&Box::width>("width"),
+                                   required<&Box::depth>("depth"),
+                                   catch_all<&Box::more>(),
+                               });
   return spec;
 }
 
@@ -188,7 +192,11 @@ struct Tally {
 inline const record::RecordSpec& describe(record::Tag<Tally>) {
   using namespace record;
   static const RecordSpec spec("Tally", Unknown::Refuse,
-                               {required<&Tally::unit>("unit"), required<&Tally::total>("total"), catch_all<&Tally::rest>()});
+                               {
+                                   required<&Tally::unit>("unit"),
+                                   required<&Tally::total>("total"),
+                                   catch_all<&Tally::rest>(),
+                               });
   return spec;
 }
 

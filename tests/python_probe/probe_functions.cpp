@@ -151,7 +151,8 @@ std::string ping() { return "pong"; }
 // shows the values of the literal defaults.
 std::vector<Ref> literal_defaults(std::int64_t zero, std::int64_t lowest, std::int64_t highest, double ratio,
                                   double small, double whole, bool on, bool off, std::string quoted,
-                                  std::string escaped, std::optional<std::int64_t> maybe, std::optional<std::string> nothing) {
+                                  std::string escaped, std::optional<std::int64_t> maybe,
+                                  std::optional<std::string> nothing) {
   using python::to_python;
   return {to_python(zero),   to_python(lowest), to_python(highest), to_python(ratio),
           to_python(small),  to_python(whole),  to_python(on),      to_python(off),

@@ -187,7 +187,8 @@ class ClassBuilder {
 
   template <auto Get, auto Set>
   ClassBuilder& property(std::string name, std::string doc = {}) {
-    add_property({std::move(name), std::move(doc), &ClassSlots<T>::template get<Get>, &ClassSlots<T>::template set<Set>});
+    add_property(
+        {std::move(name), std::move(doc), &ClassSlots<T>::template get<Get>, &ClassSlots<T>::template set<Set>});
     return *this;
   }
 

@@ -189,7 +189,9 @@ constexpr DefaultLiteral read_default_literal(std::string_view text) {
     if (number.size() > 1 && number.front() == '0') throw "an integer default has no leading zero";
     for (const char digit : number) {
       const auto value = static_cast<std::uint64_t>(digit - '0');
-      if (literal.magnitude > (std::numeric_limits<std::uint64_t>::max() - value) / 10) throw "an integer default beyond 64 bits";
+      if (literal.magnitude > (std::numeric_limits<std::uint64_t>::max() - value) / 10) {
+        throw "an integer default beyond 64 bits";
+      }
       literal.magnitude = literal.magnitude * 10 + value;
     }
     literal.kind = LiteralKind::integer;
