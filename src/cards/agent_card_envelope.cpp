@@ -1,23 +1,35 @@
 #include "cards/agent_card_envelope.hpp"
 
 #include <utility>
-#include <variant>
 
+#include "base/record/record.hpp"
 #include "spec/card/agent_card_rules.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::cards {
 
+CardHelper validate_card_metadata(const AgentCard& card) {
+  spec::AgentCardIdentity identity = spec::validate_agent_card_identity(card.name, card.version, card.space, card.uid);
+  CardHelper envelope;
+  envelope.api_version = spec::default_api_version();
+  envelope.kind = spec::CardKind::Agent;
+  envelope.metadata.name = std::move(identity.name);
+  envelope.metadata.version = VersionPin{VersionPin::Kind::Pin, identity.version.text()};
+  envelope.metadata.space = std::move(identity.space);
+  envelope.metadata.uid = std::move(identity.uid);
+  envelope.metadata.labels = card.labels;
+  envelope.metadata.annotations = card.annotations;
+  envelope.spec = record::write_value(card.spec);
+  return envelope;
+}
+
 AgentCardParts validate_agent_card_envelope(Card card) {
   spec::check_agent_envelope_header(card.api_version, card.kind);
-  auto* agent_spec = std::get_if<spec::AgentSpec>(&card.spec);
-  if (agent_spec == nullptr) throw spec::agent_validation_error("Agent Card spec must be an Agent spec");
-  if (!card.metadata.version || card.metadata.version->kind != VersionPin::Kind::Pin) {
-    throw spec::agent_validation_error("Agent Card envelope missing resolved version pin");
-  }
+  spec::AgentSpec agent_spec = spec::take_agent_spec(std::move(card.spec));
+  spec::resolved_agent_version(card.metadata.version);
   return AgentCardParts{
       .metadata = std::move(card.metadata),
-      .spec = std::move(*agent_spec),
+      .spec = std::move(agent_spec),
       .relationships = std::move(card.relationships),
       .status = std::move(card.status),
   };
@@ -29,6 +41,19 @@ AgentCardParts agent_card_from_envelope(Card card) {
     throw spec::VelkError(spec::VelkErrorKind::DataValidation, "AgentCard persisted envelope is missing metadata.uid");
   }
   return parts;
+}
+
+AgentCard agent_card_from_parts(AgentCardParts parts) {
+  Metadata& metadata = parts.metadata;
+  AgentCard agent;
+  agent.spec = std::move(parts.spec);
+  agent.name = metadata.name.text();
+  agent.version = spec::resolved_agent_version(metadata.version);
+  agent.space = spec::agent_space_or_default(metadata.space);
+  if (metadata.uid) agent.uid = metadata.uid->text();
+  agent.labels = std::move(metadata.labels);
+  agent.annotations = std::move(metadata.annotations);
+  return agent;
 }
 
 }  // namespace velk::cards

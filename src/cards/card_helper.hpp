@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/json/json.hpp"
 #include "base/record/record.hpp"
@@ -29,18 +30,25 @@ struct CardHelper {
   friend bool operator==(const CardHelper&, const CardHelper&) = default;
 };
 
-// "relationships" is always written, as {} when all four lists are empty.
-inline const record::RecordSpec& describe(record::Tag<CardHelper>) {
+// The members of a card envelope, for an envelope type holding its spec as
+// `SpecCodec` reads or writes it. "relationships" is always written, as {}
+// when all four lists are empty.
+template <typename Envelope, typename SpecCodec>
+std::vector<record::MemberSpec> envelope_members() {
   using namespace velk::record;
-  static const RecordSpec spec("CardHelper", Unknown::Ignore,
-                               {
-                                   defaulted<&CardHelper::api_version>("apiVersion"),
-                                   required<&CardHelper::kind>("kind"),
-                                   required<&CardHelper::metadata>("metadata"),
-                                   required<&CardHelper::spec>("spec"),
-                                   defaulted<&CardHelper::relationships>("relationships"),
-                                   leave_off(optional<&CardHelper::status>("status")),
-                               });
+  return {
+      defaulted<&Envelope::api_version>("apiVersion"),
+      required<&Envelope::kind>("kind"),
+      required<&Envelope::metadata>("metadata"),
+      required<&Envelope::spec, SpecCodec>("spec"),
+      defaulted<&Envelope::relationships>("relationships"),
+      leave_off(optional<&Envelope::status>("status")),
+  };
+}
+
+inline const record::RecordSpec& describe(record::Tag<CardHelper>) {
+  static const record::RecordSpec spec("CardHelper", record::Unknown::Ignore,
+                                       envelope_members<CardHelper, record::Codec<Json>>());
   return spec;
 }
 

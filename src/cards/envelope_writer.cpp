@@ -4,12 +4,12 @@
 
 namespace velk::cards {
 
-std::string write_card_envelope_json(const CardHelper& envelope) { return record::write_text(envelope); }
+std::string write_card_envelope_json(const Card& card) { return record::write_text<Card, CardCodec>(card); }
 
-std::string write_card_envelope_indented_json(const CardHelper& envelope) {
-  return record::write_indented_text(envelope);
-}
+std::string write_card_document_json(const Card& card) { return record::write_indented_text<Card, CardCodec>(card); }
 
-Json write_card_envelope_value(const CardHelper& envelope) { return record::write_value(envelope); }
+Json write_card_envelope_value(const Card& card) { return record::write_value<Card, CardCodec>(card); }
+
+std::string write_card_yaml(const Card& card) { return record::write_yaml<Card, CardCodec>(card); }
 
 }  // namespace velk::cards

@@ -3,22 +3,32 @@
 #include <string>
 
 #include "base/json/json.hpp"
-#include "cards/card_helper.hpp"
+#include "cards/card.hpp"
 
 namespace velk::cards {
 
-// The card envelope as written: apiVersion, kind, metadata, spec,
-// relationships (always, {} when empty) and status when set. Absent
-// optional members and empty maps and lists are left out; "dirty" is
-// written only when set.
+// The card envelope as written, from one declaration (CardCodec) in every
+// form: apiVersion, kind, metadata, spec, relationships (always, {} when
+// empty) and status when set. Absent optional members and empty maps and
+// lists are left out; "dirty" is written only when set; a bump with members
+// is a one-member object in JSON and a tagged mapping (!pre) in YAML.
+// Failures: WriteError for a path reference that is not UTF-8 ("path
+// contains invalid UTF-8 characters") or a prompt without an authored form
+// (the prompt error's display text); json::ValueTooDeepError for a held
+// JSON value nested too deeply; in YAML, yaml::EmitError for another text
+// that is not UTF-8. A failed write gives nothing.
 
-// One line, no whitespace between tokens.
-std::string write_card_envelope_json(const CardHelper& envelope);
+// Compact JSON text: one line, no whitespace between tokens.
+std::string write_card_envelope_json(const Card& card);
 
-// The same layout, indented.
-std::string write_card_envelope_indented_json(const CardHelper& envelope);
+// The card document: JSON text indented by two spaces per level, with no
+// line break after the closing brace.
+std::string write_card_document_json(const Card& card);
 
-// The same layout as a JSON value whose objects keep the written order.
-Json write_card_envelope_value(const CardHelper& envelope);
+// A JSON value whose objects keep the written order.
+Json write_card_envelope_value(const Card& card);
+
+// One YAML document, ending with a line break.
+std::string write_card_yaml(const Card& card);
 
 }  // namespace velk::cards

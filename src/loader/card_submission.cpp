@@ -1,11 +1,11 @@
 #include "loader/card_submission.hpp"
 
+#include <string>
 #include <utility>
 
+#include "base/error/write_error.hpp"
 #include "base/json/value_depth.hpp"
-#include "base/record/record.hpp"
 #include "spec/graph/spec_walk.hpp"
-#include "spec/prompt/prompt_card_spec.hpp"
 
 namespace velk::loader {
 namespace {
@@ -15,18 +15,11 @@ LoaderDiagnostic reference_diagnostic(spec::VelkErrorKind kind, std::string mess
   return diagnostic_from_error(spec::VelkError(kind, std::move(message), std::move(details)), card.source_path);
 }
 
-// The spec as the JSON value of its kind's record.
-Json spec_json_value(const spec::CardSpec& card_spec) {
-  return std::visit(
-      [](const auto& kind_spec) -> Json {
-        using KindSpec = std::decay_t<decltype(kind_spec)>;
-        if constexpr (std::is_same_v<KindSpec, spec::PromptSpec>) {
-          return record::write_value<spec::PromptSpec, spec::InlinePromptCodec>(kind_spec);
-        } else {
-          return record::write_value(kind_spec);
-        }
-      },
-      static_cast<const spec::CardSpec::variant&>(card_spec));
+LoaderDiagnostic unwritable_spec(const LoadedCard& card, const std::string& reason) {
+  return diagnostic_from_error(
+      spec::VelkError(spec::VelkErrorKind::LoaderInvalidEnvelope,
+                      "Unable to serialize " + std::string(spec::card_kind_name(card.kind)) + " spec: " + reason),
+      card.source_path);
 }
 
 }  // namespace
@@ -55,13 +48,11 @@ void check_card_references(const LoadedCard& card, LoaderDiagnostics& diagnostic
 CardSubmission to_card_submission(const LoadedCard& card) {
   CardSubmission submission;
   try {
-    submission.spec = spec_json_value(card.spec);
+    submission.spec = spec::card_spec_to_json_value(card.spec);
+  } catch (const WriteError& failure) {
+    throw LoaderFailure(unwritable_spec(card, failure.what()));
   } catch (const json::ValueTooDeepError& failure) {
-    throw LoaderFailure(diagnostic_from_error(
-        spec::VelkError(spec::VelkErrorKind::LoaderInvalidEnvelope,
-                        "Unable to serialize " + std::string(spec::card_kind_name(card.kind)) + " spec: " +
-                            failure.what()),
-        card.source_path));
+    throw LoaderFailure(unwritable_spec(card, failure.what()));
   }
   submission.metadata = card.metadata;
   submission.api_version = card.api_version;

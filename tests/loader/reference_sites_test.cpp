@@ -144,5 +144,18 @@ TEST(CardSubmissions, ConvertingTwiceGivesEqualSubmissions) {
   EXPECT_EQ(audit.spec["subject_refs"], Json::parse(R"(["s.yml", "t.yml"])"));
 }
 
+TEST(CardSubmissions, ASpecTheWriterRefusesIsAnEnvelopeDiagnostic) {
+  LoadedCard audit = rich_cards()[4];
+  std::get<spec::PathRef>(std::get<spec::AuditSpec>(audit.spec).subject_refs[0].form).path = "caf\xE9.yml";
+  try {
+    to_card_submission(audit);
+    ADD_FAILURE() << "a path that is not UTF-8 was written";
+  } catch (const LoaderFailure& failure) {
+    EXPECT_EQ(diagnostic_lines(failure.diagnostics()),
+              Lines{"VELK_LOADER_400_INVALID_ENVELOPE | Unable to serialize Audit spec: path contains invalid UTF-8 "
+                    "characters | card.yml"});
+  }
+}
+
 }  // namespace
 }  // namespace velk::loader

@@ -10,7 +10,6 @@ def test_each_parameter_shape_binds_its_arguments(probe):
     assert probe.echo("ab") == "ab"
     assert probe.echo("ab", 3) == "ababab"
     assert probe.echo(count=2, text="x") == "xx"
-    assert probe.echo("ab", None) == "ab"
     assert probe.pos_only(1, 2) == [1, 2, None]
     assert probe.pos_only(1, 2, c=3) == [1, 2, 3]
     assert probe.keywords(1, c=3, b=2) == [1, 2, 3, None]
@@ -20,6 +19,27 @@ def test_each_parameter_shape_binds_its_arguments(probe):
     assert probe.join_texts(("a", "b")) == "a, b"
     assert probe.join_texts(["a", "b"], separator="-") == "a-b"
     assert probe.join_texts([]) == ""
+
+
+def test_left_out_arguments_take_the_literal_defaults_python_reads_from_the_signature(probe):
+    # inspect reads each default of the text signature as Python reads the
+    # literal; the native function receives that same value.
+    expected = [parameter.default for parameter in inspect.signature(probe.literal_defaults).parameters.values()]
+    received = probe.literal_defaults()
+    assert received == expected
+    # whole=7 goes to a float parameter.
+    assert [type(value) for value in received] == [int, int, int, float, float, float, bool, bool, str, str, int,
+                                                     type(None)]
+    assert received[1:3] == [-(2**63), 2**63 - 1]
+    assert received[8:10] == ["it's", "tab\t, 'q' \\ \""]
+    assert received[10:] == [3, None]
+
+
+def test_given_arguments_replace_the_defaults(probe):
+    received = probe.literal_defaults(1, ratio=0.25, off=True, escaped="", maybe=None, nothing="x")
+    assert received[0] == 1 and received[3] == 0.25 and received[7] is True
+    assert received[9:] == ["", None, "x"]
+    assert probe.Counter(step=5).step == 5 and probe.Counter().peek() == 0
 
 
 def test_extra_keywords_may_repeat_a_positional_only_name(probe):
@@ -60,6 +80,15 @@ REFUSALS = [
     ("echo(3)", lambda p: p.echo(3), "argument 'text': 'int' object is not an instance of 'str'"),
     ("echo(None)", lambda p: p.echo(None), "argument 'text': 'None' is not an instance of 'str'"),
     ("echo(count='2')", lambda p: p.echo("a", "2"), "argument 'count': 'str' object cannot be interpreted as an integer"),
+    # A literal default stands for a left-out argument only; None is a value
+    # the parameter's type does not take.
+    (
+        "echo(count=None)",
+        lambda p: p.echo("a", None),
+        "argument 'count': 'NoneType' object cannot be interpreted as an integer",
+    ),
+    ("collect(flag=None)", lambda p: p.collect(1, flag=None), "argument 'flag': 'None' is not an instance of 'bool'"),
+    ("join_texts(separator=None)", lambda p: p.join_texts([], None), "argument 'separator': 'None' is not an instance of 'str'"),
     ("collect(flag=1)", lambda p: p.collect(1, flag=1), "argument 'flag': 'int' object is not an instance of 'bool'"),
     (
         "join_texts('abc')",

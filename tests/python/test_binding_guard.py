@@ -67,11 +67,21 @@ def test_python_exception_raised_in_a_callback_passes_unchanged(probe):
     assert probe.call(lambda: 7) == 7
 
 
-def test_registered_translator_raises_typed_native_errors(probe):
+def test_the_failure_translator_raises_typed_native_errors(probe):
     with pytest.raises(LookupError) as raised:
         probe.fail_typed("no such card")
     assert type(raised.value) is LookupError
     assert str(raised.value) == "no such card"
+
+
+def test_a_module_has_one_failure_translator(probe):
+    with pytest.raises(BaseException) as raised:
+        probe.set_second_translator()
+    assert _panic_class(raised).__name__ == "NativePanic"
+    assert str(raised.value) == "a module has one failure translator; a second one was set"
+    # The first stays in place.
+    with pytest.raises(LookupError):
+        probe.fail_typed("still translated")
 
 
 def _run_with_probe(probe_dir, code):

@@ -78,10 +78,11 @@ class BadRepr:
         return 1
 
 
-def _field_error(call):
-    with pytest.raises(ValueError) as raised:
+def _field_error(probe, call):
+    with pytest.raises(probe.VelkError) as raised:
         call()
-    code, message, details = raised.value.args
+    assert type(raised.value) is probe.VelkError
+    code, message, details = raised.value.code, raised.value.message, raised.value.details
     assert code == "VELK_SPEC_400_VALIDATION"
     assert message == f"{details['field']} is invalid: {details['reason']}"
     assert list(details) == ["field", "reason"]
@@ -124,7 +125,7 @@ def test_records_become_json_text(probe, value, expected):
     ],
 )
 def test_record_refusals(probe, value, message):
-    assert _field_error(lambda: probe.object_to_json("context", value)) == message
+    assert _field_error(probe, lambda: probe.object_to_json("context", value)) == message
 
 
 def test_only_top_level_keys_are_checked_before_serialising(probe):
@@ -150,7 +151,7 @@ def test_media_descriptors(probe):
     ],
 )
 def test_media_descriptor_refusals(probe, value, message):
-    assert _field_error(lambda: probe.media_descriptors("media", value)) == message
+    assert _field_error(probe, lambda: probe.media_descriptors("media", value)) == message
 
 
 def test_sql_params_keep_each_scalar_type(probe):
@@ -176,7 +177,7 @@ def test_sql_params_keep_each_scalar_type(probe):
     ],
 )
 def test_sql_param_refusals(probe, params, message):
-    text = _field_error(lambda: probe.sql_params(params))
+    text = _field_error(probe, lambda: probe.sql_params(params))
     if message is None:
         assert text.startswith("params[0] is invalid: OverflowError: ")
     else:

@@ -112,11 +112,10 @@ def _nested_list(depth):
 
 
 def _conversion_limit(probe, value):
-    with pytest.raises(ValueError) as raised:
+    with pytest.raises(probe.VelkError) as raised:
         probe.to_json(value)
-    code, message, details = raised.value.args
-    assert (code, message) == ("VELK_SPEC_500_INTERNAL", "JSON conversion failed")
-    return details["source"]
+    assert (raised.value.code, raised.value.message) == ("VELK_SPEC_500_INTERNAL", "JSON conversion failed")
+    return raised.value.details["source"]
 
 
 def test_nesting_up_to_the_limit_converts(probe):
@@ -228,9 +227,9 @@ def test_round_trip_preserves_types(probe):
 
 def test_deep_native_values_are_refused_on_the_way_to_python(probe):
     assert probe.nested_json_list(DEPTH_LIMIT) == _nested_list(DEPTH_LIMIT)
-    with pytest.raises(ValueError) as raised:
+    with pytest.raises(probe.VelkError) as raised:
         probe.nested_json_list(DEPTH_LIMIT + 1)
-    assert raised.value.args[2] == {"source": f"JSON value nested deeper than {DEPTH_LIMIT} levels"}
+    assert raised.value.details == {"source": f"JSON value nested deeper than {DEPTH_LIMIT} levels"}
 
 
 @pytest.fixture

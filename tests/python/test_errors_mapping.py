@@ -140,8 +140,10 @@ def test_details_that_cannot_convert_become_null(boundary):
     ids=lambda value: value if isinstance(value, str) and value.isidentifier() else None,
 )
 def test_utils_error_variants(boundary, kind, text, extra, code, message, details, text_form):
-    assert boundary.utils_error_text(kind, text, extra) == text_form
-    error = raised_by(boundary.raise_utils_error, kind, text, extra)
+    # Without a source text the call leaves `extra` to its default.
+    arguments = (kind, text) if extra is None else (kind, text, extra)
+    assert boundary.utils_error_text(*arguments) == text_form
+    error = raised_by(boundary.raise_utils_error, *arguments)
     assert type(error) is boundary.VelkError
     assert (error.code, error.message, error.details) == (code, message, details)
     if kind == "with_source":

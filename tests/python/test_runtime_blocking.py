@@ -124,9 +124,10 @@ def test_python_threads_block_concurrently(probe):
 
 
 def test_a_failing_operation_raises_its_error(probe):
-    with pytest.raises(ValueError) as raised:
+    with pytest.raises(probe.VelkError) as raised:
         probe.blocking_failure("bad input")
-    assert raised.value.args == ("VELK_SPEC_400_VALIDATION", "bad input", {"field": "probe"})
+    error = raised.value
+    assert (error.code, error.message, error.details) == ("VELK_SPEC_400_VALIDATION", "bad input", {"field": "probe"})
     # The lock is held again: Python keeps working after the failure.
     assert probe.blocking_sleep(0) >= 1
 

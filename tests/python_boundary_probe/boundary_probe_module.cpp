@@ -27,6 +27,8 @@
 #include "net/http/http_error.hpp"
 #include "net/stream/stream_error.hpp"
 #include "base/record/record.hpp"
+#include "cli/cli_error.hpp"
+#include "cli/command_line.hpp"
 #include "cli/verifier_card_file.hpp"
 #include "python/binding/binding.hpp"
 #include "python/binding/type_name.hpp"
@@ -39,9 +41,11 @@
 #include "python/errors/error_registration.hpp"
 #include "python/errors/native_failures.hpp"
 #include "python/errors/utils_error.hpp"
+#include "shipment_probe.hpp"
 #include "python/errors/utils_error_into_python.hpp"
 #include "python/route/execution_route_from_py.hpp"
 #include "spec/card/spec_decode_error.hpp"
+#include "spec/common/ref.hpp"
 #include "spec/error/storage_error.hpp"
 #include "spec/filter/query_terminal.hpp"
 #include "spec/graph/graph_error.hpp"
@@ -104,6 +108,12 @@ Ref raise_native_failure(std::string family) {
   if (family == "origin") parse_origin_text("http://example.com");
   if (family == "spec_decode") throw SpecDecodeError("Data", "missing field `interface`");
   if (family == "verifier_card_file") cli::read_verifier_card_file("rules.txt", "");
+  if (family == "cli_error") throw cli::cli_invalid_argument("kind", "<missing>", "required");
+  if (family == "cli_platform_error") throw cli::CliError(VelkError(VelkErrorKind::Validation, "bad card"));
+  if (family == "cli_parse") {
+    cli::args::Matches matches;
+    cli::cli_command_from_matches(matches);
+  }
   if (family == "provider_name") drune::parse_provider_name("Not A Provider");
   if (family == "uuid") id::Uuid::parse("not-a-uuid");
   if (family == "date_time") time::parse_rfc3339("yesterday");
@@ -111,6 +121,7 @@ Ref raise_native_failure(std::string family) {
   if (family == "value_depth") throw json::ValueTooDeepError();
   if (family == "json_read") json::parse_json_text("{");
   if (family == "yaml_read") record::read_from_yaml<Json>(yaml::read_single_document("a: [1"), record::YamlScalars::AsWritten);
+  if (family == "json_write") spec::ref_to_json_value(spec::Ref{spec::PathRef{"cards/\xff.yaml"}});
   if (family == "file_system") throw fs::FsError::from_errno(ENOENT, "/no/such/file");
   if (family == "crypto") throw crypto::CryptoError("sign failed: bad key");
   if (family == "yaml_write") throw yaml::EmitError("emitter refused the event");
@@ -178,12 +189,12 @@ python::UtilsError utils_error(const std::string& kind, std::string text, std::s
   return UtilsError::internal(std::move(text));
 }
 
-Ref raise_utils_error(std::string kind, std::string text, std::optional<std::string> extra) {
-  throw utils_error(kind, std::move(text), extra.value_or(""));
+Ref raise_utils_error(std::string kind, std::string text, std::string extra) {
+  throw utils_error(kind, std::move(text), std::move(extra));
 }
 
-std::string utils_error_text(std::string kind, std::string text, std::optional<std::string> extra) {
-  return utils_error(kind, std::move(text), extra.value_or("")).what();
+std::string utils_error_text(std::string kind, std::string text, std::string extra) {
+  return utils_error(kind, std::move(text), std::move(extra)).what();
 }
 
 std::string connection_id(PyObject* value) { return python::connection_id_from_python(json_of(value)).to_string(); }
@@ -226,8 +237,8 @@ void exec_probe(PyObject* module) {
       function<"raise_deeply_nested(depth)", &raise_deeply_nested>("Raises an error with deep details."),
       function<"call_and_reraise(callable)", &call_and_reraise>("Raises again what the callable raised."),
       function<"error_of_exception(exception)", &error_of_exception>("The native error of an exception."),
-      function<"raise_utils_error(kind, text, extra=None)", &raise_utils_error>("Raises a UtilsError."),
-      function<"utils_error_text(kind, text, extra=None)", &utils_error_text>("The text form of a UtilsError."),
+      function<"raise_utils_error(kind, text, extra='')", &raise_utils_error>("Raises a UtilsError."),
+      function<"utils_error_text(kind, text, extra='')", &utils_error_text>("The text form of a UtilsError."),
       function<"connection_id(value)", &connection_id>("Reads a connection id."),
       function<"field_invalid_json_text(field, text)", &field_invalid_json_text>("Reads JSON text of a field."),
       function<"raise_downcast_error(object, expected)", &raise_downcast_error>("Raises a downcast error."),
@@ -236,6 +247,7 @@ void exec_probe(PyObject* module) {
       function<"execution_route(route, argument)", &execution_route>("Reads an execution route."),
   };
   for (const python::MethodEntry& entry : entries) add_function(module, entry);
+  add_shipment_classes(module);
 }
 
 PyModuleDef_Slot kSlots[] = {{Py_mod_exec, python::exec_slot<&exec_probe>()}, {0, nullptr}};

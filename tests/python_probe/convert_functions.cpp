@@ -19,6 +19,8 @@
 #include "python/convert/bool_text.hpp"
 #include "python/convert/json_to_py.hpp"
 #include "python/convert/package_version.hpp"
+#include "drune/openai/chat_message.hpp"
+#include "python/convert/py_to_content.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/convert/python_calls.hpp"
 #include "python/convert/record_json.hpp"
@@ -26,6 +28,7 @@
 #include "python/convert/sql_params.hpp"
 #include "python/convert/text_keyed_items.hpp"
 #include "python/files/hash_local_file.hpp"
+#include "python/errors/error_registration.hpp"
 #include "python/errors/native_failures.hpp"
 #include "python/files/local_file_error.hpp"
 #include "python/runtime/run_blocking.hpp"
@@ -57,26 +60,28 @@ namespace {
 
 using python::Ref;
 
-bool translate_convert_errors(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const spec::VelkError& velk) {
-    Ref details = python::json_value_to_py(velk.details());
-    Ref code = python::to_python(spec::error_code_str(velk));
-    Ref message = python::to_python(velk.message());
-    PyErr_SetObject(PyExc_ValueError, Ref::checked(PyTuple_Pack(3, code.get(), message.get(), details.get())).get());
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 // The compact JSON text of the converted value.
 std::string to_json(Ref value) { return python::py_to_json_value(value.get()).dump(); }
 
 std::string dict_to_json(Ref dict) { return python::py_dict_to_json_map(dict.get()).dump(); }
 
 Ref from_json(std::string text) { return python::json_value_to_py(Json::parse(text)); }
+
+// Reads an OpenAI tool call or URL citation from the buffered value of a
+// Python object, as the request readers read what a hook hands back; gives
+// the record's JSON text, or the reader's message.
+std::string read_buffered_record(std::string name, Ref value) {
+  const record::Content content = python::py_to_content(value.get());
+  try {
+    if (name == "tool_call") return record::write_text(record::read_from_buffered<drune::OpenAiToolCall>(content));
+    if (name == "url_citation") {
+      return record::write_text(record::read_from_buffered<drune::OpenAiUrlCitation>(content));
+    }
+  } catch (const ReadError& error) {
+    return error.message();
+  }
+  python::throw_type_error("unknown record " + name);
+}
 
 Ref round_trip(Ref value) { return python::json_value_to_py(python::py_to_json_value(value.get())); }
 
@@ -88,7 +93,7 @@ Ref nested_json_list(std::int64_t depth) {
 }
 
 Ref connection_record(std::string name, std::optional<std::string> note, std::int64_t port) {
-  return python::record_to_py_via_json(ProbeConnection{std::move(name), std::move(note), port, {"a", "b"}});
+  return python::record_to_py(ProbeConnection{std::move(name), std::move(note), port, {"a", "b"}});
 }
 
 std::optional<std::string> package_version(std::string name) { return python::python_package_version(name); }
@@ -273,6 +278,7 @@ void add_convert_functions(PyObject* module) {
       function<"dict_to_json(value)", &dict_to_json>("Converts a dict to JSON text."),
       function<"from_json(text)", &from_json>("Converts JSON text to a value."),
       function<"round_trip(value)", &round_trip>("Converts a value to JSON and back."),
+      function<"read_buffered_record(name, value)", &read_buffered_record>("Reads a record from a buffered value."),
       function<"nested_json_list(depth)", &nested_json_list>("Builds nested lists natively."),
       function<"connection_record(name, note, port)", &connection_record>("Hands a record over as JSON."),
       function<"package_version(name)", &package_version>("Reads a package's version."),
@@ -291,9 +297,10 @@ void add_convert_functions(PyObject* module) {
       function<"local_file_error_texts()", &local_file_error_texts>("Lists local file error texts."),
   };
   for (const python::MethodEntry& entry : kFunctions) python::add_function(module, entry);
-  python::register_exception_translator(&translate_convert_errors);
-  // Failures of the file helpers go through the boundary's own translator.
+  // Failures are raised as velk._velk raises them, in the exception classes
+  // the module adds.
   python::register_native_failure_translator();
+  python::register_error_classes(module);
 }
 
 }  // namespace velk::probe

@@ -8,9 +8,7 @@ namespace {
 
 std::atomic<std::int64_t> g_live{0};
 
-Counter make_counter(std::optional<std::int64_t> start, std::optional<std::int64_t> step) {
-  return Counter(start.value_or(0), step.value_or(1));
-}
+Counter make_counter(std::int64_t start, std::int64_t step) { return Counter(start, step); }
 
 Counter counter_from_text(std::string text) {
   if (text.empty() || text.find_first_not_of("-0123456789") != std::string::npos) {

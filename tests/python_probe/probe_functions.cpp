@@ -21,9 +21,9 @@ std::string no_args() { return "no arguments"; }
 
 Ref one(Ref a) { return a; }
 
-std::string echo(std::string text, std::optional<std::int64_t> count) {
+std::string echo(std::string text, std::int64_t count) {
   std::string out;
-  for (std::int64_t i = 0; i < count.value_or(1); ++i) out += text;
+  for (std::int64_t i = 0; i < count; ++i) out += text;
   return out;
 }
 
@@ -35,14 +35,14 @@ std::vector<Ref> pos_only(Ref a, Ref b, Ref c) { return {a, b, none_for_absent(c
 
 std::vector<Ref> keywords(Ref a, Ref b, Ref c, Ref d) { return {a, b, c, none_for_absent(d)}; }
 
-std::vector<Ref> collect(Ref a, python::VarArgs args, std::optional<bool> flag, python::VarKwargs kwargs) {
-  return {a, args.tuple, python::to_python(flag.value_or(false)), kwargs.dict};
+std::vector<Ref> collect(Ref a, python::VarArgs args, bool flag, python::VarKwargs kwargs) {
+  return {a, args.tuple, python::to_python(flag), kwargs.dict};
 }
 
-std::string join_texts(std::vector<std::string> items, std::optional<std::string> separator) {
+std::string join_texts(std::vector<std::string> items, std::string separator) {
   std::string out;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out += separator.value_or(", ");
+    if (i > 0) out += separator;
     out += items[i];
   }
   return out;
@@ -147,6 +147,23 @@ Ref lazy_class() { return Ref::borrow(reinterpret_cast<PyObject*>(python::type_o
 
 std::string ping() { return "pong"; }
 
+// Hands back what each parameter received, so that a call without arguments
+// shows the values of the literal defaults.
+std::vector<Ref> literal_defaults(std::int64_t zero, std::int64_t lowest, std::int64_t highest, double ratio,
+                                  double small, double whole, bool on, bool off, std::string quoted,
+                                  std::string escaped, std::optional<std::int64_t> maybe,
+                                  std::optional<std::string> nothing) {
+  using python::to_python;
+  return {to_python(zero),   to_python(lowest), to_python(highest), to_python(ratio),
+          to_python(small),  to_python(whole),  to_python(on),      to_python(off),
+          to_python(quoted), to_python(escaped), to_python(std::move(maybe)), to_python(std::move(nothing))};
+}
+
+bool translate_other_errors(const std::exception_ptr& /*error*/) { return false; }
+
+// Tries to give the module a second failure translator.
+void set_second_translator() { python::set_failure_translator(&translate_other_errors); }
+
 // Enters an object into sys.modules when it is a module.
 void enter_module(std::string full_name, Ref object) {
   python::insert_into_sys_modules(full_name, python::downcast_module(std::move(object)));
@@ -181,9 +198,14 @@ void add_probe_functions(PyObject* module) {
       function<"set_lazy_hook(hook)", &set_lazy_hook>("Sets the callable that computes Lazy.HOOKED."),
       function<"lazy_class()", &lazy_class>("Creates the Lazy class on first use."),
       function<"enter_module(full_name, module)", &enter_module>("Enters a module into sys.modules."),
+      function<"literal_defaults(zero=0, lowest=-9223372036854775808, highest=9223372036854775807, ratio=2.5, "
+               "small=-1.5e-3, whole=7, on=True, off=False, quoted=\"it's\", escaped='tab\\t, \\'q\\' \\\\ \\\"', "
+               "maybe=3, nothing=None)",
+               &literal_defaults>("Returns what each parameter received."),
+      function<"set_second_translator()", &set_second_translator>("Sets a second failure translator."),
   };
   for (const python::MethodEntry& entry : kFunctions) python::add_function(module, entry);
-  python::register_exception_translator(&translate_probe_errors);
+  python::set_failure_translator(&translate_probe_errors);
 }
 
 void add_probe_submodule(PyObject* parent, std::string_view full_name) {

@@ -11,7 +11,7 @@ namespace velk::probe {
 // The Python callable that computes Lazy.HOOKED.
 python::Ref& lazy_hook();
 
-// Adds the probe's functions and registers its error translator.
+// Adds the probe's functions and sets its failure translator.
 void add_probe_functions(PyObject* module);
 
 // Adds the submodule "extras" and enters it into sys.modules.

@@ -133,6 +133,12 @@ std::string f64_yaml_text(double value) {
   return plain_or_exponent(shortest_digits(value), kDoublePlain, ExponentSign::kMinusOnly);
 }
 
+std::string f32_yaml_text(float value) {
+  if (std::isnan(value)) return ".nan";
+  if (std::isinf(value)) return value > 0 ? ".inf" : "-.inf";
+  return plain_or_exponent(shortest_digits(value), kSinglePlain, ExponentSign::kMinusOnly);
+}
+
 std::string f64_plain_text(double value) {
   if (!std::isfinite(value)) return non_finite_word(value);
   return plain_layout(shortest_digits(value), WholeValue::kKeepPoint);

@@ -37,6 +37,10 @@ std::string f64_found_text(double value);
 // finite: .nan, .inf, -.inf.
 std::string f64_yaml_text(double value);
 
+// YAML scalar, 32-bit: the layout of f32_ryu_text (0.7, 1e13). Not finite:
+// .nan, .inf, -.inf.
+std::string f32_yaml_text(float value);
+
 // Value texts that never use an exponent: always plain, a whole value
 // keeping ".0" (5.0, -0.0, 1e21 as 1000000000000000000000.0). Not finite:
 // NaN, inf, -inf.

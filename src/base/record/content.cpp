@@ -1,6 +1,8 @@
 #include "base/record/content.hpp"
 
 #include "base/error/read_error.hpp"
+#include "base/record/messages.hpp"
+#include "base/text/utf8.hpp"
 
 namespace velk::record {
 namespace {
@@ -41,7 +43,7 @@ Content convert(const Json& value, std::size_t depth) {
       check_depth(depth);
       Content::Entries entries;
       entries.reserve(value.size());
-      for (const auto& [key, member] : value.items()) entries.emplace_back(key, convert(member, depth + 1));
+      for (const auto& [key, member] : value.items()) entries.emplace_back(Content(key), convert(member, depth + 1));
       return Content(std::move(entries));
     }
   }
@@ -66,12 +68,46 @@ struct ToJson {
   Json operator()(const Content::Entries& entries) const {
     check_depth(depth);
     Json object = Json::object();
-    for (const auto& [key, member] : entries) object[key] = std::visit(ToJson{depth + 1}, member.value());
+    for (const auto& [key, member] : entries) object[json_key(key)] = std::visit(ToJson{depth + 1}, member.value());
     return object;
+  }
+  Json operator()(const Content::Bytes&) const {
+    throw ReadError(invalid_type(kFoundBytes, "any valid JSON value"));
+  }
+
+  static const std::string& json_key(const Content& key) {
+    if (const std::string* text = text_of(key)) return *text;
+    if (std::holds_alternative<Content::Bytes>(key.value())) throw ReadError(invalid_value(kFoundBytes, "a string"));
+    throw ReadError(invalid_type(found_content(key, kJsonFlavour), "a string"));
   }
 };
 
 }  // namespace
+
+const std::string* text_of(const Content& content) {
+  if (const auto* text = std::get_if<std::string>(&content.value())) return text;
+  if (const auto* bytes = std::get_if<Content::Bytes>(&content.value())) {
+    if (text::is_valid_utf8(bytes->data)) return &bytes->data;
+  }
+  return nullptr;
+}
+
+std::string found_content(const Content& value, const Flavour& flavour) {
+  return std::visit(
+      [&](const auto& held) -> std::string {
+        using Held = std::decay_t<decltype(held)>;
+        if constexpr (std::is_same_v<Held, std::nullptr_t>) return found_null(flavour);
+        if constexpr (std::is_same_v<Held, bool>) return found_boolean(held);
+        if constexpr (std::is_same_v<Held, std::uint64_t>) return found_unsigned(held);
+        if constexpr (std::is_same_v<Held, std::int64_t>) return found_signed(held);
+        if constexpr (std::is_same_v<Held, double>) return found_float(held);
+        if constexpr (std::is_same_v<Held, std::string>) return found_string(held);
+        if constexpr (std::is_same_v<Held, Content::Sequence>) return std::string(kFoundSequence);
+        if constexpr (std::is_same_v<Held, Content::Entries>) return std::string(kFoundMap);
+        return std::string(kFoundBytes);
+      },
+      value.value());
+}
 
 Content content_from_json(const Json& value, std::size_t enclosing) { return convert(value, enclosing); }
 

@@ -113,7 +113,9 @@ MemberSpec member(std::string_view name, Presence presence) {
   spec.name = name;
   spec.presence = presence;
   spec.may_leave_off = presence == Presence::Defaulted;
-  spec.read = [](Source& source, void* record) { static_cast<Record*>(record)->*Pointer = As::read(source); };
+  if constexpr (requires(Source& source) { As::read(source); }) {
+    spec.read = [](Source& source, void* record) { static_cast<Record*>(record)->*Pointer = As::read(source); };
+  }
   spec.absent = [](const void* record) {
     if constexpr (IsOptional<Value>::value) {
       return !(static_cast<const Record*>(record)->*Pointer).has_value();

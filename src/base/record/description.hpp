@@ -39,6 +39,9 @@ struct MemberSpec {
   bool may_leave_off = false;
   // When absent, written as null instead of left out.
   bool written_as_null = false;
+  // None when the member's codec only writes: its record is then a layout
+  // that is written and never read (the envelope of a card whose spec is
+  // read by the card's kind).
   void (*read)(Source& source, void* record) = nullptr;
   bool (*absent)(const void* record) = nullptr;
   void (*write)(Sink& sink, const void* record) = nullptr;

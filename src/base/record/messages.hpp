@@ -21,7 +21,7 @@ inline constexpr Flavour kYamlFlavour{"unit value"};
 // Texts of a value found where something else was expected: "null",
 // "boolean `true`", "integer `5`", "floating point `1e20`" (the shortest
 // text that reads back, with ".0" on integral values), "string " and the
-// text in its quoted debug form, "sequence", "map". Every reader names the
+// text in its quoted debug form, "sequence", "map", "byte array". Every reader names the
 // value it did not expect with these.
 std::string found_null(const Flavour& flavour);
 std::string found_boolean(bool value);
@@ -32,6 +32,7 @@ std::string found_string(std::string_view text);
 inline constexpr std::string_view kFoundSequence = "sequence";
 inline constexpr std::string_view kFoundMap = "map";
 inline constexpr std::string_view kFoundUnitVariant = "unit variant";
+inline constexpr std::string_view kFoundBytes = "byte array";
 
 // "`a`", "`a` or `b`", "one of `a`, `b`, `c`".
 std::string name_list(std::span<const std::string_view> names);

@@ -1,7 +1,8 @@
 #pragma once
 
 // Typed records: declared once, read from a parsed JSON value, a buffered
-// value or JSON text, and written as a JSON value or JSON text.
+// value or JSON text (and YAML, yaml_source.hpp), and written as a JSON
+// value, JSON text or a YAML document.
 //
 // How to declare a record (the declaration sits next to the type, in the
 // type's namespace, and is found by argument-dependent lookup):
@@ -79,6 +80,7 @@
 #include "base/record/declare.hpp"
 #include "base/record/text_source.hpp"
 #include "base/record/tree_source.hpp"
+#include "base/record/yaml_sink.hpp"
 
 namespace velk::record {
 
@@ -126,6 +128,14 @@ std::string write_indented_text(const T& value) {
   TextSink sink(text, TextSink::Layout::Indented);
   As::write(sink, value);
   return text;
+}
+
+// One YAML document (see YamlSink), ending with a line break.
+template <typename T, typename As = Codec<T>>
+std::string write_yaml(const T& value) {
+  YamlSink sink;
+  As::write(sink, value);
+  return sink.finish();
 }
 
 }  // namespace velk::record

@@ -30,6 +30,26 @@ std::optional<std::size_t> own_member(const RecordSpec& spec, std::string_view k
   return std::nullopt;
 }
 
+// The own member a key names: by name, or (keys of a buffered map) by its
+// position among the members of a record without flattened parts. Nothing
+// for a name the record does not have, which the record then sets aside,
+// skips or refuses; a position the record does not have is skipped where
+// unknown members are, and fails here otherwise, as a key of another kind
+// always does.
+std::optional<std::size_t> resolve_member(const RecordSpec& spec, const MemberKey& key) {
+  switch (key.form) {
+    case MemberKey::Form::Name: return own_member(spec, key.text);
+    case MemberKey::Form::Unmatched: return std::nullopt;
+    case MemberKey::Form::Position:
+      if (!spec.has_pool && key.position < spec.members.size()) return static_cast<std::size_t>(key.position);
+      if (spec.unknown == Unknown::Ignore) return std::nullopt;
+      throw ReadError(invalid_value(found_unsigned(key.position),
+                                    "field index 0 <= i < " + std::to_string(spec.members.size())));
+    case MemberKey::Form::Other: throw ReadError(invalid_type(key.text, "field identifier"));
+  }
+  return std::nullopt;
+}
+
 // Every name a flattened record claims, its own flattened parts included.
 bool claims(const RecordSpec& spec, std::string_view name) {
   for (const auto& member : spec.members) {
@@ -49,7 +69,7 @@ Content claim(Pool& pool, Claimed&& claimed) {
   Content::Entries taken;
   for (auto& entry : pool) {
     if (entry && claimed(entry->first)) {
-      taken.push_back(std::move(*entry));
+      taken.emplace_back(Content(std::move(entry->first)), std::move(entry->second));
       entry.reset();
     }
   }
@@ -85,16 +105,16 @@ void read_object_form(Source& source, const RecordSpec& spec, void* record) {
   within(source, Container::Object, [&] {
     std::vector<bool> seen(spec.members.size(), false);
     Pool pool;
-    while (auto key = source.next_key()) {
-      if (const auto index = own_member(spec, *key)) {
+    while (auto key = source.next_member_key()) {
+      if (const auto index = resolve_member(spec, *key)) {
         if (seen[*index]) throw ReadError(duplicate_field(spec.members[*index].name));
         seen[*index] = true;
         spec.members[*index].read(source, record);
-      } else if (spec.has_pool) {
+      } else if (spec.has_pool && key->form == MemberKey::Form::Name) {
         auto value = source.take_content();
-        pool.emplace_back(std::in_place, std::move(*key), std::move(value));
+        pool.emplace_back(std::in_place, std::move(key->text), std::move(value));
       } else if (spec.unknown == Unknown::Refuse) {
-        throw ReadError(unknown_field(*key, spec.own_names));
+        throw ReadError(unknown_field(key->text, spec.own_names));
       } else {
         source.skip();
       }
@@ -180,7 +200,7 @@ void read_internally_tagged(Source& source, const UnionSpec& spec, void* value) 
           tag = read_variant_index(source, spec.tags);
         } else {
           auto member = source.take_content();
-          entries.emplace_back(std::move(*key), std::move(member));
+          entries.emplace_back(Content(std::move(*key)), std::move(member));
         }
       }
       if (!tag) throw ReadError(missing_field(spec.tag));

@@ -131,6 +131,10 @@ void write_union(Sink& sink, const UnionSpec& spec, const void* value) {
         sink.string(variant.tag);
         return;
       }
+      if (variant.shape == VariantShape::Struct && sink.tag_next_object(variant.tag)) {
+        variant.write_body(sink, value);
+        return;
+      }
       sink.begin_object();
       sink.key(variant.tag);
       variant.write_body(sink, value);

@@ -1,5 +1,6 @@
 #include "base/record/sink.hpp"
 
+#include <charconv>
 #include <cmath>
 
 #include "base/json/float_text.hpp"
@@ -7,6 +8,12 @@
 #include "base/json/value_depth.hpp"
 
 namespace velk::record {
+
+void check_stored_depth(const Json& value, std::size_t open) {
+  if (json::nests_deeper_than(value, json::kMaxValueDepth - static_cast<int>(open))) {
+    throw json::ValueTooDeepError();
+  }
+}
 
 void ValueSink::put(Json value) {
   if (open_.empty()) {
@@ -77,18 +84,6 @@ void ValueSink::double_float(double value) {
 
 void ValueSink::string(std::string_view text) { put(Json(std::string(text))); }
 
-namespace {
-
-// A stored value may nest as deep as the levels left below the containers
-// open around it; checked before the value is walked.
-void check_stored_depth(const Json& value, std::size_t open) {
-  if (json::nests_deeper_than(value, json::kMaxValueDepth - static_cast<int>(open))) {
-    throw json::ValueTooDeepError();
-  }
-}
-
-}  // namespace
-
 void ValueSink::json(const Json& value) {
   check_stored_depth(value, open_.size());
   put(value);
@@ -131,7 +126,8 @@ void TextSink::end_array() { end(']'); }
 void TextSink::key(std::string_view name) {
   before_value();
   json::append_json_string(out_, name);
-  out_ += layout_ == Layout::Indented ? ": " : ":";
+  out_ += ':';
+  if (layout_ == Layout::Indented) out_ += ' ';
   after_key_ = true;
 }
 
@@ -145,14 +141,25 @@ void TextSink::boolean(bool value) {
   out_ += value ? "true" : "false";
 }
 
+namespace {
+
+template <typename Integer>
+void append_sink_integer(std::string& out, Integer value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+}  // namespace
+
 void TextSink::unsigned_integer(std::uint64_t value) {
   before_value();
-  out_ += std::to_string(value);
+  append_sink_integer(out_, value);
 }
 
 void TextSink::signed_integer(std::int64_t value) {
   before_value();
-  out_ += std::to_string(value);
+  append_sink_integer(out_, value);
 }
 
 void TextSink::single(float value) {

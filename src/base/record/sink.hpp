@@ -9,8 +9,9 @@
 
 namespace velk::record {
 
-// The target of a record writer: a JSON value or JSON text, built by the same
-// steps (open an object, a key then one value, close it; arrays likewise).
+// The target of a record writer: a JSON value, JSON text or a YAML document,
+// built by the same steps (open an object, a key then one value, close it;
+// arrays likewise).
 class Sink {
  public:
   Sink() = default;
@@ -36,7 +37,18 @@ class Sink {
   // would reach past json::kMaxValueDepth levels, counted from the outermost
   // value written).
   virtual void json(const Json& value) = 0;
+
+  // Puts the local tag !name on the object written next, where the target
+  // has tags, and says whether it did. Only YAML has tags (a version bump
+  // `!pre {identifier: rc.1}`); the JSON targets answer false, and the
+  // writer writes the untagged form instead ({"pre": {"identifier": ...}}).
+  // The writing side of Source::peek_tag().
+  virtual bool tag_next_object(std::string_view /*name*/) { return false; }
 };
+
+// Refuses, with json::ValueTooDeepError, a stored value that would nest past
+// json::kMaxValueDepth levels below the `open` containers around it.
+void check_stored_depth(const Json& value, std::size_t open);
 
 // Builds a JSON value. A single-precision float is held as the double of
 // exactly its value.
@@ -99,7 +111,7 @@ class TextSink final : public Sink {
 
   std::string& out_;
   Layout layout_;
-  std::vector<bool> empty_;  // per open container: nothing written in it yet
+  std::vector<char> empty_;  // per open container: nothing written in it yet (0 or 1)
   bool after_key_ = false;
 };
 

@@ -14,12 +14,27 @@ namespace velk::record {
 
 // The four inputs a record is read from. Their rules differ in a few places:
 // repeated member names (text, YAML and buffered values show them, a parsed
-// value has collapsed them), integer tags (buffered values only), the
-// message for elements left over in positional form, records in positional
-// form (never from YAML) and the integer messages of YAML.
+// value has collapsed them), integer tags and member keys other than texts
+// (buffered values only), the message for elements left over in positional
+// form, records in positional form (never from YAML) and the integer
+// messages of YAML.
 enum class Form { Text, Parsed, Buffered, Yaml };
 
-enum class Kind { Null, Boolean, Unsigned, Signed, Float, String, Array, Object };
+// Bytes come only from buffered values that Python handed over.
+enum class Kind { Null, Boolean, Unsigned, Signed, Float, String, Array, Object, Bytes };
+
+// A member's key as a record resolves it. Every input gives names; a
+// buffered map that Python handed over may also give an unsigned integer
+// (the member's position), bytes that are not UTF-8 (a name no member has,
+// shown with U+FFFD for each bad sequence), or a key of another kind.
+struct MemberKey {
+  enum class Form { Name, Position, Unmatched, Other };
+  Form form = Form::Name;
+  // Name and Unmatched: the name; Other: the key as a message names a value
+  // found ("integer `-1`").
+  std::string text;
+  std::uint64_t position = 0;  // Position
+};
 
 enum class Container { Array, Object };
 
@@ -65,7 +80,11 @@ class Source {
   // Enters the object that is next; gives its member count when known.
   virtual std::optional<std::size_t> enter_object() = 0;
   // The next member's name, or nothing at the end (the end is not consumed).
+  // A buffered map's key that is no text (nor bytes holding UTF-8) fails as
+  // a value read as a text fails.
   virtual std::optional<std::string> next_key() = 0;
+  // The next member's key as a record resolves it, or nothing at the end.
+  virtual std::optional<MemberKey> next_member_key();
   virtual void leave_object() = 0;
 
   // A value read by variant name: the kind of the next value (text accepts

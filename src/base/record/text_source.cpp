@@ -163,6 +163,7 @@ Json TextSource::take_json() {
       leave_object();
       return object;
     }
+    case Kind::Bytes: break;  // JSON text has no bytes
   }
   return Json();
 }
@@ -187,11 +188,12 @@ Content TextSource::take_content() {
       enter_object();
       while (auto key = next_key()) {
         auto value = take_content();
-        entries.emplace_back(std::move(*key), std::move(value));
+        entries.emplace_back(Content(std::move(*key)), std::move(value));
       }
       leave_object();
       return Content(std::move(entries));
     }
+    case Kind::Bytes: break;  // JSON text has no bytes
   }
   return Content();
 }
@@ -206,6 +208,7 @@ std::string TextSource::take_found() {
     case Kind::String: return found_string(take_string());
     case Kind::Array: return std::string(kFoundSequence);
     case Kind::Object: return std::string(kFoundMap);
+    case Kind::Bytes: break;  // JSON text has no bytes
   }
   return {};
 }

@@ -1,5 +1,7 @@
 #include "base/record/tree_source.hpp"
 
+#include "base/text/utf8_check.hpp"
+
 namespace velk::record {
 namespace {
 
@@ -20,8 +22,8 @@ Kind kind_of(const Json& node) {
 }
 
 Kind kind_of(const Content& node) {
-  static constexpr Kind kKinds[] = {Kind::Null,  Kind::Boolean, Kind::Unsigned, Kind::Signed,
-                                    Kind::Float, Kind::String,  Kind::Array,    Kind::Object};
+  static constexpr Kind kKinds[] = {Kind::Null,   Kind::Boolean, Kind::Unsigned, Kind::Signed, Kind::Float,
+                                    Kind::String, Kind::Array,   Kind::Object,   Kind::Bytes};
   return kKinds[node.value().index()];
 }
 
@@ -34,7 +36,7 @@ std::int64_t signed_of(const Content& node) { return std::get<std::int64_t>(node
 double float_of(const Json& node) { return node.get<double>(); }
 double float_of(const Content& node) { return std::get<double>(node.value()); }
 const std::string& string_of(const Json& node) { return node.get_ref<const std::string&>(); }
-const std::string& string_of(const Content& node) { return std::get<std::string>(node.value()); }
+const std::string& string_of(const Content& node) { return *text_of(node); }
 
 std::size_t size_of(const Json& node) { return node.size(); }
 std::size_t size_of(const Content& node) {
@@ -52,9 +54,25 @@ std::pair<const std::string*, const Json*> entry_of(const Json& node, std::size_
   const auto it = object.begin() + static_cast<std::ptrdiff_t>(index);
   return {&it->first, &it->second};
 }
+// A buffered map's key as a text: a text, or bytes holding UTF-8; any other
+// key fails as a value read as a text does.
 std::pair<const std::string*, const Content*> entry_of(const Content& node, std::size_t index) {
-  const auto& entry = std::get<Content::Entries>(node.value())[index];
-  return {&entry.first, &entry.second};
+  const auto& [key, value] = std::get<Content::Entries>(node.value())[index];
+  if (const std::string* text = text_of(key)) return {text, &value};
+  if (std::holds_alternative<Content::Bytes>(key.value())) throw ReadError(invalid_value(kFoundBytes, "a string"));
+  throw ReadError(invalid_type(found_content(key, kJsonFlavour), "a string"));
+}
+
+// A buffered map's key as a record resolves it.
+MemberKey member_key_of(const Content& key, const Flavour& flavour) {
+  if (const std::string* text = text_of(key)) return MemberKey{.form = MemberKey::Form::Name, .text = *text};
+  if (const auto* bytes = std::get_if<Content::Bytes>(&key.value())) {
+    return MemberKey{.form = MemberKey::Form::Unmatched, .text = text::utf8_lossy(bytes->data)};
+  }
+  if (const auto* position = std::get_if<std::uint64_t>(&key.value())) {
+    return MemberKey{.form = MemberKey::Form::Position, .text = {}, .position = *position};
+  }
+  return MemberKey{.form = MemberKey::Form::Other, .text = found_content(key, flavour)};
 }
 
 // Copies of the node under `enclosing` open levels; the copies of a node of
@@ -75,6 +93,16 @@ Content content_of(const Content& node, std::size_t enclosing) {
 template <typename Node>
 Kind TreeSource<Node>::peek() {
   return kind_of(*next_);
+}
+
+// Bytes holding UTF-8 read as a text where a text is asked.
+template <typename Node>
+Kind TreeSource<Node>::peek_for(Kind wanted) {
+  const Kind kind = peek();
+  if constexpr (std::is_same_v<Node, Content>) {
+    if (kind == Kind::Bytes && wanted == Kind::String && text_of(*next_) != nullptr) return Kind::String;
+  }
+  return kind;
 }
 
 template <typename Node>
@@ -154,6 +182,19 @@ std::optional<std::string> TreeSource<Node>::next_key() {
 }
 
 template <typename Node>
+std::optional<MemberKey> TreeSource<Node>::next_member_key() {
+  if constexpr (std::is_same_v<Node, Content>) {
+    auto& frame = frames_.back();
+    if (frame.index == frame.size) return std::nullopt;
+    const auto& [key, value] = std::get<Content::Entries>(frame.container->value())[frame.index++];
+    next_ = &value;
+    return member_key_of(key, flavour());
+  } else {
+    return Source::next_member_key();
+  }
+}
+
+template <typename Node>
 void TreeSource<Node>::leave_object() {
   frames_.pop_back();
 }
@@ -179,6 +220,7 @@ std::string TreeSource<Node>::take_found() {
     case Kind::String: return found_string(take_string());
     case Kind::Array: return std::string(kFoundSequence);
     case Kind::Object: return std::string(kFoundMap);
+    case Kind::Bytes: return std::string(kFoundBytes);
   }
   return {};
 }

@@ -26,7 +26,9 @@ class TreeSource final : public Source {
   bool next_element() override;
   void leave_array(std::size_t taken) override;
   std::optional<std::size_t> enter_object() override;
+  Kind peek_for(Kind wanted) override;
   std::optional<std::string> next_key() override;
+  std::optional<MemberKey> next_member_key() override;
   void leave_object() override;
   Kind peek_enum() override { return peek(); }
   void leave_enum_object() override { leave_object(); }

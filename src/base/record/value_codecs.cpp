@@ -55,7 +55,10 @@ std::optional<double> read_number(Source& source) {
 }  // namespace
 
 std::string read_text(Source& source) {
-  if (source.peek_for(Kind::String) != Kind::String) source.fail_invalid_type("a string");
+  const Kind kind = source.peek_for(Kind::String);
+  // Bytes that hold UTF-8 are read as their text; others are refused.
+  if (kind == Kind::Bytes) source.fail_here(invalid_value(kFoundBytes, "a string"));
+  if (kind != Kind::String) source.fail_invalid_type("a string");
   return source.take_string();
 }
 

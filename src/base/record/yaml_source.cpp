@@ -278,7 +278,7 @@ Content YamlSource::content_of(const Node& node, const std::string& path) {
       if (!entry.key.is_scalar()) {
         throw YamlError(invalid_type(collection_found(entry.key), "field identifier"), entry.key.mark, path);
       }
-      entries.emplace_back(entry.key.text, content_of(entry.value, yaml::child_path(path, entry.key.text)));
+      entries.emplace_back(Content(entry.key.text), content_of(entry.value, yaml::child_path(path, entry.key.text)));
     }
     value = Content(std::move(entries));
   }

@@ -1,5 +1,8 @@
 #include "base/text/debug.hpp"
 
+#include <unictype.h>
+
+#include <cstdint>
 
 #include "base/text/utf8.hpp"
 
@@ -9,7 +12,22 @@ namespace {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+// The general categories whose characters are not printable: controls,
+// format characters, surrogates, private use, unassigned code points, and
+// the line, paragraph and space separators (the ASCII space excepted).
+constexpr std::uint32_t kNotPrintable = UC_CATEGORY_MASK_Cc | UC_CATEGORY_MASK_Cf | UC_CATEGORY_MASK_Cs |
+                                        UC_CATEGORY_MASK_Co | UC_CATEGORY_MASK_Cn | UC_CATEGORY_MASK_Zl |
+                                        UC_CATEGORY_MASK_Zp | UC_CATEGORY_MASK_Zs;
+
+// Whether the debug form writes `c` as \u{hex}: a character that is not
+// printable, or one that extends the grapheme before it (a combining mark,
+// a zero-width joiner) and so would vanish into its neighbour.
+bool is_written_as_code_point(char32_t c) {
+  if (c < 0x80) return c < 0x20 || c == 0x7F;
+  if (c > 0x10FFFF) return true;
+  const auto u = static_cast<ucs4_t>(c);
+  return uc_is_property_grapheme_extend(u) || uc_is_general_category_withtable(u, kNotPrintable);
+}
 
 void append_escaped(std::string& out, char32_t c, char quote) {
   switch (c) {
@@ -23,7 +41,7 @@ void append_escaped(std::string& out, char32_t c, char quote) {
   if (c == static_cast<char32_t>(quote)) {
     out.push_back('\\');
     out.push_back(quote);
-  } else if (is_control(c)) {
+  } else if (is_written_as_code_point(c)) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
     for (char32_t v = c; v != 0 || hex.empty(); v >>= 4) hex.insert(hex.begin(), kDigits[v & 0xF]);

@@ -21,9 +21,12 @@ namespace velk::text {
 enum class DebugStyle { kCompact, kPretty };
 
 // The text between double quotes; a double quote, a backslash, tab, carriage
-// return, line feed and NUL are escaped as \" \\ \t \r \n \0, other control
-// characters as \u{hex} with lowercase digits. A byte that is not part of
-// well-formed UTF-8 is shown as U+FFFD.
+// return, line feed and NUL are escaped as \" \\ \t \r \n \0; every other
+// character that is not printable (controls, format characters such as
+// U+200B, private use, unassigned code points, separators other than the
+// ASCII space) or that extends the grapheme before it (combining marks) is
+// written as \u{hex}, lowercase, without leading zeros. The rest stands as
+// it is. A byte that is not part of well-formed UTF-8 is shown as U+FFFD.
 std::string debug_quoted(std::string_view text);
 
 // One character between single quotes, with the same escapes, except that a

@@ -42,12 +42,17 @@ class Emitter {
   // A text that reads back as the same text: a literal block when it holds
   // a line break; single-quoted when it would otherwise read as null, a
   // boolean or a number or looks like one (the empty text, ~, true, 0x1F,
-  // 1.5, .inf, 0123); else plain where YAML allows, quoted where it must.
+  // 1.5, .inf, 0123), or is one of YAML 1.1's boolean words yes, no, on,
+  // off, y, n in any case (which older readers take for booleans); else
+  // plain where YAML allows, quoted where it must.
   void write_text(std::string_view text);
   void write_integer(std::int64_t value);
   void write_unsigned(std::uint64_t value);
   // The fewest digits that read back the same: 1.0, 1e16, 1.5e-7, .nan, .inf, -.inf.
   void write_float(double value);
+  // As write_float, with the fewest digits that read back as the same
+  // single-precision value (0.7, 1e13).
+  void write_single(float value);
   void write_boolean(bool value);
   void write_null();
   // An array as a sequence, an object as a mapping of its members in the

@@ -12,6 +12,12 @@ using record::Source;
 
 constexpr std::string_view kRawV1Label = "struct variant ProviderRequest::RawV1";
 
+std::string provider_request_expectation() {
+  std::string text;
+  write_provider_request_expectation(text);
+  return text;
+}
+
 const record::RecordSpec& raw_v1_spec() {
   using namespace record;
   static const RecordSpec spec = RecordSpec("RawV1", Unknown::Ignore,
@@ -120,10 +126,10 @@ ProviderRequest read_array_form(Source& source) {
   std::optional<ProviderRequest> request;
   source.enter_array();
   within(source, record::Container::Array, [&] {
-    if (!source.next_element()) throw ReadError(record::invalid_length(0, kProviderRequestExpectation));
+    if (!source.next_element()) throw ReadError(record::invalid_length(0, provider_request_expectation()));
     if (source.peek() != Kind::String) source.fail_invalid_type("variant identifier");
     const std::size_t kind = kind_position(source.take_string());
-    if (!source.next_element()) throw ReadError(record::invalid_length(1, kProviderRequestExpectation));
+    if (!source.next_element()) throw ReadError(record::invalid_length(1, provider_request_expectation()));
     request = read_body(source, kind);
     source.leave_array(2);
   });
@@ -142,6 +148,8 @@ ProviderRequest& ProviderRequest::operator=(ProviderRequest&& other) noexcept(
 ProviderRequest::~ProviderRequest() = default;
 bool operator==(const ProviderRequest& left, const ProviderRequest& right) = default;
 
+void write_provider_request_expectation(std::string& out) { out += "adjacently tagged enum ProviderRequest"; }
+
 ProviderRequestKind provider_request_kind_from_str(std::string_view name) {
   return static_cast<ProviderRequestKind>(kind_position(name));
 }
@@ -159,7 +167,7 @@ ProviderRequest ProviderRequestCodec::read(Source& source) {
   switch (source.peek()) {
     case Kind::Object: return read_object_form(source);
     case Kind::Array: return read_array_form(source);
-    default: source.fail_invalid_type(kProviderRequestExpectation);
+    default: source.fail_invalid_type(provider_request_expectation());
   }
 }
 

@@ -54,8 +54,9 @@ inline constexpr std::array<std::string_view, 9> kProviderRequestKindNames{
     "vertex_predict",          "kuv_system_one",    "raw_v1",
 };
 
-// What readers of the envelope name as expected.
-inline constexpr std::string_view kProviderRequestExpectation = "adjacently tagged enum ProviderRequest";
+// Appends what readers of the envelope name as expected to `out`:
+// "adjacently tagged enum ProviderRequest".
+void write_provider_request_expectation(std::string& out);
 
 struct ProviderRequest
     : std::variant<OpenAiChatRequest, OpenAiResponsesRequest, OpenAiEmbeddingsRequest, AnthropicMessagesRequest,

@@ -2,6 +2,7 @@
 
 #include <Python.h>
 
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -9,12 +10,14 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "python/binding/class_spec.hpp"
 #include "python/binding/entries.hpp"
 #include "python/binding/guard.hpp"
 #include "python/binding/instance.hpp"
 #include "python/binding/invoke.hpp"
+#include "python/binding/panic.hpp"
 #include "python/binding/signature.hpp"
 
 namespace velk::python {
@@ -108,6 +111,20 @@ struct ClassSlots {
   }
 };
 
+// Which members of a record get no generated property, by wire name.
+struct RecordPropertyOptions {
+  std::vector<std::string_view> leave_out;
+};
+
+// The properties generated from the declaration of the record that Access
+// reaches in a T (python/convert/record_class.hpp defines it; a class with
+// record properties includes that header).
+template <class T, auto Access>
+struct RecordProperties;
+
+// The Access of a class whose native value is the record itself.
+inline constexpr std::nullptr_t kSelf = nullptr;
+
 // Describes the Python class of native type T, one line per member:
 //
 //   ClassBuilder<Counter>("Counter", "velk.example", "Counts things.")
@@ -117,6 +134,10 @@ struct ClassSlots {
 //       .build();
 //
 // Text signatures are written without $self; the docstrings get it added.
+// Defaults are Python literals; a parameter left out receives its literal
+// converted to the parameter's type (a non-optional type is fine), and a
+// literal that does not convert stops the compilation. A record-backed class
+// adds its getters with one call, `.record_properties<&Shipment::record>()`.
 template <class T>
 class ClassBuilder {
  public:
@@ -156,16 +177,30 @@ class ClassBuilder {
     return *this;
   }
 
+  // A getter or property named like a generated record property replaces
+  // it, whichever is declared first.
   template <auto Get>
   ClassBuilder& getter(std::string name, std::string doc = {}) {
-    spec_.properties.push_back({std::move(name), std::move(doc), &ClassSlots<T>::template get<Get>, nullptr});
+    add_property({std::move(name), std::move(doc), &ClassSlots<T>::template get<Get>});
     return *this;
   }
 
   template <auto Get, auto Set>
   ClassBuilder& property(std::string name, std::string doc = {}) {
-    spec_.properties.push_back({std::move(name), std::move(doc), &ClassSlots<T>::template get<Get>,
-                                &ClassSlots<T>::template set<Set>});
+    add_property(
+        {std::move(name), std::move(doc), &ClassSlots<T>::template get<Get>, &ClassSlots<T>::template set<Set>});
+    return *this;
+  }
+
+  // A read-only property per member of a record's declaration, named like
+  // its wire field and giving the Python value its codec writes (None when
+  // an optional member is absent). Access is the data member of T holding
+  // the record (&Shipment::record), or kSelf when T is the record.
+  template <auto Access = kSelf>
+  ClassBuilder& record_properties(RecordPropertyOptions options = {}) {
+    for (PropertyEntry& entry : RecordProperties<T, Access>::entries(spec_.name, options)) {
+      add_property(std::move(entry));
+    }
     return *this;
   }
 
@@ -213,6 +248,19 @@ class ClassBuilder {
   }
 
  private:
+  void add_property(PropertyEntry entry) {
+    for (PropertyEntry& known : spec_.properties) {
+      if (known.name != entry.name) continue;
+      if (known.from_record && !entry.from_record) {
+        known = std::move(entry);
+        return;
+      }
+      if (!known.from_record && entry.from_record) return;
+      throw Panic("the property `" + spec_.name + "." + entry.name + "` is defined twice");
+    }
+    spec_.properties.push_back(std::move(entry));
+  }
+
   ClassSpec spec_;
   std::string description_;
   std::string constructor_signature_;

@@ -29,7 +29,9 @@ struct PropertyEntry {
   std::string name;
   std::string doc;
   getter get = nullptr;
-  setter set = nullptr;  // null for a read-only property
+  setter set = nullptr;   // null for a read-only property
+  void* closure = nullptr;  // handed to get and set; lives as long as the type
+  bool from_record = false;  // generated from a record's declaration
 };
 
 // A class attribute, computed once when the type object is created; `make`

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "python/binding/panic.hpp"
 #include "python/binding/python_error.hpp"
@@ -11,10 +10,7 @@ namespace velk::python {
 namespace {
 
 // Read and written only with the interpreter lock held.
-std::vector<ExceptionTranslator>& translators() {
-  static auto* registered = new std::vector<ExceptionTranslator>();
-  return *registered;
-}
+ExceptionTranslator g_failure_translator = nullptr;
 
 void raise_exception(const std::exception_ptr& error) {
   try {
@@ -24,9 +20,7 @@ void raise_exception(const std::exception_ptr& error) {
     return;
   } catch (...) {
   }
-  for (ExceptionTranslator translator : translators()) {
-    if (translator(error)) return;
-  }
+  if (g_failure_translator != nullptr && g_failure_translator(error)) return;
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& native_error) {
@@ -38,12 +32,11 @@ void raise_exception(const std::exception_ptr& error) {
 
 }  // namespace
 
-void register_exception_translator(ExceptionTranslator translator) {
-  std::vector<ExceptionTranslator>& registered = translators();
-  for (ExceptionTranslator known : registered) {
-    if (known == translator) return;
+void set_failure_translator(ExceptionTranslator translator) {
+  if (g_failure_translator != nullptr && g_failure_translator != translator) {
+    throw Panic("a module has one failure translator; a second one was set");
   }
-  registered.push_back(translator);
+  g_failure_translator = translator;
 }
 
 void raise_current_exception() noexcept {

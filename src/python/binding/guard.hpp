@@ -10,18 +10,22 @@
 namespace velk::python {
 
 // Sets the Python exception for a native exception of a type the translator
-// knows and returns true; returns false for any other exception. Translators
-// let typed errors of other layers plug into the boundary.
+// knows and returns true; returns false for any other exception. The
+// translator lets the typed failures of the layers below plug into the
+// boundary.
 using ExceptionTranslator = bool (*)(const std::exception_ptr& error);
 
-// Adds a translator, tried after the ones registered before it. Call with
-// the interpreter lock held (typically from a module's exec step).
-void register_exception_translator(ExceptionTranslator translator);
+// Sets the module's one translator of native failures (velk._velk's is
+// python/errors/native_failures.hpp). Setting the same one again does
+// nothing; setting a different one is an internal fault (Panic), so that
+// every entry of a module raises a failure the same way. Call with the
+// interpreter lock held (typically from a module's exec step).
+void set_failure_translator(ExceptionTranslator translator);
 
 // Turns the exception being handled into the interpreter's current one: a
-// carried Python exception as it was, a translated typed error, else the
-// panic exception with the exception's text. A failure while doing so aborts
-// the process with "uncaught panic at ffi boundary".
+// carried Python exception as it was, a failure the translator knows as it
+// says, else the panic exception with the exception's text. A failure while
+// doing so aborts the process with "uncaught panic at ffi boundary".
 void raise_current_exception() noexcept;
 
 // Reports an entry body that produced no object as an internal fault.

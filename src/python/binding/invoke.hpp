@@ -13,6 +13,7 @@
 #include "python/binding/argument_binder.hpp"
 #include "python/binding/arguments.hpp"
 #include "python/binding/conversion.hpp"
+#include "python/binding/default_value.hpp"
 #include "python/binding/signature.hpp"
 
 namespace velk::python {
@@ -116,7 +117,11 @@ struct Invoker<TypeList<Params...>> {
     } else if constexpr (source == kNoSource || std::is_same_v<Plain, VarArgs> || std::is_same_v<Plain, VarKwargs>) {
       return false;
     } else {
-      return S.named(static_cast<std::size_t>(source)).required() || Argument<P>::accepts_absent;
+      const Parameter& parameter = S.named(static_cast<std::size_t>(source));
+      if (parameter.required()) return true;
+      const DefaultLiteral literal = read_default_literal(parameter.default_text);
+      if (literal.kind == LiteralKind::none) return Argument<P>::accepts_absent;
+      return LiteralDefault<typename Argument<P>::Holder>::accepts(literal);
     }
   }
 
@@ -126,30 +131,52 @@ struct Invoker<TypeList<Params...>> {
   }
 
   template <const Signature& S>
-  static consteval void check() {
-    static_assert(sizeof...(Params) ==
-                      S.named_count() + (S.accepts_var_args() ? 1 : 0) + (S.accepts_var_kwargs() ? 1 : 0),
-                  "the native function's parameters do not match its text signature");
-    static_assert(parameters_fit<S>(std::index_sequence_for<Params...>{}),
-                  "a parameter with a default needs an optional, pointer, PyObject* or Ref type; *args needs "
-                  "VarArgs and **kwargs VarKwargs");
-  }
+  static constexpr bool counts_match =
+      sizeof...(Params) == S.named_count() + (S.accepts_var_args() ? 1 : 0) + (S.accepts_var_kwargs() ? 1 : 0);
+
+  // Whether the native parameters fit the signature: one per Python
+  // parameter, each default converting to its parameter's type.
+  template <const Signature& S>
+  static constexpr bool fits = counts_match<S> && parameters_fit<S>(std::index_sequence_for<Params...>{});
 
   template <const Signature& S, class Call>
   static decltype(auto) call(const BoundArguments& bound, Call&& call) {
-    check<S>();
+    static_assert(counts_match<S>, "the native function's parameters do not match its text signature");
+    static_assert(fits<S>,
+                  "a default must convert to its parameter's type: None needs an optional, pointer, PyObject* or "
+                  "Ref type, a literal a type it converts to (an integer, float, bool or std::string, or an "
+                  "optional of one); *args needs VarArgs and **kwargs VarKwargs");
     return call_indexed<S>(bound, call, std::index_sequence_for<Params...>{});
   }
 
  private:
+  // The argument given for native parameter I, or its literal default when
+  // the call left it out.
+  template <const Signature& S, std::size_t I, class P>
+  static typename Argument<P>::Holder argument_or_default(const BoundArguments& bound) {
+    PyObject* object = object_for<S, I>(bound);
+    constexpr long source = source_of(S, I);
+    if constexpr (source >= 0) {
+      constexpr const Parameter& parameter = S.named(static_cast<std::size_t>(source));
+      if constexpr (!parameter.required() && read_default_literal(parameter.default_text).kind != LiteralKind::none) {
+        if (object == nullptr) return LiteralDefault<typename Argument<P>::Holder>::make(parameter);
+      }
+    }
+    return extract_argument<P>(object, parameter_name(S, I));
+  }
+
   template <const Signature& S, class Call, std::size_t... I>
   static decltype(auto) call_indexed([[maybe_unused]] const BoundArguments& bound, Call& call,
                                      std::index_sequence<I...>) {
-    std::tuple<typename Argument<Params>::Holder...> holders{
-        extract_argument<Params>(object_for<S, I>(bound), parameter_name(S, I))...};
+    std::tuple<typename Argument<Params>::Holder...> holders{argument_or_default<S, I, Params>(bound)...};
     return call(Argument<Params>::pass(std::get<I>(holders))...);
   }
 };
+
+// Whether a native function binds to a text signature as a module function
+// or static method (every default converting to its parameter's type).
+template <LiteralText Text, auto Fn>
+concept BindsToSignature = Invoker<typename FunctionTraits<decltype(Fn)>::Params>::template fits<kSignatureOf<Text>>;
 
 // Runs the native call and converts its result; void gives None.
 template <class Call>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,8 @@ inline constexpr std::size_t kMaxParameters = 16;
 
 struct Parameter {
   std::string_view name;
-  // The default as a Python literal; empty for a required parameter.
+  // The default as a Python literal (None, True, False, a number or a quoted
+  // text); empty for a required parameter.
   std::string_view default_text;
 
   constexpr bool required() const { return default_text.empty(); }
@@ -95,7 +98,111 @@ constexpr std::size_t parameter_end(std::string_view list, std::size_t from) {
   return list.size();
 }
 
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of a run of digits starting at `from`.
+constexpr std::size_t digits_end(std::string_view text, std::size_t from) {
+  while (from < text.size() && is_digit(text[from])) ++from;
+  return from;
+}
+
+// Whether the text is a Python float literal without sign: "1.5", "1.",
+// ".5", "1e3", "2.5E-3".
+constexpr bool is_float_literal(std::string_view text) {
+  std::size_t at = digits_end(text, 0);
+  const bool whole = at > 0;
+  bool fraction = false;
+  bool point = false;
+  if (at < text.size() && text[at] == '.') {
+    point = true;
+    const std::size_t end = digits_end(text, at + 1);
+    fraction = end > at + 1;
+    at = end;
+  }
+  if (!whole && !fraction) return false;
+  bool exponent = false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    const std::size_t end = digits_end(text, at);
+    if (end == at) return false;
+    exponent = true;
+    at = end;
+  }
+  return at == text.size() && (point || exponent);
+}
+
+// Whether the text is a quoted Python text with the escapes \\, \', \",
+// \n, \r and \t only.
+constexpr bool is_text_literal(std::string_view text) {
+  if (text.size() < 2 || (text.front() != '\'' && text.front() != '"') || text.back() != text.front()) return false;
+  const char quote = text.front();
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    const char c = text[i];
+    if (c == quote || c == '\n') return false;
+    if (c == '\\') {
+      if (i + 2 == text.size()) return false;
+      const char escaped = text[++i];
+      if (escaped != '\\' && escaped != '\'' && escaped != '"' && escaped != 'n' && escaped != 'r' && escaped != 't') {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace signature_detail
+
+enum class LiteralKind { none, boolean, integer, floating, text };
+
+// A default read as a Python literal. Integers keep their sign and
+// magnitude; floats and texts are converted from their text when a call
+// needs them.
+struct DefaultLiteral {
+  LiteralKind kind = LiteralKind::none;
+  bool boolean = false;
+  bool negative = false;
+  std::uint64_t magnitude = 0;
+};
+
+// Reads the default text of a parameter; anything but a literal stops the
+// compilation.
+constexpr DefaultLiteral read_default_literal(std::string_view text) {
+  using namespace signature_detail;
+  DefaultLiteral literal;
+  if (text == "None") return literal;
+  if (text == "True" || text == "False") {
+    literal.kind = LiteralKind::boolean;
+    literal.boolean = text == "True";
+    return literal;
+  }
+  if (is_text_literal(text)) {
+    literal.kind = LiteralKind::text;
+    return literal;
+  }
+  std::string_view number = text;
+  if (!number.empty() && number.front() == '-') {
+    literal.negative = true;
+    number.remove_prefix(1);
+  }
+  if (!number.empty() && digits_end(number, 0) == number.size()) {
+    if (number.size() > 1 && number.front() == '0') throw "an integer default has no leading zero";
+    for (const char digit : number) {
+      const auto value = static_cast<std::uint64_t>(digit - '0');
+      if (literal.magnitude > (std::numeric_limits<std::uint64_t>::max() - value) / 10) {
+        throw "an integer default beyond 64 bits";
+      }
+      literal.magnitude = literal.magnitude * 10 + value;
+    }
+    literal.kind = LiteralKind::integer;
+    return literal;
+  }
+  if (is_float_literal(number)) {
+    literal.kind = LiteralKind::floating;
+    return literal;
+  }
+  throw "a default is a Python literal: None, True, False, a number or a quoted text";
+}
 
 // Reads a text signature; a malformed one stops the compilation.
 consteval Signature parse_signature(std::string_view text) {
@@ -143,6 +250,7 @@ consteval Signature parse_signature(std::string_view text) {
     if (equals != std::string_view::npos) {
       parameter.default_text = trim(item.substr(equals + 1));
       if (parameter.default_text.empty()) throw "empty default value";
+      read_default_literal(parameter.default_text);
     }
     if (!is_name(parameter.name)) throw "bad parameter name";
     if (keyword_only) {

@@ -1,24 +1,35 @@
 #pragma once
 
-#include "base/record/record.hpp"
+#include "base/record/declare.hpp"
 #include "python/binding/python_error.hpp"
 #include "python/binding/ref.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/py_sink.hpp"
 #include "python/errors/error_from_python.hpp"
 
 namespace velk::python {
 
-// A result record handed to Python through its JSON form: written by the
-// record's own writer, then converted. A Python failure on the way is thrown
-// as the VelkError it stands for, for the caller to raise.
-template <class Record>
-Ref record_to_py_via_json(const Record& record) {
-  const Json value = record::write_value(record);
+// The Python value that `write` writes into a PySink. A Python failure on
+// the way is thrown as the VelkError it stands for; other failures (of the
+// record writers) pass unchanged.
+template <class Write>
+Ref write_to_py(Write&& write) {
+  PySink sink;
   try {
-    return json_value_to_py(value);
+    write(static_cast<record::Sink&>(sink));
   } catch (const PythonError& error) {
     throw velk_error_from_pyerr(error);
   }
+  return sink.take();
+}
+
+// A record handed to Python as the Python value of its JSON form (the dict
+// of `model_dump`), written by the record's own writer straight into Python
+// objects, failing as write_to_py does. Result records that Python receives
+// in their JSON form (those of the administration handles) go through it too:
+// the value is the same, without the JSON value in between.
+template <class Record, class As = record::Codec<Record>>
+Ref record_to_py(const Record& record) {
+  return write_to_py([&](record::Sink& sink) { As::write(sink, record); });
 }
 
 }  // namespace velk::python

@@ -4,6 +4,7 @@
 
 #include "base/crypto/crypto_error.hpp"
 #include "base/error/read_error.hpp"
+#include "base/error/write_error.hpp"
 #include "base/fs/fs_error.hpp"
 #include "base/id/uuid.hpp"
 #include "base/json/value_depth.hpp"
@@ -11,6 +12,8 @@
 #include "base/text/base64.hpp"
 #include "base/time/rfc3339_parse.hpp"
 #include "base/yaml/emitter.hpp"
+#include "cli/args/parse_error.hpp"
+#include "cli/cli_error.hpp"
 #include "cli/verifier_card_file.hpp"
 #include "drune/provider_name.hpp"
 #include "loader/config_error.hpp"
@@ -69,6 +72,13 @@ spec::VelkError internal(std::string message) {
   return spec::VelkError(spec::VelkErrorKind::Internal, std::move(message));
 }
 
+// A command-line failure outside the command line's own report: the
+// platform error it wraps, else Internal with its message and its code.
+spec::VelkError cli_error_to_velk_error(const cli::CliError& failure) {
+  if (const spec::VelkError* wrapped = failure.platform_error()) return *wrapped;
+  return spec::VelkError(spec::VelkErrorKind::Internal, failure.message(), Json{{"code", failure.code()}});
+}
+
 }  // namespace
 
 bool translate_native_failure(const std::exception_ptr& error) {
@@ -119,6 +129,10 @@ bool translate_native_failure(const std::exception_ptr& error) {
     raise_in_python(validation(failure.what()));
   } catch (const spec::SpecDecodeError& failure) {
     raise_in_python(validation(failure.what()));
+  } catch (const cli::CliError& failure) {
+    raise_in_python(cli_error_to_velk_error(failure));
+  } catch (const cli::args::ArgParseError& failure) {
+    raise_in_python(validation(failure.message()));
   } catch (const cli::VerifierCardFileError& failure) {
     raise_in_python(validation(failure.what()));
   } catch (const drune::ProviderNameError& failure) {
@@ -133,6 +147,8 @@ bool translate_native_failure(const std::exception_ptr& error) {
     raise_in_python(validation(failure.what()));
   } catch (const ReadError& failure) {
     raise_in_python(utils_error_from_json(failure));
+  } catch (const WriteError& failure) {
+    raise_in_python(internal_error_with_source("JSON conversion failed", failure.what()));
   } catch (const LocalFileError& failure) {
     raise_in_python(utils_error_from_io(failure.what()));
   } catch (const fs::FsError& failure) {
@@ -153,6 +169,6 @@ bool translate_native_failure(const std::exception_ptr& error) {
   return true;
 }
 
-void register_native_failure_translator() { register_exception_translator(&translate_native_failure); }
+void register_native_failure_translator() { set_failure_translator(&translate_native_failure); }
 
 }  // namespace velk::python

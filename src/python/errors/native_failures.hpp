@@ -21,12 +21,16 @@ namespace velk::python {
 // spec::QueryTerminalError                   Zorv QueryStreamProtocol
 // spec::GatewayFieldError                    GatewayInvalidConfiguration {field}
 // spec::ArtifactPathError                    RegistryInvalidArtifactPath
+// cli::CliError                              the error it wraps, else
+//                                              Internal {code}
 // rule refusals of identifiers, versions,    Validation
 //   card references, URLs, uploads, UUIDs,
 //   dates, base64, provider names, card
-//   specs, the eval command's card files
-//   and too deeply nested values
-// ReadError (JSON and YAML readers)          Internal "JSON conversion failed" {source}
+//   specs, the eval command's card files,
+//   refused command lines and too deeply
+//   nested values
+// ReadError (JSON and YAML readers),         Internal "JSON conversion failed" {source}
+//   WriteError (record writers)
 // fs::FsError, LocalFileError                Internal "local IO failed" {source}
 // crypto, YAML writing, runtime faults,      Internal
 //   malformed event streams
@@ -35,8 +39,8 @@ namespace velk::python {
 // The message is the failure's text unless the table says otherwise.
 bool translate_native_failure(const std::exception_ptr& error);
 
-// Registers the translator; module exec steps call it before anything can
-// fail.
+// Sets it as the module's one failure translator (set_failure_translator);
+// module exec steps call it before anything can fail.
 void register_native_failure_translator();
 
 }  // namespace velk::python

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "spec/card/card_spec.hpp"
 #include "spec/identity/identifier_error.hpp"
 #include "spec/identity/version_error.hpp"
-#include "spec/identity/version_rules.hpp"
 
 namespace velk::spec {
 namespace {
@@ -58,16 +58,21 @@ void check_agent_envelope_header(std::string_view api_version, CardKind kind) {
   }
 }
 
-std::string agent_space_or_default(const std::optional<std::string>& space) {
-  return space ? *space : std::string(kDefaultSpace);
+AgentSpec take_agent_spec(CardSpec&& spec) {
+  AgentSpec* agent = std::get_if<AgentSpec>(&spec);
+  if (agent == nullptr) throw agent_validation_error("Agent Card spec must be an Agent spec");
+  return std::move(*agent);
 }
 
-std::string resolved_agent_version(std::string_view version) {
-  try {
-    return parse_version_text(version);
-  } catch (const VersionError&) {
+std::string agent_space_or_default(const std::optional<SpaceName>& space) {
+  return space ? space->text() : std::string(kDefaultSpace);
+}
+
+std::string resolved_agent_version(const std::optional<RegisterVersion>& version) {
+  if (!version || version->kind != RegisterVersion::Kind::Pin) {
     throw agent_validation_error("Agent Card envelope missing resolved version pin");
   }
+  return version->text;
 }
 
 }  // namespace velk::spec

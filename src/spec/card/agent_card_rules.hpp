@@ -7,8 +7,12 @@
 #include "spec/error/velk_error.hpp"
 #include "spec/identity/card_kind.hpp"
 #include "spec/identity/text_newtypes.hpp"
+#include "spec/identity/version_rules.hpp"
+#include "spec/kinds/agent_spec.hpp"
 
 namespace velk::spec {
+
+struct CardSpec;
 
 // The API version of card envelopes, and the one an envelope read without
 // one is given.
@@ -37,11 +41,17 @@ AgentCardIdentity validate_agent_card_identity(std::string_view name, std::strin
 // version must be exactly "velk/v1", the kind Agent. Throws AgentValidation.
 void check_agent_envelope_header(std::string_view api_version, CardKind kind);
 
-// The space an agent takes from an envelope: its own, else "default".
-std::string agent_space_or_default(const std::optional<std::string>& space);
+// The Agent spec of an envelope offered as an Agent card, taken out of the
+// card's spec; any other kind's spec throws AgentValidation "Agent Card
+// spec must be an Agent spec".
+AgentSpec take_agent_spec(CardSpec&& spec);
 
-// The metadata version of an Agent envelope must be a resolved exact pin.
-// Throws AgentValidation "Agent Card envelope missing resolved version pin".
-std::string resolved_agent_version(std::string_view version);
+// The space an agent takes from an envelope: its own, else "default".
+std::string agent_space_or_default(const std::optional<SpaceName>& space);
+
+// The metadata version of an Agent envelope must be a resolved exact pin;
+// gives its text. An absent or partial version throws AgentValidation
+// "Agent Card envelope missing resolved version pin".
+std::string resolved_agent_version(const std::optional<RegisterVersion>& version);
 
 }  // namespace velk::spec

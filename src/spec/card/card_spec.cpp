@@ -38,6 +38,28 @@ CardSpec deserialize_card_spec(CardKind kind, Json spec) {
   throw ReadError(std::string(kExternalKindRefusal));
 }
 
+void CardSpecCodec::write(record::Sink& sink, const CardSpec& spec) {
+  std::visit(
+      [&sink](const auto& held) {
+        using Held = std::decay_t<decltype(held)>;
+        if constexpr (std::is_same_v<Held, PromptSpec>) {
+          write_prompt_spec(sink, held);
+        } else {
+          record::Codec<Held>::write(sink, held);
+        }
+      },
+      static_cast<const CardSpec::variant&>(spec));
+}
+
+Json card_spec_to_json_value(const CardSpec& spec) { return record::write_value<CardSpec, CardSpecCodec>(spec); }
+
+void write_card_spec_json(const CardSpec& spec, std::string& out) {
+  record::TextSink sink(out, record::TextSink::Layout::Compact);
+  CardSpecCodec::write(sink, spec);
+}
+
+std::string write_spec_yaml(const CardSpec& spec) { return record::write_yaml<CardSpec, CardSpecCodec>(spec); }
+
 CardSpec parse_card_spec(CardKind kind, Json spec) {
   try {
     return deserialize_card_spec(kind, std::move(spec));

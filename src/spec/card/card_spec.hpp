@@ -1,9 +1,11 @@
 #pragma once
 
+#include <string>
 #include <type_traits>
 #include <variant>
 
 #include "base/json/json.hpp"
+#include "base/record/record.hpp"
 #include "spec/card/spec_decode_error.hpp"
 #include "spec/identity/card_kind.hpp"
 #include "spec/kinds/agent_spec.hpp"
@@ -43,5 +45,25 @@ CardSpec deserialize_card_spec(CardKind kind, Json spec);
 
 // As deserialize_card_spec; a failure is a SpecDecodeError naming the kind.
 CardSpec parse_card_spec(CardKind kind, Json spec);
+
+// Writes a spec as the object of its kind's record, with no tag (the card's
+// kind names it); a Prompt spec in its authored form. One writer serves the
+// JSON value, JSON text and YAML. A spec is read by its card's kind
+// (deserialize_card_spec), never by this codec. Fails with WriteError: a
+// path reference that is not UTF-8 ("path contains invalid UTF-8
+// characters"), a prompt without an authored form (the prompt error's
+// display text); with yaml::EmitError in YAML for another text that is not
+// UTF-8.
+struct CardSpecCodec {
+  static void write(record::Sink& sink, const CardSpec& spec);
+};
+
+// The named entries of the spec writer: the spec as a JSON value whose
+// objects keep the written order; appended to `out` as compact JSON text
+// (when it fails, `out` holds a part and is the caller's to discard); as a
+// YAML document.
+Json card_spec_to_json_value(const CardSpec& spec);
+void write_card_spec_json(const CardSpec& spec, std::string& out);
+std::string write_spec_yaml(const CardSpec& spec);
 
 }  // namespace velk::spec

@@ -47,15 +47,17 @@ struct InlineableRefCodec {
     throw ReadError(record::no_untagged_match("InlineableRef"));
   }
 
+  // The forms of a Ref, or the body by its codec; a path that is not UTF-8
+  // fails as write_ref.
   static void write(record::Sink& sink, const InlineableRef<Body>& value) {
     if (const auto* body = std::get_if<Body>(&value.form)) {
       BodyCodec::write(sink, *body);
     } else if (const auto* card = std::get_if<CardRef>(&value.form)) {
-      write_ref(sink, Ref{*card});
+      record::Codec<CardRef>::write(sink, *card);
     } else if (const auto* sibling = std::get_if<SiblingRef>(&value.form)) {
-      write_ref(sink, Ref{*sibling});
+      write_sibling_ref(sink, *sibling);
     } else {
-      write_ref(sink, Ref{std::get<PathRef>(value.form)});
+      write_path_ref(sink, std::get<PathRef>(value.form));
     }
   }
 };

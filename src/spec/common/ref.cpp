@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "base/error/write_error.hpp"
 #include "base/record/messages.hpp"
+#include "base/text/utf8.hpp"
 
 namespace velk::spec {
 namespace {
@@ -81,17 +83,27 @@ Ref read_ref(record::Source& source) {
   throw ReadError(record::no_untagged_match("Ref"));
 }
 
+void write_sibling_ref(record::Sink& sink, const SiblingRef& sibling) {
+  record::write_record(sink, sibling_spec(), &sibling);
+}
+
+void write_path_ref(record::Sink& sink, const PathRef& path) {
+  if (!text::is_valid_utf8(path.path)) throw WriteError(std::string(kPathNotUtf8));
+  sink.string(path.path);
+}
+
 void write_ref(record::Sink& sink, const Ref& ref) {
   if (const auto* card = std::get_if<CardRef>(&ref.form)) {
     record::Codec<CardRef>::write(sink, *card);
   } else if (const auto* sibling = std::get_if<SiblingRef>(&ref.form)) {
-    sink.begin_object();
-    sink.key("sibling");
-    record::Codec<CardRef>::write(sink, sibling->sibling);
-    sink.end_object();
+    write_sibling_ref(sink, *sibling);
   } else {
-    sink.string(std::get<PathRef>(ref.form).path);
+    write_path_ref(sink, std::get<PathRef>(ref.form));
   }
 }
+
+Json ref_to_json_value(const Ref& ref) { return record::write_value(ref); }
+
+std::string write_ref_yaml(const Ref& ref) { return record::write_yaml(ref); }
 
 }  // namespace velk::spec

@@ -40,9 +40,20 @@ SiblingRef read_sibling_ref(record::Source& source);
 // untagged enum Ref".
 Ref read_ref(record::Source& source);
 
+// The failure of writing a path that is not UTF-8.
+inline constexpr std::string_view kPathNotUtf8 = "path contains invalid UTF-8 characters";
+
 // The card reference as its object, the sibling as {"sibling": ...}, the
-// path as text.
+// path as text. A path that is not valid UTF-8 fails with WriteError
+// kPathNotUtf8.
 void write_ref(record::Sink& sink, const Ref& ref);
+void write_sibling_ref(record::Sink& sink, const SiblingRef& sibling);
+void write_path_ref(record::Sink& sink, const PathRef& path);
+
+// The named entries of the reference writers: a Ref as a JSON value and as a
+// YAML document. Fail as write_ref.
+Json ref_to_json_value(const Ref& ref);
+std::string write_ref_yaml(const Ref& ref);
 
 namespace ref_forms {
 

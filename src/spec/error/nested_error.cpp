@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "base/text/debug.hpp"
+
 namespace velk::spec {
 namespace {
 
@@ -157,6 +159,7 @@ Json NestedErrorValue::to_json() const {
 }
 
 std::string json_debug_text(const Json& value) {
+  if (value.is_string()) return text::debug_quoted(value.get_ref<const std::string&>());
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

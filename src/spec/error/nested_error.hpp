@@ -70,8 +70,10 @@ class NestedErrorValue {
   std::vector<ErrorFieldValue> data_;
 };
 
-// A JSON value as the debug forms of errors show it. Texts a caller built may
-// hold bytes that are not UTF-8; they show as U+FFFD instead of failing.
+// A JSON value as the debug forms of errors show it: a text in its quoted
+// debug form (text::debug_quoted), any other value as compact JSON. Texts a
+// caller built may hold bytes that are not UTF-8; they show as U+FFFD
+// instead of failing.
 std::string json_debug_text(const Json& value);
 
 // A nested error of one family. `Family` names the kind enumeration (`Kind`)

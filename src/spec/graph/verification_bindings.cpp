@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/error/read_error.hpp"
 #include "base/json/value_equality.hpp"
 #include "base/json/value_hash.hpp"
 #include "base/record/record.hpp"
@@ -18,17 +17,6 @@ namespace velk::spec {
 namespace {
 
 Json ref_json(const CardRef& ref) { return record::write_value(ref); }
-
-// An inline Operator in its written layout, so that two of them compare
-// member by member; a body that does not read as an Operator stays as
-// written.
-Json inline_operator_value(const Json& body) {
-  try {
-    return record::write_value(record::read_from_value<OperatorSpec>(body));
-  } catch (const ReadError&) {
-    return body;
-  }
-}
 
 std::string target_kind_name(const CardRef& ref) { return std::string(card_kind_name(ref.kind)); }
 
@@ -46,7 +34,7 @@ void check_on_failure(const std::string& entry, const VerificationBinding& bindi
   // hash are compared, so a long list is checked in linear time.
   std::unordered_map<std::uint64_t, std::vector<Json>> inline_operators;
   for (std::size_t j = 0; j < binding.on_failure.size(); ++j) {
-    const InlineSpecRef& target = binding.on_failure[j];
+    const InlineOperatorRef& target = binding.on_failure[j];
     const std::string path = entry + ".on_failure[" + std::to_string(j) + "]";
     if (const CardRef* card = named_card(target)) {
       if (card->kind != CardKind::Operator) {
@@ -58,8 +46,9 @@ void check_on_failure(const std::string& entry, const VerificationBinding& bindi
         findings.emplace_back(VelkErrorKind::SpecDuplicateBindingOperator,
                               "duplicate " + entry + ".on_failure Operator " + fmt_card_ref(*card), std::move(details));
       }
-    } else if (const auto* body = std::get_if<Json>(&target.form)) {
-      Json written = inline_operator_value(*body);
+    } else if (const auto* body = std::get_if<OperatorSpec>(&target.form)) {
+      // In its written layout, so that two of them compare member by member.
+      Json written = operator_spec_to_json_value(*body);
       std::vector<Json>& same_hash = inline_operators[json::json_value_hash(written)];
       const bool repeated = std::any_of(same_hash.begin(), same_hash.end(),
                                         [&](const Json& kept) { return json::json_values_equal(kept, written); });

@@ -41,6 +41,11 @@ inline const record::RecordSpec& describe(record::Tag<CardRef>) {
   return spec;
 }
 
+// The named entries of the card reference writer: the object as a JSON value
+// (kind, name, version, then space and uid when set) and as a YAML document.
+Json card_ref_to_json_value(const CardRef& ref);
+std::string write_card_ref_yaml(const CardRef& ref);
+
 }  // namespace velk::spec
 
 namespace velk::record {

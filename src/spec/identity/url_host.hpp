@@ -27,9 +27,9 @@ struct UrlHost {
 };
 
 // Reads the host of a URL whose scheme is special (http, https, ws, wss,
-// ftp, file): percent-decoded, mapped to ASCII by IDNA, then checked for
-// forbidden characters and read as IPv4 when it ends in a number. Throws
-// UrlParseError.
+// ftp, file): percent-decoded; an ASCII name lowercased, any other mapped
+// to ASCII by UTS #46 as URLs use it; then checked for forbidden characters
+// and read as IPv4 when it ends in a number. Throws UrlParseError.
 UrlHost parse_special_host(std::string_view text);
 
 // Reads the host of a URL with any other scheme: an IPv6 address in

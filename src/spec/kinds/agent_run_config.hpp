@@ -16,6 +16,12 @@ struct AgentRunConfigSpec {
   std::optional<std::uint64_t> tool_concurrency_cap;
   std::optional<std::uint64_t> session_recent_limit;
   std::optional<std::uint64_t> timeout_ms;
+
+  // No limit set: a spec leaves the whole member out.
+  bool empty() const {
+    return !max_iterations && !tool_concurrency_cap && !session_recent_limit && !timeout_ms;
+  }
+
   friend bool operator==(const AgentRunConfigSpec&, const AgentRunConfigSpec&) = default;
 };
 

@@ -26,7 +26,15 @@ struct AgentSpec {
 // Two agent specs are equal when their written forms are.
 bool operator==(const AgentSpec& left, const AgentSpec& right);
 
-// Object form (other members refused) or array form.
+// Object form (other members refused) or array form. Written as `prompt`
+// (an inline prompt as its authored form), `execution_route`, then
+// `tool_names`, `run_config` and `verified_by` only when not empty.
 const record::RecordSpec& describe(record::Tag<AgentSpec>);
+
+// The written spec as a JSON value, and appended to `out` as compact JSON
+// text. Fails with WriteError: an inline prompt that has no specification
+// (write_prompt_spec), a path reference that is not UTF-8.
+Json agent_spec_to_json_value(const AgentSpec& spec);
+void write_agent_spec_json(const AgentSpec& spec, std::string& out);
 
 }  // namespace velk::spec

@@ -1,21 +1,8 @@
 #include "spec/kinds/experiment_spec.hpp"
 
-#include "spec/identity/identifier_codecs.hpp"
 #include "spec/kinds/utc_instant_codec.hpp"
 
 namespace velk::spec {
-
-const record::RecordSpec& describe(record::Tag<RunRef>) {
-  using namespace velk::record;
-  static const RecordSpec spec("RunRef", Unknown::Ignore,
-                               {
-                                   required<&RunRef::uid>("uid"),
-                                   required<&RunRef::kind>("kind"),
-                                   leave_off(optional<&RunRef::space>("space")),
-                                   defaulted_unless_empty<&RunRef::labels, LabelMapCodec>("labels"),
-                               });
-  return spec;
-}
 
 const record::RecordSpec& describe(record::Tag<MetricEntry>) {
   using namespace velk::record;

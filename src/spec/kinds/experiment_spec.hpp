@@ -7,23 +7,11 @@
 
 #include "base/json/json.hpp"
 #include "base/time/utc_instant.hpp"
-#include "spec/common/label_map.hpp"
 #include "spec/common/ref.hpp"
-#include "spec/identity/text_newtypes.hpp"
 #include "spec/kinds/non_secret_value.hpp"
 #include "spec/kinds/run_kind.hpp"
 
 namespace velk::spec {
-
-// One run of an experiment. The uid is kept as written; the space follows
-// the identifier rule and the labels the label rules.
-struct RunRef {
-  std::string uid;
-  RunKind kind;
-  std::optional<SpaceName> space;
-  LabelMap labels;
-  friend bool operator==(const RunRef&, const RunRef&) = default;
-};
 
 // One metric value, optionally at a step and at instants held in UTC.
 struct MetricEntry {
@@ -51,7 +39,6 @@ struct ExperimentSpec {
   friend bool operator==(const ExperimentSpec&, const ExperimentSpec&) = default;
 };
 
-const record::RecordSpec& describe(record::Tag<RunRef>);
 const record::RecordSpec& describe(record::Tag<MetricEntry>);
 const record::RecordSpec& describe(record::Tag<ExperimentSpec>);
 

@@ -137,4 +137,6 @@ const record::RecordSpec& describe(record::Tag<OperatorSpec>) {
   return spec;
 }
 
+Json operator_spec_to_json_value(const OperatorSpec& spec) { return record::write_value(spec); }
+
 }  // namespace velk::spec

@@ -112,4 +112,8 @@ const record::UnionSpec& describe(record::Tag<OperatorAction>);
 const record::RecordSpec& describe(record::Tag<OperatorBudget>);
 const record::RecordSpec& describe(record::Tag<OperatorSpec>);
 
+// The spec as written: `description`, the action (`kind` and its members),
+// `budget`; absent members left out.
+Json operator_spec_to_json_value(const OperatorSpec& spec);
+
 }  // namespace velk::spec

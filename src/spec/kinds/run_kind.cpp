@@ -1,5 +1,7 @@
 #include "spec/kinds/run_kind.hpp"
 
+#include "spec/identity/identifier_codecs.hpp"
+
 namespace velk::spec {
 namespace {
 
@@ -24,6 +26,22 @@ const record::UnionSpec& describe(record::Tag<RunKind>) {
                                     .variant<run_kind::External, ExternalNameCodec>("external");
   return spec;
 }
+
+const record::RecordSpec& describe(record::Tag<RunRef>) {
+  using namespace velk::record;
+  static const RecordSpec spec("RunRef", Unknown::Ignore,
+                               {
+                                   required<&RunRef::uid>("uid"),
+                                   required<&RunRef::kind>("kind"),
+                                   leave_off(optional<&RunRef::space>("space")),
+                                   defaulted_unless_empty<&RunRef::labels, LabelMapCodec>("labels"),
+                               });
+  return spec;
+}
+
+Json run_ref_to_json_value(const RunRef& run) { return record::write_value(run); }
+
+std::string write_run_ref_json(const RunRef& run) { return record::write_text(run); }
 
 const record::UnionSpec& describe(record::Tag<ParameterValue>) {
   using namespace velk::record;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 
+#include "base/json/json.hpp"
 #include "base/record/record.hpp"
+#include "spec/common/label_map.hpp"
+#include "spec/identity/text_newtypes.hpp"
 
 namespace velk::spec {
 
@@ -43,6 +47,23 @@ struct RunKind : std::variant<run_kind::Training, run_kind::Inference, run_kind:
 };
 
 const record::UnionSpec& describe(record::Tag<RunKind>);
+
+// One run of an experiment. The uid is kept as written; the space follows
+// the identifier rule and the labels the label rules.
+struct RunRef {
+  std::string uid;
+  RunKind kind;
+  std::optional<SpaceName> space;
+  LabelMap labels;
+  friend bool operator==(const RunRef&, const RunRef&) = default;
+};
+
+const record::RecordSpec& describe(record::Tag<RunRef>);
+
+// A run reference as a JSON value and as compact JSON text: "uid", "kind",
+// then "space" when set and "labels" when not empty.
+Json run_ref_to_json_value(const RunRef& run);
+std::string write_run_ref_json(const RunRef& run);
 
 // A typed parameter: {"type": "int" | "float" | "str" | "bool" | "json",
 // "value": ...}; a json value is kept as given, member order included.

@@ -71,5 +71,6 @@ const RecordSpec& describe(Tag<SourceSpec>) {
   return spec;
 }
 
-// Both read from the parsed value, where the kind tag is a name only.
+Json source_spec_to_json_value(const SourceSpec& spec) { return record::write_value(spec); }
+
 }  // namespace velk::spec

@@ -65,4 +65,9 @@ const record::RecordSpec& describe(record::Tag<TracesSource>);
 const record::UnionSpec& describe(record::Tag<SourceKind>);
 const record::RecordSpec& describe(record::Tag<SourceSpec>);
 
+// The spec as written: `description`, `source` (its `kind` first; every
+// connection its `vendor` first and its `auth` last), `defaults` when not
+// empty.
+Json source_spec_to_json_value(const SourceSpec& spec);
+
 }  // namespace velk::spec

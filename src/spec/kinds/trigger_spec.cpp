@@ -36,4 +36,6 @@ const record::RecordSpec& describe(record::Tag<TriggerSpec>) {
   return spec;
 }
 
+Json trigger_spec_to_json_value(const TriggerSpec& spec) { return record::write_value(spec); }
+
 }  // namespace velk::spec

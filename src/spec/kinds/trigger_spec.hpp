@@ -40,4 +40,8 @@ const record::RecordSpec& describe(record::Tag<ObservationsReadyTrigger>);
 const record::UnionSpec& describe(record::Tag<TriggerKind>);
 const record::RecordSpec& describe(record::Tag<TriggerSpec>);
 
+// The spec as written: `description`, `kind`, then `cron` and `tz` of a
+// schedule; absent members left out.
+Json trigger_spec_to_json_value(const TriggerSpec& spec);
+
 }  // namespace velk::spec

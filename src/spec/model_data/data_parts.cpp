@@ -98,8 +98,8 @@ const UnionSpec& describe(Tag<SplitStrategy>) {
 const RecordSpec& describe(Tag<DataStats>) {
   static const RecordSpec spec("DataStats", Unknown::Ignore,
                                {
-                                   optional<&DataStats::row_count>("row_count"),
-                                   optional<&DataStats::col_count>("col_count"),
+                                   leave_off(optional<&DataStats::row_count>("row_count")),
+                                   leave_off(optional<&DataStats::col_count>("col_count")),
                                    required<&DataStats::byte_count>("byte_count"),
                                    required<&DataStats::sha256>("sha256"),
                                });
@@ -128,7 +128,7 @@ const RecordSpec& describe(Tag<DataSplit>) {
 const RecordSpec& describe(Tag<DataSchema>) {
   static const RecordSpec spec("DataSchema", Unknown::Ignore,
                                {
-                                   defaulted<&DataSchema::columns>("columns"),
+                                   defaulted_unless_empty<&DataSchema::columns>("columns"),
                                });
   return spec;
 }

@@ -26,7 +26,7 @@ struct DataStats {
   friend bool operator==(const DataStats&, const DataStats&) = default;
 };
 
-// Query names to SQL texts, kept verbatim. Written in no promised order.
+// Query names to SQL texts, kept verbatim; written in ascending key order.
 using QueryMap = std::map<std::string, std::string>;
 
 struct SqlLogic {

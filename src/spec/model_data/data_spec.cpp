@@ -98,7 +98,7 @@ const RecordSpec& describe(Tag<NumpyMeta>) {
   static const RecordSpec spec("NumpyMeta", Unknown::Ignore,
                                {
                                    required<&NumpyMeta::dtype>("dtype"),
-                                   defaulted<&NumpyMeta::shape>("shape"),
+                                   defaulted_unless_empty<&NumpyMeta::shape>("shape"),
                                    required<&NumpyMeta::format>("format"),
                                });
   return spec;
@@ -203,7 +203,7 @@ const RecordSpec& describe(Tag<DataSpec>) {
       {
           required<&DataSpec::interface>("interface"),
           required<&DataSpec::schema>("schema"),
-          defaulted_unless_empty<&DataSpec::card_refs>("card_refs"),
+          defaulted<&DataSpec::card_refs>("card_refs"),
           defaulted_unless_empty<&DataSpec::splits, ShortNameKeyedMapCodec<Codec<DataSplit>>>("splits"),
           defaulted_unless_empty<&DataSpec::target_columns, ListCodec<ShortNameCodec>>("target_columns"),
           leave_off(optional<&DataSpec::sql>("sql")),

@@ -137,7 +137,7 @@ const record::UnionSpec& describe(record::Tag<DataInterface>);
 // The kind's name: "Pandas", "Polars", ... "Custom".
 std::string_view data_interface_kind(const DataInterface& interface);
 
-
+// Split names to splits; written in ascending key order.
 using SplitMap = std::map<std::string, DataSplit>;
 
 struct DataSpec {

@@ -83,6 +83,7 @@ std::string debug_of(const IndexRangeOrder& f) {
                             Fields{{"start", std::to_string(f.start)}, {"stop", std::to_string(f.stop)}});
 }
 std::string debug_of(const SplitIndicesInvalid&) { return "SplitIndicesInvalid"; }
+std::string debug_of(const ByteCountZero&) { return "ByteCountZero"; }
 std::string debug_of(const Sha256Invalid&) { return "Sha256Invalid"; }
 std::string debug_of(const SqlQueriesEmpty&) { return "SqlQueriesEmpty"; }
 std::string debug_of(const SqlDefaultMissing& f) {
@@ -129,6 +130,9 @@ Conversion convert(const SplitIndicesInvalid&, const DataSpecFailure&) {
 }
 Conversion convert(const Sha256Invalid&, const DataSpecFailure& all) {
   return {VelkErrorKind::DataValidation, "stats.sha256 must be 64-char lowercase hex", reason(all)};
+}
+Conversion convert(const ByteCountZero&, const DataSpecFailure& all) {
+  return {VelkErrorKind::DataValidation, "stats.byte_count must be > 0", reason(all)};
 }
 Conversion convert(const SqlQueriesEmpty&, const DataSpecFailure& all) {
   return {VelkErrorKind::DataValidation, "SqlMeta requires non-empty sql.queries", reason(all)};
@@ -181,6 +185,10 @@ void check_split_indices(const DataSpec& spec) {
 
 void check_stats_sha256(const DataSpec& spec) {
   if (!is_lower_hex_sha256(spec.stats.sha256)) fail(Sha256Invalid{});
+}
+
+void check_stats_byte_count(const DataSpec& spec) {
+  if (spec.stats.byte_count == 0) fail(ByteCountZero{});
 }
 
 void check_default_query(const DataSpec& spec) {

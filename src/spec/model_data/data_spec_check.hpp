@@ -59,6 +59,9 @@ struct HuggingfaceRevisionInvalid {
   std::string revision;
   friend bool operator==(const HuggingfaceRevisionInvalid&, const HuggingfaceRevisionInvalid&) = default;
 };
+struct ByteCountZero {
+  friend bool operator==(const ByteCountZero&, const ByteCountZero&) = default;
+};
 
 }  // namespace data_check
 
@@ -66,7 +69,7 @@ using DataSpecFailure =
     std::variant<data_check::EmptySchema, data_check::DuplicateColumn, data_check::SplitRuleUnknownColumn,
                  data_check::TargetColumnUnknown, data_check::SplitKeyLabelMismatch, data_check::IndexRangeOrder,
                  data_check::SplitIndicesInvalid, data_check::Sha256Invalid, data_check::SqlQueriesEmpty,
-                 data_check::SqlDefaultMissing, data_check::HuggingfaceRevisionInvalid>;
+                 data_check::SqlDefaultMissing, data_check::HuggingfaceRevisionInvalid, data_check::ByteCountZero>;
 
 class DataSpecError : public std::exception {
  public:
@@ -96,6 +99,9 @@ void check_split_indices(const DataSpec& spec);
 void check_stats_sha256(const DataSpec& spec);
 void check_default_query(const DataSpec& spec);
 void check_huggingface_revision(const DataSpec& spec);
+// Statistics that count no bytes. Not one of validate_data_spec's rules:
+// a spec whose statistics count 0 bytes passes the full check.
+void check_stats_byte_count(const DataSpec& spec);
 
 // The debug text of a failure: SqlQueriesEmpty, DuplicateColumn("a"),
 // IndexRangeOrder { start: 5, stop: 3 }.

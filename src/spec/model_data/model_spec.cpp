@@ -181,7 +181,7 @@ const RecordSpec& describe(Tag<ModelSpec>) {
                                    required<&ModelSpec::task_type>("task_type"),
                                    required<&ModelSpec::signature>("signature"),
                                    leave_off(optional<&ModelSpec::sample_input>("sample_input")),
-                                   defaulted_unless_empty<&ModelSpec::card_refs>("card_refs"),
+                                   defaulted<&ModelSpec::card_refs>("card_refs"),
                                });
   return spec;
 }

@@ -1,5 +1,6 @@
 #include "spec/prompt/prompt_card_spec.hpp"
 
+#include "base/error/write_error.hpp"
 #include "spec/prompt/prompt_errors.hpp"
 #include "spec/prompt/prompt_to_spec.hpp"
 #include "spec/prompt/validate_prompt.hpp"
@@ -34,8 +35,16 @@ PromptSpec InlinePromptCodec::read(record::Source& source) {
   return prompt;
 }
 
-void InlinePromptCodec::write(record::Sink& sink, const PromptSpec& prompt) {
-  record::Codec<AuthoredPrompt>::write(sink, prompt_to_spec(prompt));
+void write_prompt_spec(record::Sink& sink, const PromptSpec& prompt) {
+  AuthoredPrompt authored;
+  try {
+    authored = prompt_to_spec(prompt);
+  } catch (const PromptSpecError& error) {
+    throw WriteError(error.what());
+  }
+  record::Codec<AuthoredPrompt>::write(sink, authored);
 }
+
+void InlinePromptCodec::write(record::Sink& sink, const PromptSpec& prompt) { write_prompt_spec(sink, prompt); }
 
 }  // namespace velk::spec

@@ -13,6 +13,12 @@ namespace velk::spec {
 // "[VELK_PROMPT_400_INVALID_VARIABLE_NAME] invalid variable name: <name>".
 PromptSpec read_prompt_card_spec(const Json& value);
 
+// Writes a prompt as its authored form (prompt_to_spec). A prompt that has
+// none fails with WriteError whose message is the PromptSpecError's display
+// text ("invalid prompt field format: this request kind is not a Prompt
+// format").
+void write_prompt_spec(record::Sink& sink, const PromptSpec& prompt);
+
 // An authored prompt written inline (in an agent's `prompt`), validated at
 // once; the authored form is not kept. Written back as its authored form.
 struct InlinePromptCodec {

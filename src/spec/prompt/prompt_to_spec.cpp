@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "base/json/value_depth.hpp"
+#include "base/record/record.hpp"
+#include "spec/prompt/prompt_card_spec.hpp"
 #include "spec/prompt/validate_prompt.hpp"
 
 namespace velk::spec {
@@ -27,7 +30,7 @@ struct NativeForm {
   Json body;
 };
 
-NativeForm native_form(const ProviderRequest& request) {
+NativeForm written_native_form(const ProviderRequest& request) {
   using Kind = ProviderName::Kind;
   switch (request.kind()) {
     case ProviderRequestKind::OpenAiChatCompletion:
@@ -46,6 +49,14 @@ NativeForm native_form(const ProviderRequest& request) {
     case ProviderRequestKind::KuvSystemOne:
       return {PromptFormat::SystemOne, Kind::Kuv, drune::write_kuv_request_value(std::get<drune::KuvRequest>(request))};
     default: throw PromptSpecError::prompt_invalid("format", "this request kind is not a Prompt format");
+  }
+}
+
+NativeForm native_form(const ProviderRequest& request) {
+  try {
+    return written_native_form(request);
+  } catch (const json::ValueTooDeepError& error) {
+    throw PromptSpecError::serialize(error.what());
   }
 }
 
@@ -78,6 +89,17 @@ AuthoredPrompt prompt_to_spec(const PromptSpec& prompt) {
   spec.format = form.format;
   spec.body = std::move(form.body);
   return spec;
+}
+
+Json authored_prompt_to_json_value(const PromptSpec& prompt) {
+  record::ValueSink sink;
+  write_prompt_spec(sink, prompt);
+  return sink.take();
+}
+
+void write_authored_prompt_json(const PromptSpec& prompt, std::string& out) {
+  record::TextSink sink(out, record::TextSink::Layout::Compact);
+  write_prompt_spec(sink, prompt);
 }
 
 }  // namespace velk::spec

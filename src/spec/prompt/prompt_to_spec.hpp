@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "base/json/json.hpp"
 #include "spec/prompt/authored_prompt.hpp"
 #include "spec/prompt/prompt_spec.hpp"
 
@@ -8,7 +11,16 @@ namespace velk::spec {
 // The specification to store for a prompt: its authored form when that
 // still validates to the same request, model and provider; otherwise a
 // native form (provider, model, format, body) written from its request.
-// Throws PromptSpecError for request kinds that are no prompt format.
+// Throws PromptSpecError: "invalid prompt field format: this request kind
+// is not a Prompt format", "invalid prompt field body: a native body is a
+// JSON object", or "native request serialize failed: <cause>".
 AuthoredPrompt prompt_to_spec(const PromptSpec& prompt);
+
+// A prompt written as its specification (write_prompt_spec), as a JSON
+// value and appended to `out` as compact JSON text: a Prompt card's spec,
+// the dict of a prompt's `to_spec`. A prompt without one fails with the
+// WriteError of write_prompt_spec, and nothing is appended.
+Json authored_prompt_to_json_value(const PromptSpec& prompt);
+void write_authored_prompt_json(const PromptSpec& prompt, std::string& out);
 
 }  // namespace velk::spec

@@ -12,14 +12,16 @@ const Enumeration<JsonValueType>& describe(Tag<JsonValueType>) {
   static const Enumeration<JsonValueType> spec(
       "JsonValueType", {{JsonValueType::Null, "null"}, {JsonValueType::Bool, "bool"},
                         {JsonValueType::Number, "number"}, {JsonValueType::String, "string"},
-                        {JsonValueType::Array, "array"}, {JsonValueType::Object, "object"}});
+                        {JsonValueType::Array, "array"}, {JsonValueType::Object, "object"}},
+      Positions::FromBuffered);
   return spec;
 }
 
 const Enumeration<DivergenceMetric>& describe(Tag<DivergenceMetric>) {
   static const Enumeration<DivergenceMetric> spec(
       "DivergenceMetric",
-      {{DivergenceMetric::Kl, "kl"}, {DivergenceMetric::Js, "js"}, {DivergenceMetric::Wasserstein, "wasserstein"}});
+      {{DivergenceMetric::Kl, "kl"}, {DivergenceMetric::Js, "js"}, {DivergenceMetric::Wasserstein, "wasserstein"}},
+      Positions::FromBuffered);
   return spec;
 }
 

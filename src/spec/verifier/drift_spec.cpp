@@ -58,7 +58,8 @@ std::string_view condition_kind_name(const DriftCondition& condition) noexcept {
 
 const Enumeration<DriftMethod>& describe(Tag<DriftMethod>) {
   static const Enumeration<DriftMethod> spec(
-      "DriftMethod", {{DriftMethod::Psi, "Psi"}, {DriftMethod::Spc, "Spc"}, {DriftMethod::Custom, "Custom"}});
+      "DriftMethod", {{DriftMethod::Psi, "Psi"}, {DriftMethod::Spc, "Spc"}, {DriftMethod::Custom, "Custom"}},
+      Positions::FromBuffered);
   return spec;
 }
 

@@ -11,7 +11,8 @@ const Enumeration<WorkflowFieldType>& describe(Tag<WorkflowFieldType>) {
       "WorkflowFieldType",
       {{WorkflowFieldType::String, "string"}, {WorkflowFieldType::Integer, "integer"},
        {WorkflowFieldType::Float, "float"}, {WorkflowFieldType::Boolean, "boolean"},
-       {WorkflowFieldType::Object, "object"}, {WorkflowFieldType::Array, "array"}, {WorkflowFieldType::Any, "any"}});
+       {WorkflowFieldType::Object, "object"}, {WorkflowFieldType::Array, "array"}, {WorkflowFieldType::Any, "any"}},
+      Positions::FromBuffered);
   return spec;
 }
 
@@ -70,7 +71,8 @@ const UnionSpec& describe(Tag<EvalPassGate>) {
 
 const Enumeration<ContextCapture>& describe(Tag<ContextCapture>) {
   static const Enumeration<ContextCapture> spec(
-      "ContextCapture", {{ContextCapture::Full, "full"}, {ContextCapture::Hash, "hash"}, {ContextCapture::Redact, "redact"}});
+      "ContextCapture", {{ContextCapture::Full, "full"}, {ContextCapture::Hash, "hash"}, {ContextCapture::Redact, "redact"}},
+      Positions::FromBuffered);
   return spec;
 }
 

@@ -35,15 +35,11 @@ struct VerifierTaskCodec {
   static void write(record::Sink& sink, const VerifierTask& task);
 };
 
-// Adjacently tagged by `kind` with the body in `spec`; the tag is read as a
-// name (or its one-member object form), and a body met before its tag is
-// held aside until the tag arrives.
-struct VerifierImplementationCodec {
-  static VerifierImplementation read(record::Source& source);
-  static void write(record::Sink& sink, const VerifierImplementation& implementation);
-};
-
 const record::UnionSpec& describe(record::Tag<VerifierTask>);
+// Adjacently tagged by `kind` with the body in `spec`; the kind is read as a
+// name (or its one-member object form), and a body met before its kind is
+// held aside until the kind arrives.
+const record::UnionSpec& describe(record::Tag<VerifierImplementation>);
 const record::RecordSpec& describe(record::Tag<VerifierSpec>);
 
 }  // namespace velk::spec

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/record/yaml_source.hpp"
 #include "sample_records.hpp"
 #include "support/read_outcome.hpp"
 
@@ -135,11 +136,14 @@ void expect_round_trip(const T& value) {
   EXPECT_EQ(read_from_text<T>(write_text(value)), value);
   EXPECT_EQ(read_from_text<T>(write_indented_text(value)), value);
   EXPECT_EQ(read_from_buffered<T>(content_from_json(write_value(value))), value);
+  const std::string yaml = write_yaml(value);
+  EXPECT_EQ(read_from_yaml<T>(yaml::read_single_document(yaml), YamlScalars::TypedFirst), value) << yaml;
 }
 
 TEST(RecordRoundTrip, WriteThenReadGivesTheSameValue) {
   expect_round_trip(sample_request());
   expect_round_trip(Point{7, "p", {"a", ""}});
+  expect_round_trip(Point{0, "12", {"yes", "0x1F", "multi\nline\n", "null", "-.inf"}});
   expect_round_trip(Pair{"a", std::nullopt});
   expect_round_trip(Shape(Circle{0.1}));
   expect_round_trip(Shape(Square{9, std::nullopt}));

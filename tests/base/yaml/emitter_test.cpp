@@ -156,8 +156,28 @@ TEST(EmitterTest, QuotesTextsThatWouldReadAsSomethingElse) {
       {".NaN", "'.NaN'"},
       {"0123", "'0123'"},
       {"+00", "'+00'"},
+      // YAML 1.1's boolean words, in any case.
+      {"yes", "'yes'"},
+      {"No", "'No'"},
+      {"ON", "'ON'"},
+      {"oFf", "'oFf'"},
+      {"y", "'y'"},
+      {"N", "'N'"},
+      // What YAML 1.1 readers take for numbers, dates and special keys.
+      {"1_000", "'1_000'"},
+      {"-1:30", "'-1:30'"},
+      {"2024-01-02", "'2024-01-02'"},
+      {"2024-1-2", "'2024-1-2'"},
+      {"=", "'='"},
+      {"<<", "'<<'"},
       // Texts that read back as texts stay plain.
-      {"yes", "yes"},
+      {"12:60", "12:60"},
+      {"a_1", "a_1"},
+      {"2024-01", "2024-01"},
+      // Timestamps stay plain, as the card document writes them.
+      {"2024-01-02T03:04:05Z", "2024-01-02T03:04:05Z"},
+      {"yess", "yess"},
+      {"onto", "onto"},
       {"inf", "inf"},
       {"1.2.3", "1.2.3"},
       {"0x", "0x"},
@@ -215,8 +235,8 @@ TEST(EmitterTest, WritesNumbersBooleansAndNull) {
             "minus_inf: -.inf\n"
             "max: 18446744073709551615\n"
             "min: -9223372036854775808\n"
-            "yes: true\n"
-            "no: false\n"
+            "'yes': true\n"
+            "'no': false\n"
             "nothing: null\n");
 }
 
@@ -271,8 +291,9 @@ TEST(EmitterTest, RefusesTextsThatAreNotUtf8) {
 }
 
 // Python's YAML library, in its pure-Python reader, reads our documents as
-// an independent peer. It follows YAML 1.1, so the values avoid the places
-// where 1.1 and 1.2 differ (yes/no words, floats without a point).
+// an independent peer. It follows YAML 1.1: the yes/no words are quoted for
+// it, and the values avoid floats written without a point (1e16), which it
+// reads as texts.
 TEST(EmitterTest, PythonYamlReadsTheSameValues) {
   if (std::system("python3 -c 'import yaml' >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "python3 with the yaml module is not available";
@@ -280,7 +301,9 @@ TEST(EmitterTest, PythonYamlReadsTheSameValues) {
   const Json value = Json::parse(R"({
     "apiVersion": "velk/v1",
     "metadata": {"name": "n", "labels": {"a": "true", "b": "12", "c": "", "d": "0123",
-                 "e": "1.5", "f": "null", "g": "~", "h": "0o17", "i": "1e3"}},
+                 "e": "1.5", "f": "null", "g": "~", "h": "0o17", "i": "1e3",
+                 "j": "yes", "k": "Off", "l": "n", "m": "1_000", "o": "1:30", "p": "2024-01-02",
+                 "q": "2024-1-2", "r": "=", "s": "<<", "t": "1_000.5", "u": "12:60", "w": "-1:30.5"}},
     "spec": {"text": "line one\nline two\n", "colon": "a: b", "hash": "# x",
              "unicode": "naïve ✓ 日本", "numbers": [1, -2, 0.5, 1234.5, 1.0],
              "flags": [true, false, null], "empty": {}, "none": [],

@@ -80,6 +80,12 @@ TEST(ProviderRequestTest, RawRequestKeepsItsBodyAndProviderFirstAtBothLevels) {
   EXPECT_EQ(record::write_text(custom), R"({"provider":"raw_v1","body":{"provider":"Team-X","body":[1,1.0]}})");
 }
 
+TEST(ProviderRequestTest, ExpectationIsAppended) {
+  std::string out = "expected ";
+  write_provider_request_expectation(out);
+  EXPECT_EQ(out, "expected adjacently tagged enum ProviderRequest");
+}
+
 // Envelopes read from a JSON value and the message of their first failure.
 TEST(ProviderRequestTest, RefusalsFollowTheOrderOfVisiting) {
   const std::string nine =

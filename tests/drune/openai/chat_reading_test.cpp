@@ -368,3 +368,58 @@ TEST(OpenAiChatReading, CitationAndFunctionCallFromBufferedValues) {
 
 }  // namespace
 }  // namespace velk::drune
+
+namespace velk::drune {
+namespace {
+
+// Keys of a buffered map that Python handed over: a text, bytes compared
+// byte for byte, or an unsigned integer naming the member by position.
+record::Content chat_key_text(std::string text) { return record::Content(std::move(text)); }
+record::Content chat_key_bytes(std::string bytes) { return record::Content(record::Content::Bytes{std::move(bytes)}); }
+record::Content chat_key_position(std::uint64_t position) { return record::Content(position); }
+
+TEST(OpenAiChatReading, CitationAndFunctionCallKeysOfEveryKind) {
+  using record::Content;
+  const Content citation(Content::Entries{
+      {chat_key_position(0), chat_key_text("https://a")},
+      {chat_key_bytes("title"), chat_key_bytes("A")},
+      {chat_key_position(9), chat_key_text("skipped")},
+      {chat_key_bytes("\xff"), chat_key_text("skipped")},
+      {chat_key_text("start_index"), Content(std::uint64_t{0})},
+      {chat_key_position(3), Content(std::uint64_t{4294967295})},
+  });
+  EXPECT_EQ(openai_url_citation_from_content(citation), (OpenAiUrlCitation{"https://a", "A", 0, 4294967295}));
+
+  const auto function_outcome = [](Content::Entries extra) {
+    Content::Entries entries{{chat_key_bytes("name"), chat_key_text("f")}, {chat_key_position(1), chat_key_text("{}")}};
+    for (auto& entry : extra) entries.push_back(std::move(entry));
+    return outcome_of([&] { static_cast<void>(openai_tool_function_call_from_content(Content(std::move(entries)))); });
+  };
+  EXPECT_EQ(function_outcome({}), "read");
+  EXPECT_EQ(function_outcome({{chat_key_position(2), chat_key_text("x")}}),
+            "invalid value: integer `2`, expected field index 0 <= i < 2");
+  EXPECT_EQ(function_outcome({{chat_key_bytes("id"), chat_key_text("x")}}),
+            "unknown field `id`, expected `name` or `arguments`");
+  EXPECT_EQ(function_outcome({{chat_key_bytes("i\xc3"), chat_key_text("x")}}),
+            "unknown field `i\xef\xbf\xbd`, expected `name` or `arguments`");
+  EXPECT_EQ(function_outcome({{Content(std::int64_t{-2}), chat_key_text("x")}}),
+            "invalid type: integer `-2`, expected field identifier");
+  EXPECT_EQ(function_outcome({{Content(Content::Entries{}), chat_key_text("x")}}),
+            "invalid type: map, expected field identifier");
+
+  // The tool call around a function: bytes keys too.
+  const Content tool_call(Content::Entries{
+      {chat_key_bytes("id"), chat_key_text("call_1")},
+      {chat_key_bytes("type"), chat_key_text("function")},
+      {chat_key_bytes("function"),
+       Content(Content::Entries{{chat_key_position(0), chat_key_text("f")}, {chat_key_position(1), chat_key_bytes("{}")}})},
+  });
+  EXPECT_EQ(record::read_from_buffered<OpenAiToolCall>(tool_call),
+            (OpenAiToolCall{"call_1", "function", OpenAiToolFunctionCall{"f", "{}"}}));
+  const Content wrong_key(Content::Entries{{chat_key_bytes("fn"), chat_key_text("f")}});
+  EXPECT_EQ(outcome_of([&] { static_cast<void>(record::read_from_buffered<OpenAiToolCall>(wrong_key)); }),
+            "unknown field `fn`, expected one of `id`, `type`, `function`");
+}
+
+}  // namespace
+}  // namespace velk::drune

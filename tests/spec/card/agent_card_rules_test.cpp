@@ -3,6 +3,7 @@
 #include <string>
 
 #include "spec/card/agent_card_rules.hpp"
+#include "spec/card/card_spec.hpp"
 
 namespace velk::spec {
 namespace {
@@ -60,10 +61,15 @@ TEST(AgentCardRules, EnvelopeHeaderAndPin) {
             "expected apiVersion velk/v1, got velk/v2");
   EXPECT_EQ(failure([] { check_agent_envelope_header("", CardKind::Agent); }), "expected apiVersion velk/v1, got ");
   EXPECT_EQ(failure([] { check_agent_envelope_header("velk/v1", CardKind::Model); }), "expected kind Agent, got Model");
-  EXPECT_EQ(failure([] { resolved_agent_version("^1.0"); }), "Agent Card envelope missing resolved version pin");
-  EXPECT_EQ(resolved_agent_version("2.0.1"), "2.0.1");
+  EXPECT_EQ(failure([] { resolved_agent_version(std::nullopt); }), "Agent Card envelope missing resolved version pin");
+  EXPECT_EQ(failure([] { resolved_agent_version(parse_register_version("1.0")); }),
+            "Agent Card envelope missing resolved version pin");
+  EXPECT_EQ(failure([] { resolved_agent_version(parse_register_version("2")); }),
+            "Agent Card envelope missing resolved version pin");
+  EXPECT_EQ(resolved_agent_version(parse_register_version("2.0.1-rc.1")), "2.0.1-rc.1");
+  EXPECT_EQ(failure([] { take_agent_spec(CardSpec(PolicySpec{})); }), "Agent Card spec must be an Agent spec");
   EXPECT_EQ(agent_space_or_default(std::nullopt), "default");
-  EXPECT_EQ(agent_space_or_default("team-a"), "team-a");
+  EXPECT_EQ(agent_space_or_default(SpaceName::parse("team-a")), "team-a");
   EXPECT_EQ(default_api_version(), "velk/v1");
 }
 

@@ -14,8 +14,8 @@ TEST(SpecRefListings, BindingListWalkOrder) {
   const CardRef operator_card = card(CardKind::Operator, "page");
   std::vector<VerificationBinding> bindings(2);
   bindings[0].verifier = Ref{SiblingRef{verifier}};
-  bindings[0].runs_on = InlineSpecRef{trigger};
-  bindings[0].on_failure = {InlineSpecRef{Json::object()}, InlineSpecRef{operator_card}};
+  bindings[0].runs_on = InlineTriggerRef{trigger};
+  bindings[0].on_failure = {InlineOperatorRef{OperatorSpec{}}, InlineOperatorRef{operator_card}};
   bindings[1].verifier = Ref{PathRef{"v.yaml"}};
   std::vector<SpecRefHolder> holders;
   visit_binding_refs("spec.verified_by", bindings, [&](const SpecRefHolder& holder) { holders.push_back(holder); });

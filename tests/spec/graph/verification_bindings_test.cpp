@@ -19,12 +19,15 @@ const CardRef kBoundModel = card(CardKind::Model, "mmm");
 const CardRef kBoundService = card(CardKind::Service, "svc");
 const CardRef kBoundOperator = card(CardKind::Operator, "page");
 
-VerificationBinding bind(decltype(Ref::form) verifier, std::optional<InlineSpecRef> runs_on = std::nullopt,
-                         std::vector<InlineSpecRef> on_failure = {}) {
+VerificationBinding bind(decltype(Ref::form) verifier, std::optional<InlineTriggerRef> runs_on = std::nullopt,
+                         std::vector<InlineOperatorRef> on_failure = {}) {
   return {Ref{std::move(verifier)}, std::move(runs_on), std::move(on_failure)};
 }
 
 using graph_fixtures::ref_json;
+
+// An Operator written inline, read from its JSON.
+InlineOperatorRef bindings_inline_operator(const Json& body) { return {record::read_from_value<OperatorSpec>(body)}; }
 
 struct Finding {
   VelkErrorKind kind;
@@ -77,13 +80,13 @@ TEST(VerificationBindings, RunsOnAndOnFailure) {
   Json as_float = http;
   as_float["body"]["a"] = 1.0;
   const std::vector<VerificationBinding> bindings = {
-      bind(kBoundVerifier, InlineSpecRef{kBoundService},
-           {InlineSpecRef{kBoundOperator}, InlineSpecRef{kBoundVerifier}, InlineSpecRef{kBoundVerifier},
-            InlineSpecRef{card(CardKind::Operator, "page", "1.0.0", "team", kUid)}}),
-      bind(kOtherVerifier, InlineSpecRef{Json{{"kind", "observations_ready"}}},
-           {InlineSpecRef{kBoundOperator}, InlineSpecRef{http},
-            InlineSpecRef{as_float}, InlineSpecRef{reordered},
-            InlineSpecRef{PathRef{"ops.yaml"}}}),
+      bind(kBoundVerifier, InlineTriggerRef{kBoundService},
+           {InlineOperatorRef{kBoundOperator}, InlineOperatorRef{kBoundVerifier}, InlineOperatorRef{kBoundVerifier},
+            InlineOperatorRef{card(CardKind::Operator, "page", "1.0.0", "team", kUid)}}),
+      bind(kOtherVerifier, InlineTriggerRef{TriggerSpec{std::nullopt, ObservationsReadyTrigger{}}},
+           {InlineOperatorRef{kBoundOperator}, bindings_inline_operator(http),
+            bindings_inline_operator(as_float), bindings_inline_operator(reordered),
+            InlineOperatorRef{PathRef{"ops.yaml"}}}),
   };
   const std::string e0 = "spec.components[0].verified_by[0]";
   expect_findings(
@@ -111,7 +114,7 @@ TEST(VerificationBindings, RunsOnAndOnFailure) {
 
 TEST(VerificationBindings, InlineOperatorsCompareMemberByMember) {
   const Json slack = {{"kind", "notify"},
-                      {"channel", {{"kind", "slack"}, {"connection", "c"}, {"channel_id", "C1"}, {"text", "t"}}}};
+                      {"channel", {{"kind", "slack"}, {"connection", "ops-slack"}, {"channel_id", "C1"}, {"text", "t"}}}};
   Json with_empty_headers = {{"kind", "http"}, {"method", "get"}, {"url", "https://x.test"}};
   Json without_headers = with_empty_headers;
   with_empty_headers["headers"] = Json::object();
@@ -119,9 +122,9 @@ TEST(VerificationBindings, InlineOperatorsCompareMemberByMember) {
   described["description"] = "page the team";
   const std::vector<VerificationBinding> bindings = {
       bind(kBoundVerifier, std::nullopt,
-           {InlineSpecRef{slack}, InlineSpecRef{described},
-            InlineSpecRef{with_empty_headers}, InlineSpecRef{without_headers},
-            InlineSpecRef{kBoundOperator}}),
+           {bindings_inline_operator(slack), bindings_inline_operator(described),
+            bindings_inline_operator(with_empty_headers), bindings_inline_operator(without_headers),
+            InlineOperatorRef{kBoundOperator}}),
   };
   const std::vector<VelkError> found = check_binding_location("spec.verified_by", bindings);
   ASSERT_EQ(found.size(), 1u);
@@ -129,15 +132,15 @@ TEST(VerificationBindings, InlineOperatorsCompareMemberByMember) {
   EXPECT_EQ(found[0].details()["operator"], without_headers);
 }
 
-// Each inline operator is read and written before it is compared (about
-// 20 µs); 20,000 of them compared pairwise would take minutes.
+// Each inline operator is written as a JSON value before it is compared;
+// 20,000 of them compared pairwise would take minutes.
 TEST(VerificationBindings, ManyInlineOperatorsAreCheckedInLinearTime) {
   Json slack = {{"kind", "notify"},
-                {"channel", {{"kind", "slack"}, {"connection", "c"}, {"channel_id", "C1"}, {"text", "t"}}}};
-  std::vector<InlineSpecRef> on_failure;
+                {"channel", {{"kind", "slack"}, {"connection", "ops-slack"}, {"channel_id", "C1"}, {"text", "t"}}}};
+  std::vector<InlineOperatorRef> on_failure;
   for (int i = 0; i < 20000; ++i) {
     slack["channel"]["text"] = std::to_string(i);
-    on_failure.push_back(InlineSpecRef{slack});
+    on_failure.push_back(bindings_inline_operator(slack));
   }
   on_failure.push_back(on_failure[4242]);
   std::vector<VerificationBinding> bindings = {bind(kBoundVerifier)};

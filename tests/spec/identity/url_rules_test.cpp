@@ -43,6 +43,12 @@ TEST(OriginRule, AcceptsHttpsAndLoopbackHttpOrigins) {
       {"https://example.com:0", "https://example.com:0"},
       {"https://B\xc3\xbc" "cher.example", "https://xn--bcher-kva.example"},
       {"https://%41.com", "https://a.com"},
+      // International names take their ASCII form; an ASCII name is only
+      // lowercased, ACE labels included.
+      {"https://\xe2\x98\x83.net", "https://xn--n3h.net"},
+      {"https://xn--n3h.net/", "https://xn--n3h.net"},
+      {"https://\xf0\x9f\x98\x80.example:8443", "https://xn--e28h.example:8443"},
+      {"https://XN--ZZ.com", "https://xn--zz.com"},
       {"https://[::1]:9000", "https://[::1]:9000"},
       {"https://[2001:DB8:0:0:1::1]", "https://[2001:db8::1:0:0:1]"},
       {"http://localhost:8080", "http://localhost:8080"},
@@ -103,7 +109,8 @@ TEST(OriginRule, RefusesInTheRuleOrder) {
       {"https://exa mple.com", "error: invalid domain character"},
       {"https://exa%20mple.com", "error: invalid domain character"},
       {"https://a<b", "error: invalid domain character"},
-      {"https://xn--zz.com", "error: invalid international domain name"},
+      {"https://xn--zz.\xce\xb2", "error: invalid international domain name"},
+      {"https://\xe2\x98\x83-\xe2\x80\x8d.net", "error: invalid international domain name"},
       {"https://\xef\xbf\xbd.com", "error: invalid international domain name"},
   };
   for (const auto& [text, outcome] : cases) {
@@ -151,6 +158,9 @@ TEST(IssuerUrlRule, KeepsTheTextWithoutTrailingSlashes) {
       {"http://localhost:8080/", "http://localhost:8080"},
       {"http://127.0.0.1/", "http://127.0.0.1"},
       {"http://[::1]/", "http://[::1]"},
+      {"https://\xe2\x98\x83.net/", "https://\xe2\x98\x83.net"},
+      {"http://\xe2\x98\x83.net", "URL scheme 'http' is not allowed"},
+      {"https://xn--zz.\xce\xb2", "URL failed to parse: invalid international domain name"},
       {"http://issuer.example", "URL scheme 'http' is not allowed"},
       {"ftp://issuer.example", "URL scheme 'ftp' is not allowed"},
       {"issuer.example", "URL failed to parse: relative URL without a base"},

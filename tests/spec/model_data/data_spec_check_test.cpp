@@ -183,6 +183,20 @@ TEST(DataSpecCheck, ManyColumnsInLinearTime) {
   EXPECT_FALSE(found.has_value());
 }
 
+// A zero byte count is refused by its own check only; the full check lets
+// it pass (see PassingSpecs).
+TEST(DataSpecCheck, ZeroByteCountHasItsOwnCheck) {
+  DataSpec spec = base_spec();
+  EXPECT_FALSE(data_check_outcome([&] { check_stats_byte_count(spec); }).has_value());
+  spec.stats.byte_count = 0;
+  const auto error = data_check_outcome([&] { check_stats_byte_count(spec); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->kind(), VelkErrorKind::DataValidation);
+  EXPECT_EQ(error->text(), "[VELK_DATA_400_VALIDATION] stats.byte_count must be > 0");
+  EXPECT_EQ(error->details().dump(), R"j({"reason":"ByteCountZero"})j");
+  EXPECT_FALSE(data_check_outcome([&] { validate_data_spec(spec); }).has_value());
+}
+
 TEST(DataSpecCheck, DebugTextEscapesQuotes) {
   EXPECT_EQ(debug_text(data_check::DuplicateColumn{"a\"b\\"}), R"j(DuplicateColumn("a\"b\\"))j");
   EXPECT_EQ(debug_text(data_check::IndexRangeOrder{-1, -2}), "IndexRangeOrder { start: -1, stop: -2 }");

@@ -10,6 +10,9 @@ namespace {
 using velk::testing::expect_outcomes;
 using velk::testing::failure_of;
 using velk::testing::Input;
+using velk::testing::kInputs;
+using velk::testing::Place;
+using velk::testing::read_as;
 using velk::testing::ReadCase;
 
 constexpr const char* kEvalBody = R"({"tasks": {"a": {"kind": "assertion", "id": "a", "operator": "equals", "expected": 1}}})";
@@ -101,6 +104,84 @@ TEST(VerifierSpecTest, BufferedBodyAcceptsVariantIndexes) {
   EXPECT_EQ(failure_of<VerifierSpec>(Input::Parsed, R"({"implementation": {"spec": {"kind": 7, "id": "a"}, "kind": "task"}})",
                                      kSpecValueFlavour),
             "invalid value: integer `7`, expected variant index 0 <= i < 2");
+}
+
+// A verifier spec whose implementation has the members `implementation`, in
+// which `$` stands for the body.
+std::string verifier_document(const std::string& implementation, const std::string& body) {
+  std::string text = implementation;
+  text.replace(text.find('$'), 1, body);
+  return R"({"implementation": )" + text + "}";
+}
+
+// A drift body and an eval body (its own members and its task's members hold
+// every other plain-name enumeration of a verifier), by position and by name.
+constexpr const char* kDriftByPosition =
+    R"({"method": 1, "signal": {"kind": "Metric", "name": "m"}, "condition": {"kind": "Statistical"}})";
+constexpr const char* kDriftByName =
+    R"({"method": "Spc", "signal": {"kind": "Metric", "name": "m"}, "condition": {"kind": "Statistical"}})";
+constexpr const char* kEvalByPosition = R"({"tasks": {"a": {"kind": "assertion", "id": "a",
+    "operator": {"kind": "is_type", "expected": 5}, "expected": 1,
+    "condition": {"path": "$.x", "operator": {"kind": "divergence_less_than", "metric": 2, "threshold": 1},
+                  "expected": [1], "combinator": 1,
+                  "subsequent": {"path": "$.y", "operator": "is_null", "expected": null}}}},
+    "workflow": {"fields": {"f": 6}}, "context_capture": 2})";
+constexpr const char* kEvalByName = R"({"tasks": {"a": {"kind": "assertion", "id": "a",
+    "operator": {"kind": "is_type", "expected": "object"}, "expected": 1,
+    "condition": {"path": "$.x", "operator": {"kind": "divergence_less_than", "metric": "wasserstein", "threshold": 1},
+                  "expected": [1], "combinator": "or",
+                  "subsequent": {"path": "$.y", "operator": "is_null", "expected": null}}}},
+    "workflow": {"fields": {"f": "any"}}, "context_capture": "redact"})";
+
+// Inside a buffered copy (a body met before its kind, the members of a record
+// read after its tag, or every value of a buffered input) a plain name may
+// also be given by its position; elsewhere only by name.
+TEST(VerifierSpecTest, PlainNamesByPositionInsideBufferedCopies) {
+  const std::string body_first_drift = verifier_document(R"({"spec": $, "kind": "drift"})", kDriftByPosition);
+  const std::string kind_first_drift = verifier_document(R"({"kind": "drift", "spec": $})", kDriftByPosition);
+  const std::string body_first_eval = verifier_document(R"({"spec": $, "kind": "eval"})", kEvalByPosition);
+  const std::string kind_first_eval = verifier_document(R"({"kind": "eval", "spec": $})", kEvalByPosition);
+  for (const Input input : kInputs) {
+    SCOPED_TRACE(velk::testing::name_of(input));
+    EXPECT_EQ(read_as<VerifierSpec>(input, body_first_drift, kSpecValueFlavour),
+              read_spec_value<VerifierSpec>(Json::parse(verifier_document(R"({"kind": "drift", "spec": $})", kDriftByName))));
+    EXPECT_EQ(read_as<VerifierSpec>(input, body_first_eval, kSpecValueFlavour),
+              read_spec_value<VerifierSpec>(Json::parse(verifier_document(R"({"kind": "eval", "spec": $})", kEvalByName))));
+  }
+  const std::string out_of_range = "invalid value: integer `3`, expected variant index 0 <= i < 3";
+  const std::vector<ReadCase> cases = {
+      // Held aside before its kind: positions in every input.
+      {body_first_drift, "read"},
+      {body_first_eval, "read"},
+      {verifier_document(R"({"spec": $, "kind": "drift"})",
+                         R"({"method": 3, "signal": {"kind": "Metric", "name": "m"}, "condition": {"kind": "Statistical"}})"),
+       out_of_range},
+      {verifier_document(R"({"spec": $, "kind": "eval"})", R"({"tasks": {}, "context_capture": 3})"), out_of_range},
+      {verifier_document(R"({"spec": $, "kind": "eval"})", R"({"tasks": {}, "workflow": {"fields": {"f": 7}}})"),
+       "invalid value: integer `7`, expected variant index 0 <= i < 7"},
+      {verifier_document(R"({"spec": $, "kind": "eval"})", R"({"tasks": {}, "context_capture": -1})"),
+       "invalid type: integer `-1`, expected string or map"},
+      // The one-member object form may hold an empty object there.
+      {verifier_document(R"({"spec": $, "kind": "eval"})", R"({"tasks": {}, "context_capture": {"hash": {}}})"), "read"},
+      // Read after the kind: positions only from a buffered input.
+      {kind_first_drift, "invalid type: integer `1`, expected string or map", "", "read", "expected value"},
+      {verifier_document(R"({"kind": "eval", "spec": $})", R"({"tasks": {}, "context_capture": {"hash": {}}})"),
+       "invalid type: map, expected unit", "", "read"},
+      // A task's members always follow its tag: positions in every input.
+      {kind_first_eval, "invalid type: integer `6`, expected string or map", "", "read", "expected value"},
+      {verifier_document(R"({"kind": "eval", "spec": $})", R"({"tasks": {"a": {"kind": "assertion", "id": "a",
+           "operator": "equals", "expected": 1,
+           "condition": {"path": "$", "operator": "is_null", "expected": null, "combinator": 2}}}})"),
+       "invalid value: integer `2`, expected variant index 0 <= i < 2"},
+      // The implementation's own kind, in both of its forms.
+      {R"({"implementation": {"kind": 1, "spec": {"tasks": {}}}})", "invalid type: integer `1`, expected string or map",
+       "", "read", "expected value"},
+      {R"({"implementation": {"kind": 3, "spec": {"tasks": {}}}})", "invalid type: integer `3`, expected string or map",
+       "", out_of_range, "expected value"},
+      {R"([null, [2, {"kind": "assertion", "id": "a", "operator": "equals", "expected": 1}]])",
+       "invalid type: integer `2`, expected variant identifier", "", "read"},
+  };
+  expect_outcomes<VerifierSpec>(cases, {.flavour = &kSpecValueFlavour, .place = Place::Dropped});
 }
 
 TEST(VerifierSpecTest, WritesDescriptionThenKindAheadOfSpec) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace velk {
+
+// The failure of a writer: one message, such as "path contains invalid UTF-8
+// characters" for a path reference that is not UTF-8, or the display text
+// of a prompt that has no written form. Nothing of a failed write is kept.
+class WriteError : public std::runtime_error {
+ public:
+  explicit WriteError(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace velk

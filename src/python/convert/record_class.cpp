@@ -1,0 +1,117 @@
+#include "python/convert/record_class.hpp"
+
+#include <algorithm>
+
+#include "base/record/description.hpp"
+#include "python/binding/panic.hpp"
+
+namespace velk::python {
+namespace {
+
+using record::MemberSpec;
+using record::Presence;
+using record::RecordSpec;
+using record::UnionSpec;
+using record::VariantSpec;
+
+void add_field_name(std::vector<std::string_view>& names, std::string_view name) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+void collect_field_names(const RecordSpec& spec, std::vector<std::string_view>& names) {
+  for (const MemberSpec& member : spec.members) {
+    switch (member.presence) {
+      case Presence::Flattened:
+        collect_field_names(member.flattened(), names);
+        break;
+      case Presence::FlattenedUnion: {
+        const UnionSpec& union_spec = member.flattened_union();
+        add_field_name(names, union_spec.tag);
+        for (const VariantSpec& variant : union_spec.variants) {
+          if (variant.record != nullptr) collect_field_names(variant.record(), names);
+        }
+        break;
+      }
+      case Presence::CatchAll:
+        break;
+      default:
+        add_field_name(names, member.name);
+    }
+  }
+}
+
+const VariantSpec* held_variant_of(const UnionSpec& spec, const void* value) {
+  for (const VariantSpec& variant : spec.variants) {
+    if (variant.holds(value)) return &variant;
+  }
+  return nullptr;
+}
+
+// Writes the field `name` of the record; false when the record has no such
+// field at present (a member of a variant that is not held).
+bool write_field(record::Sink& sink, const RecordSpec& spec, const void* record, std::string_view name) {
+  for (const MemberSpec& member : spec.members) {
+    switch (member.presence) {
+      case Presence::Flattened:
+        if (write_field(sink, member.flattened(), member.member_of(record), name)) return true;
+        break;
+      case Presence::FlattenedUnion: {
+        const UnionSpec& union_spec = member.flattened_union();
+        const void* value = member.member_of(record);
+        const VariantSpec* held = held_variant_of(union_spec, value);
+        if (name == union_spec.tag) {
+          if (held == nullptr) return false;
+          sink.string(held->tag);
+          return true;
+        }
+        if (held != nullptr && held->record != nullptr && write_field(sink, held->record(), held->body(value), name)) {
+          return true;
+        }
+        break;
+      }
+      case Presence::CatchAll:
+        break;
+      default:
+        if (member.name != name) break;
+        // An absent optional is None; a member that writers leave out when
+        // empty still has its (empty) value.
+        if (member.presence == Presence::Optional && member.absent(record)) {
+          sink.null();
+        } else {
+          member.write(sink, record);
+        }
+        return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<PropertyEntry> record_property_entries(const RecordSpec& spec, std::string_view class_name, getter get,
+                                                   const RecordPropertyOptions& options) {
+  std::vector<std::string_view> names;
+  collect_field_names(spec, names);
+  for (std::string_view left_out : options.leave_out) {
+    if (std::find(names.begin(), names.end(), left_out) == names.end()) {
+      throw Panic("the record of `" + std::string(class_name) + "` has no field `" + std::string(left_out) +
+                  "` to leave out");
+    }
+  }
+  std::vector<PropertyEntry> entries;
+  for (std::string_view name : names) {
+    if (std::find(options.leave_out.begin(), options.leave_out.end(), name) != options.leave_out.end()) continue;
+    // Lives as long as the class's type object, which is the rest of the process.
+    auto* property = new RecordProperty{&spec, std::string(name)};
+    entries.push_back({std::string(name), {}, get, nullptr, property, true});
+  }
+  return entries;
+}
+
+Ref record_property_value(const RecordProperty& property, const void* record) {
+  return write_to_py([&](record::Sink& sink) {
+    if (!write_field(sink, *property.spec, record, property.name)) sink.null();
+  });
+}
+
+}  // namespace velk::python

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <Python.h>
+
+namespace velk::boundary_probe {
+
+// Adds the record-backed classes Shipment (a native value holding a declared
+// record) and Tally (a declared record bound as it is), and the functions
+// misdeclared_class() and twice_class(), which create classes whose
+// declarations are at fault.
+void add_shipment_classes(PyObject* module);
+
+}  // namespace velk::boundary_probe
