@@ -1,0 +1,54 @@
+#pragma once
+
+// The reply of a Vertex AI predict call for text embeddings: one prediction
+// per instance, each holding its embedding and, when sent, its statistics.
+
+#include <optional>
+#include <vector>
+
+#include "base/json/json.hpp"
+#include "base/record/record.hpp"
+
+namespace velk::drune {
+
+struct VertexEmbeddingPayload {
+  std::vector<float> values;
+  std::optional<Json> statistics;  // any JSON value but null, held as read
+  friend bool operator==(const VertexEmbeddingPayload&, const VertexEmbeddingPayload&) = default;
+};
+
+struct VertexPrediction {
+  VertexEmbeddingPayload embeddings;
+  friend bool operator==(const VertexPrediction&, const VertexPrediction&) = default;
+};
+
+struct VertexPredictResponse {
+  std::vector<VertexPrediction> predictions;
+  std::optional<Json> metadata;  // any JSON value but null, held as read
+  friend bool operator==(const VertexPredictResponse&, const VertexPredictResponse&) = default;
+};
+
+inline const record::RecordSpec& describe(record::Tag<VertexEmbeddingPayload>) {
+  using namespace record;
+  static const RecordSpec spec("VertexEmbeddingPayload", Unknown::Ignore,
+                               {required<&VertexEmbeddingPayload::values>("values"),
+                                leave_off(optional<&VertexEmbeddingPayload::statistics>("statistics"))});
+  return spec;
+}
+
+inline const record::RecordSpec& describe(record::Tag<VertexPrediction>) {
+  using namespace record;
+  static const RecordSpec spec("VertexPrediction", Unknown::Ignore,
+                               {required<&VertexPrediction::embeddings>("embeddings")});
+  return spec;
+}
+
+inline const record::RecordSpec& describe(record::Tag<VertexPredictResponse>) {
+  using namespace record;
+  static const RecordSpec spec("VertexPredictResponse", Unknown::Ignore,
+                               {required<&VertexPredictResponse::predictions>("predictions"),
+                                leave_off(optional<&VertexPredictResponse::metadata>("metadata"))});
+  return spec;
+}
+
+}  // namespace velk::drune
