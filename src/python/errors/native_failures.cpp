@@ -14,6 +14,7 @@
 #include "base/yaml/emitter.hpp"
 #include "cli/verifier_card_file.hpp"
 #include "drune/provider_name.hpp"
+#include "drune/providers/provider_error.hpp"
 #include "loader/config_error.hpp"
 #include "net/http/http_error.hpp"
 #include "net/stream/stream_error.hpp"
@@ -21,6 +22,7 @@
 #include "python/errors/boundary_errors.hpp"
 #include "python/errors/error_into_python.hpp"
 #include "python/errors/utils_error_into_python.hpp"
+#include "python/errors/provider_failures.hpp"
 #include "python/files/local_file_error.hpp"
 #include "spec/card/spec_decode_error.hpp"
 #include "spec/filter/query_terminal.hpp"
@@ -119,6 +121,10 @@ bool translate_native_failure(const std::exception_ptr& error) {
     raise_in_python(validation(failure.what()));
   } catch (const cli::VerifierCardFileError& failure) {
     raise_in_python(validation(failure.what()));
+  } catch (const drune::ProviderError& failure) {
+    raise_in_python(provider_error_to_velk_error(failure));
+  } catch (const drune::DruneRuntimeError& failure) {
+    raise_in_python(drune_runtime_error_to_velk_error(failure));
   } catch (const drune::ProviderNameError& failure) {
     raise_in_python(validation(failure.what()));
   } catch (const id::UuidParseError& failure) {
