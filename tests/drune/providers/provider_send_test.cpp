@@ -377,5 +377,21 @@ TEST_F(ProviderSend, AStreamedGeminiReplyFromThePeerSplitsIntoItsChunks) {
   EXPECT_EQ(joined, "echo: one two");
 }
 
+TEST_F(ProviderSend, ABrokenChunkInAStreamedReplyFailsTheWholeStream) {
+  const std::string good = R"({"candidates":[{"content":{"role":"model","parts":[{"text":"a"}]}}]})";
+  server_->script("POST /v1beta/models/m:streamGenerateContent",
+                  send_replies({{{"status", 200},
+                                 {"chunks", Json::array({{{"data", good + "\n"}},
+                                                         {{"data", R"({"candidates":[{"content":)" "\n"}, {"delay", 0.05}},
+                                                         {{"data", good + "\n"}}})}}}));
+  const std::string reply = post("/v1beta/models/m:streamGenerateContent");
+  try {
+    gemini_stream_events("vertex", reply);
+    ADD_FAILURE() << "read a broken stream";
+  } catch (const ProviderError& error) {
+    EXPECT_STREQ(error.what(), "vertex response decode failed: EOF while parsing a value at line 1 column 26");
+  }
+}
+
 }  // namespace
 }  // namespace velk::drune

@@ -8,7 +8,8 @@ request's last user message ("echo: " before it), so a test sees that its
 request arrived whole. A request that asks for a stream gets the provider's
 stream framing: server-sent events for OpenAI ("data:" lines ending with
 "[DONE]") and Anthropic ("event:" and "data:" lines), one JSON object a line
-for Gemini. Faults (statuses for retries, Retry-After, stalls, oversized or
+for Gemini (event-stream "data:" lines when the query asks "alt=sse", as the
+SDKs do). Faults (statuses for retries, Retry-After, stalls, oversized or
 broken bodies, bad events) are scripted per test (see README.md)."""
 
 import base64
@@ -220,9 +221,10 @@ async def gemini_method(request):
         return json_reply(gemini_chunk(echo(gemini_contents_text(body.get("contents"))), True))
     if method == "streamGenerateContent":
         pieces = words(echo(gemini_contents_text(body.get("contents"))))
-        lines = [dumped(gemini_chunk(piece, i == len(pieces) - 1))
-                 for i, piece in enumerate(pieces)]
-        return {"status": 200, "headers": [["content-type", "application/json"]], "body": "\n".join(lines) + "\n"}
+        chunks = [dumped(gemini_chunk(piece, i == len(pieces) - 1)) for i, piece in enumerate(pieces)]
+        if "alt=sse" in request["target"]:  # the SDKs ask for event-stream framing
+            return event_stream([(None, chunk) for chunk in chunks])
+        return {"status": 200, "headers": [["content-type", "application/json"]], "body": "\n".join(chunks) + "\n"}
     if method == "batchEmbedContents":
         # The SDK's reply type of an embedding call; batchEmbedContents
         # answers with the same "embeddings" list.
