@@ -1,33 +1,28 @@
 #include "cli/entry.hpp"
 
 #include <iostream>
+#include <variant>
+
+#include "cli/cli_error.hpp"
+#include "cli/command_line.hpp"
+#include "cli/dispatch.hpp"
+#include "cli/error_report.hpp"
 
 namespace velk::cli {
 
-namespace {
-
-constexpr const char* kUsage =
-    "velk: register, version and serve AI asset cards\n"
-    "\n"
-    "Usage: velk [OPTIONS] <COMMAND>\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help     Print help\n"
-    "  -V, --version  Print version\n";
-
-}  // namespace
-
-int run_cli(const std::vector<std::string>& args) {
-  if (args.size() >= 2 && (args[1] == "--help" || args[1] == "-h")) {
-    std::cout << kUsage;
-    return 0;
+runtime::Task<std::uint8_t> cli_main(std::vector<std::string> args) {
+  std::variant<Commands, CommandLineStop> parsed = parse_command_line(args);
+  if (const auto* stop = std::get_if<CommandLineStop>(&parsed)) {
+    (stop->to_stdout ? std::cout : std::cerr) << stop->output << std::flush;
+    co_return stop->exit_status;
   }
-  if (args.size() >= 2 && (args[1] == "--version" || args[1] == "-V")) {
-    std::cout << "velk " << VELK_VERSION << "\n";
-    return 0;
+  const CommandOutcome outcome = co_await dispatch_command(std::get<Commands>(std::move(parsed)));
+  if (const auto* failure = std::get_if<CommandFailure>(&outcome)) {
+    std::cout.flush();
+    write_cli_error_report(std::cerr, *failure);
+    co_return command_failure_exit_status(*failure);
   }
-  std::cerr << kUsage;
-  return 2;
+  co_return command_exit_status(std::get<std::uint8_t>(outcome));
 }
 
 }  // namespace velk::cli

@@ -19,12 +19,10 @@ std::vector<std::string> read_sys_argv() {
   return FromPython<std::vector<std::string>>::convert(argv.get());
 }
 
-runtime::Task<int> run_cli_operation(std::vector<std::string> args) { co_return cli::run_cli(args); }
-
 // The command runs on the shared runtime with the interpreter lock released,
 // carrying the caller's trace context; the status is a number from 0 to 255.
 std::uint8_t run_velk_cli() {
-  const auto status = static_cast<std::uint8_t>(run_blocking_traced(run_cli_operation(read_sys_argv())));
+  const std::uint8_t status = run_blocking_traced(cli::cli_main(read_sys_argv()));
   // The command's output reaches standard output before the caller writes
   // more: C's stdout is fully buffered when it is not a terminal.
   std::cout.flush();

@@ -11,7 +11,7 @@ import velk._velk as native
 def test_console_script_prints_help():
     done = subprocess.run(["velk", "--help"], capture_output=True, text=True, timeout=30)
     assert done.returncode == 0
-    assert done.stdout.startswith("velk: ")
+    assert done.stdout.startswith("Velk command-line interface.\n")
     assert "Usage: velk" in done.stdout
 
 
@@ -51,7 +51,7 @@ def test_run_velk_cli_output_comes_before_what_the_caller_prints_next():
     script = "import sys, velk._velk as v; sys.argv = ['velk', '--version']; v.run_velk_cli(); print('after')"
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, env=env, timeout=30)
     assert done.returncode == 0
-    assert done.stdout.splitlines() == ["velk 0.1.0", "after"]
+    assert done.stdout.splitlines() == ["velk 0.1.1", "after"]
 
 
 def test_run_velk_cli_without_sys_argv_raises_the_attribute_error(monkeypatch):

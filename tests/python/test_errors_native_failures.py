@@ -58,6 +58,14 @@ FAMILIES = [
         {},
     ),
     (
+        "cli_error",
+        "VELK_SPEC_500_INTERNAL",
+        'invalid kind "<missing>": required',
+        {"code": "VELK_CLI_400_INVALID_ARGUMENT"},
+    ),
+    ("cli_platform_error", "VELK_SPEC_400_VALIDATION", "bad card", {}),
+    ("cli_parse", "VELK_SPEC_400_VALIDATION", "a subcommand is required but one was not provided", {}),
+    (
         "provider_name",
         "VELK_SPEC_400_VALIDATION",
         "provider `Not A Provider` must be a built-in or a lowercase registered name",
@@ -104,6 +112,12 @@ FAMILIES = [
         "VELK_SPEC_500_INTERNAL",
         "JSON conversion failed",
         {"source": "did not find expected ',' or ']' at line 2 column 1, while parsing a flow sequence at line 1 column 4"},
+    ),
+    (
+        "json_write",
+        "VELK_SPEC_500_INTERNAL",
+        "JSON conversion failed",
+        {"source": "path contains invalid UTF-8 characters"},
     ),
     ("file_system", "VELK_SPEC_500_INTERNAL", "local IO failed", {"source": "No such file or directory (os error 2)"}),
     ("crypto", "VELK_SPEC_500_INTERNAL", "sign failed: bad key", {}),

@@ -27,6 +27,8 @@
 #include "net/http/http_error.hpp"
 #include "net/stream/stream_error.hpp"
 #include "base/record/record.hpp"
+#include "cli/cli_error.hpp"
+#include "cli/command_line.hpp"
 #include "cli/verifier_card_file.hpp"
 #include "python/binding/binding.hpp"
 #include "python/binding/type_name.hpp"
@@ -42,6 +44,7 @@
 #include "python/errors/utils_error_into_python.hpp"
 #include "python/route/execution_route_from_py.hpp"
 #include "spec/card/spec_decode_error.hpp"
+#include "spec/common/ref.hpp"
 #include "spec/error/storage_error.hpp"
 #include "spec/filter/query_terminal.hpp"
 #include "spec/graph/graph_error.hpp"
@@ -103,6 +106,12 @@ Ref raise_native_failure(std::string family) {
   if (family == "origin") parse_origin_text("http://example.com");
   if (family == "spec_decode") throw SpecDecodeError("Data", "missing field `interface`");
   if (family == "verifier_card_file") cli::read_verifier_card_file("rules.txt", "");
+  if (family == "cli_error") throw cli::cli_invalid_argument("kind", "<missing>", "required");
+  if (family == "cli_platform_error") throw cli::CliError(VelkError(VelkErrorKind::Validation, "bad card"));
+  if (family == "cli_parse") {
+    cli::args::Matches matches;
+    cli::cli_command_from_matches(matches);
+  }
   if (family == "provider_name") drune::parse_provider_name("Not A Provider");
   if (family == "provider") throw drune::ProviderError(drune::ProviderError::Status{"openai", 429, "slow down", 2000});
   if (family == "provider_refused") throw drune::ProviderError(drune::ProviderError::Status{"anthropic", 404, "", {}});
@@ -122,6 +131,7 @@ Ref raise_native_failure(std::string family) {
   if (family == "value_depth") throw json::ValueTooDeepError();
   if (family == "json_read") json::parse_json_text("{");
   if (family == "yaml_read") record::read_from_yaml<Json>(yaml::read_single_document("a: [1"), record::YamlScalars::AsWritten);
+  if (family == "json_write") spec::ref_to_json_value(spec::Ref{spec::PathRef{"cards/\xff.yaml"}});
   if (family == "file_system") throw fs::FsError::from_errno(ENOENT, "/no/such/file");
   if (family == "crypto") throw crypto::CryptoError("sign failed: bad key");
   if (family == "yaml_write") throw yaml::EmitError("emitter refused the event");

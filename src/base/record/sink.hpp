@@ -111,7 +111,7 @@ class TextSink final : public Sink {
 
   std::string& out_;
   Layout layout_;
-  std::vector<bool> empty_;  // per open container: nothing written in it yet
+  std::vector<char> empty_;  // per open container: nothing written in it yet (0 or 1)
   bool after_key_ = false;
 };
 

@@ -76,11 +76,14 @@ class Emitter::Impl {
     emit(event);
   }
 
+  // libyaml copies the text into the event; it needs a pointer even for
+  // an empty text.
   void scalar(std::string_view text, yaml_scalar_style_t style) {
-    const std::string value(text);
+    const char* bytes = text.empty() ? "" : text.data();
     yaml_event_t event;
     const bool initialized = yaml_scalar_event_initialize(
-        &event, nullptr, nullptr, chars(value), static_cast<int>(value.size()), 1, 1, style);
+        &event, nullptr, nullptr, reinterpret_cast<const yaml_char_t*>(bytes), static_cast<int>(text.size()), 1, 1,
+        style);
     if (!initialized) fail("text is not valid UTF-8");
     emit(event);
   }

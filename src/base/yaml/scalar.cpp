@@ -264,11 +264,66 @@ bool is_yaml11_boolean_word(std::string_view text) {
   return lower == "yes" || lower == "no" || lower == "on" || lower == "off" || lower == "y" || lower == "n";
 }
 
+// Digits and underscores with at least one digit, the first a digit.
+bool is_yaml11_digit_run(std::string_view text) {
+  if (text.empty() || !is_digit(text.front())) return false;
+  for (const char c : text) {
+    if (!is_digit(c) && c != '_') return false;
+  }
+  return true;
+}
+
+// YAML 1.1 numbers that the core schema does not have: underscores between
+// digits (1_000, 1_000.5) and base 60 (1:30, 1:30.5); read as numbers by
+// YAML 1.1 readers.
+bool is_yaml11_number(std::string_view text) {
+  if (starts_with_sign(text)) text.remove_prefix(1);
+  const std::size_t colon = text.find(':');
+  if (colon != std::string_view::npos) {
+    if (!is_yaml11_digit_run(text.substr(0, colon))) return false;
+    std::string_view rest = text.substr(colon);
+    while (!rest.empty() && rest.front() == ':') {
+      rest.remove_prefix(1);
+      std::size_t n = 0;
+      while (n < rest.size() && n < 2 && is_digit(rest[n])) ++n;
+      if (n == 0 || (n == 2 && rest[0] > '5')) return false;
+      rest.remove_prefix(n);
+    }
+    return rest.empty() || (rest.front() == '.' && all_digits(rest.substr(1)));
+  }
+  if (text.find('_') == std::string_view::npos) return false;
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos) return is_yaml11_digit_run(text);
+  const std::string_view fraction = text.substr(point + 1);
+  return is_yaml11_digit_run(text.substr(0, point)) &&
+         (fraction.empty() || is_yaml11_digit_run(fraction) || fraction.front() == '_');
+}
+
+// A YAML 1.1 date (2024-01-02, also 2024-1-2), which YAML 1.1 readers read
+// as a date. Timestamps with a time of day stay plain: the card document
+// writes its timestamps so.
+bool is_yaml11_date(std::string_view text) {
+  if (text.size() < 8 || !all_digits(text.substr(0, 4)) || text[4] != '-') return false;
+  std::size_t i = 5;
+  const auto one_or_two_digits = [&] {
+    std::size_t n = 0;
+    while (i < text.size() && n < 2 && is_digit(text[i])) {
+      ++i;
+      ++n;
+    }
+    return n > 0;
+  };
+  if (!one_or_two_digits() || i >= text.size() || text[i] != '-') return false;
+  ++i;
+  return one_or_two_digits() && i == text.size();
+}
+
 }  // namespace
 
 bool needs_quotes_to_stay_text(std::string_view text) {
-  return resolve_plain_scalar(text).kind != ScalarValue::Kind::kText ||
-         is_leading_zero_digits(text) || is_decimal_number(text) || is_yaml11_boolean_word(text);
+  return resolve_plain_scalar(text).kind != ScalarValue::Kind::kText || is_leading_zero_digits(text) ||
+         is_decimal_number(text) || is_yaml11_boolean_word(text) || is_yaml11_number(text) ||
+         is_yaml11_date(text) || text == "=" || text == "<<";
 }
 
 }  // namespace velk::yaml

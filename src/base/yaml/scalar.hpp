@@ -52,9 +52,11 @@ ScalarValue resolve_scalar(const Node& scalar);
 ScalarValue resolve_plain_scalar(std::string_view text);
 
 // Whether a text written as a plain scalar would read back as something
-// other than this text, looks like a number (0123, 1e400) or is one of
-// YAML 1.1's boolean words (yes, no, on, off, y, n, in any case): such texts
-// are written quoted.
+// other than this text, looks like a number (0123, 1e400), or would read as
+// something else to a YAML 1.1 reader (PyYAML, ruamel.yaml): the boolean
+// words yes, no, on, off, y, n in any case, numbers with underscores or in
+// base 60 (1_000, 1:30), dates and timestamps (2024-01-02), the value key
+// "=" and the merge key "<<". Such texts are written quoted.
 bool needs_quotes_to_stay_text(std::string_view text);
 
 }  // namespace velk::yaml

@@ -12,6 +12,8 @@
 #include "base/text/base64.hpp"
 #include "base/time/rfc3339_parse.hpp"
 #include "base/yaml/emitter.hpp"
+#include "cli/args/parse_error.hpp"
+#include "cli/cli_error.hpp"
 #include "cli/verifier_card_file.hpp"
 #include "drune/provider_name.hpp"
 #include "drune/providers/provider_error.hpp"
@@ -71,6 +73,13 @@ spec::VelkError internal(std::string message) {
   return spec::VelkError(spec::VelkErrorKind::Internal, std::move(message));
 }
 
+// A command-line failure outside the command line's own report: the
+// platform error it wraps, else Internal with its message and its code.
+spec::VelkError cli_error_to_velk_error(const cli::CliError& failure) {
+  if (const spec::VelkError* wrapped = failure.platform_error()) return *wrapped;
+  return spec::VelkError(spec::VelkErrorKind::Internal, failure.message(), Json{{"code", failure.code()}});
+}
+
 }  // namespace
 
 bool translate_native_failure(const std::exception_ptr& error) {
@@ -119,6 +128,10 @@ bool translate_native_failure(const std::exception_ptr& error) {
     raise_in_python(validation(failure.what()));
   } catch (const spec::SpecDecodeError& failure) {
     raise_in_python(validation(failure.what()));
+  } catch (const cli::CliError& failure) {
+    raise_in_python(cli_error_to_velk_error(failure));
+  } catch (const cli::args::ArgParseError& failure) {
+    raise_in_python(validation(failure.message()));
   } catch (const cli::VerifierCardFileError& failure) {
     raise_in_python(validation(failure.what()));
   } catch (const drune::ProviderError& failure) {

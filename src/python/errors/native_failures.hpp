@@ -23,11 +23,14 @@ namespace velk::python {
 // spec::ArtifactPathError                    RegistryInvalidArtifactPath
 // drune::ProviderError (provider calls)      provider_error_to_velk_error
 // drune::DruneRuntimeError (dispatches)      drune_runtime_error_to_velk_error
+// cli::CliError                              the error it wraps, else
+//                                              Internal {code}
 // rule refusals of identifiers, versions,    Validation
 //   card references, URLs, uploads, UUIDs,
 //   dates, base64, provider names, card
-//   specs, the eval command's card files
-//   and too deeply nested values
+//   specs, the eval command's card files,
+//   refused command lines and too deeply
+//   nested values
 // ReadError (JSON and YAML readers),         Internal "JSON conversion failed" {source}
 //   WriteError (record writers)
 // fs::FsError, LocalFileError                Internal "local IO failed" {source}

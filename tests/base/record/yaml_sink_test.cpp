@@ -79,6 +79,15 @@ TEST(YamlSink, StoredValuesCountTheLevelsAroundThem) {
   EXPECT_NO_THROW(write_yaml(request));
 }
 
+TEST(YamlSink, EmptyTextsAreQuoted) {
+  YamlSink sink;
+  sink.begin_array();
+  sink.string(std::string_view{});
+  sink.string("");
+  sink.end_array();
+  EXPECT_EQ(sink.finish(), "- ''\n- ''\n");
+}
+
 TEST(YamlSink, TextsThatAreNotUtf8AreRefused) {
   EXPECT_THROW(write_yaml(Point{1, std::string("bad \xff"), {}}), yaml::EmitError);
 }

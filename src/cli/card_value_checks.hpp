@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/cli_error.hpp"
+#include "cli/commands/commands.hpp"
+#include "spec/error/velk_error.hpp"
+#include "spec/identity/card_ref.hpp"
+#include "spec/identity/card_selector.hpp"
+
+namespace velk::cli {
+
+// The checks the card verbs run on the texts the parser passes through,
+// before any network call. Each refusal is a CliError (InvalidArgument, or
+// DeleteSelectorExact); values are kept exactly as typed.
+
+// One of the fifteen kind names, case-sensitive.
+spec::CardKind parse_card_kind_argument(std::string_view text);
+
+// One of the six lifecycle statuses, ASCII letters compared without case.
+spec::CardLifecycleStatus parse_card_status_argument(std::string_view text);
+
+// The identifier rule with a minimum of 3 bytes; the text unchanged.
+std::string check_selector_space(std::string_view text);
+std::string check_selector_name(std::string_view text);
+
+// The selector of `get`, `load` (require_exact false) and `delete` (true):
+// kind, then version, then by name (exactness, kind, space, name) or by
+// UID (kind, UID, space, name), the first refusal winning.
+spec::CardSelector card_selector_from_args(const SelectorArgs& options, bool require_exact);
+
+// The card reference a registry reply carries: its version is exact (with
+// its text) or some other version value.
+struct ReplyCardRef {
+  spec::CardKind kind = spec::CardKind::Data;
+  std::string name;
+  std::optional<std::string> space;
+  std::optional<std::string> uid;
+  std::optional<std::string> exact_version;  // absent when the reply's version is not exact
+};
+
+// The exact reference of a reply; throws the platform error
+// VELK_REGISTRY_400_INVALID_CARD_SPEC when the version is not exact or the
+// space is missing.
+spec::CardRef exact_card_ref_from_reply(const ReplyCardRef& reply);
+
+// The checks a card verb's body runs on its values before it builds a
+// client, in the body's order (list: limit, kind, space, name, status,
+// filter; get: the selector, then --output-dir); other verbs pass.
+void check_card_verb_values(const Commands& command);
+
+}  // namespace velk::cli

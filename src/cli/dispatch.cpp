@@ -1,0 +1,43 @@
+#include "cli/dispatch.hpp"
+
+#include "cli/card_value_checks.hpp"
+#include "cli/cli_error.hpp"
+#include "cli/command_line.hpp"
+#include "cli/command_not_available.hpp"
+#include "cli/plan_command.hpp"
+
+namespace velk::cli {
+namespace {
+
+// Whether the verb's body hands platform errors through as they are.
+bool passes_problems_through(Verb verb) { return verb == Verb::Query || verb == Verb::Gateway || verb == Verb::Mcp; }
+
+runtime::Task<std::uint8_t> run_verb(Commands command) {
+  if (const auto* plan = std::get_if<PlanArgs>(&command)) co_return plan_card_workspace(*plan);
+  // The other bodies come with their own commands; until then every verb
+  // parses fully, the card verbs check their values as their bodies will,
+  // and each ends here.
+  check_card_verb_values(command);
+  throw command_not_available(command_path(command));
+}
+
+}  // namespace
+
+// GCC 12 can take the coroutine frame's allocation by Asio (aligned_alloc
+// behind a class-specific operator new) and its release for a mismatched
+// pair once it sees which bodies always throw; they are a pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+runtime::Task<CommandOutcome> dispatch_command(Commands command) {
+  const auto verb = static_cast<Verb>(command.index());
+  try {
+    co_return co_await run_verb(std::move(command));
+  } catch (const CliError& error) {
+    co_return CommandFailure::coded(error);
+  } catch (const spec::VelkError& error) {
+    co_return passes_problems_through(verb) ? CommandFailure::problem(error) : CommandFailure::coded(CliError(error));
+  }
+}
+#pragma GCC diagnostic pop
+
+}  // namespace velk::cli
