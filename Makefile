@@ -75,10 +75,10 @@ test: setup
 	@$(MAKE) --no-print-directory check
 
 # Builds the extension module alone (through pip) and runs the installed command.
+# The main job for now: validate the example workspace without a server.
 demo: setup
 	@$(MAKE) --no-print-directory python
-	@$(VENV)/bin/velk --help
-	@$(PYTHON) -c 'import velk._velk as v; print("velk._velk:", ", ".join(v.__all__))'
+	@$(VENV)/bin/velk plan examples/workspace
 
 # The native tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a
 # tree of their own; any finding fails the test that met it.

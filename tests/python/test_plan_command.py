@@ -93,3 +93,19 @@ def test_plan_reads_no_server_configuration(velk, tree):
     result = subprocess.run([str(NATIVE_VELK), "plan", str(tree)], capture_output=True, text=True,
                             env=environment_with_server, timeout=60)
     assert result.returncode == 0
+
+
+def test_the_example_workspace_plans_clean(velk):
+    example = pathlib.Path(__file__).resolve().parents[2] / "examples" / "workspace"
+    report = velk("plan", str(example), "--format", "json")
+    assert report.returncode == 0, report.stdout + report.stderr
+    document = json.loads(report.stdout)
+    assert document["ok"] and document["diagnostics"] == []
+    assert [(card["kind"], card["space"], card["name"]) for card in document["cards"]] == [
+        ("Data", "churn", "customers"),
+        ("Model", "churn", "churn-model"),
+        ("Prompt", "churn", "retention-offer"),
+        ("Agent", "churn", "retention-agent"),
+        ("Verifier", "churn", "offer-quality"),
+        ("Service", "churn", "retention-service"),
+    ]
