@@ -6,8 +6,11 @@ function(velk_warnings target)
     -Wimplicit-fallthrough)
   # GCC 12 reports false -Wrestrict overlaps inside libstdc++'s std::string
   # concatenation at -O2 and above (GCC bug 105329).
+  # GCC 12 also takes a coroutine frame freed through Asio's class-specific
+  # operator delete for one allocated elsewhere when inlining pairs them up
+  # across a unity batch.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-mismatched-new-delete)
   endif()
   # A unity batch includes each source like a header, so GCC takes a source's
   # own anonymous-namespace types held by its external classes or coroutine

@@ -1,9 +1,119 @@
 #include "cli/plan_command.hpp"
 
-#include "cli/command_not_available.hpp"
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error/write_error.hpp"
+#include "base/json/json_writer.hpp"
+#include "base/text/utf8.hpp"
+#include "cli/cli_error.hpp"
+#include "loader/submission_artifacts.hpp"
+#include "loader/workspace_loader.hpp"
 
 namespace velk::cli {
 
-std::uint8_t plan_card_workspace(const PlanArgs& /*args*/) { throw command_not_available("plan"); }
+namespace {
+
+// One card that would be registered.
+struct PlannedCard {
+  spec::CardKind kind = spec::CardKind::Data;
+  std::optional<std::string> space;
+  std::string name;
+  std::optional<std::string> version;
+};
+
+struct PlanReport {
+  bool ok = false;
+  std::vector<PlannedCard> cards;
+  loader::LoaderDiagnostics diagnostics;
+};
+
+Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(); }
+
+// The report as indented JSON text (no final line break). A diagnostic path
+// that is not UTF-8 fails the whole write with WriteError.
+std::string write_plan_report_json(const PlanReport& report) {
+  Json cards = Json::array();
+  for (const PlannedCard& card : report.cards) {
+    cards.push_back(Json{{"kind", spec::card_kind_name(card.kind)},
+                         {"space", optional_text(card.space)},
+                         {"name", card.name},
+                         {"version", optional_text(card.version)}});
+  }
+  Json diagnostics = Json::array();
+  for (const loader::LoaderDiagnostic& diagnostic : report.diagnostics) {
+    if (!text::is_valid_utf8(diagnostic.path.string())) throw WriteError("path contains invalid UTF-8 characters");
+    diagnostics.push_back(loader::diagnostic_to_json(diagnostic));
+  }
+  Json document = Json::object();
+  document["ok"] = report.ok;
+  document["cards"] = std::move(cards);
+  document["diagnostics"] = std::move(diagnostics);
+  return json::indented_json_text(document);
+}
+
+void print_plan_failure(const loader::LoaderDiagnostics& diagnostics, OutputFormat format) {
+  if (format == OutputFormat::Json) {
+    PlanReport report{false, {}, diagnostics};
+    try {
+      std::cout << write_plan_report_json(report) << '\n';
+    } catch (const WriteError&) {
+      std::cout << R"({"ok":false,"cards":[],"diagnostics":[]})" << '\n';
+    }
+    return;
+  }
+  for (const loader::LoaderDiagnostic& diagnostic : diagnostics) {
+    std::cout << diagnostic.code << ": " << diagnostic.message << " (" << diagnostic.path.string() << ")\n";
+  }
+}
+
+void print_plan_success(const PlanReport& report, OutputFormat format) {
+  if (format == OutputFormat::Json) {
+    std::string text;
+    try {
+      text = write_plan_report_json(report);
+    } catch (const WriteError& error) {
+      throw CliError(CliErrorKind::Output, {error.what()});
+    }
+    std::cout << text << '\n';
+    return;
+  }
+  std::cout << "plan valid: " << report.cards.size() << " card(s)\n";
+  for (const PlannedCard& card : report.cards) {
+    std::cout << "  " << spec::card_kind_name(card.kind) << ' ' << card.space.value_or("default") << '/' << card.name
+              << '@' << card.version.value_or("auto") << '\n';
+  }
+  for (const loader::LoaderDiagnostic& diagnostic : report.diagnostics) {
+    std::cout << "warning " << diagnostic.code << ": " << diagnostic.message << '\n';
+  }
+}
+
+}  // namespace
+
+
+std::uint8_t plan_card_workspace(const PlanArgs& args) {
+  loader::LoaderDiagnostics warnings;
+  loader::SubmissionArtifacts resolved;
+  try {
+    loader::CardWorkspace workspace = loader::load_card_workspace(args.path);
+    warnings = workspace.diagnostics;
+    resolved = loader::resolve_submission_artifacts(std::move(workspace));
+  } catch (const loader::LoaderFailure& failure) {
+    print_plan_failure(failure.diagnostics(), args.format);
+    throw cli_card_load_failed(failure.diagnostics().size());
+  }
+  PlanReport report{true, {}, std::move(warnings)};
+  for (const loader::CardSubmission& card : resolved.submissions) {
+    std::optional<std::string> space;
+    if (card.metadata.space) space = card.metadata.space->text();
+    std::optional<std::string> version;
+    if (card.metadata.version) version = card.metadata.version->text;
+    report.cards.push_back(PlannedCard{card.kind, std::move(space), card.metadata.name.text(), std::move(version)});
+  }
+  print_plan_success(report, args.format);
+  return 0;
+}
 
 }  // namespace velk::cli

@@ -158,14 +158,20 @@ TEST(CliMain, StreamsAndStatusesOfARun) {
 
   // Until their bodies arrive, the verbs parse fully and then end with a
   // coded report.
-  const CliRun plan = run_cli_main({"plan", "cards"});
-  EXPECT_EQ(plan.status, 64);
-  EXPECT_EQ(plan.out, "");
-  EXPECT_EQ(plan.err,
+  const CliRun apply = run_cli_main({"apply", "cards"});
+  EXPECT_EQ(apply.status, 64);
+  EXPECT_EQ(apply.out, "");
+  EXPECT_EQ(apply.err,
             R"({"kind":"velk_cli_error","code":"VELK_CLI_400_INVALID_ARGUMENT","status":400,)"
-            R"("title":"Invalid CLI argument","message":"invalid command \"plan\": not available yet in this build of velk",)"
+            R"("title":"Invalid CLI argument","message":"invalid command \"apply\": not available yet in this build of velk",)"
             R"("remediation":"Fix the argument and retry.","details":null})"
-            "\nerror: invalid command \"plan\": not available yet in this build of velk\n");
+            "\nerror: invalid command \"apply\": not available yet in this build of velk\n");
+  // A tree that does not load: the plan report on standard output first,
+  // then the card-load report.
+  const CliRun plan = run_cli_main({"plan", "no-such-cards-dir"});
+  EXPECT_EQ(plan.status, 64);
+  EXPECT_EQ(plan.out.rfind("VELK_LOADER_400_IO: ", 0), 0U) << plan.out;
+  EXPECT_EQ(plan.err.rfind(R"({"kind":"velk_cli_error","code":"VELK_CLI_400_CARD_LOAD","status":400,)", 0), 0U) << plan.err;
   const CliRun gateway = run_cli_main({"gateway", "credential", "list", "--server", "https://s.example"});
   EXPECT_EQ(gateway.status, 64);
   EXPECT_NE(gateway.err.find("error: invalid command \"gateway credential list\": not available yet"), std::string::npos);

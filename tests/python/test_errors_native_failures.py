@@ -89,6 +89,26 @@ FAMILIES = [
         {},
     ),
     (
+        "provider",
+        "VELK_PROMPT_429_PROVIDER_RATE_LIMIT",
+        "openai answered HTTP 429",
+        {"provider": "openai", "provider_code": "DRUNE_PROVIDERS_429_RATE_LIMIT"},
+    ),
+    (
+        "provider_refused",
+        "VELK_SPEC_400_VALIDATION",
+        "anthropic answered HTTP 404",
+        {"provider": "anthropic", "provider_code": "DRUNE_PROVIDERS_400_BAD_REQUEST"},
+    ),
+    ("provider_remote", "VELK_GATEWAY_429_LIMIT_EXCEEDED", "limit reached", {}),
+    ("drune_runtime", "VELK_RUNTIME_404_PROVIDER", 'provider not registered: Custom("mock")', {"provider": "mock"}),
+    (
+        "drune_provider",
+        "VELK_PROMPT_502_PROVIDER_UPSTREAM",
+        "provider error for OpenAi: openai connection failed: refused",
+        {"provider": "openai", "provider_code": "DRUNE_PROVIDERS_503_CONNECT"},
+    ),
+    (
         "uuid",
         "VELK_SPEC_400_VALIDATION",
         "UUID parsing failed: invalid character: expected an optional prefix of `urn:uuid:` followed by "

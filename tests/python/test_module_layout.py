@@ -102,7 +102,7 @@ def test_velk_config_is_the_native_config_module():
 @pytest.mark.parametrize(
     "module_name, expected_all",
     [
-        ("agent", ERROR_NAMES),
+        ("agent", ERROR_NAMES + ["MockProvider"]),
         ("cards", ["agent", "data", "model", "prompt"]),
         ("state", []),
         ("config", ERROR_NAMES + ["VelkConfig", "ConfigDefaults"]),
@@ -112,7 +112,7 @@ def test_velk_config_is_the_native_config_module():
         ("cards.agent", ERROR_NAMES),
         ("tool", ERROR_NAMES),
         ("prompt", ERROR_NAMES),
-        ("providers", []),
+        ("providers", ["_ProviderRegistryInner", "_init_default_providers"]),
         ("cli", ["run_velk_cli"]),
         ("client", []),
         ("gandrel", []),

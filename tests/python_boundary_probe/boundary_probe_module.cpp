@@ -22,6 +22,7 @@
 #include "base/yaml/document_stream.hpp"
 #include "base/yaml/emitter.hpp"
 #include "drune/provider_name.hpp"
+#include "drune/providers/provider_error.hpp"
 #include "loader/config_error.hpp"
 #include "loader/loader_diagnostic.hpp"
 #include "net/http/http_error.hpp"
@@ -115,6 +116,18 @@ Ref raise_native_failure(std::string family) {
     cli::cli_command_from_matches(matches);
   }
   if (family == "provider_name") drune::parse_provider_name("Not A Provider");
+  if (family == "provider") throw drune::ProviderError(drune::ProviderError::Status{"openai", 429, "slow down", 2000});
+  if (family == "provider_refused") throw drune::ProviderError(drune::ProviderError::Status{"anthropic", 404, "", {}});
+  if (family == "provider_remote") {
+    throw drune::ProviderError(drune::RemoteProblem{"VELK_GATEWAY_429_LIMIT_EXCEEDED", "limit reached", "wait", {}, 429});
+  }
+  if (family == "drune_runtime") {
+    throw drune::DruneRuntimeError(drune::DruneRuntimeError::ProviderNotRegistered{drune::ProviderName::custom("mock")});
+  }
+  if (family == "drune_provider") {
+    throw drune::DruneRuntimeError(drune::DruneRuntimeError::Provider{
+        drune::ProviderName{}, drune::ProviderError(drune::ProviderError::Connect{"openai", "refused"})});
+  }
   if (family == "uuid") id::Uuid::parse("not-a-uuid");
   if (family == "date_time") time::parse_rfc3339("yesterday");
   if (family == "base64") text::base64_decode("a");

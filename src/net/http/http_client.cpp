@@ -50,6 +50,9 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
     curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &State::on_timer);
     curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    if (options.max_kept_connections) {
+      curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(*options.max_kept_connections));
+    }
   }
 
   ~State() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ namespace velk::net {
 struct HttpClientOptions {
   // Certificate authorities to trust instead of the system's store (tests).
   std::optional<std::string> ca_file;
+  // Idle connections kept for reuse by each worker's multi handle (curl's
+  // connection cache); curl's own default when absent.
+  std::optional<std::size_t> max_kept_connections = std::nullopt;
 };
 
 // The HTTP client every subsystem shares: libcurl's multi interface driven by

@@ -21,11 +21,16 @@ enum class HttpErrorKind {
 // asio::error::operation_aborted instead, as every cancelled wait does.
 class HttpError : public std::runtime_error {
  public:
-  HttpError(HttpErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  HttpError(HttpErrorKind kind, const std::string& message, int status = 0)
+      : std::runtime_error(message), kind_(kind), status_(status) {}
   HttpErrorKind kind() const noexcept { return kind_; }
+  // The status of the reply whose body was too large; 0 for every other
+  // failure.
+  int status() const noexcept { return status_; }
 
  private:
   HttpErrorKind kind_;
+  int status_;
 };
 
 }  // namespace velk::net

@@ -227,8 +227,12 @@ std::exception_ptr Transfer::outcome(CURLcode code) {
     return std::make_exception_ptr(HttpError(kind, message));
   };
   if (body_over_cap_ || code == CURLE_FILESIZE_EXCEEDED) {
-    return fail(HttpErrorKind::BodyTooLarge,
-                "response body exceeded " + std::to_string(request_.max_response_bytes) + " bytes");
+    long status = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    return std::make_exception_ptr(
+        HttpError(HttpErrorKind::BodyTooLarge,
+                  "response body exceeded " + std::to_string(request_.max_response_bytes) + " bytes",
+                  static_cast<int>(status)));
   }
   if (!body_file_failure_.empty()) {
     return fail(HttpErrorKind::Request, "cannot read the request body file: " + body_file_failure_);

@@ -16,6 +16,7 @@
 #include "cli/cli_error.hpp"
 #include "cli/verifier_card_file.hpp"
 #include "drune/provider_name.hpp"
+#include "drune/providers/provider_error.hpp"
 #include "loader/config_error.hpp"
 #include "loader/loader_diagnostic.hpp"
 #include "net/http/http_error.hpp"
@@ -24,6 +25,7 @@
 #include "python/errors/boundary_errors.hpp"
 #include "python/errors/error_into_python.hpp"
 #include "python/errors/utils_error_into_python.hpp"
+#include "python/errors/provider_failures.hpp"
 #include "python/files/local_file_error.hpp"
 #include "spec/card/spec_decode_error.hpp"
 #include "spec/filter/query_terminal.hpp"
@@ -135,6 +137,10 @@ bool translate_native_failure(const std::exception_ptr& error) {
     raise_in_python(validation(failure.message()));
   } catch (const cli::VerifierCardFileError& failure) {
     raise_in_python(validation(failure.what()));
+  } catch (const drune::ProviderError& failure) {
+    raise_in_python(provider_error_to_velk_error(failure));
+  } catch (const drune::DruneRuntimeError& failure) {
+    raise_in_python(drune_runtime_error_to_velk_error(failure));
   } catch (const drune::ProviderNameError& failure) {
     raise_in_python(validation(failure.what()));
   } catch (const id::UuidParseError& failure) {

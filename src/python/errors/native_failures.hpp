@@ -21,6 +21,8 @@ namespace velk::python {
 // spec::QueryTerminalError                   Zorv QueryStreamProtocol
 // spec::GatewayFieldError                    GatewayInvalidConfiguration {field}
 // spec::ArtifactPathError                    RegistryInvalidArtifactPath
+// drune::ProviderError (provider calls)      provider_error_to_velk_error
+// drune::DruneRuntimeError (dispatches)      drune_runtime_error_to_velk_error
 // cli::CliError                              the error it wraps, else
 //                                              Internal {code}
 // rule refusals of identifiers, versions,    Validation

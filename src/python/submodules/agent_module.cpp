@@ -3,7 +3,11 @@
 
 namespace velk::python {
 
-// The agent classes join the exception classes as the agent layer grows.
-void register_agent_module(PyObject* agent) { register_error_classes(agent); }
+// The agent classes join the exception classes as the agent layer grows;
+// MockProvider is the last of them.
+void register_agent_module(PyObject* agent) {
+  register_error_classes(agent);
+  add_mock_provider_class(agent);
+}
 
 }  // namespace velk::python

@@ -1,0 +1,104 @@
+#include "drune/providers/provider_send.hpp"
+
+#include "base/error/read_error.hpp"
+#include "base/error/write_error.hpp"
+#include "base/json/value_depth.hpp"
+#include "base/json/json_reader.hpp"
+#include "base/text/utf8_check.hpp"
+
+namespace velk::drune {
+namespace {
+
+// "content-type: application/json" in place of any the caller gave.
+void set_json_content_type(ProviderHeaders& headers) {
+  std::erase_if(headers, [](const net::HttpHeader& header) { return has_header_name(header, "content-type"); });
+  headers.emplace_back("content-type", "application/json");
+}
+
+}  // namespace
+
+ProviderError map_transport_error(std::string_view provider, const net::HttpError& error) {
+  using E = ProviderError;
+  switch (error.kind()) {
+    case net::HttpErrorKind::Connect:
+    case net::HttpErrorKind::BadCertificate:
+    case net::HttpErrorKind::HostNameMismatch:
+      return E(E::Connect{std::string(provider), error.what()});
+    case net::HttpErrorKind::Timeout:
+      return E(E::Timeout{std::string(provider)});
+    case net::HttpErrorKind::BodyTooLarge:
+      return E(E::Upstream{std::string(provider), static_cast<std::uint16_t>(error.status()), error.what()});
+    case net::HttpErrorKind::Request:
+    case net::HttpErrorKind::Closed:
+    case net::HttpErrorKind::Protocol:
+      break;
+  }
+  return E(E::Upstream{std::string(provider), 0, error.what()});
+}
+
+runtime::Task<std::string> post_json_with_retry(ProviderHttpClient& http, const ProviderClientConfig& settings,
+                                                std::string provider, std::string method, std::string url,
+                                                ProviderHeaders headers, std::string body,
+                                                const net::RetryClock& clock) {
+  set_json_content_type(headers);
+  net::HttpRequest request;
+  request.method = std::move(method);
+  request.url = std::move(url);
+  request.headers = std::move(headers);
+  request.body = std::move(body);
+  request.timeout = settings.request_timeout;
+  request.connect_timeout = settings.connect_timeout;
+  request.max_response_bytes = settings.max_response_bytes;
+  const net::RetryPolicy policy{settings.max_attempts, settings.retry_base_delay, settings.retry_max_delay,
+                                settings.jitter};
+  net::HttpResponse response;
+  try {
+    response = co_await http.send_with_retry(std::move(request), policy, clock);
+  } catch (const net::HttpError& error) {
+    throw map_transport_error(provider, error);
+  }
+  std::string text = text::utf8_lossy(response.body);
+  if (response.status >= 200 && response.status <= 299) co_return text;
+  std::optional<std::uint64_t> retry_after_ms;
+  if (const auto delay = net::retry_after_of(response, clock.now())) {
+    retry_after_ms = static_cast<std::uint64_t>(delay->count());
+  }
+  throw ProviderError(ProviderError::Status{std::move(provider), static_cast<std::uint16_t>(response.status),
+                                            std::move(text), retry_after_ms});
+}
+
+runtime::Task<Json> provider_post_json(ProviderHttpClient& http, const ProviderClientConfig& settings,
+                                       std::string provider, std::string url, ProviderHeaders headers,
+                                       std::string body) {
+  const std::string text =
+      co_await post_json_with_retry(http, settings, provider, "POST", std::move(url), std::move(headers), std::move(body));
+  try {
+    co_return json::parse_json_text(text);
+  } catch (const ReadError& error) {
+    throw decode_error_from_json(provider, error);
+  }
+}
+
+runtime::Task<GoogleGenerateContentResponse> vertex_generate_content(ProviderHttpClient& http,
+                                                                     const ProviderClientConfig& settings,
+                                                                     std::string provider, std::string url,
+                                                                     ProviderHeaders headers,
+                                                                     GoogleGenerateContentRequest request) {
+  std::string body;
+  try {
+    write_google_generate_content_request_text(request, body);
+  } catch (const WriteError& error) {
+    throw decode_error_from_json(provider, error);
+  } catch (const json::ValueTooDeepError& error) {
+    throw decode_error_from_json(provider, error);
+  }
+  const std::string text =
+      co_await post_json_with_retry(http, settings, provider, "POST", std::move(url), std::move(headers), std::move(body));
+  try {
+    co_return read_gemini_response(text);
+  } catch (const ReadError& error) {
+    throw decode_error_from_json(provider, error);
+  }
+}
+
+}  // namespace velk::drune

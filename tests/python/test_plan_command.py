@@ -1,0 +1,95 @@
+"""`velk plan`: the report of a local card tree, in text and JSON, from the
+native executable and the console script alike."""
+
+import json
+import os
+import pathlib
+import subprocess
+import sys
+
+import pytest
+
+NATIVE_VELK = pathlib.Path(
+    os.environ.get("VELK_NATIVE_CLI") or pathlib.Path(__file__).resolve().parents[2] / "build/native/src/cli/velk"
+)
+CONSOLE_VELK = pathlib.Path(sys.executable).parent / "velk"
+
+MODEL_CARD = """\
+kind: Model
+metadata: {name: churn-model%s}
+spec:
+  interface: {kind: Sklearn, meta: {framework_version: "1.5.0"}}
+  task_type: BinaryClassification
+  signature: {inputs: [], outputs: []}
+"""
+
+
+@pytest.fixture(params=["native", "console script"])
+def velk(request):
+    command = str(NATIVE_VELK) if request.param == "native" else str(CONSOLE_VELK)
+    environment = {name: value for name, value in os.environ.items() if not name.startswith("VELK_")}
+
+    def run(*words, cwd=None):
+        return subprocess.run([command, *words], capture_output=True, text=True, env=environment, cwd=cwd, timeout=60)
+
+    return run
+
+
+@pytest.fixture
+def tree(tmp_path):
+    (tmp_path / ".git").mkdir()
+    return tmp_path
+
+
+def test_a_valid_tree_in_text_and_json(velk, tree):
+    (tree / "model.yml").write_text(MODEL_CARD % ", space: s1x")
+    text = velk("plan", str(tree))
+    assert (text.returncode, text.stdout, text.stderr) == (0, "plan valid: 1 card(s)\n  Model s1x/churn-model@auto\n", "")
+    report = velk("plan", str(tree), "--format", "json")
+    assert (report.returncode, report.stderr) == (0, "")
+    assert report.stdout.endswith("}\n")
+    assert json.loads(report.stdout) == {
+        "ok": True,
+        "cards": [{"kind": "Model", "space": "s1x", "name": "churn-model", "version": None}],
+        "diagnostics": [],
+    }
+    assert report.stdout == json.dumps(json.loads(report.stdout), indent=2) + "\n"
+
+
+def test_a_card_without_space_takes_the_default_space(velk, tree):
+    (tree / "model.yml").write_text(MODEL_CARD % "")
+    assert velk("plan", str(tree)).stdout.splitlines()[1] == "  Model default/churn-model@auto"
+
+
+def test_a_tree_that_does_not_load(velk, tree):
+    (tree / "bad.yml").write_text("kind: Widget\nmetadata: {name: abc}\nspec: {}\n")
+    text = velk("plan", str(tree))
+    assert text.returncode == 64
+    line = text.stdout.splitlines()
+    assert len(line) == 1 and line[0].startswith("VELK_LOADER_400_INVALID_ENVELOPE: ")
+    assert line[0].endswith(f" ({tree / 'bad.yml'})")
+    report = velk("plan", str(tree), "--format", "json")
+    assert report.returncode == 64
+    document = json.loads(report.stdout)
+    assert (document["ok"], document["cards"]) == (False, [])
+    assert [d["code"] for d in document["diagnostics"]] == ["VELK_LOADER_400_INVALID_ENVELOPE"]
+    assert list(document["diagnostics"][0]) == ["code", "status", "severity", "path", "message", "remediation"]
+    error_report = json.loads(report.stderr.splitlines()[0])
+    assert (error_report["code"], error_report["status"]) == ("VELK_CLI_400_CARD_LOAD", 400)
+
+
+def test_an_empty_or_missing_tree(velk, tree):
+    empty = velk("plan", str(tree), "--format", "json")
+    assert empty.returncode == 64
+    assert json.loads(empty.stdout)["diagnostics"][0]["message"].endswith("Cannot order an empty card tree")
+    missing = velk("plan", str(tree / "absent"))
+    assert missing.returncode == 64
+    assert missing.stdout.startswith("VELK_LOADER_400_IO: ")
+
+
+def test_plan_reads_no_server_configuration(velk, tree):
+    (tree / "model.yml").write_text(MODEL_CARD % ", space: s1x")
+    environment_with_server = dict(os.environ, VELK_SERVER_URL="http://127.0.0.1:9")
+    result = subprocess.run([str(NATIVE_VELK), "plan", str(tree)], capture_output=True, text=True,
+                            env=environment_with_server, timeout=60)
+    assert result.returncode == 0
