@@ -103,8 +103,11 @@ spec::VelkError diagnostics_to_error(const LoaderDiagnostics& diagnostics) {
                          std::move(details));
 }
 
+// The text of diagnostics_to_error, without building its document.
 LoaderFailure::LoaderFailure(LoaderDiagnostics diagnostics)
-    : diagnostics_(std::move(diagnostics)), text_(diagnostics_to_error(diagnostics_).text()) {}
+    : diagnostics_(std::move(diagnostics)),
+      text_(spec::VelkError(spec::VelkErrorKind::LoaderInvalidEnvelope, diagnostic_failure_text(diagnostics_.size()))
+                .text()) {}
 
 LoaderFailure::LoaderFailure(LoaderDiagnostic diagnostic) : LoaderFailure(LoaderDiagnostics{std::move(diagnostic)}) {}
 

@@ -37,14 +37,26 @@ std::optional<stdfs::path> target_of(ResolutionState& state, VisitedCard& visite
   }
   try {
     if (!visited.directory) visited.directory = card_file_directory(visited.file);
-    stdfs::path joined = join_within_workspace(state.root, *visited.directory, text, visited.file);
-    // A card file of the load is known by its canonical path, which no
-    // link leads away from.
-    if (state.path_index.contains(joined.native())) return joined;
-    return canonicalize_within_workspace(state.root, visited.file, joined);
+    return canonicalize_within_workspace(state.root, visited.file,
+                                         join_within_workspace(state.root, *visited.directory, text, visited.file));
   } catch (LoaderFailure& failure) {
     append_all(state.diagnostics, failure);
     return std::nullopt;
+  }
+}
+
+// The card a relative path text names when it is a card file of the load,
+// known by its canonical path, which no link leads away from; nothing when
+// the text needs the file system.
+const spec::CardRef* known_card_at(ResolutionState& state, VisitedCard& visited, const std::string& text) {
+  if (text.empty() || text.front() == '/') return nullptr;
+  try {
+    if (!visited.directory) visited.directory = card_file_directory(visited.file);
+    const std::string joined = join_within_workspace(state.root, *visited.directory, text, visited.file);
+    const auto known = state.path_index.find(joined);
+    return known == state.path_index.end() ? nullptr : &known->second;
+  } catch (const LoaderFailure&) {
+    return nullptr;  // The full resolution reports it.
   }
 }
 
@@ -113,6 +125,10 @@ void resolve_path_reference(ResolutionState& state, VisitedCard& visited, const 
     state.diagnostics.push_back(
         path_reference_diagnostic(
         "Path reference depth exceeds the maximum of " + std::to_string(kMaxPathReferenceDepth), visited.file));
+    return;
+  }
+  if (const spec::CardRef* known = known_card_at(state, visited, *text)) {
+    set_site_sibling(value, *known);
     return;
   }
   const std::optional<stdfs::path> target = target_of(state, visited, *text);

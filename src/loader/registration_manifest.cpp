@@ -30,7 +30,7 @@ constexpr std::size_t kManifestReadChunk = 65536;
 
 // The path below the directory as "/"-separated text.
 std::string relative_text(const stdfs::path& directory, const stdfs::path& path) {
-  if (!lies_within(directory, path)) fail_manifest("artifact path is outside registration directory: prefix not found", path);
+  if (!lies_within(directory.native(), path.native())) fail_manifest("artifact path is outside registration directory: prefix not found", path);
   auto at = path.begin();
   for (auto skip = directory.begin(); skip != directory.end(); ++skip) ++at;
   std::string text;

@@ -84,9 +84,9 @@ class PathComponents {
 
 }  // namespace
 
-bool lies_within(const stdfs::path& root, const stdfs::path& path) {
-  PathComponents inside(path.native());
-  PathComponents outer(root.native());
+bool lies_within(std::string_view root, std::string_view path) {
+  PathComponents inside(path);
+  PathComponents outer(root);
   while (const std::optional<std::string_view> component = outer.next()) {
     const std::optional<std::string_view> own = inside.next();
     if (!own || *own != *component) return false;
@@ -114,7 +114,7 @@ stdfs::path canonicalize_within_workspace(const stdfs::path& root, const stdfs::
   std::error_code error;
   stdfs::path canonical = canonical_path(path, error);
   if (error) throw LoaderFailure(io_diagnostic(error.value(), reported));
-  if (!lies_within(root, canonical)) throw LoaderFailure(path_escape_diagnostic(reported));
+  if (!lies_within(root.native(), canonical.native())) throw LoaderFailure(path_escape_diagnostic(reported));
   return canonical;
 }
 
@@ -130,7 +130,7 @@ stdfs::path card_file_directory(const stdfs::path& card_file) {
   return directory;
 }
 
-stdfs::path join_within_workspace(const stdfs::path& root, const stdfs::path& directory, std::string_view text,
+std::string join_within_workspace(const stdfs::path& root, const stdfs::path& directory, std::string_view text,
                                   const stdfs::path& reported) {
   std::string joined = directory.native();
   std::size_t start = 0;
@@ -147,9 +147,8 @@ stdfs::path join_within_workspace(const stdfs::path& root, const stdfs::path& di
     }
     start = end + 1;
   }
-  stdfs::path path(std::move(joined));
-  if (!lies_within(root, path)) throw LoaderFailure(path_escape_diagnostic(reported));
-  return path;
+  if (!lies_within(root.native(), joined)) throw LoaderFailure(path_escape_diagnostic(reported));
+  return joined;
 }
 
 stdfs::path resolve_workspace_path(const stdfs::path& root, const stdfs::path& card_file, std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -13,10 +14,11 @@ namespace velk::loader {
 // canonical workspace root, symbolic links included. The functions that
 // give a path throw LoaderFailure with one diagnostic instead.
 
-// Whether `path` lies inside `root`, component by component: the root's
-// components are a leading run of the path's (the root itself is inside;
-// reports-old is not inside reports). Both are taken as they are.
-bool lies_within(const std::filesystem::path& root, const std::filesystem::path& path);
+// Whether the path `path` lies inside the path `root`, component by
+// component as std::filesystem::path sees them: the root's components are a
+// leading run of the path's (the root itself is inside; reports-old is not
+// inside reports). Both are taken as they are.
+bool lies_within(std::string_view root, std::string_view path);
 
 // The canonical form of an existing path: absolute, with symbolic links,
 // "." and ".." resolved by the file system. Sets `error` (the operating
@@ -47,7 +49,7 @@ std::filesystem::path card_file_directory(const std::filesystem::path& card_file
 // ("." and empty components skipped, ".." dropping one component), which
 // must lie inside `root` (the path escape naming `reported` otherwise). The
 // file system is not touched.
-std::filesystem::path join_within_workspace(const std::filesystem::path& root, const std::filesystem::path& directory,
+std::string join_within_workspace(const std::filesystem::path& root, const std::filesystem::path& directory,
                                             std::string_view text, const std::filesystem::path& reported);
 
 // The canonical path that `text`, written in `card_file`, names: relative
