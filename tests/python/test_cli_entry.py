@@ -83,10 +83,15 @@ def test_the_cli_submodule_function_behaves_like_the_top_level_one(monkeypatch, 
 
 
 def test_an_interrupted_command_returns_130_and_consumes_the_keyboard_interrupt(boundary):
-    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
-    assert boundary.interrupted_command(130) == 130
-    # A KeyboardInterrupt left pending would be raised by the next bytecodes.
-    assert sum(range(1000)) == 499500
+    # Python's own handler, whatever the disposition the test run inherited
+    # (a shell's background job starts with SIGINT ignored).
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    try:
+        assert boundary.interrupted_command(130) == 130
+        # A KeyboardInterrupt left pending would be raised by the next bytecodes.
+        assert sum(range(1000)) == 499500
+    finally:
+        signal.signal(signal.SIGINT, previous)
 
 
 @pytest.mark.parametrize("handler_raises", [True, False], ids=["handler raises", "handler returns"])
