@@ -10,12 +10,13 @@
 #include "cards/metadata.hpp"
 #include "cards/relationships.hpp"
 #include "cards/status.hpp"
+#include "spec/identity/api_version.hpp"
 #include "spec/identity/card_kind.hpp"
 #include "spec/identity/card_ref_record.hpp"
 
 namespace velk::cards {
 
-inline constexpr std::string_view kApiVersion = "velk/v1";
+using spec::kApiVersion;
 
 // The card envelope with its spec as a JSON value: as read, before the
 // spec is read by kind, and as written, once the spec has been written.

@@ -13,7 +13,7 @@ constexpr std::string_view kDefaultSpace = "default";
 
 }  // namespace
 
-std::string_view default_api_version() noexcept { return kDefaultApiVersion; }
+std::string_view default_api_version() noexcept { return kApiVersion; }
 
 VelkError agent_validation_error(std::string message) {
   Json details = {{"detail", message}};
@@ -50,7 +50,7 @@ AgentCardIdentity validate_agent_card_identity(std::string_view name, std::strin
 }
 
 void check_agent_envelope_header(std::string_view api_version, CardKind kind) {
-  if (api_version != kDefaultApiVersion) {
+  if (api_version != kApiVersion) {
     throw agent_validation_error("expected apiVersion velk/v1, got " + std::string(api_version));
   }
   if (kind != CardKind::Agent) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "spec/error/velk_error.hpp"
+#include "spec/identity/api_version.hpp"
 #include "spec/identity/card_kind.hpp"
 #include "spec/identity/text_newtypes.hpp"
 #include "spec/identity/version_rules.hpp"
@@ -14,9 +15,7 @@ namespace velk::spec {
 
 struct CardSpec;
 
-// The API version of card envelopes, and the one an envelope read without
-// one is given.
-inline constexpr std::string_view kDefaultApiVersion = "velk/v1";
+// The API version an envelope read without one is given (kApiVersion).
 std::string_view default_api_version() noexcept;
 
 // AgentValidation with the message and details {"detail": message}.
