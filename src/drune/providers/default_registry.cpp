@@ -4,6 +4,9 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "drune/providers/openai_client.hpp"
+#include "drune/providers/provider_error.hpp"
+
 namespace velk::drune {
 namespace {
 
@@ -28,8 +31,15 @@ ProviderRegistryHandle built_default_registry() {
 
 ProviderRegistry build_default_registry() {
   // The network clients register here, each built from its settings' own
-  // reading of the environment (client_settings.hpp).
-  return ProviderRegistry().with_client(std::make_shared<MockProvider>(ProviderName::custom("mock")));
+  // reading of the environment (client_settings.hpp); a client that cannot
+  // be built is left out.
+  ProviderRegistry registry;
+  registry.register_client(std::make_shared<MockProvider>(ProviderName::custom("mock")));
+  try {
+    registry.register_client(std::make_shared<OpenAiClient>(OpenAiClientSettings::from_env()));
+  } catch (const ProviderError&) {
+  }
+  return registry;
 }
 
 ProviderRegistryHandle default_provider_registry() {

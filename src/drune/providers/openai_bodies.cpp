@@ -21,4 +21,12 @@ std::string write_openai_responses_request_body(const OpenAiResponsesRequest& re
   return body;
 }
 
+std::string write_openai_embeddings_request_body(const OpenAiEmbeddingsRequest& request) {
+  std::string body;
+  body.reserve(kOpenAiBodyStartCapacity);
+  record::TextSink sink(body, record::TextSink::Layout::Compact);
+  record::Codec<OpenAiEmbeddingsRequest>::write(sink, request);
+  return body;
+}
+
 }  // namespace velk::drune

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "drune/embeddings/openai_embeddings_request.hpp"
 #include "drune/openai/chat_request.hpp"
 #include "drune/openai/responses_request.hpp"
 
@@ -16,5 +17,9 @@ namespace velk::drune {
 
 std::string write_openai_chat_request_body(const OpenAiChatRequest& request);
 std::string write_openai_responses_request_body(const OpenAiResponsesRequest& request);
+// {"model":...,"input":...} and then "encoding_format", "dimensions" and
+// "user" when set (never as null); the input as a text, a list of texts, a
+// list of token ids or a list of token-id lists.
+std::string write_openai_embeddings_request_body(const OpenAiEmbeddingsRequest& request);
 
 }  // namespace velk::drune
