@@ -14,6 +14,7 @@
 
 #include "base/runtime/shared_runtime.hpp"
 #include "drune/providers/openai_client.hpp"
+#include "drune/providers/provider_registry.hpp"
 
 namespace {
 
