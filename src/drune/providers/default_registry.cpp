@@ -38,6 +38,7 @@ ProviderRegistry build_default_registry() {
   try {
     registry.register_client(std::make_shared<OpenAiClient>(OpenAiClientSettings::from_env()));
   } catch (const ProviderError&) {
+    // No key, or an unusable base URL: no OpenAI client.
   }
   return registry;
 }
