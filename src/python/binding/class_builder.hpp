@@ -111,9 +111,16 @@ struct ClassSlots {
   }
 };
 
-// Which members of a record get no generated property, by wire name.
+// Which wire fields of a record get a generated property and what their
+// docstrings say.
 struct RecordPropertyOptions {
+  // Wire names that get no property.
   std::vector<std::string_view> leave_out;
+  // False: the members of flattened records and unions get no property, only
+  // the record's own members do.
+  bool flattened = true;
+  // Docstrings by wire name; the other properties have none.
+  std::vector<std::pair<std::string_view, std::string_view>> docs;
 };
 
 // The properties generated from the declaration of the record that Access
@@ -124,6 +131,8 @@ struct RecordProperties;
 
 // The Access of a class whose native value is the record itself.
 inline constexpr std::nullptr_t kSelf = nullptr;
+// Other Access values: a data member of T holding the record
+// (&Shipment::record), or a function giving it (const R& (*)(const T&)).
 
 // Describes the Python class of native type T, one line per member:
 //
@@ -195,12 +204,19 @@ class ClassBuilder {
   // A read-only property per member of a record's declaration, named like
   // its wire field and giving the Python value its codec writes (None when
   // an optional member is absent). Access is the data member of T holding
-  // the record (&Shipment::record), or kSelf when T is the record.
+  // the record (&Shipment::record), a function giving it from a T, or kSelf
+  // when T is the record.
   template <auto Access = kSelf>
   ClassBuilder& record_properties(RecordPropertyOptions options = {}) {
     for (PropertyEntry& entry : RecordProperties<T, Access>::entries(spec_.name, options)) {
       add_property(std::move(entry));
     }
+    return *this;
+  }
+
+  // Python code may not derive classes from it.
+  ClassBuilder& not_subclassable() {
+    spec_.subclassable = false;
     return *this;
   }
 
@@ -234,6 +250,13 @@ class ClassBuilder {
   template <auto Fn>
   ClassBuilder& repr() {
     spec_.slots.push_back({Py_tp_repr, reinterpret_cast<void*>(&ClassSlots<T>::template repr<Fn>)});
+    return *this;
+  }
+
+  // str(); Fn(const T&) gives the text, as for repr.
+  template <auto Fn>
+  ClassBuilder& str() {
+    spec_.slots.push_back({Py_tp_str, reinterpret_cast<void*>(&ClassSlots<T>::template repr<Fn>)});
     return *this;
   }
 

@@ -23,14 +23,16 @@
 
 namespace velk::python {
 
-// The record a native value of class T holds: the value itself (kSelf), or
-// its data member Access.
+// The record a native value of class T holds: the value itself (kSelf), its
+// data member Access, or what the function Access gives for it.
 template <class T, auto Access>
 const auto& record_of(const T& value) {
   if constexpr (std::is_null_pointer_v<decltype(Access)>) {
     return value;
-  } else {
+  } else if constexpr (std::is_member_object_pointer_v<decltype(Access)>) {
     return value.*Access;
+  } else {
+    return Access(value);
   }
 }
 
@@ -43,9 +45,10 @@ struct RecordProperty {
 // The properties of the record's wire fields, in writing order: each
 // member's name, the members of a flattened record, and for a flattened
 // union its tag (the tag of the variant held) and the members of its
-// variants (None while another variant is held). A catch-all has no name
-// and gets no property. A name to leave out that no field has is an
-// internal fault naming the class.
+// variants (None while another variant is held); with `flattened` off, the
+// record's own members alone. A catch-all has no name and gets no property.
+// A name to leave out or to document that no property has is an internal
+// fault naming the class.
 std::vector<PropertyEntry> record_property_entries(const record::RecordSpec& spec, std::string_view class_name,
                                                    getter get, const RecordPropertyOptions& options);
 
