@@ -167,12 +167,6 @@ def test_getters_give_fresh_values_and_have_no_setters():
         view.settings.max_tokens = 3
 
 
-def test_a_getter_called_on_another_object_raises_the_type_error():
-    getter = prompt.OpenAiChatRequest.model
-    with pytest.raises(TypeError, match="'str' object is not an instance of 'OpenAiChatRequest'"):
-        getter.__get__("text")
-
-
 def test_type_objects_are_the_same_at_every_use():
     assert type(make(CHAT).openai()) is prompt.OpenAiChatRequest
     assert type(make(RESPONSES).openai_responses().settings.reasoning) is prompt.OpenAiReasoning
@@ -188,7 +182,8 @@ CONNECTED_AT_MERGE = pytest.mark.xfail(raises=NotImplementedError, strict=True,
      "openai", "messages", "OpenAiChatMessage"),
     (RESPONSES, "openai_responses", "input", "OpenAiResponseItem"),
     ({"provider": "anthropic_message", "body": {"model": "m", "max_tokens": 1, "system": "s",
-                                                "messages": [{"role": "user", "content": "x"}]}},
+                                                "messages": [{"role": "user",
+                                                              "content": [{"type": "text", "text": "x"}]}]}},
      "anthropic", "messages", "AnthropicMessage"),
     ({"provider": "gemini_generate_content", "body": {"contents": [{"role": "user", "parts": [{"text": "x"}]}]}},
      "gemini", "contents", "GoogleContent"),

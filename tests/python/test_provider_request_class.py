@@ -98,10 +98,13 @@ def test_provider_and_repr_name_the_dialects_provider(envelope, provider):
 
 
 def test_docstrings_carry_text_signatures():
-    assert ProviderRequest.model_dump.__text_signature__ == "($self)"
+    assert ProviderRequest.model_dump.__text_signature__ == ProviderRequest.openai.__text_signature__ == "($self)"
+    assert ProviderRequest.model_validate_json.__text_signature__ == "(json_data)"
     assert ProviderRequest.openai.__doc__ == (
-        "openai($self)\n--\n\nReturn a typed `OpenAI` Chat Completions request accessor.\n"
+        "Return a typed `OpenAI` Chat Completions request accessor.\n"
         "Raises `VelkError` when the provider is not openai chat.")
+    assert ProviderRequest.gemini.__doc__.endswith(
+        "\n\n# Errors\n\nReturns [`PromptBuilderError::WrongProvider`] for another request format.")
     assert ProviderRequest.provider.__doc__ == (
         'Return the request dialect\'s default provider, such as "google" for a Vertex body.\n'
         "`Prompt.provider` names the dispatch destination.")

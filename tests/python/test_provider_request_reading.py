@@ -2,11 +2,11 @@
 a prompt does: the accepted shapes and every refusal with its exact text.
 
 The boundary probe reads the value with the module's own reader and hands
-the request back as a ProviderRequest object of the probe."""
+the request back as a ProviderRequest object of the probe; its failures are
+the probe's own exception classes."""
 
 import pytest
 
-from velk._velk import VelkError
 from velk._velk.prompt import ProviderRequest
 
 CHAT_BODY = {"model": "m", "messages": [{"role": "user", "content": "hi"}]}
@@ -96,7 +96,7 @@ REFUSED = [
 
 @pytest.mark.parametrize("name, value, source", REFUSED, ids=[r[0] for r in REFUSED])
 def test_refusals_are_json_conversion_errors_with_the_readers_text(boundary, name, value, source):
-    with pytest.raises(VelkError) as raised:
+    with pytest.raises(boundary.VelkError) as raised:
         boundary.provider_request_from_value(value)
     error = raised.value
     assert error.code == "VELK_SPEC_500_INTERNAL"
@@ -124,6 +124,6 @@ def test_a_python_failure_while_converting_is_raised_as_its_error(boundary):
         def __str__(self):
             raise ValueError("no text")
 
-    with pytest.raises(VelkError) as raised:
+    with pytest.raises(boundary.VelkError) as raised:
         boundary.provider_request_from_value({"provider": "raw_v1", "body": {"provider": "openai", "body": Broken()}})
     assert "no text" in str(raised.value)

@@ -72,7 +72,8 @@ def test_text_takes_the_empty_text_and_refuses_other_arguments():
                  lambda: ProviderResponse.text("a", "b")):
         with pytest.raises(TypeError):
             call()
-    assert ProviderResponse.text.__doc__.startswith("text(text)\n--\n\nBuild a finished OpenAI Chat Completions")
+    assert ProviderResponse.text.__text_signature__ == "(text)"
+    assert ProviderResponse.text.__doc__.startswith("Build a finished OpenAI Chat Completions response")
 
 
 PROVIDERS = [(CHAT, "openai"), (RESPONSES, "openai"), (EMBEDDINGS, "openai"), (ANTHROPIC, "anthropic"),
@@ -186,11 +187,12 @@ def test_view_of_another_dialect_raises_the_provider_mismatch(method, value, act
 
 
 def test_view_docstrings():
+    assert ProviderResponse.gemini.__text_signature__ == "($self)"
     assert ProviderResponse.gemini.__doc__ == (
-        "gemini($self)\n--\n\nReturn the typed Gemini `GenerateContent` view, sharing this response.\n\n"
+        "Return the typed Gemini `GenerateContent` view, sharing this response.\n\n"
         "# Errors\nReturns `VELK_PROMPT_400_PROVIDER_MISMATCH` when the response is from another API.")
     assert ProviderResponse.model_dump_json.__doc__ == (
-        "model_dump_json($self)\n--\n\nReturn the native provider response as a JSON string.\n\n"
+        "Return the native provider response as a JSON string.\n\n"
         "# Errors\nReturns a Velk error when JSON serialization fails.")
 
 

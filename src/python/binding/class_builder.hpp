@@ -111,17 +111,14 @@ struct ClassSlots {
   }
 };
 
-// Which wire fields of a record get a generated property and what their
-// docstrings say.
+// Which members of a record get no generated property, by wire name.
 struct RecordPropertyOptions {
-  // Wire names that get no property.
   std::vector<std::string_view> leave_out;
-  // False: the members of flattened records and unions get no property, only
-  // the record's own members do.
-  bool flattened = true;
-  // Docstrings by wire name; the other properties have none.
-  std::vector<std::pair<std::string_view, std::string_view>> docs;
 };
+
+// Which wire fields of a record get generated properties: all of them, or
+// the record's own members alone (none of a flattened record or union).
+enum class RecordFields { all, own };
 
 // The properties generated from the declaration of the record that Access
 // reaches in a T (python/convert/record_class.hpp defines it; a class with
@@ -208,10 +205,25 @@ class ClassBuilder {
   // when T is the record.
   template <auto Access = kSelf>
   ClassBuilder& record_properties(RecordPropertyOptions options = {}) {
-    for (PropertyEntry& entry : RecordProperties<T, Access>::entries(spec_.name, options)) {
-      add_property(std::move(entry));
+    return add_record_properties<Access>(RecordFields::all, options);
+  }
+
+  // The same for the record's own members alone: the members of its
+  // flattened records and unions get no property.
+  template <auto Access = kSelf>
+  ClassBuilder& own_record_properties(RecordPropertyOptions options = {}) {
+    return add_record_properties<Access>(RecordFields::own, options);
+  }
+
+  // Sets the docstring of a property added before, generated or not; a name
+  // no property has is an internal fault.
+  ClassBuilder& property_doc(std::string_view name, std::string doc) {
+    for (PropertyEntry& known : spec_.properties) {
+      if (known.name != name) continue;
+      known.doc = std::move(doc);
+      return *this;
     }
-    return *this;
+    throw Panic("the class `" + spec_.name + "` has no property `" + std::string(name) + "` to document");
   }
 
   // Python code may not derive classes from it.
@@ -271,6 +283,14 @@ class ClassBuilder {
   }
 
  private:
+  template <auto Access>
+  ClassBuilder& add_record_properties(RecordFields fields, const RecordPropertyOptions& options) {
+    for (PropertyEntry& entry : RecordProperties<T, Access>::entries(spec_.name, fields, options)) {
+      add_property(std::move(entry));
+    }
+    return *this;
+  }
+
   void add_property(PropertyEntry entry) {
     for (PropertyEntry& known : spec_.properties) {
       if (known.name != entry.name) continue;

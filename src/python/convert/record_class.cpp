@@ -90,35 +90,21 @@ bool write_field(record::Sink& sink, const RecordSpec& spec, const void* record,
 }  // namespace
 
 std::vector<PropertyEntry> record_property_entries(const RecordSpec& spec, std::string_view class_name, getter get,
-                                                   const RecordPropertyOptions& options) {
+                                                   RecordFields fields, const RecordPropertyOptions& options) {
   std::vector<std::string_view> names;
-  collect_field_names(spec, options.flattened, names);
-  const auto has_property = [&](std::string_view name) {
-    return std::find(names.begin(), names.end(), name) != names.end() &&
-           std::find(options.leave_out.begin(), options.leave_out.end(), name) == options.leave_out.end();
-  };
+  collect_field_names(spec, fields == RecordFields::all, names);
   for (std::string_view left_out : options.leave_out) {
     if (std::find(names.begin(), names.end(), left_out) == names.end()) {
       throw Panic("the record of `" + std::string(class_name) + "` has no field `" + std::string(left_out) +
                   "` to leave out");
     }
   }
-  for (const auto& [name, doc] : options.docs) {
-    if (!has_property(name)) {
-      throw Panic("the record of `" + std::string(class_name) + "` has no property `" + std::string(name) +
-                  "` to document");
-    }
-  }
   std::vector<PropertyEntry> entries;
   for (std::string_view name : names) {
-    if (!has_property(name)) continue;
-    std::string doc;
-    for (const auto& [documented, text] : options.docs) {
-      if (documented == name) doc = text;
-    }
+    if (std::find(options.leave_out.begin(), options.leave_out.end(), name) != options.leave_out.end()) continue;
     // Lives as long as the class's type object, which is the rest of the process.
     auto* property = new RecordProperty{&spec, std::string(name)};
-    entries.push_back({std::string(name), std::move(doc), get, nullptr, property, true});
+    entries.push_back({std::string(name), {}, get, nullptr, property, true});
   }
   return entries;
 }

@@ -45,12 +45,13 @@ struct RecordProperty {
 // The properties of the record's wire fields, in writing order: each
 // member's name, the members of a flattened record, and for a flattened
 // union its tag (the tag of the variant held) and the members of its
-// variants (None while another variant is held); with `flattened` off, the
-// record's own members alone. A catch-all has no name and gets no property.
-// A name to leave out or to document that no property has is an internal
-// fault naming the class.
+// variants (None while another variant is held); with RecordFields::own,
+// the record's own members alone. A catch-all has no name and gets no
+// property. A name to leave out that no field has is an internal fault
+// naming the class.
 std::vector<PropertyEntry> record_property_entries(const record::RecordSpec& spec, std::string_view class_name,
-                                                   getter get, const RecordPropertyOptions& options);
+                                                   getter get, RecordFields fields,
+                                                   const RecordPropertyOptions& options);
 
 // The Python value of one wire field of a record, as record_to_py gives it:
 // None for an absent optional, the value of a member that writers leave out
@@ -72,8 +73,9 @@ struct RecordProperties {
     });
   }
 
-  static std::vector<PropertyEntry> entries(std::string_view class_name, const RecordPropertyOptions& options) {
-    return record_property_entries(describe(record::Tag<Record>{}), class_name, &get, options);
+  static std::vector<PropertyEntry> entries(std::string_view class_name, RecordFields fields,
+                                            const RecordPropertyOptions& options) {
+    return record_property_entries(describe(record::Tag<Record>{}), class_name, &get, fields, options);
   }
 };
 

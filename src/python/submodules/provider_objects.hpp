@@ -9,10 +9,12 @@
 #include <Python.h>
 
 #include <memory>
+#include <string_view>
 
 #include "drune/envelope/provider_request.hpp"
 #include "drune/envelope/provider_response.hpp"
 #include "python/binding/binding.hpp"
+#include "spec/error/velk_error.hpp"
 
 namespace velk::python {
 

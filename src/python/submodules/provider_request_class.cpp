@@ -29,16 +29,16 @@ constexpr std::string_view kProviderRequestDoc =
     "(such as `OpenAiChatRequest` and `OpenAiChatMessage`) share the same allocation with\n"
     "zero copies.";
 
-std::string request_provider_text(const ProviderRequestObject& object) {
+std::string provider_request_provider_text(const ProviderRequestObject& object) {
   return std::string(spec::request_provider_name(*object.request).id());
 }
 
-std::string request_repr(const ProviderRequestObject& object) {
-  return "ProviderRequest(provider=" + text::debug_quoted(request_provider_text(object)) + ")";
+std::string provider_request_repr(const ProviderRequestObject& object) {
+  return "ProviderRequest(provider=" + text::debug_quoted(provider_request_provider_text(object)) + ")";
 }
 
 // The indented document; a writer failure is shown rather than raised.
-std::string request_str(const ProviderRequestObject& object) {
+std::string provider_request_str(const ProviderRequestObject& object) {
   try {
     return record::write_indented_text(*object.request);
   } catch (const WriteError& failure) {
@@ -48,20 +48,20 @@ std::string request_str(const ProviderRequestObject& object) {
   }
 }
 
-std::string request_model_dump_json(const ProviderRequestObject& object) {
+std::string provider_request_model_dump_json(const ProviderRequestObject& object) {
   return record::write_text(*object.request);
 }
 
-Ref request_model_dump(const ProviderRequestObject& object) { return record_to_py(*object.request); }
+Ref provider_request_model_dump(const ProviderRequestObject& object) { return record_to_py(*object.request); }
 
-Ref request_model_validate_json(std::string json_data) {
+Ref provider_request_model_validate_json(std::string json_data) {
   return provider_request_into_python(
       std::make_shared<const drune::ProviderRequest>(record::read_from_text<drune::ProviderRequest>(json_data)));
 }
 
 // A conversation value in Python objects; a Python failure on the way is
 // raised as the VelkError it stands for.
-Ref conversation_to_py(const Json& value) {
+Ref provider_conversation_to_py(const Json& value) {
   try {
     return json_value_to_py(value);
   } catch (const PythonError& error) {
@@ -69,43 +69,43 @@ Ref conversation_to_py(const Json& value) {
   }
 }
 
-Ref request_messages(const ProviderRequestObject& object) {
-  return conversation_to_py(spec::request_messages_value(*object.request));
+Ref provider_request_messages(const ProviderRequestObject& object) {
+  return provider_conversation_to_py(spec::request_messages_value(*object.request));
 }
 
-Ref request_last_message(const ProviderRequestObject& object) {
+Ref provider_request_last_message(const ProviderRequestObject& object) {
   const Json messages = spec::request_messages_value(*object.request);
   if (!messages.is_array() || messages.empty()) return Ref::borrow(Py_None);
-  return conversation_to_py(messages.back());
+  return provider_conversation_to_py(messages.back());
 }
 
-Ref request_system(const ProviderRequestObject& object) {
-  return conversation_to_py(spec::request_system_value(*object.request));
+Ref provider_request_system(const ProviderRequestObject& object) {
+  return provider_conversation_to_py(spec::request_system_value(*object.request));
 }
 
 // The view of one dialect, or the provider-mismatch error naming `expected`.
 template <class View, class Body>
-Ref request_dialect_view(const ProviderRequestObject& object, std::string_view expected) {
+Ref provider_request_dialect_view(const ProviderRequestObject& object, std::string_view expected) {
   if (!std::holds_alternative<Body>(*object.request)) {
     throw wrong_provider_error(expected, spec::request_provider_name(*object.request));
   }
   return new_instance(View{object.request});
 }
 
-Ref request_openai(const ProviderRequestObject& object) {
-  return request_dialect_view<ChatRequestView, drune::OpenAiChatRequest>(object, "openai");
+Ref provider_request_openai(const ProviderRequestObject& object) {
+  return provider_request_dialect_view<ChatRequestView, drune::OpenAiChatRequest>(object, "openai");
 }
 
-Ref request_openai_responses(const ProviderRequestObject& object) {
-  return request_dialect_view<ResponsesRequestView, drune::OpenAiResponsesRequest>(object, "openai_responses");
+Ref provider_request_openai_responses(const ProviderRequestObject& object) {
+  return provider_request_dialect_view<ResponsesRequestView, drune::OpenAiResponsesRequest>(object, "openai_responses");
 }
 
-Ref request_anthropic(const ProviderRequestObject& object) {
-  return request_dialect_view<AnthropicRequestView, drune::AnthropicMessagesRequest>(object, "anthropic");
+Ref provider_request_anthropic(const ProviderRequestObject& object) {
+  return provider_request_dialect_view<AnthropicRequestView, drune::AnthropicMessagesRequest>(object, "anthropic");
 }
 
-Ref request_gemini(const ProviderRequestObject& object) {
-  return request_dialect_view<GeminiRequestView, drune::GoogleGenerateContentRequest>(object, "gemini");
+Ref provider_request_gemini(const ProviderRequestObject& object) {
+  return provider_request_dialect_view<GeminiRequestView, drune::GoogleGenerateContentRequest>(object, "gemini");
 }
 
 }  // namespace
@@ -115,36 +115,36 @@ const ClassSpec& class_spec<ProviderRequestObject>() {
   static const ClassSpec spec =
       ClassBuilder<ProviderRequestObject>("ProviderRequest", "velk.prompt", std::string(kProviderRequestDoc))
           .not_subclassable()
-          .method<"model_dump()", &request_model_dump>(
+          .method<"model_dump()", &provider_request_model_dump>(
               "Return the native provider request as a Python dictionary.\n"
               "Escape hatch for `RawV1` and any provider variant without a typed projection.")
-          .method<"model_dump_json()", &request_model_dump_json>(
+          .method<"model_dump_json()", &provider_request_model_dump_json>(
               "Return the native provider request as a compact JSON string.")
-          .static_method<"model_validate_json(json_data)", &request_model_validate_json>(
+          .static_method<"model_validate_json(json_data)", &provider_request_model_validate_json>(
               "Read a native provider request from the JSON text of `model_dump_json`.")
-          .getter<&request_provider_text>("provider",
+          .getter<&provider_request_provider_text>("provider",
                                           "Return the request dialect's default provider, such as \"google\" for a "
                                           "Vertex body.\n`Prompt.provider` names the dispatch destination.")
-          .method<"openai()", &request_openai>(
+          .method<"openai()", &provider_request_openai>(
               "Return a typed `OpenAI` Chat Completions request accessor.\n"
               "Raises `VelkError` when the provider is not openai chat.")
-          .method<"openai_responses()", &request_openai_responses>(
+          .method<"openai_responses()", &provider_request_openai_responses>(
               "Return a typed `OpenAI` Responses API request accessor.\n"
               "Raises `VelkError` when the provider is not openai responses.\n\n# Errors\n\n"
               "Returns [`PromptBuilderError::WrongProvider`] for another request format.")
-          .method<"anthropic()", &request_anthropic>(
+          .method<"anthropic()", &provider_request_anthropic>(
               "Return a typed Anthropic Messages request accessor.\n"
               "Raises `VelkError` when the provider is not anthropic.\n\n# Errors\n\n"
               "Returns [`PromptBuilderError::WrongProvider`] for another request format.")
-          .method<"gemini()", &request_gemini>(
+          .method<"gemini()", &provider_request_gemini>(
               "Return a typed Google Gemini request accessor.\n"
               "Raises `VelkError` when the provider is not google/gemini.\n\n# Errors\n\n"
               "Returns [`PromptBuilderError::WrongProvider`] for another request format.")
-          .getter<&request_messages>("messages", "Return native request messages or content turns as Python objects.")
-          .getter<&request_last_message>("message", "Return the last native request message or content turn.")
-          .getter<&request_system>("system", "Return native system instructions when the provider has that field.")
-          .repr<&request_repr>()
-          .str<&request_str>()
+          .getter<&provider_request_messages>("messages", "Return native request messages or content turns as Python objects.")
+          .getter<&provider_request_last_message>("message", "Return the last native request message or content turn.")
+          .getter<&provider_request_system>("system", "Return native system instructions when the provider has that field.")
+          .repr<&provider_request_repr>()
+          .str<&provider_request_str>()
           .build();
   return spec;
 }
@@ -164,7 +164,8 @@ drune::ProviderRequest provider_request_from_py(PyObject* value) {
   } catch (const PythonError& error) {
     throw velk_error_from_pyerr(error);
   }
-  return drune::provider_request_from_json_value(json);
+  // The refusals name Python's None "unit value".
+  return record::read_from_value<drune::ProviderRequest>(json, record::kYamlFlavour);
 }
 
 spec::VelkError wrong_provider_error(std::string_view expected, const drune::ProviderName& actual) {

@@ -73,7 +73,7 @@ std::size_t request_list_size(const std::optional<std::vector<Value>>& list) {
   return list ? list->size() : 0;
 }
 
-Ref json_map_to_py(const Json& map) { return json_value_to_py(map); }
+Ref request_view_map_to_py(const Json& map) { return json_value_to_py(map); }
 
 // --- OpenAiResponsesRequest ---------------------------------------------
 
@@ -113,7 +113,7 @@ Ref responses_settings_reasoning(const ResponsesSettingsView& view) {
 }
 
 Ref responses_settings_extra(const ResponsesSettingsView& view) {
-  return json_map_to_py(responses_settings(view).extra);
+  return request_view_map_to_py(responses_settings(view).extra);
 }
 
 std::string responses_settings_repr(const ResponsesSettingsView&) { return "OpenAiResponsesSettings"; }
@@ -154,7 +154,7 @@ Ref anthropic_settings_thinking(const AnthropicSettingsView& view) {
 }
 
 Ref anthropic_settings_extra(const AnthropicSettingsView& view) {
-  return json_map_to_py(anthropic_settings(view).extra);
+  return request_view_map_to_py(anthropic_settings(view).extra);
 }
 
 std::string anthropic_settings_repr(const AnthropicSettingsView&) { return "AnthropicMessagesSettings"; }
@@ -214,7 +214,7 @@ std::string chat_request_repr(const ChatRequestView& view) {
   return "OpenAiChatRequest(model=" + text::debug_quoted(chat_body(view).model) + ")";
 }
 
-constexpr std::string_view kModelDoc = "The `model` field.";
+constexpr const char* kRequestViewModelDoc = "The `model` field.";
 
 }  // namespace
 
@@ -224,10 +224,9 @@ const ClassSpec& class_spec<ResponsesRequestView>() {
       ClassBuilder<ResponsesRequestView>("OpenAiResponsesRequest", "velk.prompt",
                                          "Read-only view of an `OpenAI` Responses request.")
           .not_subclassable()
-          .record_properties<&responses_body>(
-              {.flattened = false,
-               .docs = {{"model", kModelDoc},
-                        {"instructions", "The `instructions` system text, or `None` when unset."}}})
+          .own_record_properties<&responses_body>()
+          .property_doc("model", kRequestViewModelDoc)
+          .property_doc("instructions", "The `instructions` system text, or `None` when unset.")
           .getter<&responses_input>("input", "Input items; text shorthand input is shown as its one user message.")
           .getter<&responses_text>("text")
           .getter<&responses_tools>("tools")
@@ -266,8 +265,8 @@ const ClassSpec& class_spec<AnthropicRequestView>() {
       ClassBuilder<AnthropicRequestView>("AnthropicMessagesRequest", "velk.prompt",
                                          "Read-only view of an Anthropic Messages request.")
           .not_subclassable()
-          .record_properties<&anthropic_body>(
-              {.leave_out = {"tool_choice"}, .flattened = false, .docs = {{"model", kModelDoc}}})
+          .own_record_properties<&anthropic_body>({.leave_out = {"tool_choice"}})
+          .property_doc("model", kRequestViewModelDoc)
           .getter<&anthropic_messages>("messages")
           .getter<&anthropic_system>("system")
           .getter<&anthropic_tools>("tools")
@@ -309,11 +308,10 @@ const ClassSpec& class_spec<ChatRequestView>() {
       ClassBuilder<ChatRequestView>("OpenAiChatRequest", "velk.prompt",
                                     "Read-only view of an `OpenAI` Chat Completions request.")
           .not_subclassable()
-          .record_properties<&chat_body>(
-              {.flattened = false,
-               .docs = {{"model", kModelDoc},
-                        {"stream", "The `stream` flag, or `None` when unset."},
-                        {"parallel_tool_calls", "The `parallel_tool_calls` flag, or `None` when unset."}}})
+          .own_record_properties<&chat_body>()
+          .property_doc("model", kRequestViewModelDoc)
+          .property_doc("stream", "The `stream` flag, or `None` when unset.")
+          .property_doc("parallel_tool_calls", "The `parallel_tool_calls` flag, or `None` when unset.")
           .getter<&chat_messages>("messages", "The `messages` list, in order.")
           .getter<&chat_response_format>("response_format")
           .getter<&chat_stream_options>("stream_options")
