@@ -16,13 +16,17 @@ CHAT = {"id": "c1", "object": "chat.completion", "created": 5, "model": "gpt",
 RESPONSES = {"id": "r1", "object": "response", "model": "o4", "status": "completed", "created_at": 7,
              "output": [{"type": "message", "role": "assistant",
                          "content": [{"type": "output_text", "text": "x"}, {"type": "input_image", "image_url": "u"}]},
-                        {"type": "function_call", "call_id": "c", "name": "f", "arguments": "{}"}]}
+                        {"type": "function_call", "call_id": "c", "name": "f", "arguments": "{}"},
+                        {"type": "input_image", "image_url": "v"}]}
 EMBEDDINGS = {"object": "list", "model": "te",
               "data": [{"object": "embedding", "index": 0, "embedding": [0.1, -2.5, 3e-8]}],
               "usage": {"prompt_tokens": 1, "total_tokens": 1}}
 ANTHROPIC = {"id": "m1", "type": "message", "role": "assistant", "model": "claude",
              "content": [{"type": "tool_use", "id": "t", "name": "f", "input": {"b": 1, "a": 2}},
-                         {"type": "text", "text": "done"}],
+                         {"type": "text", "text": "done", "citations": [
+                             {"type": "char_location", "cited_text": "x", "document_index": 0, "start_char_index": 1,
+                              "end_char_index": 2}]},
+                         {"type": "document", "source": {"type": "file_id", "file_id": "f1"}}],
              "usage": {"input_tokens": 1, "output_tokens": 2}}
 GEMINI_CAMEL = {"candidates": [{"content": {"role": "model", "parts": [{"thought": True, "text": "hm"},
                                                                        {"text": "ok"}]},
@@ -106,9 +110,10 @@ def test_chat_written_form_writes_absent_envelope_members_as_null():
     assert make(CHAT).model_dump_json().endswith('"usage":null,"system_fingerprint":null,"service_tier":null}')
 
 
-def test_responses_input_image_detail_is_null_in_a_part():
+def test_responses_input_image_detail_is_null_in_a_part_and_left_out_on_an_item():
     written = make(RESPONSES).model_dump()
     assert written["output"][0]["content"][1] == {"type": "input_image", "image_url": "u", "detail": None}
+    assert written["output"][2] == {"type": "input_image", "image_url": "v"}
     assert list(written) == ["id", "object", "model", "status", "created_at", "output", "usage",
                              "previous_response_id"]
     assert written["usage"] is None and written["previous_response_id"] is None
@@ -132,6 +137,10 @@ def test_anthropic_keeps_free_json_order_and_writes_absent_stop_as_null():
     written = make(ANTHROPIC).model_dump()
     assert list(written["content"][0]["input"]) == ["b", "a"]
     assert written["stop_reason"] is None and written["stop_sequence"] is None
+    assert written["content"][1]["citations"][0] == {"type": "char_location", "cited_text": "x", "document_index": 0,
+                                                     "document_title": None, "start_char_index": 1,
+                                                     "end_char_index": 2}
+    assert written["content"][2] == {"type": "document", "source": {"type": "file_id", "file_id": "f1"}}
     assert written["usage"] == {"input_tokens": 1, "output_tokens": 2, "cache_creation_input_tokens": 0,
                                 "cache_read_input_tokens": 0}
 
