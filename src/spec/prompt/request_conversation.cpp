@@ -11,7 +11,7 @@ namespace velk::spec {
 namespace {
 
 template <class Record>
-Json records_value(std::span<const Record> records) {
+Json conversation_records(std::span<const Record> records) {
   Json array = Json::array();
   for (const Record& record : records) array.push_back(record::write_value(record));
   return array;
@@ -19,7 +19,7 @@ Json records_value(std::span<const Record> records) {
 
 // The value `write` builds, or null when a record cannot be written.
 template <class Write>
-Json value_or_null(Write&& write) {
+Json conversation_or_null(Write&& write) {
   try {
     return write();
   } catch (const WriteError&) {
@@ -29,7 +29,7 @@ Json value_or_null(Write&& write) {
   }
 }
 
-Json chat_system_messages(const drune::OpenAiChatRequest& chat) {
+Json conversation_chat_system(const drune::OpenAiChatRequest& chat) {
   Json array = Json::array();
   for (const drune::OpenAiChatMessage& message : chat.messages) {
     if (message.role == "system") array.push_back(record::write_value(message));
@@ -40,26 +40,26 @@ Json chat_system_messages(const drune::OpenAiChatRequest& chat) {
 }  // namespace
 
 Json request_messages_value(const drune::ProviderRequest& request) {
-  return value_or_null([&]() -> Json {
+  return conversation_or_null([&]() -> Json {
     if (const auto* chat = std::get_if<drune::OpenAiChatRequest>(&request)) {
-      return records_value<drune::OpenAiChatMessage>(chat->messages);
+      return conversation_records<drune::OpenAiChatMessage>(chat->messages);
     }
     if (const auto* responses = std::get_if<drune::OpenAiResponsesRequest>(&request)) {
-      return records_value(user_messages_from_input(responses->input).items());
+      return conversation_records(user_messages_from_input(responses->input).items());
     }
     if (const auto* anthropic = std::get_if<drune::AnthropicMessagesRequest>(&request)) {
-      return records_value<drune::AnthropicMessage>(anthropic->messages);
+      return conversation_records<drune::AnthropicMessage>(anthropic->messages);
     }
     if (const auto* gemini = std::get_if<drune::GoogleGenerateContentRequest>(&request)) {
-      return records_value<drune::GoogleContent>(gemini->contents);
+      return conversation_records<drune::GoogleContent>(gemini->contents);
     }
     return Json::array();
   });
 }
 
 Json request_system_value(const drune::ProviderRequest& request) {
-  return value_or_null([&]() -> Json {
-    if (const auto* chat = std::get_if<drune::OpenAiChatRequest>(&request)) return chat_system_messages(*chat);
+  return conversation_or_null([&]() -> Json {
+    if (const auto* chat = std::get_if<drune::OpenAiChatRequest>(&request)) return conversation_chat_system(*chat);
     if (const auto* responses = std::get_if<drune::OpenAiResponsesRequest>(&request)) {
       return responses->instructions ? Json(*responses->instructions) : Json();
     }
