@@ -111,6 +111,22 @@ const RoutingCase kRoutingCases[] = {
      GatewayDialect::OpenAiResponses, R"({"model":"team-a/m","input":"hello"})"},
     {"responses, empty item list", "open_ai_responses", R"({"input":[],"model":"gpt-5"})", "/v1/responses",
      GatewayDialect::OpenAiResponses, R"({"model":"team-a/m","input":[]})"},
+    {"responses, settings objects and choices", "open_ai_responses",
+     R"({"reasoning":{"generate_summary":"concise","summary":"auto","effort":"high"},
+         "tool_choice":{"tools":[{"type":"function","name":"f"}],"mode":"required","type":"allowed_tools"},
+         "text":{"format":{"strict":true,"schema":{"type":"object"},"name":"s","type":"json_schema"}},
+         "input":"hi","model":"x"})",
+     "/v1/responses", GatewayDialect::OpenAiResponses,
+     R"({"model":"team-a/m","input":"hi","text":{"format":{"type":"json_schema","name":"s","schema":{"type":"object"},"strict":true}},)"
+     R"("tool_choice":{"type":"allowed_tools","mode":"required","tools":[{"type":"function","name":"f"}]},)"
+     R"("reasoning":{"effort":"high","summary":"auto","generate_summary":"concise"}})"},
+    {"responses, hosted and mcp tool choices", "open_ai_responses",
+     R"({"tool_choice":{"type":"web_search_preview_2025_03_11"},"input":[{"type":"input_file","file_id":"f1"}],"model":"x"})",
+     "/v1/responses", GatewayDialect::OpenAiResponses,
+     R"({"model":"team-a/m","input":[{"type":"input_file","file_id":"f1"}],"tool_choice":{"type":"web_search_preview_2025_03_11"}})"},
+    {"responses, mcp tool choice", "open_ai_responses",
+     R"({"tool_choice":{"server_label":"s","type":"mcp"},"input":"hi","model":"x"})", "/v1/responses",
+     GatewayDialect::OpenAiResponses, R"({"model":"team-a/m","input":"hi","tool_choice":{"type":"mcp","server_label":"s"}})"},
     {"anthropic, every member", "anthropic_message",
      R"({"x_beta":1,"thinking":{"budget_tokens":1024,"type":"enabled"},"metadata":{"user_id":"u"},"stop_sequences":["END"],
          "top_k":5,"top_p":0.5,"temperature":1,"max_tokens":512,
@@ -147,6 +163,17 @@ const RoutingCase kRoutingCases[] = {
     {"anthropic, max_tokens always", "anthropic_message",
      R"({"max_tokens":0,"messages":[],"system":"be brief","model":"claude"})", "/v1/messages",
      GatewayDialect::AnthropicMessages, R"({"model":"team-a/m","messages":[],"system":"be brief","max_tokens":0})"},
+    {"anthropic, sources and thinking blocks", "anthropic_message",
+     R"({"messages":[{"role":"user","content":[
+           {"type":"image","source":{"data":"AA==","media_type":"image/png","type":"base64"}},
+           {"type":"document","source":{"type":"content","content":[{"type":"text","text":"inner"}]},"context":"ctx"},
+           {"type":"redacted_thinking","data":"zz"},{"signature":"sig","thinking":"hmm","type":"thinking"}]}],
+         "max_tokens":1,"model":"x"})",
+     "/v1/messages", GatewayDialect::AnthropicMessages,
+     R"({"model":"team-a/m","messages":[{"role":"user","content":[)"
+     R"({"type":"image","source":{"type":"base64","media_type":"image/png","data":"AA=="}},)"
+     R"({"type":"document","source":{"type":"content","content":[{"type":"text","text":"inner"}]},"context":"ctx"},)"
+     R"({"type":"redacted_thinking","data":"zz"},{"type":"thinking","thinking":"hmm","signature":"sig"}]}],"max_tokens":1})"},
     {"google, every member", "gemini_generate_content",
      R"({"x_top":[1],"labels":{"team":"a"},"cached_content":"cachedContents/1",
          "safety_settings":[{"threshold":"BLOCK_NONE","category":"HARM_CATEGORY_HATE_SPEECH"}],
