@@ -176,8 +176,10 @@ def anthropic_error(status, kind, message):
 
 
 def anthropic_refusal(request):
-    """What the API answers a request without its key or version headers."""
-    if not header_of(request, "x-api-key"):
+    """What the API answers a request without its key (an "x-api-key", or a
+    bearer token as the SDK sends it) or version headers."""
+    bearer = (header_of(request, "authorization") or "").removeprefix("Bearer ").strip()
+    if not header_of(request, "x-api-key") and not bearer:
         return anthropic_error(401, "authentication_error", "invalid x-api-key")
     if not header_of(request, "anthropic-version"):
         return anthropic_error(400, "invalid_request_error", "anthropic-version: header is required")
