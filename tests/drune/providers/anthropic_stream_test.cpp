@@ -12,17 +12,17 @@
 namespace velk::drune {
 namespace {
 
-constexpr const char* kStreamPing = R"({"type":"ping"})";
-constexpr const char* kStreamStop = R"({"type":"message_stop"})";
+constexpr const char* kAnthropicPingLine = R"({"type":"ping"})";
+constexpr const char* kAnthropicStopLine = R"({"type":"message_stop"})";
 
-std::string stream_text_delta(std::string_view text) {
+std::string anthropic_text_delta_line(std::string_view text) {
   return R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":")" + std::string(text) +
          R"("}})";
 }
 
 // The kind of each event, with the text of text deltas: "ping", "stop",
 // "delta:<text>", "error:<value>" and "other".
-std::vector<std::string> stream_summary(std::string_view reply) {
+std::vector<std::string> anthropic_stream_summary(std::string_view reply) {
   std::vector<std::string> kinds;
   for (const AnthropicStreamEvent& event : anthropic_stream_events(reply)) {
     if (std::holds_alternative<AnthropicPingEvent>(event)) {
@@ -41,7 +41,7 @@ std::vector<std::string> stream_summary(std::string_view reply) {
 }
 
 // The text of the failure, "read" when there is none.
-std::string stream_failure(std::string_view reply) {
+std::string anthropic_stream_failure(std::string_view reply) {
   try {
     anthropic_stream_events(reply);
   } catch (const ProviderError& error) {
@@ -57,9 +57,9 @@ TEST(AnthropicStreamFraming, EachDataLineIsOneEventInLineOrder) {
     std::string reply;
     Kinds kinds;
   };
-  const std::string ping = kStreamPing;
-  const std::string stop = kStreamStop;
-  const std::string delta_a = stream_text_delta("a");
+  const std::string ping = kAnthropicPingLine;
+  const std::string stop = kAnthropicStopLine;
+  const std::string delta_a = anthropic_text_delta_line("a");
   const Case cases[] = {
       {"event: ping\ndata: " + ping + "\n\nevent: content_block_delta\ndata: " + delta_a + "\n\n",
        {"ping", "delta:a"}},
@@ -82,20 +82,20 @@ TEST(AnthropicStreamFraming, EachDataLineIsOneEventInLineOrder) {
       {"event: error\ndata: {\"type\":\"error\",\"error\":{\"type\":\"overloaded_error\"}}\n\ndata: " + stop,
        {R"(error:{"type":"overloaded_error"})", "stop"}},
   };
-  for (const Case& each : cases) EXPECT_EQ(stream_summary(each.reply), each.kinds) << each.reply;
+  for (const Case& each : cases) EXPECT_EQ(anthropic_stream_summary(each.reply), each.kinds) << each.reply;
 }
 
 TEST(AnthropicStreamFraming, BytesThatAreNotUtf8) {
   // In a string of an event the byte reads as U+FFFD; in a comment it has no
   // effect; elsewhere in a data line the line fails.
-  EXPECT_EQ(stream_summary("data: " + stream_text_delta("a\xFF") + "\n"), (std::vector<std::string>{"delta:a\uFFFD"}));
-  EXPECT_EQ(stream_summary(": \xFF\xFE\ndata: " + std::string(kStreamPing) + "\n"), (std::vector<std::string>{"ping"}));
-  EXPECT_EQ(stream_failure("data: \xFF" + std::string(kStreamPing) + "\n"),
+  EXPECT_EQ(anthropic_stream_summary("data: " + anthropic_text_delta_line("a\xFF") + "\n"), (std::vector<std::string>{"delta:a\uFFFD"}));
+  EXPECT_EQ(anthropic_stream_summary(": \xFF\xFE\ndata: " + std::string(kAnthropicPingLine) + "\n"), (std::vector<std::string>{"ping"}));
+  EXPECT_EQ(anthropic_stream_failure("data: \xFF" + std::string(kAnthropicPingLine) + "\n"),
             "anthropic response decode failed: expected value at line 1 column 1");
 }
 
 TEST(AnthropicStreamFraming, TheFirstBadLineFailsTheWholeReply) {
-  const std::string ping = kStreamPing;
+  const std::string ping = kAnthropicPingLine;
   struct Case {
     std::string reply;
     std::string failure;
@@ -119,7 +119,7 @@ TEST(AnthropicStreamFraming, TheFirstBadLineFailsTheWholeReply) {
        "`input_json_delta`, `thinking_delta`, `signature_delta`"},
       {"data: {\"type\":\"error\"}\n", "anthropic response decode failed: missing field `error`"},
   };
-  for (const Case& each : cases) EXPECT_EQ(stream_failure(each.reply), each.failure) << each.reply;
+  for (const Case& each : cases) EXPECT_EQ(anthropic_stream_failure(each.reply), each.failure) << each.reply;
 }
 
 }  // namespace

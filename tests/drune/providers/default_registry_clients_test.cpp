@@ -42,20 +42,20 @@ std::vector<std::string> registry_names() {
   return names;
 }
 
-using Names = std::vector<std::string>;
+using RegistryNames = std::vector<std::string>;
 
 TEST(DefaultRegistryClients, EachClientJoinsWhenItsVariablesAllowIt) {
   {
     RegistryEnvironment env;
-    EXPECT_EQ(registry_names(), (Names{"mock"}));
+    EXPECT_EQ(registry_names(), (RegistryNames{"mock"}));
     env.set("ANTHROPIC_API_KEY", "");  // an empty key counts as set
     env.set("GEMINI_API_KEY", "g");
-    EXPECT_EQ(registry_names(), (Names{"anthropic", "google", "mock"}));
+    EXPECT_EQ(registry_names(), (RegistryNames{"anthropic", "google", "mock"}));
   }
   struct Case {
     const char* variable;
     const char* value;
-    Names names;
+    RegistryNames names;
   };
   const Case cases[] = {
       {"ANTHROPIC_BASE_URL", "not a url", {"google", "mock"}},
@@ -75,7 +75,7 @@ TEST(DefaultRegistryClients, EachClientJoinsWhenItsVariablesAllowIt) {
   }
   RegistryEnvironment env;
   env.set("GOOGLE_API_KEY", "\xFF");
-  EXPECT_EQ(registry_names(), (Names{"mock"}));
+  EXPECT_EQ(registry_names(), (RegistryNames{"mock"}));
 }
 
 // The clients the registry builds send what their variables say, here to a
