@@ -4,6 +4,8 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "drune/providers/anthropic_client.hpp"
+#include "drune/providers/google_client.hpp"
 #include "drune/providers/openai_client.hpp"
 #include "drune/providers/provider_error.hpp"
 
@@ -23,6 +25,17 @@ DefaultRegistrySlot& default_registry_slot() {
   return slot;
 }
 
+// Adds the client built from its settings' reading of the environment; a
+// client whose settings or HTTP client cannot be built is left out without
+// a report.
+template <class Client, class Settings>
+void register_client_from_env(ProviderRegistry& registry) {
+  try {
+    registry.register_client(std::make_shared<Client>(Settings::from_env()));
+  } catch (const ProviderError&) {
+  }
+}
+
 ProviderRegistryHandle built_default_registry() {
   return std::make_shared<const ProviderRegistry>(build_default_registry());
 }
@@ -30,16 +43,11 @@ ProviderRegistryHandle built_default_registry() {
 }  // namespace
 
 ProviderRegistry build_default_registry() {
-  // The network clients register here, each built from its settings' own
-  // reading of the environment (client_settings.hpp); a client that cannot
-  // be built is left out.
   ProviderRegistry registry;
   registry.register_client(std::make_shared<MockProvider>(ProviderName::custom("mock")));
-  try {
-    registry.register_client(std::make_shared<OpenAiClient>(OpenAiClientSettings::from_env()));
-  } catch (const ProviderError&) {
-    // No key, or an unusable base URL: no OpenAI client.
-  }
+  register_client_from_env<OpenAiClient, OpenAiClientSettings>(registry);
+  register_client_from_env<AnthropicClient, AnthropicClientSettings>(registry);
+  register_client_from_env<GoogleClient, GeminiClientSettings>(registry);
   return registry;
 }
 

@@ -5,7 +5,9 @@
 // order, absent ones left out but for the few written as null, settings and
 // their `extra` entries at the body's level, single-precision numbers in
 // their shortest form). The client adds, drops and changes nothing, not
-// even `stream`. Writing the same request twice gives the same bytes.
+// even `stream`. Writing the same request twice gives the same bytes. A
+// value that cannot be written fails with Decode "openai" (the writer's
+// text).
 
 #include <string>
 

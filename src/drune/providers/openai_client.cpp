@@ -3,36 +3,18 @@
 #include <variant>
 
 #include "base/error/read_error.hpp"
-#include "base/error/write_error.hpp"
 #include "base/json/json_reader.hpp"
 #include "base/json/json_writer.hpp"
-#include "base/json/value_depth.hpp"
 #include "base/record/record.hpp"
 #include "drune/providers/openai_bodies.hpp"
 #include "drune/providers/openai_stream.hpp"
 #include "drune/providers/provider_send.hpp"
+#include "drune/providers/request_body.hpp"
 
 namespace velk::drune {
 namespace {
 
 constexpr std::string_view kOpenAiProvider = "openai";
-
-ProviderError openai_refused_kind(const ProviderRequest& request) {
-  return ProviderError(
-      ProviderError::VariantMismatch{std::string(request_variant_name(request.kind())), std::string(kOpenAiProvider)});
-}
-
-// The body the writer gives; a value it cannot write fails with Decode.
-template <typename Write>
-std::string openai_written_body(Write write) {
-  try {
-    return write();
-  } catch (const WriteError& error) {
-    throw decode_error_from_json(kOpenAiProvider, error);
-  } catch (const json::ValueTooDeepError& error) {
-    throw decode_error_from_json(kOpenAiProvider, error);
-  }
-}
 
 // The reply read straight from its text as one record.
 template <typename Reply>
@@ -45,7 +27,7 @@ Reply openai_read_reply(std::string_view text) {
 }
 
 // The reply's one JSON value of any shape, as its own text without the
-// whitespace around it.
+// whitespace around it (digits and spacing inside it as sent).
 RawJsonText openai_raw_reply(std::string_view text) {
   try {
     json::parse_json_text(text);
@@ -75,40 +57,41 @@ runtime::Task<std::string> OpenAiClient::post(std::string_view path, std::string
 
 runtime::Task<ProviderResponse> OpenAiClient::call(ProviderRequest request) const {
   if (const auto* chat = std::get_if<OpenAiChatRequest>(&request)) {
-    std::string body = openai_written_body([&] { return write_openai_chat_request_body(*chat); });
+    std::string body = write_openai_chat_request_body(*chat);
     const std::string reply = co_await post("/chat/completions", std::move(body));
     co_return openai_read_reply<OpenAiChatResponse>(reply);
   }
   if (const auto* responses = std::get_if<OpenAiResponsesRequest>(&request)) {
-    std::string body = openai_written_body([&] { return write_openai_responses_request_body(*responses); });
+    std::string body = write_openai_responses_request_body(*responses);
     const std::string reply = co_await post("/responses", std::move(body));
     co_return openai_read_reply<OpenAiResponsesResponse>(reply);
   }
   if (const auto* embeddings = std::get_if<OpenAiEmbeddingsRequest>(&request)) {
-    std::string body = openai_written_body([&] { return write_openai_embeddings_request_body(*embeddings); });
+    std::string body = write_openai_embeddings_request_body(*embeddings);
     const std::string reply = co_await post("/embeddings", std::move(body));
     co_return openai_read_reply<OpenAiEmbeddingsResponse>(reply);
   }
   if (const auto* raw = std::get_if<RawV1>(&request)) {
-    std::string body = openai_written_body([&] { return json::compact_json_text(raw->body); });
+    std::string body =
+        written_request_body(kOpenAiProvider, [raw](std::string& out) { json::append_compact_json(out, raw->body); });
     const std::string reply = co_await post("/raw", std::move(body));
     co_return openai_raw_reply(reply);
   }
-  throw openai_refused_kind(request);
+  throw variant_mismatch_error(request.kind(), kOpenAiProvider);
 }
 
 runtime::Task<ProviderStream> OpenAiClient::stream(ProviderRequest request) const {
   if (const auto* chat = std::get_if<OpenAiChatRequest>(&request)) {
-    std::string body = openai_written_body([&] { return write_openai_chat_request_body(*chat); });
+    std::string body = write_openai_chat_request_body(*chat);
     const std::string reply = co_await post("/chat/completions", std::move(body));
     co_return openai_chat_stream_chunks(reply);
   }
   if (const auto* responses = std::get_if<OpenAiResponsesRequest>(&request)) {
-    std::string body = openai_written_body([&] { return write_openai_responses_request_body(*responses); });
+    std::string body = write_openai_responses_request_body(*responses);
     const std::string reply = co_await post("/responses", std::move(body));
     co_return openai_responses_stream_events(reply);
   }
-  throw openai_refused_kind(request);
+  throw variant_mismatch_error(request.kind(), kOpenAiProvider);
 }
 
 }  // namespace velk::drune
