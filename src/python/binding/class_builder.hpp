@@ -76,6 +76,11 @@ struct ClassSlots {
   }
 
   template <auto Fn>
+  static PyObject* str(PyObject* self) noexcept {
+    return repr<Fn>(self);
+  }
+
+  template <auto Fn>
   static PyObject* repr(PyObject* self) noexcept {
     return guarded_call([&] {
       SharedBorrow<T> instance(self);
@@ -234,6 +239,19 @@ class ClassBuilder {
   template <auto Fn>
   ClassBuilder& repr() {
     spec_.slots.push_back({Py_tp_repr, reinterpret_cast<void*>(&ClassSlots<T>::template repr<Fn>)});
+    return *this;
+  }
+
+  // The informal text form, str(); the same shape as repr.
+  template <auto Fn>
+  ClassBuilder& str() {
+    spec_.slots.push_back({Py_tp_str, reinterpret_cast<void*>(&ClassSlots<T>::template str<Fn>)});
+    return *this;
+  }
+
+  // No Python class may derive from this one.
+  ClassBuilder& final_class() {
+    spec_.subclassable = false;
     return *this;
   }
 

@@ -1,4 +1,6 @@
+#include "python/binding/binding.hpp"
 #include "python/errors/error_registration.hpp"
+#include "python/submodules/prompt/prompt_object.hpp"
 #include "python/submodules/submodules.hpp"
 
 namespace velk::python {
@@ -8,7 +10,12 @@ void register_prompt_module(PyObject* prompt) {
   add_prompt_classes(prompt);
 }
 
-// The prompt and provider settings classes come with the prompt layer.
-void add_prompt_classes(PyObject* /*module*/) {}
+// The prompt classes, in the module's order; the request, response and
+// settings classes take their places beside them.
+void add_prompt_classes(PyObject* module) {
+  add_class<PromptObject>(module);
+  add_class<MediaRefObject>(module);
+  add_class<ResponseFormatObject>(module);
+}
 
 }  // namespace velk::python
