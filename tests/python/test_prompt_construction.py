@@ -16,8 +16,8 @@ def test_empty_chat_prompt_repr_and_body():
 
 
 def test_repr_escapes_the_model_text():
-    prompt = Prompt.openai_chat('gpt"4\t')
-    assert repr(prompt) == 'Prompt(provider="openai", model="gpt\\"4\\t")'
+    prompt = Prompt.openai_chat('gpt"4\\\u00e9')
+    assert repr(prompt) == 'Prompt(provider="openai", model="gpt\\"4\\\\\u00e9")'
 
 
 @pytest.mark.parametrize("provider", ["OpenAI", "gemini", 5, "", "Bad Name"])
@@ -89,8 +89,8 @@ def test_cache_key_forms(cache, key):
 
 
 def test_cache_is_refused_for_a_non_text_key_and_ignored_elsewhere():
-    code, message, _ = raised(Prompt, "hi", "gpt-4o", provider="openai", cache={"key": 1})
-    assert code == "VELK_AGENT_400_VALIDATION" or "str" in message
+    assert raised(Prompt, "hi", "gpt-4o", provider="openai", cache={"key": 1})[:2] == (
+        "VELK_AGENT_422_VALIDATION", "TypeError: 'int' object is not an instance of 'str'")
     assert "prompt_cache_key" not in body(Prompt("hi", "claude", provider="anthropic", cache="k"))
     assert "prompt_cache_key" not in body(Prompt("hi", "gpt-4o", provider="openai", operation="responses", cache="k"))
 
@@ -106,8 +106,8 @@ def test_custom_provider_takes_texts_only():
     assert prompt.messages == [{"role": "user", "content": "a"}, {"role": "user", "content": "b"}]
     assert len(Prompt("one", "llama", provider="my-local").messages) == 1
     assert Prompt(None, "llama", provider="my-local").messages == []
-    code, _, _ = raised(Prompt, [{"type": "text", "text": "x"}], "llama", provider="my-local")
-    assert code.startswith("VELK_")
+    assert raised(Prompt, [{"type": "text", "text": "x"}], "llama", provider="my-local")[1] == (
+        "TypeError: 'dict' object is not an instance of 'str'")
 
 
 def test_anthropic_defaults_max_tokens():
@@ -115,18 +115,19 @@ def test_anthropic_defaults_max_tokens():
     assert body(Prompt("hi", "claude", provider="anthropic", model_settings={"max_tokens": 10}))["max_tokens"] == 10
 
 
-@pytest.mark.parametrize("provider", ["openai", "anthropic", "google"])
-def test_settings_that_are_no_mapping(provider):
+# The prompt-spec layer writes providers in its failures as OpenAi, Anthropic, Google.
+@pytest.mark.parametrize("provider, shown", [("openai", "OpenAi"), ("anthropic", "Anthropic"), ("google", "Google")])
+def test_settings_that_are_no_mapping(provider, shown):
     source = "model_settings must be a typed settings object or a dict"
     assert raised(Prompt, "hi", "m", provider=provider, model_settings=[1]) == (
-        "VELK_PROMPT_400_SETTINGS_DECODE", f"model_settings for {provider} failed to decode: {source}",
-        {"provider": provider, "source": source})
+        "VELK_PROMPT_400_SETTINGS_DECODE", f"model_settings for {shown} failed to decode: {source}",
+        {"provider": shown, "source": source})
 
 
 def test_settings_that_do_not_decode_and_unknown_members():
     code, message, details = raised(Prompt, "hi", "gpt-4o", provider="openai", model_settings={"temperature": "hot"})
     assert code == "VELK_PROMPT_400_SETTINGS_DECODE"
-    assert message.startswith("model_settings for openai failed to decode: invalid type: string \"hot\"")
+    assert message == 'model_settings for OpenAi failed to decode: invalid type: string "hot", expected f32'
     assert body(Prompt("hi", "gpt-4o", provider="openai", model_settings={"temperature": 0.5, "x_custom": 1}))[
         "x_custom"] == 1
 
@@ -159,8 +160,8 @@ def test_gemini_and_vertex_differ_only_in_provider():
 def test_dialect_constructors_take_texts():
     assert len(Prompt.anthropic("c", messages="one").messages) == 1
     assert len(Prompt.anthropic("c", messages=("a", "b")).messages) == 2
-    code, _, _ = raised(Prompt.anthropic, "   ", messages=[{"type": "text"}])
-    assert code != "VELK_PROMPT_400_EMPTY_MODEL"
+    assert raised(Prompt.anthropic, "   ", messages=[{"type": "text"}])[1] == (
+        "TypeError: 'dict' object is not an instance of 'str'")
 
 
 def test_dialect_constructor_argument_rules():
@@ -181,13 +182,18 @@ def test_invalid_output_is_reported_before_a_blank_model():
 
 
 def test_docstrings_carry_text_signatures():
-    assert Prompt.__doc__.startswith(
-        "Prompt(messages, model, *, provider, system=None, response_format=None, output=None, operation=None, "
-        "cache=None, model_settings=None)\n--\n\nErgonomic builder wrapper")
-    assert Prompt.openai_chat.__doc__.startswith(
-        "openai_chat(model, *, system=None, messages=None, response_format=None, output=None, cache=None, "
-        "model_settings=None)\n--\n\nBuild an `OpenAI` Chat prompt from native constructor arguments.\n\n# Errors")
-    assert Prompt.bind.__doc__ == (
-        "bind($self, name=None, value=None, **kwargs)\n--\n\nReturn a copy with one or more prompt variables bound.")
-    assert ResponseFormat.json_schema.__doc__ == (
-        "json_schema(name, schema)\n--\n\nPython constructor for named JSON Schema responses.")
+    # Python moves a docstring's leading "name(...)\n--\n\n" into __text_signature__.
+    assert Prompt.__text_signature__ == (
+        "(messages, model, *, provider, system=None, response_format=None, output=None, operation=None, "
+        "cache=None, model_settings=None)")
+    assert Prompt.__doc__ == "Ergonomic builder wrapper around a native `drune_spec::Prompt`."
+    assert Prompt.openai_chat.__text_signature__ == (
+        "(model, *, system=None, messages=None, response_format=None, output=None, cache=None, model_settings=None)")
+    assert Prompt.openai_chat.__doc__ == (
+        "Build an `OpenAI` Chat prompt from native constructor arguments.\n\n# Errors\n\nRaises `VelkError` when an "
+        "argument cannot be converted or the\nbuilder refuses the model, output schema, or request.")
+    assert Prompt.bind.__text_signature__ == "($self, name=None, value=None, **kwargs)"
+    assert Prompt.bind.__doc__ == "Return a copy with one or more prompt variables bound."
+    assert Prompt.image_url.__text_signature__ == "(url, *, detail=None, provider='openai')"
+    assert ResponseFormat.json_schema.__text_signature__ == "(name, schema)"
+    assert ResponseFormat.json_schema.__doc__ == "Python constructor for named JSON Schema responses."

@@ -69,9 +69,9 @@ def test_system_builder_per_dialect():
     chat = Prompt.openai_chat("m", system="first").system("second")
     assert [m["content"] for m in chat.system_messages] == ["second", "first"]
     for build in (Prompt.openai_responses, Prompt.anthropic, Prompt.gemini, Prompt.vertex):
-        twice = build("m").system("a").system("b")
-        system = twice.system_messages
-        assert "a" not in str(system) and "b" in str(system)
+        twice = build("m").system("first").system("second")
+        system = str(twice.system_messages)
+        assert "first" not in system and "second" in system
     assert Prompt.vertex("g").system("s").system_messages == {"role": "user", "parts": [{"text": "s"}]}
     assert Prompt.anthropic("c").system("s").system_messages == [{"type": "text", "text": "s"}]
     assert Prompt.openai_chat("m").system("hello {{name}}").variables == ["name"]

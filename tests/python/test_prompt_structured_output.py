@@ -161,7 +161,10 @@ def test_failing_model_json_schema():
         def model_json_schema(cls, *args, **kwargs):
             raise ValueError("no schema")
 
-    code, message, details = raised(Prompt.openai_chat, "m", output=Broken)
-    assert code == "VELK_PROMPT_400_INVALID"
-    assert message.startswith("prompt validation failed: [") and "no schema" in message
-    assert raised(ResponseFormat.json_schema, "n", Broken)[0] != "VELK_PROMPT_400_INVALID"
+    source = "[VELK_AGENT_422_VALIDATION] ValueError: no schema"
+    assert raised(Prompt.openai_chat, "m", output=Broken) == (
+        "VELK_PROMPT_400_INVALID", "prompt validation failed: " + source, {"field": "prompt", "source": source})
+    # Given as response_format or to ResponseFormat, the converted exception is raised as it is.
+    assert raised(ResponseFormat.json_schema, "n", Broken)[:2] == ("VELK_AGENT_422_VALIDATION", "ValueError: no schema")
+    assert raised(Prompt.openai_chat, "m", response_format=Broken)[:2] == (
+        "VELK_AGENT_422_VALIDATION", "ValueError: no schema")

@@ -197,6 +197,13 @@ class ClassBuilder {
     return *this;
   }
 
+  // A property that can only be assigned.
+  template <auto Set>
+  ClassBuilder& setter(std::string name, std::string doc = {}) {
+    add_property({std::move(name), std::move(doc), nullptr, &ClassSlots<T>::template set<Set>});
+    return *this;
+  }
+
   // A read-only property per member of a record's declaration, named like
   // its wire field and giving the Python value its codec writes (None when
   // an optional member is absent). Access is the data member of T holding

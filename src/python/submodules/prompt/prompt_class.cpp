@@ -104,6 +104,8 @@ const ClassSpec& class_spec<PromptObject>() {
                                            "Return native system instructions when the provider has that field.")
           .property<&prompt_model, &set_prompt_model>(
               "model", "Return the native model string.\n\nSet the prompt model string and any native request model field.")
+          .setter<&set_prompt_request>("request",
+                                       "Replace the native provider request from a wrapper or JSON-like object.")
           .getter<&prompt_variables>("variables", "Return declared render variables.")
           .getter<&prompt_media_variables>("media_variables", "Return declared media variables.")
           .getter<&prompt_response_schema>("response_schema",
