@@ -5,9 +5,9 @@ import pytest
 from velk.prompt import VelkError
 
 
-def raised(call, *args, **kwargs):
+def raised(call, *args, error_class=VelkError, **kwargs):
     """The VelkError a call raises, as (code, message, details)."""
-    with pytest.raises(VelkError) as caught:
+    with pytest.raises(error_class) as caught:
         call(*args, **kwargs)
     error = caught.value
     return error.code, error.message, error.details
