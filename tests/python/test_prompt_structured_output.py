@@ -168,3 +168,20 @@ def test_failing_model_json_schema():
     assert raised(ResponseFormat.json_schema, "n", Broken)[:2] == ("VELK_AGENT_422_VALIDATION", "ValueError: no schema")
     assert raised(Prompt.openai_chat, "m", response_format=Broken)[:2] == (
         "VELK_AGENT_422_VALIDATION", "ValueError: no schema")
+
+
+def test_field_map_changed_while_read_stops_with_the_panic():
+    fields = {}
+
+    class Mutating(pydantic.BaseModel):
+        x: int
+
+        @classmethod
+        def model_json_schema(cls, *args, **kwargs):
+            fields["added"] = str
+            return {"type": "object"}
+
+    fields.update(a=Mutating, b=str)
+    with pytest.raises(BaseException, match="^dictionary changed size during iteration$") as caught:
+        Prompt.openai_chat("m", output=fields)
+    assert not isinstance(caught.value, Exception)

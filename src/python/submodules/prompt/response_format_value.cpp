@@ -138,17 +138,27 @@ bool looks_like_schema(PyObject* dict) {
   return false;
 }
 
+// The next (key, annotation) item of a dict's item iterator; a dict changed
+// while it is read stops the reading with the boundary's panic.
+Ref next_field(PyObject* iterator) {
+  Ref item = Ref::steal(PyIter_Next(iterator));
+  if (item || PyErr_Occurred() == nullptr) return item;
+  try {
+    PythonError::throw_pending();
+  } catch (const PythonError& error) {
+    if (error.is_exactly(PyExc_RuntimeError)) throw Panic(error.text());
+    throw;
+  }
+}
+
 Json field_map_schema(PyObject* dict) {
   Json properties = Json::object();
   Json required = Json::array();
-  Ref items = Ref::checked(PyDict_Items(dict));
-  // Items are a snapshot; a nested class that changes the dict changes
-  // nothing here, which is what iterating the view would refuse.
-  const Py_ssize_t count = PyList_Size(items.get());
-  for (Py_ssize_t i = 0; i < count; ++i) {
-    PyObject* pair = PyList_GetItem(items.get(), i);
-    PyObject* key = PyTuple_GetItem(pair, 0);
-    PyObject* annotation = PyTuple_GetItem(pair, 1);
+  Ref items = Ref::checked(PyObject_CallMethod(dict, "items", nullptr));
+  Ref iterator = Ref::checked(PyObject_GetIter(items.get()));
+  while (Ref pair = next_field(iterator.get())) {
+    PyObject* key = PyTuple_GetItem(pair.get(), 0);
+    PyObject* annotation = PyTuple_GetItem(pair.get(), 1);
     if (!PyUnicode_Check(key)) throw_prompt_error(PromptBuilderError::ValidationFailed{"output schema keys must be strings"});
     std::string name(utf8_view(key));
     properties[name] = annotation_to_schema(annotation);
