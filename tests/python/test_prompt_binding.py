@@ -103,3 +103,19 @@ def test_in_place_binding_holds_the_exclusive_borrow():
             return repr(prompt)
 
     assert "Already mutably borrowed" in raised(prompt.bind_mut, a=Sneaky())[1]
+
+
+def test_authored_media_slots_hold_until_the_prompt_is_rebuilt():
+    import json
+
+    authored = Prompt.model_validate_json(json.dumps({"provider": "openai", "model": "gpt-4o", "messages": [
+        {"role": "user", "content": [{"type": "text", "text": "see"}, {"type": "image", "source": "${media:photo}"}]}]}))
+    assert authored.media_variables == ["photo"]
+    document = MediaRef.document_file("file-1")
+    code, message, _ = raised(authored.bind_media, "photo", document)
+    assert (code, message) == (
+        "VELK_PROMPT_400_INVALID_MEDIA_TYPE", "invalid media type: media `photo` is declared as Image but was bound as Document")
+    rebuilt = authored.user("more")
+    assert rebuilt.media_variables == ["photo"]
+    assert rebuilt.bind_media("photo", document).messages[0]["content"][1] == {"type": "file", "file": {"file_id": "file-1"}}
+    assert "messages" in authored.model_dump() and "body" in rebuilt.model_dump()
