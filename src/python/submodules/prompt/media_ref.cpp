@@ -19,17 +19,17 @@ namespace {
 
 constexpr std::uint64_t kMediaFileLimit = 20971520;
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kImageTypes{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kMediaImageTypes{{
     {"png", "image/png"}, {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"}, {"gif", "image/gif"}, {"webp", "image/webp"},
 }};
-constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kDocumentTypes{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kMediaDocumentTypes{{
     {"pdf", "application/pdf"}, {"txt", "text/plain"}, {"csv", "text/csv"}, {"htm", "text/html"},
     {"html", "text/html"}, {"md", "text/markdown"}, {"json", "application/json"},
 }};
 
 // The text after the last dot of the file name; none for a name without a
 // dot or whose only dot leads it, and for no file name (root, ".", "..").
-std::optional<std::string> media_extension(std::string_view path) {
+std::optional<std::string> media_path_extension(std::string_view path) {
   // Trailing separators and "." components do not count.
   while (!path.empty()) {
     if (path.back() == '/') {
@@ -48,7 +48,7 @@ std::optional<std::string> media_extension(std::string_view path) {
   return std::string(name.substr(dot + 1));
 }
 
-std::optional<std::string_view> media_type_for(const std::optional<std::string>& extension, spec::MediaKind kind) {
+std::optional<std::string_view> media_path_type(const std::optional<std::string>& extension, spec::MediaKind kind) {
   if (!extension) return std::nullopt;
   std::string lower = *extension;
   for (char& c : lower) {
@@ -60,7 +60,7 @@ std::optional<std::string_view> media_type_for(const std::optional<std::string>&
     }
     return std::nullopt;
   };
-  return kind == spec::MediaKind::Image ? find(kImageTypes) : find(kDocumentTypes);
+  return kind == spec::MediaKind::Image ? find(kMediaImageTypes) : find(kMediaDocumentTypes);
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ spec::Base64Media read_media_path(const std::string& path, spec::MediaKind kind)
   if (!S_ISREG(status.st_mode)) throw spec::PromptSpecError::media_not_regular_file(shown);
   const auto size = static_cast<std::uint64_t>(status.st_size);
   if (size > kMediaFileLimit) throw spec::PromptSpecError::media_too_large(shown, size, kMediaFileLimit);
-  const auto media_type = media_type_for(media_extension(path), kind);
+  const auto media_type = media_path_type(media_path_extension(path), kind);
   if (!media_type) throw spec::PromptSpecError::media_invalid_extension(shown, kind);
   std::string bytes;
   try {

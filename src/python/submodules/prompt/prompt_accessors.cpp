@@ -19,7 +19,7 @@ namespace {
 using drune::ProviderRequestKind;
 
 template <class Item>
-Ref records_to_py_list(const auto& items) {
+Ref prompt_records_to_py_list(const auto& items) {
   Ref list = Ref::checked(PyList_New(0));
   for (const Item& item : items) {
     if (PyList_Append(list.get(), record_to_py(item).get()) != 0) PythonError::throw_pending();
@@ -29,7 +29,7 @@ Ref records_to_py_list(const auto& items) {
 
 // The model a new request brings: its own for the kinds that carry one in
 // their body, the first embedding request's for a batch, else none.
-std::optional<std::string> request_model(const drune::ProviderRequest& request) {
+std::optional<std::string> prompt_new_request_model(const drune::ProviderRequest& request) {
   switch (request.kind()) {
     case ProviderRequestKind::OpenAiChatCompletion: return std::get<drune::OpenAiChatRequest>(request).model;
     case ProviderRequestKind::OpenAiResponses: return std::get<drune::OpenAiResponsesRequest>(request).model;
@@ -54,16 +54,16 @@ Ref prompt_messages(const PromptObject& prompt) {
   const drune::ProviderRequest& request = prompt.spec.request;
   switch (request.kind()) {
     case ProviderRequestKind::OpenAiChatCompletion:
-      return records_to_py_list<drune::OpenAiChatMessage>(std::get<drune::OpenAiChatRequest>(request).messages);
+      return prompt_records_to_py_list<drune::OpenAiChatMessage>(std::get<drune::OpenAiChatRequest>(request).messages);
     case ProviderRequestKind::OpenAiResponses: {
       const spec::InputItems items =
           spec::user_messages_from_input(std::get<drune::OpenAiResponsesRequest>(request).input);
-      return records_to_py_list<drune::OpenAiResponseItem>(items.items());
+      return prompt_records_to_py_list<drune::OpenAiResponseItem>(items.items());
     }
     case ProviderRequestKind::AnthropicMessage:
-      return records_to_py_list<drune::AnthropicMessage>(std::get<drune::AnthropicMessagesRequest>(request).messages);
+      return prompt_records_to_py_list<drune::AnthropicMessage>(std::get<drune::AnthropicMessagesRequest>(request).messages);
     case ProviderRequestKind::GeminiGenerateContent:
-      return records_to_py_list<drune::GoogleContent>(std::get<drune::GoogleGenerateContentRequest>(request).contents);
+      return prompt_records_to_py_list<drune::GoogleContent>(std::get<drune::GoogleGenerateContentRequest>(request).contents);
     default: return Ref::checked(PyList_New(0));
   }
 }
@@ -83,7 +83,7 @@ Ref prompt_system_messages(const PromptObject& prompt) {
       for (const auto& message : std::get<drune::OpenAiChatRequest>(request).messages) {
         if (message.role == "system") system.push_back(message);
       }
-      return records_to_py_list<drune::OpenAiChatMessage>(system);
+      return prompt_records_to_py_list<drune::OpenAiChatMessage>(system);
     }
     case ProviderRequestKind::OpenAiResponses: {
       const auto& instructions = std::get<drune::OpenAiResponsesRequest>(request).instructions;
@@ -123,7 +123,7 @@ void set_prompt_model(PromptObject& prompt, std::string model) {
 void set_prompt_request(PromptObject& prompt, PyObject* value) {
   const Json envelope = converting_python_errors([&] { return py_to_json_value(value); });
   drune::ProviderRequest request = drune::provider_request_from_json_value(envelope);
-  const std::string model = request_model(request).value_or(prompt.spec.model);
+  const std::string model = prompt_new_request_model(request).value_or(prompt.spec.model);
   spec::PromptSpec rebuilt = finish_native_prompt(std::move(request), model, prompt.spec.provider);
   prompt = PromptObject{std::move(rebuilt), {}};
 }

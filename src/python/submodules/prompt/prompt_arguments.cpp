@@ -13,19 +13,19 @@ namespace {
 
 using drune::ProviderName;
 
-constexpr std::string_view kNotAMapping = "model_settings must be a typed settings object or a dict";
+constexpr std::string_view kPromptSettingsNotAMapping = "model_settings must be a typed settings object or a dict";
 
-ProviderName builtin_provider(ProviderName::Kind kind) { return ProviderName{kind, {}}; }
+ProviderName prompt_builtin_provider(ProviderName::Kind kind) { return ProviderName{kind, {}}; }
 
 // The JSON object of a settings argument.
-Json settings_mapping(PyObject* settings, const ProviderName& provider) {
+Json prompt_settings_mapping(PyObject* settings, const ProviderName& provider) {
   Json value = converting_python_errors([&] { return py_to_json_value(settings); });
-  if (!value.is_object()) throw spec::PromptSpecError::settings_decode(provider, kNotAMapping);
+  if (!value.is_object()) throw spec::PromptSpecError::settings_decode(provider, kPromptSettingsNotAMapping);
   return value;
 }
 
 template <class Settings>
-Settings decode_settings(const Json& value, const ProviderName& provider) {
+Settings prompt_decode_settings(const Json& value, const ProviderName& provider) {
   try {
     return record::read_from_value<Settings>(value);
   } catch (const ReadError& error) {
@@ -34,23 +34,23 @@ Settings decode_settings(const Json& value, const ProviderName& provider) {
 }
 
 template <class Settings>
-Settings dialect_settings(PyObject* settings, ProviderName::Kind kind) {
+Settings prompt_dialect_settings(PyObject* settings, ProviderName::Kind kind) {
   if (settings == nullptr || settings == Py_None) return Settings{};
-  const ProviderName provider = builtin_provider(kind);
-  return decode_settings<Settings>(settings_mapping(settings, provider), provider);
+  const ProviderName provider = prompt_builtin_provider(kind);
+  return prompt_decode_settings<Settings>(prompt_settings_mapping(settings, provider), provider);
 }
 
 bool is_request_level_gemini_member(std::string_view name) {
   return name == "safety_settings" || name == "cached_content" || name == "labels";
 }
 
-std::string str_of(PyObject* object) {
+std::string prompt_cache_str(PyObject* object) {
   Ref text = Ref::checked(PyObject_Str(object));
   return std::string(utf8_view(text.get()));
 }
 
 // The member's text; absent when the dict has no such key.
-std::optional<std::string> text_member(PyObject* dict, const char* name) {
+std::optional<std::string> prompt_cache_text_member(PyObject* dict, const char* name) {
   PyObject* value = PyDict_GetItemString(dict, name);
   if (value == nullptr) return std::nullopt;
   if (!PyUnicode_Check(value)) throw_not_an_instance(value, "str");
@@ -60,25 +60,25 @@ std::optional<std::string> text_member(PyObject* dict, const char* name) {
 }  // namespace
 
 drune::OpenAiChatSettings openai_chat_settings_from_python(PyObject* settings) {
-  return dialect_settings<drune::OpenAiChatSettings>(settings, ProviderName::Kind::OpenAi);
+  return prompt_dialect_settings<drune::OpenAiChatSettings>(settings, ProviderName::Kind::OpenAi);
 }
 
 drune::OpenAiResponsesSettings openai_responses_settings_from_python(PyObject* settings) {
-  return dialect_settings<drune::OpenAiResponsesSettings>(settings, ProviderName::Kind::OpenAi);
+  return prompt_dialect_settings<drune::OpenAiResponsesSettings>(settings, ProviderName::Kind::OpenAi);
 }
 
 drune::AnthropicMessagesSettings anthropic_settings_from_python(PyObject* settings) {
-  const ProviderName provider = builtin_provider(ProviderName::Kind::Anthropic);
+  const ProviderName provider = prompt_builtin_provider(ProviderName::Kind::Anthropic);
   Json value = Json::object();
-  if (settings != nullptr && settings != Py_None) value = settings_mapping(settings, provider);
+  if (settings != nullptr && settings != Py_None) value = prompt_settings_mapping(settings, provider);
   if (!value.contains("max_tokens") || value["max_tokens"].is_null()) value["max_tokens"] = 4096;
-  return decode_settings<drune::AnthropicMessagesSettings>(value, provider);
+  return prompt_decode_settings<drune::AnthropicMessagesSettings>(value, provider);
 }
 
 GeminiPromptSettings google_settings_from_python(PyObject* settings) {
   if (settings == nullptr || settings == Py_None) return {};
-  const ProviderName provider = builtin_provider(ProviderName::Kind::Google);
-  const Json value = settings_mapping(settings, provider);
+  const ProviderName provider = prompt_builtin_provider(ProviderName::Kind::Google);
+  const Json value = prompt_settings_mapping(settings, provider);
   Json generation = Json::object();
   Json request_level = Json::object();
   for (auto it = value.begin(); it != value.end(); ++it) {
@@ -90,8 +90,8 @@ GeminiPromptSettings google_settings_from_python(PyObject* settings) {
       generation[it.key()] = it.value();
     }
   }
-  return {decode_settings<drune::GoogleGenerationConfig>(generation, provider),
-          decode_settings<drune::GoogleGenerateSettings>(request_level, provider)};
+  return {prompt_decode_settings<drune::GoogleGenerationConfig>(generation, provider),
+          prompt_decode_settings<drune::GoogleGenerateSettings>(request_level, provider)};
 }
 
 std::optional<std::string> prompt_cache_key_from_python(PyObject* cache) {
@@ -99,10 +99,10 @@ std::optional<std::string> prompt_cache_key_from_python(PyObject* cache) {
   return converting_python_errors([&]() -> std::optional<std::string> {
     if (PyUnicode_Check(cache)) return std::string(utf8_view(cache));
     if (PyDict_Check(cache)) {
-      if (auto key = text_member(cache, "prompt_cache_key")) return key;
-      if (auto key = text_member(cache, "key")) return key;
+      if (auto key = prompt_cache_text_member(cache, "prompt_cache_key")) return key;
+      if (auto key = prompt_cache_text_member(cache, "key")) return key;
     }
-    return str_of(cache);
+    return prompt_cache_str(cache);
   });
 }
 

@@ -11,10 +11,10 @@
 namespace velk::python {
 namespace {
 
-constexpr std::string_view kNothingToBind = "must provide either (name, value) or keyword arguments for binding";
+constexpr std::string_view kPromptNothingToBind = "must provide either (name, value) or keyword arguments for binding";
 
 // Names and the str() of their values; the text bindings point into it.
-struct BindingList {
+struct PromptBindingList {
   std::vector<std::pair<std::string, std::string>> pairs;
 
   std::vector<spec::TextBinding> views() const {
@@ -25,35 +25,35 @@ struct BindingList {
   }
 };
 
-std::string binding_text(PyObject* value) {
+std::string prompt_binding_text(PyObject* value) {
   Ref text = Ref::checked(PyObject_Str(value));
   return std::string(utf8_view(text.get()));
 }
 
 // The (name, value) pair when both are given, then every keyword in order.
-BindingList bindings_from_python(const std::optional<std::string>& name, PyObject* value, const VarKwargs& kwargs) {
+PromptBindingList bindings_from_python(const std::optional<std::string>& name, PyObject* value, const VarKwargs& kwargs) {
   return converting_python_errors([&] {
-    BindingList list;
-    if (name && value != nullptr && value != Py_None) list.pairs.emplace_back(*name, binding_text(value));
+    PromptBindingList list;
+    if (name && value != nullptr && value != Py_None) list.pairs.emplace_back(*name, prompt_binding_text(value));
     if (kwargs.dict) {
       PyObject* key = nullptr;
       PyObject* item = nullptr;
       Py_ssize_t position = 0;
       while (PyDict_Next(kwargs.dict.get(), &position, &key, &item)) {
-        list.pairs.emplace_back(std::string(utf8_view(key)), binding_text(item));
+        list.pairs.emplace_back(std::string(utf8_view(key)), prompt_binding_text(item));
       }
     }
     return list;
   });
 }
 
-void bind_into(spec::PromptSpec& prompt, const BindingList& list) {
-  if (list.pairs.empty()) throw_prompt_error(PromptBuilderError::ValidationFailed{std::string(kNothingToBind)});
+void prompt_bind_into(spec::PromptSpec& prompt, const PromptBindingList& list) {
+  if (list.pairs.empty()) throw_prompt_error(PromptBuilderError::ValidationFailed{std::string(kPromptNothingToBind)});
   const std::vector<spec::TextBinding> bindings = list.views();
   spec::bind_text_variables(prompt, bindings);
 }
 
-void bind_media_into(spec::PromptSpec& prompt, const std::string& name, const MediaRefObject& media) {
+void prompt_bind_media_into(spec::PromptSpec& prompt, const std::string& name, const MediaRefObject& media) {
   spec::validate_prompt_media(prompt, name, media.source, media.kind);
 }
 
@@ -61,31 +61,31 @@ void bind_media_into(spec::PromptSpec& prompt, const std::string& name, const Me
 
 PromptObject prompt_bind(const PromptObject& prompt, std::optional<std::string> name, PyObject* value,
                          VarKwargs kwargs) {
-  const BindingList list = bindings_from_python(name, value, kwargs);
+  const PromptBindingList list = bindings_from_python(name, value, kwargs);
   spec::PromptSpec copy = prompt.spec;
-  bind_into(copy, list);
+  prompt_bind_into(copy, list);
   return PromptObject{std::move(copy), {}};
 }
 
 void prompt_bind_mut(PromptObject& prompt, std::optional<std::string> name, PyObject* value, VarKwargs kwargs) {
-  bind_into(prompt.spec, bindings_from_python(name, value, kwargs));
+  prompt_bind_into(prompt.spec, bindings_from_python(name, value, kwargs));
 }
 
 PromptObject prompt_bind_media(const PromptObject& prompt, std::string name, const MediaRefObject& media) {
   spec::PromptSpec copy = prompt.spec;
-  bind_media_into(copy, name, media);
+  prompt_bind_media_into(copy, name, media);
   return PromptObject{std::move(copy), {}};
 }
 
 void prompt_bind_media_mut(PromptObject& prompt, std::string name, const MediaRefObject& media) {
   // Media binding edits in place only once every check has passed.
   spec::PromptSpec copy = prompt.spec;
-  bind_media_into(copy, name, media);
+  prompt_bind_media_into(copy, name, media);
   prompt.spec = std::move(copy);
 }
 
 drune::ProviderRequest render_prompt_request(const PromptObject& prompt, const VarKwargs& kwargs) {
-  const BindingList list = bindings_from_python(std::nullopt, nullptr, kwargs);
+  const PromptBindingList list = bindings_from_python(std::nullopt, nullptr, kwargs);
   const std::vector<spec::TextBinding> bindings = list.views();
   return spec::render_prompt(prompt.spec, bindings);
 }

@@ -5,11 +5,11 @@
 namespace velk::python {
 namespace {
 
-constexpr std::string_view kDialectErrors =
+constexpr std::string_view kPromptDialectErrors =
     "\n\n# Errors\n\nRaises `VelkError` when an argument cannot be converted or the\nbuilder refuses the model, output "
     "schema, or request.";
 
-std::string dialect_doc(std::string_view summary) { return std::string(summary) + std::string(kDialectErrors); }
+std::string prompt_dialect_doc(std::string_view summary) { return std::string(summary) + std::string(kPromptDialectErrors); }
 
 }  // namespace
 
@@ -23,23 +23,23 @@ const ClassSpec& class_spec<PromptObject>() {
                        &make_prompt>()
           .static_method<"openai_chat(model, *, system=None, messages=None, response_format=None, output=None, "
                          "cache=None, model_settings=None)",
-                         &prompt_openai_chat>(dialect_doc("Build an `OpenAI` Chat prompt from native constructor arguments."))
+                         &prompt_openai_chat>(prompt_dialect_doc("Build an `OpenAI` Chat prompt from native constructor arguments."))
           .static_method<"openai_responses(model, *, instructions=None, messages=None, response_format=None, "
                          "output=None, model_settings=None)",
                          &prompt_openai_responses>(
-              dialect_doc("Build an `OpenAI` Responses prompt from native constructor arguments."))
+              prompt_dialect_doc("Build an `OpenAI` Responses prompt from native constructor arguments."))
           .static_method<"anthropic(model, *, system=None, messages=None, response_format=None, output=None, "
                          "model_settings=None)",
                          &prompt_anthropic>(
-              dialect_doc("Build an Anthropic Messages prompt from native constructor arguments."))
+              prompt_dialect_doc("Build an Anthropic Messages prompt from native constructor arguments."))
           .static_method<"gemini(model, *, system=None, messages=None, response_format=None, output=None, "
                          "model_settings=None)",
                          &prompt_gemini>(
-              dialect_doc("Build a Google Gemini `GenerateContent` prompt from native constructor arguments."))
+              prompt_dialect_doc("Build a Google Gemini `GenerateContent` prompt from native constructor arguments."))
           .static_method<"vertex(model, *, system=None, messages=None, response_format=None, output=None, "
                          "model_settings=None)",
                          &prompt_vertex>(
-              dialect_doc("Build a Vertex `GenerateContent` prompt from native constructor arguments."))
+              prompt_dialect_doc("Build a Vertex `GenerateContent` prompt from native constructor arguments."))
           .method<"system(text)", &prompt_system>("Return a copy with a system message applied.")
           .method<"user(content)", &prompt_user>("Return a copy with a user message appended.")
           .method<"assistant(content)", &prompt_assistant>("Return a copy with an assistant message appended.")

@@ -15,7 +15,7 @@ constexpr std::string_view kKuvPromptRefusal = "a kuv Prompt declares its native
 
 // The `provider` argument; a value that is no provider id fails with
 // UnsupportedProvider carrying its str().
-ProviderName constructor_provider(PyObject* provider) {
+ProviderName prompt_constructor_provider(PyObject* provider) {
   std::string text;
   if (PyUnicode_Check(provider)) {
     text = utf8_view(provider);
@@ -33,13 +33,13 @@ ProviderName constructor_provider(PyObject* provider) {
   }
 }
 
-PromptObject with_output_type(spec::PromptSpec spec, OutputChoice& output) {
+PromptObject prompt_with_output_type(spec::PromptSpec spec, OutputChoice& output) {
   return PromptObject{std::move(spec), std::move(output.output_type)};
 }
 
 // A copy of the receiver edited by `edit`; the copy shares the output class.
 template <class Edit>
-PromptObject edited_copy(const PromptObject& prompt, Edit&& edit) {
+PromptObject prompt_edited_copy(const PromptObject& prompt, Edit&& edit) {
   spec::PromptSpec copy = prompt.spec;
   edit(copy);
   return PromptObject{std::move(copy), prompt.output_type};
@@ -52,7 +52,7 @@ Ref wrap_prompt_object(PromptObject prompt) { return new_instance(std::move(prom
 PromptObject make_prompt(PyObject* messages, std::string model, PyObject* provider, std::optional<std::string> system,
                          PyObject* response_format, PyObject* output, std::optional<std::string> operation,
                          PyObject* cache, PyObject* model_settings) {
-  const ProviderName name = constructor_provider(provider);
+  const ProviderName name = prompt_constructor_provider(provider);
   std::optional<ResponseFormatValue> format = response_format_from_python(response_format);
   OutputChoice chosen = output_from_python(output);
   spec::PromptSpec spec;
@@ -104,11 +104,11 @@ PromptObject make_prompt(PyObject* messages, std::string model, PyObject* provid
       args.system = std::move(system);
       args.response_format = std::move(format);
       args.output_format = std::move(chosen.format);
-      return with_output_type(build_openai_chat_prompt(model, std::move(args), name), chosen);
+      return prompt_with_output_type(build_openai_chat_prompt(model, std::move(args), name), chosen);
     }
   }
   append_messages(spec, messages);
-  return with_output_type(std::move(spec), chosen);
+  return prompt_with_output_type(std::move(spec), chosen);
 }
 
 PromptObject prompt_openai_chat(std::string model, std::optional<std::string> system, PyObject* messages,
@@ -121,7 +121,7 @@ PromptObject prompt_openai_chat(std::string model, std::optional<std::string> sy
   args.settings = openai_chat_settings_from_python(model_settings);
   args.system = std::move(system);
   args.output_format = std::move(chosen.format);
-  return with_output_type(build_openai_chat_prompt(model, std::move(args)), chosen);
+  return prompt_with_output_type(build_openai_chat_prompt(model, std::move(args)), chosen);
 }
 
 PromptObject prompt_openai_responses(std::string model, std::optional<std::string> instructions, PyObject* messages,
@@ -133,7 +133,7 @@ PromptObject prompt_openai_responses(std::string model, std::optional<std::strin
   args.settings = openai_responses_settings_from_python(model_settings);
   args.instructions = std::move(instructions);
   args.output_format = std::move(chosen.format);
-  return with_output_type(build_openai_responses_prompt(model, std::move(args)), chosen);
+  return prompt_with_output_type(build_openai_responses_prompt(model, std::move(args)), chosen);
 }
 
 PromptObject prompt_anthropic(std::string model, std::optional<std::string> system, PyObject* messages,
@@ -145,12 +145,12 @@ PromptObject prompt_anthropic(std::string model, std::optional<std::string> syst
   args.settings = anthropic_settings_from_python(model_settings);
   args.system = std::move(system);
   args.output_format = std::move(chosen.format);
-  return with_output_type(build_anthropic_prompt(model, std::move(args)), chosen);
+  return prompt_with_output_type(build_anthropic_prompt(model, std::move(args)), chosen);
 }
 
 namespace {
 
-GooglePromptArgs google_args(std::optional<std::string> system, PyObject* messages, PyObject* response_format,
+GooglePromptArgs prompt_google_args(std::optional<std::string> system, PyObject* messages, PyObject* response_format,
                              OutputChoice& chosen, PyObject* model_settings) {
   GooglePromptArgs args;
   args.user_texts = texts_from_python(messages);
@@ -166,32 +166,32 @@ GooglePromptArgs google_args(std::optional<std::string> system, PyObject* messag
 PromptObject prompt_gemini(std::string model, std::optional<std::string> system, PyObject* messages,
                            PyObject* response_format, PyObject* output, PyObject* model_settings) {
   OutputChoice chosen = output_from_python(output);
-  GooglePromptArgs args = google_args(std::move(system), messages, response_format, chosen, model_settings);
-  return with_output_type(build_gemini_prompt(model, std::move(args)), chosen);
+  GooglePromptArgs args = prompt_google_args(std::move(system), messages, response_format, chosen, model_settings);
+  return prompt_with_output_type(build_gemini_prompt(model, std::move(args)), chosen);
 }
 
 PromptObject prompt_vertex(std::string model, std::optional<std::string> system, PyObject* messages,
                            PyObject* response_format, PyObject* output, PyObject* model_settings) {
   OutputChoice chosen = output_from_python(output);
-  GooglePromptArgs args = google_args(std::move(system), messages, response_format, chosen, model_settings);
-  return with_output_type(build_vertex_prompt(model, std::move(args)), chosen);
+  GooglePromptArgs args = prompt_google_args(std::move(system), messages, response_format, chosen, model_settings);
+  return prompt_with_output_type(build_vertex_prompt(model, std::move(args)), chosen);
 }
 
 PromptObject prompt_system(const PromptObject& prompt, std::string text) {
-  return edited_copy(prompt, [&](spec::PromptSpec& copy) { apply_system_text(copy, std::move(text)); });
+  return prompt_edited_copy(prompt, [&](spec::PromptSpec& copy) { apply_system_text(copy, std::move(text)); });
 }
 
 PromptObject prompt_user(const PromptObject& prompt, PyObject* content) {
-  return edited_copy(prompt, [&](spec::PromptSpec& copy) { append_message(copy, "user", content); });
+  return prompt_edited_copy(prompt, [&](spec::PromptSpec& copy) { append_message(copy, "user", content); });
 }
 
 PromptObject prompt_assistant(const PromptObject& prompt, PyObject* content) {
-  return edited_copy(prompt, [&](spec::PromptSpec& copy) { append_message(copy, "assistant", content); });
+  return prompt_edited_copy(prompt, [&](spec::PromptSpec& copy) { append_message(copy, "assistant", content); });
 }
 
 PromptObject prompt_tool_result(const PromptObject& prompt, std::string tool_use_id, std::string content,
                                 bool is_error) {
-  return edited_copy(prompt, [&](spec::PromptSpec& copy) {
+  return prompt_edited_copy(prompt, [&](spec::PromptSpec& copy) {
     append_tool_result(copy, std::move(tool_use_id), std::move(content), is_error);
   });
 }

@@ -20,15 +20,15 @@
 namespace velk::python {
 namespace {
 
-constexpr std::string_view kJsonConversionFailed = "JSON conversion failed";
+constexpr std::string_view kPromptJsonConversionFailed = "JSON conversion failed";
 
 // The authored specification; a prompt that has none fails with the
 // boundary's JSON conversion error.
-spec::AuthoredPrompt authored_for_output(const PromptObject& prompt) {
+spec::AuthoredPrompt prompt_authored_for_output(const PromptObject& prompt) {
   try {
     return spec::prompt_to_spec(prompt.spec);
   } catch (const spec::PromptSpecError& error) {
-    throw internal_error_with_source(std::string(kJsonConversionFailed), error.what());
+    throw internal_error_with_source(std::string(kPromptJsonConversionFailed), error.what());
   }
 }
 
@@ -49,7 +49,7 @@ spec::PromptFileFormat prompt_file_format(const std::filesystem::path& path) {
   return spec::prompt_file_format_from_extension(extension ? std::optional<std::string_view>(*extension) : std::nullopt);
 }
 
-[[noreturn]] void throw_loader_io(const std::filesystem::path& path, const fs::FsError& error) {
+[[noreturn]] void prompt_throw_loader_io(const std::filesystem::path& path, const fs::FsError& error) {
   throw_prompt_error(
       PromptBuilderError::LoaderIo{text::utf8_lossy(path.string()), fs::os_error_text(error.error_number())});
 }
@@ -66,10 +66,10 @@ std::string prompt_str(const PromptObject& prompt) {
 }
 
 std::string prompt_model_dump_json(const PromptObject& prompt) {
-  return record::write_text(authored_for_output(prompt));
+  return record::write_text(prompt_authored_for_output(prompt));
 }
 
-Ref prompt_model_dump(const PromptObject& prompt) { return record_to_py(authored_for_output(prompt)); }
+Ref prompt_model_dump(const PromptObject& prompt) { return record_to_py(prompt_authored_for_output(prompt)); }
 
 void prompt_dump(const PromptObject& prompt, FileSystemPath path) {
   const spec::PromptFileFormat format = prompt_file_format(path.path);
@@ -86,7 +86,7 @@ void prompt_dump(const PromptObject& prompt, FileSystemPath path) {
   try {
     fs::write_file_atomically(path.path, text, fs::AtomicWriteOptions{S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH, true});
   } catch (const fs::FsError& error) {
-    throw_loader_io(path.path, error);
+    prompt_throw_loader_io(path.path, error);
   }
 }
 
@@ -95,7 +95,7 @@ PromptObject prompt_load(FileSystemPath path) {
   try {
     bytes = fs::read_file(path.path);
   } catch (const fs::FsError& error) {
-    throw_loader_io(path.path, error);
+    prompt_throw_loader_io(path.path, error);
   }
   const spec::PromptFileFormat format = prompt_file_format(path.path);
   return PromptObject{spec::parse_prompt_spec(format, bytes), {}};
@@ -106,7 +106,7 @@ PromptObject prompt_model_validate_json(std::string data) {
   try {
     return PromptObject{spec::validate_prompt(authored), {}};
   } catch (const spec::PromptSpecError& error) {
-    throw internal_error_with_source(std::string(kJsonConversionFailed), error.what());
+    throw internal_error_with_source(std::string(kPromptJsonConversionFailed), error.what());
   }
 }
 

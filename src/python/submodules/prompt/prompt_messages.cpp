@@ -19,7 +19,7 @@ using drune::ProviderRequestKind;
 
 // One native part per element of an array, else the value as one part.
 template <class Part>
-std::vector<Part> read_parts(const Json& content) {
+std::vector<Part> prompt_turn_parts(const Json& content) {
   std::vector<Part> parts;
   if (content.is_array()) {
     parts.reserve(content.size());
@@ -30,7 +30,7 @@ std::vector<Part> read_parts(const Json& content) {
   return parts;
 }
 
-Json content_to_json(PyObject* content) {
+Json prompt_turn_json(PyObject* content) {
   try {
     return py_to_json_value(content);
   } catch (const PythonError& error) {
@@ -38,8 +38,8 @@ Json content_to_json(PyObject* content) {
   }
 }
 
-std::string anthropic_role(std::string_view role) { return role == "assistant" ? "assistant" : "user"; }
-std::string google_role(std::string_view role) { return role == "assistant" ? "model" : "user"; }
+std::string prompt_anthropic_role(std::string_view role) { return role == "assistant" ? "assistant" : "user"; }
+std::string prompt_google_role(std::string_view role) { return role == "assistant" ? "model" : "user"; }
 
 }  // namespace
 
@@ -67,26 +67,26 @@ void append_message(spec::PromptSpec& prompt, std::string_view role, PyObject* c
     append_text_message(prompt, role == "assistant" ? "assistant" : "user", std::string(utf8_view(content)));
     return;
   }
-  const Json value = content_to_json(content);
+  const Json value = prompt_turn_json(content);
   drune::ProviderRequest& request = prompt.request;
   switch (request.kind()) {
     case ProviderRequestKind::OpenAiChatCompletion:
       std::get<drune::OpenAiChatRequest>(request).messages.push_back(
-          openai_chat_message(std::string(role), drune::OpenAiMessageContent(read_parts<drune::OpenAiContentPart>(value))));
+          openai_chat_message(std::string(role), drune::OpenAiMessageContent(prompt_turn_parts<drune::OpenAiContentPart>(value))));
       break;
     case ProviderRequestKind::OpenAiResponses: {
-      auto parts = read_parts<drune::OpenAiResponseContentPart>(value);
+      auto parts = prompt_turn_parts<drune::OpenAiResponseContentPart>(value);
       spec::ensure_input_items(std::get<drune::OpenAiResponsesRequest>(request).input)
           .push_back(drune::OpenAiMessageItem{std::string(role), std::move(parts)});
       break;
     }
     case ProviderRequestKind::AnthropicMessage:
       std::get<drune::AnthropicMessagesRequest>(request).messages.push_back(
-          {anthropic_role(role), read_parts<drune::AnthropicContentBlock>(value)});
+          {prompt_anthropic_role(role), prompt_turn_parts<drune::AnthropicContentBlock>(value)});
       break;
     case ProviderRequestKind::GeminiGenerateContent:
       std::get<drune::GoogleGenerateContentRequest>(request).contents.push_back(
-          {google_role(role), read_parts<drune::GooglePart>(value)});
+          {prompt_google_role(role), prompt_turn_parts<drune::GooglePart>(value)});
       break;
     default: throw_role_unsupported(prompt, role);
   }
@@ -110,11 +110,11 @@ void append_text_message(spec::PromptSpec& prompt, std::string_view role, std::s
     }
     case ProviderRequestKind::AnthropicMessage:
       std::get<drune::AnthropicMessagesRequest>(request).messages.push_back(
-          {anthropic_role(role), {drune::AnthropicTextBlock{std::move(text), std::nullopt, std::nullopt}}});
+          {prompt_anthropic_role(role), {drune::AnthropicTextBlock{std::move(text), std::nullopt, std::nullopt}}});
       break;
     case ProviderRequestKind::GeminiGenerateContent:
       std::get<drune::GoogleGenerateContentRequest>(request).contents.push_back(
-          {google_role(role), {drune::GoogleTextPart{std::move(text)}}});
+          {prompt_google_role(role), {drune::GoogleTextPart{std::move(text)}}});
       break;
     default: throw_role_unsupported(prompt, role);
   }

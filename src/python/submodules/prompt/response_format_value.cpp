@@ -19,23 +19,23 @@ constexpr std::string_view kStructuredOutputName = "structured_output";
 
 // The attribute, or null when the object has none (the lookup error is
 // dropped).
-Ref optional_attribute(PyObject* object, const char* name) {
+Ref output_attribute(PyObject* object, const char* name) {
   Ref value = Ref::steal(PyObject_GetAttrString(object, name));
   if (!value) PyErr_Clear();
   return value;
 }
 
-Ref builtin(const char* name) {
+Ref output_builtin(const char* name) {
   Ref builtins = Ref::steal(PyImport_ImportModule("builtins"));
   if (!builtins) {
     PyErr_Clear();
     return {};
   }
-  return optional_attribute(builtins.get(), name);
+  return output_attribute(builtins.get(), name);
 }
 
-bool is_builtin(PyObject* object, const char* name) {
-  Ref found = builtin(name);
+bool is_output_builtin(PyObject* object, const char* name) {
+  Ref found = output_builtin(name);
   return found && found.get() == object;
 }
 
@@ -47,7 +47,7 @@ bool is_pydantic_model_class(PyObject* object) {
     PyErr_Clear();
     return false;
   }
-  Ref base = optional_attribute(pydantic.get(), "BaseModel");
+  Ref base = output_attribute(pydantic.get(), "BaseModel");
   if (!base || !PyType_Check(object)) return false;
   const int result = PyObject_IsSubclass(object, base.get());
   if (result < 0) PyErr_Clear();
@@ -64,7 +64,7 @@ const ResponseFormatValue& response_format_of(PyObject* object) {
 
 // The schema of a pydantic class or a raw schema dict; a failure becomes
 // ValidationFailed with the text form of its platform error.
-Json validated_schema(PyObject* object) {
+Json output_validated_schema(PyObject* object) {
   try {
     return schema_from_python(object);
   } catch (const spec::VelkError& error) {
@@ -73,21 +73,21 @@ Json validated_schema(PyObject* object) {
 }
 
 Json closed_schema_of_model(PyObject* model_class) {
-  Json schema = validated_schema(model_class);
+  Json schema = output_validated_schema(model_class);
   close_schema(schema);
   return schema;
 }
 
-std::string class_name_or_default(PyObject* object) {
-  Ref name = optional_attribute(object, "__name__");
+std::string output_class_name(PyObject* object) {
+  Ref name = output_attribute(object, "__name__");
   if (name && PyUnicode_Check(name.get())) return std::string(utf8_view(name.get()));
   return std::string(kStructuredOutputName);
 }
 
 // The members of `__args__` that are not the class of None, in order; empty
 // when there is no iterable `__args__` (errors while iterating are skipped).
-Ref first_non_none_argument(PyObject* annotation) {
-  Ref args = optional_attribute(annotation, "__args__");
+Ref annotation_first_argument(PyObject* annotation) {
+  Ref args = output_attribute(annotation, "__args__");
   if (!args) return {};
   Ref iterator = Ref::steal(PyObject_GetIter(args.get()));
   if (!iterator) {
@@ -102,8 +102,8 @@ Ref first_non_none_argument(PyObject* annotation) {
   return {};
 }
 
-Json list_items_schema(PyObject* annotation) {
-  Ref args = optional_attribute(annotation, "__args__");
+Json annotation_list_items(PyObject* annotation) {
+  Ref args = output_attribute(annotation, "__args__");
   if (!args) return Json::object();
   Ref first = Ref::steal(PySequence_GetItem(args.get(), 0));
   if (!first) {
@@ -129,7 +129,7 @@ Json list_items_schema(PyObject* annotation) {
 }
 
 // A dict whose own keys say it is a JSON Schema already.
-bool looks_like_schema(PyObject* dict) {
+bool output_looks_like_schema(PyObject* dict) {
   for (const char* key : {"type", "properties", "$schema"}) {
     const int found = PyDict_Contains(dict, Ref::steal(PyUnicode_FromString(key)).get());
     if (found == 1) return true;
@@ -140,7 +140,7 @@ bool looks_like_schema(PyObject* dict) {
 
 // The next (key, annotation) item of a dict's item iterator; a dict changed
 // while it is read stops the reading with the boundary's panic.
-Ref next_field(PyObject* iterator) {
+Ref output_next_field(PyObject* iterator) {
   Ref item = Ref::steal(PyIter_Next(iterator));
   if (item || PyErr_Occurred() == nullptr) return item;
   try {
@@ -156,7 +156,7 @@ Json field_map_schema(PyObject* dict) {
   Json required = Json::array();
   Ref items = Ref::checked(PyObject_CallMethod(dict, "items", nullptr));
   Ref iterator = Ref::checked(PyObject_GetIter(items.get()));
-  while (Ref pair = next_field(iterator.get())) {
+  while (Ref pair = output_next_field(iterator.get())) {
     PyObject* key = PyTuple_GetItem(pair.get(), 0);
     PyObject* annotation = PyTuple_GetItem(pair.get(), 1);
     if (!PyUnicode_Check(key)) throw_prompt_error(PromptBuilderError::ValidationFailed{"output schema keys must be strings"});
@@ -172,7 +172,7 @@ Json field_map_schema(PyObject* dict) {
 
 Json schema_from_python(PyObject* object) {
   try {
-    Ref method = optional_attribute(object, "model_json_schema");
+    Ref method = output_attribute(object, "model_json_schema");
     if (method && PyCallable_Check(method.get())) {
       Ref result = Ref::checked(PyObject_CallNoArgs(method.get()));
       return py_to_json_value(result.get());
@@ -203,11 +203,11 @@ OutputChoice output_from_python(PyObject* object) {
   if (is_response_format(object)) return {response_format_of(object), {}};
   if (is_pydantic_model_class(object)) {
     Json schema = closed_schema_of_model(object);
-    return {named_schema(class_name_or_default(object), std::move(schema)), Ref::borrow(object)};
+    return {named_schema(output_class_name(object), std::move(schema)), Ref::borrow(object)};
   }
   if (!PyDict_Check(object)) throw_prompt_error(PromptBuilderError::ValidationFailed{std::string(kUnsupportedOutput)});
-  if (looks_like_schema(object)) {
-    Json schema = validated_schema(object);
+  if (output_looks_like_schema(object)) {
+    Json schema = output_validated_schema(object);
     close_schema(schema);
     return {named_schema(std::string(kStructuredOutputName), std::move(schema)), {}};
   }
@@ -215,18 +215,18 @@ OutputChoice output_from_python(PyObject* object) {
 }
 
 Json annotation_to_schema(PyObject* annotation) {
-  if (is_builtin(annotation, "str")) return Json{{"type", "string"}};
-  if (is_builtin(annotation, "int")) return Json{{"type", "integer"}};
-  if (is_builtin(annotation, "float")) return Json{{"type", "number"}};
-  if (is_builtin(annotation, "bool")) return Json{{"type", "boolean"}};
-  Ref origin = optional_attribute(annotation, "__origin__");
+  if (is_output_builtin(annotation, "str")) return Json{{"type", "string"}};
+  if (is_output_builtin(annotation, "int")) return Json{{"type", "integer"}};
+  if (is_output_builtin(annotation, "float")) return Json{{"type", "number"}};
+  if (is_output_builtin(annotation, "bool")) return Json{{"type", "boolean"}};
+  Ref origin = output_attribute(annotation, "__origin__");
   if (!origin) {
-    if (Ref member = first_non_none_argument(annotation)) return annotation_to_schema(member.get());
-  } else if (is_builtin(origin.get(), "list")) {
-    return Json{{"type", "array"}, {"items", list_items_schema(annotation)}};
-  } else if (is_builtin(origin.get(), "dict")) {
+    if (Ref member = annotation_first_argument(annotation)) return annotation_to_schema(member.get());
+  } else if (is_output_builtin(origin.get(), "list")) {
+    return Json{{"type", "array"}, {"items", annotation_list_items(annotation)}};
+  } else if (is_output_builtin(origin.get(), "dict")) {
     return Json{{"type", "object"}};
-  } else if (Ref member = first_non_none_argument(annotation)) {
+  } else if (Ref member = annotation_first_argument(annotation)) {
     return annotation_to_schema(member.get());
   }
   if (is_pydantic_model_class(annotation)) return closed_schema_of_model(annotation);
