@@ -117,3 +117,13 @@ def test_a_built_prompt_never_holds_an_invalid_record():
         prompt.system("${media:photo}")
     assert [m["content"] for m in prompt.messages] == ["ok"]
     assert body(prompt)["messages"] == [{"role": "system", "content": "ok"}]
+
+
+def test_gemini_parts_read_in_both_cases_and_written_in_snake_case():
+    camel = Prompt.gemini("g").user([{"inlineData": {"mimeType": "image/png", "data": "AA=="}},
+                                     {"fileData": {"mimeType": "application/pdf", "fileUri": "gs://b/f.pdf"}}])
+    snake = Prompt.gemini("g").user([{"inline_data": {"mime_type": "image/png", "data": "AA=="}},
+                                     {"file_data": {"mime_type": "application/pdf", "file_uri": "gs://b/f.pdf"}}])
+    assert camel.message == snake.message == {"role": "user", "parts": [
+        {"inline_data": {"mime_type": "image/png", "data": "AA=="}},
+        {"file_data": {"mime_type": "application/pdf", "file_uri": "gs://b/f.pdf"}}]}
