@@ -80,7 +80,7 @@ def test_request_setter_keeps_the_explicit_provider_and_drops_the_output_class()
 
 
 @pytest.mark.parametrize("value, fragment", [
-    (None, "expected adjacently tagged enum ProviderRequest"),
+    (None, "invalid type: unit value, expected adjacently tagged enum ProviderRequest"),
     ({}, "missing field `provider`"),
     ({"provider": "open_ai_chat_completion"}, "missing field `body`"),
     ({"provider": "nope", "body": {}}, "unknown variant `nope`"),

@@ -87,3 +87,31 @@ def test_a_prompt_handed_over_carries_no_output_class(boundary, Prompt):
     assert boundary.prompt_has_output_class(prompt.user("more"))
     assert not boundary.prompt_has_output_class(prompt.bind(unused="x"))
     assert not boundary.prompt_has_output_class(boundary.apply_model_settings(prompt, {}))
+
+
+def test_render_and_request_give_provider_request_objects():
+    from velk.prompt import Prompt as VelkPrompt, ProviderRequest
+
+    prompt = VelkPrompt.openai_chat("gpt-4o", messages=["Hi ${name}"])
+    rendered = prompt.render(name="Ada")
+    assert isinstance(rendered, ProviderRequest)
+    assert rendered.model_dump() == {"provider": "open_ai_chat_completion",
+                                     "body": {"model": "gpt-4o", "messages": [{"role": "user", "content": "Hi Ada"}]}}
+    assert prompt.render(name="Bo").model_dump()["body"]["messages"][0]["content"] == "Hi Bo"
+    with pytest.raises(Exception, match="render variable missing: name"):
+        prompt.render()
+    first, second = prompt.request, prompt.request
+    assert first is not second and first.model_dump() == second.model_dump()
+    assert first.model_dump()["body"]["messages"][0]["content"] == "Hi ${name}"
+
+
+def test_request_from_another_prompt_is_copied():
+    from velk.prompt import Prompt as VelkPrompt
+
+    source = VelkPrompt.anthropic("claude", messages=["from the source"])
+    target = VelkPrompt.openai_chat("m")
+    target.request = source.request
+    assert (target.provider, target.model) == ("anthropic", "claude")
+    grown = target.user("more")
+    assert len(source.messages) == 1 and len(grown.messages) == 2
+    assert target.request.model_dump() == source.request.model_dump()

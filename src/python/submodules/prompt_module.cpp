@@ -1,6 +1,7 @@
 #include "python/binding/binding.hpp"
 #include "python/errors/error_registration.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
+#include "python/submodules/provider_objects.hpp"
 #include "python/submodules/submodules.hpp"
 
 namespace velk::python {
@@ -10,12 +11,14 @@ void register_prompt_module(PyObject* prompt) {
   add_prompt_classes(prompt);
 }
 
-// The prompt classes, in the module's order; the request, response and
-// settings classes take their places beside them.
+// The classes of velk.prompt in the module's order; the settings classes
+// come after ResponseFormat.
 void add_prompt_classes(PyObject* module) {
   add_class<PromptObject>(module);
+  add_class<ProviderRequestObject>(module);
   add_class<MediaRefObject>(module);
   add_class<ResponseFormatObject>(module);
+  add_provider_response_classes(module);
 }
 
 }  // namespace velk::python

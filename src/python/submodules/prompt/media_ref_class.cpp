@@ -91,7 +91,7 @@ template <>
 const ClassSpec& class_spec<MediaRefObject>() {
   static const ClassSpec spec =
       ClassBuilder<MediaRefObject>("MediaRef", "velk.prompt", "Python-facing wrapper around a pure [`MediaRef`].")
-          .final_class()
+          .not_subclassable()
           .static_method<"image_url(url, *, mime_type=None)", &media_ref_image_url>("Construct an image reference from a URL.")
           .static_method<"image_bytes(mime_type, data)", &media_ref_image_bytes>("Construct an image reference from bytes.")
           .static_method<"image_base64(mime_type, data)", &media_ref_image_base64>(

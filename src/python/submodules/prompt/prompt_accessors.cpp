@@ -3,12 +3,12 @@
 #include "base/text/unicode_space.hpp"
 #include "python/binding/binding.hpp"
 #include "python/convert/json_to_py.hpp"
-#include "python/convert/py_to_json.hpp"
 #include "python/convert/record_to_py.hpp"
 #include "python/submodules/prompt/prompt_arguments.hpp"
 #include "python/submodules/prompt/prompt_builder_error.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
 #include "python/submodules/prompt/prompt_requests.hpp"
+#include "python/submodules/provider_objects.hpp"
 #include "spec/prompt/provider_dispatch.hpp"
 #include "spec/prompt/responses_input_items.hpp"
 #include "spec/prompt/validate_prompt.hpp"
@@ -121,8 +121,7 @@ void set_prompt_model(PromptObject& prompt, std::string model) {
 }
 
 void set_prompt_request(PromptObject& prompt, PyObject* value) {
-  const Json envelope = converting_python_errors([&] { return py_to_json_value(value); });
-  drune::ProviderRequest request = drune::provider_request_from_json_value(envelope);
+  drune::ProviderRequest request = provider_request_from_py(value);
   const std::string model = prompt_new_request_model(request).value_or(prompt.spec.model);
   spec::PromptSpec rebuilt = finish_native_prompt(std::move(request), model, prompt.spec.provider);
   prompt = PromptObject{std::move(rebuilt), {}};
@@ -143,6 +142,10 @@ std::optional<std::string> prompt_response_schema_name(const PromptObject& promp
 }
 
 drune::ProviderRequest prompt_request_copy(const PromptObject& prompt) { return prompt.spec.request; }
+
+Ref prompt_request(const PromptObject& prompt) {
+  return provider_request_into_python(std::make_shared<const drune::ProviderRequest>(prompt_request_copy(prompt)));
+}
 
 std::string prompt_repr(const PromptObject& prompt) {
   return "Prompt(provider=" + text::debug_quoted(prompt_provider(prompt)) +

@@ -5,6 +5,7 @@
 #include "python/submodules/prompt/prompt_arguments.hpp"
 #include "python/submodules/prompt/prompt_builder_error.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
+#include "python/submodules/provider_objects.hpp"
 #include "spec/prompt/media_binding.hpp"
 #include "spec/prompt/render_prompt.hpp"
 
@@ -88,6 +89,10 @@ drune::ProviderRequest render_prompt_request(const PromptObject& prompt, const V
   const PromptBindingList list = bindings_from_python(std::nullopt, nullptr, kwargs);
   const std::vector<spec::TextBinding> bindings = list.views();
   return spec::render_prompt(prompt.spec, bindings);
+}
+
+Ref prompt_render(const PromptObject& prompt, VarKwargs kwargs) {
+  return provider_request_into_python(std::make_shared<const drune::ProviderRequest>(render_prompt_request(prompt, kwargs)));
 }
 
 }  // namespace velk::python

@@ -17,7 +17,7 @@ template <>
 const ClassSpec& class_spec<PromptObject>() {
   static const ClassSpec spec =
       ClassBuilder<PromptObject>("Prompt", "velk.prompt", "Ergonomic builder wrapper around a native `drune_spec::Prompt`.")
-          .final_class()
+          .not_subclassable()
           .constructor<"__new__(messages, model, *, provider, system=None, response_format=None, output=None, "
                        "operation=None, cache=None, model_settings=None)",
                        &make_prompt>()
@@ -52,6 +52,8 @@ const ClassSpec& class_spec<PromptObject>() {
           .method<"bind_media(name, media)", &prompt_bind_media>(
               "Return a copy with a media placeholder bound to a provider-native value.")
           .method<"bind_media_mut(name, media)", &prompt_bind_media_mut>("Bind a media placeholder in place.")
+          .method<"render(**kwargs)", &prompt_render>(
+              "Render declared variables and return an opaque provider request.")
           .method<"model_dump_json()", &prompt_model_dump_json>(
               "Return this prompt as a JSON string.\n\n# Errors\nRaises `VelkError` when the authored form does not "
               "serialize.")
@@ -104,8 +106,10 @@ const ClassSpec& class_spec<PromptObject>() {
                                            "Return native system instructions when the provider has that field.")
           .property<&prompt_model, &set_prompt_model>(
               "model", "Return the native model string.\n\nSet the prompt model string and any native request model field.")
-          .setter<&set_prompt_request>("request",
-                                       "Replace the native provider request from a wrapper or JSON-like object.")
+          .property<&prompt_request, &set_prompt_request>(
+              "request",
+              "Return the native provider request wrapper.\n\nReplace the native provider request from a wrapper or "
+              "JSON-like object.")
           .getter<&prompt_variables>("variables", "Return declared render variables.")
           .getter<&prompt_media_variables>("media_variables", "Return declared media variables.")
           .getter<&prompt_response_schema>("response_schema",

@@ -67,6 +67,8 @@ void prompt_bind_media_mut(PromptObject& prompt, std::string name, const MediaRe
 // bound, every declared text variable given by a keyword. The prompt is
 // not changed.
 drune::ProviderRequest render_prompt_request(const PromptObject& prompt, const VarKwargs& kwargs);
+// `render(**kwargs)`: that request as a new `ProviderRequest` object.
+Ref prompt_render(const PromptObject& prompt, VarKwargs kwargs);
 
 // Properties (prompt_accessors.cpp).
 std::string prompt_provider(const PromptObject& prompt);
@@ -75,13 +77,17 @@ Ref prompt_last_message(const PromptObject& prompt);
 Ref prompt_system_messages(const PromptObject& prompt);
 std::string prompt_model(const PromptObject& prompt);
 void set_prompt_model(PromptObject& prompt, std::string model);
+// A `ProviderRequest` object (copied) or any JSON-like value read as the
+// request envelope, then finished as every built request is.
 void set_prompt_request(PromptObject& prompt, PyObject* request);
 std::vector<std::string> prompt_variables(const PromptObject& prompt);
 std::vector<std::string> prompt_media_variables(const PromptObject& prompt);
 Ref prompt_response_schema(const PromptObject& prompt);
 std::optional<std::string> prompt_response_schema_name(const PromptObject& prompt);
-// A copy of the prompt's native request, for the `request` property.
+// A copy of the prompt's native request, and the `request` property's
+// `ProviderRequest` object holding one.
 drune::ProviderRequest prompt_request_copy(const PromptObject& prompt);
+Ref prompt_request(const PromptObject& prompt);
 std::string prompt_repr(const PromptObject& prompt);
 
 // Authored prompt files (prompt_files.cpp).

@@ -39,7 +39,7 @@ const ClassSpec& class_spec<ResponseFormatObject>() {
       ClassBuilder<ResponseFormatObject>("ResponseFormat", "velk.prompt",
                                          "Provider-independent authoring choice that is immediately emitted into "
                                          "native fields.")
-          .final_class()
+          .not_subclassable()
           .static_method<"text()", &response_format_text>("Python constructor for plain text responses.")
           .static_method<"json_object()", &response_format_json_object>(
               "Python constructor for OpenAI-compatible JSON object responses.")
