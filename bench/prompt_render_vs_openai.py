@@ -1,8 +1,7 @@
 """Building and rendering a 20-message chat prompt with 5 bound variables: velk against the openai SDK.
 
-velk: `Prompt.openai_chat(...)` with a system text and 19 user turns holding the placeholders, then the
-native render with 5 keyword values (through the test-only boundary probe, which hands the rendered
-request back as a dict; `Prompt.render` gives the same request as a ProviderRequest object).
+velk: `Prompt.openai_chat(...)` with a system text and 19 user turns holding the placeholders, then
+`render` with 5 keyword values and the request's JSON text (`model_dump_json`), the body a client sends.
 openai: the same messages with the values substituted in Python, sent by `client.chat.completions.create`
 through an `httpx.MockTransport` that captures the body and answers with a minimal completion.
 
@@ -11,7 +10,6 @@ Run: .venv/bin/python bench/prompt_render_vs_openai.py [rounds]
 """
 
 import json
-import pathlib
 import statistics
 import sys
 import time
@@ -19,9 +17,7 @@ import time
 import httpx
 import openai
 
-ROOT = pathlib.Path(__file__).resolve().parents[1]
-sys.path.insert(0, str(ROOT / "build" / "native" / "tests" / "python_boundary_probe"))
-import _velk_boundary_probe as probe  # noqa: E402
+from velk.prompt import Prompt
 
 VALUES = {"name": "Ada", "city": "Zurich", "topic": "prompt caching", "tone": "friendly", "limit": "120 words"}
 SYSTEM = "You are a ${tone} assistant. Answer in at most {{limit}}."
@@ -38,8 +34,8 @@ def substitute(text):
 
 
 def velk_request():
-    prompt = probe.Prompt.openai_chat(MODEL, system=SYSTEM, messages=TURNS)
-    return probe.render_prompt_request(prompt, **VALUES)["body"]
+    prompt = Prompt.openai_chat(MODEL, system=SYSTEM, messages=TURNS)
+    return prompt.render(**VALUES).model_dump_json()
 
 
 captured = []
@@ -62,7 +58,7 @@ def timed(call):
 
 def main():
     rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 2000
-    assert velk_request() == openai_request(), "the two requests differ"
+    assert json.loads(velk_request())["body"] == openai_request(), "the two requests differ"
     for _ in range(200):
         velk_request()
         openai_request()
