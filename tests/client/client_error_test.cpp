@@ -43,7 +43,7 @@ TEST(ClientErrorTest, EachFailureBecomesItsPlatformErrorWithTheDisplayTextAsMess
 TEST(ClientErrorTest, NoCredentialsNamesEveryPlaceACredentialComesFrom) {
   const std::string text = ClientError(ClientError::NoCredentials{}).what();
   EXPECT_EQ(text.size(), 189U);
-  EXPECT_EQ(text.substr(0, 60), "no credentials available; set VELK_ACCESS_TOKEN, VELK_WORKL");
+  EXPECT_TRUE(text.starts_with("no credentials available; set VELK_ACCESS_TOKEN, VELK_WORKLOAD_TOKEN+VELK_TENANT, "));
 }
 
 TEST(ProblemReplyTest, ProblemDocumentsBecomeTypedErrors) {

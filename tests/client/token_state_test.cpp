@@ -153,7 +153,7 @@ TEST_F(TokenStateTest, AWorkloadTokenGoesByTheJwtBearerGrantWithItsTenant) {
 }
 
 TEST_F(TokenStateTest, AWorkloadTenantOutsideTheSlugRuleIsRefusedBeforeSending) {
-  for (const std::string tenant : {"Acme", std::string(64, 'a'), std::string("caf\xc3\xa9")}) {
+  for (const std::string& tenant : std::vector<std::string>{"Acme", std::string(64, 'a'), "caf\xc3\xa9"}) {
     const VelkClient client = peer_->client({{"VELK_WORKLOAD_TOKEN", "wl.jwt"}, {"VELK_TENANT", tenant}});
     for (int attempt = 0; attempt < 2; ++attempt) {
       try {

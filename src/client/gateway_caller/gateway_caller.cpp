@@ -34,10 +34,9 @@ net::HttpHeader gateway_token_header(const net::SensitiveText& token) {
 }
 
 // A ClientError of the token state as the platform error it stands for.
-template <class Operation>
-runtime::Task<net::SensitiveText> gateway_token(Operation operation) {
+runtime::Task<net::SensitiveText> gateway_token(runtime::Task<net::SensitiveText> operation) {
   try {
-    co_return co_await operation;
+    co_return co_await std::move(operation);
   } catch (const ClientError& error) {
     throw client_error_to_velk_error(error);
   }
@@ -85,7 +84,9 @@ runtime::Task<drune::ProviderResponse> gateway_exchange(VelkClient client, drune
   throw ProviderError(map_gateway_error(routed.dialect, static_cast<std::uint16_t>(response.status), response.body));
 }
 
-using GatewayOutcome = std::variant<drune::ProviderResponse, std::exception_ptr>;
+struct GatewayOutcome {
+  std::variant<drune::ProviderResponse, std::exception_ptr> value;
+};
 
 // The exchange with its failure as a value: the race below waits for the
 // first of its operands to succeed, so none of them may fail but by being
@@ -94,14 +95,14 @@ runtime::Task<GatewayOutcome> gateway_exchange_outcome(VelkClient client, drune:
                                                        IdentityHeaders identity) {
   std::exception_ptr failure;
   try {
-    co_return co_await gateway_exchange(std::move(client), std::move(routed), std::move(identity));
+    co_return GatewayOutcome{co_await gateway_exchange(std::move(client), std::move(routed), std::move(identity))};
   } catch (const asio::system_error& error) {
     if (error.code() == asio::error::operation_aborted) throw;
     failure = std::current_exception();
   } catch (...) {
     failure = std::current_exception();
   }
-  co_return failure;
+  co_return GatewayOutcome{failure};
 }
 
 // Waits until the deadline, or for ever when there is none.
@@ -170,14 +171,14 @@ runtime::Task<drune::ProviderResponse> GatewayCaller::call(drune::ModelCallReque
   // The signal wins over an exchange that ended at the same wake-up.
   if (raced.index() != 0 || cancel.fired()) throw gateway_timeout();
   GatewayOutcome& outcome = std::get<0>(raced);
-  if (auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
+  if (auto* failure = std::get_if<std::exception_ptr>(&outcome.value)) {
     try {
       std::rethrow_exception(*failure);
     } catch (const spec::VelkError& error) {
       throw gateway_failure_of(error);
     }
   }
-  co_return std::move(std::get<drune::ProviderResponse>(outcome));
+  co_return std::move(std::get<drune::ProviderResponse>(outcome.value));
 }
 
 }  // namespace velk::client

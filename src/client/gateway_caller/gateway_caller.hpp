@@ -10,6 +10,7 @@
 
 #include "client/velk_client.hpp"
 #include "drune/agent/model_caller.hpp"
+#include "drune/providers/provider_error.hpp"
 
 namespace velk::client {
 
