@@ -93,16 +93,18 @@ struct GatewayOutcome {
 // cancelled.
 runtime::Task<GatewayOutcome> gateway_exchange_outcome(VelkClient client, drune::GatewayRequest routed,
                                                        IdentityHeaders identity) {
-  std::exception_ptr failure;
+  GatewayOutcome outcome;
   try {
-    co_return GatewayOutcome{co_await gateway_exchange(std::move(client), std::move(routed), std::move(identity))};
+    drune::ProviderResponse response =
+        co_await gateway_exchange(std::move(client), std::move(routed), std::move(identity));
+    outcome.value = std::move(response);
   } catch (const asio::system_error& error) {
     if (error.code() == asio::error::operation_aborted) throw;
-    failure = std::current_exception();
+    outcome.value = std::current_exception();
   } catch (...) {
-    failure = std::current_exception();
+    outcome.value = std::current_exception();
   }
-  co_return GatewayOutcome{failure};
+  co_return outcome;
 }
 
 // Waits until the deadline, or for ever when there is none.
@@ -166,8 +168,13 @@ runtime::Task<drune::ProviderResponse> GatewayCaller::call(drune::ModelCallReque
   if (cancel.fired()) throw gateway_timeout();
 
   using namespace asio::experimental::awaitable_operators;
-  auto raced = co_await (gateway_exchange_outcome(client_, std::move(routed), std::move(identity)) || cancel.wait() ||
-                         gateway_deadline(deadline));
+  // Each operand is built on its own line: with GCC 12, operands built inside
+  // the co_await expression (and the answer inside a braced initialiser)
+  // left the answer moved from and destroyed twice.
+  runtime::Task<GatewayOutcome> exchange = gateway_exchange_outcome(client_, std::move(routed), std::move(identity));
+  runtime::Task<void> signalled = cancel.wait();
+  runtime::Task<void> timed_out = gateway_deadline(deadline);
+  auto raced = co_await (std::move(exchange) || std::move(signalled) || std::move(timed_out));
   // The signal wins over an exchange that ended at the same wake-up.
   if (raced.index() != 0 || cancel.fired()) throw gateway_timeout();
   GatewayOutcome& outcome = std::get<0>(raced);
