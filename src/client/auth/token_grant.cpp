@@ -1,5 +1,7 @@
 #include "client/auth/token_grant.hpp"
 
+#include <openssl/crypto.h>
+
 #include <utility>
 #include <vector>
 
@@ -31,9 +33,19 @@ void grant_append_form_text(std::string& out, std::string_view text) {
   }
 }
 
+// The form being written. It holds secrets, so it grows by hand: the buffer
+// it leaves is zeroed before it is freed.
 class GrantForm {
  public:
   void add(std::string_view name, std::string_view value) {
+    const std::size_t longest = body_.size() + 2 + 3 * (name.size() + value.size());
+    if (longest > body_.capacity()) {
+      std::string grown;
+      grown.reserve(2 * longest);
+      grown.append(body_);
+      OPENSSL_cleanse(body_.data(), body_.size());
+      body_ = std::move(grown);
+    }
     if (!body_.empty()) body_.push_back('&');
     grant_append_form_text(body_, name);
     body_.push_back('=');
