@@ -133,10 +133,10 @@ TEST_F(GatewayExchange, RefusalsInEachEnvelopeCarryThePlatformCode) {
     EXPECT_EQ(problem.message, spec::error_code_title(limit));
     EXPECT_EQ(problem.remediation, spec::error_code_remediation(limit));
     // Only OpenAI's envelope names the request member concerned.
-    const bool openai_envelope = kind.dialect == GatewayDialect::OpenAiChat ||
+    const bool names_field = kind.dialect == GatewayDialect::OpenAiChat ||
                                  kind.dialect == GatewayDialect::OpenAiResponses ||
                                  kind.dialect == GatewayDialect::KuvSystemOne;
-    EXPECT_EQ(problem.field, openai_envelope ? std::optional<std::string>("model") : std::nullopt);
+    EXPECT_EQ(problem.field, names_field ? std::optional<std::string>("model") : std::nullopt);
 
     const GatewayRequest uncoded = route(kind, "refuse-503", "m");
     const net::HttpResponse unavailable = post(uncoded);

@@ -43,6 +43,8 @@ struct RoutingCase {
 
 // Every member of each body given out of order (and the extra members first)
 // where the reader allows it, so that the written order is the writer's own.
+// Each is routed with deployment "team-a" and model "m", which replace the
+// body's own model.
 const RoutingCase kRoutingCases[] = {
     {"chat, every member", "open_ai_chat_completion",
      R"({"x_extra":{"k":1},"top_logprobs":2,"logprobs":true,"metadata":{"b":"1","a":"2"},"store":false,
@@ -61,7 +63,7 @@ const RoutingCase kRoutingCases[] = {
                      {"role":"tool","tool_call_id":"c1","content":"42"}],
          "model":"gpt-4.1"})",
      "/v1/chat/completions", GatewayDialect::OpenAiChat,
-     R"({"model":"team-a/gpt-4.1","messages":[{"role":"system","content":"Be brief."},)"
+     R"({"model":"team-a/m","messages":[{"role":"system","content":"Be brief."},)"
      R"({"role":"user","content":[{"type":"text","text":"hi"},{"type":"image_url","image_url":{"url":"https://x/i.png"}}]},)"
      R"({"role":"assistant","tool_calls":[{"id":"c1","type":"function","function":{"name":"lookup","arguments":"{}"}}]},)"
      R"({"role":"tool","content":"42","tool_call_id":"c1"}],)"
@@ -77,7 +79,7 @@ const RoutingCase kRoutingCases[] = {
      R"("logprobs":true,"top_logprobs":2,"x_extra":{"k":1}})"},
     {"chat, model and messages only", "open_ai_chat_completion",
      R"({"messages":[{"role":"user","content":"hi"}],"model":"gpt-4.1"})", "/v1/chat/completions",
-     GatewayDialect::OpenAiChat, R"({"model":"team-a/gpt-4.1","messages":[{"role":"user","content":"hi"}]})"},
+     GatewayDialect::OpenAiChat, R"({"model":"team-a/m","messages":[{"role":"user","content":"hi"}]})"},
     {"chat, stream kept as held", "open_ai_chat_completion", R"({"model":"m","messages":[],"stream":true})",
      "/v1/chat/completions", GatewayDialect::OpenAiChat, R"({"model":"team-a/m","messages":[],"stream":true})"},
     {"responses, every member", "open_ai_responses",
@@ -94,7 +96,7 @@ const RoutingCase kRoutingCases[] = {
                   {"type":"reasoning","summary":[{"type":"summary_text","text":"s"}]}],
          "model":"gpt-5"})",
      "/v1/responses", GatewayDialect::OpenAiResponses,
-     R"({"model":"team-a/gpt-5","input":[{"type":"message","role":"user","content":[)"
+     R"({"model":"team-a/m","input":[{"type":"message","role":"user","content":[)"
      R"({"type":"input_image","image_url":"https://x/i.png","detail":null},{"type":"input_text","text":"hi"}]},)"
      R"({"type":"input_image","image_url":"https://x/j.png"},)"
      R"({"type":"function_call","call_id":"c1","name":"f","arguments":"{}"},)"
@@ -106,9 +108,25 @@ const RoutingCase kRoutingCases[] = {
      R"("temperature":0.5,"top_p":1.0,"max_output_tokens":64,"reasoning":{},"store":true,)"
      R"("include":["reasoning.encrypted_content"],"metadata":{"m":"1"},"x_more":true})"},
     {"responses, text input", "open_ai_responses", R"({"input":"hello","model":"gpt-5"})", "/v1/responses",
-     GatewayDialect::OpenAiResponses, R"({"model":"team-a/gpt-5","input":"hello"})"},
+     GatewayDialect::OpenAiResponses, R"({"model":"team-a/m","input":"hello"})"},
     {"responses, empty item list", "open_ai_responses", R"({"input":[],"model":"gpt-5"})", "/v1/responses",
-     GatewayDialect::OpenAiResponses, R"({"model":"team-a/gpt-5","input":[]})"},
+     GatewayDialect::OpenAiResponses, R"({"model":"team-a/m","input":[]})"},
+    {"responses, settings objects and choices", "open_ai_responses",
+     R"({"reasoning":{"generate_summary":"concise","summary":"auto","effort":"high"},
+         "tool_choice":{"tools":[{"type":"function","name":"f"}],"mode":"required","type":"allowed_tools"},
+         "text":{"format":{"strict":true,"schema":{"type":"object"},"name":"s","type":"json_schema"}},
+         "input":"hi","model":"x"})",
+     "/v1/responses", GatewayDialect::OpenAiResponses,
+     R"({"model":"team-a/m","input":"hi","text":{"format":{"type":"json_schema","name":"s","schema":{"type":"object"},"strict":true}},)"
+     R"("tool_choice":{"type":"allowed_tools","mode":"required","tools":[{"type":"function","name":"f"}]},)"
+     R"("reasoning":{"effort":"high","summary":"auto","generate_summary":"concise"}})"},
+    {"responses, hosted and mcp tool choices", "open_ai_responses",
+     R"({"tool_choice":{"type":"web_search_preview_2025_03_11"},"input":[{"type":"input_file","file_id":"f1"}],"model":"x"})",
+     "/v1/responses", GatewayDialect::OpenAiResponses,
+     R"({"model":"team-a/m","input":[{"type":"input_file","file_id":"f1"}],"tool_choice":{"type":"web_search_preview_2025_03_11"}})"},
+    {"responses, mcp tool choice", "open_ai_responses",
+     R"({"tool_choice":{"server_label":"s","type":"mcp"},"input":"hi","model":"x"})", "/v1/responses",
+     GatewayDialect::OpenAiResponses, R"({"model":"team-a/m","input":"hi","tool_choice":{"type":"mcp","server_label":"s"}})"},
     {"anthropic, every member", "anthropic_message",
      R"({"x_beta":1,"thinking":{"budget_tokens":1024,"type":"enabled"},"metadata":{"user_id":"u"},"stop_sequences":["END"],
          "top_k":5,"top_p":0.5,"temperature":1,"max_tokens":512,
@@ -127,7 +145,7 @@ const RoutingCase kRoutingCases[] = {
                                                {"type":"tool_result","tool_use_id":"t1","content":[{"type":"text","text":"r"}]}]}],
          "model":"claude"})",
      "/v1/messages", GatewayDialect::AnthropicMessages,
-     R"({"model":"team-a/claude","messages":[{"role":"user","content":[)"
+     R"({"model":"team-a/m","messages":[{"role":"user","content":[)"
      R"({"type":"document","source":{"type":"text","media_type":"text/plain","data":"doc"},"title":"T","citations":{"enabled":false}},)"
      R"({"type":"text","text":"q","cache_control":{"type":"ephemeral"}}]},)"
      R"({"role":"assistant","content":[{"type":"text","text":"a","citations":[)"
@@ -144,7 +162,18 @@ const RoutingCase kRoutingCases[] = {
      R"("metadata":{"user_id":"u"},"thinking":{"type":"enabled","budget_tokens":1024},"x_beta":1})"},
     {"anthropic, max_tokens always", "anthropic_message",
      R"({"max_tokens":0,"messages":[],"system":"be brief","model":"claude"})", "/v1/messages",
-     GatewayDialect::AnthropicMessages, R"({"model":"team-a/claude","messages":[],"system":"be brief","max_tokens":0})"},
+     GatewayDialect::AnthropicMessages, R"({"model":"team-a/m","messages":[],"system":"be brief","max_tokens":0})"},
+    {"anthropic, sources and thinking blocks", "anthropic_message",
+     R"({"messages":[{"role":"user","content":[
+           {"type":"image","source":{"data":"AA==","media_type":"image/png","type":"base64"}},
+           {"type":"document","source":{"type":"content","content":[{"type":"text","text":"inner"}]},"context":"ctx"},
+           {"type":"redacted_thinking","data":"zz"},{"signature":"sig","thinking":"hmm","type":"thinking"}]}],
+         "max_tokens":1,"model":"x"})",
+     "/v1/messages", GatewayDialect::AnthropicMessages,
+     R"({"model":"team-a/m","messages":[{"role":"user","content":[)"
+     R"({"type":"image","source":{"type":"base64","media_type":"image/png","data":"AA=="}},)"
+     R"({"type":"document","source":{"type":"content","content":[{"type":"text","text":"inner"}]},"context":"ctx"},)"
+     R"({"type":"redacted_thinking","data":"zz"},{"type":"thinking","thinking":"hmm","signature":"sig"}]}],"max_tokens":1})"},
     {"google, every member", "gemini_generate_content",
      R"({"x_top":[1],"labels":{"team":"a"},"cached_content":"cachedContents/1",
          "safety_settings":[{"threshold":"BLOCK_NONE","category":"HARM_CATEGORY_HATE_SPEECH"}],
@@ -173,7 +202,7 @@ const RoutingCase kRoutingCases[] = {
                       "beta":{"type":"noul","instructions":"i","criteria":{"false":"F","true":"T"}}},
          "state":"s","model":"judge"})",
      "/v1/systemone", GatewayDialect::KuvSystemOne,
-     R"({"model":"team-a/judge","state":"s","questions":{"alpha":{"type":"noul","instructions":"yes?"},)"
+     R"({"model":"team-a/m","state":"s","questions":{"alpha":{"type":"noul","instructions":"yes?"},)"
      R"("beta":{"type":"noul","instructions":"i","criteria":{"true":"T","false":"F"}},)"
      R"("mid":{"type":"choice","instructions":"pick","criteria":{"a":"A","b":"B"}},)"
      R"("zeta":{"type":"score","instructions":"rate","criteria":["bad","good"]}}})"},
