@@ -87,6 +87,34 @@ TEST(ProblemReplyTest, IngestServiceKindsWithoutDataAreFoundByTheirCodeAlone) {
   EXPECT_EQ(spec::error_code_str(error), "VELK_ZORV_504_QUERY_TIMEOUT");
 }
 
+TEST(ProblemReplyTest, NestedRecordsInTheDetailsAreReadUnderTheirFamilysPrefix) {
+  const spec::VelkError backend = velk_error_from_problem(
+      "VELK_STORAGE_400_SIZE_INVALID", "gone", client_error_json(R"({"data":{"detail":"disk"},"trace":1,"variant":"backend"})"));
+  ASSERT_NE(backend.storage_error(), nullptr);
+  EXPECT_EQ(spec::error_code_str(backend), "VELK_STORAGE_500_BACKEND");
+  EXPECT_EQ(backend.text(), "backend storage operation failed: disk");
+
+  const spec::VelkError bare = velk_error_from_problem("VELK_STORAGE_404_UPLOAD_NOT_FOUND", "", Json::object());
+  EXPECT_EQ(spec::error_code_str(bare), "VELK_SPEC_502_UPSTREAM_FAILURE");
+  EXPECT_EQ(bare.details(), client_error_json(
+                                R"({"original_code":"VELK_STORAGE_404_UPLOAD_NOT_FOUND","original_details":{}})"));
+  const spec::VelkError named = velk_error_from_problem("VELK_STORAGE_404_UPLOAD_NOT_FOUND", "",
+                                                        client_error_json(R"({"variant":"upload_not_found"})"));
+  EXPECT_EQ(spec::error_code_str(named), "VELK_STORAGE_404_UPLOAD_NOT_FOUND");
+  ASSERT_NE(named.storage_error(), nullptr);
+
+  const Json table_details = client_error_json(R"({"variant":"table_not_found","data":{"table":"events"}})");
+  const spec::VelkError table = velk_error_from_problem("VELK_ZORV_404_GANDREL_TABLE_NOT_FOUND", "", table_details);
+  ASSERT_NE(table.gandrel_error(), nullptr);
+  EXPECT_EQ(table.text(), "gandrel table not found: events");
+  // The record read must be of the code's own kind.
+  const spec::VelkError other = velk_error_from_problem("VELK_ZORV_503_DAVRIN_ROLE_UNAVAILABLE", "", table_details);
+  EXPECT_EQ(other.gandrel_error()->kind(), spec::GandrelErrorKind::DavrinRoleUnavailable);
+  const spec::VelkError unknown = velk_error_from_problem("VELK_ZORV_409_NOT_A_CODE", "x", table_details);
+  EXPECT_EQ(spec::error_code_str(unknown), "VELK_SPEC_502_UPSTREAM_FAILURE");
+  EXPECT_EQ(unknown.details().at("original_details"), table_details);
+}
+
 // The failure an OAuth refusal body stands for: "code|message|details" of
 // the platform error, or "client|<display text>" of a client error.
 std::string oauth_refusal_outcome(std::string_view body) {

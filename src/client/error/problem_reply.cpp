@@ -3,7 +3,10 @@
 #include <optional>
 #include <utility>
 
+#include "base/error/read_error.hpp"
+#include "base/record/record.hpp"
 #include "spec/error/gandrel_error.hpp"
+#include "spec/error/nested_error_record.hpp"
 
 namespace velk::client {
 namespace {
@@ -19,9 +22,30 @@ std::optional<spec::GandrelErrorKind> problem_dataless_gandrel_kind(std::string_
   return std::nullopt;
 }
 
+// The nested error the details hold, read by `read`; nothing when they do
+// not read (why is of no interest: the mapping goes on).
+template <class NestedError, class Read>
+std::optional<NestedError> problem_nested_error(const Json& details, Read read) {
+  try {
+    record::ParsedSource source(details, record::Form::Parsed, record::kJsonFlavour);
+    return read(source);
+  } catch (const ReadError&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 spec::VelkError velk_error_from_problem(std::string_view code, std::string detail, Json details) {
+  if (code.starts_with("VELK_STORAGE_")) {
+    if (auto storage = problem_nested_error<spec::VelkStorageError>(details, spec::read_storage_error_record)) {
+      return spec::VelkError(std::move(*storage));
+    }
+  }
+  if (code.starts_with("VELK_ZORV_")) {
+    auto gandrel = problem_nested_error<spec::GandrelError>(details, spec::read_gandrel_error_record);
+    if (gandrel && gandrel->code_str() == code) return spec::VelkError(std::move(*gandrel));
+  }
   if (const auto kind = problem_dataless_gandrel_kind(code)) return spec::VelkError(spec::GandrelError(*kind));
   if (auto known = spec::parse_error_code(code, detail, details)) return std::move(*known);
   Json upstream_details = Json::object();

@@ -11,14 +11,14 @@
 
 namespace velk::client {
 
-// The platform error of a reported code, detail and details: an ingest
-// service kind without data by its code alone, a catalogue variant holding
-// the detail and details as received, and for any other code (the empty one
-// included) UpstreamFailure "server error: <detail>" with details
-// {original_code, original_details}. Never fails.
-//
-// Details of the storage and ingest-service families are not read into their
-// typed records yet: such codes go on to the later steps.
+// The platform error of a reported code, detail and details, the first that
+// applies: under a "VELK_STORAGE_" code, the storage error the details hold;
+// under a "VELK_ZORV_" code, the ingest-service error the details hold when
+// its code is that code; an ingest-service kind without data by its code
+// alone; a catalogue variant holding the detail and details as received;
+// for any other code (the empty one included) UpstreamFailure "server
+// error: <detail>" with details {original_code, original_details}. Never
+// fails.
 spec::VelkError velk_error_from_problem(std::string_view code, std::string detail, Json details);
 
 // The same from a problem document: "code" and "detail" when they are texts

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "client/error/client_error.hpp"
-#include "client/gateway_caller/gateway_error_mapping.hpp"
+#include "client/gateway_caller/gateway_call_outcome.hpp"
 #include "client/transport/request_parts.hpp"
 #include "client/transport/trace_headers.hpp"
-#include "drune/gateway/gateway_answer.hpp"
 #include "drune/gateway/gateway_request.hpp"
 #include "drune/providers/client_headers.hpp"
 #include "net/http/http_error.hpp"
@@ -80,8 +79,7 @@ runtime::Task<drune::ProviderResponse> gateway_exchange(VelkClient client, drune
     // Renewed for the calls to come; this answer is not sent again.
     const net::SensitiveText renewed = co_await gateway_token(refresh_access_token(client.token_state()));
   }
-  if (response.status >= 200 && response.status <= 299) co_return drune::decode_gateway_answer(routed.dialect, response.body);
-  throw ProviderError(map_gateway_error(routed.dialect, static_cast<std::uint16_t>(response.status), response.body));
+  co_return gateway_call_outcome(routed.dialect, static_cast<std::uint16_t>(response.status), response.body);
 }
 
 struct GatewayOutcome {
