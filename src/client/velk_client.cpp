@@ -4,6 +4,7 @@
 
 #include "client/config/credential_chain.hpp"
 #include "client/error/client_error.hpp"
+#include "drune/providers/provider_http_client.hpp"
 
 namespace velk::client {
 
@@ -14,6 +15,7 @@ VelkClient::VelkClient(std::string origin, std::chrono::milliseconds timeout, st
 VelkClient build_client(ClientConfig config, net::HttpClientOptions transport_options) {
   TokenCredential credential = credential_chain(config);
   const std::string origin = validate_http_config(config.http_config);
+  if (drune::tls_provider_conflicts()) throw http_transport_failure(std::string(drune::kTlsProviderConflict));
   const std::chrono::milliseconds timeout(config.http_config.timeout_ms);
   auto http = std::make_shared<PlatformHttp>(std::move(transport_options));
   auto token_state = std::make_shared<TokenState>(OAuthClient{origin, timeout, http}, std::move(credential), timeout);

@@ -43,7 +43,8 @@ class VelkClient {
 
 // Builds a client from its configuration: the credential chain, the token
 // state (its token endpoint on the same origin) and the HTTP client. Throws
-// ClientError. Sends nothing and starts no thread. `transport_options`
+// ClientError (Transport "http" when another TLS provider than OpenSSL was
+// installed first). Sends nothing and starts no thread. `transport_options`
 // names the certificate authorities to trust in place of the system's.
 VelkClient build_client(ClientConfig config, net::HttpClientOptions transport_options = {});
 
