@@ -87,18 +87,6 @@ def refused_or(refuse, handler):
     return route
 
 
-# Anthropic
-
-
-async def anthropic_messages(request):
-    """The Messages answer without the provider's own key checks: the
-    platform's access token, not a provider key, authenticates a gateway call."""
-    body = request_json(request)
-    text = model_providers.echo(model_providers.last_user_text(body.get("messages")))
-    message = model_providers.anthropic_message(body.get("model", ""), [{"type": "text", "text": text}], "end_turn", 2)
-    return model_providers.json_reply(message)
-
-
 # Kuv
 
 
@@ -149,7 +137,7 @@ async def gemini_generate_content(request):
 ROUTES = {
     "POST /v1/chat/completions": refused_or(openai_refusal, model_providers.openai_chat),
     "POST /v1/responses": refused_or(openai_refusal, model_providers.openai_responses),
-    "POST /v1/messages": refused_or(anthropic_refusal, anthropic_messages),
+    "POST /v1/messages": refused_or(anthropic_refusal, model_providers.anthropic_answer),
     "POST /v1/systemone": refused_or(openai_refusal, kuv_system_one),
     "POST /v1beta/models/*": gemini_generate_content,
 }
