@@ -142,6 +142,12 @@ FAMILIES = [
     ("runtime", "VELK_SPEC_500_INTERNAL", "the runtime could not be built", {}),
     ("http", "VELK_CLIENT_503_TRANSPORT_DOWN", "connection refused", {}),
     ("stream", "VELK_SPEC_500_INTERNAL", "event stream line over the limit", {}),
+    (
+        "client",
+        "VELK_CLIENT_400_CONFIG_INVALID",
+        "config validation failed: http_config.timeout_ms: must be at least 1",
+        {"field": "http_config.timeout_ms", "reason": "must be at least 1"},
+    ),
 ]
 
 

@@ -31,6 +31,7 @@
 #include "cli/cli_error.hpp"
 #include "cli/command_line.hpp"
 #include "cli/verifier_card_file.hpp"
+#include "client/error/client_error.hpp"
 #include "python/binding/binding.hpp"
 #include "python/binding/type_name.hpp"
 #include "python/cli_interrupt.hpp"
@@ -143,6 +144,7 @@ Ref raise_native_failure(std::string family) {
   if (family == "runtime") throw runtime::RuntimeFault("the runtime could not be built");
   if (family == "http") throw net::HttpError(net::HttpErrorKind::Connect, "connection refused");
   if (family == "stream") throw net::StreamError("event stream line over the limit");
+  if (family == "client") throw client::config_invalid("http_config.timeout_ms", "must be at least 1");
   throw std::invalid_argument("the family is unknown or raised nothing: " + family);
 }
 

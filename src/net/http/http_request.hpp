@@ -35,7 +35,8 @@ struct HttpRequest {
   std::string method = "GET";
   std::string url;
   std::vector<HttpHeader> headers;
-  // No body, a body in memory, or a file region.
+  // No body, a body in memory, or a file region. A body in memory is zeroed
+  // when the exchange releases it, as it may hold secrets (token requests).
   std::variant<std::monostate, std::string, FileRegion> body;
 
   // One attempt, from the start of connecting until the body has been read.

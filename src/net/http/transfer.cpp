@@ -97,6 +97,7 @@ void Transfer::release() noexcept {
     OPENSSL_cleanse(item->data, std::strlen(item->data));
   }
   curl_slist_free_all(header_list_);
+  if (auto* text = std::get_if<std::string>(&request_.body)) OPENSSL_cleanse(text->data(), text->size());
   if (body_file_ >= 0) close(body_file_);
 }
 

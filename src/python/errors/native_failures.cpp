@@ -15,6 +15,7 @@
 #include "cli/args/parse_error.hpp"
 #include "cli/cli_error.hpp"
 #include "cli/verifier_card_file.hpp"
+#include "client/error/client_error.hpp"
 #include "drune/provider_name.hpp"
 #include "drune/providers/provider_error.hpp"
 #include "loader/config_error.hpp"
@@ -137,6 +138,8 @@ bool translate_native_failure(const std::exception_ptr& error) {
     raise_in_python(validation(failure.message()));
   } catch (const cli::VerifierCardFileError& failure) {
     raise_in_python(validation(failure.what()));
+  } catch (const client::ClientError& failure) {
+    raise_in_python(client::client_error_to_velk_error(failure));
   } catch (const drune::ProviderError& failure) {
     raise_in_python(provider_error_to_velk_error(failure));
   } catch (const drune::DruneRuntimeError& failure) {

@@ -1,0 +1,45 @@
+#include "client/config/client_config.hpp"
+
+#include "client/error/client_error.hpp"
+#include "spec/identity/url_parse.hpp"
+#include "spec/identity/url_parse_error.hpp"
+#include "spec/identity/url_rules.hpp"
+
+namespace velk::client {
+
+ClientConfig resolve_client_config(EnvSource env, std::optional<std::string_view> server_url) {
+  ClientConfig config;
+  if (server_url) {
+    std::string_view url = *server_url;
+    while (!url.empty() && url.back() == '/') url.remove_suffix(1);
+    config.http_config.base_url = std::string(url);
+  } else if (auto from_env = env.get("VELK_SERVER_URL")) {
+    config.http_config.base_url = std::move(*from_env);
+  }
+  config.tenant = env.get("VELK_TENANT");
+  if (env.get("VELK_TOKEN_CACHE") == std::optional<std::string>("disk")) config.token_cache = TokenCacheKind::Disk;
+  config.env = std::move(env);
+  return config;
+}
+
+std::string validate_http_config(const HttpConfig& config) {
+  constexpr std::string_view kField = "http_config.base_url";
+  if (config.base_url.empty()) throw config_invalid(std::string(kField), "must not be empty");
+  if (config.timeout_ms == 0) throw config_invalid("http_config.timeout_ms", "must be at least 1");
+  spec::ParsedUrl url;
+  try {
+    url = spec::parse_url(config.base_url);
+  } catch (const spec::UrlParseError& fault) {
+    throw config_invalid(std::string(kField), "not an absolute URL: " + fault.message());
+  }
+  try {
+    return spec::validate_origin(url, false);
+  } catch (const spec::OriginError& refusal) {
+    if (url.scheme == "http" && url.username.empty() && url.password.empty()) {
+      throw config_invalid(std::string(kField), "remote cleartext HTTP is not allowed; use https:// or a loopback host");
+    }
+    throw config_invalid(std::string(kField), refusal.message());
+  }
+}
+
+}  // namespace velk::client

@@ -1,0 +1,72 @@
+#include "client/error/client_error.hpp"
+
+#include <utility>
+
+namespace velk::client {
+namespace {
+
+template <class... F>
+struct ClientErrorVisit : F... {
+  using F::operator()...;
+};
+
+std::string client_error_display(const ClientError::Failure& failure) {
+  using E = ClientError;
+  return std::visit(
+      ClientErrorVisit{
+          [](const E::ConfigInvalid& f) { return "config validation failed: " + f.field + ": " + f.reason; },
+          [](const E::Transport& f) { return "transport unavailable (" + f.transport + "): " + f.detail; },
+          [](const E::NoCredentials&) {
+            return std::string(
+                "no credentials available; set VELK_ACCESS_TOKEN, VELK_WORKLOAD_TOKEN+VELK_TENANT, or VELK_API_KEY, "
+                "pass ClientConfig::credential, or add [default].api_key to ~/.config/velk/credentials.toml");
+          },
+          [](const E::SavedLoginUnusable& f) {
+            return "saved user login cannot be used (" + f.reason + "): " + f.detail;
+          },
+      },
+      failure);
+}
+
+}  // namespace
+
+ClientError::ClientError(Failure failure)
+    : std::runtime_error(client_error_display(failure)), failure_(std::move(failure)) {}
+
+ClientError config_invalid(std::string field, std::string reason) {
+  return ClientError(ClientError::ConfigInvalid{std::move(field), std::move(reason)});
+}
+
+ClientError http_transport_failure(std::string detail) {
+  return ClientError(ClientError::Transport{"http", std::move(detail)});
+}
+
+spec::VelkError client_error_to_velk_error(const ClientError& error) {
+  using E = ClientError;
+  using spec::VelkErrorKind;
+  return std::visit(
+      ClientErrorVisit{
+          [&](const E::ConfigInvalid& f) {
+            Json details = Json::object();
+            details["field"] = f.field;
+            details["reason"] = f.reason;
+            return spec::VelkError(VelkErrorKind::ClientConfigInvalid, error.what(), std::move(details));
+          },
+          [&](const E::Transport& f) {
+            Json details = Json::object();
+            details["transport"] = f.transport;
+            return spec::VelkError(VelkErrorKind::ClientTransportDown, error.what(), std::move(details));
+          },
+          [&](const E::NoCredentials&) {
+            return spec::VelkError(VelkErrorKind::ClientNoCredentials, error.what(), Json::object());
+          },
+          [&](const E::SavedLoginUnusable& f) {
+            Json details = Json::object();
+            details["reason"] = f.reason;
+            return spec::VelkError(VelkErrorKind::ClientSavedLoginUnusable, error.what(), std::move(details));
+          },
+      },
+      error.failure());
+}
+
+}  // namespace velk::client
