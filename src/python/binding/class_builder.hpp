@@ -204,6 +204,12 @@ class ClassBuilder {
     return *this;
   }
 
+  // Python code may not derive classes from it.
+  ClassBuilder& not_subclassable() {
+    spec_.subclassable = false;
+    return *this;
+  }
+
   template <auto Make>
   ClassBuilder& class_attribute(std::string name) {
     spec_.class_attributes.push_back({std::move(name), &ClassSlots<T>::template class_attribute<Make>});
