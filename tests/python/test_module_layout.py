@@ -111,7 +111,7 @@ def test_velk_config_is_the_native_config_module():
         ("cards.prompt", ERROR_NAMES),
         ("cards.agent", ERROR_NAMES),
         ("tool", ERROR_NAMES),
-        ("prompt", ERROR_NAMES),
+        ("prompt", ERROR_NAMES + ["OpenAISettings", "OpenAIResponsesSettings", "AnthropicSettings", "GeminiSettings"]),
         ("providers", ["_ProviderRegistryInner", "_init_default_providers"]),
         ("cli", ["run_velk_cli"]),
         ("client", []),
