@@ -151,9 +151,13 @@ TEST(OtherIntake, AnthropicSourcesAndCitations) {
                                     "`web_search_result_location`, `search_result_location`";
   expect_intake(kAnthropic, {
       {image(R"({"media_type":"image/png","data":"AA==","type":"base64"})"), "read"},
-      {image(R"({"type":"BASE64"})"), "unknown variant `BASE64`, expected `base64`, `url` or `file_id`"},
+      {image(R"({"type":"BASE64"})"), "unknown variant `BASE64`, expected one of `base64`, `url`, `file_id`"},
       {image(R"({"type":"url","url":"u","alt":"x"})"), "unknown field `alt`, expected `url`"},
-      {image(R"({"type":1,"url":"u"})"), "invalid type: integer `1`, expected variant identifier", "read"},
+      // A block's body is buffered on both paths, and with it its source.
+      {image(R"({"type":1,"url":"u"})"), "read"},
+      {image(R"({"type":3,"url":"u"})"), "invalid value: integer `3`, expected variant index 0 <= i < 3"},
+      {document(R"({"type":3,"data":"x","media_type":"text/plain"})"), "read"},
+      {document(R"({"type":5})"), "invalid value: integer `5`, expected variant index 0 <= i < 5"},
       {image(R"({"type":"text","data":"x","media_type":"text/plain"})"),
        "unknown variant `text`, expected one of `base64`, `url`, `file_id`"},
       {document(R"({"type":"text","data":"x","media_type":"text/plain"})"), "read"},
@@ -181,13 +185,13 @@ TEST(OtherIntake, AnthropicSourcesAndCitations) {
       {cited(R"({"type":"char_location","cited_text":"c","document_index":2.0,"start_char_index":0,"end_char_index":1})"),
        "invalid type: floating point `2.0`, expected u32"},
       {cited(R"({"type":"web_search_result_location","cited_text":"c","url":"u"})"), "read"},
-      {cited(R"(["search_result_location","c",0,null,"s",0,1])"), "read"},
-      {cited(R"(["search_result_location","c",0,null,"s",0])"),
+      {cited(R"(["search_result_location","c","s",null,0,1,2])"), "read"},
+      {cited(R"(["search_result_location","c","s",null,0,1])"),
        "invalid length 5, expected struct variant AnthropicCitationV1::SearchResultLocation with 6 elements"},
       {cited(R"(["web_search_result_location","c",null,"u"])"),
        "invalid length 3, expected struct variant AnthropicCitationV1::WebSearchResultLocation with 4 elements"},
-      {cited(R"({"type":5,"cited_text":"c"})"), "invalid type: integer `5`, expected variant identifier",
-       "invalid value: integer `5`, expected variant index 0 <= i < 5"},
+      {cited(R"({"type":3,"cited_text":"c","url":"u"})"), "read"},
+      {cited(R"({"type":5,"cited_text":"c"})"), "invalid value: integer `5`, expected variant index 0 <= i < 5"},
       {cited(R"({"type":"CHAR_LOCATION"})"), "unknown variant `CHAR_LOCATION`, expected " + citation_tags},
       {intake_anthropic_block(R"({"type":"text","text":"a","citations":{}})"), "invalid type: map, expected a sequence"},
       {cited(R"({"type":"web_search_result_location","cited_text":"c","url":"u"},null)"),
@@ -339,7 +343,7 @@ TEST(OtherIntake, EmbeddingBodies) {
 
 TEST(OtherIntake, KuvQuestions) {
   const auto kuv = [](std::string_view questions) {
-    return R"({"model":"m","state":{},"questions":)" + std::string(questions) + "}";
+    return R"({"model":"m","state":"s","questions":)" + std::string(questions) + "}";
   };
   expect_intake("kuv_system_one", {
       {kuv(R"({"q":{"type":"noul","instructions":"i"}})"), "read"},
@@ -365,15 +369,15 @@ TEST(OtherIntake, KuvQuestions) {
        "invalid value: integer `3`, expected variant index 0 <= i < 3"},
       {kuv("[]"), "invalid type: sequence, expected a map"},
       {kuv("{}"), "read"},
-      {R"({"model":"m","state":{},"questions":{},"temperature":1})",
+      {R"({"model":"m","state":"s","questions":{},"temperature":1})",
        "unknown field `temperature`, expected one of `model`, `state`, `questions`"},
-      {R"({"model":"m","state":{}})", "missing field `questions`"},
-      {R"({"model":5,"state":{},"questions":{}})", "invalid type: integer `5`, expected a string"},
+      {R"({"model":"m","state":"s"})", "missing field `questions`"},
+      {R"({"model":5,"state":"s","questions":{}})", "invalid type: integer `5`, expected a string"},
   });
   EXPECT_EQ(intake_written_body("kuv_system_one",
                                 kuv(R"({"b":{"type":"choice","instructions":"i","criteria":{"y":"1","x":"2"}},)"
                                     R"("a":{"type":"score","instructions":"i","criteria":["z","y"]}})")),
-            R"({"model":"m","state":{},"questions":{"a":{"type":"score","instructions":"i","criteria":["z","y"]},)"
+            R"({"model":"m","state":"s","questions":{"a":{"type":"score","instructions":"i","criteria":["z","y"]},)"
             R"("b":{"type":"choice","instructions":"i","criteria":{"x":"2","y":"1"}}}})");
 }
 
