@@ -10,10 +10,6 @@
 namespace velk::boundary_probe {
 namespace {
 
-std::string intake_read_provider_request(python::Ref value) {
-  return record::write_text(python::provider_request_from_py(value.get()));
-}
-
 std::string intake_read_chat_content_parts(python::Ref content) {
   return record::write_text(python::openai_chat_content_parts_from_py(content.get()));
 }
@@ -35,7 +31,6 @@ std::string intake_read_google_parts(python::Ref content) {
 void add_intake_functions(PyObject* module) {
   using python::function;
   static const python::MethodEntry entries[] = {
-      function<"read_provider_request(value)", &intake_read_provider_request>("Reads a provider request envelope."),
       function<"read_chat_content_parts(content)", &intake_read_chat_content_parts>("Reads chat content parts."),
       function<"read_responses_content_parts(content)", &intake_read_responses_content_parts>(
           "Reads Responses content parts."),

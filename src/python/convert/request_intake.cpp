@@ -30,10 +30,6 @@ std::vector<Part> content_parts_from_py(PyObject* content) {
 
 }  // namespace
 
-drune::ProviderRequest provider_request_from_py(PyObject* object) {
-  return drune::provider_request_from_json_value(intake_json_from_py(object));
-}
-
 std::vector<drune::OpenAiContentPart> openai_chat_content_parts_from_py(PyObject* content) {
   return content_parts_from_py<drune::OpenAiContentPart>(content);
 }

@@ -1,5 +1,6 @@
 #include "python/errors/error_registration.hpp"
 #include "python/submodules/generation_settings_classes.hpp"
+#include "python/submodules/provider_objects.hpp"
 #include "python/submodules/submodules.hpp"
 
 namespace velk::python {
@@ -7,6 +8,7 @@ namespace velk::python {
 void register_prompt_module(PyObject* prompt) {
   register_error_classes(prompt);
   add_prompt_classes(prompt);
+  add_provider_request_classes(prompt);
   add_generation_settings_classes(prompt);
 }
 
