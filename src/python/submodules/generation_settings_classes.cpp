@@ -109,7 +109,7 @@ ClassSpec settings_class_spec(std::string name, std::string description) {
 }  // namespace
 
 template <>
-const ClassSpec& class_spec<OpenAISettings>() {
+const ClassSpec& class_spec<OpenAISettingsObject>() {
   static const ClassSpec spec = settings_class_spec<drune::OpenAiChatSettings>(
       "OpenAISettings",
       "Python wrapper for native `OpenAI` Chat generation settings.\n\n"
@@ -120,7 +120,7 @@ const ClassSpec& class_spec<OpenAISettings>() {
 }
 
 template <>
-const ClassSpec& class_spec<OpenAIResponsesSettings>() {
+const ClassSpec& class_spec<OpenAIResponsesSettingsObject>() {
   static const ClassSpec spec = settings_class_spec<drune::OpenAiResponsesSettings>(
       "OpenAIResponsesSettings",
       "Python wrapper for native `OpenAI` Responses generation settings.\n\n"
@@ -131,7 +131,7 @@ const ClassSpec& class_spec<OpenAIResponsesSettings>() {
 }
 
 template <>
-const ClassSpec& class_spec<AnthropicSettings>() {
+const ClassSpec& class_spec<AnthropicSettingsObject>() {
   static const ClassSpec spec = settings_class_spec<drune::AnthropicMessagesSettings>(
       "AnthropicSettings",
       "Python wrapper for native Anthropic Messages generation settings.\n\n"
@@ -142,7 +142,7 @@ const ClassSpec& class_spec<AnthropicSettings>() {
 }
 
 template <>
-const ClassSpec& class_spec<GeminiSettings>() {
+const ClassSpec& class_spec<GeminiSettingsObject>() {
   static const ClassSpec spec = settings_class_spec<drune::GoogleGenerateSettings>(
       "GeminiSettings",
       "Python wrapper for native Gemini and Vertex `GenerateContent` settings.\n\n"
@@ -154,10 +154,10 @@ const ClassSpec& class_spec<GeminiSettings>() {
 }
 
 void add_generation_settings_classes(PyObject* module) {
-  add_class<OpenAISettings>(module);
-  add_class<OpenAIResponsesSettings>(module);
-  add_class<AnthropicSettings>(module);
-  add_class<GeminiSettings>(module);
+  add_class<OpenAISettingsObject>(module);
+  add_class<OpenAIResponsesSettingsObject>(module);
+  add_class<AnthropicSettingsObject>(module);
+  add_class<GeminiSettingsObject>(module);
 }
 
 }  // namespace velk::python

@@ -1,11 +1,12 @@
 #pragma once
 
 // The generation settings classes of `velk.prompt`: OpenAISettings,
-// OpenAIResponsesSettings, AnthropicSettings and GeminiSettings. Each
-// instance owns one native settings record and never changes it. Code that
-// takes settings from Python borrows the record with SharedBorrow<...>
-// (a TypeError naming the class for any other object) and hands one back
-// with to_python(OpenAISettings{record}), a new object each time.
+// OpenAIResponsesSettings, AnthropicSettings and GeminiSettings, whose native
+// values are the <class>Object types below. Each instance owns one native
+// settings record and never changes it. Code that takes settings from Python
+// borrows the record with SharedBorrow<...> (a TypeError naming the class for
+// any other object) and hands one back with
+// to_python(OpenAISettingsObject{record}), a new object each time.
 
 #include <Python.h>
 
@@ -21,10 +22,10 @@ struct GenerationSettings {
   Record record;
 };
 
-using OpenAISettings = GenerationSettings<drune::OpenAiChatSettings>;
-using OpenAIResponsesSettings = GenerationSettings<drune::OpenAiResponsesSettings>;
-using AnthropicSettings = GenerationSettings<drune::AnthropicMessagesSettings>;
-using GeminiSettings = GenerationSettings<drune::GoogleGenerateSettings>;
+using OpenAISettingsObject = GenerationSettings<drune::OpenAiChatSettings>;
+using OpenAIResponsesSettingsObject = GenerationSettings<drune::OpenAiResponsesSettings>;
+using AnthropicSettingsObject = GenerationSettings<drune::AnthropicMessagesSettings>;
+using GeminiSettingsObject = GenerationSettings<drune::GoogleGenerateSettings>;
 
 // Adds the four classes to the module, in the order above.
 void add_generation_settings_classes(PyObject* module);
