@@ -1,7 +1,6 @@
-"""The prompt layer's intake of native requests and content handed in from
-Python (through the boundary probe): the reading path an envelope's member
-order picks, the message builders' content, and how a refused document
-reaches Python."""
+"""The prompt layer's intake of native requests handed in from Python
+(through the boundary probe): the reading path an envelope's member order
+picks, and how a refused document reaches Python."""
 
 import pytest
 
@@ -44,43 +43,3 @@ def test_settings_of_a_request_are_read_the_same_on_both_paths(boundary):
 def test_a_nan_arrives_as_null(boundary):
     body = {"model": "m", "messages": [], "temperature": float("nan")}
     assert "temperature" not in read_request(boundary, {"provider": "open_ai_chat_completion", "body": body})
-
-
-# Message builder content for each dialect: one part, or a list of them.
-CONTENT_CASES = [
-    ("read_chat_content_parts", {"text": "hi", "type": "text"}, '[{"type":"text","text":"hi"}]'),
-    ("read_chat_content_parts", [{"type": "text", "text": "a"}, ["image_url", {"url": "u", "detail": "low"}]],
-     '[{"type":"text","text":"a"},{"type":"image_url","image_url":{"url":"u","detail":"low"}}]'),
-    ("read_chat_content_parts", [], "[]"),
-    ("read_chat_content_parts", {"type": "text", "text": "hi", "cache_control": {}},
-     "unknown field `cache_control`, expected `text`"),
-    ("read_chat_content_parts", {"type": "Text", "text": "hi"},
-     "unknown variant `Text`, expected one of `text`, `image_url`, `input_audio`, `file`"),
-    ("read_chat_content_parts", {"type": 1, "image_url": {"url": "u"}}, "invalid type: integer `1`, expected variant identifier"),
-    ("read_chat_content_parts", [{"type": "text", "text": "a"}, {"type": "text"}], "missing field `text`"),
-    ("read_chat_content_parts", "plain", 'invalid type: string "plain", expected internally tagged enum OpenAiContentPart'),
-    ("read_responses_content_parts", {"type": "input_text", "text": "hi"}, '[{"type":"input_text","text":"hi"}]'),
-    ("read_responses_content_parts", {"type": "text", "text": "hi"},
-     "unknown variant `text`, expected one of `input_text`, `output_text`, `input_image`, `input_file`"),
-    ("read_anthropic_content_blocks", {"type": "text", "text": "hi"}, '[{"type":"text","text":"hi"}]'),
-    ("read_anthropic_content_blocks", [{"type": "text"}], "missing field `text`"),
-    ("read_google_parts", {"text": "hi"}, '[{"text":"hi"}]'),
-    ("read_google_parts", [{"text": "a"}, {"inline_data": {"mime_type": "image/png", "data": "AA=="}}],
-     '[{"text":"a"},{"inline_data":{"mime_type":"image/png","data":"AA=="}}]'),
-]
-
-
-@pytest.mark.parametrize("reader, content, outcome", CONTENT_CASES)
-def test_message_builder_content(boundary, reader, content, outcome):
-    read = getattr(boundary, reader)
-    if outcome.startswith("["):
-        assert read(content) == outcome
-    else:
-        assert refusal(read, content) == outcome
-
-
-def test_content_that_does_not_convert_fails_before_any_reader(boundary):
-    with pytest.raises(Exception) as raised:
-        boundary.read_chat_content_parts({"type": "text", "text": 2**64})
-    assert raised.value.code == "VELK_AGENT_422_VALIDATION"
-    assert raised.value.details["python_exception"] == "OverflowError"

@@ -4,6 +4,10 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "drune/providers/anthropic_client.hpp"
+#include "drune/providers/google_client.hpp"
+#include "drune/providers/provider_error.hpp"
+
 namespace velk::drune {
 namespace {
 
@@ -20,6 +24,17 @@ DefaultRegistrySlot& default_registry_slot() {
   return slot;
 }
 
+// Adds the client built from its settings' reading of the environment; a
+// client whose settings or HTTP client cannot be built is left out without
+// a report.
+template <class Client, class Settings>
+void register_client_from_env(ProviderRegistry& registry) {
+  try {
+    registry.register_client(std::make_shared<Client>(Settings::from_env()));
+  } catch (const ProviderError&) {
+  }
+}
+
 ProviderRegistryHandle built_default_registry() {
   return std::make_shared<const ProviderRegistry>(build_default_registry());
 }
@@ -27,9 +42,11 @@ ProviderRegistryHandle built_default_registry() {
 }  // namespace
 
 ProviderRegistry build_default_registry() {
-  // The network clients register here, each built from its settings' own
-  // reading of the environment (client_settings.hpp).
-  return ProviderRegistry().with_client(std::make_shared<MockProvider>(ProviderName::custom("mock")));
+  ProviderRegistry registry;
+  registry.register_client(std::make_shared<MockProvider>(ProviderName::custom("mock")));
+  register_client_from_env<AnthropicClient, AnthropicClientSettings>(registry);
+  register_client_from_env<GoogleClient, GeminiClientSettings>(registry);
+  return registry;
 }
 
 ProviderRegistryHandle default_provider_registry() {

@@ -150,6 +150,8 @@ TEST(DefaultRegistry, ReadersNeverSeeAHalfBuiltRegistry) {
       }
     });
   }
+  // Refresh while the readers read, not before they have started.
+  while (reads.load() == 0) std::this_thread::yield();
   for (int i = 0; i < 50; ++i) refresh_default_provider_registry();
   stop = true;
   for (std::thread& reader : readers) reader.join();
