@@ -8,7 +8,8 @@ import pytest
 import velk._velk as native
 
 ERROR_NAMES = ["VelkError", "AgentError", "ToolError", "SessionError", "build_velk_error"]
-PROMPT_NAMES = ERROR_NAMES + ["Prompt", "ProviderRequest", "MediaRef", "ResponseFormat", "ProviderResponse",
+PROMPT_NAMES = ERROR_NAMES + ["Prompt", "ProviderRequest", "MediaRef", "ResponseFormat", "OpenAISettings",
+                              "OpenAIResponsesSettings", "AnthropicSettings", "GeminiSettings", "ProviderResponse",
                               "OpenAiResponsesRequest", "OpenAiResponsesSettings", "OpenAiReasoning",
                               "AnthropicMessagesRequest", "AnthropicMessagesSettings", "GeminiRequest",
                               "OpenAiChatRequest"]

@@ -82,10 +82,12 @@ void claim_from_pool(Pool& pool, const RecordSpec& spec, void* record, const Fla
       const auto& inner = member.flattened();
       const Content body = claim(pool, [&](std::string_view name) { return claims(inner, name); });
       BufferedSource source(body, Form::Buffered, flavour);
+      source.mark_inspected();
       read_record(source, inner, member.member(record), inner.label);
     } else if (member.presence == Presence::FlattenedUnion) {
       const Content body = claim(pool, [](std::string_view) { return true; });
       BufferedSource source(body, Form::Buffered, flavour);
+      source.mark_inspected();
       read_union(source, member.flattened_union(), member.member(record));
     } else if (member.presence == Presence::CatchAll) {
       Json& kept = *static_cast<Json*>(member.member(record));
@@ -359,7 +361,7 @@ std::size_t read_named_variant(Source& source, const UnionSpec& spec, void* valu
   const auto& variant = spec.variants[index];
   if (shape_of(index) == VariantShape::Unit) {
     const auto member = source.peek();
-    const bool empty_object = member == Kind::Object && source.form() == Form::Buffered &&
+    const bool empty_object = member == Kind::Object && source.form() == Form::Buffered && !source.inspected() &&
                               [&] {
                                 const auto members = source.enter_object();
                                 source.leave_object();
@@ -384,6 +386,7 @@ void read_untagged(Source& source, const UnionSpec& spec, void* value) {
   for (const auto& variant : spec.variants) {
     try {
       BufferedSource buffered(input, Form::Buffered, source.flavour());
+      buffered.mark_inspected();
       if (variant.shape == VariantShape::Unit) {
         if (buffered.peek() != Kind::Null) buffered.fail_invalid_type("unit");
       }

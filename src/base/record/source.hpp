@@ -52,6 +52,13 @@ class Source {
   const Flavour& flavour() const { return *flavour_; }
   virtual Form form() const = 0;
 
+  // A buffered value that readers only inspect: the alternatives of an
+  // untagged union try it in turn, a flattened part reads the members its
+  // record set aside. Unlike a value handed over to be taken apart, it does
+  // not read an empty object as the unit of a one-member enumeration object.
+  bool inspected() const { return inspected_; }
+  void mark_inspected() { inspected_ = true; }
+
   virtual Kind peek() = 0;
   // The kind of the next value for a reader that asks for `wanted` (a
   // String, an Array or an Object). The JSON inputs give peek(); YAML may
@@ -117,6 +124,7 @@ class Source {
 
  private:
   const Flavour* flavour_;
+  bool inspected_ = false;
 };
 
 // Runs `body` (the walk of one array or object) and gives an error without a

@@ -1,5 +1,6 @@
 #include "python/binding/binding.hpp"
 #include "python/errors/error_registration.hpp"
+#include "python/submodules/generation_settings_classes.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
 #include "python/submodules/provider_objects.hpp"
 #include "python/submodules/submodules.hpp"
@@ -18,6 +19,7 @@ void add_prompt_classes(PyObject* module) {
   add_class<ProviderRequestObject>(module);
   add_class<MediaRefObject>(module);
   add_class<ResponseFormatObject>(module);
+  add_generation_settings_classes(module);
   add_provider_response_classes(module);
 }
 
