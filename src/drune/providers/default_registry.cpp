@@ -4,6 +4,9 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "drune/providers/kuv_client.hpp"
+#include "drune/providers/vertex_client.hpp"
+
 namespace velk::drune {
 namespace {
 
@@ -20,6 +23,29 @@ DefaultRegistrySlot& default_registry_slot() {
   return slot;
 }
 
+// A client built from the environment, or nothing when its settings are
+// missing or unusable.
+template <class Build>
+ProviderClientHandle client_from_env(Build build) {
+  try {
+    return build();
+  } catch (const ProviderError&) {
+    return nullptr;
+  }
+}
+
+ProviderClientHandle vertex_client_from_env() {
+  return client_from_env([] {
+    VertexClientSettings settings = VertexClientSettings::from_env();
+    std::unique_ptr<GoogleTokenSource> tokens = new_google_token_source(settings.credential);
+    return std::make_shared<VertexClient>(std::move(settings), std::move(tokens));
+  });
+}
+
+ProviderClientHandle kuv_client_from_env() {
+  return client_from_env([] { return std::make_shared<KuvClient>(KuvClientSettings::from_env()); });
+}
+
 ProviderRegistryHandle built_default_registry() {
   return std::make_shared<const ProviderRegistry>(build_default_registry());
 }
@@ -29,7 +55,11 @@ ProviderRegistryHandle built_default_registry() {
 ProviderRegistry build_default_registry() {
   // The network clients register here, each built from its settings' own
   // reading of the environment (client_settings.hpp).
-  return ProviderRegistry().with_client(std::make_shared<MockProvider>(ProviderName::custom("mock")));
+  ProviderRegistry registry = ProviderRegistry().with_client(std::make_shared<MockProvider>(ProviderName::custom("mock")));
+  for (ProviderClientHandle client : {vertex_client_from_env(), kuv_client_from_env()}) {
+    if (client) registry.register_client(std::move(client));
+  }
+  return registry;
 }
 
 ProviderRegistryHandle default_provider_registry() {
