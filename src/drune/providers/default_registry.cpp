@@ -5,6 +5,7 @@
 #include <shared_mutex>
 
 #include "drune/providers/kuv_client.hpp"
+#include "drune/providers/provider_error.hpp"
 #include "drune/providers/vertex_client.hpp"
 
 namespace velk::drune {

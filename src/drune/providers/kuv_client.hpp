@@ -8,6 +8,7 @@
 
 #include "drune/providers/client_settings.hpp"
 #include "drune/providers/provider_client.hpp"
+#include "drune/providers/provider_error.hpp"
 #include "drune/providers/provider_http_client.hpp"
 
 namespace velk::drune {

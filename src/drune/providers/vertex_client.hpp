@@ -11,6 +11,7 @@
 #include "drune/google_auth/google_token_source.hpp"
 #include "drune/providers/client_settings.hpp"
 #include "drune/providers/provider_client.hpp"
+#include "drune/providers/provider_error.hpp"
 #include "drune/providers/provider_http_client.hpp"
 
 namespace velk::drune {

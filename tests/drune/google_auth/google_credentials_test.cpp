@@ -158,7 +158,7 @@ TEST(GoogleCredentials, DocumentChecksInOrder) {
             prefix + "ADC JSON service account must include private_key");
   EXPECT_EQ(credentials_failure_of(
                 R"({"token_uri":"https://oauth2.googleapis.com/token","client_email":"e","private_key":"k"})")
-                .substr(0, prefix.size() + 31),
+                .substr(0, prefix.size() + 32),
             prefix + "invalid private_key in ADC JSON:");
   const ProviderError unreadable = provider_failure([] { credentials_token_of("{\"access_token\":"); });
   EXPECT_EQ(unreadable.failure(),

@@ -37,10 +37,15 @@ def segment(text):
     return base64.urlsafe_b64decode(text + "=" * (-len(text) % 4))
 
 
+def members(text):
+    """An object's members as [name, value] pairs, in their order."""
+    return json.loads(text, object_pairs_hook=lambda pairs: [list(pair) for pair in pairs])
+
+
 def layout_fault(assertion):
     header_text, claims_text, _ = assertion.split(".")
-    header = json.loads(segment(header_text), object_pairs_hook=list)
-    claims = json.loads(segment(claims_text), object_pairs_hook=list)
+    header = members(segment(header_text))
+    claims = members(segment(claims_text))
     if header != [["typ", "JWT"], ["alg", "RS256"]]:
         return "header is " + json.dumps(header)
     if [name for name, _ in claims] != ["iss", "scope", "aud", "iat", "exp"]:
