@@ -17,7 +17,7 @@ inline constexpr std::string_view kJwtBearerGrantType = "urn:ietf:params:oauth:g
 
 // The form-urlencoded serialisation of one text: ASCII letters and digits,
 // "*", "-", "." and "_" unchanged, a space as "+", every other byte as "%XX".
-void append_form_encoded(std::string& out, std::string_view text) {
+void append_token_form_encoded(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (const char c : text) {
     const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
@@ -35,15 +35,15 @@ void append_form_encoded(std::string& out, std::string_view text) {
   }
 }
 
-net::HttpRequest grant_request(std::string_view token_uri, const std::string& assertion) {
+net::HttpRequest token_grant_request(std::string_view token_uri, const std::string& assertion) {
   net::HttpRequest request;
   request.method = "POST";
   request.url = std::string(token_uri);
   request.headers.emplace_back("content-type", "application/x-www-form-urlencoded");
   std::string body = "grant_type=";
-  append_form_encoded(body, kJwtBearerGrantType);
+  append_token_form_encoded(body, kJwtBearerGrantType);
   body += "&assertion=";
-  append_form_encoded(body, assertion);
+  append_token_form_encoded(body, assertion);
   request.body = std::move(body);
   return request;
 }
@@ -106,7 +106,7 @@ runtime::Task<AccessToken> token_from_adc_json(std::string_view document, Google
   if (!credential.private_key) throw auth_error("google", "ADC JSON service account must include private_key");
   std::string assertion = sign_jwt_assertion(*credential.client_email, *credential.token_uri,
                                              *credential.private_key, std::chrono::system_clock::now());
-  net::HttpRequest request = grant_request(*credential.token_uri, assertion);
+  net::HttpRequest request = token_grant_request(*credential.token_uri, assertion);
   wipe_text(assertion);
   net::HttpResponse response = co_await http.send(std::move(request));
   co_return read_token_response(response);

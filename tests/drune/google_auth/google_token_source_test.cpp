@@ -213,6 +213,16 @@ TEST_F(GoogleTokenSourceTest, TransportFailuresNameGoogle) {
   EXPECT_TRUE(std::string(failure.what()).starts_with("google connection failed: ")) << failure.what();
 }
 
+TEST_F(GoogleTokenSourceTest, TheLongestLifetimeIsHeldWithoutOverflow) {
+  token_endpoint_->script("POST /token", token_source_replies({{{"status", 200},
+                                                                {"body", R"({"access_token":"forever","expires_in":18446744073709551615})"}}}));
+  GoogleTokenSource tokens = source(GoogleCredentialJson{net::SensitiveText(service_account_document())});
+  EXPECT_EQ(token_of(tokens).lifetime_secs, 18446744073709551615u);
+  now_ += 24h * 365 * 50;
+  EXPECT_EQ(token_of(tokens).token.view(), "forever");
+  EXPECT_EQ(token_endpoint_->requests().size(), 1u);
+}
+
 TEST_F(GoogleTokenSourceTest, AuthHeaders) {
   GoogleTokenSource tokens = source(GoogleCredentialJson{net::SensitiveText(R"({"access_token":"ya29.t\tab"})")});
   const ProviderHeaders headers = runtime::block_on(runtime::shared_runtime(), tokens.vertex_auth_headers());
