@@ -45,6 +45,7 @@
 #include "shipment_probe.hpp"
 #include "python/errors/utils_error_into_python.hpp"
 #include "python/route/execution_route_from_py.hpp"
+#include "python/submodules/provider_objects.hpp"
 #include "spec/card/spec_decode_error.hpp"
 #include "spec/common/ref.hpp"
 #include "spec/error/storage_error.hpp"
@@ -236,6 +237,13 @@ Ref execution_route(PyObject* dict, std::string argument) {
   return python::json_value_to_py(record::write_value(python::execution_route_from_py(dict, argument)));
 }
 
+// Reads a native request from a Python value, as the `request` setter of a
+// prompt does, and hands it back as a ProviderRequest object of this module.
+Ref provider_request_from_value(Ref value) {
+  return python::provider_request_into_python(
+      std::make_shared<const drune::ProviderRequest>(python::provider_request_from_py(value.get())));
+}
+
 void exec_probe(PyObject* module) {
   using python::add_function;
   using python::function;
@@ -258,6 +266,7 @@ void exec_probe(PyObject* module) {
       function<"raise_gandrel_boundary_error(message)", &raise_gandrel_boundary_error>("Raises it."),
       function<"raise_invalid_field_error(field, message)", &raise_invalid_field_error>("Raises it."),
       function<"execution_route(route, argument)", &execution_route>("Reads an execution route."),
+      function<"provider_request_from_value(value)", &provider_request_from_value>("Reads a provider request."),
   };
   for (const python::MethodEntry& entry : entries) add_function(module, entry);
   add_shipment_classes(module);

@@ -25,6 +25,8 @@ std::uint8_t read_u8(Source& source);
 std::uint16_t read_u16(Source& source);
 std::uint32_t read_u32(Source& source);
 std::uint64_t read_u64(Source& source);
+// An unsigned 64-bit size, named "usize" in messages.
+std::uint64_t read_usize(Source& source);
 std::int32_t read_i32(Source& source);
 std::int64_t read_i64(Source& source);
 float read_f32(Source& source);

@@ -32,8 +32,9 @@ const RecordSpec& describe(Tag<AnthropicMessagesResponse>) {
   static const RecordSpec spec("AnthropicMessagesResponse", Unknown::Ignore,
                                {required<&R::id>("id"), required<&R::kind>("type"), required<&R::role>("role"),
                                 required<&R::model>("model"), required<&R::content>("content"),
-                                optional<&R::stop_reason>("stop_reason"),
-                                optional<&R::stop_sequence>("stop_sequence"), required<&R::usage>("usage")});
+                                written_as_null(optional<&R::stop_reason>("stop_reason")),
+                                written_as_null(optional<&R::stop_sequence>("stop_sequence")),
+                                required<&R::usage>("usage")});
   return spec;
 }
 

@@ -32,7 +32,8 @@ inline const record::RecordSpec& describe(record::Tag<VertexEmbeddingPayload>) {
   using namespace record;
   static const RecordSpec spec("VertexEmbeddingPayload", Unknown::Ignore,
                                {required<&VertexEmbeddingPayload::values>("values"),
-                                leave_off(optional<&VertexEmbeddingPayload::statistics>("statistics"))});
+                                written_as_null(
+                                    leave_off(optional<&VertexEmbeddingPayload::statistics>("statistics")))});
   return spec;
 }
 
@@ -47,7 +48,7 @@ inline const record::RecordSpec& describe(record::Tag<VertexPredictResponse>) {
   using namespace record;
   static const RecordSpec spec("VertexPredictResponse", Unknown::Ignore,
                                {required<&VertexPredictResponse::predictions>("predictions"),
-                                leave_off(optional<&VertexPredictResponse::metadata>("metadata"))});
+                                written_as_null(leave_off(optional<&VertexPredictResponse::metadata>("metadata")))});
   return spec;
 }
 

@@ -4,6 +4,7 @@
 // dialect's reply record; a reply no typed record holds is kept as its JSON
 // text.
 
+#include <string>
 #include <type_traits>
 #include <variant>
 
@@ -17,6 +18,7 @@
 #include "drune/kuv/kuv_response.hpp"
 #include "drune/openai/chat_response.hpp"
 #include "drune/openai/responses_response.hpp"
+#include "drune/provider_name.hpp"
 
 namespace velk::drune {
 
@@ -42,5 +44,22 @@ struct ProviderResponse
 // value; else the value's compact text. Nothing names the dialect, and no
 // reading failure is reported.
 ProviderResponse read_provider_response(const Json& value);
+
+// The default provider of the response's dialect: openai for the three
+// OpenAI forms, anthropic, google for generateContent (a Vertex AI
+// generateContent answer has that form too) and batch embeddings, vertex for
+// Vertex predictions, kuv, and the custom name "raw" for a raw answer.
+ProviderName provider_response_provider_name(const ProviderResponse& response);
+
+// Writes a response as the record of its dialect, with no envelope and no
+// variant name; a raw answer as the value of its stored text. Only written:
+// a response is read back by recognising its dialect (read_provider_response).
+struct ProviderResponseCodec {
+  static void write(record::Sink& sink, const ProviderResponse& response);
+};
+
+// Appends the compact JSON text of the response to `out`; a raw answer's
+// stored text byte for byte.
+void write_provider_response_text(const ProviderResponse& response, std::string& out);
 
 }  // namespace velk::drune

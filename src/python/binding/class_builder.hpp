@@ -116,6 +116,10 @@ struct RecordPropertyOptions {
   std::vector<std::string_view> leave_out;
 };
 
+// Which wire fields of a record get generated properties: all of them, or
+// the record's own members alone (none of a flattened record or union).
+enum class RecordFields { all, own };
+
 // The properties generated from the declaration of the record that Access
 // reaches in a T (python/convert/record_class.hpp defines it; a class with
 // record properties includes that header).
@@ -124,6 +128,8 @@ struct RecordProperties;
 
 // The Access of a class whose native value is the record itself.
 inline constexpr std::nullptr_t kSelf = nullptr;
+// Other Access values: a data member of T holding the record
+// (&Shipment::record), or a function giving it (const R& (*)(const T&)).
 
 // Describes the Python class of native type T, one line per member:
 //
@@ -195,12 +201,34 @@ class ClassBuilder {
   // A read-only property per member of a record's declaration, named like
   // its wire field and giving the Python value its codec writes (None when
   // an optional member is absent). Access is the data member of T holding
-  // the record (&Shipment::record), or kSelf when T is the record.
+  // the record (&Shipment::record), a function giving it from a T, or kSelf
+  // when T is the record.
   template <auto Access = kSelf>
   ClassBuilder& record_properties(RecordPropertyOptions options = {}) {
-    for (PropertyEntry& entry : RecordProperties<T, Access>::entries(spec_.name, options)) {
-      add_property(std::move(entry));
+    return add_record_properties<Access>(RecordFields::all, options);
+  }
+
+  // The same for the record's own members alone: the members of its
+  // flattened records and unions get no property.
+  template <auto Access = kSelf>
+  ClassBuilder& own_record_properties(RecordPropertyOptions options = {}) {
+    return add_record_properties<Access>(RecordFields::own, options);
+  }
+
+  // Sets the docstring of a property added before, generated or not; a name
+  // no property has is an internal fault.
+  ClassBuilder& property_doc(std::string_view name, std::string doc) {
+    for (PropertyEntry& known : spec_.properties) {
+      if (known.name != name) continue;
+      known.doc = std::move(doc);
+      return *this;
     }
+    throw Panic("the class `" + spec_.name + "` has no property `" + std::string(name) + "` to document");
+  }
+
+  // Python code may not derive classes from it.
+  ClassBuilder& not_subclassable() {
+    spec_.subclassable = false;
     return *this;
   }
 
@@ -237,6 +265,13 @@ class ClassBuilder {
     return *this;
   }
 
+  // str(); Fn(const T&) gives the text, as for repr.
+  template <auto Fn>
+  ClassBuilder& str() {
+    spec_.slots.push_back({Py_tp_str, reinterpret_cast<void*>(&ClassSlots<T>::template repr<Fn>)});
+    return *this;
+  }
+
   ClassSpec build() {
     if constexpr (requires(const T& value, visitproc visit, void* arg) { value.traverse(visit, arg); }) {
       static_assert(requires(T& value) { value.clear(); }, "a class that traverses must also clear");
@@ -248,6 +283,14 @@ class ClassBuilder {
   }
 
  private:
+  template <auto Access>
+  ClassBuilder& add_record_properties(RecordFields fields, const RecordPropertyOptions& options) {
+    for (PropertyEntry& entry : RecordProperties<T, Access>::entries(spec_.name, fields, options)) {
+      add_property(std::move(entry));
+    }
+    return *this;
+  }
+
   void add_property(PropertyEntry entry) {
     for (PropertyEntry& known : spec_.properties) {
       if (known.name != entry.name) continue;

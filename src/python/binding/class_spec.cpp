@@ -60,7 +60,8 @@ MethodEntry::MethodEntry(std::string name, PyCFunction function, int flags, std:
 
 PyTypeObject* create_type(const ClassSpec& spec) {
   TypeTables* tables = make_tables(spec);
-  unsigned int flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
+  unsigned int flags = Py_TPFLAGS_DEFAULT;
+  if (spec.subclassable) flags |= Py_TPFLAGS_BASETYPE;
   if (spec.traverse != nullptr) flags |= Py_TPFLAGS_HAVE_GC;
   if (spec.constructor == nullptr) flags |= Py_TPFLAGS_DISALLOW_INSTANTIATION;
   PyType_Spec type_spec{tables->qualified_name.c_str(), static_cast<int>(spec.basic_size), 0, flags,

@@ -49,6 +49,7 @@ struct ClassSpec {
   std::size_t basic_size = 0;
   destructor dealloc = nullptr;
   newfunc constructor = nullptr;  // null: the class cannot be instantiated from Python
+  bool subclassable = true;       // false: Python code cannot derive a class from it
   traverseproc traverse = nullptr;  // with clear: the class takes part in garbage collection
   inquiry clear = nullptr;
   std::vector<MethodEntry> methods;

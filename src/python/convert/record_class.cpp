@@ -18,17 +18,18 @@ void add_field_name(std::vector<std::string_view>& names, std::string_view name)
   if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
 }
 
-void collect_field_names(const RecordSpec& spec, std::vector<std::string_view>& names) {
+void collect_field_names(const RecordSpec& spec, bool flattened, std::vector<std::string_view>& names) {
   for (const MemberSpec& member : spec.members) {
     switch (member.presence) {
       case Presence::Flattened:
-        collect_field_names(member.flattened(), names);
+        if (flattened) collect_field_names(member.flattened(), flattened, names);
         break;
       case Presence::FlattenedUnion: {
+        if (!flattened) break;
         const UnionSpec& union_spec = member.flattened_union();
         add_field_name(names, union_spec.tag);
         for (const VariantSpec& variant : union_spec.variants) {
-          if (variant.record != nullptr) collect_field_names(variant.record(), names);
+          if (variant.record != nullptr) collect_field_names(variant.record(), flattened, names);
         }
         break;
       }
@@ -89,9 +90,9 @@ bool write_field(record::Sink& sink, const RecordSpec& spec, const void* record,
 }  // namespace
 
 std::vector<PropertyEntry> record_property_entries(const RecordSpec& spec, std::string_view class_name, getter get,
-                                                   const RecordPropertyOptions& options) {
+                                                   RecordFields fields, const RecordPropertyOptions& options) {
   std::vector<std::string_view> names;
-  collect_field_names(spec, names);
+  collect_field_names(spec, fields == RecordFields::all, names);
   for (std::string_view left_out : options.leave_out) {
     if (std::find(names.begin(), names.end(), left_out) == names.end()) {
       throw Panic("the record of `" + std::string(class_name) + "` has no field `" + std::string(left_out) +

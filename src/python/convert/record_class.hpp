@@ -23,14 +23,16 @@
 
 namespace velk::python {
 
-// The record a native value of class T holds: the value itself (kSelf), or
-// its data member Access.
+// The record a native value of class T holds: the value itself (kSelf), its
+// data member Access, or what the function Access gives for it.
 template <class T, auto Access>
 const auto& record_of(const T& value) {
   if constexpr (std::is_null_pointer_v<decltype(Access)>) {
     return value;
-  } else {
+  } else if constexpr (std::is_member_object_pointer_v<decltype(Access)>) {
     return value.*Access;
+  } else {
+    return Access(value);
   }
 }
 
@@ -43,11 +45,13 @@ struct RecordProperty {
 // The properties of the record's wire fields, in writing order: each
 // member's name, the members of a flattened record, and for a flattened
 // union its tag (the tag of the variant held) and the members of its
-// variants (None while another variant is held). A catch-all has no name
-// and gets no property. A name to leave out that no field has is an
-// internal fault naming the class.
+// variants (None while another variant is held); with RecordFields::own,
+// the record's own members alone. A catch-all has no name and gets no
+// property. A name to leave out that no field has is an internal fault
+// naming the class.
 std::vector<PropertyEntry> record_property_entries(const record::RecordSpec& spec, std::string_view class_name,
-                                                   getter get, const RecordPropertyOptions& options);
+                                                   getter get, RecordFields fields,
+                                                   const RecordPropertyOptions& options);
 
 // The Python value of one wire field of a record, as record_to_py gives it:
 // None for an absent optional, the value of a member that writers leave out
@@ -69,8 +73,9 @@ struct RecordProperties {
     });
   }
 
-  static std::vector<PropertyEntry> entries(std::string_view class_name, const RecordPropertyOptions& options) {
-    return record_property_entries(describe(record::Tag<Record>{}), class_name, &get, options);
+  static std::vector<PropertyEntry> entries(std::string_view class_name, RecordFields fields,
+                                            const RecordPropertyOptions& options) {
+    return record_property_entries(describe(record::Tag<Record>{}), class_name, &get, fields, options);
   }
 };
 

@@ -45,6 +45,7 @@ enum class ErrorFieldType : std::uint8_t {
   U16,
   U32,
   U64,
+  Usize,  // held as U64; readers name it "usize"
   LayoutField,
   LayoutViolation,
 };

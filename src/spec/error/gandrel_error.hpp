@@ -84,6 +84,7 @@ enum class GandrelErrorKind : std::uint8_t {
 inline constexpr std::size_t kGandrelErrorKindCount = 65;
 
 struct GandrelErrorFamily {
+  static constexpr std::string_view kName = "GandrelError";
   using Kind = GandrelErrorKind;
   // The family table, one row per kind in declaration order.
   static std::span<const NestedErrorEntry> entries();

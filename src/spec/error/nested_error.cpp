@@ -9,50 +9,16 @@
 namespace velk::spec {
 namespace {
 
-enum class DataShape : std::uint8_t { None, Record, Bare };
-
-struct NestedFieldSpec {
-  std::string_view name;
-  ErrorFieldType type;
-};
-
-struct NestedDataSchema {
-  DataShape shape = DataShape::None;
-  std::vector<NestedFieldSpec> fields;
-};
-
 ErrorFieldType field_type_from_name(std::string_view name) {
   if (name == "text") return ErrorFieldType::Text;
   if (name == "text?") return ErrorFieldType::OptionalText;
   if (name == "u16") return ErrorFieldType::U16;
   if (name == "u32") return ErrorFieldType::U32;
   if (name == "u64") return ErrorFieldType::U64;
+  if (name == "usize") return ErrorFieldType::Usize;
   if (name == "layout_field") return ErrorFieldType::LayoutField;
   if (name == "layout_violation") return ErrorFieldType::LayoutViolation;
   throw std::logic_error("unknown error field type in family table: " + std::string(name));
-}
-
-// The data layout of a row, read from its `data` column.
-NestedDataSchema schema_of(const NestedErrorEntry& entry) {
-  NestedDataSchema schema;
-  std::string_view rest = entry.data;
-  if (rest.empty()) return schema;
-  schema.shape = DataShape::Record;
-  if (rest.front() == '=') {
-    schema.shape = DataShape::Bare;
-    rest.remove_prefix(1);
-  }
-  while (!rest.empty()) {
-    const std::size_t end = std::min(rest.find(' '), rest.size());
-    const std::string_view word = rest.substr(0, end);
-    const std::size_t colon = word.find(':');
-    if (colon == std::string_view::npos) {
-      throw std::logic_error("malformed error field in family table: " + std::string(word));
-    }
-    schema.fields.push_back({word.substr(0, colon), field_type_from_name(word.substr(colon + 1))});
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-  }
-  return schema;
 }
 
 std::uint64_t type_maximum(ErrorFieldType type) {
@@ -75,6 +41,7 @@ bool value_fits(const ErrorFieldValue& value, ErrorFieldType type) {
     case ErrorFieldType::U16:
     case ErrorFieldType::U32:
     case ErrorFieldType::U64:
+    case ErrorFieldType::Usize:
       return value.is_number() && value.number() <= type_maximum(type);
     case ErrorFieldType::LayoutField:
       return value.is_layout_field();
@@ -102,9 +69,31 @@ std::string field_display(const ErrorFieldValue& value) {
 
 }  // namespace
 
+NestedDataSchema nested_data_schema(const NestedErrorEntry& entry) {
+  NestedDataSchema schema;
+  std::string_view rest = entry.data;
+  if (rest.empty()) return schema;
+  schema.shape = NestedDataShape::Record;
+  if (rest.front() == '=') {
+    schema.shape = NestedDataShape::Bare;
+    rest.remove_prefix(1);
+  }
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find(' '), rest.size());
+    const std::string_view word = rest.substr(0, end);
+    const std::size_t colon = word.find(':');
+    if (colon == std::string_view::npos) {
+      throw std::logic_error("malformed error field in family table: " + std::string(word));
+    }
+    schema.fields.push_back({word.substr(0, colon), field_type_from_name(word.substr(colon + 1))});
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return schema;
+}
+
 NestedErrorValue::NestedErrorValue(const NestedErrorEntry& entry, std::vector<ErrorFieldValue> data)
     : entry_(&entry), data_(std::move(data)) {
-  const NestedDataSchema schema = schema_of(entry);
+  const NestedDataSchema schema = nested_data_schema(entry);
   if (data_.size() != schema.fields.size()) {
     throw std::invalid_argument(std::string(entry.variant_name) + " takes " +
                                 std::to_string(schema.fields.size()) + " data values, got " +
@@ -119,7 +108,7 @@ NestedErrorValue::NestedErrorValue(const NestedErrorEntry& entry, std::vector<Er
 }
 
 const ErrorFieldValue& NestedErrorValue::field(std::string_view name) const {
-  const NestedDataSchema schema = schema_of(*entry_);
+  const NestedDataSchema schema = nested_data_schema(*entry_);
   for (std::size_t i = 0; i < schema.fields.size(); ++i) {
     if (schema.fields[i].name == name) return data_[i];
   }
@@ -145,10 +134,10 @@ std::string NestedErrorValue::to_string() const {
 Json NestedErrorValue::to_json() const {
   Json json = Json::object();
   json["variant"] = entry_->wire_name;
-  const NestedDataSchema schema = schema_of(*entry_);
-  if (schema.shape == DataShape::Bare) {
+  const NestedDataSchema schema = nested_data_schema(*entry_);
+  if (schema.shape == NestedDataShape::Bare) {
     json["data"] = field_json(data_.front());
-  } else if (schema.shape == DataShape::Record) {
+  } else if (schema.shape == NestedDataShape::Record) {
     Json fields = Json::object();
     for (std::size_t i = 0; i < schema.fields.size(); ++i) {
       fields[std::string(schema.fields[i].name)] = field_json(data_[i]);

@@ -16,7 +16,8 @@ namespace velk::spec {
 // service). `data` lists the kind's data fields as "name:type" words joined
 // by one space, in their order; it is empty for a kind without data and
 // starts with "=" for a kind whose data is one bare value (the name then
-// serves only its message). Types: text, text?, u16, u32, u64,
+// serves only its message). Types: text, text?, u16, u32, u64, usize (a
+// u64 that readers name "usize"),
 // layout_field, layout_violation. `message` holds the kind's message with
 // each {name} standing for the value of that field.
 struct NestedErrorEntry {
@@ -29,6 +30,23 @@ struct NestedErrorEntry {
   std::string_view message;
   std::string_view remediation;
 };
+
+// A row's data, read from its `data` column: none, a record of named
+// fields, or one bare value (a single field whose name only the message
+// uses).
+enum class NestedDataShape : std::uint8_t { None, Record, Bare };
+
+struct NestedFieldSpec {
+  std::string_view name;
+  ErrorFieldType type;
+};
+
+struct NestedDataSchema {
+  NestedDataShape shape = NestedDataShape::None;
+  std::vector<NestedFieldSpec> fields;
+};
+
+NestedDataSchema nested_data_schema(const NestedErrorEntry& entry);
 
 // What every nested error is, whatever its family: the row of its kind and
 // the kind's data values in the order of that row.

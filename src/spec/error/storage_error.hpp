@@ -41,6 +41,7 @@ enum class StorageErrorKind : std::uint8_t {
 inline constexpr std::size_t kStorageErrorKindCount = 22;
 
 struct StorageErrorFamily {
+  static constexpr std::string_view kName = "VelkStorageError";
   using Kind = StorageErrorKind;
   // The family table, one row per kind in declaration order.
   static std::span<const NestedErrorEntry> entries();

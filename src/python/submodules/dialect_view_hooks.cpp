@@ -1,0 +1,44 @@
+// The element and response view classes are not part of this build yet:
+// every hook names the class it would make and raises NotImplementedError.
+#include "python/submodules/dialect_view_hooks.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "python/binding/python_error.hpp"
+
+namespace velk::python {
+namespace {
+
+[[noreturn]] void view_hooks_unconnected(std::string_view class_name) {
+  throw PythonError::with_message(PyExc_NotImplementedError,
+                                  "the view class `" + std::string(class_name) + "` is not connected in this build");
+}
+
+}  // namespace
+
+Ref openai_chat_message_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("OpenAiChatMessage"); }
+Ref openai_tool_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("OpenAiTool"); }
+Ref openai_chat_tool_choice_view(SharedProviderRequest) { view_hooks_unconnected("OpenAiChatToolChoice"); }
+Ref openai_response_format_view(SharedProviderRequest) { view_hooks_unconnected("OpenAiResponseFormat"); }
+Ref openai_stream_options_view(SharedProviderRequest) { view_hooks_unconnected("OpenAiStreamOptions"); }
+Ref openai_chat_settings_view(SharedProviderRequest) { view_hooks_unconnected("OpenAiChatSettings"); }
+Ref openai_response_item_view(drune::OpenAiResponseItem) { view_hooks_unconnected("OpenAiResponseItem"); }
+Ref openai_responses_text_view(SharedProviderRequest) { view_hooks_unconnected("OpenAiResponsesText"); }
+Ref openai_responses_tool_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("OpenAiResponsesTool"); }
+Ref openai_responses_tool_choice_view(SharedProviderRequest) {
+  view_hooks_unconnected("OpenAiResponsesToolChoice");
+}
+Ref anthropic_message_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("AnthropicMessage"); }
+Ref anthropic_system_view(SharedProviderRequest) { view_hooks_unconnected("AnthropicSystem"); }
+Ref anthropic_tool_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("AnthropicTool"); }
+Ref anthropic_output_config_view(SharedProviderRequest) { view_hooks_unconnected("AnthropicOutputConfig"); }
+Ref anthropic_thinking_config_view(SharedProviderRequest) { view_hooks_unconnected("AnthropicThinkingConfig"); }
+Ref google_content_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("GoogleContent"); }
+Ref google_generation_config_view(SharedProviderRequest) { view_hooks_unconnected("GoogleGenerationConfig"); }
+Ref openai_chat_response_view(SharedProviderResponse) { view_hooks_unconnected("OpenAiChatResponse"); }
+Ref openai_responses_response_view(SharedProviderResponse) { view_hooks_unconnected("OpenAiResponsesResponse"); }
+Ref anthropic_messages_response_view(SharedProviderResponse) { view_hooks_unconnected("AnthropicMessagesResponse"); }
+Ref gemini_response_view(SharedProviderResponse) { view_hooks_unconnected("GeminiResponse"); }
+
+}  // namespace velk::python

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/json/json.hpp"
+#include "base/record/declare.hpp"
+
+namespace velk::spec {
+
+// One error noted during an agent run: the iteration it came in, its code
+// and a detail for a person.
+struct RunError {
+  std::uint32_t iteration = 0;
+  std::string code;
+  std::string detail;
+
+  friend bool operator==(const RunError&, const RunError&) = default;
+};
+
+inline const record::RecordSpec& describe(record::Tag<RunError>) {
+  using namespace velk::record;
+  static const RecordSpec spec("RunError", Unknown::Ignore,
+                               {
+                                   required<&RunError::iteration>("iteration"),
+                                   required<&RunError::code>("code"),
+                                   required<&RunError::detail>("detail"),
+                               });
+  return spec;
+}
+
+// A run's "errors" handed back from Python: a sequence of records, each an
+// object or a sequence in member order.
+std::vector<RunError> read_run_error_list(const Json& value);
+
+}  // namespace velk::spec
