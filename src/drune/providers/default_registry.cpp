@@ -4,6 +4,8 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "drune/providers/anthropic_client.hpp"
+#include "drune/providers/google_client.hpp"
 #include "drune/providers/kuv_client.hpp"
 #include "drune/providers/provider_error.hpp"
 #include "drune/providers/vertex_client.hpp"
@@ -24,27 +26,25 @@ DefaultRegistrySlot& default_registry_slot() {
   return slot;
 }
 
-// A client built from the environment, or nothing when its settings are
-// missing or unusable.
-template <class Build>
-ProviderClientHandle client_from_env(Build build) {
+// Adds the client built from its settings' reading of the environment; a
+// client whose settings or HTTP client cannot be built is left out without
+// a report.
+template <class Client, class Settings>
+void register_client_from_env(ProviderRegistry& registry) {
   try {
-    return build();
+    registry.register_client(std::make_shared<Client>(Settings::from_env()));
   } catch (const ProviderError&) {
-    return nullptr;
   }
 }
 
-ProviderClientHandle vertex_client_from_env() {
-  return client_from_env([] {
+// The Vertex AI client, with the token source of its credential.
+void register_vertex_client_from_env(ProviderRegistry& registry) {
+  try {
     VertexClientSettings settings = VertexClientSettings::from_env();
     std::unique_ptr<GoogleTokenSource> tokens = new_google_token_source(settings.credential);
-    return std::make_shared<VertexClient>(std::move(settings), std::move(tokens));
-  });
-}
-
-ProviderClientHandle kuv_client_from_env() {
-  return client_from_env([] { return std::make_shared<KuvClient>(KuvClientSettings::from_env()); });
+    registry.register_client(std::make_shared<VertexClient>(std::move(settings), std::move(tokens)));
+  } catch (const ProviderError&) {
+  }
 }
 
 ProviderRegistryHandle built_default_registry() {
@@ -54,12 +54,12 @@ ProviderRegistryHandle built_default_registry() {
 }  // namespace
 
 ProviderRegistry build_default_registry() {
-  // The network clients register here, each built from its settings' own
-  // reading of the environment (client_settings.hpp).
-  ProviderRegistry registry = ProviderRegistry().with_client(std::make_shared<MockProvider>(ProviderName::custom("mock")));
-  for (ProviderClientHandle client : {vertex_client_from_env(), kuv_client_from_env()}) {
-    if (client) registry.register_client(std::move(client));
-  }
+  ProviderRegistry registry;
+  registry.register_client(std::make_shared<MockProvider>(ProviderName::custom("mock")));
+  register_client_from_env<AnthropicClient, AnthropicClientSettings>(registry);
+  register_client_from_env<GoogleClient, GeminiClientSettings>(registry);
+  register_vertex_client_from_env(registry);
+  register_client_from_env<KuvClient, KuvClientSettings>(registry);
   return registry;
 }
 

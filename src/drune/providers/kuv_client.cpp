@@ -4,6 +4,7 @@
 
 #include "base/error/read_error.hpp"
 #include "drune/providers/provider_send.hpp"
+#include "drune/providers/request_body.hpp"
 
 namespace velk::drune {
 namespace {
@@ -43,14 +44,12 @@ std::string KuvClient::url() const {
 runtime::Task<ProviderResponse> KuvClient::call(ProviderRequest request) const {
   auto* judging = std::get_if<KuvRequest>(&request);
   if (judging == nullptr) {
-    throw ProviderError(
-        ProviderError::VariantMismatch{std::string(request_variant_name(request.kind())), std::string(kKuvProvider)});
+    throw variant_mismatch_error(request.kind(), kKuvProvider);
   }
   std::string url = this->url();
   ProviderHeaders headers = kuv_headers(settings_.api_key);
-  std::string body;
-  body.reserve(128);
-  write_kuv_request_text(*judging, body);
+  std::string body =
+      written_request_body(kKuvProvider, [judging](std::string& out) { write_kuv_request_text(*judging, out); });
   const std::string text = co_await post_json_with_retry(*http_, config_, std::string(kKuvProvider), "POST",
                                                          std::move(url), std::move(headers), std::move(body));
   try {

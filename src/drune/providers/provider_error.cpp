@@ -126,6 +126,10 @@ ProviderError auth_error(std::string_view provider, std::string_view detail) {
   return ProviderError(ProviderError::Auth{std::string(provider), std::string(detail)});
 }
 
+ProviderError variant_mismatch_error(ProviderRequestKind kind, std::string_view provider) {
+  return ProviderError(ProviderError::VariantMismatch{std::string(request_variant_name(kind)), std::string(provider)});
+}
+
 ProviderError header_value_error(std::string_view provider) {
   return ProviderError(ProviderError::Decode{std::string(provider), "failed to parse header value"});
 }

@@ -146,6 +146,9 @@ std::string provider_name_debug(const ProviderName& name);
 
 // The Auth failure of a provider.
 ProviderError auth_error(std::string_view provider, std::string_view detail);
+// The refusal of a request kind a client does not serve: VariantMismatch
+// with the kind's name in errors (request_variant_name).
+ProviderError variant_mismatch_error(ProviderRequestKind kind, std::string_view provider);
 // The Decode failure "failed to parse header value" of a provider.
 ProviderError header_value_error(std::string_view provider);
 // The Decode failure of a JSON reading or writing error: its message, with

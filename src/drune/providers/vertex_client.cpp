@@ -1,37 +1,16 @@
 #include "drune/providers/vertex_client.hpp"
 
 #include "base/error/read_error.hpp"
-#include "base/error/write_error.hpp"
-#include "base/json/json_writer.hpp"
-#include "base/json/value_depth.hpp"
 #include "drune/providers/endpoints.hpp"
 #include "drune/providers/gemini_stream.hpp"
 #include "drune/providers/provider_send.hpp"
+#include "drune/providers/raw_request.hpp"
+#include "drune/providers/request_body.hpp"
 
 namespace velk::drune {
 namespace {
 
 constexpr std::string_view kVertexProvider = "vertex";
-
-ProviderError vertex_refusal(const ProviderRequest& request) {
-  return ProviderError(
-      ProviderError::VariantMismatch{std::string(request_variant_name(request.kind())), std::string(kVertexProvider)});
-}
-
-// Runs a writer of a request body; a failure to write becomes Decode.
-template <class Write>
-std::string vertex_written_body(Write write) {
-  std::string body;
-  body.reserve(128);
-  try {
-    write(body);
-  } catch (const WriteError& error) {
-    throw decode_error_from_json(kVertexProvider, error);
-  } catch (const json::ValueTooDeepError& error) {
-    throw decode_error_from_json(kVertexProvider, error);
-  }
-  return body;
-}
 
 }  // namespace
 
@@ -57,7 +36,7 @@ runtime::Task<ProviderResponse> VertexClient::call(ProviderRequest request) cons
   if (const auto* predict = std::get_if<VertexPredictRequest>(&request)) {
     std::string url = this->url("predict");
     ProviderHeaders headers = co_await tokens_->vertex_auth_headers();
-    std::string body = vertex_written_body([predict](std::string& out) {
+    std::string body = written_request_body(kVertexProvider, [predict](std::string& out) {
       record::TextSink sink(out, record::TextSink::Layout::Compact);
       record::Codec<VertexPredictRequest>::write(sink, *predict);
     });
@@ -70,22 +49,19 @@ runtime::Task<ProviderResponse> VertexClient::call(ProviderRequest request) cons
     }
   }
   if (const auto* raw = std::get_if<RawV1>(&request)) {
-    std::string body = vertex_written_body([raw](std::string& out) { json::append_compact_json(out, raw->body); });
     std::string url = this->url("predict") + "/raw";
     ProviderHeaders headers = co_await tokens_->vertex_auth_headers();
-    const Json reply =
-        co_await provider_post_json(*http_, config_, provider, std::move(url), std::move(headers), std::move(body));
-    co_return raw_json_text_of(reply);
+    co_return co_await post_raw_request(*http_, config_, provider, std::move(url), std::move(headers), raw->body);
   }
-  throw vertex_refusal(request);
+  throw variant_mismatch_error(request.kind(), kVertexProvider);
 }
 
 runtime::Task<ProviderStream> VertexClient::stream(ProviderRequest request) const {
   const auto* generate = std::get_if<GoogleGenerateContentRequest>(&request);
-  if (generate == nullptr) throw vertex_refusal(request);
+  if (generate == nullptr) throw variant_mismatch_error(request.kind(), kVertexProvider);
   std::string url = this->url("streamGenerateContent");
-  std::string body = vertex_written_body(
-      [generate](std::string& out) { write_google_generate_content_request_text(*generate, out); });
+  std::string body = written_request_body(
+      kVertexProvider, [generate](std::string& out) { write_google_generate_content_request_text(*generate, out); });
   ProviderHeaders headers = co_await tokens_->vertex_auth_headers();
   const std::string text = co_await post_json_with_retry(*http_, config_, std::string(kVertexProvider), "POST",
                                                          std::move(url), std::move(headers), std::move(body));

@@ -74,8 +74,11 @@ void Transfer::configure(const HttpClientOptions& options) {
   set_option(easy_, CURLOPT_WRITEDATA, this);
   set_body();
   for (const HttpHeader& header : request_.headers) {
-    std::string line = header.name + ": ";
-    line.append(header.value.view());
+    // curl leaves out a header whose value is blank; "name;" is its way of
+    // sending one with an empty value.
+    const bool blank = header.value.view().find_first_not_of(" \t") == std::string_view::npos;
+    std::string line = header.name + (blank ? ";" : ": ");
+    if (!blank) line.append(header.value.view());
     curl_slist* appended = curl_slist_append(header_list_, line.c_str());
     OPENSSL_cleanse(line.data(), line.size());
     if (appended == nullptr) throw HttpError(HttpErrorKind::Request, "the HTTP client ran out of memory");

@@ -150,8 +150,7 @@ TEST(DefaultRegistry, ReadersNeverSeeAHalfBuiltRegistry) {
       }
     });
   }
-  // The refreshes start once the readers are reading, however slowly the
-  // threads were scheduled.
+  // Refresh while the readers read, not before they have started.
   while (reads.load() == 0) std::this_thread::yield();
   for (int i = 0; i < 50; ++i) refresh_default_provider_registry();
   stop = true;

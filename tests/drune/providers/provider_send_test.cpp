@@ -31,6 +31,9 @@ Json send_replies(std::initializer_list<Json> list) {
   return all;
 }
 
+// The peer answers Gemini's methods only to a request carrying a key.
+ProviderHeaders send_gemini_key() { return gemini_auth_headers(net::SensitiveText("g-test")); }
+
 Json send_header(std::string name, std::string value) { return Json::array({Json::array({name, value})}); }
 
 class ProviderSend : public ::testing::Test {
@@ -336,7 +339,7 @@ TEST_F(ProviderSend, GenerateContentSendsTheGeminiBodyAndReadsTheReply) {
   const std::string url = server_->url("/v1beta/models/gemini-2.5-flash:generateContent");
   const auto call = [&] {
     return runtime::block_on(runtime::shared_runtime(),
-                             vertex_generate_content(*http_, config_, "google", url, {}, request));
+                             vertex_generate_content(*http_, config_, "google", url, send_gemini_key(), request));
   };
   const GoogleGenerateContentResponse reply = call();
   ASSERT_EQ(reply.candidates.size(), 1u);
@@ -369,7 +372,8 @@ TEST_F(ProviderSend, AStreamedGeminiReplyFromThePeerSplitsIntoItsChunks) {
   const std::string reply = runtime::block_on(
       runtime::shared_runtime(),
       post_json_with_retry(*http_, config_, "google", "POST",
-                           server_->url("/v1beta/models/gemini-2.5-flash:streamGenerateContent"), {}, body, clock_));
+                           server_->url("/v1beta/models/gemini-2.5-flash:streamGenerateContent"), send_gemini_key(), body,
+                           clock_));
   const auto chunks = gemini_stream_events("google", reply);
   std::string joined;
   for (const auto& chunk : chunks) joined += std::get<GoogleTextPart>(chunk.candidates.at(0).content.parts.at(0)).text;

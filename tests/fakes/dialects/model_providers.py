@@ -159,7 +159,31 @@ async def openai_embeddings(request):
     return json_reply(reply)
 
 
+def header_of(request, name):
+    """The value of the request's first header of that name, or None."""
+    for key, value in request["headers"]:
+        if key.lower() == name:
+            return value
+    return None
+
+
 # Anthropic
+
+
+def anthropic_error(status, kind, message):
+    body = {"type": "error", "error": {"type": kind, "message": message}}
+    return {"status": status, "headers": [["content-type", "application/json"]], "body": json.dumps(body)}
+
+
+def anthropic_refusal(request):
+    """What the API answers a request without its key (an "x-api-key", or a
+    bearer token as the SDK sends it) or version headers."""
+    bearer = (header_of(request, "authorization") or "").removeprefix("Bearer ").strip()
+    if not header_of(request, "x-api-key") and not bearer:
+        return anthropic_error(401, "authentication_error", "invalid x-api-key")
+    if not header_of(request, "anthropic-version"):
+        return anthropic_error(400, "invalid_request_error", "anthropic-version: header is required")
+    return None
 
 
 def anthropic_message(model, content, stop_reason, output_tokens):
@@ -169,6 +193,9 @@ def anthropic_message(model, content, stop_reason, output_tokens):
 
 
 async def anthropic_messages(request):
+    refusal = anthropic_refusal(request)
+    if refusal:
+        return refusal
     body = request_json(request)
     model = body.get("model", "")
     text = echo(last_user_text(body.get("messages")))
@@ -183,9 +210,10 @@ async def anthropic_messages(request):
         events.append(anthropic_types.RawContentBlockDeltaEvent(type="content_block_delta", index=0,
                                                                 delta={"type": "text_delta", "text": piece}))
     events.append(anthropic_types.RawContentBlockStopEvent(type="content_block_stop", index=0))
+    # The closing usage counts the whole message, input included.
     events.append(anthropic_types.RawMessageDeltaEvent(type="message_delta",
                                                        delta={"stop_reason": "end_turn", "stop_sequence": None},
-                                                       usage={"output_tokens": 2}))
+                                                       usage={"input_tokens": 3, "output_tokens": 2}))
     events.append(anthropic_types.RawMessageStopEvent(type="message_stop"))
     framed = [(event.type, dumped(event)) for event in events]
     # The API sends pings between events; readers pass over them.
@@ -212,8 +240,20 @@ def gemini_chunk(text, finished):
         model_version="gemini-2.5-flash", response_id="fake-response")
 
 
+def gemini_refusal(request):
+    """What the API answers a request that carries no key (as a header, or
+    as the query's "key" the way older clients send it)."""
+    if header_of(request, "x-goog-api-key") or "key=" in request["target"].partition("?")[2]:
+        return None
+    body = {"error": {"code": 403, "message": "Method doesn't allow unregistered callers.", "status": "PERMISSION_DENIED"}}
+    return {"status": 403, "headers": [["content-type", "application/json"]], "body": json.dumps(body)}
+
+
 async def gemini_method(request):
     """POST /v1beta/models/<model>:<method>."""
+    refusal = gemini_refusal(request)
+    if refusal:
+        return refusal
     path = request["target"].split("?", 1)[0]
     method = path.rsplit(":", 1)[-1]
     body = request_json(request)

@@ -121,6 +121,22 @@ TEST_F(HttpClientTest, SpeaksHttp2OverTlsAndHttp11InThePlainAndReusesTheConnecti
   }
 }
 
+TEST_F(HttpClientTest, AHeaderWithAnEmptyValueIsSentEmpty) {
+  HttpClient client(*runtime_, trusting_the_fakes());
+  for (FakeServer* server : {secure_, plain_}) {
+    HttpRequest request = post(server->url("/echo"), "{}");
+    request.headers.emplace_back("x-empty", "", true);
+    request.headers.emplace_back("x-blank", " \t");
+    EXPECT_EQ(send(client, std::move(request)).status, 200);
+    const Json sent = server->requests().back();
+    std::vector<std::string> seen;
+    for (const Json& header : sent["headers"]) {
+      if (header[0] == "x-empty" || header[0] == "x-blank") seen.push_back(header.dump());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{R"(["x-empty",""])", R"(["x-blank",""])"}));
+  }
+}
+
 TEST_F(HttpClientTest, SendsABodyFromAFileRegionAndReportsItsProgress) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "velk_http_upload_test.bin";
   std::string content(1 << 20, '\0');
