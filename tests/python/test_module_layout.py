@@ -8,6 +8,10 @@ import pytest
 import velk._velk as native
 
 ERROR_NAMES = ["VelkError", "AgentError", "ToolError", "SessionError", "build_velk_error"]
+PROMPT_NAMES = ERROR_NAMES + ["Prompt", "ProviderRequest", "MediaRef", "ResponseFormat", "ProviderResponse",
+                              "OpenAiResponsesRequest", "OpenAiResponsesSettings", "OpenAiReasoning",
+                              "AnthropicMessagesRequest", "AnthropicMessagesSettings", "GeminiRequest",
+                              "OpenAiChatRequest"]
 
 SUBMODULE_ENTRIES = [
     "velk._velk.agent",
@@ -108,12 +112,10 @@ def test_velk_config_is_the_native_config_module():
         ("config", ERROR_NAMES + ["VelkConfig", "ConfigDefaults"]),
         ("cards.data", ERROR_NAMES),
         ("cards.model", ERROR_NAMES),
-        ("cards.prompt", ERROR_NAMES),
+        ("cards.prompt", PROMPT_NAMES),
         ("cards.agent", ERROR_NAMES),
         ("tool", ERROR_NAMES),
-        ("prompt", ERROR_NAMES + ["ProviderRequest", "ProviderResponse", "OpenAiResponsesRequest",
-                                  "OpenAiResponsesSettings", "OpenAiReasoning", "AnthropicMessagesRequest",
-                                  "AnthropicMessagesSettings", "GeminiRequest", "OpenAiChatRequest"]),
+        ("prompt", PROMPT_NAMES),
         ("providers", ["_ProviderRegistryInner", "_init_default_providers"]),
         ("cli", ["run_velk_cli"]),
         ("client", []),

@@ -42,6 +42,7 @@
 #include "python/errors/error_registration.hpp"
 #include "python/errors/native_failures.hpp"
 #include "python/errors/utils_error.hpp"
+#include "prompt_probe.hpp"
 #include "shipment_probe.hpp"
 #include "python/errors/utils_error_into_python.hpp"
 #include "python/route/execution_route_from_py.hpp"
@@ -270,6 +271,7 @@ void exec_probe(PyObject* module) {
   };
   for (const python::MethodEntry& entry : entries) add_function(module, entry);
   add_shipment_classes(module);
+  add_prompt_probe(module);
 }
 
 PyModuleDef_Slot kSlots[] = {{Py_mod_exec, python::exec_slot<&exec_probe>()}, {0, nullptr}};

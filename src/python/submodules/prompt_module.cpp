@@ -1,4 +1,6 @@
+#include "python/binding/binding.hpp"
 #include "python/errors/error_registration.hpp"
+#include "python/submodules/prompt/prompt_object.hpp"
 #include "python/submodules/provider_objects.hpp"
 #include "python/submodules/submodules.hpp"
 
@@ -7,10 +9,16 @@ namespace velk::python {
 void register_prompt_module(PyObject* prompt) {
   register_error_classes(prompt);
   add_prompt_classes(prompt);
-  add_provider_request_classes(prompt);
 }
 
-// The prompt and provider settings classes come with the prompt layer.
-void add_prompt_classes(PyObject* /*module*/) {}
+// The classes of velk.prompt in the module's order; the settings classes
+// come after ResponseFormat.
+void add_prompt_classes(PyObject* module) {
+  add_class<PromptObject>(module);
+  add_class<ProviderRequestObject>(module);
+  add_class<MediaRefObject>(module);
+  add_class<ResponseFormatObject>(module);
+  add_provider_response_classes(module);
+}
 
 }  // namespace velk::python

@@ -54,8 +54,8 @@ drune::ProviderRequest provider_request_from_py(PyObject* value);
 // {"expected", "actual"}.
 spec::VelkError wrong_provider_error(std::string_view expected, const drune::ProviderName& actual);
 
-// Adds `ProviderRequest`, `ProviderResponse` and the request view classes
-// to the module.
-void add_provider_request_classes(PyObject* module);
+// Adds `ProviderResponse` and the request view classes to the module, after
+// the prompt classes (`ProviderRequest` stands second among those).
+void add_provider_response_classes(PyObject* module);
 
 }  // namespace velk::python

@@ -178,8 +178,7 @@ spec::VelkError wrong_provider_error(std::string_view expected, const drune::Pro
                          std::move(details));
 }
 
-void add_provider_request_classes(PyObject* module) {
-  add_class<ProviderRequestObject>(module);
+void add_provider_response_classes(PyObject* module) {
   add_class<ProviderResponseObject>(module);
   add_class<ResponsesRequestView>(module);
   add_class<ResponsesSettingsView>(module);

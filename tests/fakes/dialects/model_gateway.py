@@ -137,7 +137,7 @@ async def gemini_generate_content(request):
 ROUTES = {
     "POST /v1/chat/completions": refused_or(openai_refusal, model_providers.openai_chat),
     "POST /v1/responses": refused_or(openai_refusal, model_providers.openai_responses),
-    "POST /v1/messages": refused_or(anthropic_refusal, model_providers.anthropic_messages),
+    "POST /v1/messages": refused_or(anthropic_refusal, model_providers.anthropic_answer),
     "POST /v1/systemone": refused_or(openai_refusal, kuv_system_one),
     "POST /v1beta/models/*": gemini_generate_content,
 }

@@ -193,9 +193,12 @@ def anthropic_message(model, content, stop_reason, output_tokens):
 
 
 async def anthropic_messages(request):
-    refusal = anthropic_refusal(request)
-    if refusal:
-        return refusal
+    """POST /v1/messages: the key checked, then the answer."""
+    return anthropic_refusal(request) or await anthropic_answer(request)
+
+
+async def anthropic_answer(request):
+    """The answer of a Messages request, whoever sent it."""
     body = request_json(request)
     model = body.get("model", "")
     text = echo(last_user_text(body.get("messages")))

@@ -1,0 +1,51 @@
+#pragma once
+
+// The conversions of the prompt builders' Python arguments: generation
+// settings per dialect, the prompt cache key, lists of texts.
+
+#include <Python.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "python/binding/python_error.hpp"
+#include "python/errors/error_from_python.hpp"
+#include "python/submodules/prompt/prompt_requests.hpp"
+
+namespace velk::python {
+
+// Each takes the `model_settings` argument (null or None: the dialect's
+// defaults, Anthropic's max_tokens 4096) and reads its JSON object with the
+// dialect's settings record; members it does not declare are kept as extra
+// members. A value that is no JSON object, or that does not decode, fails
+// with SettingsDecode for the dialect's provider.
+drune::OpenAiChatSettings openai_chat_settings_from_python(PyObject* settings);
+drune::OpenAiResponsesSettings openai_responses_settings_from_python(PyObject* settings);
+drune::AnthropicMessagesSettings anthropic_settings_from_python(PyObject* settings);
+GeminiPromptSettings google_settings_from_python(PyObject* settings);
+
+// A str, the "prompt_cache_key" or else "key" member of a dict (a str), else
+// the str() of the object.
+std::optional<std::string> prompt_cache_key_from_python(PyObject* cache);
+
+// None: no texts; a str: one; anything else is iterated and every item must
+// be a str.
+std::vector<std::string> texts_from_python(PyObject* texts);
+
+// "responses" in any ASCII case.
+bool is_responses_operation(std::string_view operation);
+
+// Runs `convert` and turns a Python exception into the VelkError it stands
+// for.
+template <class Convert>
+auto converting_python_errors(Convert&& convert) -> decltype(convert()) {
+  try {
+    return convert();
+  } catch (const PythonError& error) {
+    throw velk_error_from_pyerr(error);
+  }
+}
+
+}  // namespace velk::python
