@@ -28,7 +28,7 @@ std::size_t content_length(std::string_view head) {
   return std::stoul(lower.substr(at + 17));
 }
 
-asio::awaitable<void> serve(asio::ip::tcp::socket socket) {
+asio::awaitable<void> serve(asio::ip::tcp::socket socket, const LoopbackHttpServer::Answer& answer) {
   std::string buffer;
   char chunk[16384];
   try {
@@ -38,38 +38,44 @@ asio::awaitable<void> serve(asio::ip::tcp::socket socket) {
         const std::size_t got = co_await socket.async_read_some(asio::buffer(chunk), asio::use_awaitable);
         buffer.append(chunk, got);
       }
-      const std::size_t total = head_end + 4 + content_length(std::string_view(buffer).substr(0, head_end));
+      const std::string_view head = std::string_view(buffer).substr(0, head_end);
+      const std::size_t total = head_end + 4 + content_length(head);
+      const std::string_view reply = answer(head);
       while (buffer.size() < total) {
         const std::size_t got = co_await socket.async_read_some(asio::buffer(chunk), asio::use_awaitable);
         buffer.append(chunk, got);
       }
       buffer.erase(0, total);
-      co_await asio::async_write(socket, asio::buffer(kReply), asio::use_awaitable);
+      co_await asio::async_write(socket, asio::buffer(reply.data(), reply.size()), asio::use_awaitable);
     }
   } catch (...) {
     // The client went away.
   }
 }
 
-asio::awaitable<void> accept_all(asio::ip::tcp::acceptor& acceptor) {
+asio::awaitable<void> accept_all(asio::ip::tcp::acceptor& acceptor, const LoopbackHttpServer::Answer& answer) {
   for (;;) {
     asio::ip::tcp::socket socket = co_await acceptor.async_accept(asio::use_awaitable);
     socket.set_option(asio::ip::tcp::no_delay(true));
-    asio::co_spawn(acceptor.get_executor(), serve(std::move(socket)), asio::detached);
+    asio::co_spawn(acceptor.get_executor(), serve(std::move(socket), answer), asio::detached);
   }
 }
 
 }  // namespace
 
 struct LoopbackHttpServer::State {
+  Answer answer;
   asio::io_context context{1};
   asio::ip::tcp::acceptor acceptor{context, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)};
   std::thread thread;
 };
 
-LoopbackHttpServer::LoopbackHttpServer() : state_(std::make_unique<State>()) {
+LoopbackHttpServer::LoopbackHttpServer() : LoopbackHttpServer([](std::string_view) { return kReply; }) {}
+
+LoopbackHttpServer::LoopbackHttpServer(Answer answer) : state_(std::make_unique<State>()) {
+  state_->answer = std::move(answer);
   state_->acceptor.listen(1024);
-  asio::co_spawn(state_->context, accept_all(state_->acceptor), asio::detached);
+  asio::co_spawn(state_->context, accept_all(state_->acceptor, state_->answer), asio::detached);
   state_->thread = std::thread([this] { state_->context.run(); });
 }
 

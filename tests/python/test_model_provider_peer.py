@@ -21,6 +21,9 @@ def test_openai_chat_completions_plain_and_streamed(peer):
     completion = client.chat.completions.create(model="gpt-4o-mini", messages=messages)
     assert completion.choices[0].message.content == "echo: hello there"
     assert completion.usage.total_tokens == 5
+    with_logprobs = client.chat.completions.create(model="gpt-4o-mini", messages=messages, logprobs=True)
+    assert [token.token for token in with_logprobs.choices[0].logprobs.content] == ["echo: ", "hello ", "there"]
+    assert with_logprobs.choices[0].logprobs.refusal is None
 
     chunks = list(client.chat.completions.create(model="gpt-4o-mini", messages=messages, stream=True,
                                                  stream_options={"include_usage": True}))

@@ -137,6 +137,23 @@ struct OptionalCodec {
   }
 };
 
+// Null reads as the value's default (an empty list, say); anything else is
+// read by the inner codec. Written by the inner codec. For members a peer
+// sends as null where it has nothing to give:
+// `defaulted<&T::list, NullAsDefaultCodec<Codec<std::vector<X>>>>("list")`.
+template <typename Inner>
+struct NullAsDefaultCodec {
+  using Value = decltype(Inner::read(std::declval<Source&>()));
+  static Value read(Source& source) {
+    if (!source.peek_tag() && source.peek() == Kind::Null) {
+      source.take_null();
+      return Value{};
+    }
+    return Inner::read(source);
+  }
+  static void write(Sink& sink, const Value& value) { Inner::write(sink, value); }
+};
+
 // Room reserved ahead for a list of known length: at most 1 MiB worth.
 inline constexpr std::size_t kReserveBytes = std::size_t{1} << 20;
 

@@ -4,10 +4,13 @@ namespace velk::drune {
 
 using namespace velk::record;
 
+// Live replies send a list the choice has nothing for as null
+// ("refusal": null beside the content's tokens): null reads as empty.
 const RecordSpec& describe(Tag<OpenAiChatLogprobs>) {
+  using Entries = NullAsDefaultCodec<Codec<std::vector<Json>>>;
   static const RecordSpec spec("OpenAiChatLogprobs", Unknown::Ignore,
-                               {defaulted<&OpenAiChatLogprobs::content>("content"),
-                                defaulted<&OpenAiChatLogprobs::refusal>("refusal")});
+                               {defaulted<&OpenAiChatLogprobs::content, Entries>("content"),
+                                defaulted<&OpenAiChatLogprobs::refusal, Entries>("refusal")});
   return spec;
 }
 

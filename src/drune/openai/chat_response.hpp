@@ -16,7 +16,8 @@
 
 namespace velk::drune {
 
-// Each entry is held as the JSON value it was, unexamined.
+// Each entry is held as the JSON value it was, unexamined; a list sent as
+// null (as live replies send the refusal's) reads as empty.
 struct OpenAiChatLogprobs {
   std::vector<Json> content;
   std::vector<Json> refusal;

@@ -7,6 +7,7 @@
 #include "drune/providers/anthropic_client.hpp"
 #include "drune/providers/google_client.hpp"
 #include "drune/providers/kuv_client.hpp"
+#include "drune/providers/openai_client.hpp"
 #include "drune/providers/provider_error.hpp"
 #include "drune/providers/vertex_client.hpp"
 
@@ -56,6 +57,7 @@ ProviderRegistryHandle built_default_registry() {
 ProviderRegistry build_default_registry() {
   ProviderRegistry registry;
   registry.register_client(std::make_shared<MockProvider>(ProviderName::custom("mock")));
+  register_client_from_env<OpenAiClient, OpenAiClientSettings>(registry);
   register_client_from_env<AnthropicClient, AnthropicClientSettings>(registry);
   register_client_from_env<GoogleClient, GeminiClientSettings>(registry);
   register_vertex_client_from_env(registry);

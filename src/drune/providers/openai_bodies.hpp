@@ -5,10 +5,13 @@
 // order, absent ones left out but for the few written as null, settings and
 // their `extra` entries at the body's level, single-precision numbers in
 // their shortest form). The client adds, drops and changes nothing, not
-// even `stream`. Writing the same request twice gives the same bytes.
+// even `stream`. Writing the same request twice gives the same bytes. A
+// value that cannot be written fails with Decode "openai" (the writer's
+// text).
 
 #include <string>
 
+#include "drune/embeddings/openai_embeddings_request.hpp"
 #include "drune/openai/chat_request.hpp"
 #include "drune/openai/responses_request.hpp"
 
@@ -16,5 +19,9 @@ namespace velk::drune {
 
 std::string write_openai_chat_request_body(const OpenAiChatRequest& request);
 std::string write_openai_responses_request_body(const OpenAiResponsesRequest& request);
+// {"model":...,"input":...} and then "encoding_format", "dimensions" and
+// "user" when set (never as null); the input as a text, a list of texts, a
+// list of token ids or a list of token-id lists.
+std::string write_openai_embeddings_request_body(const OpenAiEmbeddingsRequest& request);
 
 }  // namespace velk::drune

@@ -60,7 +60,7 @@ constexpr const char* kChatDocumentedReply = R"({
           {"id": "call_abc", "type": "function", "function": {"name": "get_weather", "arguments": "{\"city\":\"Paris\"}"}}
         ]
       },
-      "logprobs": {"content": [{"token": "Hi", "logprob": -0.1, "bytes": [72, 105], "top_logprobs": []}], "other": 1},
+      "logprobs": {"content": [{"token": "Hi", "logprob": -0.1, "bytes": [72, 105], "top_logprobs": []}], "refusal": null, "other": 1},
       "finish_reason": "tool_calls"
     }
   ],
@@ -146,8 +146,9 @@ TEST(OpenAiChatResponse, ChoicesUsageAndLogprobs) {
       {reply(R"({"index":0,"message":{"role":"a"},"logprobs":{}})"), "read"},
       {reply(R"({"index":0,"message":{"role":"a"},"logprobs":[]})"), "read"},
       {reply(R"({"index":0,"message":{"role":"a"},"logprobs":{"content":[1,"x",null,[{}]],"other":1}})"), "read"},
-      {reply(R"({"index":0,"message":{"role":"a"},"logprobs":{"refusal":null}})"),
-       "invalid type: null, expected a sequence"},
+      {reply(R"({"index":0,"message":{"role":"a"},"logprobs":{"content":null,"refusal":null}})"), "read"},
+      {reply(R"({"index":0,"message":{"role":"a"},"logprobs":{"refusal":7}})"),
+       "invalid type: integer `7`, expected a sequence"},
       {reply(choice, R"({"prompt_tokens":1,"completion_tokens":2,"total_tokens":99,"extra":[1]})"), "read"},
       {reply(choice, R"({"prompt_tokens":1,"completion_tokens":2})"), "missing field `total_tokens`"},
       {reply(choice, R"({})"), "missing field `prompt_tokens`"},

@@ -86,6 +86,12 @@ def openai_usage():
     return {"prompt_tokens": 3, "completion_tokens": 2, "total_tokens": 5}
 
 
+def openai_logprobs(text):
+    """Log probabilities of the text's words, as the service gives them."""
+    return {"content": [{"token": piece, "logprob": -0.5, "bytes": list(piece.encode()), "top_logprobs": []}
+                        for piece in words(text)]}
+
+
 async def openai_chat(request):
     body = request_json(request)
     model = body.get("model", "")
@@ -94,9 +100,16 @@ async def openai_chat(request):
         completion = ChatCompletion(
             id="chatcmpl-fake", object="chat.completion", created=CREATED, model=model,
             choices=[{"index": 0, "message": {"role": "assistant", "content": text}, "finish_reason": "stop",
-                      "logprobs": None}],
+                      "logprobs": openai_logprobs(text) if body.get("logprobs") else None}],
             usage=openai_usage())
-        return json_reply(completion)
+        reply = json_reply(completion)
+        if body.get("logprobs"):
+            # The service sends the refusal's list as null when there is none;
+            # the SDK's dump leaves nulls out.
+            value = json.loads(reply["body"])
+            value["choices"][0]["logprobs"]["refusal"] = None
+            reply["body"] = json.dumps(value, separators=(",", ":"))
+        return reply
     chunks = [{"role": "assistant", "content": ""}] + [{"content": piece} for piece in words(text)]
     events = []
     for delta in chunks:
@@ -157,6 +170,14 @@ async def openai_embeddings(request):
         data=[{"object": "embedding", "index": i, "embedding": [0.25 * (i + 1), -0.5, 1.0]} for i in range(count)],
         usage={"prompt_tokens": 3, "total_tokens": 3})
     return json_reply(reply)
+
+
+async def openai_raw(request):
+    """The raw pass-through: the body received, inside an object, with
+    whitespace around and inside as a server may write it."""
+    received = base64.b64decode(request["body_b64"]).decode()
+    return {"status": 200, "headers": [["content-type", "application/json"]],
+            "body": '\n  {"received": ' + received + ', "n": 1.50}\n'}
 
 
 def header_of(request, name):
@@ -282,6 +303,7 @@ ROUTES = {
     "POST /v1/chat/completions": openai_chat,
     "POST /v1/responses": openai_responses,
     "POST /v1/embeddings": openai_embeddings,
+    "POST /v1/raw": openai_raw,
     "POST /v1/messages": anthropic_messages,
     "POST /v1beta/models/*": gemini_method,
 }

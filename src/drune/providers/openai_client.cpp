@@ -1,0 +1,97 @@
+#include "drune/providers/openai_client.hpp"
+
+#include <variant>
+
+#include "base/error/read_error.hpp"
+#include "base/json/json_reader.hpp"
+#include "base/json/json_writer.hpp"
+#include "base/record/record.hpp"
+#include "drune/providers/openai_bodies.hpp"
+#include "drune/providers/openai_stream.hpp"
+#include "drune/providers/provider_send.hpp"
+#include "drune/providers/request_body.hpp"
+
+namespace velk::drune {
+namespace {
+
+constexpr std::string_view kOpenAiProvider = "openai";
+
+// The reply read straight from its text as one record.
+template <typename Reply>
+Reply openai_read_reply(std::string_view text) {
+  try {
+    return record::read_from_text<Reply>(text);
+  } catch (const ReadError& error) {
+    throw decode_error_from_json(kOpenAiProvider, error);
+  }
+}
+
+// The reply's one JSON value of any shape, as its own text without the
+// whitespace around it (digits and spacing inside it as sent).
+RawJsonText openai_raw_reply(std::string_view text) {
+  try {
+    json::parse_json_text(text);
+  } catch (const ReadError& error) {
+    throw decode_error_from_json(kOpenAiProvider, error);
+  }
+  const auto first = text.find_first_not_of(" \t\n\r");
+  const auto last = text.find_last_not_of(" \t\n\r");
+  return RawJsonText{std::string(text.substr(first, last - first + 1))};
+}
+
+}  // namespace
+
+OpenAiClient::OpenAiClient(OpenAiClientSettings settings, const ProviderClientConfig& config,
+                           net::HttpClientOptions transport_options)
+    : settings_(std::move(settings)),
+      config_(config),
+      http_(build_provider_http_client(config_, std::move(transport_options))) {}
+
+runtime::Task<std::string> OpenAiClient::post(std::string_view path, std::string body) const {
+  std::string url = settings_.base_url;
+  url.append(path);
+  ProviderHeaders headers = openai_headers(settings_);
+  co_return co_await post_json_with_retry(*http_, config_, std::string(kOpenAiProvider), "POST", std::move(url),
+                                          std::move(headers), std::move(body));
+}
+
+runtime::Task<ProviderResponse> OpenAiClient::call(ProviderRequest request) const {
+  if (const auto* chat = std::get_if<OpenAiChatRequest>(&request)) {
+    std::string body = write_openai_chat_request_body(*chat);
+    const std::string reply = co_await post("/chat/completions", std::move(body));
+    co_return openai_read_reply<OpenAiChatResponse>(reply);
+  }
+  if (const auto* responses = std::get_if<OpenAiResponsesRequest>(&request)) {
+    std::string body = write_openai_responses_request_body(*responses);
+    const std::string reply = co_await post("/responses", std::move(body));
+    co_return openai_read_reply<OpenAiResponsesResponse>(reply);
+  }
+  if (const auto* embeddings = std::get_if<OpenAiEmbeddingsRequest>(&request)) {
+    std::string body = write_openai_embeddings_request_body(*embeddings);
+    const std::string reply = co_await post("/embeddings", std::move(body));
+    co_return openai_read_reply<OpenAiEmbeddingsResponse>(reply);
+  }
+  if (const auto* raw = std::get_if<RawV1>(&request)) {
+    std::string body =
+        written_request_body(kOpenAiProvider, [raw](std::string& out) { json::append_compact_json(out, raw->body); });
+    const std::string reply = co_await post("/raw", std::move(body));
+    co_return openai_raw_reply(reply);
+  }
+  throw variant_mismatch_error(request.kind(), kOpenAiProvider);
+}
+
+runtime::Task<ProviderStream> OpenAiClient::stream(ProviderRequest request) const {
+  if (const auto* chat = std::get_if<OpenAiChatRequest>(&request)) {
+    std::string body = write_openai_chat_request_body(*chat);
+    const std::string reply = co_await post("/chat/completions", std::move(body));
+    co_return openai_chat_stream_chunks(reply);
+  }
+  if (const auto* responses = std::get_if<OpenAiResponsesRequest>(&request)) {
+    std::string body = write_openai_responses_request_body(*responses);
+    const std::string reply = co_await post("/responses", std::move(body));
+    co_return openai_responses_stream_events(reply);
+  }
+  throw variant_mismatch_error(request.kind(), kOpenAiProvider);
+}
+
+}  // namespace velk::drune
