@@ -6,8 +6,10 @@
 
 #include "drune/providers/anthropic_client.hpp"
 #include "drune/providers/google_client.hpp"
+#include "drune/providers/kuv_client.hpp"
 #include "drune/providers/openai_client.hpp"
 #include "drune/providers/provider_error.hpp"
+#include "drune/providers/vertex_client.hpp"
 
 namespace velk::drune {
 namespace {
@@ -36,6 +38,16 @@ void register_client_from_env(ProviderRegistry& registry) {
   }
 }
 
+// The Vertex AI client, with the token source of its credential.
+void register_vertex_client_from_env(ProviderRegistry& registry) {
+  try {
+    VertexClientSettings settings = VertexClientSettings::from_env();
+    std::unique_ptr<GoogleTokenSource> tokens = new_google_token_source(settings.credential);
+    registry.register_client(std::make_shared<VertexClient>(std::move(settings), std::move(tokens)));
+  } catch (const ProviderError&) {
+  }
+}
+
 ProviderRegistryHandle built_default_registry() {
   return std::make_shared<const ProviderRegistry>(build_default_registry());
 }
@@ -48,6 +60,8 @@ ProviderRegistry build_default_registry() {
   register_client_from_env<OpenAiClient, OpenAiClientSettings>(registry);
   register_client_from_env<AnthropicClient, AnthropicClientSettings>(registry);
   register_client_from_env<GoogleClient, GeminiClientSettings>(registry);
+  register_vertex_client_from_env(registry);
+  register_client_from_env<KuvClient, KuvClientSettings>(registry);
   return registry;
 }
 

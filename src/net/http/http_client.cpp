@@ -53,12 +53,18 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
     if (options.max_kept_connections) {
       curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(*options.max_kept_connections));
     }
+    for (const std::string& entry : options.connect_to) {
+      curl_slist* appended = curl_slist_append(connect_to, entry.c_str());
+      if (appended == nullptr) throw HttpError(HttpErrorKind::Request, "the HTTP client ran out of memory");
+      connect_to = appended;
+    }
   }
 
   ~State() {
     // No transfer is left (each one holds the state); this closes the
     // connections kept for reuse.
     curl_multi_cleanup(multi);
+    curl_slist_free_all(connect_to);
   }
 
   void start(const std::shared_ptr<Transfer>& transfer) {
@@ -67,6 +73,7 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &State::close_socket);
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+    if (connect_to != nullptr) curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connect_to);
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
       transfer->complete(std::make_exception_ptr(HttpError(HttpErrorKind::Request, "the HTTP client refused the request")));
       return;
@@ -234,6 +241,7 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
   std::optional<std::chrono::steady_clock::time_point> curl_deadline;
   HttpClientOptions options;
   CURLM* multi = nullptr;
+  curl_slist* connect_to = nullptr;  // options.connect_to, for every transfer
   std::unordered_map<curl_socket_t, std::shared_ptr<Watch>> watches;
   std::unordered_map<CURL*, std::shared_ptr<Transfer>> transfers;
 };

@@ -22,6 +22,11 @@ struct HttpClientOptions {
   // Idle connections kept for reuse by each worker's multi handle (curl's
   // connection cache); curl's own default when absent.
   std::optional<std::size_t> max_kept_connections = std::nullopt;
+  // Connections to a host and port go to another address instead, in curl's
+  // form "HOST:PORT:CONNECT-TO-HOST:CONNECT-TO-PORT"; the request keeps its
+  // URL, host name and certificate check. Tests send the fixed hosts of
+  // outside services to their loopback peers this way.
+  std::vector<std::string> connect_to = {};
 };
 
 // The HTTP client every subsystem shares: libcurl's multi interface driven by

@@ -278,6 +278,24 @@ TEST_F(HttpClientTest, AnUntrustedCertificateAndAWrongHostNameGiveTheirErrors) {
   EXPECT_EQ(failure_of(trusting, get(other_name.url("/json"))).first, HttpErrorKind::HostNameMismatch);
 }
 
+TEST_F(HttpClientTest, ConnectToSendsAHostToAnotherAddressUnderItsOwnName) {
+  FakeServer named(FakeServer::Options{.cert_host = "api.outside.example"});
+  HttpClientOptions options{named.ca_file()};
+  options.connect_to = {"api.outside.example:443:127.0.0.1:" + std::to_string(named.port())};
+  HttpClient client(*runtime_, options);
+  const HttpResponse response = send(client, get("https://api.outside.example/echo"));
+  EXPECT_EQ(response.status, 200);
+  const Json echoed = Json::parse(response.body);
+  bool host_seen = false;
+  for (const Json& pair : echoed.at("headers")) {
+    const std::string name = pair[0].get<std::string>();
+    if (name == "host" || name == ":authority") host_seen = pair[1].get<std::string>() == "api.outside.example";
+  }
+  EXPECT_TRUE(host_seen) << echoed.dump();
+  // Other hosts are not redirected.
+  EXPECT_EQ(failure_of(client, get(named.url("/json"))).first, HttpErrorKind::HostNameMismatch);
+}
+
 runtime::Task<std::string> send_and_give_up(HttpClient& client, HttpRequest request) {
   using namespace asio::experimental::awaitable_operators;
   try {

@@ -1,0 +1,86 @@
+"""Vertex AI's publisher-model methods, under
+/v1/projects/<project>/locations/<location>/publishers/google/models/<model>:
+generateContent, streamGenerateContent (one JSON object a line), predict (text
+embeddings) and a "/raw" path after predict that echoes its JSON body.
+
+Every request must carry "authorization: Bearer <token>" (401 otherwise,
+Google's error body). Gemini replies are built with google-genai's types and
+echo the last user text ("echo: " before it); a predict reply has one
+prediction per instance, whose values are the length of the instance's
+content and then 0.5s up to "output_dimensionality" (two values without it),
+with statistics and metadata members as Vertex AI sends them."""
+
+import base64
+import json
+import re
+
+from google.genai import types as gemini_types
+
+PATH = re.compile(r"^/v1/projects/([^/]+)/locations/([^/]+)/publishers/google/models/([^/:]+):([A-Za-z]+)(/raw)?$")
+
+
+def request_json(request):
+    return json.loads(base64.b64decode(request["body_b64"]) or b"null")
+
+
+def json_body(status, value):
+    return {"status": status, "headers": [["content-type", "application/json"]], "body": json.dumps(value)}
+
+
+def user_text(contents):
+    for content in reversed(contents or []):
+        if content.get("role", "user") == "user":
+            return "".join(part.get("text", "") for part in content.get("parts", []))
+    return ""
+
+
+def chunk(text, finished):
+    reply = gemini_types.GenerateContentResponse(
+        candidates=[gemini_types.Candidate(content=gemini_types.Content(role="model", parts=[gemini_types.Part(text=text)]),
+                                           finish_reason="STOP" if finished else None, index=0)],
+        usage_metadata=gemini_types.GenerateContentResponseUsageMetadata(
+            prompt_token_count=3, candidates_token_count=2, total_token_count=5),
+        model_version="gemini-2.5-flash", response_id="fake-vertex-response")
+    return json.dumps(reply.model_dump(mode="json", exclude_none=True, by_alias=True), separators=(",", ":"))
+
+
+def predictions(body):
+    dimensions = (body.get("parameters") or {}).get("output_dimensionality") or 2
+    result = []
+    for instance in body["instances"]:
+        content = instance["content"]
+        values = [float(len(content))] + [0.5] * (dimensions - 1)
+        result.append({"embeddings": {"statistics": {"truncated": False, "token_count": len(content.split())},
+                                      "values": values}})
+    billable = sum(len(instance["content"]) for instance in body["instances"])
+    return {"predictions": result, "metadata": {"billableCharacterCount": billable}}
+
+
+async def publisher_model(request):
+    headers = {name.lower(): value for name, value in request["headers"]}
+    if not headers.get("authorization", "").startswith("Bearer "):
+        return json_body(401, {"error": {"code": 401, "message": "Request had invalid authentication credentials.",
+                                         "status": "UNAUTHENTICATED"}})
+    match = PATH.match(request["target"].split("?", 1)[0])
+    if not match:
+        return json_body(404, {"error": {"code": 404, "status": "NOT_FOUND"}})
+    method, raw = match.group(4), match.group(5)
+    body = request_json(request)
+    if raw:
+        return json_body(200, {"echo": body}) if method == "predict" else json_body(404, {})
+    if method == "generateContent":
+        return {"status": 200, "headers": [["content-type", "application/json"]],
+                "body": chunk("echo: " + user_text(body.get("contents")), True)}
+    if method == "streamGenerateContent":
+        pieces = ("echo: " + user_text(body.get("contents"))).split(" ")
+        pieces = [piece + " " for piece in pieces[:-1]] + [pieces[-1]]
+        lines = [chunk(piece, i == len(pieces) - 1) for i, piece in enumerate(pieces)]
+        return {"status": 200, "headers": [["content-type", "application/json"]], "body": "\n".join(lines) + "\n"}
+    if method == "predict":
+        return json_body(200, predictions(body))
+    return json_body(404, {"error": {"code": 404, "status": "NOT_FOUND"}})
+
+
+ROUTES = {
+    "POST /v1/projects/*": publisher_model,
+}
