@@ -3,7 +3,7 @@
 import pytest
 
 from prompt_support import body, raised
-from velk.prompt import Prompt
+from velk.prompt import AnthropicSettings, GeminiSettings, OpenAIResponsesSettings, OpenAISettings, Prompt, ResponseFormat
 
 EMBEDDINGS = {"provider": "open_ai_embeddings", "body": {"model": "text-embedding-3-small", "input": "x"}}
 
@@ -14,6 +14,27 @@ def test_embeddings_prompt_has_no_conversation():
     assert (prompt.messages, prompt.message, prompt.system_messages) == ([], None, None)
     assert prompt.model == "text-embedding-3-small"
     assert prompt.provider == "openai"
+
+
+@pytest.mark.parametrize("prompt, settings_class, settings", [
+    (Prompt.openai_chat("m", model_settings={"seed": 1}), OpenAISettings, {"seed": 1}),
+    (Prompt.openai_responses("m"), OpenAIResponsesSettings, {}),
+    (Prompt.anthropic("c"), AnthropicSettings, {"max_tokens": 4096}),
+    (Prompt.gemini("g", response_format=ResponseFormat.json_object()), GeminiSettings,
+     {"generation_config": {"response_mime_type": "application/json"}}),
+    (Prompt.vertex("g", model_settings={"labels": {"a": "b"}}), GeminiSettings, {"labels": {"a": "b"}}),
+])
+def test_model_settings_per_dialect(prompt, settings_class, settings):
+    first, second = prompt.model_settings, prompt.model_settings
+    assert type(first) is settings_class
+    assert first.to_dict() == settings
+    assert first is not second and second.to_dict() == settings
+
+
+def test_model_settings_of_kinds_without_settings():
+    prompt = Prompt.openai_chat("m")
+    prompt.request = EMBEDDINGS
+    assert prompt.model_settings is None
 
 
 def test_chat_system_messages_is_a_list():

@@ -3,7 +3,8 @@
 import pytest
 
 from prompt_support import body, raised
-from velk.prompt import Prompt, ResponseFormat
+from velk.prompt import (AnthropicSettings, GeminiSettings, OpenAIResponsesSettings, OpenAISettings, Prompt,
+                         ResponseFormat)
 
 MISMATCH = "VELK_PROMPT_400_PROVIDER_MISMATCH"
 
@@ -132,12 +133,60 @@ def test_settings_that_do_not_decode_and_unknown_members():
         "x_custom"] == 1
 
 
-def test_gemini_settings_split_between_generation_config_and_top_level():
+def test_gemini_settings_keep_their_two_levels():
     prompt = Prompt("hi", "gemini-2.0-flash", provider="google",
-                    model_settings={"temperature": 0.5, "cached_content": "c"})
+                    model_settings={"generation_config": {"temperature": 0.5}, "cached_content": "c", "top_k": 3})
     assert body(prompt)["generation_config"] == {"temperature": 0.5}
-    assert body(prompt)["cached_content"] == "c"
+    assert (body(prompt)["cached_content"], body(prompt)["top_k"]) == ("c", 3)
     assert "generation_config" not in body(Prompt("hi", "gemini-2.0-flash", provider="google", model_settings={}))
+
+
+# Each dialect's prompt builder, the settings object of its own class, and a
+# part of the body those settings give.
+SETTINGS_DIALECTS = {
+    "chat": (lambda s: Prompt("hi", "gpt-4o", provider="openai", model_settings=s),
+             lambda: OpenAISettings(temperature=0.5, x_custom=1), {"temperature": 0.5, "x_custom": 1}),
+    "responses": (lambda s: Prompt("hi", "gpt-4o", provider="openai", operation="responses", model_settings=s),
+                  lambda: OpenAIResponsesSettings(max_output_tokens=7), {"max_output_tokens": 7}),
+    "anthropic": (lambda s: Prompt("hi", "claude", provider="anthropic", model_settings=s),
+                  lambda: AnthropicSettings(max_tokens=10, top_k=2), {"max_tokens": 10, "top_k": 2}),
+    "google": (lambda s: Prompt("hi", "g", provider="google", model_settings=s),
+               lambda: GeminiSettings(generation_config={"seed": 4}, cached_content="c"),
+               {"generation_config": {"seed": 4}, "cached_content": "c"}),
+    "vertex": (lambda s: Prompt.vertex("g", messages=["hi"], model_settings=s),
+               lambda: GeminiSettings(generation_config={"seed": 4}), {"generation_config": {"seed": 4}}),
+}
+DIALECT_PROVIDERS = {"chat": "OpenAi", "responses": "OpenAi", "anthropic": "Anthropic", "google": "Google",
+                     "vertex": "Google"}
+# Each settings class of another dialect than the builder's, with the
+# arguments it needs, and the provider it belongs to.
+FOREIGN_SETTINGS = [
+    (dialect, settings_class, arguments, got)
+    for dialect in SETTINGS_DIALECTS
+    for settings_class, arguments, got in [(OpenAISettings, {}, "OpenAi"), (OpenAIResponsesSettings, {}, "OpenAi"),
+                                           (AnthropicSettings, {"max_tokens": 1}, "Anthropic"),
+                                           (GeminiSettings, {}, "Google")]
+    if type(SETTINGS_DIALECTS[dialect][1]()) is not settings_class
+]
+
+
+@pytest.mark.parametrize("dialect, settings_class, arguments, got", FOREIGN_SETTINGS,
+                         ids=[f"{row[0]}-{row[1].__name__}" for row in FOREIGN_SETTINGS])
+def test_settings_object_of_another_dialect_is_refused(dialect, settings_class, arguments, got):
+    expected = DIALECT_PROVIDERS[dialect]
+    assert raised(SETTINGS_DIALECTS[dialect][0], settings_class(**arguments)) == (
+        "VELK_PROMPT_400_SETTINGS_PROVIDER_MISMATCH", f"model_settings provider mismatch: expected {expected}, got {got}",
+        {"expected": expected, "got": got})
+
+
+def test_settings_mapping_is_read_by_the_settings_class_rules():
+    source = "missing field `max_tokens`"
+    assert raised(Prompt, "hi", "claude", provider="anthropic", model_settings={"temperature": 0.5}) == (
+        "VELK_PROMPT_400_SETTINGS_DECODE", f"model_settings for Anthropic failed to decode: {source}",
+        {"provider": "Anthropic", "source": source})
+    code, message, _ = raised(Prompt, "hi", "g", provider="google", model_settings={"generation_config": [1]})
+    assert code == "VELK_PROMPT_400_SETTINGS_DECODE"
+    assert message.startswith("model_settings for Google failed to decode: invalid type: ")
 
 
 def test_system_per_dialect():

@@ -62,9 +62,18 @@ def test_apply_model_settings(boundary, Prompt):
     assert body["temperature"] == 0.75 and "top_p" not in body
     assert boundary.prompt_request(prompt)["body"]["top_p"] == 0.25
     assert boundary.prompt_request(boundary.apply_model_settings(prompt, None)) == boundary.prompt_request(prompt)
-    vertex = boundary.apply_model_settings(Prompt.vertex("g"), {"temperature": 0.5})
+    vertex = boundary.apply_model_settings(Prompt.vertex("g"), {"generation_config": {"temperature": 0.5}})
     assert vertex.provider == "vertex"
     assert boundary.prompt_request(vertex)["body"]["generation_config"] == {"temperature": 0.5}
+
+
+def test_apply_model_settings_takes_the_settings_object_of_the_dialect(boundary, Prompt, raised):
+    anthropic = boundary.apply_model_settings(Prompt.anthropic("c"), boundary.AnthropicSettings(max_tokens=5, top_k=1))
+    assert boundary.prompt_request(anthropic)["body"]["max_tokens"] == 5
+    assert anthropic.model_settings.to_dict() == {"max_tokens": 5, "top_k": 1}
+    assert raised(boundary.apply_model_settings, Prompt.anthropic("c"), boundary.GeminiSettings()) == (
+        "VELK_PROMPT_400_SETTINGS_PROVIDER_MISMATCH", "model_settings provider mismatch: expected Anthropic, got Google",
+        {"expected": "Anthropic", "got": "Google"})
 
 
 def test_apply_model_settings_refusals(boundary, Prompt, raised):

@@ -3,6 +3,7 @@
 #include "drune/envelope/provider_request.hpp"
 #include "python/binding/binding.hpp"
 #include "python/convert/json_to_py.hpp"
+#include "python/submodules/generation_settings_classes.hpp"
 #include "python/submodules/prompt/prompt_hand_over.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
 
@@ -46,6 +47,7 @@ void add_prompt_probe(PyObject* module) {
       function<"prompt_has_output_class(prompt)", &prompt_probe_has_output_class>("Whether it keeps the class."),
   };
   python::add_class<PromptObject>(module);
+  python::add_generation_settings_classes(module);
   for (const python::MethodEntry& entry : entries) python::add_function(module, entry);
 }
 

@@ -14,6 +14,7 @@
 #include "drune/google/generation_config.hpp"
 #include "drune/openai/chat_settings.hpp"
 #include "drune/openai/responses_request.hpp"
+#include "python/binding/instance.hpp"
 
 namespace velk::python {
 
@@ -26,6 +27,15 @@ using OpenAISettingsObject = GenerationSettings<drune::OpenAiChatSettings>;
 using OpenAIResponsesSettingsObject = GenerationSettings<drune::OpenAiResponsesSettings>;
 using AnthropicSettingsObject = GenerationSettings<drune::AnthropicMessagesSettings>;
 using GeminiSettingsObject = GenerationSettings<drune::GoogleGenerateSettings>;
+
+template <>
+const ClassSpec& class_spec<OpenAISettingsObject>();
+template <>
+const ClassSpec& class_spec<OpenAIResponsesSettingsObject>();
+template <>
+const ClassSpec& class_spec<AnthropicSettingsObject>();
+template <>
+const ClassSpec& class_spec<GeminiSettingsObject>();
 
 // Adds the four classes to the module, in the order above.
 void add_generation_settings_classes(PyObject* module);

@@ -4,6 +4,7 @@
 #include "python/binding/binding.hpp"
 #include "python/convert/json_to_py.hpp"
 #include "python/convert/record_to_py.hpp"
+#include "python/submodules/generation_settings_classes.hpp"
 #include "python/submodules/prompt/prompt_arguments.hpp"
 #include "python/submodules/prompt/prompt_builder_error.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
@@ -48,6 +49,21 @@ std::optional<std::string> prompt_new_request_model(const drune::ProviderRequest
 
 std::string prompt_provider(const PromptObject& prompt) {
   return std::string(spec::prompt_provider_name(prompt.spec).id());
+}
+
+Ref prompt_model_settings(const PromptObject& prompt) {
+  const drune::ProviderRequest& request = prompt.spec.request;
+  switch (request.kind()) {
+    case ProviderRequestKind::OpenAiChatCompletion:
+      return to_python(OpenAISettingsObject{std::get<drune::OpenAiChatRequest>(request).settings});
+    case ProviderRequestKind::OpenAiResponses:
+      return to_python(OpenAIResponsesSettingsObject{std::get<drune::OpenAiResponsesRequest>(request).settings});
+    case ProviderRequestKind::AnthropicMessage:
+      return to_python(AnthropicSettingsObject{std::get<drune::AnthropicMessagesRequest>(request).settings});
+    case ProviderRequestKind::GeminiGenerateContent:
+      return to_python(GeminiSettingsObject{std::get<drune::GoogleGenerateContentRequest>(request).settings});
+    default: return Ref::borrow(Py_None);
+  }
 }
 
 Ref prompt_messages(const PromptObject& prompt) {

@@ -1,10 +1,10 @@
 #include "python/submodules/prompt/prompt_arguments.hpp"
 
-#include "base/error/read_error.hpp"
-#include "base/record/record.hpp"
 #include "python/binding/binding.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
+#include "python/submodules/generation_settings_classes.hpp"
+#include "spec/prompt/model_settings_decode.hpp"
 #include "spec/prompt/prompt_spec_error.hpp"
 
 namespace velk::python {
@@ -17,6 +17,25 @@ constexpr std::string_view kPromptSettingsNotAMapping = "model_settings must be 
 
 ProviderName prompt_builtin_provider(ProviderName::Kind kind) { return ProviderName{kind, {}}; }
 
+template <class Object>
+bool prompt_is_settings_object(PyObject* object) {
+  return PyObject_TypeCheck(object, type_object_for_check<Object>()) != 0;
+}
+
+// The provider a settings object of one of the four classes belongs to;
+// none for any other object.
+std::optional<ProviderName> prompt_settings_object_provider(PyObject* object) {
+  if (prompt_is_settings_object<OpenAISettingsObject>(object) ||
+      prompt_is_settings_object<OpenAIResponsesSettingsObject>(object)) {
+    return prompt_builtin_provider(ProviderName::Kind::OpenAi);
+  }
+  if (prompt_is_settings_object<AnthropicSettingsObject>(object)) {
+    return prompt_builtin_provider(ProviderName::Kind::Anthropic);
+  }
+  if (prompt_is_settings_object<GeminiSettingsObject>(object)) return prompt_builtin_provider(ProviderName::Kind::Google);
+  return std::nullopt;
+}
+
 // The JSON object of a settings argument.
 Json prompt_settings_mapping(PyObject* settings, const ProviderName& provider) {
   Json value = converting_python_errors([&] { return py_to_json_value(settings); });
@@ -24,25 +43,20 @@ Json prompt_settings_mapping(PyObject* settings, const ProviderName& provider) {
   return value;
 }
 
-template <class Settings>
-Settings prompt_decode_settings(const Json& value, const ProviderName& provider) {
-  try {
-    return record::read_from_value<Settings>(value);
-  } catch (const ReadError& error) {
-    throw spec::PromptSpecError::settings_decode(provider, error.what());
-  }
-}
-
-template <class Settings>
-Settings prompt_dialect_settings(PyObject* settings, ProviderName::Kind kind) {
-  if (settings == nullptr || settings == Py_None) return Settings{};
+// The settings record of a present `model_settings` argument: a copy of the
+// record of the dialect's own class, a mismatch for another class's object,
+// else the dialect's reading of its JSON object.
+template <class Object, auto Decode>
+auto prompt_dialect_settings(PyObject* settings, ProviderName::Kind kind) -> decltype(Object::record) {
   const ProviderName provider = prompt_builtin_provider(kind);
-  return prompt_decode_settings<Settings>(prompt_settings_mapping(settings, provider), provider);
+  if (prompt_is_settings_object<Object>(settings)) return SharedBorrow<Object>(settings).value().record;
+  if (auto given = prompt_settings_object_provider(settings)) {
+    throw spec::PromptSpecError::settings_provider_mismatch(provider, *given);
+  }
+  return Decode(prompt_settings_mapping(settings, provider), provider);
 }
 
-bool is_request_level_gemini_member(std::string_view name) {
-  return name == "safety_settings" || name == "cached_content" || name == "labels";
-}
+bool prompt_settings_absent(PyObject* settings) { return settings == nullptr || settings == Py_None; }
 
 std::string prompt_cache_str(PyObject* object) {
   Ref text = Ref::checked(PyObject_Str(object));
@@ -60,38 +74,31 @@ std::optional<std::string> prompt_cache_text_member(PyObject* dict, const char* 
 }  // namespace
 
 drune::OpenAiChatSettings openai_chat_settings_from_python(PyObject* settings) {
-  return prompt_dialect_settings<drune::OpenAiChatSettings>(settings, ProviderName::Kind::OpenAi);
+  if (prompt_settings_absent(settings)) return {};
+  return prompt_dialect_settings<OpenAISettingsObject, &spec::decode_openai_chat_settings>(settings,
+                                                                                         ProviderName::Kind::OpenAi);
 }
 
 drune::OpenAiResponsesSettings openai_responses_settings_from_python(PyObject* settings) {
-  return prompt_dialect_settings<drune::OpenAiResponsesSettings>(settings, ProviderName::Kind::OpenAi);
+  if (prompt_settings_absent(settings)) return {};
+  return prompt_dialect_settings<OpenAIResponsesSettingsObject, &spec::decode_openai_responses_settings>(
+      settings, ProviderName::Kind::OpenAi);
 }
 
 drune::AnthropicMessagesSettings anthropic_settings_from_python(PyObject* settings) {
-  const ProviderName provider = prompt_builtin_provider(ProviderName::Kind::Anthropic);
-  Json value = Json::object();
-  if (settings != nullptr && settings != Py_None) value = prompt_settings_mapping(settings, provider);
-  if (!value.contains("max_tokens") || value["max_tokens"].is_null()) value["max_tokens"] = 4096;
-  return prompt_decode_settings<drune::AnthropicMessagesSettings>(value, provider);
+  if (prompt_settings_absent(settings)) {
+    drune::AnthropicMessagesSettings defaults;
+    defaults.max_tokens = 4096;
+    return defaults;
+  }
+  return prompt_dialect_settings<AnthropicSettingsObject, &spec::decode_anthropic_messages_settings>(
+      settings, ProviderName::Kind::Anthropic);
 }
 
-GeminiPromptSettings google_settings_from_python(PyObject* settings) {
-  if (settings == nullptr || settings == Py_None) return {};
-  const ProviderName provider = prompt_builtin_provider(ProviderName::Kind::Google);
-  const Json value = prompt_settings_mapping(settings, provider);
-  Json generation = Json::object();
-  Json request_level = Json::object();
-  for (auto it = value.begin(); it != value.end(); ++it) {
-    if (is_request_level_gemini_member(it.key())) {
-      request_level[it.key()] = it.value();
-    } else if (it.key() == "generation_config" && it.value().is_object()) {
-      for (auto member = it.value().begin(); member != it.value().end(); ++member) generation[member.key()] = member.value();
-    } else {
-      generation[it.key()] = it.value();
-    }
-  }
-  return {prompt_decode_settings<drune::GoogleGenerationConfig>(generation, provider),
-          prompt_decode_settings<drune::GoogleGenerateSettings>(request_level, provider)};
+drune::GoogleGenerateSettings google_settings_from_python(PyObject* settings) {
+  if (prompt_settings_absent(settings)) return {};
+  return prompt_dialect_settings<GeminiSettingsObject, &spec::decode_google_generate_settings>(
+      settings, ProviderName::Kind::Google);
 }
 
 std::optional<std::string> prompt_cache_key_from_python(PyObject* cache) {

@@ -16,15 +16,17 @@
 
 namespace velk::python {
 
-// Each takes the `model_settings` argument (null or None: the dialect's
-// defaults, Anthropic's max_tokens 4096) and reads its JSON object with the
-// dialect's settings record; members it does not declare are kept as extra
-// members. A value that is no JSON object, or that does not decode, fails
+// Each takes the `model_settings` argument. Null or None: the dialect's
+// defaults (Anthropic's max_tokens 4096). An object of the dialect's own
+// settings class: a copy of its record; an object of another settings class
+// fails with SettingsProviderMismatch. Anything else is read as a JSON object
+// by the dialect's settings decoder (members it does not declare are kept in
+// `extra`); a value that is no JSON object, or that does not decode, fails
 // with SettingsDecode for the dialect's provider.
 drune::OpenAiChatSettings openai_chat_settings_from_python(PyObject* settings);
 drune::OpenAiResponsesSettings openai_responses_settings_from_python(PyObject* settings);
 drune::AnthropicMessagesSettings anthropic_settings_from_python(PyObject* settings);
-GeminiPromptSettings google_settings_from_python(PyObject* settings);
+drune::GoogleGenerateSettings google_settings_from_python(PyObject* settings);
 
 // A str, the "prompt_cache_key" or else "key" member of a dict (a str), else
 // the str() of the object.

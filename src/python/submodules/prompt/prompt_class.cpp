@@ -100,6 +100,8 @@ const ClassSpec& class_spec<PromptObject>() {
               "`VelkError` for an invalid provider name or a provider with no\nimage URL part, and when the part "
               "cannot be converted to Python.")
           .getter<&prompt_provider>("provider", "Return the provider name native dispatch sends this prompt to.")
+          .getter<&prompt_model_settings>("model_settings",
+                                          "Return typed provider generation settings, or `None` for raw prompts.")
           .getter<&prompt_messages>("messages", "Return native request messages or content turns as Python objects.")
           .getter<&prompt_last_message>("message", "Return the last native request message or content turn.")
           .getter<&prompt_system_messages>("system_messages",

@@ -21,17 +21,9 @@ spec::PromptSpec apply_model_settings(const spec::PromptSpec& prompt, PyObject* 
     case drune::ProviderRequestKind::AnthropicMessage:
       std::get<drune::AnthropicMessagesRequest>(request).settings = anthropic_settings_from_python(settings);
       break;
-    case drune::ProviderRequestKind::GeminiGenerateContent: {
-      GeminiPromptSettings converted = google_settings_from_python(settings);
-      auto& body = std::get<drune::GoogleGenerateContentRequest>(request);
-      body.settings = std::move(converted.request_level);
-      if (converted.generation == drune::GoogleGenerationConfig{}) {
-        body.settings.generation_config.reset();
-      } else {
-        body.settings.generation_config = std::move(converted.generation);
-      }
+    case drune::ProviderRequestKind::GeminiGenerateContent:
+      std::get<drune::GoogleGenerateContentRequest>(request).settings = google_settings_from_python(settings);
       break;
-    }
     default:
       throw spec::PromptSpecError::settings_decode(spec::request_provider_name(request),
                                                    "this prompt request does not support model_settings");

@@ -72,6 +72,9 @@ Ref prompt_render(const PromptObject& prompt, VarKwargs kwargs);
 
 // Properties (prompt_accessors.cpp).
 std::string prompt_provider(const PromptObject& prompt);
+// A new settings object holding a copy of the request's settings; None for
+// the request kinds without generation settings.
+Ref prompt_model_settings(const PromptObject& prompt);
 Ref prompt_messages(const PromptObject& prompt);
 Ref prompt_last_message(const PromptObject& prompt);
 Ref prompt_system_messages(const PromptObject& prompt);

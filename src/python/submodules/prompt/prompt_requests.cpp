@@ -52,9 +52,9 @@ drune::GoogleContent prompt_google_text_content(std::string role, std::string te
 spec::PromptSpec build_google_prompt(const std::string& model, GooglePromptArgs args, bool vertex) {
   prompt_check_builder_model(model);
   drune::GoogleGenerateContentRequest request;
-  drune::GoogleGenerationConfig config = std::move(args.settings.generation);
+  request.settings = std::move(args.settings);
+  drune::GoogleGenerationConfig config = request.settings.generation_config.value_or(drune::GoogleGenerationConfig{});
   apply_google_output(config, prompt_chosen_format(args.response_format, args.output_format));
-  request.settings = std::move(args.settings.request_level);
   if (config == drune::GoogleGenerationConfig{}) {
     request.settings.generation_config.reset();
   } else {

@@ -17,14 +17,6 @@
 
 namespace velk::python {
 
-// Gemini settings as a prompt takes them: the generation members, written
-// inside `generation_config`, and the request-level members (safety
-// settings, cached content, labels and unknown members) at the top level.
-struct GeminiPromptSettings {
-  drune::GoogleGenerationConfig generation;
-  drune::GoogleGenerateSettings request_level;  // its generation_config unused
-};
-
 struct OpenAiChatPromptArgs {
   drune::OpenAiChatSettings settings;
   std::vector<std::string> user_texts;
@@ -51,7 +43,7 @@ struct AnthropicPromptArgs {
 };
 
 struct GooglePromptArgs {
-  GeminiPromptSettings settings;
+  drune::GoogleGenerateSettings settings;
   std::vector<std::string> user_texts;
   std::optional<std::string> system;
   std::optional<ResponseFormatValue> response_format;
