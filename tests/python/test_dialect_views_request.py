@@ -176,27 +176,26 @@ CONNECTED_AT_MERGE = pytest.mark.xfail(raises=NotImplementedError, strict=True,
                                        reason="the element view classes are connected with the dialect view classes")
 
 
-@CONNECTED_AT_MERGE
 @pytest.mark.parametrize("envelope, method, getter, view", [
     ({"provider": "open_ai_chat_completion", "body": {"model": "m", "messages": [{"role": "user", "content": "x"}]}},
      "openai", "messages", "OpenAiChatMessage"),
-    (RESPONSES, "openai_responses", "input", "OpenAiResponseItem"),
-    ({"provider": "anthropic_message", "body": {"model": "m", "max_tokens": 1, "system": "s",
+    pytest.param(RESPONSES, "openai_responses", "input", "OpenAiResponseItem", marks=CONNECTED_AT_MERGE),
+    pytest.param({"provider": "anthropic_message", "body": {"model": "m", "max_tokens": 1, "system": "s",
                                                 "messages": [{"role": "user",
                                                               "content": [{"type": "text", "text": "x"}]}]}},
-     "anthropic", "messages", "AnthropicMessage"),
-    ({"provider": "gemini_generate_content", "body": {"contents": [{"role": "user", "parts": [{"text": "x"}]}]}},
-     "gemini", "contents", "GoogleContent"),
+                 "anthropic", "messages", "AnthropicMessage", marks=CONNECTED_AT_MERGE),
+    pytest.param({"provider": "gemini_generate_content",
+                  "body": {"contents": [{"role": "user", "parts": [{"text": "x"}]}]}},
+                 "gemini", "contents", "GoogleContent", marks=CONNECTED_AT_MERGE),
 ])
 def test_element_views_are_one_per_element(envelope, method, getter, view):
     elements = getattr(getattr(make(envelope), method)(), getter)
     assert [type(element).__name__ for element in elements] == [view]
 
 
-@CONNECTED_AT_MERGE
 @pytest.mark.parametrize("envelope, method, getter, view", [
     (CHAT, "openai", "settings", "OpenAiChatSettings"),
-    (GEMINI, "gemini", "settings", "GoogleGenerationConfig"),
+    pytest.param(GEMINI, "gemini", "settings", "GoogleGenerationConfig", marks=CONNECTED_AT_MERGE),
 ])
 def test_settings_views_are_always_given(envelope, method, getter, view):
     assert type(getattr(getattr(make(envelope), method)(), getter)).__name__ == view

@@ -12,7 +12,17 @@ PROMPT_NAMES = ERROR_NAMES + ["Prompt", "ProviderRequest", "MediaRef", "Response
                               "OpenAIResponsesSettings", "AnthropicSettings", "GeminiSettings", "ProviderResponse",
                               "OpenAiResponsesRequest", "OpenAiResponsesSettings", "OpenAiReasoning",
                               "AnthropicMessagesRequest", "AnthropicMessagesSettings", "GeminiRequest",
-                              "OpenAiChatRequest"]
+                              "OpenAiChatRequest",
+                              "OpenAiChatMessage", "OpenAiMessageContent", "OpenAiContentPart", "OpenAiImageUrl",
+                              "OpenAiInputAudio", "OpenAiFilePart", "OpenAiToolCall", "OpenAiToolFunctionCall",
+                              "OpenAiMessageAnnotation", "OpenAiUrlCitation", "OpenAiMessageAudio",
+                              "OpenAiChatSettings", "OpenAiStop", "OpenAiChatAudio", "OpenAiVoice",
+                              "OpenAiPredictionContent", "OpenAiPredictionPayload", "OpenAiPredictionContentPart",
+                              "OpenAiStreamOptions", "OpenAiResponseFormat", "OpenAiJsonSchema",
+                              "OpenAiTool", "OpenAiFunction", "OpenAiCustomTool", "OpenAiCustomToolFormat",
+                              "OpenAiGrammar", "OpenAiChatToolChoice", "OpenAiAllowedToolsChoice",
+                              "OpenAiAllowedTools", "OpenAiNamedFunctionToolChoice", "OpenAiFunctionChoice",
+                              "OpenAiNamedCustomToolChoice", "OpenAiCustomChoice"]
 
 SUBMODULE_ENTRIES = [
     "velk._velk.agent",

@@ -1,11 +1,15 @@
-// The element and response view classes are not part of this build yet:
-// every hook names the class it would make and raises NotImplementedError.
+// The element and response views the request views and the typed response
+// views hand out. A hook whose class is not part of this build yet names
+// that class and raises NotImplementedError.
 #include "python/submodules/dialect_view_hooks.hpp"
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "python/binding/python_error.hpp"
+#include "python/submodules/chat_message_views.hpp"
+#include "python/submodules/chat_request_views.hpp"
 
 namespace velk::python {
 namespace {
@@ -17,12 +21,24 @@ namespace {
 
 }  // namespace
 
-Ref openai_chat_message_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("OpenAiChatMessage"); }
-Ref openai_tool_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("OpenAiTool"); }
-Ref openai_chat_tool_choice_view(SharedProviderRequest) { view_hooks_unconnected("OpenAiChatToolChoice"); }
-Ref openai_response_format_view(SharedProviderRequest) { view_hooks_unconnected("OpenAiResponseFormat"); }
-Ref openai_stream_options_view(SharedProviderRequest) { view_hooks_unconnected("OpenAiStreamOptions"); }
-Ref openai_chat_settings_view(SharedProviderRequest) { view_hooks_unconnected("OpenAiChatSettings"); }
+Ref openai_chat_message_view(SharedProviderRequest request, std::size_t position) {
+  return new_instance(ChatMessageObject{{std::move(request), position}, 0});
+}
+Ref openai_tool_view(SharedProviderRequest request, std::size_t position) {
+  return new_instance(ChatPartView<ChatPartKind::Tool>{std::move(request), position});
+}
+Ref openai_chat_tool_choice_view(SharedProviderRequest request) {
+  return new_instance(ChatPartView<ChatPartKind::ToolChoice>{std::move(request)});
+}
+Ref openai_response_format_view(SharedProviderRequest request) {
+  return new_instance(ChatPartView<ChatPartKind::ResponseFormat>{std::move(request)});
+}
+Ref openai_stream_options_view(SharedProviderRequest request) {
+  return new_instance(ChatPartView<ChatPartKind::StreamOptions>{std::move(request)});
+}
+Ref openai_chat_settings_view(SharedProviderRequest request) {
+  return new_instance(ChatPartView<ChatPartKind::Settings>{std::move(request)});
+}
 Ref openai_response_item_view(drune::OpenAiResponseItem) { view_hooks_unconnected("OpenAiResponseItem"); }
 Ref openai_responses_text_view(SharedProviderRequest) { view_hooks_unconnected("OpenAiResponsesText"); }
 Ref openai_responses_tool_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("OpenAiResponsesTool"); }

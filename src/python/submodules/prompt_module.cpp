@@ -1,5 +1,7 @@
 #include "python/binding/binding.hpp"
 #include "python/errors/error_registration.hpp"
+#include "python/submodules/chat_message_views.hpp"
+#include "python/submodules/chat_request_views.hpp"
 #include "python/submodules/generation_settings_classes.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
 #include "python/submodules/provider_objects.hpp"
@@ -13,7 +15,7 @@ void register_prompt_module(PyObject* prompt) {
 }
 
 // The classes of velk.prompt in the module's order; the settings classes
-// come after ResponseFormat.
+// come after ResponseFormat, the dialect views last.
 void add_prompt_classes(PyObject* module) {
   add_class<PromptObject>(module);
   add_class<ProviderRequestObject>(module);
@@ -21,6 +23,9 @@ void add_prompt_classes(PyObject* module) {
   add_class<ResponseFormatObject>(module);
   add_generation_settings_classes(module);
   add_provider_response_classes(module);
+  add_chat_message_classes(module);
+  add_chat_settings_classes(module);
+  add_chat_tool_classes(module);
 }
 
 }  // namespace velk::python
