@@ -179,7 +179,7 @@ CONNECTED_AT_MERGE = pytest.mark.xfail(raises=NotImplementedError, strict=True,
 @pytest.mark.parametrize("envelope, method, getter, view", [
     ({"provider": "open_ai_chat_completion", "body": {"model": "m", "messages": [{"role": "user", "content": "x"}]}},
      "openai", "messages", "OpenAiChatMessage"),
-    pytest.param(RESPONSES, "openai_responses", "input", "OpenAiResponseItem", marks=CONNECTED_AT_MERGE),
+    (RESPONSES, "openai_responses", "input", "OpenAiResponseItem"),
     pytest.param({"provider": "anthropic_message", "body": {"model": "m", "max_tokens": 1, "system": "s",
                                                 "messages": [{"role": "user",
                                                               "content": [{"type": "text", "text": "x"}]}]}},

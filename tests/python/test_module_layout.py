@@ -22,7 +22,14 @@ PROMPT_NAMES = ERROR_NAMES + ["Prompt", "ProviderRequest", "MediaRef", "Response
                               "OpenAiTool", "OpenAiFunction", "OpenAiCustomTool", "OpenAiCustomToolFormat",
                               "OpenAiGrammar", "OpenAiChatToolChoice", "OpenAiAllowedToolsChoice",
                               "OpenAiAllowedTools", "OpenAiNamedFunctionToolChoice", "OpenAiFunctionChoice",
-                              "OpenAiNamedCustomToolChoice", "OpenAiCustomChoice"]
+                              "OpenAiNamedCustomToolChoice", "OpenAiCustomChoice",
+                              "OpenAiResponsesResponse", "OpenAiResponsesUsage", "OpenAiResponsesInputTokensDetails",
+                              "OpenAiResponsesOutputTokensDetails", "OpenAiResponsesToolChoice",
+                              "OpenAiResponsesHostedToolChoice", "OpenAiResponsesFunctionToolChoice",
+                              "OpenAiResponsesMcpToolChoice", "OpenAiResponsesCustomToolChoice",
+                              "OpenAiResponsesAllowedToolsChoice", "OpenAiResponsesApplyPatchToolChoice",
+                              "OpenAiResponsesShellToolChoice", "OpenAiResponsesTool", "OpenAiResponsesGrammar",
+                              "OpenAiResponsesText", "OpenAiResponseItem", "OpenAiResponseContentPart"]
 
 SUBMODULE_ENTRIES = [
     "velk._velk.agent",

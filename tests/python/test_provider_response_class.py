@@ -205,11 +205,16 @@ def test_view_docstrings():
         "# Errors\nReturns a Velk error when JSON serialization fails.")
 
 
-@pytest.mark.xfail(raises=NotImplementedError, strict=True,
-                   reason="the response view classes are connected with the dialect view classes")
+RESPONSE_VIEW_UNCONNECTED = pytest.mark.xfail(raises=NotImplementedError, strict=True,
+                                              reason="the response view classes are connected with the dialect "
+                                                     "view classes")
+
+
 @pytest.mark.parametrize("method, value, view", [
-    ("openai", CHAT, "OpenAiChatResponse"), ("openai_responses", RESPONSES, "OpenAiResponsesResponse"),
-    ("anthropic", ANTHROPIC, "AnthropicMessagesResponse"), ("gemini", GEMINI_CAMEL, "GeminiResponse")])
+    pytest.param("openai", CHAT, "OpenAiChatResponse", marks=RESPONSE_VIEW_UNCONNECTED),
+    ("openai_responses", RESPONSES, "OpenAiResponsesResponse"),
+    pytest.param("anthropic", ANTHROPIC, "AnthropicMessagesResponse", marks=RESPONSE_VIEW_UNCONNECTED),
+    pytest.param("gemini", GEMINI_CAMEL, "GeminiResponse", marks=RESPONSE_VIEW_UNCONNECTED)])
 def test_view_of_its_own_dialect_shares_the_response(method, value, view):
     response = make(value)
     first, second = getattr(response, method)(), getattr(response, method)()

@@ -10,6 +10,7 @@
 #include "python/binding/python_error.hpp"
 #include "python/submodules/chat_message_views.hpp"
 #include "python/submodules/chat_request_views.hpp"
+#include "python/submodules/responses_views.hpp"
 
 namespace velk::python {
 namespace {
@@ -39,11 +40,15 @@ Ref openai_stream_options_view(SharedProviderRequest request) {
 Ref openai_chat_settings_view(SharedProviderRequest request) {
   return new_instance(ChatPartView<ChatPartKind::Settings>{std::move(request)});
 }
-Ref openai_response_item_view(drune::OpenAiResponseItem) { view_hooks_unconnected("OpenAiResponseItem"); }
-Ref openai_responses_text_view(SharedProviderRequest) { view_hooks_unconnected("OpenAiResponsesText"); }
-Ref openai_responses_tool_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("OpenAiResponsesTool"); }
-Ref openai_responses_tool_choice_view(SharedProviderRequest) {
-  view_hooks_unconnected("OpenAiResponsesToolChoice");
+Ref openai_response_item_view(drune::OpenAiResponseItem item) { return new_instance(ResponsesItemView{std::move(item)}); }
+Ref openai_responses_text_view(SharedProviderRequest request) {
+  return new_instance(ResponsesRequestPart<ResponsesRequestPartKind::Text>{std::move(request)});
+}
+Ref openai_responses_tool_view(SharedProviderRequest request, std::size_t position) {
+  return new_instance(ResponsesRequestPart<ResponsesRequestPartKind::Tool>{std::move(request), position});
+}
+Ref openai_responses_tool_choice_view(SharedProviderRequest request) {
+  return new_instance(ResponsesRequestPart<ResponsesRequestPartKind::ToolChoice>{std::move(request)});
 }
 Ref anthropic_message_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("AnthropicMessage"); }
 Ref anthropic_system_view(SharedProviderRequest) { view_hooks_unconnected("AnthropicSystem"); }
@@ -53,7 +58,9 @@ Ref anthropic_thinking_config_view(SharedProviderRequest) { view_hooks_unconnect
 Ref google_content_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("GoogleContent"); }
 Ref google_generation_config_view(SharedProviderRequest) { view_hooks_unconnected("GoogleGenerationConfig"); }
 Ref openai_chat_response_view(SharedProviderResponse) { view_hooks_unconnected("OpenAiChatResponse"); }
-Ref openai_responses_response_view(SharedProviderResponse) { view_hooks_unconnected("OpenAiResponsesResponse"); }
+Ref openai_responses_response_view(SharedProviderResponse response) {
+  return new_instance(ResponsesResponsePart<ResponsesResponsePartKind::Response>{std::move(response)});
+}
 Ref anthropic_messages_response_view(SharedProviderResponse) { view_hooks_unconnected("AnthropicMessagesResponse"); }
 Ref gemini_response_view(SharedProviderResponse) { view_hooks_unconnected("GeminiResponse"); }
 

@@ -5,6 +5,7 @@
 #include "python/submodules/generation_settings_classes.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
 #include "python/submodules/provider_objects.hpp"
+#include "python/submodules/responses_views.hpp"
 #include "python/submodules/submodules.hpp"
 
 namespace velk::python {
@@ -26,6 +27,7 @@ void add_prompt_classes(PyObject* module) {
   add_chat_message_classes(module);
   add_chat_settings_classes(module);
   add_chat_tool_classes(module);
+  add_responses_classes(module);
 }
 
 }  // namespace velk::python
