@@ -29,7 +29,12 @@ PROMPT_NAMES = ERROR_NAMES + ["Prompt", "ProviderRequest", "MediaRef", "Response
                               "OpenAiResponsesMcpToolChoice", "OpenAiResponsesCustomToolChoice",
                               "OpenAiResponsesAllowedToolsChoice", "OpenAiResponsesApplyPatchToolChoice",
                               "OpenAiResponsesShellToolChoice", "OpenAiResponsesTool", "OpenAiResponsesGrammar",
-                              "OpenAiResponsesText", "OpenAiResponseItem", "OpenAiResponseContentPart"]
+                              "OpenAiResponsesText", "OpenAiResponseItem", "OpenAiResponseContentPart",
+                              "AnthropicMessage", "AnthropicContentBlock", "AnthropicSystem", "AnthropicSystemBlock",
+                              "AnthropicCacheControl", "AnthropicTool", "AnthropicThinkingConfig",
+                              "AnthropicOutputConfig", "AnthropicMessagesResponse", "AnthropicUsage",
+                              "AnthropicImageSource", "AnthropicDocumentSource", "AnthropicCitationV1",
+                              "AnthropicToolResultContent"]
 
 SUBMODULE_ENTRIES = [
     "velk._velk.agent",

@@ -213,7 +213,7 @@ RESPONSE_VIEW_UNCONNECTED = pytest.mark.xfail(raises=NotImplementedError, strict
 @pytest.mark.parametrize("method, value, view", [
     pytest.param("openai", CHAT, "OpenAiChatResponse", marks=RESPONSE_VIEW_UNCONNECTED),
     ("openai_responses", RESPONSES, "OpenAiResponsesResponse"),
-    pytest.param("anthropic", ANTHROPIC, "AnthropicMessagesResponse", marks=RESPONSE_VIEW_UNCONNECTED),
+    ("anthropic", ANTHROPIC, "AnthropicMessagesResponse"),
     pytest.param("gemini", GEMINI_CAMEL, "GeminiResponse", marks=RESPONSE_VIEW_UNCONNECTED)])
 def test_view_of_its_own_dialect_shares_the_response(method, value, view):
     response = make(value)

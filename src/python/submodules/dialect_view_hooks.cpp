@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "python/binding/python_error.hpp"
+#include "python/submodules/anthropic_views.hpp"
 #include "python/submodules/chat_message_views.hpp"
 #include "python/submodules/chat_request_views.hpp"
 #include "python/submodules/responses_views.hpp"
@@ -50,18 +51,30 @@ Ref openai_responses_tool_view(SharedProviderRequest request, std::size_t positi
 Ref openai_responses_tool_choice_view(SharedProviderRequest request) {
   return new_instance(ResponsesRequestPart<ResponsesRequestPartKind::ToolChoice>{std::move(request)});
 }
-Ref anthropic_message_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("AnthropicMessage"); }
-Ref anthropic_system_view(SharedProviderRequest) { view_hooks_unconnected("AnthropicSystem"); }
-Ref anthropic_tool_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("AnthropicTool"); }
-Ref anthropic_output_config_view(SharedProviderRequest) { view_hooks_unconnected("AnthropicOutputConfig"); }
-Ref anthropic_thinking_config_view(SharedProviderRequest) { view_hooks_unconnected("AnthropicThinkingConfig"); }
+Ref anthropic_message_view(SharedProviderRequest request, std::size_t position) {
+  return new_instance(AnthropicRequestPart<AnthropicPartKind::Message>{std::move(request), position});
+}
+Ref anthropic_system_view(SharedProviderRequest request) {
+  return new_instance(AnthropicRequestPart<AnthropicPartKind::System>{std::move(request)});
+}
+Ref anthropic_tool_view(SharedProviderRequest request, std::size_t position) {
+  return new_instance(AnthropicRequestPart<AnthropicPartKind::Tool>{std::move(request), position});
+}
+Ref anthropic_output_config_view(SharedProviderRequest request) {
+  return new_instance(AnthropicRequestPart<AnthropicPartKind::OutputConfig>{std::move(request)});
+}
+Ref anthropic_thinking_config_view(SharedProviderRequest request) {
+  return new_instance(AnthropicRequestPart<AnthropicPartKind::ThinkingConfig>{std::move(request)});
+}
 Ref google_content_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("GoogleContent"); }
 Ref google_generation_config_view(SharedProviderRequest) { view_hooks_unconnected("GoogleGenerationConfig"); }
 Ref openai_chat_response_view(SharedProviderResponse) { view_hooks_unconnected("OpenAiChatResponse"); }
 Ref openai_responses_response_view(SharedProviderResponse response) {
   return new_instance(ResponsesResponsePart<ResponsesResponsePartKind::Response>{std::move(response)});
 }
-Ref anthropic_messages_response_view(SharedProviderResponse) { view_hooks_unconnected("AnthropicMessagesResponse"); }
+Ref anthropic_messages_response_view(SharedProviderResponse response) {
+  return new_instance(AnthropicResponsePart<AnthropicResultKind::Response>{std::move(response)});
+}
 Ref gemini_response_view(SharedProviderResponse) { view_hooks_unconnected("GeminiResponse"); }
 
 }  // namespace velk::python

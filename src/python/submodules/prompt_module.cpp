@@ -1,5 +1,6 @@
 #include "python/binding/binding.hpp"
 #include "python/errors/error_registration.hpp"
+#include "python/submodules/anthropic_views.hpp"
 #include "python/submodules/chat_message_views.hpp"
 #include "python/submodules/chat_request_views.hpp"
 #include "python/submodules/generation_settings_classes.hpp"
@@ -28,6 +29,7 @@ void add_prompt_classes(PyObject* module) {
   add_chat_settings_classes(module);
   add_chat_tool_classes(module);
   add_responses_classes(module);
+  add_anthropic_classes(module);
 }
 
 }  // namespace velk::python
