@@ -172,10 +172,6 @@ def test_type_objects_are_the_same_at_every_use():
     assert type(make(RESPONSES).openai_responses().settings.reasoning) is prompt.OpenAiReasoning
 
 
-CONNECTED_AT_MERGE = pytest.mark.xfail(raises=NotImplementedError, strict=True,
-                                       reason="the element view classes are connected with the dialect view classes")
-
-
 @pytest.mark.parametrize("envelope, method, getter, view", [
     ({"provider": "open_ai_chat_completion", "body": {"model": "m", "messages": [{"role": "user", "content": "x"}]}},
      "openai", "messages", "OpenAiChatMessage"),
@@ -184,9 +180,8 @@ CONNECTED_AT_MERGE = pytest.mark.xfail(raises=NotImplementedError, strict=True,
                                                 "messages": [{"role": "user",
                                                               "content": [{"type": "text", "text": "x"}]}]}},
                  "anthropic", "messages", "AnthropicMessage"),
-    pytest.param({"provider": "gemini_generate_content",
-                  "body": {"contents": [{"role": "user", "parts": [{"text": "x"}]}]}},
-                 "gemini", "contents", "GoogleContent", marks=CONNECTED_AT_MERGE),
+    ({"provider": "gemini_generate_content", "body": {"contents": [{"role": "user", "parts": [{"text": "x"}]}]}},
+     "gemini", "contents", "GoogleContent"),
 ])
 def test_element_views_are_one_per_element(envelope, method, getter, view):
     elements = getattr(getattr(make(envelope), method)(), getter)
@@ -195,7 +190,7 @@ def test_element_views_are_one_per_element(envelope, method, getter, view):
 
 @pytest.mark.parametrize("envelope, method, getter, view", [
     (CHAT, "openai", "settings", "OpenAiChatSettings"),
-    pytest.param(GEMINI, "gemini", "settings", "GoogleGenerationConfig", marks=CONNECTED_AT_MERGE),
+    (GEMINI, "gemini", "settings", "GoogleGenerationConfig"),
 ])
 def test_settings_views_are_always_given(envelope, method, getter, view):
     assert type(getattr(getattr(make(envelope), method)(), getter)).__name__ == view

@@ -34,7 +34,12 @@ PROMPT_NAMES = ERROR_NAMES + ["Prompt", "ProviderRequest", "MediaRef", "Response
                               "AnthropicCacheControl", "AnthropicTool", "AnthropicThinkingConfig",
                               "AnthropicOutputConfig", "AnthropicMessagesResponse", "AnthropicUsage",
                               "AnthropicImageSource", "AnthropicDocumentSource", "AnthropicCitationV1",
-                              "AnthropicToolResultContent"]
+                              "AnthropicToolResultContent",
+                              "GoogleContent", "GooglePart", "GoogleInlineData", "GoogleFileData",
+                              "GoogleFunctionCall", "GoogleFunctionResponse", "GoogleExecutableCode",
+                              "GoogleCodeExecutionResult", "GoogleGenerationConfig", "GoogleThinkingConfig",
+                              "GoogleTool", "GoogleFunctionDeclaration", "GoogleToolConfig",
+                              "GoogleFunctionCallingConfig", "GoogleSafetySetting"]
 
 SUBMODULE_ENTRIES = [
     "velk._velk.agent",

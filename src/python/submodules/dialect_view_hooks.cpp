@@ -11,6 +11,7 @@
 #include "python/submodules/anthropic_views.hpp"
 #include "python/submodules/chat_message_views.hpp"
 #include "python/submodules/chat_request_views.hpp"
+#include "python/submodules/google_request_views.hpp"
 #include "python/submodules/responses_views.hpp"
 
 namespace velk::python {
@@ -66,8 +67,12 @@ Ref anthropic_output_config_view(SharedProviderRequest request) {
 Ref anthropic_thinking_config_view(SharedProviderRequest request) {
   return new_instance(AnthropicRequestPart<AnthropicPartKind::ThinkingConfig>{std::move(request)});
 }
-Ref google_content_view(SharedProviderRequest, std::size_t) { view_hooks_unconnected("GoogleContent"); }
-Ref google_generation_config_view(SharedProviderRequest) { view_hooks_unconnected("GoogleGenerationConfig"); }
+Ref google_content_view(SharedProviderRequest request, std::size_t position) {
+  return new_instance(GoogleRequestPart<GooglePartKind::Content>{std::move(request), position});
+}
+Ref google_generation_config_view(SharedProviderRequest request) {
+  return new_instance(GoogleRequestPart<GooglePartKind::GenerationConfig>{std::move(request)});
+}
 Ref openai_chat_response_view(SharedProviderResponse) { view_hooks_unconnected("OpenAiChatResponse"); }
 Ref openai_responses_response_view(SharedProviderResponse response) {
   return new_instance(ResponsesResponsePart<ResponsesResponsePartKind::Response>{std::move(response)});

@@ -4,6 +4,7 @@
 #include "python/submodules/chat_message_views.hpp"
 #include "python/submodules/chat_request_views.hpp"
 #include "python/submodules/generation_settings_classes.hpp"
+#include "python/submodules/google_request_views.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
 #include "python/submodules/provider_objects.hpp"
 #include "python/submodules/responses_views.hpp"
@@ -30,6 +31,7 @@ void add_prompt_classes(PyObject* module) {
   add_chat_tool_classes(module);
   add_responses_classes(module);
   add_anthropic_classes(module);
+  add_google_request_classes(module);
 }
 
 }  // namespace velk::python
