@@ -8,7 +8,7 @@ import pytest
 
 import velk._velk.prompt as prompt
 from velk._velk import VelkError
-from velk._velk.prompt import ProviderRequest
+from velk._velk.prompt import ProviderRequest, ProviderResponse
 
 CONTENTS = [
     {"role": "user", "parts": [{"text": "hi"}, {"inline_data": {"mime_type": "image/png", "data": "QUJD"}},
@@ -107,3 +107,44 @@ def test_classes_and_their_docs(name, doc):
     assert cls.__module__ == "velk.prompt" and cls.__doc__ == doc
     with pytest.raises(TypeError):
         cls()
+
+
+REPLY = {"candidates": [
+    {"content": {"role": "model", "parts": [{"text": "x"}]}, "finishReason": "MAX_TOKENS", "index": 0,
+     "avgLogprobs": -0.5, "safetyRatings": [{"category": "HARM_CATEGORY_X", "probability": "Negligible"},
+                                            {"category": "c", "probability": "p", "blocked": True}]},
+    {"content": {"role": "model", "parts": []}, "finishReason": "FINISH_REASON_UNSPECIFIED"},
+    {"content": {"role": "model", "parts": []}}],
+    "usageMetadata": {"promptTokenCount": 1, "candidatesTokenCount": 2, "totalTokenCount": 18446744073709551615,
+                      "cachedContentTokenCount": 0, "thoughtsTokenCount": 4},
+    "modelVersion": "gemini-x"}
+
+
+def reply(value):
+    return ProviderResponse.model_validate_json(json.dumps(value)).gemini()
+
+
+def test_reply_candidates_and_ratings():
+    view = reply(REPLY)
+    first, unspecified, bare = view.candidates
+    assert (repr(view), view.model_version) == ("GeminiResponse", "gemini-x")
+    assert (first.finish_reason, first.index, first.avg_logprobs) == ("max_tokens", 0, -0.5)
+    assert repr(first) == 'GoogleCandidate(finish_reason=Some("max_tokens"))'
+    assert unspecified.finish_reason == "unspecified"
+    assert (bare.finish_reason, bare.index, bare.avg_logprobs, bare.safety_ratings) == (None, None, None, [])
+    assert repr(bare) == "GoogleCandidate(finish_reason=None)"
+    plain, blocked = first.safety_ratings
+    assert (plain.category, plain.probability, plain.blocked, repr(plain)) == (
+        "HARM_CATEGORY_X", "Negligible", None, "GoogleSafetyRating")
+    assert blocked.blocked is True
+    assert view.candidates[0] is not view.candidates[0]
+
+
+def test_reply_usage_metadata():
+    usage = reply(REPLY).usage_metadata
+    assert (usage.prompt_token_count, usage.candidates_token_count, usage.total_token_count,
+            usage.cached_content_token_count, usage.thoughts_token_count) == (1, 2, 2**64 - 1, 0, 4)
+    assert repr(usage) == "GoogleUsageMetadata"
+    empty = reply({"candidates": []})
+    assert (empty.candidates, empty.usage_metadata, empty.model_version) == ([], None, None)
+    assert prompt.GoogleCandidate.finish_reason.__doc__.startswith("The `finishReason`, lowercased.\n\nOne of")

@@ -39,7 +39,8 @@ PROMPT_NAMES = ERROR_NAMES + ["Prompt", "ProviderRequest", "MediaRef", "Response
                               "GoogleFunctionCall", "GoogleFunctionResponse", "GoogleExecutableCode",
                               "GoogleCodeExecutionResult", "GoogleGenerationConfig", "GoogleThinkingConfig",
                               "GoogleTool", "GoogleFunctionDeclaration", "GoogleToolConfig",
-                              "GoogleFunctionCallingConfig", "GoogleSafetySetting"]
+                              "GoogleFunctionCallingConfig", "GoogleSafetySetting",
+                              "GeminiResponse", "GoogleCandidate", "GoogleSafetyRating", "GoogleUsageMetadata"]
 
 SUBMODULE_ENTRIES = [
     "velk._velk.agent",

@@ -214,7 +214,7 @@ RESPONSE_VIEW_UNCONNECTED = pytest.mark.xfail(raises=NotImplementedError, strict
     pytest.param("openai", CHAT, "OpenAiChatResponse", marks=RESPONSE_VIEW_UNCONNECTED),
     ("openai_responses", RESPONSES, "OpenAiResponsesResponse"),
     ("anthropic", ANTHROPIC, "AnthropicMessagesResponse"),
-    pytest.param("gemini", GEMINI_CAMEL, "GeminiResponse", marks=RESPONSE_VIEW_UNCONNECTED)])
+    ("gemini", GEMINI_CAMEL, "GeminiResponse")])
 def test_view_of_its_own_dialect_shares_the_response(method, value, view):
     response = make(value)
     first, second = getattr(response, method)(), getattr(response, method)()

@@ -12,6 +12,7 @@
 #include "python/submodules/chat_message_views.hpp"
 #include "python/submodules/chat_request_views.hpp"
 #include "python/submodules/google_request_views.hpp"
+#include "python/submodules/google_response_views.hpp"
 #include "python/submodules/responses_views.hpp"
 
 namespace velk::python {
@@ -80,6 +81,8 @@ Ref openai_responses_response_view(SharedProviderResponse response) {
 Ref anthropic_messages_response_view(SharedProviderResponse response) {
   return new_instance(AnthropicResponsePart<AnthropicResultKind::Response>{std::move(response)});
 }
-Ref gemini_response_view(SharedProviderResponse) { view_hooks_unconnected("GeminiResponse"); }
+Ref gemini_response_view(SharedProviderResponse response) {
+  return new_instance(GoogleReplyPart<GoogleReplyKind::Response>{std::move(response)});
+}
 
 }  // namespace velk::python

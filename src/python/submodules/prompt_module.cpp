@@ -5,6 +5,7 @@
 #include "python/submodules/chat_request_views.hpp"
 #include "python/submodules/generation_settings_classes.hpp"
 #include "python/submodules/google_request_views.hpp"
+#include "python/submodules/google_response_views.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
 #include "python/submodules/provider_objects.hpp"
 #include "python/submodules/responses_views.hpp"
@@ -32,6 +33,7 @@ void add_prompt_classes(PyObject* module) {
   add_responses_classes(module);
   add_anthropic_classes(module);
   add_google_request_classes(module);
+  add_google_response_classes(module);
 }
 
 }  // namespace velk::python
