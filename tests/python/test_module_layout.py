@@ -23,6 +23,8 @@ PROMPT_NAMES = ERROR_NAMES + ["Prompt", "ProviderRequest", "MediaRef", "Response
                               "OpenAiGrammar", "OpenAiChatToolChoice", "OpenAiAllowedToolsChoice",
                               "OpenAiAllowedTools", "OpenAiNamedFunctionToolChoice", "OpenAiFunctionChoice",
                               "OpenAiNamedCustomToolChoice", "OpenAiCustomChoice",
+                              "OpenAiChatResponse", "OpenAiChatChoice", "OpenAiChatLogprobs", "OpenAiUsage",
+                              "OpenAiPromptTokensDetails", "OpenAiCompletionTokensDetails",
                               "OpenAiResponsesResponse", "OpenAiResponsesUsage", "OpenAiResponsesInputTokensDetails",
                               "OpenAiResponsesOutputTokensDetails", "OpenAiResponsesToolChoice",
                               "OpenAiResponsesHostedToolChoice", "OpenAiResponsesFunctionToolChoice",

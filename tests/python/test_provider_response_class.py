@@ -205,13 +205,8 @@ def test_view_docstrings():
         "# Errors\nReturns a Velk error when JSON serialization fails.")
 
 
-RESPONSE_VIEW_UNCONNECTED = pytest.mark.xfail(raises=NotImplementedError, strict=True,
-                                              reason="the response view classes are connected with the dialect "
-                                                     "view classes")
-
-
 @pytest.mark.parametrize("method, value, view", [
-    pytest.param("openai", CHAT, "OpenAiChatResponse", marks=RESPONSE_VIEW_UNCONNECTED),
+    ("openai", CHAT, "OpenAiChatResponse"),
     ("openai_responses", RESPONSES, "OpenAiResponsesResponse"),
     ("anthropic", ANTHROPIC, "AnthropicMessagesResponse"),
     ("gemini", GEMINI_CAMEL, "GeminiResponse")])

@@ -1,30 +1,19 @@
 // The element and response views the request views and the typed response
-// views hand out. A hook whose class is not part of this build yet names
-// that class and raises NotImplementedError.
+// views hand out: each hook wraps the shared handle (and the element's
+// position) in a new view of its class.
 #include "python/submodules/dialect_view_hooks.hpp"
 
-#include <string>
-#include <string_view>
 #include <utility>
 
-#include "python/binding/python_error.hpp"
 #include "python/submodules/anthropic_views.hpp"
 #include "python/submodules/chat_message_views.hpp"
 #include "python/submodules/chat_request_views.hpp"
+#include "python/submodules/chat_response_views.hpp"
 #include "python/submodules/google_request_views.hpp"
 #include "python/submodules/google_response_views.hpp"
 #include "python/submodules/responses_views.hpp"
 
 namespace velk::python {
-namespace {
-
-[[noreturn]] void view_hooks_unconnected(std::string_view class_name) {
-  throw PythonError::with_message(PyExc_NotImplementedError,
-                                  "the view class `" + std::string(class_name) + "` is not connected in this build");
-}
-
-}  // namespace
-
 Ref openai_chat_message_view(SharedProviderRequest request, std::size_t position) {
   return new_instance(ChatMessageObject{{std::move(request), position}, 0});
 }
@@ -74,7 +63,9 @@ Ref google_content_view(SharedProviderRequest request, std::size_t position) {
 Ref google_generation_config_view(SharedProviderRequest request) {
   return new_instance(GoogleRequestPart<GooglePartKind::GenerationConfig>{std::move(request)});
 }
-Ref openai_chat_response_view(SharedProviderResponse) { view_hooks_unconnected("OpenAiChatResponse"); }
+Ref openai_chat_response_view(SharedProviderResponse response) {
+  return new_instance(ChatReplyPart<ChatReplyKind::Response>{std::move(response)});
+}
 Ref openai_responses_response_view(SharedProviderResponse response) {
   return new_instance(ResponsesResponsePart<ResponsesResponsePartKind::Response>{std::move(response)});
 }

@@ -6,10 +6,6 @@
 // with the dialect view classes; this header is where the two meet. Each
 // hook makes a new view object holding the shared handle it is given (and
 // the position of the element where it has one).
-//
-// Until those classes are connected, each hook raises NotImplementedError
-// naming its class (dialect_view_hooks.cpp); connecting them replaces that
-// file alone.
 
 #include <cstddef>
 #include <limits>

@@ -3,6 +3,7 @@
 #include "python/submodules/anthropic_views.hpp"
 #include "python/submodules/chat_message_views.hpp"
 #include "python/submodules/chat_request_views.hpp"
+#include "python/submodules/chat_response_views.hpp"
 #include "python/submodules/generation_settings_classes.hpp"
 #include "python/submodules/google_request_views.hpp"
 #include "python/submodules/google_response_views.hpp"
@@ -30,6 +31,7 @@ void add_prompt_classes(PyObject* module) {
   add_chat_message_classes(module);
   add_chat_settings_classes(module);
   add_chat_tool_classes(module);
+  add_chat_response_classes(module);
   add_responses_classes(module);
   add_anthropic_classes(module);
   add_google_request_classes(module);
