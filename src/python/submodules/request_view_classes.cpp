@@ -11,6 +11,7 @@
 #include "python/binding/panic.hpp"
 #include "python/convert/json_to_py.hpp"
 #include "python/convert/record_class.hpp"
+#include "python/submodules/view_support.hpp"
 #include "python/submodules/dialect_view_hooks.hpp"
 #include "python/submodules/request_views.hpp"
 #include "spec/prompt/responses_input_items.hpp"
@@ -48,25 +49,6 @@ const drune::OpenAiChatRequest& chat_body(const ChatRequestView& view) {
   return request_view_body<drune::OpenAiChatRequest>(view);
 }
 
-// A new list of `count` elements, element i made by make(i).
-template <class Make>
-Ref request_view_list(std::size_t count, Make&& make) {
-  Ref list = Ref::checked(PyList_New(static_cast<Py_ssize_t>(count)));
-  for (std::size_t i = 0; i < count; ++i) {
-    // PyList_SetItem takes over the item's reference even when it fails.
-    if (PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), make(i).release()) != 0) {
-      PythonError::throw_pending();
-    }
-  }
-  return list;
-}
-
-// The view of an optional sub-record: None when it is absent.
-template <class Value, class Make>
-Ref request_optional_view(const std::optional<Value>& member, Make&& make) {
-  return member ? make() : Ref::borrow(Py_None);
-}
-
 // The elements of an optional list: none when it is absent.
 template <class Value>
 std::size_t request_list_size(const std::optional<std::vector<Value>>& list) {
@@ -79,21 +61,21 @@ Ref request_view_map_to_py(const Json& map) { return json_value_to_py(map); }
 
 Ref responses_input(const ResponsesRequestView& view) {
   const spec::InputItems items = spec::user_messages_from_input(responses_body(view).input);
-  return request_view_list(items.items().size(),
+  return view_list(items.items().size(),
                            [&](std::size_t i) { return openai_response_item_view(items.items()[i]); });
 }
 
 Ref responses_text(const ResponsesRequestView& view) {
-  return request_optional_view(responses_body(view).text, [&] { return openai_responses_text_view(view.request); });
+  return optional_view(responses_body(view).text, [&] { return openai_responses_text_view(view.request); });
 }
 
 Ref responses_tools(const ResponsesRequestView& view) {
-  return request_view_list(request_list_size(responses_body(view).tools),
+  return view_list(request_list_size(responses_body(view).tools),
                            [&](std::size_t i) { return openai_responses_tool_view(view.request, i); });
 }
 
 Ref responses_tool_choice(const ResponsesRequestView& view) {
-  return request_optional_view(responses_body(view).tool_choice,
+  return optional_view(responses_body(view).tool_choice,
                                [&] { return openai_responses_tool_choice_view(view.request); });
 }
 
@@ -108,7 +90,7 @@ std::string responses_request_repr(const ResponsesRequestView& view) {
 // --- OpenAiResponsesSettings and OpenAiReasoning -------------------------
 
 Ref responses_settings_reasoning(const ResponsesSettingsView& view) {
-  return request_optional_view(responses_settings(view).reasoning,
+  return optional_view(responses_settings(view).reasoning,
                                [&] { return new_instance(ReasoningView{view.request}); });
 }
 
@@ -122,21 +104,21 @@ std::string reasoning_repr(const ReasoningView&) { return "OpenAiReasoning"; }
 // --- AnthropicMessagesRequest and AnthropicMessagesSettings ---------------
 
 Ref anthropic_messages(const AnthropicRequestView& view) {
-  return request_view_list(anthropic_body(view).messages.size(),
+  return view_list(anthropic_body(view).messages.size(),
                            [&](std::size_t i) { return anthropic_message_view(view.request, i); });
 }
 
 Ref anthropic_system(const AnthropicRequestView& view) {
-  return request_optional_view(anthropic_body(view).system, [&] { return anthropic_system_view(view.request); });
+  return optional_view(anthropic_body(view).system, [&] { return anthropic_system_view(view.request); });
 }
 
 Ref anthropic_tools(const AnthropicRequestView& view) {
-  return request_view_list(request_list_size(anthropic_body(view).tools),
+  return view_list(request_list_size(anthropic_body(view).tools),
                            [&](std::size_t i) { return anthropic_tool_view(view.request, i); });
 }
 
 Ref anthropic_output_config(const AnthropicRequestView& view) {
-  return request_optional_view(anthropic_body(view).output_config,
+  return optional_view(anthropic_body(view).output_config,
                                [&] { return anthropic_output_config_view(view.request); });
 }
 
@@ -149,7 +131,7 @@ std::string anthropic_request_repr(const AnthropicRequestView& view) {
 }
 
 Ref anthropic_settings_thinking(const AnthropicSettingsView& view) {
-  return request_optional_view(anthropic_settings(view).thinking,
+  return optional_view(anthropic_settings(view).thinking,
                                [&] { return anthropic_thinking_config_view(view.request); });
 }
 
@@ -162,12 +144,12 @@ std::string anthropic_settings_repr(const AnthropicSettingsView&) { return "Anth
 // --- GeminiRequest --------------------------------------------------------
 
 Ref gemini_contents(const GeminiRequestView& view) {
-  return request_view_list(gemini_body(view).contents.size(),
+  return view_list(gemini_body(view).contents.size(),
                            [&](std::size_t i) { return google_content_view(view.request, i); });
 }
 
 Ref gemini_system_instruction(const GeminiRequestView& view) {
-  return request_optional_view(gemini_body(view).system_instruction,
+  return optional_view(gemini_body(view).system_instruction,
                                [&] { return google_content_view(view.request, kGoogleSystemInstruction); });
 }
 
@@ -181,27 +163,27 @@ std::string gemini_request_repr(const GeminiRequestView&) { return "GeminiReques
 // --- OpenAiChatRequest ----------------------------------------------------
 
 Ref chat_messages(const ChatRequestView& view) {
-  return request_view_list(chat_body(view).messages.size(),
+  return view_list(chat_body(view).messages.size(),
                            [&](std::size_t i) { return openai_chat_message_view(view.request, i); });
 }
 
 Ref chat_response_format(const ChatRequestView& view) {
-  return request_optional_view(chat_body(view).response_format,
+  return optional_view(chat_body(view).response_format,
                                [&] { return openai_response_format_view(view.request); });
 }
 
 Ref chat_stream_options(const ChatRequestView& view) {
-  return request_optional_view(chat_body(view).stream_options,
+  return optional_view(chat_body(view).stream_options,
                                [&] { return openai_stream_options_view(view.request); });
 }
 
 Ref chat_tools(const ChatRequestView& view) {
-  return request_view_list(request_list_size(chat_body(view).tools),
+  return view_list(request_list_size(chat_body(view).tools),
                            [&](std::size_t i) { return openai_tool_view(view.request, i); });
 }
 
 Ref chat_tool_choice(const ChatRequestView& view) {
-  return request_optional_view(chat_body(view).tool_choice,
+  return optional_view(chat_body(view).tool_choice,
                                [&] { return openai_chat_tool_choice_view(view.request); });
 }
 
