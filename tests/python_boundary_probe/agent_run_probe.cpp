@@ -27,13 +27,27 @@ Ref agent_run_probe_answered(std::string data, std::string response) {
   return python::agent_run_to_py(std::move(run));
 }
 
-// A run whose one turn is a tool result nesting `levels` arrays.
-Ref agent_run_probe_nested_tool_result(std::int64_t levels) {
+// A conversation whose one turn is a tool result nesting `levels` arrays.
+agent::Conversation agent_run_probe_nested_conversation(std::int64_t levels) {
   Json content = Json::array();
   for (std::int64_t i = 1; i < levels; ++i) content = Json::array({std::move(content)});
+  agent::Conversation conversation;
+  conversation.turns.push_back(agent::ToolResultTurn{"c", true, std::move(content)});
+  return conversation;
+}
+
+Ref agent_run_probe_nested_tool_result(std::int64_t levels) {
   agent::AgentRun run;
-  run.conversation.turns.push_back(agent::ToolResultTurn{"c", true, std::move(content)});
+  run.conversation = agent_run_probe_nested_conversation(levels);
   return python::agent_run_to_py(std::move(run));
+}
+
+Ref agent_run_probe_conversation_from_json(std::string data) {
+  return python::new_instance(agent::conversation_from_json_value(json::parse_json_text(data)));
+}
+
+Ref agent_run_probe_nested_conversation_object(std::int64_t levels) {
+  return python::new_instance(agent_run_probe_nested_conversation(levels));
 }
 
 Ref agent_run_probe_turn_role(std::string turn) {
@@ -53,12 +67,16 @@ void add_agent_run_probe(PyObject* module) {
       function<"agent_run_from_json(data, parsed=None)", &agent_run_probe_from_json>("A run read from JSON."),
       function<"agent_run_answered(data, response)", &agent_run_probe_answered>("A run with a final response."),
       function<"agent_run_nested_tool_result(levels)", &agent_run_probe_nested_tool_result>("A deep run."),
+      function<"conversation_from_json(data)", &agent_run_probe_conversation_from_json>("A conversation view."),
+      function<"nested_conversation(levels)", &agent_run_probe_nested_conversation_object>("A deep conversation."),
       function<"turn_role(turn)", &agent_run_probe_turn_role>("The role object of a turn read from JSON."),
       function<"finish_reason(wire_name)", &agent_run_probe_finish_reason>("The object of a finish reason."),
   };
   python::add_class<python::AgentRunObject>(module);
   python::add_class<agent::FinishReason>(module);
   python::add_class<agent::Role>(module);
+  python::add_class<agent::Conversation>(module);
+  python::add_class<agent::ConversationTurn>(module);
   for (const python::MethodEntry& entry : entries) python::add_function(module, entry);
 }
 

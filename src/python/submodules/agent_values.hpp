@@ -2,7 +2,8 @@
 
 // The Python values of an agent run: `AgentRun` (the run's record and the
 // object the output class made of it), `FinishReason` and `Role`, whose
-// objects are one per value for the whole process.
+// objects are one per value for the whole process, and the read-only views
+// `Conversation` and `ConversationTurn`, each owning its own copy.
 
 #include <Python.h>
 
@@ -28,6 +29,10 @@ template <>
 const ClassSpec& class_spec<agent::FinishReason>();
 template <>
 const ClassSpec& class_spec<agent::Role>();
+template <>
+const ClassSpec& class_spec<agent::Conversation>();
+template <>
+const ClassSpec& class_spec<agent::ConversationTurn>();
 
 // A new `AgentRun` object owning the run (and `parsed`, when given).
 Ref agent_run_to_py(agent::AgentRun run, Ref parsed = Ref());
