@@ -9,6 +9,7 @@ registrations its lookups see."""
 
 import collections
 import threading
+import time
 import uuid
 import weakref
 
@@ -242,6 +243,27 @@ def test_popping_a_scope_releases_its_callables_at_once(boundary):
     del callable_object
     assert watched() is not None
     boundary.tool._pop_tool_registry_scope()
+    assert watched() is None
+
+
+def test_scopes_left_on_an_ended_thread_are_released_with_it(boundary):
+    callable_object = Recorder()
+    watched = weakref.ref(callable_object)
+
+    def leave_a_scope_pushed():
+        boundary.tool._push_tool_registry_scope()
+        boundary.tool._register_tool(fresh("left"), "", {}, None, callable_object)
+
+    thread = threading.Thread(target=leave_a_scope_pushed)
+    thread.start()
+    thread.join()
+    del callable_object
+    # The thread's stack goes after it has let go of the interpreter lock, so the
+    # callable is released at a later entry into native code.
+    deadline = time.monotonic() + 5
+    while watched() is not None and time.monotonic() < deadline:
+        boundary.registered_tool_names()
+        time.sleep(0.01)
     assert watched() is None
 
 
