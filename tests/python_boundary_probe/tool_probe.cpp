@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "agent/tool_call_error.hpp"
 #include "agent/tool_registry.hpp"
@@ -43,7 +44,9 @@ Ref tool_probe_declaration_of(const agent::AgentTool& tool) {
       Json::array({tool.name(), tool.description(), tool.input_schema(), tool.output_schema()}));
 }
 
-Ref tool_probe_declaration(PyObject* tool_object) { return tool_probe_declaration_of(*python::tool_from_python(tool_object)); }
+Ref tool_probe_declaration(PyObject* tool_object) {
+  return tool_probe_declaration_of(*python::tool_from_python(tool_object));
+}
 
 // The declared parts of the tool the process-wide registry holds under the
 // name, or None.
@@ -56,7 +59,8 @@ Ref tool_probe_registered_declaration(std::string name) {
 // Calls a tool object with the JSON value of `arguments`, wrapped in
 // `nesting` arrays and then, when `member` is given, made the one member of
 // an object. Gives {"result": value} or {"code": stable code, "text": text}.
-Ref tool_probe_call(PyObject* tool_object, PyObject* arguments, std::int64_t nesting, std::optional<std::string> member) {
+Ref tool_probe_call(PyObject* tool_object, PyObject* arguments, std::int64_t nesting,
+                    std::optional<std::string> member) {
   agent::AgentToolHandle tool = python::tool_from_python(tool_object);
   Json value = python::py_to_json_value(arguments);
   for (std::int64_t level = 0; level < nesting; ++level) value = Json::array({std::move(value)});

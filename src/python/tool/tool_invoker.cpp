@@ -18,23 +18,23 @@ struct ToolInvoker {
 };
 
 // The `kwargs` of a call: a dict or an instance of a dict subclass.
-struct ToolKwargs {
+struct ToolInvokerKwargs {
   Ref dict;
 };
 
 }  // namespace
 
 template <>
-struct FromPython<ToolKwargs> {
-  static ToolKwargs convert(PyObject* object) {
+struct FromPython<ToolInvokerKwargs> {
+  static ToolInvokerKwargs convert(PyObject* object) {
     if (!PyDict_Check(object)) throw_not_an_instance(object, "dict");
-    return ToolKwargs{Ref::borrow(object)};
+    return ToolInvokerKwargs{Ref::borrow(object)};
   }
 };
 
 namespace {
 
-Json tool_invoker_arguments(const std::optional<ToolKwargs>& kwargs) {
+Json tool_invoker_arguments(const std::optional<ToolInvokerKwargs>& kwargs) {
   if (!kwargs) return Json::object();
   try {
     return py_dict_to_json_map(kwargs->dict.get());
@@ -48,7 +48,7 @@ runtime::Task<Json> tool_invoker_call(agent::AgentToolHandle tool, Json argument
   co_return co_await tool->call(std::move(arguments));
 }
 
-Ref invoke_tool(const ToolInvoker& invoker, std::optional<ToolKwargs> kwargs) {
+Ref tool_invoker_invoke(const ToolInvoker& invoker, std::optional<ToolInvokerKwargs> kwargs) {
   Json arguments = tool_invoker_arguments(kwargs);
   const Json result = run_blocking_traced(tool_invoker_call(invoker.tool, std::move(arguments)));
   try {
@@ -62,8 +62,9 @@ Ref invoke_tool(const ToolInvoker& invoker, std::optional<ToolKwargs> kwargs) {
 
 template <>
 const ClassSpec& class_spec<ToolInvoker>() {
-  static const ClassSpec spec =
-      ClassBuilder<ToolInvoker>("_ToolInvoker", "velk._velk.tool", "").call<"__call__(kwargs)", &invoke_tool>().build();
+  static const ClassSpec spec = ClassBuilder<ToolInvoker>("_ToolInvoker", "velk._velk.tool", "")
+                                    .call<"__call__(kwargs)", &tool_invoker_invoke>()
+                                    .build();
   return spec;
 }
 

@@ -29,8 +29,10 @@ void add_tool_registry_functions(PyObject* module) {
   static const MethodEntry entries[] = {
       function<"_register_tool(name, description, input_schema, output_schema, callable)", &register_python_tool>(
           "Register a Python callable in the active runtime-local tool registry."),
-      function<"_push_tool_registry_scope()", &agent::push_tool_registry_scope>("Push a fresh Python tool registry scope."),
-      function<"_pop_tool_registry_scope()", &agent::pop_tool_registry_scope>("Pop the current Python tool registry scope."),
+      function<"_push_tool_registry_scope()", &agent::push_tool_registry_scope>(
+          "Push a fresh Python tool registry scope."),
+      function<"_pop_tool_registry_scope()", &agent::pop_tool_registry_scope>(
+          "Pop the current Python tool registry scope."),
   };
   for (const MethodEntry& entry : entries) add_function(module, entry);
 }
