@@ -87,7 +87,7 @@ Json python_tool_run(PyObject* callable, const Json& arguments) {
   return python_tool_step(&python_tool_invalid_output, [&] { return py_to_json_value(result.get()); });
 }
 
-[[noreturn]] void throw_invalid_tool_object(const PythonError& error) {
+[[noreturn]] void throw_tool_object_invalid(const PythonError& error) {
   throw spec::VelkError(spec::VelkErrorKind::ToolInvalidSchema, exception_text(error.value()),
                         Json{{"boundary", "drune_tool_python"}});
 }
@@ -96,7 +96,7 @@ Ref tool_object_attribute(PyObject* tool, std::string_view name) {
   try {
     return get_attribute(tool, name);
   } catch (const PythonError& error) {
-    throw_invalid_tool_object(error);
+    throw_tool_object_invalid(error);
   }
 }
 
@@ -105,7 +105,7 @@ std::string tool_object_text(PyObject* tool, std::string_view name) {
   try {
     return FromPython<std::string>::convert(value.get());
   } catch (const PythonError& error) {
-    throw_invalid_tool_object(error);
+    throw_tool_object_invalid(error);
   }
 }
 
