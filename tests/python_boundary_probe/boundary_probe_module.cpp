@@ -44,6 +44,7 @@
 #include "python/errors/error_registration.hpp"
 #include "python/errors/native_failures.hpp"
 #include "python/errors/utils_error.hpp"
+#include "agent_probe.hpp"
 #include "prompt_probe.hpp"
 #include "shipment_probe.hpp"
 #include "tool_probe.hpp"
@@ -278,6 +279,7 @@ void exec_probe(PyObject* module) {
   add_shipment_classes(module);
   add_prompt_probe(module);
   add_tool_probe(module);
+  add_agent_probe(module);
 }
 
 PyModuleDef_Slot kSlots[] = {{Py_mod_exec, python::exec_slot<&exec_probe>()}, {0, nullptr}};
