@@ -8,8 +8,6 @@
 namespace velk::python {
 
 void register_agent_module(PyObject* agent);
-// The mock provider class of `agent`.
-void add_mock_provider_class(PyObject* agent);
 // Creates `cards` with its children `agent`, `data`, `model` and `prompt`,
 // and adds `cards` to the top module.
 void register_cards_modules(PyObject* top);
