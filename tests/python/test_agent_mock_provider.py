@@ -85,7 +85,8 @@ def test_answers_in_order_then_the_echo(boundary):
         (chat_request({"role": "system", "content": "rules"}), ""),
         (chat_request(), ""),
         ({"provider": "anthropic_message",
-          "body": {"model": "m", "max_tokens": 5, "messages": [{"role": "user", "content": "hi"}]}}, ""),
+          "body": {"model": "m", "max_tokens": 5,
+                   "messages": [{"role": "user", "content": [{"type": "text", "text": "hi"}]}]}}, ""),
     ],
     ids=["text parts joined", "no user message", "no message", "not an OpenAI chat request"],
 )
