@@ -9,6 +9,7 @@
 #include "python/submodules/mock_provider_class.hpp"
 #include "python/submodules/provider_objects.hpp"
 #include "python/submodules/run_config_class.hpp"
+#include "python/submodules/submodules.hpp"
 
 namespace velk::boundary_probe {
 namespace {

@@ -45,6 +45,7 @@
 #include "python/errors/error_registration.hpp"
 #include "python/errors/native_failures.hpp"
 #include "python/errors/utils_error.hpp"
+#include "agent_run_probe.hpp"
 #include "agent_values_probe.hpp"
 #include "prompt_probe.hpp"
 #include "shipment_probe.hpp"
@@ -286,6 +287,7 @@ void exec_probe(PyObject* module) {
   for (const python::MethodEntry& entry : entries) add_function(module, entry);
   add_shipment_classes(module);
   add_prompt_probe(module);
+  add_agent_run_probe(module);
   add_agent_values_probe(module);
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "python/submodules/submodules.hpp"
+
 namespace velk::python {
 namespace {
 

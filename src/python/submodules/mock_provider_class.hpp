@@ -20,6 +20,4 @@ const ClassSpec& class_spec<drune::MockProvider>();
 // TypeError naming the argument "mock_provider".
 drune::MockProvider mock_provider_from_py(PyObject* object);
 
-void add_mock_provider_class(PyObject* agent);
-
 }  // namespace velk::python

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "python/submodules/submodules.hpp"
+
 namespace velk::python {
 namespace {
 

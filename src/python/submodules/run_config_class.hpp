@@ -18,6 +18,4 @@ const ClassSpec& class_spec<agent::RunConfig>();
 // "run_config".
 agent::RunConfig run_config_from_py(PyObject* object);
 
-void add_run_config_class(PyObject* agent);
-
 }  // namespace velk::python
