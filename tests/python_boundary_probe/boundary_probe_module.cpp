@@ -48,6 +48,7 @@
 #include "agent_run_probe.hpp"
 #include "agent_values_probe.hpp"
 #include "prompt_probe.hpp"
+#include "session_probe.hpp"
 #include "shipment_probe.hpp"
 #include "python/errors/utils_error_into_python.hpp"
 #include "python/route/execution_route_from_py.hpp"
@@ -289,6 +290,7 @@ void exec_probe(PyObject* module) {
   add_prompt_probe(module);
   add_agent_run_probe(module);
   add_agent_values_probe(module);
+  add_session_probe(module);
 }
 
 PyModuleDef_Slot kSlots[] = {{Py_mod_exec, python::exec_slot<&exec_probe>()}, {0, nullptr}};
