@@ -9,7 +9,6 @@
 #include "base/text/debug.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/convert/record_class.hpp"
-#include "python/errors/boundary_errors.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/errors/exception_text.hpp"
 #include "python/submodules/agent_values.hpp"
@@ -55,14 +54,6 @@ std::string session_turn_repr(const SessionTurn& turn) {
          ", content=" + text::debug_quoted(turn.content) + ", call_id=" + text::debug_optional(call_id) + ")";
 }
 
-std::string session_turn_dump_json(const SessionTurn& turn) {
-  try {
-    return record::write_text(turn);
-  } catch (const std::exception& failure) {
-    throw agent_python_json_error(failure.what());
-  }
-}
-
 Ref session_turn_validate(PyObject* value) { return session_turn_to_py(session_turn_from_py(value)); }
 
 Ref session_turn_validate_json(std::string data) {
@@ -86,7 +77,8 @@ const ClassSpec& class_spec<SessionTurn>() {
           .property_doc("call_id", "Provider tool call id for tool-result turns.")
           .repr<&session_turn_repr>()
           .method<"model_dump()", &model_dump<SessionTurn>>("Return this turn as a Python dictionary.")
-          .method<"model_dump_json()", &session_turn_dump_json>("Return this turn as JSON.")
+          // A flat record of texts: its writer has no failure to report.
+          .method<"model_dump_json()", &model_dump_json<SessionTurn>>("Return this turn as JSON.")
           .static_method<"model_validate(value)", &session_turn_validate>(
               "Validate a Python mapping or `SessionTurn` instance.")
           .static_method<"model_validate_json(data)", &session_turn_validate_json>(
