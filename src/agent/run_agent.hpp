@@ -17,7 +17,9 @@
 namespace velk::agent {
 
 // The run's AgentRun, or a thrown AgentLoopError. The registry in use is the
-// agent's own when it has one, else `fallback_registry`. The journal gets
+// gateway route's for a velk_gateway route (a refused route ends the run
+// before anything else), else the agent's own when it has one, else
+// `fallback_registry`. The journal gets
 // RunStarted first and RunCompleted or RunFailed last (a failure of that
 // last append is ignored). Dropping the task leaves nothing running.
 runtime::Task<AgentRun> run_agent(std::shared_ptr<const Agent> agent, std::string input,
