@@ -34,7 +34,9 @@ std::vector<ConversationTurn> conversation_turns(const Conversation& conversatio
 
 std::size_t conversation_length(const Conversation& conversation) { return conversation.turns.size(); }
 
-Ref conversation_turn_role(const ConversationTurn& turn) { return role_object(agent::conversation_turn_role(turn)); }
+Ref conversation_turn_role_object(const ConversationTurn& turn) {
+  return role_object(agent::conversation_turn_role(turn));
+}
 
 std::optional<std::string> conversation_turn_content(const ConversationTurn& turn) {
   if (const auto* system = std::get_if<agent::SystemTurn>(&turn)) return system->content;
@@ -76,7 +78,7 @@ template <>
 const ClassSpec& class_spec<ConversationTurn>() {
   static const ClassSpec spec =
       ClassBuilder<ConversationTurn>("ConversationTurn", "velk.agent", std::string(kConversationTurnDoc))
-          .getter<&conversation_turn_role>("role", "Role that produced the turn.")
+          .getter<&conversation_turn_role_object>("role", "Role that produced the turn.")
           .getter<&conversation_turn_content>("content",
                                               "Text content of a system or user turn; `None` for assistant and tool\n"
                                               "turns, whose payloads are provider-native.")
