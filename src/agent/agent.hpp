@@ -20,6 +20,8 @@
 #include "drune/providers/provider_registry.hpp"
 #include "spec/agent/execution_route.hpp"
 #include "spec/common/inlineable_ref.hpp"
+#include "spec/kinds/agent_run_config.hpp"
+#include "spec/kinds/verification_binding.hpp"
 #include "spec/prompt/prompt_spec.hpp"
 
 namespace velk::agent {
@@ -56,6 +58,12 @@ struct Agent {
   SessionStoreHandle session_store = std::make_shared<NoopSessionStore>();
   RunJournalHandle journal = std::make_shared<NoopRunJournal>();
   std::optional<spec::ExecutionRoute> execution_route;
+  // The run limits of the card this agent was loaded from, each as the card
+  // wrote it (or left it out); unset for an agent built in code. Saving the
+  // agent again keeps the limits its card left out, while they still match.
+  std::optional<spec::AgentRunConfigSpec> card_run_config;
+  // The verifier bindings of the card this agent was loaded from.
+  std::vector<spec::VerificationBinding> verified_by;
   // The agent's own provider clients; a run falls back on another registry
   // without them.
   std::shared_ptr<const drune::ProviderRegistry> provider_registry;
