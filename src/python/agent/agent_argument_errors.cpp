@@ -2,28 +2,18 @@
 
 #include <string>
 
-#include "spec/identity/card_ref_record.hpp"
-
 namespace velk::python {
 
-spec::VelkError agent_invalid_argument_error(std::string_view argument, std::string_view reason) {
-  std::string message = "invalid argument '";
-  message.append(argument).append("': ").append(reason);
-  Json details = Json::object();
-  details["argument"] = std::string(argument);
-  details["reason"] = std::string(reason);
-  return spec::VelkError(spec::VelkErrorKind::AgentInvalidArgument, std::move(message), std::move(details));
+agent::AgentLoopError output_type_not_callable_error() {
+  return agent::invalid_argument_error("output_type", "must be a callable class (e.g. a pydantic.BaseModel subclass)");
 }
 
-spec::VelkError mock_provider_with_base_url_error() {
-  return agent_invalid_argument_error("mock_provider", "cannot be combined with provider_base_url");
+agent::AgentLoopError mock_provider_with_base_url_error() {
+  return agent::invalid_argument_error("mock_provider", "cannot be combined with provider_base_url");
 }
 
-spec::VelkError prompt_card_not_found_error(const spec::CardRef& card_ref) {
-  Json details = Json::object();
-  details["card_ref"] = spec::card_ref_to_json_value(card_ref);
-  return spec::VelkError(spec::VelkErrorKind::AgentPromptCardNotFound,
-                         "Prompt Card not found: " + spec::fmt_card_ref(card_ref), std::move(details));
+agent::AgentCardError prompt_card_not_found_error(const spec::CardRef& card_ref) {
+  return agent::AgentCardError(agent::AgentCardError::PromptCardNotFound{card_ref});
 }
 
 spec::VelkError unresolved_prompt_path_error() {
@@ -31,6 +21,13 @@ spec::VelkError unresolved_prompt_path_error() {
   details["field"] = "prompt";
   return spec::VelkError(spec::VelkErrorKind::RegistryUnresolvedPathRef,
                          "prompt path must be rewritten by the loader before runtime resolution", std::move(details));
+}
+
+spec::VelkError agent_provider_setup_error(const drune::ProviderError& failure) {
+  Json details = Json::object();
+  details["provider_code"] = std::string(drune::provider_error_code(failure));
+  return spec::VelkError(spec::VelkErrorKind::AgentProviderCall,
+                         std::string("provider call failed: ") + failure.what(), std::move(details));
 }
 
 }  // namespace velk::python

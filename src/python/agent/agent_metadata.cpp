@@ -1,6 +1,7 @@
 #include "python/agent/agent_metadata.hpp"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "python/agent/agent_argument_errors.hpp"
@@ -15,7 +16,7 @@ using AgentMetadataEntryRule = std::optional<spec::MetadataRuleError> (*)(std::s
 AgentMetadataMap agent_metadata_checked(AgentMetadataMap entries, AgentMetadataEntryRule rule) {
   for (const auto& [key, value] : entries) {
     if (const auto fault = rule(key, value)) {
-      throw agent_invalid_argument_error("metadata", spec::metadata_rule_message(*fault));
+      throw agent::invalid_argument_error("metadata", std::string(spec::metadata_rule_message(*fault)));
     }
   }
   return entries;

@@ -31,7 +31,7 @@ std::string agent_prompt_dumped_text(PyObject* dumped) {
   try {
     return FromPython<std::string>::convert(dumped);
   } catch (const PythonError& failure) {
-    throw agent_invalid_argument_error("prompt", exception_text(failure.value()));
+    throw agent::invalid_argument_error("prompt", exception_text(failure.value()));
   }
 }
 
@@ -59,7 +59,7 @@ AgentPromptSlot read_agent_prompt_slot_json(std::string_view text) {
   try {
     return record::read_from_text<AgentPromptSlot, AgentPromptSlotCodec>(text);
   } catch (const ReadError& failure) {
-    throw agent_invalid_argument_error("json", failure.what());
+    throw agent::invalid_argument_error("json", failure.what());
   }
 }
 
@@ -67,7 +67,7 @@ AgentPromptSlot read_agent_prompt_slot_value(const Json& value) {
   try {
     return record::read_from_value<AgentPromptSlot, AgentPromptSlotCodec>(value);
   } catch (const ReadError& failure) {
-    throw agent_invalid_argument_error("json", failure.what());
+    throw agent::invalid_argument_error("json", failure.what());
   }
 }
 

@@ -10,7 +10,9 @@
 
 namespace velk::python {
 
-inline constexpr std::size_t kMaxParameters = 16;
+// Per kind (positional, keyword-only); the Agent constructor has 21 keyword-only
+// parameters.
+inline constexpr std::size_t kMaxParameters = 24;
 
 struct Parameter {
   std::string_view name;

@@ -6,9 +6,10 @@ namespace velk::python {
 // The exception classes, then the agent classes in the order of the
 // module's listing (Agent, AgentRun, FinishReason, RunConfig, Role,
 // SessionTurn, CallbackContext, Conversation, ConversationTurn,
-// MockProvider) as the agent layer grows.
+// MockProvider).
 void register_agent_module(PyObject* agent) {
   register_error_classes(agent);
+  add_agent_class(agent);
   add_agent_run_class(agent);
   add_finish_reason_class(agent);
   add_run_config_class(agent);

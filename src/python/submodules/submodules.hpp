@@ -9,6 +9,7 @@ namespace velk::python {
 
 void register_agent_module(PyObject* agent);
 // The classes of `agent`, one filler each.
+void add_agent_class(PyObject* agent);
 void add_agent_run_class(PyObject* agent);
 void add_finish_reason_class(PyObject* agent);
 void add_run_config_class(PyObject* agent);

@@ -13,6 +13,7 @@
 #include "python/errors/error_from_python.hpp"
 #include "python/errors/exception_text.hpp"
 #include "python/errors/held_interpreter.hpp"
+#include "python/tool/tool_invoker.hpp"
 
 namespace velk::python {
 namespace {
@@ -140,6 +141,7 @@ agent::AgentToolHandle tool_from_python(PyObject* tool) {
   Json input_schema = tool_object_schema(tool, "input_schema");
   Json output_schema = tool_object_schema(tool, "output_schema");
   Ref fn = tool_object_attribute(tool, "fn");
+  if (agent::AgentToolHandle native = tool_invoker_native_tool(fn.get())) return native;
   return std::make_shared<const PythonTool>(std::move(name), std::move(description), std::move(input_schema),
                                             std::move(output_schema), std::move(fn));
 }

@@ -53,7 +53,10 @@ Json tool_schema_from_python(PyObject* schema);
 // name or description that is not a str, is the VelkError
 // "VELK_TOOL_400_INVALID_SCHEMA" with the exception's text and the details
 // {"boundary": "drune_tool_python"}; a schema without a JSON form is the
-// error that exception stands for.
+// error that exception stands for. A tool object whose `fn` is a
+// `_ToolInvoker` (an agent's `as_tool`) gives the native tool the invoker
+// holds, so that the loop runs it in its own task rather than through a
+// blocking Python call.
 agent::AgentToolHandle tool_from_python(PyObject* tool);
 
 }  // namespace velk::python

@@ -70,4 +70,9 @@ const ClassSpec& class_spec<ToolInvoker>() {
 
 Ref tool_invoker_into_python(agent::AgentToolHandle tool) { return to_python(ToolInvoker{std::move(tool)}); }
 
+agent::AgentToolHandle tool_invoker_native_tool(PyObject* object) {
+  if (!PyObject_TypeCheck(object, type_object<ToolInvoker>())) return nullptr;
+  return SharedBorrow<ToolInvoker>(object).value().tool;
+}
+
 }  // namespace velk::python

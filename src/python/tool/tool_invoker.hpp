@@ -17,4 +17,7 @@ namespace velk::python {
 // tool the runtime is running) is refused with the panic exception.
 Ref tool_invoker_into_python(agent::AgentToolHandle tool);
 
+// The native tool a `_ToolInvoker` holds; null for any other object.
+agent::AgentToolHandle tool_invoker_native_tool(PyObject* object);
+
 }  // namespace velk::python

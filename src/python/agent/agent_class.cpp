@@ -1,0 +1,141 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "agent/card/agent_card_documents.hpp"
+#include "agent/card/agent_card_projection.hpp"
+#include "base/text/debug.hpp"
+#include "python/agent/agent_card_methods.hpp"
+#include "python/agent/agent_construction.hpp"
+#include "python/agent/agent_methods.hpp"
+#include "python/agent/agent_object.hpp"
+#include "python/submodules/prompt/prompt_object.hpp"
+#include "python/submodules/submodules.hpp"
+#include "spec/prompt/provider_dispatch.hpp"
+
+namespace velk::python {
+namespace {
+
+constexpr std::string_view kAgentDoc =
+    "Runnable Velk Agent with local card projection and Drune loop execution.\n"
+    "\n"
+    "The prompt owns provider, model and system instructions; the agent adds\n"
+    "runtime-local tools, hooks, session memory and run limits. `run` drives\n"
+    "the bounded tool loop and returns an `AgentRun`. The `add_*`, `set_tools`\n"
+    "and `with_*` methods change the agent in place and fail while a run of\n"
+    "the same agent is in progress.";
+
+std::optional<std::string> agent_name(const AgentObject& object) { return object.agent->name; }
+std::optional<std::string> agent_version(const AgentObject& object) { return object.agent->version; }
+std::optional<std::string> agent_space(const AgentObject& object) { return object.agent->space; }
+std::string agent_id(const AgentObject& object) { return object.agent->id; }
+
+Ref agent_prompt(const AgentObject& object) {
+  return wrap_prompt_object(PromptObject{*object.agent->prompt, object.prompt_output_class});
+}
+
+std::string agent_provider(const AgentObject& object) {
+  return std::string(spec::prompt_provider_name(*object.agent->prompt).id());
+}
+
+std::string agent_model(const AgentObject& object) { return object.agent->prompt->model; }
+std::vector<std::string> agent_tool_names(const AgentObject& object) { return object.agent->tool_names; }
+
+std::string agent_optional_debug(const std::optional<std::string>& text) {
+  return text::debug_optional(text ? std::optional<std::string>(text::debug_quoted(*text)) : std::nullopt);
+}
+
+std::string agent_repr(const AgentObject& object) {
+  const agent::Agent& native = *object.agent;
+  return "Agent(name=" + agent_optional_debug(native.name) + ", version=" + agent_optional_debug(native.version) +
+         ", model=" + text::debug_quoted(native.prompt->model) + ")";
+}
+
+void agent_save(const AgentObject& object, const FileSystemPath& path) { agent::save_agent_card(*object.agent, path.path); }
+
+Ref agent_from_yaml(const FileSystemPath& path) { return agent_into_python(agent_from_card_file(path)); }
+
+std::string agent_to_yaml_string(const AgentObject& object) { return agent::write_agent_card_yaml(*object.agent); }
+
+Ref agent_to_card(const AgentObject& object) { return agent_card_object(*object.agent); }
+
+std::string agent_model_dump_json(const AgentObject& object) { return agent_card_json(*object.agent); }
+
+Ref agent_model_validate_json(const std::string& data) { return agent_into_python(agent_from_card_json(data)); }
+
+void agent_validate_registrable(const AgentObject& object) { agent::validate_registrable(*object.agent); }
+
+}  // namespace
+
+template <>
+const ClassSpec& class_spec<AgentObject>() {
+  static const ClassSpec spec =
+      ClassBuilder<AgentObject>("Agent", "velk.agent", std::string(kAgentDoc))
+          .constructor<"__new__(*, prompt, name=None, version=None, space=None, id=None, tools=None, run_config=None, "
+                       "before_agent_callback=None, after_agent_callback=None, before_model_callback=None, "
+                       "after_model_callback=None, before_tool_callback=None, after_tool_callback=None, session=None, "
+                       "labels=None, annotations=None, provider_base_url=None, provider_api_key=None, "
+                       "output_type=None, mock_provider=None, execution_route=None)",
+                       &make_agent_object>()
+          .getter<&agent_name>("name", "Optional envelope name.")
+          .getter<&agent_version>("version", "Optional envelope version.")
+          .getter<&agent_space>("space", "Optional envelope space.")
+          .getter<&agent_id>("id", "Stable runtime id used for diagnostics.")
+          .getter<&agent_prompt>("prompt", "Resolved Prompt that owns provider and model identity.")
+          .getter<&agent_provider>("provider", "Provider name read from the resolved Prompt.")
+          .getter<&agent_model>("model", "Model name read from the resolved Prompt.")
+          .getter<&agent_tool_names>("tool_names", "Runtime-local tool names attached to this Agent.")
+          .method<"save(path)", &agent_save>("Save this Agent as a YAML Agent Card on local disk.")
+          .static_method<"from_yaml(path)", &agent_from_yaml>("Load an Agent from a YAML Agent Card on local disk.")
+          .method<"to_yaml_string()", &agent_to_yaml_string>("Return this Agent Card envelope as a YAML string.")
+          .method<"to_card()", &agent_to_card>(
+              "Return this Agent as a typed `velk.cards.agent.AgentCard`.\n"
+              "\n"
+              "The native Agent Card is built here and handed to the card package's\n"
+              "draft constructor as JSON.")
+          .method<"model_dump_json()", &agent_model_dump_json>("Return this Agent Card envelope as JSON.")
+          .static_method<"model_validate_json(data)", &agent_model_validate_json>(
+              "Validate an Agent Card envelope JSON payload into an Agent.")
+          .method<"validate_registrable()", &agent_validate_registrable>(
+              "Validate whether this local Agent can be durably registered.")
+          .method<"run(input, *, session_id=None, output_type=None, execution_route=None)", &agent_run>(
+              "Run the bounded tool loop and return an AgentRun value.\n"
+              "\n"
+              "`execution_route`, when given, replaces the declared route whole for\n"
+              "this run only; the Agent and its saved Card keep their own route.\n"
+              "\n"
+              "Errors\n"
+              "------\n"
+              "Raises `VelkError` when the input, route, or output type cannot be\n"
+              "converted, the run fails, or the structured output does not instantiate\n"
+              "the output type.")
+          .method<"add_tool(tool)", &agent_add_tool_method>("Add one runtime-local tool in place.")
+          .method<"set_tools(tools)", &agent_set_tools_method>("Replace runtime-local tools in place.")
+          .method<"with_prompt(prompt)", &agent_with_prompt>("Replace the resolved Prompt in place.")
+          .method<"with_session(session)", &agent_with_session>("Replace the session memory backend in place.")
+          .method<"with_run_config(run_config)", &agent_with_run_config>("Replace run configuration in place.")
+          .method<"as_tool(*, description=None)", &agent_as_tool>("Return this Agent as a runtime-local delegate tool.")
+          .repr<&agent_repr>()
+          .build();
+  return spec;
+}
+
+Ref agent_into_python(agent::Agent agent) {
+  return to_python(AgentObject{std::make_shared<const agent::Agent>(std::move(agent)), Ref()});
+}
+
+void change_agent_record(AgentObject& object, const std::function<void(agent::Agent&)>& change) {
+  auto changed = std::make_shared<agent::Agent>(*object.agent);
+  change(*changed);
+  object.agent = std::move(changed);
+}
+
+std::shared_ptr<const void> python_object_handle(Ref object) { return std::make_shared<const Ref>(std::move(object)); }
+
+Ref python_object_of(const std::shared_ptr<const void>& handle) {
+  return handle ? *static_cast<const Ref*>(handle.get()) : Ref();
+}
+
+void add_agent_class(PyObject* agent) { add_class<AgentObject>(agent); }
+
+}  // namespace velk::python

@@ -1,0 +1,152 @@
+"""Agent runs against the loopback model-provider peer (tests/fakes, a separate
+process) through an agent's own provider client built from
+`provider_base_url`: plain answers, Python tools the loop calls, structured
+output parsed into classes, run limits, and runs from several threads."""
+
+import base64
+import json
+import threading
+
+import pydantic
+import pytest
+
+from velk._velk.agent import Agent, AgentError, RunConfig
+from velk.prompt import Prompt
+
+
+@pytest.fixture
+def peer(fake_peer):
+    return fake_peer(dialect="model_providers", plain=True, max_lifetime=120)
+
+
+def openai_agent(peer, prompt=None, **kwargs):
+    prompt = prompt or Prompt.openai_chat("gpt-4o", system="Be brief.")
+    return Agent(prompt=prompt, provider_base_url=peer.origin + "/v1", provider_api_key="sk-loop", **kwargs)
+
+
+def bodies(peer):
+    return [json.loads(base64.b64decode(request["body_b64"])) for request in peer.requests()]
+
+
+def tool_call_reply(*calls):
+    message = {"role": "assistant", "content": None, "tool_calls": [
+        {"id": call_id, "type": "function", "function": {"name": name, "arguments": json.dumps(arguments)}}
+        for call_id, name, arguments in calls]}
+    completion = {"id": "chatcmpl-tools", "object": "chat.completion", "created": 1, "model": "gpt-4o",
+                  "choices": [{"index": 0, "message": message, "finish_reason": "tool_calls"}],
+                  "usage": {"prompt_tokens": 3, "completion_tokens": 2, "total_tokens": 5}}
+    return {"status": 200, "headers": [["content-type", "application/json"]], "body": json.dumps(completion)}
+
+
+def text_reply(text):
+    completion = {"id": "chatcmpl-text", "object": "chat.completion", "created": 1, "model": "gpt-4o",
+                  "choices": [{"index": 0, "message": {"role": "assistant", "content": text},
+                               "finish_reason": "stop"}],
+                  "usage": {"prompt_tokens": 3, "completion_tokens": 2, "total_tokens": 5}}
+    return {"status": 200, "headers": [["content-type", "application/json"]], "body": json.dumps(completion)}
+
+
+class WeatherTool:
+    name = "weather"
+    description = "The weather of a city."
+    input_schema = {"type": "object", "properties": {"city": {"type": "string"}}, "required": ["city"]}
+    output_schema = {"type": "object"}
+
+    def __init__(self):
+        self.calls = []
+
+    def fn(self, city):
+        self.calls.append((city, threading.current_thread() is threading.main_thread()))
+        return {"city": city, "sky": "snow"}
+
+
+def test_a_plain_run_through_the_agents_own_client(peer):
+    run = openai_agent(peer).run("hello there")
+    assert (run.output, run.iterations, run.tokens_in, run.tokens_out) == ("echo: hello there", 1, 3, 2)
+    [request] = peer.requests()
+    assert request["target"] == "/v1/chat/completions"
+    assert dict(request["headers"])["authorization"] == "Bearer sk-loop"
+    assert bodies(peer)[0]["messages"] == [{"role": "system", "content": "Be brief."},
+                                           {"role": "user", "content": "hello there"}]
+
+
+def test_the_loop_calls_a_python_tool(peer):
+    tool = WeatherTool()
+    peer.script("POST /v1/chat/completions", tool_call_reply(("call_1", "weather", {"city": "Oslo"})))
+    run = openai_agent(peer, tools=[tool]).run("weather in Oslo?")
+    assert run.output == "echo: weather in Oslo?"
+    assert run.iterations == 2
+    assert tool.calls == [("Oslo", False)]
+    first, second = bodies(peer)
+    assert [entry["function"]["name"] for entry in first["tools"]] == ["weather"]
+    tool_message = second["messages"][-1]
+    assert (tool_message["role"], tool_message["tool_call_id"]) == ("tool", "call_1")
+    assert json.loads(tool_message["content"]) == {"city": "Oslo", "sky": "snow"}
+    assert [turn["type"] for turn in run.conversation["turns"]] == [
+        "user", "assistant", "tool_result", "assistant"]
+
+
+def test_with_run_config_limits_the_next_run(peer):
+    agent = openai_agent(peer, tools=[WeatherTool()])
+    agent.with_run_config(RunConfig(max_iterations=1))
+    peer.script("POST /v1/chat/completions", tool_call_reply(("call_1", "weather", {"city": "Oslo"})))
+    with pytest.raises(AgentError) as caught:
+        agent.run("weather?")
+    assert caught.value.code == "VELK_AGENT_500_MAX_ITERATIONS"
+    assert len(peer.requests()) == 1
+
+
+class Forecast(pydantic.BaseModel):
+    city: str
+    degrees: int
+
+
+class PlainForecast:
+    def __init__(self, city, degrees):
+        self.values = (city, degrees)
+
+
+def forecast_prompt():
+    return Prompt.openai_chat("gpt-4o", system="Answer in JSON.", output=Forecast)
+
+
+def test_structured_output_builds_the_output_class(peer):
+    answer = '{"city": "Oslo", "degrees": -3}'
+    peer.script("POST /v1/chat/completions", text_reply(answer), text_reply(answer), text_reply(answer),
+                text_reply('{"city": "Oslo"}'))
+    agent = openai_agent(peer, prompt=forecast_prompt())
+    # The prompt's own class.
+    run = agent.run("forecast?")
+    assert run.structured_output == {"city": "Oslo", "degrees": -3}
+    assert run.parsed == Forecast(city="Oslo", degrees=-3)
+    # A class without model_validate_json gets the members as keywords.
+    assert agent.run("forecast?", output_type=PlainForecast).parsed.values == ("Oslo", -3)
+    # A class that keeps anything it is given.
+    assert agent.run("forecast?", output_type=dict).parsed == {"city": "Oslo", "degrees": -3}
+    with pytest.raises(AgentError) as caught:
+        agent.run("forecast?", output_type=PlainForecast)
+    error = caught.value
+    assert error.code == "VELK_AGENT_422_STRUCTURED_DECODE"
+    assert error.message.startswith(
+        "agent '<python>' returned a non-JSON structured response: TypeError: ")
+    assert "degrees" in error.message
+
+
+def test_runs_from_several_python_threads_at_once(peer):
+    agent = openai_agent(peer)
+    outputs, errors = {}, []
+
+    def run(index):
+        try:
+            outputs[index] = agent.run(f"question {index}").output
+        except Exception as error:  # noqa: BLE001 - reported by the assertion below
+            errors.append(error)
+
+    threads = [threading.Thread(target=run, args=(index,)) for index in range(6)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join(timeout=60)
+    assert errors == []
+    assert outputs == {index: f"echo: question {index}" for index in range(6)}
+    assert len(peer.requests()) == 6
