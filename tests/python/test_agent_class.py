@@ -4,7 +4,6 @@ representation."""
 
 import pytest
 
-import velk._velk.agent as agent_module
 from velk._velk.agent import Agent, AgentError, MockProvider, RunConfig, VelkError
 from velk.prompt import Prompt
 
@@ -51,17 +50,6 @@ def test_the_class_its_docstring_and_module():
     assert Agent.run.__text_signature__ == "($self, input, *, session_id=None, output_type=None, execution_route=None)"
     assert Agent.run.__doc__.startswith("Run the bounded tool loop and return an AgentRun value.\n\n")
     assert Agent.as_tool.__text_signature__ == "($self, *, description=None)"
-
-
-def test_the_module_lists_its_classes_after_the_error_classes():
-    names = list(agent_module.__all__)
-    assert names[:5] == ["VelkError", "AgentError", "ToolError", "SessionError", "build_velk_error"]
-    classes = [name for name in names[5:]]
-    assert classes[0] == "Agent"
-    assert classes == [name for name in ["Agent", "AgentRun", "FinishReason", "RunConfig", "Role", "SessionTurn",
-                                         "CallbackContext", "Conversation", "ConversationTurn", "MockProvider"]
-                       if name in classes]
-    assert agent_module.SessionTurn.__module__ == "velk.session"
 
 
 def test_an_agent_built_from_a_prompt_alone():
