@@ -150,3 +150,37 @@ def test_runs_from_several_python_threads_at_once(peer):
     assert errors == []
     assert outputs == {index: f"echo: question {index}" for index in range(6)}
     assert len(peer.requests()) == 6
+
+
+def test_other_python_threads_run_while_a_run_waits(peer):
+    peer.script("POST /v1/chat/completions", {"delay": 1.0, **text_reply("late answer")})
+    agent = openai_agent(peer)
+    outputs = []
+    runner = threading.Thread(target=lambda: outputs.append(agent.run("slow?").output))
+    runner.start()
+    ticks = 0
+    while runner.is_alive() and ticks < 10_000_000:
+        ticks += 1
+    runner.join(timeout=30)
+    assert outputs == ["late answer"]
+    assert ticks > 1000
+
+
+def test_delegation_through_agents_stops_at_the_depth_cap(peer):
+    # level-1 delegates to level-2, and so on; each agent's first model call
+    # asks for its delegate, the later ones get the peer's echo.
+    agents = {}
+    for level in (5, 4, 3, 2, 1):
+        tools = [agents[level + 1].as_tool()] if level < 5 else []
+        agents[level] = openai_agent(peer, id=f"level-{level}", tools=tools)
+    for level in (2, 3, 4, 5):
+        peer.script("POST /v1/chat/completions", tool_call_reply((f"call_{level}", f"level-{level}", {"input": "go"})))
+    run = agents[1].run("start")
+    assert run.output == "echo: start"
+    tool_results = [message["content"] for body in bodies(peer) for message in body["messages"]
+                    if message["role"] == "tool"]
+    refusals = [json.loads(content) for content in tool_results if "delegation depth" in content]
+    assert refusals == [{"code": "DRUNE_TOOL_500_CALL",
+                         "error": "tool invocation failed during execution: agent delegation depth exceeded for chain: "
+                                  '["level-2", "level-3", "level-4", "level-5"]'}]
+    assert tool_results.count('"echo: go"') == 3
