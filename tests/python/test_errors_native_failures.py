@@ -162,6 +162,50 @@ def test_each_family_is_raised_as_its_platform_error(boundary, family, code, mes
     assert error.status == int(code.split("_")[2])
 
 
+AGENT_FAMILIES = [
+    # family, class, code, message, details
+    (
+        "agent_loop",
+        "AgentError",
+        "VELK_AGENT_500_MAX_ITERATIONS",
+        "agent 'a1' exceeded max iterations (3)",
+        {"agent": "a1", "max_iterations": 3},
+    ),
+    (
+        "agent_session",
+        "SessionError",
+        "VELK_SESSION_500_RECENT",
+        "session 's1' recent fetch failed: session recent fetch failed: timeout",
+        {"session_id": "s1"},
+    ),
+    (
+        "agent_tool_schema",
+        "ToolError",
+        "VELK_TOOL_400_INVALID_SCHEMA",
+        'invalid tool schema for Some("search"): not an object',
+        {"tool_code": "DRUNE_TOOL_400_INVALID_SCHEMA"},
+    ),
+    (
+        "agent_card",
+        "AgentError",
+        "VELK_AGENT_422_MISSING_NAME",
+        "AgentCard name is required before saving",
+        {"field": "metadata.name"},
+    ),
+    ("session_store", "SessionError", "VELK_SESSION_500_APPEND", "session append failed: full", {}),
+    ("run_journal", "AgentError", "VELK_AGENT_500_JOURNAL", "journal append failed: disk full", {}),
+]
+
+
+@pytest.mark.parametrize("family, class_name, code, message, details", AGENT_FAMILIES, ids=[r[0] for r in AGENT_FAMILIES])
+def test_each_agent_family_is_raised_as_the_class_of_its_code(boundary, family, class_name, code, message, details):
+    with pytest.raises(boundary.VelkError) as raised:
+        boundary.raise_native_failure(family)
+    error = raised.value
+    assert type(error) is getattr(boundary, class_name)
+    assert (error.code, error.message, error.details) == (code, message, details)
+
+
 def test_an_exception_of_no_family_stays_a_panic(boundary):
     with pytest.raises(BaseException) as raised:
         boundary.raise_native_failure("no such family")

@@ -10,6 +10,8 @@
 #include <thread>
 #include <utility>
 
+#include "agent/agent_card_error.hpp"
+#include "agent/agent_loop_error.hpp"
 #include "agent/tool_call_error.hpp"
 #include "base/crypto/crypto_error.hpp"
 #include "base/fs/fs_error.hpp"
@@ -135,6 +137,15 @@ Ref raise_native_failure(std::string family) {
     throw drune::DruneRuntimeError(drune::DruneRuntimeError::Provider{
         drune::ProviderName{}, drune::ProviderError(drune::ProviderError::Connect{"openai", "refused"})});
   }
+  if (family == "agent_loop") throw agent::AgentLoopError(agent::AgentLoopError::MaxIterations{"a1", 3});
+  if (family == "agent_session") {
+    throw agent::AgentLoopError(
+        agent::AgentLoopError::SessionRecentFailed{"s1", agent::SessionStoreError::recent_failed("timeout")});
+  }
+  if (family == "agent_tool_schema") throw agent::ToolSchemaError("search", "not an object");
+  if (family == "agent_card") throw agent::AgentCardError(agent::AgentCardError::MissingName{});
+  if (family == "session_store") throw agent::SessionStoreError::append_failed("full");
+  if (family == "run_journal") throw agent::RunJournalError("disk full");
   if (family == "uuid") id::Uuid::parse("not-a-uuid");
   if (family == "date_time") time::parse_rfc3339("yesterday");
   if (family == "base64") text::base64_decode("a");

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "agent/agent_card_error.hpp"
+#include "agent/agent_loop_error.hpp"
+#include "agent/nested_agent_errors.hpp"
 #include "agent/tool_call_error.hpp"
 #include "base/crypto/crypto_error.hpp"
 #include "base/error/read_error.hpp"
@@ -135,6 +138,19 @@ bool translate_native_failure(const std::exception_ptr& error) {
     raise_in_python(validation(failure.what()));
   } catch (const spec::SpecDecodeError& failure) {
     raise_in_python(validation(failure.what()));
+  } catch (const agent::AgentLoopError& failure) {
+    raise_in_python(agent::agent_error_to_catalogue(failure));
+  } catch (const agent::AgentCardError& failure) {
+    raise_in_python(agent::agent_card_error_to_catalogue(failure));
+  } catch (const agent::SessionStoreError& failure) {
+    raise_in_python(spec::VelkError(failure.kind() == agent::SessionStoreError::Kind::RecentFailed
+                                        ? spec::VelkErrorKind::SessionRecentFailed
+                                        : spec::VelkErrorKind::SessionAppendFailed,
+                                    failure.what(), Json::object()));
+  } catch (const agent::RunJournalError& failure) {
+    raise_in_python(spec::VelkError(spec::VelkErrorKind::AgentJournalAppend, failure.what(), Json::object()));
+  } catch (const agent::ToolSchemaError& failure) {
+    raise_in_python(agent::agent_error_to_catalogue(agent::AgentLoopError(agent::AgentLoopError::Tool{failure})));
   } catch (const cli::CliError& failure) {
     raise_in_python(cli_error_to_velk_error(failure));
   } catch (const cli::args::ArgParseError& failure) {

@@ -24,6 +24,12 @@ namespace velk::python {
 // spec::ArtifactPathError                    RegistryInvalidArtifactPath
 // drune::ProviderError (provider calls)      provider_error_to_velk_error
 // drune::DruneRuntimeError (dispatches)      drune_runtime_error_to_velk_error
+// agent::AgentLoopError                     agent_error_to_catalogue
+// agent::AgentCardError                      agent_card_error_to_catalogue
+// agent::SessionStoreError                   SessionRecentFailed or
+//                                              SessionAppendFailed, no details
+// agent::RunJournalError                     AgentJournalAppend, no details
+// agent::ToolSchemaError                     as the loop error that wraps it
 // cli::CliError                              the error it wraps, else
 //                                              Internal {code}
 // rule refusals of identifiers, versions,    Validation

@@ -1,0 +1,125 @@
+#pragma once
+
+// The six hook points of the loop and the runner that applies one point's
+// list of hooks to its payload.
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "agent/agent_loop_error.hpp"
+#include "agent/agent_tool.hpp"
+#include "agent/callback_context.hpp"
+#include "agent/conversation/agent_run.hpp"
+#include "agent/tool_call_error.hpp"
+#include "drune/envelope/provider_request.hpp"
+#include "drune/envelope/provider_response.hpp"
+#include "spec/error/velk_error.hpp"
+
+namespace velk::agent {
+
+// One hook's answer: keep the payload, replace it, or fail with a platform
+// error (which aborts at the point, whatever the error's code).
+struct HookKeep {};
+template <class Payload>
+struct HookReplace {
+  Payload payload;
+};
+struct HookFail {
+  spec::VelkError error;
+};
+template <class Payload>
+using HookOutcome = std::variant<HookKeep, HookReplace<Payload>, HookFail>;
+
+// The outcome of a tool call as the after_tool hooks see it.
+using ToolCallOutcome = std::variant<Json, ToolCallError>;
+
+// A hook, shared by handle and called synchronously, one call at a time per
+// run. The loop calls the operation of the point whose list holds the hook;
+// each operation keeps the payload unless the hook overrides it. A hook that
+// throws instead of answering ends the run with CallbackPanic.
+class AgentHook {
+ public:
+  AgentHook() = default;
+  AgentHook(const AgentHook&) = delete;
+  AgentHook& operator=(const AgentHook&) = delete;
+  virtual ~AgentHook() = default;
+
+  virtual HookOutcome<std::string> before_agent(const CallbackContext& context, const std::string& input) const;
+  virtual HookOutcome<AgentRun> after_agent(const CallbackContext& context, const AgentRun& run) const;
+  virtual HookOutcome<drune::ProviderRequest> before_model(const CallbackContext& context,
+                                                           const drune::ProviderRequest& request) const;
+  virtual HookOutcome<drune::ProviderResponse> after_model(const CallbackContext& context,
+                                                           const drune::ProviderResponse& response) const;
+  virtual HookOutcome<Json> before_tool(const CallbackContext& context, const AgentTool& tool,
+                                        const Json& arguments) const;
+  virtual HookOutcome<Json> after_tool(const CallbackContext& context, const AgentTool& tool,
+                                       const ToolCallOutcome& outcome) const;
+};
+
+using AgentHookHandle = std::shared_ptr<const AgentHook>;
+using AgentHookList = std::vector<AgentHookHandle>;
+
+// The result of running one list: the final payload, or the failing hook's
+// error with the payload as it stood when that hook was called, or the
+// CallbackPanic of a hook that threw.
+template <class Payload>
+struct HookCompleted {
+  Payload payload;
+};
+template <class Payload>
+struct HookStopped {
+  spec::VelkError error;
+  Payload payload;
+};
+struct HookPanicked {
+  AgentLoopError error;
+};
+template <class Payload>
+using HookRunResult = std::variant<HookCompleted<Payload>, HookStopped<Payload>, HookPanicked>;
+
+// The text a thrown value carries: what() of an exception, a thrown string
+// itself, else "<non-string panic payload>".
+std::string hook_panic_payload(const std::exception_ptr& thrown);
+
+// Calls the hooks in list order, each with the payload the previous one left
+// (`call` is the point's operation on one hook); stops at the first failure
+// or throw. An empty list gives the payload back untouched.
+template <class Payload, class Call>
+HookRunResult<Payload> run_hooks(const AgentHookList& hooks, std::string_view hook_name, Payload payload, Call call) {
+  for (const AgentHookHandle& hook : hooks) {
+    HookOutcome<Payload> outcome;
+    try {
+      outcome = call(*hook, static_cast<const Payload&>(payload));
+    } catch (...) {
+      std::string thrown = hook_panic_payload(std::current_exception());
+      return HookPanicked{AgentLoopError(AgentLoopError::CallbackPanic{std::string(hook_name), std::move(thrown)})};
+    }
+    if (auto* replaced = std::get_if<HookReplace<Payload>>(&outcome)) {
+      payload = std::move(replaced->payload);
+    } else if (auto* failed = std::get_if<HookFail>(&outcome)) {
+      return HookStopped<Payload>{std::move(failed->error), std::move(payload)};
+    }
+  }
+  return HookCompleted<Payload>{std::move(payload)};
+}
+
+// The six points, each run_hooks with its list, name and operation.
+HookRunResult<std::string> run_before_agent_hooks(const AgentHookList& hooks, const CallbackContext& context,
+                                                  std::string input);
+HookRunResult<AgentRun> run_after_agent_hooks(const AgentHookList& hooks, const CallbackContext& context, AgentRun run);
+HookRunResult<drune::ProviderRequest> run_before_model_hooks(const AgentHookList& hooks, const CallbackContext& context,
+                                                             drune::ProviderRequest request);
+HookRunResult<drune::ProviderResponse> run_after_model_hooks(const AgentHookList& hooks,
+                                                             const CallbackContext& context,
+                                                             drune::ProviderResponse response);
+HookRunResult<Json> run_before_tool_hooks(const AgentHookList& hooks, const CallbackContext& context,
+                                          const AgentTool& tool, Json arguments);
+HookRunResult<ToolCallOutcome> run_after_tool_hooks(const AgentHookList& hooks, const CallbackContext& context,
+                                                    const AgentTool& tool, ToolCallOutcome outcome);
+
+}  // namespace velk::agent

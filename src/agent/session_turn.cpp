@@ -1,0 +1,28 @@
+#include "agent/session_turn.hpp"
+
+#include "base/record/record.hpp"
+
+namespace velk::agent {
+
+const record::Enumeration<Role>& describe(record::Tag<Role>) {
+  static const record::Enumeration<Role> spec("Role", {
+                                                          {Role::System, "system"},
+                                                          {Role::User, "user"},
+                                                          {Role::Assistant, "assistant"},
+                                                          {Role::Tool, "tool"},
+                                                      });
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<SessionTurn>) {
+  using namespace velk::record;
+  static const RecordSpec spec("SessionTurn", Unknown::Ignore,
+                               {
+                                   required<&SessionTurn::role>("role"),
+                                   required<&SessionTurn::content>("content"),
+                                   written_as_null(optional<&SessionTurn::call_id>("call_id")),
+                               });
+  return spec;
+}
+
+}  // namespace velk::agent
