@@ -12,6 +12,7 @@ void register_agent_module(PyObject* agent) {
   add_agent_run_class(agent);
   add_finish_reason_class(agent);
   add_role_class(agent);
+  add_callback_context_class(agent);
   add_conversation_classes(agent);
   add_mock_provider_class(agent);
 }

@@ -12,6 +12,7 @@ void register_agent_module(PyObject* agent);
 void add_agent_run_class(PyObject* agent);
 void add_finish_reason_class(PyObject* agent);
 void add_role_class(PyObject* agent);
+void add_callback_context_class(PyObject* agent);
 // Conversation, then ConversationTurn.
 void add_conversation_classes(PyObject* agent);
 void add_mock_provider_class(PyObject* agent);
