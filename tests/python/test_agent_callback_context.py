@@ -21,6 +21,8 @@ def test_the_class_is_declared_in_velk_agent_and_made_only_by_the_system():
         "iteration": "Zero-based model/tool loop iteration.",
         "conversation": "Read-only conversation snapshot at this callback fire point.",
     }
+    with pytest.raises(TypeError, match="CallbackContext"):
+        cls.agent_id.__get__(object())
 
 
 def recording(seen, point):

@@ -3,6 +3,8 @@ before_agent and after_agent, through the boundary probe's `HookedAgent` (whose
 add_* methods are the agent's registration functions)."""
 
 import gc
+import threading
+import time
 import weakref
 
 import pytest
@@ -91,6 +93,29 @@ def test_the_callable_is_released_with_the_last_agent_that_lists_it(boundary):
     gc.collect()
     boundary.HookedAgent([])  # any entry applies the releases a thread without the lock deferred
     assert alive() is None
+
+
+def test_runs_on_several_threads_each_call_their_own_hooks(boundary):
+    results = {}
+
+    def run_one(name):
+        agent = agent_answering(boundary, "answer " + name)
+
+        def hook(context, text):
+            time.sleep(0.05)  # the other runs go on meanwhile
+            return f"{text} from {name}"
+
+        agent.add_before_agent(hook)
+        run = agent.run("hi")
+        results[name] = (run.output, user_messages(agent.requests()[0]))
+
+    threads = [threading.Thread(target=run_one, args=(name,)) for name in ("a", "b", "c")]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join(timeout=30)
+    assert not any(thread.is_alive() for thread in threads)
+    assert results == {name: ("answer " + name, ["hi from " + name]) for name in ("a", "b", "c")}
 
 
 # --- before_agent ------------------------------------------------------------------------
