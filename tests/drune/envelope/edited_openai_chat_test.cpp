@@ -152,6 +152,10 @@ TEST(EditedChat, RepeatedSettingComesAfterTheHeadsChecks) {
             "duplicate field `temperature`");
   EXPECT_EQ(outcome(R"({"provider":"open_ai_responses","body":{"temperature":1,"temperature":2,"model":"m"}})"),
             "missing field `input`");
+  // A key of `extra` given twice keeps its first place and its last value.
+  const auto request = record::read_from_text<ProviderRequest>(
+      R"({"provider":"open_ai_chat_completion","body":{"x":1,"model":"m","y":2,"messages":[],"x":3}})");
+  EXPECT_EQ(provider_request_to_json_value(request).at("body").dump(), R"({"model":"m","messages":[],"x":3,"y":2})");
 }
 
 }  // namespace
