@@ -145,7 +145,7 @@ def test_velk_config_is_the_native_config_module():
         ("cards.model", ERROR_NAMES),
         ("cards.prompt", PROMPT_NAMES),
         ("cards.agent", ERROR_NAMES),
-        ("tool", ERROR_NAMES),
+        ("tool", ERROR_NAMES + ["_register_tool", "_push_tool_registry_scope", "_pop_tool_registry_scope"]),
         ("prompt", PROMPT_NAMES),
         ("providers", ["_ProviderRegistryInner", "_init_default_providers"]),
         ("cli", ["run_velk_cli"]),

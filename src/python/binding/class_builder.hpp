@@ -272,6 +272,16 @@ class ClassBuilder {
     return *this;
   }
 
+  // Calling an instance: `.call<"__call__(kwargs)", &invoke>()`, where the
+  // native function takes the instance first, as a method does.
+  template <LiteralText Text, auto Fn>
+  ClassBuilder& call() {
+    static_assert(kSignatureOf<Text>.function == "__call__", "a call's text signature is written __call__(...)");
+    using Entry = EntryPoints<kSignatureOf<Text>, MethodBody<T, kSignatureOf<Text>, Fn>>;
+    spec_.slots.push_back({Py_tp_call, reinterpret_cast<void*>(&Entry::tuple_and_dict)});
+    return *this;
+  }
+
   ClassSpec build() {
     if constexpr (requires(const T& value, visitproc visit, void* arg) { value.traverse(visit, arg); }) {
       static_assert(requires(T& value) { value.clear(); }, "a class that traverses must also clear");
