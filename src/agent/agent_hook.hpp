@@ -96,8 +96,8 @@ HookRunResult<Payload> run_hooks(const AgentHookList& hooks, std::string_view ho
     try {
       outcome = call(*hook, static_cast<const Payload&>(payload));
     } catch (...) {
-      return HookPanicked{
-          AgentLoopError(AgentLoopError::CallbackPanic{std::string(hook_name), hook_panic_payload(std::current_exception())})};
+      std::string thrown = hook_panic_payload(std::current_exception());
+      return HookPanicked{AgentLoopError(AgentLoopError::CallbackPanic{std::string(hook_name), std::move(thrown)})};
     }
     if (auto* replaced = std::get_if<HookReplace<Payload>>(&outcome)) {
       payload = std::move(replaced->payload);

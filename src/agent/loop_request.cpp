@@ -85,8 +85,8 @@ HistoryMessage loop_request_tool_result_item(RequestClass request_class, const T
   }
   Json response = Json::object();
   response["content"] = turn.content;
-  return drune::GoogleContent{
-      "function", {drune::GooglePart(drune::GoogleFunctionResponsePart{drune::GoogleFunctionResponse{turn.call_id, std::move(response)}})}};
+  drune::GoogleFunctionResponsePart part{drune::GoogleFunctionResponse{turn.call_id, std::move(response)}};
+  return drune::GoogleContent{"function", {drune::GooglePart(std::move(part))}};
 }
 
 HistoryMessage loop_request_turn_item(RequestClass request_class, const std::string& agent_id,
