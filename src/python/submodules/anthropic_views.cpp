@@ -397,20 +397,20 @@ const ClassSpec& class_spec<AnthropicOwnedRecord<drune::AnthropicToolResultConte
 }
 
 void add_anthropic_classes(PyObject* module) {
-  add_class<AnView<AnKind::Message>>(module);
-  add_class<AnView<AnKind::ContentBlock>>(module);
   add_class<AnView<AnKind::System>>(module);
   add_class<AnView<AnKind::SystemBlock>>(module);
   add_class<AnView<AnKind::CacheControl>>(module);
-  add_class<AnView<AnKind::Tool>>(module);
   add_class<AnView<AnKind::ThinkingConfig>>(module);
-  add_class<AnView<AnKind::OutputConfig>>(module);
-  add_class<AnResult<AnResultKind::Response>>(module);
-  add_class<AnResult<AnResultKind::Usage>>(module);
+  add_class<AnView<AnKind::Message>>(module);
+  add_class<AnView<AnKind::ContentBlock>>(module);
   add_class<AnthropicOwnedRecord<drune::AnthropicImageSource>>(module);
   add_class<AnthropicOwnedRecord<drune::AnthropicDocumentSource>>(module);
-  add_class<AnthropicOwnedRecord<drune::AnthropicCitationV1>>(module);
   add_class<AnthropicOwnedRecord<drune::AnthropicToolResultContent>>(module);
+  add_class<AnView<AnKind::Tool>>(module);
+  add_class<AnView<AnKind::OutputConfig>>(module);
+  add_class<AnthropicOwnedRecord<drune::AnthropicCitationV1>>(module);
+  add_class<AnResult<AnResultKind::Response>>(module);
+  add_class<AnResult<AnResultKind::Usage>>(module);
 }
 
 }  // namespace velk::python

@@ -178,15 +178,4 @@ spec::VelkError wrong_provider_error(std::string_view expected, const drune::Pro
                          std::move(details));
 }
 
-void add_provider_response_classes(PyObject* module) {
-  add_class<ProviderResponseObject>(module);
-  add_class<ResponsesRequestView>(module);
-  add_class<ResponsesSettingsView>(module);
-  add_class<ReasoningView>(module);
-  add_class<AnthropicRequestView>(module);
-  add_class<AnthropicSettingsView>(module);
-  add_class<GeminiRequestView>(module);
-  add_class<ChatRequestView>(module);
-}
-
 }  // namespace velk::python
