@@ -22,6 +22,11 @@
 namespace velk::python {
 namespace {
 
+// The wording of a request handed in from Python: the envelope's own
+// refusals name a null "unit value"; the dialect bodies it carries are read
+// by their readers, which name it "null".
+constexpr record::Flavour kPythonRequestFlavour{"unit value", &record::kJsonFlavour};
+
 constexpr std::string_view kProviderRequestDoc =
     "Opaque Python wrapper around a rendered native provider request.\n"
     "\n"
@@ -164,8 +169,7 @@ drune::ProviderRequest provider_request_from_py(PyObject* value) {
   } catch (const PythonError& error) {
     throw velk_error_from_pyerr(error);
   }
-  // The refusals name Python's None "unit value".
-  return record::read_from_value<drune::ProviderRequest>(json, record::kYamlFlavour);
+  return record::read_from_value<drune::ProviderRequest>(json, kPythonRequestFlavour);
 }
 
 spec::VelkError wrong_provider_error(std::string_view expected, const drune::ProviderName& actual) {
