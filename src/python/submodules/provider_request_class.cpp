@@ -67,11 +67,7 @@ Ref provider_request_model_validate_json(std::string json_data) {
 // A conversation value in Python objects; a Python failure on the way is
 // raised as the VelkError it stands for.
 Ref provider_conversation_to_py(const Json& value) {
-  try {
-    return json_value_to_py(value);
-  } catch (const PythonError& error) {
-    throw velk_error_from_pyerr(error);
-  }
+  return converting_python_errors([&] { return json_value_to_py(value); });
 }
 
 Ref provider_request_messages(const ProviderRequestObject& object) {
