@@ -15,16 +15,12 @@
 
 namespace velk::python {
 
-void register_prompt_module(PyObject* prompt) {
-  register_error_classes(prompt);
-  add_prompt_classes(prompt);
-}
-
-// The classes of velk.prompt in the module's order: the prompt classes and
-// the settings classes, `ProviderResponse`, then the dialect views, each
-// dialect's request view first: OpenAI Chat, Anthropic, Gemini and Vertex,
-// OpenAI Responses.
-void add_prompt_classes(PyObject* module) {
+// The error classes, then the classes of velk.prompt in the module's order:
+// the prompt classes and the settings classes, `ProviderResponse`, then the
+// dialect views, each dialect's request view first: OpenAI Chat, Anthropic,
+// Gemini and Vertex, OpenAI Responses.
+void register_prompt_module(PyObject* module) {
+  register_error_classes(module);
   add_class<PromptObject>(module);
   add_class<ProviderRequestObject>(module);
   add_class<MediaRefObject>(module);
