@@ -189,3 +189,15 @@ def test_every_failure_type_of_the_native_code_has_its_translation():
     }
     assert not missing, f"failure types without a translation in src/python/errors/native_failures.cpp: {missing}"
     assert {"VelkError", "ReadError", "YamlError", "FsError", "PromptSpecError"} <= declared.keys()
+
+
+def test_a_tool_call_failure_is_raised_as_its_tool_error(boundary):
+    with pytest.raises(boundary.ToolError) as raised:
+        boundary.raise_native_failure("tool_call")
+    error = raised.value
+    assert (error.code, error.status, error.details) == (
+        "VELK_TOOL_404_NOT_REGISTERED",
+        404,
+        {"tool": "x", "available": ["a", "b"]},
+    )
+    assert error.message == 'tool name `x` is not registered (available: ["a", "b"])'

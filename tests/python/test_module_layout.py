@@ -103,7 +103,8 @@ def test_velk_config_is_the_native_config_module():
 @pytest.mark.parametrize(
     "module_name, expected_all",
     [
-        ("agent", ERROR_NAMES + ["MockProvider"]),
+        ("agent", ERROR_NAMES + ["AgentRun", "FinishReason", "Role", "Conversation",
+                                   "ConversationTurn", "MockProvider"]),
         ("cards", ["agent", "data", "model", "prompt"]),
         ("state", []),
         ("config", ERROR_NAMES + ["VelkConfig", "ConfigDefaults"]),
@@ -111,7 +112,7 @@ def test_velk_config_is_the_native_config_module():
         ("cards.model", ERROR_NAMES),
         ("cards.prompt", PROMPT_MODULE_NAMES),
         ("cards.agent", ERROR_NAMES),
-        ("tool", ERROR_NAMES),
+        ("tool", ERROR_NAMES + ["_register_tool", "_push_tool_registry_scope", "_pop_tool_registry_scope"]),
         ("prompt", PROMPT_MODULE_NAMES),
         ("providers", ["_ProviderRegistryInner", "_init_default_providers"]),
         ("cli", ["run_velk_cli"]),

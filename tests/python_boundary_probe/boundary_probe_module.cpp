@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "agent/tool_call_error.hpp"
 #include "base/crypto/crypto_error.hpp"
 #include "base/fs/fs_error.hpp"
 #include "base/id/uuid.hpp"
@@ -43,8 +44,11 @@
 #include "python/errors/error_registration.hpp"
 #include "python/errors/native_failures.hpp"
 #include "python/errors/utils_error.hpp"
+#include "agent_probe.hpp"
+#include "agent_run_probe.hpp"
 #include "prompt_probe.hpp"
 #include "shipment_probe.hpp"
+#include "tool_probe.hpp"
 #include "python/errors/utils_error_into_python.hpp"
 #include "python/route/execution_route_from_py.hpp"
 #include "python/submodules/provider_objects.hpp"
@@ -145,6 +149,7 @@ Ref raise_native_failure(std::string family) {
   if (family == "http") throw net::HttpError(net::HttpErrorKind::Connect, "connection refused");
   if (family == "stream") throw net::StreamError("event stream line over the limit");
   if (family == "client") throw client::config_invalid("http_config.timeout_ms", "must be at least 1");
+  if (family == "tool_call") throw agent::ToolCallError(agent::ToolCallError::NotRegistered{"x", {"a", "b"}});
   throw std::invalid_argument("the family is unknown or raised nothing: " + family);
 }
 
@@ -274,6 +279,9 @@ void exec_probe(PyObject* module) {
   for (const python::MethodEntry& entry : entries) add_function(module, entry);
   add_shipment_classes(module);
   add_prompt_probe(module);
+  add_tool_probe(module);
+  add_agent_probe(module);
+  add_agent_run_probe(module);
 }
 
 PyModuleDef_Slot kSlots[] = {{Py_mod_exec, python::exec_slot<&exec_probe>()}, {0, nullptr}};

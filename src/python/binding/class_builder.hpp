@@ -76,6 +76,24 @@ struct ClassSlots {
   }
 
   template <auto Fn>
+  static PyObject* compare_with_any(PyObject* self, PyObject* other, int op) noexcept {
+    return guarded_call([&]() -> Ref {
+      if (op < Py_LT || op > Py_GE) return not_implemented();
+      SharedBorrow<T> left(self);
+      const std::optional<bool> result = std::invoke(Fn, std::as_const(left.value()), other, static_cast<CompareOp>(op));
+      return result ? to_python(*result) : not_implemented();
+    });
+  }
+
+  template <auto Fn>
+  static PyObject* integer(PyObject* self) noexcept {
+    return guarded_call([&] {
+      SharedBorrow<T> instance(self);
+      return to_python(std::invoke(Fn, std::as_const(instance.value())));
+    });
+  }
+
+  template <auto Fn>
   static PyObject* repr(PyObject* self) noexcept {
     return guarded_call([&] {
       SharedBorrow<T> instance(self);
@@ -85,8 +103,9 @@ struct ClassSlots {
 
   template <auto Make>
   static Ref class_attribute(PyTypeObject* type) {
-    using Result = std::remove_cvref_t<decltype(Make())>;
-    if constexpr (std::is_same_v<Result, T>) {
+    if constexpr (std::is_invocable_v<decltype(Make), PyTypeObject*>) {
+      return Make(type);
+    } else if constexpr (std::is_same_v<std::remove_cvref_t<decltype(Make())>, T>) {
       return allocate_instance<T>(type, Make());
     } else {
       return to_python(Make());
@@ -232,6 +251,9 @@ class ClassBuilder {
     return *this;
   }
 
+  // Make() gives the attribute's value (a T becomes an instance of the
+  // class); Make(PyTypeObject*) gives the attribute's object, made with the
+  // new type (the one object of a value the class hands out elsewhere too).
   template <auto Make>
   ClassBuilder& class_attribute(std::string name) {
     spec_.class_attributes.push_back({std::move(name), &ClassSlots<T>::template class_attribute<Make>});
@@ -259,6 +281,21 @@ class ClassBuilder {
     return *this;
   }
 
+  // Fn(const T&, PyObject* other, CompareOp) -> std::optional<bool>, for an
+  // `other` of any class; empty gives NotImplemented.
+  template <auto Fn>
+  ClassBuilder& compare_with_any() {
+    spec_.slots.push_back({Py_tp_richcompare, reinterpret_cast<void*>(&ClassSlots<T>::template compare_with_any<Fn>)});
+    return *this;
+  }
+
+  // int(); Fn(const T&) gives the integer.
+  template <auto Fn>
+  ClassBuilder& integer() {
+    spec_.slots.push_back({Py_nb_int, reinterpret_cast<void*>(&ClassSlots<T>::template integer<Fn>)});
+    return *this;
+  }
+
   template <auto Fn>
   ClassBuilder& repr() {
     spec_.slots.push_back({Py_tp_repr, reinterpret_cast<void*>(&ClassSlots<T>::template repr<Fn>)});
@@ -269,6 +306,16 @@ class ClassBuilder {
   template <auto Fn>
   ClassBuilder& str() {
     spec_.slots.push_back({Py_tp_str, reinterpret_cast<void*>(&ClassSlots<T>::template repr<Fn>)});
+    return *this;
+  }
+
+  // Calling an instance: `.call<"__call__(kwargs)", &invoke>()`, where the
+  // native function takes the instance first, as a method does.
+  template <LiteralText Text, auto Fn>
+  ClassBuilder& call() {
+    static_assert(kSignatureOf<Text>.function == "__call__", "a call's text signature is written __call__(...)");
+    using Entry = EntryPoints<kSignatureOf<Text>, MethodBody<T, kSignatureOf<Text>, Fn>>;
+    spec_.slots.push_back({Py_tp_call, reinterpret_cast<void*>(&Entry::tuple_and_dict)});
     return *this;
   }
 

@@ -42,6 +42,10 @@ spec::VelkError gandrel_boundary_error(std::string message) {
   return internal(std::move(message), Json{{"boundary", "gandrel_python"}});
 }
 
+spec::VelkError agent_python_json_error(std::string message) {
+  return internal(std::move(message), Json{{"boundary", "drune_agent_python"}});
+}
+
 spec::VelkError invalid_field_error(std::string_view field, std::string message) {
   return validation(std::move(message), Json{{"field", field}});
 }

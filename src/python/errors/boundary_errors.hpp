@@ -22,6 +22,10 @@ spec::VelkError utils_error_from_borrow(const PythonError& refusal);
 spec::VelkError utils_error_from_json(const ReadError& error);
 spec::VelkError utils_error_from_io(std::string_view error_text);
 spec::VelkError gandrel_boundary_error(std::string message);
+// A JSON value of the agent layer that could not be written or read for
+// Python: the writer's or reader's message, with {"boundary":
+// "drune_agent_python"}.
+spec::VelkError agent_python_json_error(std::string message);
 
 // Validation ("VELK_SPEC_400_VALIDATION") errors of arguments.
 spec::VelkError invalid_field_error(std::string_view field, std::string message);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "agent/tool_call_error.hpp"
 #include "base/crypto/crypto_error.hpp"
 #include "base/error/read_error.hpp"
 #include "base/error/write_error.hpp"
@@ -91,6 +92,8 @@ bool translate_native_failure(const std::exception_ptr& error) {
     raise_in_python(failure);
   } catch (const UtilsError& failure) {
     raise_utils_error(failure);
+  } catch (const agent::ToolCallError& failure) {
+    raise_in_python(agent::tool_error_to_catalogue(failure));
   } catch (const spec::PromptSpecError& failure) {
     raise_in_python(spec::spec_error_to_catalogue(failure));
   } catch (const loader::ConfigError& failure) {

@@ -12,6 +12,7 @@ namespace velk::python {
 // Family                                     Platform error
 // spec::VelkError                            itself
 // UtilsError                                 its platform error, with its cause
+// agent::ToolCallError (tool calls)          tool_error_to_catalogue
 // spec::PromptSpecError                      spec_error_to_catalogue
 // loader::ConfigError (velk.toml)           config_error_to_velk_error
 // spec::ModelSpecError, spec::DataSpecError  their catalogue conversions

@@ -8,7 +8,12 @@
 namespace velk::python {
 
 void register_agent_module(PyObject* agent);
-// The mock provider class of `agent`.
+// The classes of `agent`, one filler each.
+void add_agent_run_class(PyObject* agent);
+void add_finish_reason_class(PyObject* agent);
+void add_role_class(PyObject* agent);
+// Conversation, then ConversationTurn.
+void add_conversation_classes(PyObject* agent);
 void add_mock_provider_class(PyObject* agent);
 // Creates `cards` with its children `agent`, `data`, `model` and `prompt`,
 // and adds `cards` to the top module.

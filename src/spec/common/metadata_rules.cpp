@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "spec/identity/secret_values.hpp"
+
 namespace velk::spec {
 namespace {
 
@@ -37,6 +39,14 @@ bool is_dns_prefix(std::string_view prefix) noexcept {
 
 constexpr std::string_view kNameInnerCharacters = "-_.";
 
+// The rules a label and an annotation key share, in their order.
+std::optional<MetadataRuleError> metadata_key_fault(std::string_view key) {
+  if (!is_valid_metadata_key(key)) return MetadataRuleError::InvalidKey;
+  if (is_reserved_metadata_key(key)) return MetadataRuleError::ReservedKeyPrefix;
+  if (looks_like_secret(key)) return MetadataRuleError::SecretLooking;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string_view metadata_rule_message(MetadataRuleError error) noexcept {
@@ -63,6 +73,24 @@ bool is_valid_metadata_key(std::string_view key) noexcept {
 
 bool is_valid_label_value(std::string_view value) noexcept {
   return value.empty() || is_qualified_segment(value, kNameInnerCharacters);
+}
+
+bool is_reserved_metadata_key(std::string_view key) noexcept {
+  return key.starts_with(kReservedKeyPrefix) || key.starts_with(kReservedInternalKeyPrefix);
+}
+
+std::optional<MetadataRuleError> label_entry_fault(std::string_view key, std::string_view value) {
+  if (auto fault = metadata_key_fault(key)) return fault;
+  if (!is_valid_label_value(value)) return MetadataRuleError::InvalidLabelValue;
+  if (looks_like_secret(value)) return MetadataRuleError::SecretLooking;
+  return std::nullopt;
+}
+
+std::optional<MetadataRuleError> annotation_entry_fault(std::string_view key, std::string_view value) {
+  if (auto fault = metadata_key_fault(key)) return fault;
+  if (value.size() > kAnnotationValueMaxBytes) return MetadataRuleError::AnnotationValueTooLong;
+  if (looks_like_secret(value)) return MetadataRuleError::SecretLooking;
+  return std::nullopt;
 }
 
 }  // namespace velk::spec

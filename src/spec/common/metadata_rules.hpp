@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace velk::spec {
@@ -24,5 +26,25 @@ bool is_valid_metadata_key(std::string_view key) noexcept;
 
 // Empty, or at most 63 bytes shaped like the name of a qualified key.
 bool is_valid_label_value(std::string_view value) noexcept;
+
+// The longest annotation value, in bytes of UTF-8.
+inline constexpr std::size_t kAnnotationValueMaxBytes = 4096;
+
+// The key prefixes the platform keeps for itself: its label domain and the
+// internal form of that domain.
+inline constexpr std::string_view kReservedKeyPrefix = "velk.io/";
+inline constexpr std::string_view kReservedInternalKeyPrefix = "internal.velk.io/";
+
+// True when the key begins with either reserved prefix (byte-wise).
+bool is_reserved_metadata_key(std::string_view key) noexcept;
+
+// The first rule a label entry breaks, in this order: the key's form, a
+// reserved key prefix, a secret-looking key, the value's form, a
+// secret-looking value. None when it breaks none.
+std::optional<MetadataRuleError> label_entry_fault(std::string_view key, std::string_view value);
+
+// The same for an annotation entry, whose value may hold any text of at most
+// kAnnotationValueMaxBytes bytes in place of the label value's form.
+std::optional<MetadataRuleError> annotation_entry_fault(std::string_view key, std::string_view value);
 
 }  // namespace velk::spec

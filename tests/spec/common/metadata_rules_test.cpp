@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "base/record/record.hpp"
@@ -83,6 +84,64 @@ TEST(MetadataKey, MessagesInOrder) {
   EXPECT_EQ(metadata_rule_message(MetadataRuleError::ReservedKeyPrefix), "metadata key uses a reserved Velk prefix");
   EXPECT_EQ(metadata_rule_message(MetadataRuleError::SecretLooking),
             "metadata must not contain secret-looking keys or values");
+}
+
+TEST(MetadataEntry, ReservedPrefixesAreByteWise) {
+  EXPECT_TRUE(is_reserved_metadata_key("velk.io/owner"));
+  EXPECT_TRUE(is_reserved_metadata_key("internal.velk.io/owner"));
+  EXPECT_FALSE(is_reserved_metadata_key("VELK.IO/owner"));
+  EXPECT_FALSE(is_reserved_metadata_key("team.velk.io/owner"));
+  EXPECT_FALSE(is_reserved_metadata_key("velk.io"));
+  EXPECT_EQ(kReservedKeyPrefix.size(), 8U);
+  EXPECT_EQ(kReservedInternalKeyPrefix.size(), 17U);
+  EXPECT_TRUE(kReservedInternalKeyPrefix.ends_with(kReservedKeyPrefix));
+}
+
+using EntryFault = std::optional<MetadataRuleError>;
+
+struct MetadataEntryCase {
+  std::string key;
+  std::string value;
+  EntryFault label;
+  EntryFault annotation;
+};
+
+TEST(MetadataEntry, FirstFaultOfLabelsAndAnnotations) {
+  using enum MetadataRuleError;
+  const std::string three_byte_characters = [] {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "\xe2\x82\xac";  // 6000 bytes
+    return text;
+  }();
+  const MetadataEntryCase cases[] = {
+      {"team", "", std::nullopt, std::nullopt},
+      {"example.com/team", "ops-1.2_x", std::nullopt, std::nullopt},
+      {"team", std::string(63, 'a'), std::nullopt, std::nullopt},
+      {"team", std::string(64, 'a'), InvalidLabelValue, std::nullopt},
+      {"team", "-ops", InvalidLabelValue, std::nullopt},
+      {"team", "ops-", InvalidLabelValue, std::nullopt},
+      {"team", "free text, any characters", InvalidLabelValue, std::nullopt},
+      {"team", std::string(4096, 'a'), InvalidLabelValue, std::nullopt},
+      {"team", std::string(4097, 'a'), InvalidLabelValue, AnnotationValueTooLong},
+      {"team", three_byte_characters, InvalidLabelValue, AnnotationValueTooLong},
+      {"te am", "ok", InvalidKey, InvalidKey},
+      // The key's form is checked before the other key rules.
+      {"velk.io/a b", "ok", InvalidKey, InvalidKey},
+      {"velk.io/owner", "ok", ReservedKeyPrefix, ReservedKeyPrefix},
+      {"internal.velk.io/owner", "ok", ReservedKeyPrefix, ReservedKeyPrefix},
+      {"velk.io/token", "ok", ReservedKeyPrefix, ReservedKeyPrefix},
+      {"api-token", "ok", SecretLooking, SecretLooking},
+      {"api-token", "-bad", SecretLooking, SecretLooking},
+      {"team", "sk-abc123", SecretLooking, SecretLooking},
+      {"team", "Bearer abc", InvalidLabelValue, SecretLooking},
+      {"team", "my-Password", SecretLooking, SecretLooking},
+      {"team", std::string(4097, 'a') + " secret", InvalidLabelValue, AnnotationValueTooLong},
+  };
+  for (const MetadataEntryCase& entry : cases) {
+    EXPECT_EQ(label_entry_fault(entry.key, entry.value), entry.label) << entry.key << " = " << entry.value.substr(0, 40);
+    EXPECT_EQ(annotation_entry_fault(entry.key, entry.value), entry.annotation)
+        << entry.key << " = " << entry.value.substr(0, 40);
+  }
 }
 
 TEST(LabelMap, ReadsSortedAndRefusesFirstFault) {

@@ -1,0 +1,59 @@
+#pragma once
+
+// A runtime-local tool whose call runs a Python callable.
+
+#include <Python.h>
+
+#include <string>
+
+#include "agent/agent_tool.hpp"
+#include "base/json/json.hpp"
+#include "python/binding/ref.hpp"
+
+namespace velk::python {
+
+class PythonTool final : public agent::AgentTool {
+ public:
+  // The schemas are kept as given (any JSON value); the callable is not
+  // checked for being callable.
+  PythonTool(std::string name, std::string description, Json input_schema, Json output_schema, Ref callable);
+
+  std::string name() const override { return name_; }
+  std::string description() const override { return description_; }
+  Json input_schema() const override { return input_schema_; }
+  Json output_schema() const override { return output_schema_; }
+
+  // Runs the callable in the task's first step, on the thread that drives
+  // it, with the interpreter lock taken for the call: a JSON object's members
+  // become keyword arguments, any other value the one positional argument.
+  // The result is the JSON value of what the callable returns. Neither side
+  // is checked against the schemas. Failures are ToolCallError: CallFailed
+  // when the callable raises or an object member has no Python form,
+  // InvalidInput when another value has none, InvalidOutput when the result
+  // has no JSON form.
+  runtime::Task<Json> call(Json arguments) const override;
+
+ private:
+  std::string name_;
+  std::string description_;
+  Json input_schema_;
+  Json output_schema_;
+  // Released with the last handle on the tool: at once on a thread that
+  // holds the interpreter lock, otherwise when a thread next takes it.
+  Ref callable_;
+};
+
+// The JSON value of a declared schema, kept as given (None is null); a value
+// without a JSON form is the error its exception stands for.
+Json tool_schema_from_python(PyObject* schema);
+
+// Reads a tool object (attributes name, description, input_schema,
+// output_schema and fn, in this order, the first failure ending the reading)
+// into a PythonTool; the interpreter lock is held. A missing attribute, or a
+// name or description that is not a str, is the VelkError
+// "VELK_TOOL_400_INVALID_SCHEMA" with the exception's text and the details
+// {"boundary": "drune_tool_python"}; a schema without a JSON form is the
+// error that exception stands for.
+agent::AgentToolHandle tool_from_python(PyObject* tool);
+
+}  // namespace velk::python
