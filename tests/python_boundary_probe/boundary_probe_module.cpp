@@ -48,8 +48,10 @@
 #include "python/errors/utils_error.hpp"
 #include "agent_probe.hpp"
 #include "agent_run_probe.hpp"
+#include "agent_values_probe.hpp"
 #include "hook_probe.hpp"
 #include "prompt_probe.hpp"
+#include "session_probe.hpp"
 #include "shipment_probe.hpp"
 #include "tool_probe.hpp"
 #include "python/errors/utils_error_into_python.hpp"
@@ -294,6 +296,8 @@ void exec_probe(PyObject* module) {
   add_tool_probe(module);
   add_agent_probe(module);
   add_agent_run_probe(module);
+  add_agent_values_probe(module);
+  add_session_probe(module);
   add_hook_probe(module);
 }
 
