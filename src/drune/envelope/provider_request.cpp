@@ -37,6 +37,9 @@ const record::EnumSpec& kind_spec() {
   return spec;
 }
 
+// The raw request is a variant of the envelope and words its refusals as
+// the envelope does; the dialect bodies are read in the wording of the
+// records the envelope carries.
 template <std::size_t I>
 void read_body_of(Source& source, ProviderRequest& request) {
   using Body = std::variant_alternative_t<I, ProviderRequest::variant>;
@@ -45,6 +48,8 @@ void read_body_of(Source& source, ProviderRequest& request) {
     read_record(source, raw_v1_spec(), &raw, kRawV1Label);
     request.emplace<I>(std::move(raw));
   } else {
+    const record::Flavour* carried = source.flavour().carried;
+    record::FlavourScope wording(source, carried ? *carried : source.flavour());
     request.emplace<I>(record::Codec<Body>::read(source));
   }
 }
@@ -161,6 +166,21 @@ ProviderRequestKind provider_request_kind_from_json_value(std::string_view name,
     source.fail_invalid_type("unit");
   }
   return kind;
+}
+
+ProviderRequestKind read_provider_request_kind_value(const Json& provider) {
+  record::ParsedSource source(provider, record::Form::Parsed, record::kJsonFlavour);
+  return static_cast<ProviderRequestKind>(read_enum(source, kind_spec()));
+}
+
+ProviderRequest read_provider_request_body_value(ProviderRequestKind kind, const Json& body) {
+  record::ParsedSource source(body, record::Form::Parsed, record::kJsonFlavour);
+  return read_body(source, static_cast<std::size_t>(kind));
+}
+
+ProviderRequest read_provider_request_body_buffered(ProviderRequestKind kind, const record::Content& body) {
+  record::BufferedSource source(body, record::Form::Buffered, record::kJsonFlavour);
+  return read_body(source, static_cast<std::size_t>(kind));
 }
 
 ProviderRequest ProviderRequestCodec::read(Source& source) {
