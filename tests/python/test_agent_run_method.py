@@ -5,7 +5,7 @@ import threading
 
 import pytest
 
-from velk._velk.agent import Agent, AgentError, AgentRun, MockProvider, RunConfig, VelkError
+from velk._velk.agent import Agent, AgentError, AgentRun, FinishReason, MockProvider, RunConfig, VelkError
 from velk.prompt import Prompt
 
 
@@ -227,3 +227,45 @@ def test_runs_from_several_threads_at_once():
         thread.join(timeout=60)
     assert errors == []
     assert outputs == {index: f"input {index}" for index in range(8)}
+
+
+def test_constructor_callbacks_join_their_hook_lists():
+    calls = []
+
+    def hook(point, result=None):
+        def called(context, *payload):
+            calls.append(point)
+            return result
+        return called
+
+    agent, _ = mock_agent(before_agent_callback=hook("before_agent", "changed input"),
+                          after_agent_callback=hook("after_agent"),
+                          before_model_callback=hook("before_model"),
+                          after_model_callback=hook("after_model"),
+                          before_tool_callback=hook("before_tool"),
+                          after_tool_callback=hook("after_tool"))
+    agent.add_before_model(hook("added before_model"))
+    run = agent.run("input")
+    assert run.output == "changed input"
+    assert calls == ["before_agent", "before_model", "added before_model", "after_model", "after_agent"]
+
+
+def test_a_callback_that_is_not_callable_is_accepted_until_it_is_called():
+    agent, _ = mock_agent(after_model_callback=42)
+    assert agent.run("x").finish_reason == FinishReason.CallbackAborted
+
+
+def test_a_hook_of_a_run_cannot_change_its_agent():
+    seen = []
+    agent, _ = mock_agent()
+
+    def before_model(context, request):
+        try:
+            agent.add_tool(Tool("late"))
+        except RuntimeError as error:
+            seen.append(str(error))
+
+    agent.add_before_model(before_model)
+    agent.run("x")
+    assert seen == ["Already borrowed"]
+    assert agent.tool_names == []

@@ -9,6 +9,7 @@
 #include "python/agent/agent_construction.hpp"
 #include "python/agent/agent_methods.hpp"
 #include "python/agent/agent_object.hpp"
+#include "python/agent/python_agent_hook.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
 #include "python/submodules/submodules.hpp"
 #include "spec/prompt/provider_dispatch.hpp"
@@ -51,7 +52,9 @@ std::string agent_repr(const AgentObject& object) {
          ", model=" + text::debug_quoted(native.prompt->model) + ")";
 }
 
-void agent_save(const AgentObject& object, const FileSystemPath& path) { agent::save_agent_card(*object.agent, path.path); }
+void agent_save(const AgentObject& object, const FileSystemPath& path) {
+  agent::save_agent_card(*object.agent, path.path);
+}
 
 Ref agent_from_yaml(const FileSystemPath& path) { return agent_into_python(agent_from_card_file(path)); }
 
@@ -64,6 +67,12 @@ std::string agent_model_dump_json(const AgentObject& object) { return agent_card
 Ref agent_model_validate_json(const std::string& data) { return agent_into_python(agent_from_card_json(data)); }
 
 void agent_validate_registrable(const AgentObject& object) { agent::validate_registrable(*object.agent); }
+
+// The hook registrations work on a copy of the record, swapped in.
+template <void (*Add)(agent::Agent&, PyObject*)>
+void agent_add_hook_method(AgentObject& object, PyObject* callback) {
+  change_agent_record(object, [&](agent::Agent& native) { Add(native, callback); });
+}
 
 }  // namespace
 
@@ -115,6 +124,18 @@ const ClassSpec& class_spec<AgentObject>() {
           .method<"with_session(session)", &agent_with_session>("Replace the session memory backend in place.")
           .method<"with_run_config(run_config)", &agent_with_run_config>("Replace run configuration in place.")
           .method<"as_tool(*, description=None)", &agent_as_tool>("Return this Agent as a runtime-local delegate tool.")
+          .method<"add_before_agent(callback)", &agent_add_hook_method<&agent_add_before_agent>>(
+              "Register a before-agent callback in place.")
+          .method<"add_after_agent(callback)", &agent_add_hook_method<&agent_add_after_agent>>(
+              "Register an after-agent callback in place.")
+          .method<"add_before_model(callback)", &agent_add_hook_method<&agent_add_before_model>>(
+              "Register a before-model callback in place.")
+          .method<"add_after_model(callback)", &agent_add_hook_method<&agent_add_after_model>>(
+              "Register an after-model callback in place.")
+          .method<"add_before_tool(callback)", &agent_add_hook_method<&agent_add_before_tool>>(
+              "Register a before-tool callback in place.")
+          .method<"add_after_tool(callback)", &agent_add_hook_method<&agent_add_after_tool>>(
+              "Register an after-tool callback in place.")
           .repr<&agent_repr>()
           .build();
   return spec;

@@ -9,6 +9,7 @@
 #include "python/agent/agent_output_type.hpp"
 #include "python/agent/agent_prompt_conversion.hpp"
 #include "python/agent/agent_provider_registry.hpp"
+#include "python/agent/python_agent_hook.hpp"
 #include "python/route/execution_route_from_py.hpp"
 #include "python/submodules/mock_provider_class.hpp"
 #include "python/submodules/run_config_class.hpp"
@@ -16,6 +17,10 @@
 
 namespace velk::python {
 namespace {
+
+constexpr std::array<HookPoint, 6> kAgentConstructorHookPoints{HookPoint::BeforeAgent, HookPoint::AfterAgent,
+                                                              HookPoint::BeforeModel, HookPoint::AfterModel,
+                                                              HookPoint::BeforeTool,  HookPoint::AfterTool};
 
 bool agent_construction_given(PyObject* object) { return object != nullptr && object != Py_None; }
 
@@ -46,6 +51,12 @@ AgentObject build_agent_from_python(const AgentConstructorArguments& arguments) 
   native->space = arguments.space;
   if (arguments.labels) native->labels = validate_agent_labels(*arguments.labels);
   if (arguments.annotations) native->annotations = validate_agent_annotations(*arguments.annotations);
+  for (std::size_t index = 0; index < kAgentConstructorHookPoints.size(); ++index) {
+    PyObject* callback = arguments.callbacks[index];
+    if (agent_construction_given(callback)) {
+      agent_add_python_hook(*native, kAgentConstructorHookPoints[index], callback);
+    }
+  }
   if (arguments.provider_base_url) {
     native->provider_registry =
         agent_base_url_registry(*native->prompt, *arguments.provider_base_url, arguments.provider_api_key);

@@ -4,13 +4,12 @@
 #include <utility>
 
 #include "agent/agent_loop_error.hpp"
-#include "python/agent/agent_argument_errors.hpp"
 #include "python/errors/exception_text.hpp"
 
 namespace velk::python {
 
 spec::VelkError hook_not_callable_error() {
-  return agent_invalid_argument_error("callback", "agent callback must be callable");
+  return agent::agent_error_to_catalogue(agent::invalid_argument_error("callback", "agent callback must be callable"));
 }
 
 spec::VelkError callback_return_type_error(const PythonError& failure) {
