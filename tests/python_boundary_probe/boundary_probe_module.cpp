@@ -46,6 +46,7 @@
 #include "python/errors/error_registration.hpp"
 #include "python/errors/native_failures.hpp"
 #include "python/errors/utils_error.hpp"
+#include "agent_card_probe.hpp"
 #include "agent_probe.hpp"
 #include "agent_run_probe.hpp"
 #include "prompt_probe.hpp"
@@ -293,6 +294,7 @@ void exec_probe(PyObject* module) {
   add_tool_probe(module);
   add_agent_probe(module);
   add_agent_run_probe(module);
+  add_agent_card_probe(module);
 }
 
 PyModuleDef_Slot kSlots[] = {{Py_mod_exec, python::exec_slot<&exec_probe>()}, {0, nullptr}};

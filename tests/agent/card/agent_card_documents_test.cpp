@@ -197,7 +197,7 @@ std::string documents_envelope(const std::string& head, const std::string& metad
 TEST(ReadAgentCardJson, RefusalsCarryTheirTextAndPlace) {
   const std::string agent = R"("apiVersion":"velk/v1","kind":"Agent",)";
   const std::string pinned = R"({"name":"planner","version":"0.3.0"})";
-  const std::string prompt_spec = R"({"provider":"openai","model":"gpt-4o","messages":[]})";
+  const std::string prompt_spec = std::string(kCardFixturePrompt);
   EXPECT_EQ(documents_json_reason(" \t\r\n" + documents_envelope(agent, pinned) + "\n "), "read");
   EXPECT_EQ(documents_json_reason(documents_envelope(R"("kind":"Agent",)", pinned)), "read");
   EXPECT_EQ(documents_json_reason(documents_envelope(R"("apiVersion":"v2","kind":"Agent",)", pinned)),
