@@ -211,6 +211,7 @@ def test_from_yaml_failures(boundary, refused, tmp_path):
     empty.write_text("")
     assert refused(boundary.agent_card_load_yaml, empty)[1] == "AgentCard YAML codec failed: EOF while parsing a value"
     two = tmp_path / "two.yaml"
-    two.write_text("kind: Agent\n---\nkind: Agent\n")
+    document = boundary.agent_card_to_yaml(described())
+    two.write_text(document + "---\n" + document)
     assert refused(boundary.agent_card_load_yaml, two)[1] == (
         "AgentCard YAML codec failed: deserializing from YAML containing more than one document is not supported")
