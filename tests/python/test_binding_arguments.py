@@ -93,7 +93,7 @@ REFUSALS = [
     (
         "join_texts('abc')",
         lambda p: p.join_texts("abc"),
-        "argument 'items': a str is not accepted where a sequence is expected",
+        "argument 'items': Can't extract `str` to `Vec`",
     ),
     ("join_texts(5)", lambda p: p.join_texts(5), "argument 'items': 'int' object is not an instance of 'Sequence'"),
     ("join_texts(['a', 3])", lambda p: p.join_texts(["a", 3]), "argument 'items': 'int' object is not an instance of 'str'"),

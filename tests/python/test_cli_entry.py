@@ -31,7 +31,7 @@ def test_run_velk_cli_returns_an_int_status(monkeypatch, capfd):
 @pytest.mark.parametrize(
     "argv, message",
     [
-        ("velk --help", "a str is not accepted where a sequence is expected"),
+        ("velk --help", "Can't extract `str` to `Vec`"),
         (["velk", 3], "'int' object is not an instance of 'str'"),
         (("velk", None), "'None' is not an instance of 'str'"),
         (7, "'int' object is not an instance of 'Sequence'"),

@@ -187,7 +187,7 @@ def test_sql_param_refusals(probe, params, message):
 @pytest.mark.parametrize(
     ("params", "message"),
     [
-        ("abc", "argument 'params': a str is not accepted where a sequence is expected"),
+        ("abc", "argument 'params': Can't extract `str` to `Vec`"),
         ({"a": 1}, "argument 'params': 'dict' object is not an instance of 'Sequence'"),
         (5, "argument 'params': 'int' object is not an instance of 'Sequence'"),
     ],

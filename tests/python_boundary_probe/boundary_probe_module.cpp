@@ -49,7 +49,9 @@
 #include "agent_card_probe.hpp"
 #include "agent_probe.hpp"
 #include "agent_run_probe.hpp"
+#include "agent_values_probe.hpp"
 #include "prompt_probe.hpp"
+#include "session_probe.hpp"
 #include "shipment_probe.hpp"
 #include "tool_probe.hpp"
 #include "python/errors/utils_error_into_python.hpp"
@@ -295,6 +297,8 @@ void exec_probe(PyObject* module) {
   add_agent_probe(module);
   add_agent_run_probe(module);
   add_agent_card_probe(module);
+  add_agent_values_probe(module);
+  add_session_probe(module);
 }
 
 PyModuleDef_Slot kSlots[] = {{Py_mod_exec, python::exec_slot<&exec_probe>()}, {0, nullptr}};

@@ -47,6 +47,11 @@ static_assert(!BindsToSignature<"f(text=None)", &default_checks_text>);
 
 static_assert(BindsToSignature<"f(object=None)", &default_checks_object>);
 static_assert(!BindsToSignature<"f(object=0)", &default_checks_object>);
+// ... leaves the argument out for the function to work out: only a raw
+// object tells that from None.
+static_assert(BindsToSignature<"f(object=...)", &default_checks_object>);
+static_assert(!BindsToSignature<"f(count=...)", &default_checks_maybe>);
+static_assert(!BindsToSignature<"f(count=...)", &default_checks_count>);
 
 static_assert(!BindsToSignature<"f(count, extra)", &default_checks_count>);
 

@@ -1,5 +1,7 @@
 #include "python/binding/conversion.hpp"
 
+#include <limits>
+
 #include "python/binding/type_name.hpp"
 
 namespace velk::python {
@@ -12,6 +14,22 @@ std::string FromPython<std::string>::convert(PyObject* object) {
 std::int64_t FromPython<std::int64_t>::convert(PyObject* object) {
   const long long value = PyLong_AsLongLong(object);
   if (value == -1 && PyErr_Occurred() != nullptr) PythonError::throw_pending();
+  return value;
+}
+
+std::uint32_t FromPython<std::uint32_t>::convert(PyObject* object) {
+  const std::int64_t value = FromPython<std::int64_t>::convert(object);
+  if (value < 0) throw PythonError::with_message(PyExc_OverflowError, "number too small to fit in target type");
+  if (value > std::numeric_limits<std::uint32_t>::max()) {
+    throw PythonError::with_message(PyExc_OverflowError, "number too large to fit in target type");
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+std::uint64_t FromPython<std::uint64_t>::convert(PyObject* object) {
+  Ref integer = Ref::checked(PyNumber_Index(object));
+  const unsigned long long value = PyLong_AsUnsignedLongLong(integer.get());
+  if (value == static_cast<unsigned long long>(-1) && PyErr_Occurred() != nullptr) PythonError::throw_pending();
   return value;
 }
 

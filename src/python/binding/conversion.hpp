@@ -17,7 +17,7 @@ namespace velk::python {
 
 // The refusal of a str given where a sequence of items is expected (a str is
 // a sequence of one-character texts, which is never what the caller meant).
-inline constexpr std::string_view kTextForSequenceMessage = "a str is not accepted where a sequence is expected";
+inline constexpr std::string_view kTextForSequenceMessage = "Can't extract `str` to `Vec`";
 
 // Conversions of a Python object into a native value. Each throws a
 // PythonError (a TypeError for an object of the wrong kind). Types without a
@@ -33,6 +33,21 @@ struct FromPython<std::string> {
 template <>
 struct FromPython<std::int64_t> {
   static std::int64_t convert(PyObject* object);
+};
+
+// A signed 64-bit integer in 0 to 4294967295; outside it an OverflowError,
+// "number too small to fit in target type" or "number too large to fit in
+// target type".
+template <>
+struct FromPython<std::uint32_t> {
+  static std::uint32_t convert(PyObject* object);
+};
+
+// Any object the interpreter takes as an integer (its __index__), through the
+// interpreter's unsigned conversion: OverflowError below 0 or beyond 64 bits.
+template <>
+struct FromPython<std::uint64_t> {
+  static std::uint64_t convert(PyObject* object);
 };
 
 template <>

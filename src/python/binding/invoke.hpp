@@ -121,6 +121,8 @@ struct Invoker<TypeList<Params...>> {
       if (parameter.required()) return true;
       const DefaultLiteral literal = read_default_literal(parameter.default_text);
       if (literal.kind == LiteralKind::none) return Argument<P>::accepts_absent;
+      // Only a raw object tells a left-out argument (null) from None.
+      if (literal.kind == LiteralKind::omitted) return std::is_same_v<Plain, PyObject*> || std::is_same_v<Plain, Ref>;
       return LiteralDefault<typename Argument<P>::Holder>::accepts(literal);
     }
   }
@@ -144,7 +146,7 @@ struct Invoker<TypeList<Params...>> {
     static_assert(counts_match<S>, "the native function's parameters do not match its text signature");
     static_assert(fits<S>,
                   "a default must convert to its parameter's type: None needs an optional, pointer, PyObject* or "
-                  "Ref type, a literal a type it converts to (an integer, float, bool or std::string, or an "
+                  "Ref type, ... a PyObject* or Ref type, a literal a type it converts to (an integer, float, bool or std::string, or an "
                   "optional of one); *args needs VarArgs and **kwargs VarKwargs");
     return call_indexed<S>(bound, call, std::index_sequence_for<Params...>{});
   }
@@ -158,7 +160,8 @@ struct Invoker<TypeList<Params...>> {
     constexpr long source = source_of(S, I);
     if constexpr (source >= 0) {
       constexpr const Parameter& parameter = S.named(static_cast<std::size_t>(source));
-      if constexpr (!parameter.required() && read_default_literal(parameter.default_text).kind != LiteralKind::none) {
+      constexpr LiteralKind kind = parameter.required() ? LiteralKind::none : read_default_literal(parameter.default_text).kind;
+      if constexpr (kind != LiteralKind::none && kind != LiteralKind::omitted) {
         if (object == nullptr) return LiteralDefault<typename Argument<P>::Holder>::make(parameter);
       }
     }

@@ -14,8 +14,8 @@ inline constexpr std::size_t kMaxParameters = 16;
 
 struct Parameter {
   std::string_view name;
-  // The default as a Python literal (None, True, False, a number or a quoted
-  // text); empty for a required parameter.
+  // The default as a Python literal (None, True, False, a number, a quoted
+  // text or ...); empty for a required parameter.
   std::string_view default_text;
 
   constexpr bool required() const { return default_text.empty(); }
@@ -153,7 +153,9 @@ constexpr bool is_text_literal(std::string_view text) {
 
 }  // namespace signature_detail
 
-enum class LiteralKind { none, boolean, integer, floating, text };
+// `omitted` is the literal ...: a default the native function works out
+// itself from the argument being left out, told apart from None.
+enum class LiteralKind { none, omitted, boolean, integer, floating, text };
 
 // A default read as a Python literal. Integers keep their sign and
 // magnitude; floats and texts are converted from their text when a call
@@ -171,6 +173,10 @@ constexpr DefaultLiteral read_default_literal(std::string_view text) {
   using namespace signature_detail;
   DefaultLiteral literal;
   if (text == "None") return literal;
+  if (text == "...") {
+    literal.kind = LiteralKind::omitted;
+    return literal;
+  }
   if (text == "True" || text == "False") {
     literal.kind = LiteralKind::boolean;
     literal.boolean = text == "True";
@@ -201,7 +207,7 @@ constexpr DefaultLiteral read_default_literal(std::string_view text) {
     literal.kind = LiteralKind::floating;
     return literal;
   }
-  throw "a default is a Python literal: None, True, False, a number or a quoted text";
+  throw "a default is a Python literal: None, True, False, a number, a quoted text or ...";
 }
 
 // Reads a text signature; a malformed one stops the compilation.

@@ -11,7 +11,9 @@ void register_agent_module(PyObject* agent) {
   register_error_classes(agent);
   add_agent_run_class(agent);
   add_finish_reason_class(agent);
+  add_run_config_class(agent);
   add_role_class(agent);
+  add_session_turn_class(agent);
   add_conversation_classes(agent);
   add_mock_provider_class(agent);
 }

@@ -1,9 +1,9 @@
+#include "python/submodules/mock_provider_class.hpp"
+
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "drune/providers/mock_provider.hpp"
-#include "python/binding/binding.hpp"
 #include "python/submodules/submodules.hpp"
 
 namespace velk::python {
@@ -43,6 +43,10 @@ const ClassSpec& class_spec<drune::MockProvider>() {
           .getter<&mock_provider_remaining>("remaining", "Return how many canned responses are still queued.")
           .build();
   return spec;
+}
+
+drune::MockProvider mock_provider_from_py(PyObject* object) {
+  return extract_argument<const drune::MockProvider&>(object, "mock_provider").value();
 }
 
 void add_mock_provider_class(PyObject* agent) { add_class<drune::MockProvider>(agent); }

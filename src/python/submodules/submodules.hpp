@@ -11,7 +11,9 @@ void register_agent_module(PyObject* agent);
 // The classes of `agent`, one filler each.
 void add_agent_run_class(PyObject* agent);
 void add_finish_reason_class(PyObject* agent);
+void add_run_config_class(PyObject* agent);
 void add_role_class(PyObject* agent);
+void add_session_turn_class(PyObject* agent);
 // Conversation, then ConversationTurn.
 void add_conversation_classes(PyObject* agent);
 void add_mock_provider_class(PyObject* agent);
