@@ -116,6 +116,8 @@ AnthropicMessagesRequest read_anthropic_messages_request_value(const Json& value
   return read_from_value<AnthropicMessagesRequest>(value);
 }
 
+AnthropicMessage read_anthropic_message_value(const Json& value) { return read_from_value<AnthropicMessage>(value); }
+
 Json write_anthropic_messages_request_value(const AnthropicMessagesRequest& request) {
   return write_value(request);
 }

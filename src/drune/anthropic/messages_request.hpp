@@ -107,6 +107,9 @@ const record::RecordSpec& describe(record::Tag<AnthropicMessagesSettings>);
 const record::RecordSpec& describe(record::Tag<AnthropicMessagesRequest>);
 
 AnthropicMessagesRequest read_anthropic_messages_request_value(const Json& value);
+// One message, `role` and `content` alone: as an edited request's messages
+// and an assistant turn's message in the Anthropic dialect read.
+AnthropicMessage read_anthropic_message_value(const Json& value);
 
 Json write_anthropic_messages_request_value(const AnthropicMessagesRequest& request);
 // Appends the compact JSON text of the body to `out`.

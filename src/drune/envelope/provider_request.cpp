@@ -163,6 +163,21 @@ ProviderRequestKind provider_request_kind_from_json_value(std::string_view name,
   return kind;
 }
 
+ProviderRequestKind read_provider_request_kind_value(const Json& provider) {
+  record::ParsedSource source(provider, record::Form::Parsed, record::kJsonFlavour);
+  return static_cast<ProviderRequestKind>(read_enum(source, kind_spec()));
+}
+
+ProviderRequest read_provider_request_body_value(ProviderRequestKind kind, const Json& body) {
+  record::ParsedSource source(body, record::Form::Parsed, record::kJsonFlavour);
+  return read_body(source, static_cast<std::size_t>(kind));
+}
+
+ProviderRequest read_provider_request_body_buffered(ProviderRequestKind kind, const record::Content& body) {
+  record::BufferedSource source(body, record::Form::Buffered, record::kJsonFlavour);
+  return read_body(source, static_cast<std::size_t>(kind));
+}
+
 ProviderRequest ProviderRequestCodec::read(Source& source) {
   switch (source.peek()) {
     case Kind::Object: return read_object_form(source);

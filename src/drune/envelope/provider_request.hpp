@@ -87,6 +87,18 @@ ProviderRequestKind provider_request_kind_from_str(std::string_view name);
 // the one-member object form when there is one (null only).
 ProviderRequestKind provider_request_kind_from_json_value(std::string_view name, const std::optional<Json>& value);
 
+// The kind a whole `provider` member names: a name, or an object whose one
+// member is a name holding null.
+ProviderRequestKind read_provider_request_kind_value(const Json& provider);
+
+// The request of `kind` whose body is `body`: read from the body's JSON value
+// as an envelope whose `provider` comes first reads it, or from the buffered
+// body as an envelope whose `body` comes first reads it once the kind is
+// known. The two differ only where buffered values differ (a tag given as a
+// variant's position, the count named by a too-long array).
+ProviderRequest read_provider_request_body_value(ProviderRequestKind kind, const Json& body);
+ProviderRequest read_provider_request_body_buffered(ProviderRequestKind kind, const record::Content& body);
+
 // Reads and writes the envelope: `provider` before `body` when writing; the
 // two members in either order, other members skipped, the kind also as a
 // one-member object holding null, and the whole also as the array
@@ -97,6 +109,7 @@ struct ProviderRequestCodec {
   static void write(record::Sink& sink, const ProviderRequest& request);
 };
 
+// Reads an envelope from a JSON value, as a hook's edited request arrives.
 ProviderRequest provider_request_from_json_value(const Json& value);
 Json provider_request_to_json_value(const ProviderRequest& request);
 // Appends the compact JSON text of the envelope to `out`.

@@ -2,6 +2,12 @@
 
 namespace velk::drune {
 
+GoogleGenerateContentRequest read_google_generate_content_request_value(const Json& value) {
+  return record::read_from_value<GoogleGenerateContentRequest>(value);
+}
+
+GoogleContent read_google_content_value(const Json& value) { return record::read_from_value<GoogleContent>(value); }
+
 Json write_google_generate_content_request_value(const GoogleGenerateContentRequest& request) {
   return record::write_value(request);
 }

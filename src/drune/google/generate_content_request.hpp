@@ -107,6 +107,11 @@ inline const record::RecordSpec& describe(record::Tag<GoogleGenerateContentReque
   return spec;
 }
 
+GoogleGenerateContentRequest read_google_generate_content_request_value(const Json& value);
+// One content, `role` and `parts` alone: as an edited request's contents and
+// an assistant turn's message in the Gemini dialect read.
+GoogleContent read_google_content_value(const Json& value);
+
 // The body as a JSON value (members in declaration order, absent members
 // left out) and as compact JSON text appended to `out`.
 Json write_google_generate_content_request_value(const GoogleGenerateContentRequest& request);

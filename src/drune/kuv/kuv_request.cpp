@@ -58,6 +58,10 @@ const RecordSpec& describe(Tag<KuvRequest>) {
   return spec;
 }
 
+std::map<std::string, KuvQuestion> read_kuv_questions_value(const Json& value) {
+  return read_from_value<std::map<std::string, KuvQuestion>>(value);
+}
+
 Json write_kuv_request_value(const KuvRequest& request) { return write_value(request); }
 
 void write_kuv_request_text(const KuvRequest& request, std::string& out) {

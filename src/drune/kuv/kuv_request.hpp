@@ -58,6 +58,10 @@ const record::RecordSpec& describe(record::Tag<KuvScoreQuestion>);
 const record::UnionSpec& describe(record::Tag<KuvQuestion>);
 const record::RecordSpec& describe(record::Tag<KuvRequest>);
 
+// The `questions` member of a request: a map from name to question, held in
+// byte order of the names.
+std::map<std::string, KuvQuestion> read_kuv_questions_value(const Json& value);
+
 Json write_kuv_request_value(const KuvRequest& request);
 // Appends the compact JSON text of the request to `out`.
 void write_kuv_request_text(const KuvRequest& request, std::string& out);

@@ -35,11 +35,28 @@ inline std::string intake_outcome(std::string_view kind, std::string_view body, 
                                    velk::testing::Place::Dropped);
 }
 
+// The same body handed straight to the body reader of one route.
+inline std::string intake_body_outcome(std::string_view kind, std::string_view body, bool buffered) {
+  const ProviderRequestKind request_kind = provider_request_kind_from_str(kind);
+  return velk::testing::outcome_of(
+      [&] {
+        const Json value = Json::parse(body);
+        if (buffered) {
+          read_provider_request_body_buffered(request_kind, record::content_from_json(value));
+        } else {
+          read_provider_request_body_value(request_kind, value);
+        }
+      },
+      velk::testing::Place::Dropped);
+}
+
 inline void expect_intake(std::string_view kind, const std::vector<IntakeCase>& cases) {
   for (const IntakeCase& item : cases) {
     const std::string& buffered = item.from_buffered.empty() ? item.outcome : item.from_buffered;
     EXPECT_EQ(intake_outcome(kind, item.body, false), item.outcome) << "value path: " << item.body;
     EXPECT_EQ(intake_outcome(kind, item.body, true), buffered) << "buffered path: " << item.body;
+    EXPECT_EQ(intake_body_outcome(kind, item.body, false), item.outcome) << "value body reader: " << item.body;
+    EXPECT_EQ(intake_body_outcome(kind, item.body, true), buffered) << "buffered body reader: " << item.body;
   }
 }
 
