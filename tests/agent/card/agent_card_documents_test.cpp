@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "agent/agent_loop_error.hpp"
 #include "agent/card/agent_card_projection.hpp"
@@ -144,7 +146,10 @@ TEST(SaveAgentCard, WritesTheDocumentCreatingMissingDirectories) {
   const std::filesystem::path longer = scratch.write("old.yaml", std::string(10000, 'x'));
   save_agent_card(agent, longer);
   EXPECT_EQ(documents_file_text(longer), write_agent_card_yaml(agent));
-  EXPECT_FALSE(std::filesystem::exists(longer.string() + ".tmp"));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"old.yaml", "one"})) << "no temporary file is left behind";
 }
 
 TEST(SaveAgentCard, ABareFileNameGoesToTheWorkingDirectory) {
