@@ -194,3 +194,12 @@ def test_element_views_are_one_per_element(envelope, method, getter, view):
 ])
 def test_settings_views_are_always_given(envelope, method, getter, view):
     assert type(getattr(getattr(make(envelope), method)(), getter)).__name__ == view
+
+
+def test_a_free_form_value_python_cannot_take_is_raised_as_a_velk_error(boundary):
+    # A text that is not UTF-8 fails to decode in Python; the getter raises
+    # the VelkError that failure stands for, not the UnicodeDecodeError.
+    with pytest.raises(boundary.VelkError) as raised:
+        boundary.view_value_with_broken_text()
+    assert not isinstance(raised.value, UnicodeDecodeError)
+    assert raised.value.details["python_exception"] == "UnicodeDecodeError"

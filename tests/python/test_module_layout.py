@@ -6,43 +6,9 @@ import textwrap
 import pytest
 
 import velk._velk as native
+from prompt_support import PROMPT_MODULE_NAMES
 
 ERROR_NAMES = ["VelkError", "AgentError", "ToolError", "SessionError", "build_velk_error"]
-PROMPT_NAMES = ERROR_NAMES + ["Prompt", "ProviderRequest", "MediaRef", "ResponseFormat", "OpenAISettings",
-                              "OpenAIResponsesSettings", "AnthropicSettings", "GeminiSettings", "ProviderResponse",
-                              "OpenAiResponsesRequest", "OpenAiResponsesSettings", "OpenAiReasoning",
-                              "AnthropicMessagesRequest", "AnthropicMessagesSettings", "GeminiRequest",
-                              "OpenAiChatRequest",
-                              "OpenAiChatMessage", "OpenAiMessageContent", "OpenAiContentPart", "OpenAiImageUrl",
-                              "OpenAiInputAudio", "OpenAiFilePart", "OpenAiToolCall", "OpenAiToolFunctionCall",
-                              "OpenAiMessageAnnotation", "OpenAiUrlCitation", "OpenAiMessageAudio",
-                              "OpenAiChatSettings", "OpenAiStop", "OpenAiChatAudio", "OpenAiVoice",
-                              "OpenAiPredictionContent", "OpenAiPredictionPayload", "OpenAiPredictionContentPart",
-                              "OpenAiStreamOptions", "OpenAiResponseFormat", "OpenAiJsonSchema",
-                              "OpenAiTool", "OpenAiFunction", "OpenAiCustomTool", "OpenAiCustomToolFormat",
-                              "OpenAiGrammar", "OpenAiChatToolChoice", "OpenAiAllowedToolsChoice",
-                              "OpenAiAllowedTools", "OpenAiNamedFunctionToolChoice", "OpenAiFunctionChoice",
-                              "OpenAiNamedCustomToolChoice", "OpenAiCustomChoice",
-                              "OpenAiChatResponse", "OpenAiChatChoice", "OpenAiChatLogprobs", "OpenAiUsage",
-                              "OpenAiPromptTokensDetails", "OpenAiCompletionTokensDetails",
-                              "OpenAiResponsesResponse", "OpenAiResponsesUsage", "OpenAiResponsesInputTokensDetails",
-                              "OpenAiResponsesOutputTokensDetails", "OpenAiResponsesToolChoice",
-                              "OpenAiResponsesHostedToolChoice", "OpenAiResponsesFunctionToolChoice",
-                              "OpenAiResponsesMcpToolChoice", "OpenAiResponsesCustomToolChoice",
-                              "OpenAiResponsesAllowedToolsChoice", "OpenAiResponsesApplyPatchToolChoice",
-                              "OpenAiResponsesShellToolChoice", "OpenAiResponsesTool", "OpenAiResponsesGrammar",
-                              "OpenAiResponsesText", "OpenAiResponseItem", "OpenAiResponseContentPart",
-                              "AnthropicMessage", "AnthropicContentBlock", "AnthropicSystem", "AnthropicSystemBlock",
-                              "AnthropicCacheControl", "AnthropicTool", "AnthropicThinkingConfig",
-                              "AnthropicOutputConfig", "AnthropicMessagesResponse", "AnthropicUsage",
-                              "AnthropicImageSource", "AnthropicDocumentSource", "AnthropicCitationV1",
-                              "AnthropicToolResultContent",
-                              "GoogleContent", "GooglePart", "GoogleInlineData", "GoogleFileData",
-                              "GoogleFunctionCall", "GoogleFunctionResponse", "GoogleExecutableCode",
-                              "GoogleCodeExecutionResult", "GoogleGenerationConfig", "GoogleThinkingConfig",
-                              "GoogleTool", "GoogleFunctionDeclaration", "GoogleToolConfig",
-                              "GoogleFunctionCallingConfig", "GoogleSafetySetting",
-                              "GeminiResponse", "GoogleCandidate", "GoogleSafetyRating", "GoogleUsageMetadata"]
 
 SUBMODULE_ENTRIES = [
     "velk._velk.agent",
@@ -144,10 +110,10 @@ def test_velk_config_is_the_native_config_module():
         ("config", ERROR_NAMES + ["VelkConfig", "ConfigDefaults"]),
         ("cards.data", ERROR_NAMES),
         ("cards.model", ERROR_NAMES),
-        ("cards.prompt", PROMPT_NAMES),
+        ("cards.prompt", PROMPT_MODULE_NAMES),
         ("cards.agent", ERROR_NAMES),
         ("tool", ERROR_NAMES + ["_register_tool", "_push_tool_registry_scope", "_pop_tool_registry_scope"]),
-        ("prompt", PROMPT_NAMES),
+        ("prompt", PROMPT_MODULE_NAMES),
         ("providers", ["_ProviderRegistryInner", "_init_default_providers"]),
         ("cli", ["run_velk_cli"]),
         ("client", []),

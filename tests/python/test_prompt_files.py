@@ -1,6 +1,8 @@
 """Authored prompt forms: str, model_dump, model_dump_json, dump, load and model_validate_json."""
 
 import json
+import os
+import stat
 
 import pytest
 import yaml
@@ -141,6 +143,20 @@ def test_dump_replaces_through_a_new_file(tmp_path):
     Prompt.openai_chat("m").dump(path)
     assert path.stat().st_ino != before
     assert json.loads(path.read_text())["model"] == "m"
+
+
+def test_dump_keeps_an_existing_files_permissions_and_gives_a_new_one_the_umasks(tmp_path):
+    kept = tmp_path / "private.json"
+    kept.write_text("old")
+    kept.chmod(0o600)
+    Prompt.openai_chat("m").dump(kept)
+    assert stat.S_IMODE(kept.stat().st_mode) == 0o600
+    saved = os.umask(0o027)
+    try:
+        Prompt.openai_chat("m").dump(tmp_path / "new.yaml")
+    finally:
+        os.umask(saved)
+    assert stat.S_IMODE((tmp_path / "new.yaml").stat().st_mode) == 0o640
 
 
 def test_dump_refuses_a_prompt_without_format_and_missing_directories(tmp_path):

@@ -4,21 +4,20 @@ import pytest
 
 import velk._velk as native
 import velk.prompt as prompt_module
+from prompt_support import PROMPT_MODULE_NAMES
 from velk.prompt import MediaRef, Prompt, ResponseFormat
-
-ERROR_NAMES = ["VelkError", "AgentError", "ToolError", "SessionError", "build_velk_error"]
 
 
 def test_module_lists_the_error_classes_then_the_prompt_classes_in_order():
     names = native.prompt.__all__
-    assert names[:5] == ERROR_NAMES
-    classes = [name for name in names[5:] if name in ("Prompt", "MediaRef", "ResponseFormat")]
-    assert classes == ["Prompt", "MediaRef", "ResponseFormat"]
+    assert names == PROMPT_MODULE_NAMES
+    assert len(names) == 110
     assert prompt_module.__all__ == names
     assert prompt_module.Prompt is native.prompt.Prompt
 
 
 def test_cards_prompt_module_shares_the_class_objects():
+    assert native.cards.prompt.__all__[:110] == native.prompt.__all__
     assert native.cards.prompt.MediaRef is native.prompt.MediaRef
     assert native.cards.prompt.Prompt is native.prompt.Prompt
 

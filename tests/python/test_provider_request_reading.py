@@ -91,6 +91,25 @@ REFUSED = [
      None),
     ("model not a text", {"provider": "kuv_system_one", "body": {"model": 1, "state": "s", "questions": {}}},
      "invalid type: integer `1`, expected a string"),
+    # The envelope and the raw request, which belongs to it, name a null
+    # "unit value"; the dialect bodies' own readers name it "null", on both
+    # orders of the envelope's members.
+    ("kind null", {"provider": None, "body": {}}, "invalid type: unit value, expected string or map"),
+    ("list kind null", [None, {}], "invalid type: unit value, expected variant identifier"),
+    ("raw provider null", {"provider": "raw_v1", "body": {"provider": None, "body": {}}},
+     "invalid type: unit value, expected a string"),
+    ("chat body null", {"provider": "open_ai_chat_completion", "body": None},
+     "invalid type: null, expected struct OpenAiChatRequest"),
+    ("chat model null, body first", {"body": {"model": None, "messages": []}, "provider": "open_ai_chat_completion"},
+     "invalid type: null, expected a string"),
+    ("anthropic model null", {"provider": "anthropic_message", "body": {"model": None, "messages": [],
+                                                                       "max_tokens": 1}},
+     "invalid type: null, expected a string"),
+    ("kuv question null, body first", {"body": {"model": "k", "state": "s", "questions": {"q": None}},
+                                       "provider": "kuv_system_one"},
+     "invalid type: null, expected internally tagged enum KuvQuestion"),
+    ("embeddings model null", {"provider": "open_ai_embeddings", "body": {"model": None, "input": "x"}},
+     "invalid type: null, expected a string"),
 ]
 
 

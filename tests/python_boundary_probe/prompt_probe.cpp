@@ -6,6 +6,7 @@
 #include "python/submodules/generation_settings_classes.hpp"
 #include "python/submodules/prompt/prompt_hand_over.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
+#include "python/submodules/view_support.hpp"
 
 namespace velk::boundary_probe {
 namespace {
@@ -35,6 +36,12 @@ Ref prompt_probe_request(const PromptObject& prompt) {
 
 bool prompt_probe_has_output_class(const PromptObject& prompt) { return static_cast<bool>(prompt.output_type); }
 
+// What a view's getter gives for a free-form value whose text is not UTF-8,
+// which Python refuses to decode.
+Ref prompt_probe_view_value_with_broken_text() {
+  return python::view_json_to_py(Json::object({{"text", std::string("\xff")}}));
+}
+
 }  // namespace
 
 void add_prompt_probe(PyObject* module) {
@@ -45,6 +52,7 @@ void add_prompt_probe(PyObject* module) {
       function<"apply_model_settings(prompt, settings)", &prompt_probe_apply_model_settings>("A copy with settings."),
       function<"prompt_request(prompt)", &prompt_probe_request>("The prompt's request."),
       function<"prompt_has_output_class(prompt)", &prompt_probe_has_output_class>("Whether it keeps the class."),
+      function<"view_value_with_broken_text()", &prompt_probe_view_value_with_broken_text>("A view's failed value."),
   };
   python::add_class<PromptObject>(module);
   python::add_generation_settings_classes(module);

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <fstream>
+#include <string>
 
 #include "base/fs/fs_error.hpp"
 #include "base/fs/temp_file.hpp"
@@ -23,6 +25,19 @@ std::optional<mode_t> new_file_mode(const std::filesystem::path& target,
 }
 
 }  // namespace
+
+mode_t mode_under_umask(mode_t requested) {
+  mode_t mask = 022;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) {
+      mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8)) & 0777;
+      break;
+    }
+  }
+  return requested & ~mask;
+}
 
 void write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                            const AtomicWriteOptions& options) {

@@ -17,6 +17,10 @@ struct AtomicWriteOptions {
   bool keep_existing_mode = false;
 };
 
+// The permission bits a file created with `requested` gets under the
+// process's umask (read from /proc/self/status; 022 when it cannot be read).
+mode_t mode_under_umask(mode_t requested);
+
 // Replaces `target` whole or not at all: the bytes go to a new temporary file
 // in the target's directory (see TempFile), which is flushed to stable
 // storage and renamed over the target; then the directory is flushed. A

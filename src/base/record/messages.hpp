@@ -13,6 +13,9 @@ namespace velk::record {
 // readers.
 struct Flavour {
   std::string_view null_found = "null";
+  // The wording of the records an envelope carries, where it is not the
+  // envelope's own; none: the envelope's.
+  const Flavour* carried = nullptr;
 };
 
 inline constexpr Flavour kJsonFlavour{};

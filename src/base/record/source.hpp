@@ -50,6 +50,7 @@ class Source {
   virtual ~Source() = default;
 
   const Flavour& flavour() const { return *flavour_; }
+  void use_flavour(const Flavour& flavour) { flavour_ = &flavour; }
   virtual Form form() const = 0;
 
   // A buffered value that readers only inspect: the alternatives of an
@@ -125,6 +126,22 @@ class Source {
  private:
   const Flavour* flavour_;
   bool inspected_ = false;
+};
+
+// Words the messages of what is read while it lives with another flavour,
+// then gives the source its own back.
+class FlavourScope {
+ public:
+  FlavourScope(Source& source, const Flavour& flavour) : source_(source), own_(source.flavour()) {
+    source.use_flavour(flavour);
+  }
+  FlavourScope(const FlavourScope&) = delete;
+  FlavourScope& operator=(const FlavourScope&) = delete;
+  ~FlavourScope() { source_.use_flavour(own_); }
+
+ private:
+  Source& source_;
+  const Flavour& own_;
 };
 
 // Runs `body` (the walk of one array or object) and gives an error without a

@@ -37,6 +37,9 @@ const record::EnumSpec& kind_spec() {
   return spec;
 }
 
+// The raw request is a variant of the envelope and words its refusals as
+// the envelope does; the dialect bodies are read in the wording of the
+// records the envelope carries.
 template <std::size_t I>
 void read_body_of(Source& source, ProviderRequest& request) {
   using Body = std::variant_alternative_t<I, ProviderRequest::variant>;
@@ -45,6 +48,8 @@ void read_body_of(Source& source, ProviderRequest& request) {
     read_record(source, raw_v1_spec(), &raw, kRawV1Label);
     request.emplace<I>(std::move(raw));
   } else {
+    const record::Flavour* carried = source.flavour().carried;
+    record::FlavourScope wording(source, carried ? *carried : source.flavour());
     request.emplace<I>(record::Codec<Body>::read(source));
   }
 }

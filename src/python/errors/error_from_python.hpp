@@ -22,4 +22,15 @@ spec::VelkError python_exception_to_error(const PythonError& exception);
 // The same, callable from any thread.
 spec::VelkError velk_error_from_pyerr(const PythonError& exception);
 
+// Runs `convert` and turns a Python exception into the VelkError it stands
+// for.
+template <class Convert>
+auto converting_python_errors(Convert&& convert) -> decltype(convert()) {
+  try {
+    return convert();
+  } catch (const PythonError& error) {
+    throw velk_error_from_pyerr(error);
+  }
+}
+
 }  // namespace velk::python

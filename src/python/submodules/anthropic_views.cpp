@@ -113,7 +113,7 @@ std::string anthropic_block_tool_use_name(const AnView<AnKind::ContentBlock>& vi
   return anthropic_block_as<drune::AnthropicToolUseBlock>(view, "tool_use").name;
 }
 Ref anthropic_block_tool_use_input(const AnView<AnKind::ContentBlock>& view) {
-  return json_value_to_py(anthropic_block_as<drune::AnthropicToolUseBlock>(view, "tool_use").input);
+  return view_json_to_py(anthropic_block_as<drune::AnthropicToolUseBlock>(view, "tool_use").input);
 }
 std::string anthropic_block_thinking(const AnView<AnKind::ContentBlock>& view) {
   return anthropic_block_as<drune::AnthropicThinkingBlock>(view, "thinking").thinking;
@@ -177,7 +177,7 @@ std::string anthropic_output_format_kind(const AnView<AnKind::OutputConfig>& vie
   return "json_schema";
 }
 Ref anthropic_output_schema(const AnView<AnKind::OutputConfig>& view) {
-  return json_value_to_py(anthropic_output_format(view).schema);
+  return view_json_to_py(anthropic_output_format(view).schema);
 }
 
 // --- The response and its usage -------------------------------------------
@@ -397,20 +397,20 @@ const ClassSpec& class_spec<AnthropicOwnedRecord<drune::AnthropicToolResultConte
 }
 
 void add_anthropic_classes(PyObject* module) {
-  add_class<AnView<AnKind::Message>>(module);
-  add_class<AnView<AnKind::ContentBlock>>(module);
   add_class<AnView<AnKind::System>>(module);
   add_class<AnView<AnKind::SystemBlock>>(module);
   add_class<AnView<AnKind::CacheControl>>(module);
-  add_class<AnView<AnKind::Tool>>(module);
   add_class<AnView<AnKind::ThinkingConfig>>(module);
-  add_class<AnView<AnKind::OutputConfig>>(module);
-  add_class<AnResult<AnResultKind::Response>>(module);
-  add_class<AnResult<AnResultKind::Usage>>(module);
+  add_class<AnView<AnKind::Message>>(module);
+  add_class<AnView<AnKind::ContentBlock>>(module);
   add_class<AnthropicOwnedRecord<drune::AnthropicImageSource>>(module);
   add_class<AnthropicOwnedRecord<drune::AnthropicDocumentSource>>(module);
-  add_class<AnthropicOwnedRecord<drune::AnthropicCitationV1>>(module);
   add_class<AnthropicOwnedRecord<drune::AnthropicToolResultContent>>(module);
+  add_class<AnView<AnKind::Tool>>(module);
+  add_class<AnView<AnKind::OutputConfig>>(module);
+  add_class<AnthropicOwnedRecord<drune::AnthropicCitationV1>>(module);
+  add_class<AnResult<AnResultKind::Response>>(module);
+  add_class<AnResult<AnResultKind::Usage>>(module);
 }
 
 }  // namespace velk::python

@@ -14,9 +14,10 @@ void register_cards_modules(PyObject* top) {
   register_error_classes(data.get());
   Ref model = new_module("model");
   register_error_classes(model.get());
+  // The same names and class objects as velk.prompt; the prompt card
+  // classes follow them.
   Ref prompt = new_module("prompt");
-  register_error_classes(prompt.get());
-  add_prompt_classes(prompt.get());
+  register_prompt_module(prompt.get());
   add_submodule(cards.get(), agent);
   add_submodule(cards.get(), data);
   add_submodule(cards.get(), model);

@@ -90,7 +90,7 @@ Ref chat_set_audio_view(const SetView<SetKind::Settings>& view) {
 Ref chat_set_prediction_view(const SetView<SetKind::Settings>& view) {
   return optional_view(chat_set_settings(view).prediction, [&] { return chat_set_child<SetKind::Prediction>(view); });
 }
-Ref chat_set_extra(const SetView<SetKind::Settings>& view) { return json_value_to_py(chat_set_settings(view).extra); }
+Ref chat_set_extra(const SetView<SetKind::Settings>& view) { return view_json_to_py(chat_set_settings(view).extra); }
 
 // --- OpenAiStop -------------------------------------------------------------
 

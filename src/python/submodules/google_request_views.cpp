@@ -334,11 +334,11 @@ void add_google_request_classes(PyObject* module) {
   add_class<GoogleOwnedRecord<drune::GoogleCodeExecutionResult>>(module);
   add_class<GgView<GgKind::GenerationConfig>>(module);
   add_class<GgView<GgKind::ThinkingConfig>>(module);
+  add_class<GgView<GgKind::SafetySetting>>(module);
   add_class<GgView<GgKind::Tool>>(module);
   add_class<GgView<GgKind::FunctionDeclaration>>(module);
   add_class<GgView<GgKind::ToolConfig>>(module);
   add_class<GgView<GgKind::FunctionCallingConfig>>(module);
-  add_class<GgView<GgKind::SafetySetting>>(module);
 }
 
 }  // namespace velk::python

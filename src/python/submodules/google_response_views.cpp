@@ -139,8 +139,8 @@ const ClassSpec& class_spec<GrView<GrKind::UsageMetadata>>() {
 void add_google_response_classes(PyObject* module) {
   add_class<GrView<GrKind::Response>>(module);
   add_class<GrView<GrKind::Candidate>>(module);
-  add_class<GrView<GrKind::SafetyRating>>(module);
   add_class<GrView<GrKind::UsageMetadata>>(module);
+  add_class<GrView<GrKind::SafetyRating>>(module);
 }
 
 }  // namespace velk::python

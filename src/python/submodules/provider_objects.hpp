@@ -54,8 +54,4 @@ drune::ProviderRequest provider_request_from_py(PyObject* value);
 // {"expected", "actual"}.
 spec::VelkError wrong_provider_error(std::string_view expected, const drune::ProviderName& actual);
 
-// Adds `ProviderResponse` and the request view classes to the module, after
-// the prompt classes (`ProviderRequest` stands second among those).
-void add_provider_response_classes(PyObject* module);
-
 }  // namespace velk::python

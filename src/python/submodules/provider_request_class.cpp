@@ -22,6 +22,11 @@
 namespace velk::python {
 namespace {
 
+// The wording of a request handed in from Python: the envelope's own
+// refusals name a null "unit value"; the dialect bodies it carries are read
+// by their readers, which name it "null".
+constexpr record::Flavour kPythonRequestFlavour{"unit value", &record::kJsonFlavour};
+
 constexpr std::string_view kProviderRequestDoc =
     "Opaque Python wrapper around a rendered native provider request.\n"
     "\n"
@@ -62,11 +67,7 @@ Ref provider_request_model_validate_json(std::string json_data) {
 // A conversation value in Python objects; a Python failure on the way is
 // raised as the VelkError it stands for.
 Ref provider_conversation_to_py(const Json& value) {
-  try {
-    return json_value_to_py(value);
-  } catch (const PythonError& error) {
-    throw velk_error_from_pyerr(error);
-  }
+  return converting_python_errors([&] { return json_value_to_py(value); });
 }
 
 Ref provider_request_messages(const ProviderRequestObject& object) {
@@ -164,8 +165,7 @@ drune::ProviderRequest provider_request_from_py(PyObject* value) {
   } catch (const PythonError& error) {
     throw velk_error_from_pyerr(error);
   }
-  // The refusals name Python's None "unit value".
-  return record::read_from_value<drune::ProviderRequest>(json, record::kYamlFlavour);
+  return record::read_from_value<drune::ProviderRequest>(json, kPythonRequestFlavour);
 }
 
 spec::VelkError wrong_provider_error(std::string_view expected, const drune::ProviderName& actual) {
@@ -176,17 +176,6 @@ spec::VelkError wrong_provider_error(std::string_view expected, const drune::Pro
   return spec::VelkError(spec::VelkErrorKind::PromptProviderMismatch,
                          "provider response is '" + actual_text + "', not '" + std::string(expected) + "'",
                          std::move(details));
-}
-
-void add_provider_response_classes(PyObject* module) {
-  add_class<ProviderResponseObject>(module);
-  add_class<ResponsesRequestView>(module);
-  add_class<ResponsesSettingsView>(module);
-  add_class<ReasoningView>(module);
-  add_class<AnthropicRequestView>(module);
-  add_class<AnthropicSettingsView>(module);
-  add_class<GeminiRequestView>(module);
-  add_class<ChatRequestView>(module);
 }
 
 }  // namespace velk::python

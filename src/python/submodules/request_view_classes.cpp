@@ -55,7 +55,7 @@ std::size_t request_list_size(const std::optional<std::vector<Value>>& list) {
   return list ? list->size() : 0;
 }
 
-Ref request_view_map_to_py(const Json& map) { return json_value_to_py(map); }
+Ref request_view_map_to_py(const Json& map) { return view_json_to_py(map); }
 
 // --- OpenAiResponsesRequest ---------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "base/text/debug.hpp"
 #include "python/binding/panic.hpp"
 #include "python/convert/record_class.hpp"
+#include "python/submodules/request_views.hpp"
 #include "python/submodules/view_support.hpp"
 
 namespace velk::python {
@@ -495,23 +496,24 @@ const ClassSpec& class_spec<RsView<RsKind::OutputDetails>>() {
 }
 
 void add_responses_classes(PyObject* module) {
-  add_class<RsView<RsKind::Response>>(module);
-  add_class<RsView<RsKind::Usage>>(module);
-  add_class<RsView<RsKind::InputDetails>>(module);
-  add_class<RsView<RsKind::OutputDetails>>(module);
+  add_class<RqView<RqKind::Text>>(module);
+  add_class<ReasoningView>(module);
   add_class<RqView<RqKind::ToolChoice>>(module);
+  add_class<RqView<RqKind::AllowedChoice>>(module);
   add_class<RqView<RqKind::HostedChoice>>(module);
   add_class<RqView<RqKind::FunctionChoice>>(module);
   add_class<RqView<RqKind::McpChoice>>(module);
   add_class<RqView<RqKind::CustomChoice>>(module);
-  add_class<RqView<RqKind::AllowedChoice>>(module);
   add_class<ResponsesApplyPatchChoiceView>(module);
   add_class<ResponsesShellChoiceView>(module);
-  add_class<RqView<RqKind::Tool>>(module);
-  add_class<RqView<RqKind::Grammar>>(module);
-  add_class<RqView<RqKind::Text>>(module);
   add_class<ResponsesItemView>(module);
   add_class<ResponsesContentPartView>(module);
+  add_class<RqView<RqKind::Tool>>(module);
+  add_class<RqView<RqKind::Grammar>>(module);
+  add_class<RsView<RsKind::Response>>(module);
+  add_class<RsView<RsKind::Usage>>(module);
+  add_class<RsView<RsKind::InputDetails>>(module);
+  add_class<RsView<RsKind::OutputDetails>>(module);
 }
 
 }  // namespace velk::python

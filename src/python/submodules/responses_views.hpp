@@ -86,7 +86,8 @@ const ClassSpec& class_spec<ResponsesApplyPatchChoiceView>();
 template <>
 const ClassSpec& class_spec<ResponsesShellChoiceView>();
 
-// Adds the seventeen Responses classes to the module.
+// Adds the Responses classes that follow the request and its settings in
+// the module, from `OpenAiResponsesText` and `OpenAiReasoning` on.
 void add_responses_classes(PyObject* module);
 
 }  // namespace velk::python

@@ -26,9 +26,9 @@ void register_state_classes(PyObject* state);
 // `sys.modules` as "velk.config".
 void register_config_module(PyObject* top);
 void register_tool_module(PyObject* tool);
+// The error classes and the prompt classes; `cards.prompt` is filled by the
+// same routine and so shares the class objects.
 void register_prompt_module(PyObject* prompt);
-// The prompt classes alone, which `cards.prompt` shares with `prompt`.
-void add_prompt_classes(PyObject* module);
 void register_providers_module(PyObject* providers);
 void register_cli_module(PyObject* cli);
 void register_client_module(PyObject* client);

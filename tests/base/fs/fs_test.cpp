@@ -83,6 +83,14 @@ TEST_F(FsTest, AtomicWriteAppliesTheChosenPermissions) {
   }
 }
 
+TEST_F(FsTest, ModeUnderUmaskClearsTheMaskedBits) {
+  const mode_t saved = ::umask(027);
+  EXPECT_EQ(mode_under_umask(0666), 0640u);
+  ::umask(0);
+  EXPECT_EQ(mode_under_umask(0666), 0666u);
+  ::umask(saved);
+}
+
 TEST_F(FsTest, FailedRenameLeavesTheTargetAndNoTemporaryFile) {
   const stdfs::path target = dir_ / "occupied";
   stdfs::create_directory(target);

@@ -39,15 +39,4 @@ std::vector<std::string> texts_from_python(PyObject* texts);
 // "responses" in any ASCII case.
 bool is_responses_operation(std::string_view operation);
 
-// Runs `convert` and turns a Python exception into the VelkError it stands
-// for.
-template <class Convert>
-auto converting_python_errors(Convert&& convert) -> decltype(convert()) {
-  try {
-    return convert();
-  } catch (const PythonError& error) {
-    throw velk_error_from_pyerr(error);
-  }
-}
-
 }  // namespace velk::python

@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include "base/error/read_error.hpp"
 #include "base/fs/atomic_write.hpp"
 #include "base/fs/fs_error.hpp"
@@ -49,6 +47,14 @@ spec::PromptFileFormat prompt_file_format(const std::filesystem::path& path) {
   return spec::prompt_file_format_from_extension(extension ? std::optional<std::string_view>(*extension) : std::nullopt);
 }
 
+// The permission bits a dumped file gets, as for a file opened for writing:
+// an existing file keeps its own, a new one gets 0666 under the umask.
+fs::AtomicWriteOptions prompt_dump_permissions(const std::filesystem::path& path) {
+  std::error_code error;
+  if (std::filesystem::exists(path, error)) return fs::AtomicWriteOptions{std::nullopt, true};
+  return fs::AtomicWriteOptions{fs::mode_under_umask(0666), false};
+}
+
 [[noreturn]] void prompt_throw_loader_io(const std::filesystem::path& path, const fs::FsError& error) {
   throw_prompt_error(
       PromptBuilderError::LoaderIo{text::utf8_lossy(path.string()), fs::os_error_text(error.error_number())});
@@ -84,7 +90,7 @@ void prompt_dump(const PromptObject& prompt, FileSystemPath path) {
     throw internal_error_with_source(message, error.what());
   }
   try {
-    fs::write_file_atomically(path.path, text, fs::AtomicWriteOptions{S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH, true});
+    fs::write_file_atomically(path.path, text, prompt_dump_permissions(path.path));
   } catch (const fs::FsError& error) {
     prompt_throw_loader_io(path.path, error);
   }
