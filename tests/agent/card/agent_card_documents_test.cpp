@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "agent/agent_loop_error.hpp"
 #include "agent/card/agent_card_projection.hpp"
@@ -144,7 +146,10 @@ TEST(SaveAgentCard, WritesTheDocumentCreatingMissingDirectories) {
   const std::filesystem::path longer = scratch.write("old.yaml", std::string(10000, 'x'));
   save_agent_card(agent, longer);
   EXPECT_EQ(documents_file_text(longer), write_agent_card_yaml(agent));
-  EXPECT_FALSE(std::filesystem::exists(longer.string() + ".tmp"));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"old.yaml", "one"})) << "no temporary file is left behind";
 }
 
 TEST(SaveAgentCard, ABareFileNameGoesToTheWorkingDirectory) {
@@ -197,7 +202,7 @@ std::string documents_envelope(const std::string& head, const std::string& metad
 TEST(ReadAgentCardJson, RefusalsCarryTheirTextAndPlace) {
   const std::string agent = R"("apiVersion":"velk/v1","kind":"Agent",)";
   const std::string pinned = R"({"name":"planner","version":"0.3.0"})";
-  const std::string prompt_spec = R"({"provider":"openai","model":"gpt-4o","messages":[]})";
+  const std::string prompt_spec = std::string(kCardFixturePrompt);
   EXPECT_EQ(documents_json_reason(" \t\r\n" + documents_envelope(agent, pinned) + "\n "), "read");
   EXPECT_EQ(documents_json_reason(documents_envelope(R"("kind":"Agent",)", pinned)), "read");
   EXPECT_EQ(documents_json_reason(documents_envelope(R"("apiVersion":"v2","kind":"Agent",)", pinned)),

@@ -18,6 +18,7 @@
 #include "spec/card/card_spec.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/kinds/agent_spec.hpp"
+#include "spec/prompt/prompt_card_spec.hpp"
 
 namespace velk::agent {
 
@@ -27,6 +28,13 @@ inline constexpr std::string_view kCardFixturePrompt =
 // The spec of an Agent card given as JSON, read as a card's spec is.
 inline spec::AgentSpec card_fixture_spec(std::string_view json) {
   return std::get<spec::AgentSpec>(spec::deserialize_card_spec(spec::CardKind::Agent, Json::parse(json)));
+}
+
+// The written form of a prompt slot, for comparisons (prompts compare by
+// what they write).
+inline Json card_fixture_written(const spec::InlineableRef<spec::PromptSpec>& slot) {
+  return record::write_value<spec::InlineableRef<spec::PromptSpec>,
+                             spec::InlineableRefCodec<spec::PromptSpec, spec::InlinePromptCodec>>(slot);
 }
 
 // The prompt slot of a spec whose `prompt` is the given JSON.

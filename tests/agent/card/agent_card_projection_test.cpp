@@ -26,7 +26,7 @@ TEST(ProjectAgentCard, CopiesTheAgentAndPutsInTheSpaceAndRoute) {
   EXPECT_EQ(card.space, "default");
   EXPECT_EQ(card.uid, "");
   EXPECT_TRUE(card.labels.empty());
-  EXPECT_EQ(card.spec.prompt, agent.prompt_slot);
+  EXPECT_EQ(card_fixture_written(card.spec.prompt), card_fixture_written(agent.prompt_slot));
   EXPECT_EQ(card.spec.execution_route, spec::ExecutionRoute{spec::NativeRoute{}});
   EXPECT_TRUE(card.spec.tool_names.empty());
   EXPECT_EQ(card.spec.run_config, (Limits{10, 8, std::nullopt, std::nullopt}));
@@ -53,7 +53,7 @@ TEST(ProjectAgentCard, CopiesACardIdentityRouteToolsAndBindings) {
   EXPECT_EQ(card.uid, "0190a6e1-7f4e-7c3a-9b2d-5e6f7a8b9c0d");
   EXPECT_EQ(card.labels, agent.labels);
   EXPECT_EQ(card.annotations, agent.annotations);
-  EXPECT_EQ(card.spec.prompt, loaded.prompt);
+  EXPECT_EQ(card_fixture_written(card.spec.prompt), card_fixture_written(loaded.prompt));
   EXPECT_EQ(card.spec.execution_route, loaded.execution_route);
   EXPECT_EQ(card.spec.tool_names, (std::vector<std::string>{"search", "calc", "search"}));
   EXPECT_EQ(card.spec.verified_by, loaded.verified_by);

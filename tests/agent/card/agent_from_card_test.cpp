@@ -52,9 +52,9 @@ TEST(AgentFromCard, TakesTheCardsIdentityAndTheLoopDefaults) {
   EXPECT_EQ(agent.labels, card.labels);
   EXPECT_EQ(agent.run_config, RunConfig{});
   EXPECT_EQ(agent.card_run_config, spec::AgentRunConfigSpec{});
-  EXPECT_EQ(agent.prompt_slot, card.spec.prompt);
+  EXPECT_EQ(card_fixture_written(agent.prompt_slot), card_fixture_written(card.spec.prompt));
   ASSERT_TRUE(agent.prompt);
-  EXPECT_EQ(*agent.prompt, std::get<spec::PromptSpec>(card.spec.prompt.form));
+  EXPECT_EQ(card_fixture_written({*agent.prompt}), card_fixture_written(card.spec.prompt));
   EXPECT_EQ(agent.execution_route, spec::ExecutionRoute{spec::NativeRoute{}});
   EXPECT_TRUE(agent.tools.empty());
 }
