@@ -6,18 +6,14 @@
 // concurrent delegated runs never see each other's.
 
 #include <asio/co_spawn.hpp>
-#include <asio/execution.hpp>
-#include <asio/prefer.hpp>
-#include <asio/query.hpp>
-#include <asio/require.hpp>
 #include <asio/use_awaitable.hpp>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "base/runtime/scoped_executor.hpp"
 #include "base/runtime/task.hpp"
 
 namespace velk::agent {
@@ -51,48 +47,7 @@ class DelegationScope {
 // An executor that runs every function it is given with a delegation
 // context installed, on top of another executor.
 template <class Inner>
-class DelegationExecutor {
- public:
-  DelegationExecutor(Inner inner, DelegationContextHandle context)
-      : inner_(std::move(inner)), context_(std::move(context)) {}
-
-  template <class Property>
-  auto query(const Property& property) const noexcept(noexcept(asio::query(std::declval<const Inner&>(), property)))
-      -> decltype(asio::query(std::declval<const Inner&>(), property)) {
-    return asio::query(inner_, property);
-  }
-
-  template <class Property>
-  auto require(const Property& property) const
-      -> DelegationExecutor<std::decay_t<decltype(asio::require(std::declval<const Inner&>(), property))>> {
-    return {asio::require(inner_, property), context_};
-  }
-
-  template <class Property>
-  auto prefer(const Property& property) const
-      -> DelegationExecutor<std::decay_t<decltype(asio::prefer(std::declval<const Inner&>(), property))>> {
-    return {asio::prefer(inner_, property), context_};
-  }
-
-  template <class Function>
-  void execute(Function&& function) const {
-    asio::execution::execute(inner_, [context = context_, function = std::forward<Function>(function)]() mutable {
-      DelegationScope scope(std::move(context));
-      std::move(function)();
-    });
-  }
-
-  friend bool operator==(const DelegationExecutor& left, const DelegationExecutor& right) noexcept {
-    return left.inner_ == right.inner_ && left.context_ == right.context_;
-  }
-  friend bool operator!=(const DelegationExecutor& left, const DelegationExecutor& right) noexcept {
-    return !(left == right);
-  }
-
- private:
-  Inner inner_;
-  DelegationContextHandle context_;
-};
+using DelegationExecutor = runtime::ScopedExecutor<Inner, DelegationContextHandle, DelegationScope>;
 
 // Runs the task on the caller's worker with `context` as its delegation
 // context, and hands back its result or failure. Cancelling the caller

@@ -4,16 +4,6 @@
 
 namespace velk::agent {
 
-const record::Enumeration<Role>& describe(record::Tag<Role>) {
-  static const record::Enumeration<Role> spec("Role", {
-                                                          {Role::System, "system"},
-                                                          {Role::User, "user"},
-                                                          {Role::Assistant, "assistant"},
-                                                          {Role::Tool, "tool"},
-                                                      });
-  return spec;
-}
-
 const record::RecordSpec& describe(record::Tag<SessionTurn>) {
   using namespace velk::record;
   static const RecordSpec spec("SessionTurn", Unknown::Ignore,

@@ -21,9 +21,6 @@ struct SessionTurn {
   friend bool operator==(const SessionTurn&, const SessionTurn&) = default;
 };
 
-// A role is read and written as its lowercase text ("system", "user",
-// "assistant", "tool"), exactly.
-const record::Enumeration<Role>& describe(record::Tag<Role>);
 const record::RecordSpec& describe(record::Tag<SessionTurn>);
 
 }  // namespace velk::agent

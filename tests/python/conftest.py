@@ -74,3 +74,16 @@ def fake_peer():
     yield start
     for peer in peers:
         peer.stop()
+
+
+@pytest.fixture
+def boundary_refusal(boundary):
+    """(code, message, details, class name) of the platform error a call raises."""
+
+    def refused(call, *args):
+        with pytest.raises(boundary.VelkError) as caught:
+            call(*args)
+        error = caught.value
+        return error.code, error.message, error.details, type(error).__name__
+
+    return refused

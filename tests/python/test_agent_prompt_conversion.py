@@ -41,19 +41,6 @@ def Prompt(boundary):
     return boundary.Prompt
 
 
-@pytest.fixture
-def refusal(boundary):
-    """(code, message, details, class name) of the error a conversion raises."""
-
-    def refused(call, *args):
-        with pytest.raises(boundary.VelkError) as caught:
-            call(*args)
-        error = caught.value
-        return error.code, error.message, error.details, type(error).__name__
-
-    return refused
-
-
 def invalid_argument(argument, reason):
     return ("VELK_AGENT_422_INVALID_ARGUMENT", f"invalid argument '{argument}': {reason}",
             {"argument": argument, "reason": reason}, "AgentError")
@@ -111,32 +98,32 @@ def test_authored_prompts_read_as_the_inline_form(boundary, given):
     {**CARD_REF, "name": "ab"},
     {"sibling": {**CARD_REF, "version": "one"}},
 ])
-def test_values_that_read_as_no_form(boundary, refusal, given):
-    assert refusal(boundary.agent_prompt_slot, given) == invalid_argument("json", NO_FORM)
-    assert refusal(boundary.agent_prompt_slot, Dumps(json.dumps(given))) == invalid_argument("json", NO_FORM)
+def test_values_that_read_as_no_form(boundary, boundary_refusal, given):
+    assert boundary_refusal(boundary.agent_prompt_slot, given) == invalid_argument("json", NO_FORM)
+    assert boundary_refusal(boundary.agent_prompt_slot, Dumps(json.dumps(given))) == invalid_argument("json", NO_FORM)
 
 
-def test_a_repeated_member_in_text_is_no_inline_prompt(boundary, refusal):
+def test_a_repeated_member_in_text_is_no_inline_prompt(boundary, boundary_refusal):
     text = '{"provider": "openai", "model": "a", "model": "b", "messages": []}'
-    assert refusal(boundary.agent_prompt_slot, Dumps(text)) == invalid_argument("json", NO_FORM)
+    assert boundary_refusal(boundary.agent_prompt_slot, Dumps(text)) == invalid_argument("json", NO_FORM)
 
 
-def test_card_and_sibling_references_are_refused_when_resolved(boundary, refusal):
+def test_card_and_sibling_references_are_refused_when_resolved(boundary, boundary_refusal):
     assert boundary.agent_prompt_slot(CARD_REF)[:2] == ("card", CARD_REF)
-    assert refusal(boundary.agent_resolved_prompt, CARD_REF) == (
+    assert boundary_refusal(boundary.agent_resolved_prompt, CARD_REF) == (
         "VELK_AGENT_404_PROMPT_CARD", "Prompt Card not found: <missing-space>/Prompt/greeter@1.2.0",
         {"card_ref": CARD_REF}, "AgentError")
 
     pinned = {"uid": UID, "space": "team", **CARD_REF}
     written = {**CARD_REF, "space": "team", "uid": UID}
     assert boundary.agent_prompt_slot(pinned)[:2] == ("card", written)
-    assert refusal(boundary.agent_resolved_prompt, ["Prompt", "greeter", "1.2.0", "team", UID]) == (
+    assert boundary_refusal(boundary.agent_resolved_prompt, ["Prompt", "greeter", "1.2.0", "team", UID]) == (
         "VELK_AGENT_404_PROMPT_CARD", f"Prompt Card not found: team/Prompt/greeter@1.2.0#{UID}",
         {"card_ref": written}, "AgentError")
 
     sibling = {"note": "ignored", "sibling": CARD_REF}
     assert boundary.agent_prompt_slot(sibling)[:2] == ("sibling", {"sibling": CARD_REF})
-    assert refusal(boundary.agent_resolved_prompt, Dumps(json.dumps(sibling)))[:3] == (
+    assert boundary_refusal(boundary.agent_resolved_prompt, Dumps(json.dumps(sibling)))[:3] == (
         "VELK_AGENT_404_PROMPT_CARD", "Prompt Card not found: <missing-space>/Prompt/greeter@1.2.0",
         {"card_ref": CARD_REF})
 
@@ -147,9 +134,9 @@ def test_card_and_sibling_references_are_refused_when_resolved(boundary, refusal
     (pathlib.PurePosixPath("prompts/greeter.yaml"), "prompts/greeter.yaml"),
     (Dumps('"prompts/greeter.yaml"'), "prompts/greeter.yaml"),
 ])
-def test_paths_are_refused_when_resolved(boundary, refusal, given, path):
+def test_paths_are_refused_when_resolved(boundary, boundary_refusal, given, path):
     assert boundary.agent_prompt_slot(given) == ("path", path, None)
-    assert refusal(boundary.agent_resolved_prompt, given) == (
+    assert boundary_refusal(boundary.agent_resolved_prompt, given) == (
         "VELK_REGISTRY_400_UNRESOLVED_PATH_REF", "prompt path must be rewritten by the loader before runtime resolution",
         {"field": "prompt"}, "VelkError")
 
@@ -197,12 +184,12 @@ def test_an_object_without_the_json_method_goes_through_model_dump(boundary):
     assert boundary.agent_resolved_prompt(DumpOnly()).model == "claude-sonnet"
 
 
-def test_a_result_that_is_not_text(boundary, refusal):
-    assert refusal(boundary.agent_prompt_slot, Dumps(b'"path"')) == invalid_argument(
+def test_a_result_that_is_not_text(boundary, boundary_refusal):
+    assert boundary_refusal(boundary.agent_prompt_slot, Dumps(b'"path"')) == invalid_argument(
         "prompt", "TypeError: 'bytes' object is not an instance of 'str'")
-    assert refusal(boundary.agent_prompt_slot, Dumps(None)) == invalid_argument(
+    assert boundary_refusal(boundary.agent_prompt_slot, Dumps(None)) == invalid_argument(
         "prompt", "TypeError: 'None' is not an instance of 'str'")
-    code, _, details, _ = refusal(boundary.agent_prompt_slot, Dumps('"\ud800"'))
+    code, _, details, _ = boundary_refusal(boundary.agent_prompt_slot, Dumps('"\ud800"'))
     assert code == "VELK_AGENT_422_INVALID_ARGUMENT" and details["argument"] == "prompt"
     assert details["reason"].startswith("UnicodeEncodeError: ")
 
@@ -216,15 +203,15 @@ def test_a_result_that_is_not_text(boundary, refusal):
     ('{"sibling": ', "EOF while parsing a value at line 1 column 12"),
     ('[1,\n2,]', "trailing comma at line 2 column 3"),
 ])
-def test_json_text_refusals_name_the_place(boundary, refusal, text, reason):
+def test_json_text_refusals_name_the_place(boundary, boundary_refusal, text, reason):
     if reason is None:
         assert boundary.agent_prompt_slot(Dumps(text))[:2] == ("path", "prompt")
     else:
-        assert refusal(boundary.agent_prompt_slot, Dumps(text)) == invalid_argument("json", reason)
+        assert boundary_refusal(boundary.agent_prompt_slot, Dumps(text)) == invalid_argument("json", reason)
 
 
-def test_a_value_python_cannot_convert_is_a_platform_error(boundary, refusal):
-    code, message, details, class_name = refusal(boundary.agent_prompt_slot, {"model": 1 << 70})
+def test_a_value_python_cannot_convert_is_a_platform_error(boundary, boundary_refusal):
+    code, message, details, class_name = boundary_refusal(boundary.agent_prompt_slot, {"model": 1 << 70})
     assert (code, class_name) == ("VELK_AGENT_422_VALIDATION", "AgentError")
     assert details["python_exception"] == "OverflowError"
     assert message.startswith("OverflowError: ")

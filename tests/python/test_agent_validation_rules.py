@@ -9,19 +9,6 @@ RESERVED = "metadata key uses a reserved Velk prefix"
 SECRET = "metadata must not contain secret-looking keys or values"
 
 
-@pytest.fixture
-def refusal(boundary):
-    """(code, message, details, class name) of the error a call raises."""
-
-    def refused(call, *args):
-        with pytest.raises(boundary.VelkError) as caught:
-            call(*args)
-        error = caught.value
-        return error.code, error.message, error.details, type(error).__name__
-
-    return refused
-
-
 def metadata_refusal(reason):
     return ("VELK_AGENT_422_INVALID_ARGUMENT", f"invalid argument 'metadata': {reason}",
             {"argument": "metadata", "reason": reason}, "AgentError")
@@ -56,18 +43,18 @@ def test_valid_entries_come_back_ordered_by_key(boundary):
     ("team", "Bearer abc", BAD_LABEL_VALUE, SECRET),
     ("team", "-----BEGIN PRIVATE KEY-----", BAD_LABEL_VALUE, SECRET),
 ])
-def test_the_first_rule_an_entry_breaks(boundary, refusal, key, value, label_reason, annotation_reason):
+def test_the_first_rule_an_entry_breaks(boundary, boundary_refusal, key, value, label_reason, annotation_reason):
     entries = {"fine": "ok", key: value}
-    assert refusal(boundary.validate_agent_labels, entries) == metadata_refusal(label_reason)
+    assert boundary_refusal(boundary.validate_agent_labels, entries) == metadata_refusal(label_reason)
     if annotation_reason is None:
         assert boundary.validate_agent_annotations(entries) == entries
     else:
-        assert refusal(boundary.validate_agent_annotations, entries) == metadata_refusal(annotation_reason)
+        assert boundary_refusal(boundary.validate_agent_annotations, entries) == metadata_refusal(annotation_reason)
 
 
-def test_the_first_failing_entry_in_key_order_decides(boundary, refusal):
+def test_the_first_failing_entry_in_key_order_decides(boundary, boundary_refusal):
     entries = {"b-token": "ok", "a": "-bad", "c c": "ok"}
-    assert refusal(boundary.validate_agent_labels, entries) == metadata_refusal(BAD_LABEL_VALUE)
+    assert boundary_refusal(boundary.validate_agent_labels, entries) == metadata_refusal(BAD_LABEL_VALUE)
 
 
 @pytest.mark.parametrize("output_type", [dict, int, lambda **fields: fields, type("Model", (), {})])
@@ -80,15 +67,15 @@ def test_none_leaves_no_output_type(boundary):
 
 
 @pytest.mark.parametrize("output_type", [42, "Model", {"type": "object"}])
-def test_other_objects_are_refused_as_output_type(boundary, refusal, output_type):
+def test_other_objects_are_refused_as_output_type(boundary, boundary_refusal, output_type):
     reason = "must be a callable class (e.g. a pydantic.BaseModel subclass)"
-    assert refusal(boundary.agent_output_type, output_type) == (
+    assert boundary_refusal(boundary.agent_output_type, output_type) == (
         "VELK_AGENT_422_INVALID_ARGUMENT", f"invalid argument 'output_type': {reason}",
         {"argument": "output_type", "reason": reason}, "AgentError")
 
 
-def test_mock_provider_beside_a_base_url(boundary, refusal):
+def test_mock_provider_beside_a_base_url(boundary, boundary_refusal):
     reason = "cannot be combined with provider_base_url"
-    assert refusal(boundary.raise_mock_provider_with_base_url) == (
+    assert boundary_refusal(boundary.raise_mock_provider_with_base_url) == (
         "VELK_AGENT_422_INVALID_ARGUMENT", f"invalid argument 'mock_provider': {reason}",
         {"argument": "mock_provider", "reason": reason}, "AgentError")

@@ -103,8 +103,8 @@ def test_velk_config_is_the_native_config_module():
 @pytest.mark.parametrize(
     "module_name, expected_all",
     [
-        ("agent", ERROR_NAMES + ["AgentRun", "FinishReason", "RunConfig", "Role", "SessionTurn", "Conversation",
-                                 "ConversationTurn", "MockProvider"]),
+        ("agent", ERROR_NAMES + ["AgentRun", "FinishReason", "RunConfig", "Role", "SessionTurn",
+                                 "CallbackContext", "Conversation", "ConversationTurn", "MockProvider"]),
         ("cards", ["agent", "data", "model", "prompt"]),
         ("state", []),
         ("config", ERROR_NAMES + ["VelkConfig", "ConfigDefaults"]),

@@ -22,4 +22,14 @@ std::string_view role_name(Role role) {
   return "";
 }
 
+const record::Enumeration<Role>& describe(record::Tag<Role>) {
+  static const record::Enumeration<Role> spec("Role", {
+                                                          {Role::System, role_text(Role::System)},
+                                                          {Role::User, role_text(Role::User)},
+                                                          {Role::Assistant, role_text(Role::Assistant)},
+                                                          {Role::Tool, role_text(Role::Tool)},
+                                                      });
+  return spec;
+}
+
 }  // namespace velk::agent

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/record/declare.hpp"
+
 namespace velk::agent {
 
 enum class Role : std::uint8_t { System, User, Assistant, Tool };
@@ -18,5 +20,8 @@ std::string_view role_text(Role role);
 
 // The role's name as Python spells its value ("System", "User", ...).
 std::string_view role_name(Role role);
+
+// A role is read and written as its lowercase text, exactly.
+const record::Enumeration<Role>& describe(record::Tag<Role>);
 
 }  // namespace velk::agent

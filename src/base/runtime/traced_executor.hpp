@@ -1,62 +1,13 @@
 #pragma once
 
-#include <asio/execution.hpp>
-#include <asio/prefer.hpp>
-#include <asio/query.hpp>
-#include <asio/require.hpp>
-#include <type_traits>
-#include <utility>
-
+#include "base/runtime/scoped_executor.hpp"
 #include "base/runtime/trace_scope.hpp"
 
 namespace velk::runtime {
 
 // An executor that runs every function it is given with a trace context
-// installed, on top of another executor. A coroutine started on it resumes
-// through it after every wait, so the context follows the task from thread to
-// thread, and whatever it spawns on its own executor inherits the context.
+// installed, on top of another executor.
 template <class Inner>
-class TracedExecutor {
- public:
-  TracedExecutor(Inner inner, TraceContext context) : inner_(std::move(inner)), context_(std::move(context)) {}
-
-  const Inner& inner() const noexcept { return inner_; }
-  const TraceContext& trace_context() const noexcept { return context_; }
-
-  template <class Property>
-  auto query(const Property& property) const noexcept(noexcept(asio::query(std::declval<const Inner&>(), property)))
-      -> decltype(asio::query(std::declval<const Inner&>(), property)) {
-    return asio::query(inner_, property);
-  }
-
-  template <class Property>
-  auto require(const Property& property) const
-      -> TracedExecutor<std::decay_t<decltype(asio::require(std::declval<const Inner&>(), property))>> {
-    return {asio::require(inner_, property), context_};
-  }
-
-  template <class Property>
-  auto prefer(const Property& property) const
-      -> TracedExecutor<std::decay_t<decltype(asio::prefer(std::declval<const Inner&>(), property))>> {
-    return {asio::prefer(inner_, property), context_};
-  }
-
-  template <class Function>
-  void execute(Function&& function) const {
-    asio::execution::execute(inner_, [context = context_, function = std::forward<Function>(function)]() mutable {
-      TraceScope scope(std::move(context));
-      std::move(function)();
-    });
-  }
-
-  friend bool operator==(const TracedExecutor& left, const TracedExecutor& right) noexcept {
-    return left.inner_ == right.inner_ && left.context_ == right.context_;
-  }
-  friend bool operator!=(const TracedExecutor& left, const TracedExecutor& right) noexcept { return !(left == right); }
-
- private:
-  Inner inner_;
-  TraceContext context_;
-};
+using TracedExecutor = ScopedExecutor<Inner, TraceContext, TraceScope>;
 
 }  // namespace velk::runtime

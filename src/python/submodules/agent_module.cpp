@@ -14,6 +14,7 @@ void register_agent_module(PyObject* agent) {
   add_run_config_class(agent);
   add_role_class(agent);
   add_session_turn_class(agent);
+  add_callback_context_class(agent);
   add_conversation_classes(agent);
   add_mock_provider_class(agent);
 }

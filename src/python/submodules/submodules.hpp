@@ -14,6 +14,7 @@ void add_finish_reason_class(PyObject* agent);
 void add_run_config_class(PyObject* agent);
 void add_role_class(PyObject* agent);
 void add_session_turn_class(PyObject* agent);
+void add_callback_context_class(PyObject* agent);
 // Conversation, then ConversationTurn.
 void add_conversation_classes(PyObject* agent);
 void add_mock_provider_class(PyObject* agent);

@@ -1,0 +1,35 @@
+#pragma once
+
+// Python callables as hooks of an agent: the hook that runs a callable at
+// one point, and the registration that appends one to the agent's list of
+// that point.
+
+#include <Python.h>
+
+#include "agent/agent.hpp"
+#include "agent/agent_hook.hpp"
+
+namespace velk::python {
+
+// The six points, in the order of the agent's hook lists.
+enum class HookPoint { BeforeAgent, AfterAgent, BeforeModel, AfterModel, BeforeTool, AfterTool };
+
+// A hook of the point whose call is that point's bridge over the callback
+// (a new strong reference to the object exactly as given; nothing about it
+// is checked here: an object that is not callable fails each call of the
+// hook). The hook keeps the payload at every other point. The interpreter
+// lock is held; the reference may be released later on any thread.
+agent::AgentHookHandle agent_hook_from_python(HookPoint point, PyObject* callback);
+
+// The work of the registration methods of `Agent` on the record the object
+// holds, with its exclusive borrow taken: a hook of the callback appended at
+// the end of the point's list; the hooks already there keep their places.
+void agent_add_python_hook(agent::Agent& agent, HookPoint point, PyObject* callback);
+void agent_add_before_agent(agent::Agent& agent, PyObject* callback);
+void agent_add_after_agent(agent::Agent& agent, PyObject* callback);
+void agent_add_before_model(agent::Agent& agent, PyObject* callback);
+void agent_add_after_model(agent::Agent& agent, PyObject* callback);
+void agent_add_before_tool(agent::Agent& agent, PyObject* callback);
+void agent_add_after_tool(agent::Agent& agent, PyObject* callback);
+
+}  // namespace velk::python
