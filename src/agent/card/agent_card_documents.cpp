@@ -1,7 +1,5 @@
 #include "agent/card/agent_card_documents.hpp"
 
-#include <sys/stat.h>
-
 #include <system_error>
 #include <utility>
 
@@ -23,8 +21,6 @@
 
 namespace velk::agent {
 namespace {
-
-constexpr mode_t kAgentCardFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
 
 // The envelope with the spec kept typed, so that every writer writes it by
 // its own record. A refused metadata member becomes a writer failure with
@@ -84,7 +80,7 @@ void save_agent_card(const Agent& agent, const std::filesystem::path& path) {
     if (failure) throw agent_card_io_error(parent, fs::os_error_text(failure.value()));
   }
   try {
-    fs::write_file_atomically(path, document, fs::AtomicWriteOptions{.mode = kAgentCardFileMode});
+    fs::write_file_atomically(path, document, fs::AtomicWriteOptions{.mode = fs::mode_under_umask(0666)});
   } catch (const fs::FsError& failure) {
     throw agent_card_io_error(path, failure.what());
   }

@@ -26,7 +26,7 @@ std::string write_agent_card_yaml(const Agent& agent);
 
 // Writes write_agent_card_yaml's document to `path`, creating the missing
 // directories above it first; the file is replaced whole through a ".tmp"
-// sibling and a rename (mode 0644 when new). Throws AgentCardError: the
+// sibling and a rename (mode 0666 under the umask). Throws AgentCardError: the
 // projection's and the writer's failures before anything on disk is
 // touched, then Io naming the directory or the file that failed.
 void save_agent_card(const Agent& agent, const std::filesystem::path& path);

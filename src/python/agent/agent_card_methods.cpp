@@ -27,15 +27,13 @@ std::string agent_card_json(const agent::Agent& agent) {
 
 Ref agent_card_object(const agent::Agent& agent) {
   const std::string json = agent_card_json(agent);
-  try {
+  return converting_python_errors([&] {
     Ref module = Ref::checked(PyImport_ImportModule("velk._velk.cards.agent"));
     Ref card_class = Ref::checked(PyObject_GetAttrString(module.get(), "AgentCard"));
     Ref from_draft = Ref::checked(PyObject_GetAttrString(card_class.get(), "_from_draft_json"));
     Ref text = to_python(json);
     return Ref::checked(PyObject_CallFunctionObjArgs(from_draft.get(), text.get(), nullptr));
-  } catch (const PythonError& failure) {
-    throw velk_error_from_pyerr(failure);
-  }
+  });
 }
 
 agent::Agent agent_from_card_json(std::string_view data) {
