@@ -10,6 +10,7 @@ server answering, reply read), on top of the loop itself.
 openai-agents: `Runner.run_sync` with a `Model` subclass that returns the same scripted responses from
 memory: no network, no HTTP, no JSON text on the model side.
 
+The script also reports the CPU time the peer process spent answering velk's runs, per iteration.
 The contenders run alternately, one whole run each per round; the figure is the median run divided by
 its 10 iterations, and the ratio is the SDK's time per iteration over velk's.
 Run: /path/to/.venv/bin/python bench/agent_loop_vs_openai_agents.py [rounds]
@@ -127,6 +128,12 @@ def sdk_run():
                                   run_config=SDK_CONFIG)
 
 
+def peer_cpu_seconds(peer):
+    with open(f"/proc/{peer.process.pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def timed(call):
     start = time.perf_counter_ns()
     call()
@@ -159,10 +166,12 @@ def main():
             peer.script("POST /v1/chat/completions", *replies)
             velk_run()
             sdk_run()
-        velk_times, sdk_times = [], []
+        velk_times, sdk_times, peer_cpu = [], [], 0.0
         for _ in range(rounds):
             peer.script("POST /v1/chat/completions", *replies)
+            peer_cpu -= peer_cpu_seconds(peer)
             velk_times.append(timed(velk_run))
+            peer_cpu += peer_cpu_seconds(peer)
             sdk_times.append(timed(sdk_run))
     finally:
         peer.stop()
@@ -171,7 +180,8 @@ def main():
     print(f"per iteration (3 tool calls): velk {velk_iteration:.0f} us including a loopback HTTP exchange, "
           f"openai-agents {sdk_iteration:.0f} us with an in-memory model; velk takes "
           f"{velk_iteration / sdk_iteration:.2f}x the SDK's time, the SDK {sdk_iteration / velk_iteration:.2f}x "
-          f"velk's ({rounds} rounds, load average {os.getloadavg()[0]:.1f})")
+          f"velk's ({rounds} rounds, load average {os.getloadavg()[0]:.1f}); the peer process used "
+          f"{peer_cpu / rounds / ITERATIONS * 1e6:.0f} us of CPU per velk iteration answering it")
 
 
 if __name__ == "__main__":

@@ -7,7 +7,9 @@ before answering. Checked and reported:
 - the process's threads (`Threads` of /proc/self/status, sampled every millisecond during the runs)
   against the bound: the threads alive after one run (the interpreter's and the runtime's workers)
   plus the 100 callers and the sampling thread;
-- the wall time of the 100 runs against the wall time of one run (the median of 5 single runs).
+- the wall time of the 100 runs against the wall time of one run (the median of 5 single runs);
+- the CPU time the peer process (a single-threaded Python server) spent serving the 100 runs, which
+  bounds from below how long it takes to answer them all.
 Run: /path/to/.venv/bin/python bench/agent_threads.py
 """
 
@@ -52,6 +54,12 @@ def process_threads():
             if line.startswith("Threads:"):
                 return int(line.split()[1])
     raise RuntimeError("no Threads line in /proc/self/status")
+
+
+def peer_cpu_seconds(peer):
+    with open(f"/proc/{peer.process.pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def new_agent(peer):
@@ -118,7 +126,10 @@ def main():
         one_run_wall(peer)  # starts the runtime and warms the connection
         after_one_run = process_threads()
         single = statistics.median(one_run_wall(peer) for _ in range(5))
+        peer_cpu_before, own_cpu_before = peer_cpu_seconds(peer), time.process_time()
         wall, highest = concurrent_runs(peer)
+        peer_cpu = peer_cpu_seconds(peer) - peer_cpu_before
+        own_cpu = time.process_time() - own_cpu_before
     finally:
         peer.stop()
     bound = after_one_run + CALLERS + 1
@@ -127,7 +138,9 @@ def main():
           f"{after_one_run} after one run ({after_one_run - before_runtime} started by the runtime), "
           f"highest {highest} during the runs against the bound {bound} "
           f"({after_one_run} + {CALLERS} callers + 1 sampler); {len(os.sched_getaffinity(0))} usable cores, "
-          f"load average {os.getloadavg()[0]:.1f}")
+          f"load average {os.getloadavg()[0]:.1f}; the peer process used {peer_cpu * 1000:.0f} ms of CPU "
+          f"serving the {CALLERS} runs (one thread), this process {own_cpu * 1000:.0f} ms (all threads, with "
+          f"building the agents and the sampler)")
 
 
 if __name__ == "__main__":
