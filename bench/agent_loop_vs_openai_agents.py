@@ -173,6 +173,8 @@ def main():
             velk_times.append(timed(velk_run))
             peer_cpu += peer_cpu_seconds(peer)
             sdk_times.append(timed(sdk_run))
+        # Every velk run took its 10 scripted replies, so each ran the whole conversation.
+        assert len(peer.requests()) == ITERATIONS * (rounds + warmup), len(peer.requests())
     finally:
         peer.stop()
     velk_iteration = statistics.median(velk_times) / ITERATIONS / 1000
