@@ -22,4 +22,12 @@ struct RunConfig {
   friend bool operator==(const RunConfig&, const RunConfig&) = default;
 };
 
+// The time-out of a whole number of milliseconds; none when it is too long
+// to be held (beyond about 292 years).
+inline std::optional<std::chrono::nanoseconds> run_timeout_from_milliseconds(std::uint64_t milliseconds) {
+  constexpr auto kLargest = static_cast<std::uint64_t>(std::chrono::nanoseconds::max().count() / 1'000'000);
+  if (milliseconds > kLargest) return std::nullopt;
+  return std::chrono::milliseconds(milliseconds);
+}
+
 }  // namespace velk::agent

@@ -34,7 +34,13 @@ RunConfig card_limits(const spec::AgentRunConfigSpec& declared) {
   limits.max_iterations = declared.max_iterations.value_or(limits.max_iterations);
   if (declared.tool_concurrency_cap) limits.tool_concurrency_cap = declared.tool_concurrency_cap;
   limits.session_recent_limit = declared.session_recent_limit;
-  if (declared.timeout_ms) limits.timeout = std::chrono::milliseconds(*declared.timeout_ms);
+  if (declared.timeout_ms) {
+    limits.timeout = run_timeout_from_milliseconds(*declared.timeout_ms);
+    if (!limits.timeout) {
+      throw AgentCardError(AgentCardError::Validation{"run_config.timeout_ms " + std::to_string(*declared.timeout_ms) +
+                                                      " is longer than the longest time-out a run can keep"});
+    }
+  }
   return limits;
 }
 

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -13,15 +12,13 @@ namespace {
 
 constexpr std::int64_t kRunConfigNanosPerMilli = 1'000'000;
 
-// The time-out is held in nanoseconds: whole milliseconds beyond about 292
-// years do not fit and are refused rather than cut short.
+// Whole milliseconds beyond about 292 years do not fit and are refused
+// rather than cut short.
 std::optional<std::chrono::nanoseconds> run_config_timeout(std::optional<std::uint64_t> milliseconds) {
   if (!milliseconds) return std::nullopt;
-  constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() / kRunConfigNanosPerMilli);
-  if (*milliseconds > kLargest) {
-    throw PythonError::with_message(PyExc_OverflowError, "number too large to fit in target type");
-  }
-  return std::chrono::nanoseconds(static_cast<std::int64_t>(*milliseconds) * kRunConfigNanosPerMilli);
+  std::optional<std::chrono::nanoseconds> timeout = agent::run_timeout_from_milliseconds(*milliseconds);
+  if (!timeout) throw PythonError::with_message(PyExc_OverflowError, "number too large to fit in target type");
+  return timeout;
 }
 
 // Whole milliseconds of the time-out, none when unset or below zero.

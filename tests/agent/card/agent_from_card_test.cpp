@@ -71,6 +71,22 @@ TEST(AgentFromCard, TakesTheLimitsTheCardSets) {
   EXPECT_EQ(agent.execution_route, card.spec.execution_route);
 }
 
+TEST(AgentFromCard, RefusesATimeOutTooLongToKeepAndTakesTheLongestThatFits) {
+  const auto card_with_timeout = [](const std::string& milliseconds) {
+    return from_card_card(R"({"prompt":)" + std::string(kCardFixturePrompt) +
+                          R"(,"execution_route":{"kind":"native"},"run_config":{"timeout_ms":)" + milliseconds + "}}");
+  };
+  const Agent longest = agent_from_card(card_with_timeout("9223372036854"), &from_card_inline_prompt);
+  EXPECT_EQ(longest.run_config.timeout, std::chrono::milliseconds(9223372036854));
+  try {
+    agent_from_card(card_with_timeout("9223372036855"), &from_card_inline_prompt);
+    FAIL() << "a time-out past the longest was taken";
+  } catch (const AgentCardError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "run_config.timeout_ms 9223372036855 is longer than the longest time-out a run can keep");
+  }
+}
+
 TEST(AgentFromCard, FindsToolsByNameInTheProcessRegistryInOrder) {
   const std::string first = card_fixture_tool_name("first");
   const std::string second = card_fixture_tool_name("second");
