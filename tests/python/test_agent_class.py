@@ -7,6 +7,8 @@ import pytest
 from velk._velk.agent import Agent, AgentError, MockProvider, RunConfig, VelkError
 from velk.prompt import Prompt
 
+from agent_support import Tool
+
 SIGNATURE = ("Agent(*, prompt, name=None, version=None, space=None, id=None, tools=None, run_config=None, "
              "before_agent_callback=None, after_agent_callback=None, before_model_callback=None, "
              "after_model_callback=None, before_tool_callback=None, after_tool_callback=None, session=None, "
@@ -16,15 +18,6 @@ SIGNATURE = ("Agent(*, prompt, name=None, version=None, space=None, id=None, too
 
 def chat_prompt(model="gpt-4o", provider="openai"):
     return Prompt("Be brief.", model, provider=provider)
-
-
-class Tool:
-    def __init__(self, name):
-        self.name = name
-        self.description = "a tool"
-        self.input_schema = {"type": "object"}
-        self.output_schema = {"type": "string"}
-        self.fn = lambda **kwargs: "ok"
 
 
 class Session:

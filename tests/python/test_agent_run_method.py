@@ -8,6 +8,8 @@ import pytest
 from velk._velk.agent import Agent, AgentError, AgentRun, FinishReason, MockProvider, RunConfig, VelkError
 from velk.prompt import Prompt
 
+from agent_support import Tool
+
 
 def mock_prompt(model="mock-model"):
     return Prompt("Be brief.", model, provider="mock")
@@ -16,15 +18,6 @@ def mock_prompt(model="mock-model"):
 def mock_agent(*answers, **kwargs):
     mock = MockProvider(list(answers))
     return Agent(prompt=mock_prompt(), mock_provider=mock, **kwargs), mock
-
-
-class Tool:
-    def __init__(self, name):
-        self.name = name
-        self.description = "a tool"
-        self.input_schema = {"type": "object"}
-        self.output_schema = {"type": "string"}
-        self.fn = lambda **kwargs: "ok"
 
 
 class Session:
