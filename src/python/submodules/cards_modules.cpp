@@ -1,27 +1,31 @@
 #include "python/binding/module.hpp"
+#include "python/cards/agent_card_class.hpp"
 #include "python/errors/error_registration.hpp"
 #include "python/submodules/submodules.hpp"
 
 namespace velk::python {
 
 // `cards` and its children `agent`, `data`, `model` and `prompt`; the card
-// classes are added to them as the card layer grows.
+// classes are added to them as the card layer grows. `AgentCard` is one
+// class object in `cards.agent` and `cards`.
 void register_cards_modules(PyObject* top) {
   Ref cards = new_module("cards");
   Ref agent = new_module("agent");
-  register_error_classes(agent.get());
   Ref data = new_module("data");
-  register_error_classes(data.get());
   Ref model = new_module("model");
+  Ref prompt = new_module("prompt");
+  register_error_classes(agent.get());
+  add_agent_card_class(agent.get());
+  add_agent_card_class(cards.get());
+  register_error_classes(data.get());
   register_error_classes(model.get());
   // The same names and class objects as velk.prompt; the prompt card
   // classes follow them.
-  Ref prompt = new_module("prompt");
   register_prompt_module(prompt.get());
-  add_submodule(cards.get(), agent);
   add_submodule(cards.get(), data);
   add_submodule(cards.get(), model);
   add_submodule(cards.get(), prompt);
+  add_submodule(cards.get(), agent);
   add_submodule(top, cards);
 }
 
