@@ -1,5 +1,7 @@
 #include "python/binding/module.hpp"
 #include "python/cards/agent_card_class.hpp"
+#include "python/cards/card_kind_class.hpp"
+#include "python/cards/card_ref_class.hpp"
 #include "python/errors/error_registration.hpp"
 #include "python/submodules/submodules.hpp"
 
@@ -14,6 +16,8 @@ void register_cards_modules(PyObject* top) {
   Ref data = new_module("data");
   Ref model = new_module("model");
   Ref prompt = new_module("prompt");
+  add_card_ref_class(cards.get());
+  add_card_kind_class(cards.get());
   register_error_classes(agent.get());
   add_agent_card_class(agent.get());
   add_agent_card_class(cards.get());
