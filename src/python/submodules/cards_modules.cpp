@@ -1,4 +1,5 @@
 #include "python/binding/module.hpp"
+#include "python/cards/prompt_reference_class.hpp"
 #include "python/errors/error_registration.hpp"
 #include "python/submodules/submodules.hpp"
 
@@ -18,6 +19,7 @@ void register_cards_modules(PyObject* top) {
   // classes follow them.
   Ref prompt = new_module("prompt");
   register_prompt_module(prompt.get());
+  add_prompt_reference_class(prompt.get());
   add_submodule(cards.get(), agent);
   add_submodule(cards.get(), data);
   add_submodule(cards.get(), model);
