@@ -163,10 +163,16 @@ def test_each_prompt_read_is_a_new_independent_prompt():
     assert (second.model, reference.prompt.model) == ("gpt-4o", "gpt-4o")
 
 
-@pytest.mark.parametrize("given", [42, "Hello", AUTHORED, None, PromptReference.card("greeter", "1.0.0", space="team")])
+@pytest.mark.parametrize("given", [42, "Hello", AUTHORED, None, Prompt])
 def test_inline_takes_only_a_prompt(given):
     assert raised(PromptReference.inline, given) == (
-        "VELK_DATA_400_VALIDATION", "PromptCard requires a velk.prompt.Prompt", None)
+        "VELK_DATA_400_VALIDATION", "PromptCard requires a velk.prompt.Prompt", {})
+
+
+def test_inline_does_not_take_a_reference():
+    reference = PromptReference.inline(Prompt.openai_chat("gpt-4o"))
+    assert raised(PromptReference.inline, reference) == (
+        "VELK_DATA_400_VALIDATION", "PromptCard requires a velk.prompt.Prompt", {})
 
 
 # model_validate_json: each form
@@ -228,12 +234,21 @@ def test_authored_prompts_read_as_the_inline_form(given):
     assert again.model_dump() == reference.model_dump()
 
 
-def test_an_authored_prompt_writes_its_members_in_order():
+def test_an_inline_prompt_read_from_json_keeps_only_its_validated_form():
+    # The slot holds the validated prompt alone, so it is written as its native request.
     reference = PromptReference.model_validate_json(json.dumps(AUTHORED))
     dumped = reference.model_dump()
-    assert list(dumped) == ["provider", "model", "system", "messages", "settings"]
-    assert dumped["settings"] == {"temperature": 0.5, "max_output_tokens": 100}
+    assert list(dumped) == ["provider", "model", "format", "body"]
+    assert (dumped["provider"], dumped["model"], dumped["format"]) == ("anthropic", "claude-sonnet", "messages")
+    assert dumped["body"]["system"] == "Be brief."
     assert reference.prompt.variables == ["name"]
+
+
+def test_an_inline_prompt_made_from_a_prompt_keeps_its_authored_form():
+    authored = {"provider": "openai", "model": "gpt-4o", "messages": [{"role": "user", "content": "hi"}]}
+    reference = PromptReference.inline(Prompt.model_validate_json(json.dumps(authored)))
+    assert reference.model_dump() == authored
+    assert reference.model_dump_json() == json.dumps(authored, separators=(",", ":"))
 
 
 @pytest.mark.parametrize("given", [
@@ -301,13 +316,14 @@ def test_model_validate_json_takes_a_str():
 # Round trips and writing
 
 
-@pytest.mark.parametrize("reference", [
-    PromptReference.card("greeter", "1.2.0", space="team", uid=UID),
-    PromptReference.model_validate_json(json.dumps({"sibling": CARD})),
-    PromptReference.model_validate_json('"prompts/greeter.yaml"'),
-    PromptReference.inline(Prompt.openai_chat("gpt-4o", system="s", messages=["Hi ${name}"])),
+@pytest.mark.parametrize("make", [
+    lambda: PromptReference.card("greeter", "1.2.0", space="team", uid=UID),
+    lambda: PromptReference.model_validate_json(json.dumps({"sibling": CARD})),
+    lambda: PromptReference.model_validate_json('"prompts/greeter.yaml"'),
+    lambda: PromptReference.inline(Prompt.openai_chat("gpt-4o", system="s", messages=["Hi ${name}"])),
 ])
-def test_the_json_text_reads_back_as_the_same_reference(reference):
+def test_the_json_text_reads_back_as_the_same_reference(make):
+    reference = make()
     text = reference.model_dump_json()
     assert json.loads(text) == reference.model_dump()
     again = PromptReference.model_validate_json(text)
