@@ -105,7 +105,7 @@ def test_velk_config_is_the_native_config_module():
     [
         ("agent", ERROR_NAMES + ["Agent", "AgentRun", "FinishReason", "RunConfig", "Role", "SessionTurn",
                                  "CallbackContext", "Conversation", "ConversationTurn", "MockProvider"]),
-        ("cards", ["agent", "data", "model", "prompt"]),
+        ("cards", ["CardRef", "CardKind", "agent", "data", "model", "prompt"]),
         ("state", []),
         ("config", ERROR_NAMES + ["VelkConfig", "ConfigDefaults"]),
         ("cards.data", ERROR_NAMES),
