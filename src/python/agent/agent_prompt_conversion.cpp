@@ -57,7 +57,7 @@ AgentPromptArgument agent_prompt_from_python(PyObject* prompt) {
 
 AgentPromptSlot read_agent_prompt_slot_json(std::string_view text) {
   try {
-    return record::read_from_text<AgentPromptSlot, AgentPromptSlotCodec>(text);
+    return read_prompt_slot_text(text);
   } catch (const ReadError& failure) {
     throw agent::invalid_argument_error("json", failure.what());
   }

@@ -2,6 +2,7 @@
 #include "python/cards/agent_card_class.hpp"
 #include "python/cards/card_kind_class.hpp"
 #include "python/cards/card_ref_class.hpp"
+#include "python/cards/prompt_reference_class.hpp"
 #include "python/errors/error_registration.hpp"
 #include "python/submodules/submodules.hpp"
 
@@ -26,6 +27,7 @@ void register_cards_modules(PyObject* top) {
   // The same names and class objects as velk.prompt; the prompt card
   // classes follow them.
   register_prompt_module(prompt.get());
+  add_prompt_reference_class(prompt.get());
   add_submodule(cards.get(), data);
   add_submodule(cards.get(), model);
   add_submodule(cards.get(), prompt);
