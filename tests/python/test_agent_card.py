@@ -297,7 +297,7 @@ def test_spec_and_kind_of_a_fresh_card():
 
 def test_prompt_without_hydration_is_refused():
     assert refused(made().prompt) == (
-        "VELK_DATA_400_VALIDATION", "AgentCard has no hydrated Prompt Card; load it through VelkState", None)
+        "VELK_DATA_400_VALIDATION", "AgentCard has no hydrated Prompt Card; load it through VelkState", {})
 
 
 def test_repr_quotes_the_identity():
@@ -337,7 +337,7 @@ def test_a_persisted_envelope_needs_a_uid_and_a_draft_does_not():
     del document["metadata"]["uid"]
     text = json.dumps(document)
     assert refused(lambda: AgentCard.model_validate_json(text)) == (
-        "VELK_DATA_400_VALIDATION", "AgentCard persisted envelope is missing metadata.uid", None)
+        "VELK_DATA_400_VALIDATION", "AgentCard persisted envelope is missing metadata.uid", {})
     draft = AgentCard._from_draft_json(text)
     assert draft.uid == "" and draft.name == "planner"
     assert json.loads(draft.model_dump_json()) == document
