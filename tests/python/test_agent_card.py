@@ -434,3 +434,15 @@ def test_a_cycle_through_a_subclass_instance_is_collected():
     gc.collect()
     assert gone() is None
     assert reference.kind == "card"
+
+
+def test_a_cleared_card_refuses_its_python_objects(boundary):
+    card = boundary.agent_card_hydrated(made().model_dump_json(), Hydrated())
+    assert boundary.agent_card_cleared(card) is card
+    # The probe's copy of the class raises the probe's copy of the error class.
+    for read, message in [(lambda: card.prompt_ref, "AgentCard prompt reference was cleared"),
+                          (card.prompt, "AgentCard has no hydrated Prompt Card; load it through VelkState")]:
+        with pytest.raises(boundary.VelkError) as caught:
+            read()
+        assert (caught.value.code, caught.value.message) == ("VELK_DATA_400_VALIDATION", message)
+    assert (card.name, card.cascade_children[0].name) == ("planner", "summarize")

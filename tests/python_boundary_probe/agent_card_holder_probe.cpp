@@ -19,12 +19,22 @@ python::Ref holder_probe_hydrated(std::string json_string, python::Ref prompt_ca
   return python::agent_card_into_python(std::move(holder));
 }
 
+// Runs the class's cycle-collector clear on an AgentCard, as the collector
+// does on an unreachable cycle, and returns it.
+python::Ref holder_probe_cleared(python::Ref card) {
+  python::SharedBorrow<python::AgentCardObject>{card.get()};
+  auto clear = reinterpret_cast<inquiry>(PyType_GetSlot(Py_TYPE(card.get()), Py_tp_clear));
+  if (clear(card.get()) != 0) python::PythonError::throw_pending();
+  return card;
+}
+
 }  // namespace
 
 void add_agent_card_holder_probe(PyObject* module) {
   static const python::MethodEntry entries[] = {
       python::function<"agent_card_hydrated(json_string, prompt_card)", &holder_probe_hydrated>(
           "An AgentCard from draft JSON with its hydrated Prompt card attached."),
+      python::function<"agent_card_cleared(card)", &holder_probe_cleared>("Clears an AgentCard's Python objects."),
   };
   for (const python::MethodEntry& entry : entries) python::add_function(module, entry);
 }

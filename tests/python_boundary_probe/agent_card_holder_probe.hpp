@@ -4,8 +4,9 @@
 
 namespace velk::boundary_probe {
 
-// Adds a function that builds an AgentCard holder with its hydrated Prompt
-// card slot filled, as the hydrated state does.
+// Adds functions that build an AgentCard holder with its hydrated Prompt
+// card slot filled, as the hydrated state does, and that clear one as the
+// cycle collector does.
 void add_agent_card_holder_probe(PyObject* module);
 
 }  // namespace velk::boundary_probe
