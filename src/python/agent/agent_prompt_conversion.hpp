@@ -31,7 +31,7 @@ struct AgentPromptArgument {
 //   str is read as JSON text (read_agent_prompt_slot_json).
 AgentPromptArgument agent_prompt_from_python(PyObject* prompt);
 
-// The slot read from one JSON document (read_prompt_slot_text); a failure
+// The slot read from one JSON document (spec::read_prompt_slot_text); a failure
 // throws the invalid-argument error for "json" whose reason is the reader's
 // text.
 AgentPromptSlot read_agent_prompt_slot_json(std::string_view text);

@@ -1,6 +1,5 @@
 #include "python/agent/agent_prompt_slot.hpp"
 
-#include "base/record/record.hpp"
 #include "python/agent/agent_argument_errors.hpp"
 
 namespace velk::python {
@@ -9,10 +8,6 @@ spec::PromptSpec resolve_prompt_slot(const AgentPromptSlot& slot) {
   if (const auto* prompt = std::get_if<spec::PromptSpec>(&slot.form)) return *prompt;
   if (const spec::CardRef* card = spec::named_card(slot)) throw prompt_card_not_found_error(*card);
   throw unresolved_prompt_path_error();
-}
-
-AgentPromptSlot read_prompt_slot_text(std::string_view text) {
-  return record::read_from_text<AgentPromptSlot, AgentPromptSlotCodec>(text);
 }
 
 }  // namespace velk::python

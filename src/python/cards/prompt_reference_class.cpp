@@ -13,6 +13,7 @@
 #include "python/cards/native_prompt_conversion.hpp"
 #include "python/convert/record_to_py.hpp"
 #include "python/submodules/prompt/prompt_hand_over.hpp"
+#include "spec/prompt/prompt_slot_text.hpp"
 
 namespace velk::python {
 namespace {
@@ -108,7 +109,7 @@ Ref prompt_reference_into_python(AgentPromptSlot slot) { return new_instance(Pro
 
 AgentPromptSlot read_prompt_reference_json(std::string_view text) {
   try {
-    return read_prompt_slot_text(text);
+    return spec::read_prompt_slot_text(text);
   } catch (const ReadError& failure) {
     throw cards::json_input_validation_error(failure);
   }
