@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <tuple>
 #include <variant>
@@ -15,9 +14,12 @@
 #include "cards/envelope_readers.hpp"
 #include "cards/envelope_writer.hpp"
 #include "spec/error/velk_error.hpp"
+#include "support/velk_error_outcome.hpp"
 
 namespace velk::cards {
 namespace {
+
+using velk::testing::VelkErrorOutcome;
 
 constexpr std::string_view kAgentCardSpec =
     R"({"prompt":{"kind":"Prompt","name":"greeter","version":"1.0.0"},"execution_route":{"kind":"native"}})";
@@ -29,40 +31,24 @@ std::string agent_envelope(std::string_view api_version, std::string_view kind, 
          R"(","metadata":)" + std::string(metadata) + R"(,"spec":)" + std::string(spec) + "}";
 }
 
-struct AgentOutcome {
-  std::string code;
-  std::string message;
-  Json details;
-
-  friend bool operator==(const AgentOutcome&, const AgentOutcome&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const AgentOutcome& outcome) {
-    return out << outcome.code << " | " << outcome.message << " | " << outcome.details.dump();
-  }
-};
-
 template <typename Check>
-AgentOutcome agent_outcome(Check check) {
-  try {
-    check();
-    return {"accepted", "", Json()};
-  } catch (const spec::VelkError& error) {
-    return {std::string(spec::error_code_str(error)), error.message(), error.details()};
-  }
+VelkErrorOutcome agent_outcome(Check check) {
+  return velk::testing::velk_error_outcome_of(check, "accepted");
 }
 
-AgentOutcome agent_validation(const std::string& message) {
+VelkErrorOutcome agent_validation(const std::string& message) {
   return {"VELK_AGENT_422_VALIDATION", message, Json{{"detail", message}}};
 }
 
 TEST(AgentCardEnvelope, DraftAndPersistedChecks) {
   const std::string with_uid = R"({"name":"helper","version":"1.2.0","uid":")" + std::string(kAgentUid) + "\"}";
   const std::string without_uid = R"({"name":"helper","version":"1.2.0"})";
-  const AgentOutcome missing_uid{"VELK_DATA_400_VALIDATION", "AgentCard persisted envelope is missing metadata.uid",
+  const VelkErrorOutcome missing_uid{"VELK_DATA_400_VALIDATION", "AgentCard persisted envelope is missing metadata.uid",
                                  Json()};
   struct Case {
     std::string envelope;
-    AgentOutcome draft;
-    AgentOutcome persisted;
+    VelkErrorOutcome draft;
+    VelkErrorOutcome persisted;
   };
   const std::vector<Case> cases = {
       {agent_envelope("velk/v1", "Agent", with_uid), {"accepted", "", Json()}, {"accepted", "", Json()}},
@@ -110,7 +96,7 @@ TEST(AgentCardEnvelope, PartsAreTheCardsOwn) {
   EXPECT_EQ(parts.status->phase, "ready");
 }
 
-const AgentOutcome kAgentAccepted{"accepted", "", Json()};
+const VelkErrorOutcome kAgentAccepted{"accepted", "", Json()};
 const std::string kAgentUid4 = "9b2c1f9e-3d4a-4b8e-9f1a-2c3d4e5f6a7b";
 
 AgentCard sample_agent_card() {
@@ -147,8 +133,8 @@ TEST(ValidateCardMetadata, BuildsTheAgentEnvelope) {
 
 TEST(ValidateCardMetadata, ChecksNameVersionSpaceAndUidInOrder) {
   const std::string name_rule = "metadata.name must be a valid CardName: identifier must match [a-z][a-z0-9_-]{2,63}";
-  const AgentOutcome bad_uid = agent_validation("metadata.uid is invalid: identifier must be a UUIDv7");
-  const std::tuple<std::string, std::string, std::string, std::string, AgentOutcome> cases[] = {
+  const VelkErrorOutcome bad_uid = agent_validation("metadata.uid is invalid: identifier must be a UUIDv7");
+  const std::tuple<std::string, std::string, std::string, std::string, VelkErrorOutcome> cases[] = {
       {"Ab", "1.0", "", kAgentUid4, agent_validation(name_rule)},
       {"", "1.0.0", "team-a", "", agent_validation(name_rule)},
       {"helper", "1.0", "", "",
@@ -194,7 +180,7 @@ TEST(AgentCardEnvelope, ChecksApiVersionKindSpecAndPinInOrder) {
     spec::CardKind kind;
     bool agent_spec;
     std::optional<VersionPin> version;
-    AgentOutcome expected;
+    VelkErrorOutcome expected;
   };
   const VersionPin pin = spec::parse_register_version("1.2.0");
   const std::string missing_pin = "Agent Card envelope missing resolved version pin";

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,9 +10,12 @@
 #include "cards/card_file.hpp"
 #include "spec/error/velk_error.hpp"
 #include "support/scratch_directory.hpp"
+#include "support/velk_error_outcome.hpp"
 
 namespace velk::cards {
 namespace {
+
+using velk::testing::VelkErrorOutcome;
 
 constexpr std::string_view kPolicyCardJson =
     R"({"apiVersion":"velk/v1","kind":"Policy","metadata":{"name":"rules","version":"1.0.0","bump":"minor"},)"
@@ -22,24 +24,8 @@ constexpr std::string_view kPolicyCardYaml =
     "apiVersion: velk/v1\nkind: Policy\nmetadata:\n  name: rules\n  version: 1.0.0\n  bump: minor\n"
     "spec:\n  description: house rules\n";
 
-struct CardFileOutcome {
-  std::string code;
-  std::string message;
-  Json details;
-
-  friend bool operator==(const CardFileOutcome&, const CardFileOutcome&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const CardFileOutcome& outcome) {
-    return out << outcome.code << " | " << outcome.message << " | " << outcome.details.dump();
-  }
-};
-
-CardFileOutcome card_file_outcome(const std::filesystem::path& path) {
-  try {
-    read_card_file(path);
-    return {"read", "", Json()};
-  } catch (const spec::VelkError& error) {
-    return {std::string(spec::error_code_str(error)), error.message(), error.details()};
-  }
+VelkErrorOutcome card_file_outcome(const std::filesystem::path& path) {
+  return velk::testing::velk_error_outcome_of([&] { read_card_file(path); }, "read");
 }
 
 TEST(CardFile, DirectoryStandsForItsCardJsonAndAnyNameReadsAsYaml) {
@@ -67,14 +53,14 @@ TEST(CardFile, Refusals) {
   struct Case {
     std::filesystem::path path;
     std::string content;  // written unless empty
-    CardFileOutcome outcome;
+    VelkErrorOutcome outcome;
   };
   const auto unreadable = [](const std::string& shown, const std::string& reason) {
-    return CardFileOutcome{"VELK_LOADER_400_IO", "failed to read Card file " + shown + ": " + reason,
+    return VelkErrorOutcome{"VELK_LOADER_400_IO", "failed to read Card file " + shown + ": " + reason,
                            Json{{"path", shown}}};
   };
   const auto invalid = [](const std::string& shown, const std::string& reason) {
-    return CardFileOutcome{"VELK_LOADER_400_INVALID_ENVELOPE", shown + " is not a Card envelope: " + reason,
+    return VelkErrorOutcome{"VELK_LOADER_400_INVALID_ENVELOPE", shown + " is not a Card envelope: " + reason,
                            Json{{"path", shown}}};
   };
   const std::vector<Case> cases = {

@@ -5,39 +5,25 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "spec/error/velk_error.hpp"
+#include "support/velk_error_outcome.hpp"
 
 namespace velk::cards {
 namespace {
 
-struct HolderOutcome {
-  std::string code;
-  std::string message;
-  Json details;
-
-  friend bool operator==(const HolderOutcome&, const HolderOutcome&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const HolderOutcome& outcome) {
-    return out << outcome.code << " | " << outcome.message << " | " << outcome.details.dump();
-  }
-};
+using velk::testing::VelkErrorOutcome;
 
 template <typename Check>
-HolderOutcome holder_outcome(Check check) {
-  try {
-    check();
-    return {"accepted", "", Json()};
-  } catch (const spec::VelkError& error) {
-    return {std::string(spec::error_code_str(error)), error.message(), error.details()};
-  }
+VelkErrorOutcome holder_outcome(Check check) {
+  return velk::testing::velk_error_outcome_of(check, "accepted");
 }
 
-const HolderOutcome kHolderAccepted{"accepted", "", Json()};
+const VelkErrorOutcome kHolderAccepted{"accepted", "", Json()};
 
-HolderOutcome agent_entry_refusal(std::string_view reason) {
+VelkErrorOutcome agent_entry_refusal(std::string_view reason) {
   return {"VELK_DATA_400_VALIDATION", "invalid AgentCard metadata label or annotation", Json{{"reason", reason}}};
 }
 
@@ -52,7 +38,7 @@ TEST(HolderMetadata, EachHolderRefusesAnEntryWithItsOwnError) {
   const spec::LabelMap bad_label = {{"team", "ml-"}};
   struct Case {
     CardHolder holder;
-    HolderOutcome outcome;
+    VelkErrorOutcome outcome;
   };
   const std::vector<Case> cases = {
       {CardHolder::Agent, agent_entry_refusal(kBadLabelValue)},
@@ -75,7 +61,7 @@ TEST(HolderMetadata, LabelEntries) {
   struct Case {
     const char* name;
     spec::LabelMap labels;
-    HolderOutcome outcome;
+    VelkErrorOutcome outcome;
   };
   const std::vector<Case> cases = {
       {"no labels", {}, kHolderAccepted},
@@ -106,7 +92,7 @@ TEST(HolderMetadata, AnnotationEntries) {
   struct Case {
     const char* name;
     AnnotationMap annotations;
-    HolderOutcome outcome;
+    VelkErrorOutcome outcome;
   };
   const std::vector<Case> cases = {
       {"4096 bytes", {{"note", std::string(4096, 'a')}}, kHolderAccepted},
@@ -133,7 +119,7 @@ TEST(HolderMetadata, LabelsAreCheckedBeforeAnnotations) {
 constexpr std::string_view kHolderUid = "0190a6e1-7f4e-7c3a-9b2d-5e6f7a8b9c0d";
 constexpr std::string_view kTokenRule = "identifier must match [a-z][a-z0-9_-]{2,63}";
 
-HolderOutcome field_refusal(std::string_view field, std::string_view value, std::string_view source) {
+VelkErrorOutcome field_refusal(std::string_view field, std::string_view value, std::string_view source) {
   return {"VELK_SPEC_400_VALIDATION", "invalid card " + std::string(field) + ": " + std::string(value),
           Json{{"field", field}, {"value", value}, {"source", source}}};
 }
@@ -145,7 +131,7 @@ TEST(HolderIdentity, FieldsAreCheckedInOrder) {
     std::string card_name;
     std::string version;
     std::string uid;
-    HolderOutcome outcome;
+    VelkErrorOutcome outcome;
   };
   const std::vector<Case> cases = {
       {"valid", "team", "helper", "1.2.0", std::string(kHolderUid), kHolderAccepted},
@@ -185,7 +171,7 @@ TEST(HolderIdentity, FieldsAreCheckedInOrder) {
 }
 
 TEST(HolderIdentity, VersionErrorCarriesTheParserText) {
-  const HolderOutcome outcome = holder_outcome([] { validate_card_version("1.2"); });
+  const VelkErrorOutcome outcome = holder_outcome([] { validate_card_version("1.2"); });
   EXPECT_EQ(outcome.message, "invalid card version: 1.2");
   EXPECT_EQ(outcome.details["field"], "version");
   EXPECT_TRUE(outcome.details["source"].get<std::string>().starts_with("invalid semantic version: "))

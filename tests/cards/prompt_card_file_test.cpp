@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,34 +13,20 @@
 #include "spec/error/velk_error.hpp"
 #include "spec/identity/uuid_v7.hpp"
 #include "support/scratch_directory.hpp"
+#include "support/velk_error_outcome.hpp"
 
 namespace velk::cards {
 namespace {
+
+using velk::testing::VelkErrorOutcome;
 
 constexpr std::string_view kAuthoredSpecJson =
     R"({"provider":"openai","model":"gpt-4o","messages":[{"role":"user","content":"Hi"}]})";
 constexpr std::string_view kAuthoredSpecYaml =
     "spec:\n  provider: openai\n  model: gpt-4o\n  messages:\n    - role: user\n      content: Hi\n";
 
-// A failure of the loader: code, message and details; or "read" as code.
-struct PromptFileOutcome {
-  std::string code;
-  std::string message;
-  Json details;
-
-  friend bool operator==(const PromptFileOutcome&, const PromptFileOutcome&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const PromptFileOutcome& outcome) {
-    return out << outcome.code << " | " << outcome.message << " | " << outcome.details.dump();
-  }
-};
-
-PromptFileOutcome prompt_file_outcome(const std::filesystem::path& path) {
-  try {
-    read_prompt_card_file(path);
-    return {"read", "", Json()};
-  } catch (const spec::VelkError& error) {
-    return {std::string(spec::error_code_str(error)), error.message(), error.details()};
-  }
+VelkErrorOutcome prompt_file_outcome(const std::filesystem::path& path) {
+  return velk::testing::velk_error_outcome_of([&] { read_prompt_card_file(path); }, "read");
 }
 
 TEST(PromptCardFile, AuthoredFileTakesTheDefaults) {
@@ -97,7 +82,7 @@ TEST(PromptCardFile, Refusals) {
   struct Case {
     std::string name;
     std::optional<std::string> content;  // none: no file is written
-    PromptFileOutcome outcome;
+    VelkErrorOutcome outcome;
   };
   const std::string missing = (directory.path() / "missing.json").string();
   const std::string folder = (directory.path() / "folder.yaml").string();

@@ -129,7 +129,7 @@ TEST(AgentCardYaml, FailuresAreAgentCardErrors) {
   empty_space.space = "";
   const std::string source = "[VELK_AGENT_422_VALIDATION] metadata.space is required and cannot be empty";
   EXPECT_EQ(card_fixture_card_error([&] { write_agent_card_yaml(empty_space); }),
-            (CardFixtureOutcome{"VELK_AGENT_422_VALIDATION", "AgentCard YAML codec failed: " + source,
+            (VelkErrorOutcome{"VELK_AGENT_422_VALIDATION", "AgentCard YAML codec failed: " + source,
                                 Json{{"source", source}}}));
   const Agent no_version = card_fixture_agent("planner", std::nullopt);
   EXPECT_EQ(card_fixture_card_error([&] { write_agent_card_yaml(no_version); }).code,
@@ -164,7 +164,7 @@ TEST(SaveAgentCard, ABareFileNameGoesToTheWorkingDirectory) {
 TEST(SaveAgentCard, FailuresNameThePathAndTouchNothingBeforeWriting) {
   const ScratchDirectory scratch;
   const std::filesystem::path file = scratch.write("regular", "kept");
-  const CardFixtureOutcome below_file = card_fixture_card_error([&] { save_agent_card(card_fixture_agent(), file / "a.yaml"); });
+  const VelkErrorOutcome below_file = card_fixture_card_error([&] { save_agent_card(card_fixture_agent(), file / "a.yaml"); });
   EXPECT_EQ(below_file.code, "VELK_AGENT_422_VALIDATION");
   EXPECT_TRUE(documents_starts_with(below_file.message, "AgentCard IO failed at " + file.string() + ": "))
       << below_file.message;
@@ -244,8 +244,8 @@ TEST(ReadAgentCardYamlFile, ReadsASavedCardBack) {
 TEST(ReadAgentCardYamlFile, FailuresAreIoOrYaml) {
   const ScratchDirectory scratch;
   const std::filesystem::path missing = scratch.path() / "missing.yaml";
-  const CardFixtureOutcome not_there = card_fixture_card_error([&] { read_agent_card_yaml_file(missing); });
-  EXPECT_EQ(not_there, (CardFixtureOutcome{"VELK_AGENT_422_VALIDATION",
+  const VelkErrorOutcome not_there = card_fixture_card_error([&] { read_agent_card_yaml_file(missing); });
+  EXPECT_EQ(not_there, (VelkErrorOutcome{"VELK_AGENT_422_VALIDATION",
                                            "AgentCard IO failed at " + missing.string() +
                                                ": No such file or directory (os error 2)",
                                            Json{{"path", missing.string()},
@@ -256,7 +256,7 @@ TEST(ReadAgentCardYamlFile, FailuresAreIoOrYaml) {
 
   const auto yaml_source = [&](const char* name, std::string_view content) {
     const std::filesystem::path file = scratch.write(name, content);
-    const CardFixtureOutcome outcome = card_fixture_card_error([&] { read_agent_card_yaml_file(file); });
+    const VelkErrorOutcome outcome = card_fixture_card_error([&] { read_agent_card_yaml_file(file); });
     EXPECT_EQ(outcome.code, "VELK_AGENT_422_VALIDATION");
     EXPECT_EQ(outcome.message, "AgentCard YAML codec failed: " + outcome.details["source"].get<std::string>());
     return outcome.details["source"].get<std::string>();

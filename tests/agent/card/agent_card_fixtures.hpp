@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,8 +18,11 @@
 #include "spec/error/velk_error.hpp"
 #include "spec/kinds/agent_spec.hpp"
 #include "spec/prompt/prompt_card_spec.hpp"
+#include "support/velk_error_outcome.hpp"
 
 namespace velk::agent {
+
+using velk::testing::VelkErrorOutcome;
 
 inline constexpr std::string_view kCardFixturePrompt =
     R"({"provider":"openai","model":"gpt-4o","messages":[{"role":"user","content":"Plan the day."}]})";
@@ -81,29 +83,13 @@ inline AgentToolHandle card_fixture_register(const std::string& name) {
   return tool;
 }
 
-// What a failure stands for at the platform: code, message and details.
-struct CardFixtureOutcome {
-  std::string code;
-  std::string message;
-  Json details;
-
-  friend bool operator==(const CardFixtureOutcome&, const CardFixtureOutcome&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const CardFixtureOutcome& outcome) {
-    return out << outcome.code << " | " << outcome.message << " | " << outcome.details.dump();
-  }
-};
-
-inline CardFixtureOutcome card_fixture_outcome(const spec::VelkError& error) {
-  return {std::string(spec::error_code_str(error)), error.message(), error.details()};
-}
-
 // The outcome of a call that must throw AgentCardError.
 template <typename Call>
-CardFixtureOutcome card_fixture_card_error(Call call) {
+VelkErrorOutcome card_fixture_card_error(Call call) {
   try {
     call();
   } catch (const AgentCardError& error) {
-    return card_fixture_outcome(agent_card_error_to_catalogue(error));
+    return velk::testing::velk_error_outcome(agent_card_error_to_catalogue(error));
   }
   return {"no failure", "", Json()};
 }

@@ -69,9 +69,9 @@ TEST(ProjectAgentCard, AnEmptySpaceOrUidIsTakenAsGiven) {
 }
 
 TEST(ProjectAgentCard, RefusesAMissingNameBeforeAMissingVersion) {
-  const CardFixtureOutcome missing_name{"VELK_AGENT_422_MISSING_NAME", "AgentCard name is required before saving",
+  const VelkErrorOutcome missing_name{"VELK_AGENT_422_MISSING_NAME", "AgentCard name is required before saving",
                                         Json{{"field", "metadata.name"}}};
-  const CardFixtureOutcome missing_version{"VELK_AGENT_422_MISSING_VERSION",
+  const VelkErrorOutcome missing_version{"VELK_AGENT_422_MISSING_VERSION",
                                            "AgentCard version is required before saving",
                                            Json{{"field", "metadata.version"}}};
   const Agent neither = card_fixture_agent(std::nullopt, std::nullopt);
@@ -134,7 +134,7 @@ TEST(ValidateRegistrable, RefusesRuntimeToolsOnlyAndListsThemInOrder) {
   Agent with_tools = card_fixture_agent("ab", std::nullopt);
   with_tools.tool_names = {"search", "calc"};
   EXPECT_EQ(card_fixture_card_error([&] { validate_registrable(with_tools); }),
-            (CardFixtureOutcome{"VELK_AGENT_422_RUNTIME_LOCAL_TOOLS_NOT_REGISTRABLE",
+            (VelkErrorOutcome{"VELK_AGENT_422_RUNTIME_LOCAL_TOOLS_NOT_REGISTRABLE",
                                 "runtime-local tool names are not registrable",
                                 Json{{"tool_names", Json::array({"search", "calc"})}}}));
 }

@@ -106,7 +106,7 @@ TEST(AgentFromCard, TheFirstMissingToolFailsBeforeThePrompt) {
   push_tool_registry_scope();
   registration_tool_registry().add(std::make_shared<CardFixtureTool>(scoped));
   const std::string prompt_ref = R"({"kind":"Prompt","name":"greeter","version":"1.0.0","space":"team"})";
-  const CardFixtureOutcome outcome = card_fixture_card_error([&] {
+  const VelkErrorOutcome outcome = card_fixture_card_error([&] {
     agent_from_card(from_card_card(from_card_spec_with_tools("\"" + known + "\",\"" + scoped + "\",\"other\"",
                                                              prompt_ref)),
                     &from_card_inline_prompt);
@@ -121,7 +121,7 @@ TEST(AgentFromCard, TheFirstMissingToolFailsBeforeThePrompt) {
   EXPECT_EQ(std::count(available.begin(), available.end(), known), 1);
   EXPECT_EQ(std::count(available.begin(), available.end(), scoped), 0);
 
-  const CardFixtureOutcome prompt = card_fixture_card_error([&] {
+  const VelkErrorOutcome prompt = card_fixture_card_error([&] {
     agent_from_card(from_card_card(from_card_spec_with_tools("\"" + known + "\"", prompt_ref)),
                     &from_card_inline_prompt);
   });
