@@ -1,10 +1,12 @@
-"""Prompts for model providers: `Prompt`, `MediaRef`, `ResponseFormat` and the classes they hand out.
+"""Prompts for model providers: `Prompt`, `MediaRef`, `ResponseFormat` and the classes they hand out, and
+`PromptReference`, an agent's prompt slot.
 
-The classes live in the native submodule `velk._velk.prompt`; this module re-exports them under the
-names that module lists.
+The prompt classes live in the native submodule `velk._velk.prompt`; this module re-exports them under the
+names that module lists, followed by `PromptReference` of `velk._velk.cards.prompt`.
 """
 
 from velk._velk import prompt as _native
+from velk._velk.cards.prompt import PromptReference
 
-__all__ = list(_native.__all__)
-globals().update({name: getattr(_native, name) for name in __all__})
+__all__ = list(_native.__all__) + ["PromptReference"]
+globals().update({name: getattr(_native, name) for name in _native.__all__})

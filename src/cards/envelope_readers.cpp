@@ -5,6 +5,7 @@
 
 #include "base/error/read_error.hpp"
 #include "base/record/record.hpp"
+#include "cards/json_input_error.hpp"
 #include "cards/single_yaml_document.hpp"
 #include "spec/error/velk_error.hpp"
 
@@ -40,9 +41,7 @@ Card read_card_envelope_json(std::string_view text) {
   try {
     return read_json_text(text);
   } catch (const ReadError& error) {
-    const std::string source = error.what();
-    throw spec::VelkError(spec::VelkErrorKind::Validation, "JSON input failed validation: " + source,
-                          Json{{"source", source}});
+    throw json_input_validation_error(error);
   }
 }
 

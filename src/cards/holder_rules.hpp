@@ -3,6 +3,7 @@
 // The rules every card holder built from Python shares: the checks of its
 // labels and annotations, and of its identity once it becomes a reference.
 
+#include <string>
 #include <string_view>
 
 #include "cards/member_codecs.hpp"
@@ -11,6 +12,7 @@
 #include "spec/error/velk_error.hpp"
 #include "spec/identity/card_kind.hpp"
 #include "spec/identity/card_ref.hpp"
+#include "spec/identity/identifier_error.hpp"
 
 namespace velk::cards {
 
@@ -26,6 +28,21 @@ spec::VelkError metadata_entry_error(CardHolder holder, spec::MetadataRuleError 
 // Checks the labels, then the annotations, each in ascending key order;
 // throws metadata_entry_error for the first entry that breaks a rule.
 void check_holder_metadata(CardHolder holder, const spec::LabelMap& labels, const AnnotationMap& annotations);
+
+// VELK_SPEC_400_VALIDATION "invalid card <field>: <value>" with details
+// {"field", "value", "source": the identifier rule's text}.
+spec::VelkError card_metadata_error(std::string_view field, std::string_view value, spec::IdentifierErrorKind reason);
+
+// The text when it is an exact semantic version; otherwise throws
+// VELK_SPEC_400_VALIDATION "invalid card version: <text>" with details
+// {"field": "version", "value", "source": the version error's text}.
+std::string validate_card_version(std::string_view text);
+
+// The text when it is a valid space name. The empty text throws
+// VELK_SPEC_400_VALIDATION "card space is required and cannot be empty"
+// with details {"field": "space"}; a text breaking the identifier rule
+// throws card_metadata_error for "space".
+std::string validate_card_space(std::string_view text);
 
 // A holder's identity as a reference of `kind`, checked in the order name,
 // version, space, uid (an empty uid gives a reference without one); throws

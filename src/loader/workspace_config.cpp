@@ -130,21 +130,25 @@ VelkConfig load_workspace_config(const std::optional<stdfs::path>& path) {
 }
 
 void apply_workspace_defaults(cards::Metadata& metadata, spec::CardKind kind, const VelkConfig& config) {
+  if (!metadata.space) metadata.space = workspace_default_space(config, kind);
+  merge_workspace_entries(config, kind, metadata.labels, metadata.annotations);
+}
+
+std::optional<spec::SpaceName> workspace_default_space(const VelkConfig& config, spec::CardKind kind) {
   const auto override_entry = config.kind.find(kind);
-  const MetadataDefaults* kind_override = override_entry == config.kind.end() ? nullptr : &override_entry->second;
-  if (!metadata.space) {
-    if (kind_override != nullptr && kind_override->space) {
-      metadata.space = kind_override->space;
-    } else {
-      metadata.space = config.defaults.space;
-    }
+  if (override_entry != config.kind.end() && override_entry->second.space) return override_entry->second.space;
+  return config.defaults.space;
+}
+
+void merge_workspace_entries(const VelkConfig& config, spec::CardKind kind, std::map<std::string, std::string>& labels,
+                             std::map<std::string, std::string>& annotations) {
+  const auto override_entry = config.kind.find(kind);
+  if (override_entry != config.kind.end()) {
+    merge_missing(labels, override_entry->second.labels);
+    merge_missing(annotations, override_entry->second.annotations);
   }
-  if (kind_override != nullptr) {
-    merge_missing(metadata.labels, kind_override->labels);
-    merge_missing(metadata.annotations, kind_override->annotations);
-  }
-  merge_missing(metadata.labels, config.defaults.labels);
-  merge_missing(metadata.annotations, config.defaults.annotations);
+  merge_missing(labels, config.defaults.labels);
+  merge_missing(annotations, config.defaults.annotations);
 }
 
 }  // namespace velk::loader

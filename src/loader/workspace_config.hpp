@@ -58,4 +58,13 @@ VelkConfig load_workspace_config(const std::optional<std::filesystem::path>& pat
 // override table, then `[defaults]`; maps are merged key by key.
 void apply_workspace_defaults(cards::Metadata& metadata, spec::CardKind kind, const VelkConfig& config);
 
+// The space a card of `kind` without one takes: the kind's override table's,
+// else that of `[defaults]`, else none.
+std::optional<spec::SpaceName> workspace_default_space(const VelkConfig& config, spec::CardKind kind);
+
+// Adds the label and annotation keys the maps lack, from the kind's override
+// table first, then from `[defaults]`; entries already there are kept.
+void merge_workspace_entries(const VelkConfig& config, spec::CardKind kind, std::map<std::string, std::string>& labels,
+                             std::map<std::string, std::string>& annotations);
+
 }  // namespace velk::loader

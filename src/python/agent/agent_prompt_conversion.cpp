@@ -13,6 +13,7 @@
 #include "python/errors/error_from_python.hpp"
 #include "python/errors/exception_text.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
+#include "spec/prompt/prompt_slot_text.hpp"
 
 namespace velk::python {
 
@@ -57,7 +58,7 @@ AgentPromptArgument agent_prompt_from_python(PyObject* prompt) {
 
 AgentPromptSlot read_agent_prompt_slot_json(std::string_view text) {
   try {
-    return record::read_from_text<AgentPromptSlot, AgentPromptSlotCodec>(text);
+    return spec::read_prompt_slot_text(text);
   } catch (const ReadError& failure) {
     throw agent::invalid_argument_error("json", failure.what());
   }

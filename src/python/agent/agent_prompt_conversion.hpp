@@ -31,12 +31,9 @@ struct AgentPromptArgument {
 //   str is read as JSON text (read_agent_prompt_slot_json).
 AgentPromptArgument agent_prompt_from_python(PyObject* prompt);
 
-// The slot read from one JSON document; only whitespace may follow it. A
-// syntax error, trailing characters or a document that reads as none of the
-// four forms throw the invalid-argument error for "json" whose reason is the
-// reader's message, followed by " at line L column C" where it names a
-// place. No form read: "data did not match any variant of untagged enum
-// InlineableRef".
+// The slot read from one JSON document (spec::read_prompt_slot_text); a failure
+// throws the invalid-argument error for "json" whose reason is the reader's
+// text.
 AgentPromptSlot read_agent_prompt_slot_json(std::string_view text);
 
 // The slot read from a JSON value; the same error when no form reads.

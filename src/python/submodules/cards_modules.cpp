@@ -1,4 +1,7 @@
 #include "python/binding/module.hpp"
+#include "python/cards/card_kind_class.hpp"
+#include "python/cards/card_ref_class.hpp"
+#include "python/cards/prompt_reference_class.hpp"
 #include "python/errors/error_registration.hpp"
 #include "python/submodules/submodules.hpp"
 
@@ -8,6 +11,8 @@ namespace velk::python {
 // classes are added to them as the card layer grows.
 void register_cards_modules(PyObject* top) {
   Ref cards = new_module("cards");
+  add_card_ref_class(cards.get());
+  add_card_kind_class(cards.get());
   Ref agent = new_module("agent");
   register_error_classes(agent.get());
   Ref data = new_module("data");
@@ -18,6 +23,7 @@ void register_cards_modules(PyObject* top) {
   // classes follow them.
   Ref prompt = new_module("prompt");
   register_prompt_module(prompt.get());
+  add_prompt_reference_class(prompt.get());
   add_submodule(cards.get(), agent);
   add_submodule(cards.get(), data);
   add_submodule(cards.get(), model);
