@@ -1,5 +1,10 @@
 """Helpers shared by the agent test files."""
 
+import json
+
+from velk._velk.agent import Agent, MockProvider
+from velk.prompt import Prompt, ProviderResponse
+
 
 class Tool:
     def __init__(self, name):
@@ -14,11 +19,6 @@ def tool_calls_agent(tool, iterations):
     """An agent over the mock provider whose first `iterations` answers each ask for 3 calls
     of the tool (an after_model callback puts them in place of the mock's texts) and whose
     last answer is "done"."""
-    import json
-
-    from velk._velk.agent import Agent, MockProvider
-    from velk.prompt import Prompt, ProviderResponse
-
     def answer(iteration):
         calls = [{"id": f"c{iteration}_{index}", "type": "function", "function": {"name": tool.name, "arguments": "{}"}}
                  for index in range(3)]
