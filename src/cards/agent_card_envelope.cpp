@@ -23,6 +23,18 @@ CardHelper validate_card_metadata(const AgentCard& card) {
   return envelope;
 }
 
+Card agent_card_document(const AgentCard& card) {
+  CardHelper envelope = validate_card_metadata(card);
+  return Card{
+      .api_version = std::move(envelope.api_version),
+      .kind = envelope.kind,
+      .metadata = std::move(envelope.metadata),
+      .spec = spec::CardSpec(card.spec),
+      .relationships = std::move(envelope.relationships),
+      .status = std::move(envelope.status),
+  };
+}
+
 AgentCardParts validate_agent_card_envelope(Card card) {
   spec::check_agent_envelope_header(card.api_version, card.kind);
   spec::AgentSpec agent_spec = spec::take_agent_spec(std::move(card.spec));

@@ -36,6 +36,10 @@ struct AgentCard {
 // details {"detail": message}.
 CardHelper validate_card_metadata(const AgentCard& card);
 
+// The card's envelope (validate_card_metadata, failing as it does) with the
+// spec kept typed, so that every card writer writes it by its own record.
+Card agent_card_document(const AgentCard& card);
+
 // What an Agent card is built from, once its envelope has been checked.
 struct AgentCardParts {
   Metadata metadata;

@@ -46,6 +46,7 @@
 #include "python/errors/error_registration.hpp"
 #include "python/errors/native_failures.hpp"
 #include "python/errors/utils_error.hpp"
+#include "agent_card_holder_probe.hpp"
 #include "agent_card_probe.hpp"
 #include "agent_probe.hpp"
 #include "agent_run_probe.hpp"
@@ -298,6 +299,7 @@ void exec_probe(PyObject* module) {
   add_agent_probe(module);
   add_agent_run_probe(module);
   add_agent_card_probe(module);
+  add_agent_card_holder_probe(module);
   add_agent_values_probe(module);
   add_session_probe(module);
   add_hook_probe(module);

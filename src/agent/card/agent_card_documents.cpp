@@ -22,24 +22,14 @@
 namespace velk::agent {
 namespace {
 
-// The envelope with the spec kept typed, so that every writer writes it by
-// its own record. A refused metadata member becomes a writer failure with
-// the platform error's text.
-cards::Card agent_card_document(const cards::AgentCard& card) {
-  cards::CardHelper envelope;
+// The card's document; a refused metadata member becomes a writer failure
+// with the platform error's text.
+cards::Card agent_card_writable_document(const cards::AgentCard& card) {
   try {
-    envelope = cards::validate_card_metadata(card);
+    return cards::agent_card_document(card);
   } catch (const spec::VelkError& refused) {
     throw WriteError(refused.text());
   }
-  return cards::Card{
-      .api_version = std::move(envelope.api_version),
-      .kind = envelope.kind,
-      .metadata = std::move(envelope.metadata),
-      .spec = spec::CardSpec(card.spec),
-      .relationships = std::move(envelope.relationships),
-      .status = std::move(envelope.status),
-  };
 }
 
 std::string agent_card_path_text(const std::filesystem::path& path) { return text::utf8_lossy(path.native()); }
@@ -55,13 +45,13 @@ AgentCardError agent_card_io_error(const std::filesystem::path& path, std::strin
 }  // namespace
 
 std::string write_agent_card_json(const cards::AgentCard& card) {
-  return cards::write_card_envelope_json(agent_card_document(card));
+  return cards::write_card_envelope_json(agent_card_writable_document(card));
 }
 
 std::string write_agent_card_yaml(const Agent& agent) {
   const cards::AgentCard card = project_agent_card(agent);
   try {
-    return cards::write_card_yaml(agent_card_document(card));
+    return cards::write_card_yaml(agent_card_writable_document(card));
   } catch (const WriteError& failure) {
     throw agent_card_yaml_error(failure.what());
   } catch (const json::ValueTooDeepError& failure) {
