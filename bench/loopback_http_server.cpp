@@ -7,6 +7,7 @@
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/read.hpp>
+#include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 #include <cctype>
@@ -28,7 +29,9 @@ std::size_t content_length(std::string_view head) {
   return std::stoul(lower.substr(at + 17));
 }
 
-asio::awaitable<void> serve(asio::ip::tcp::socket socket, const LoopbackHttpServer::Answer& answer) {
+asio::awaitable<void> serve(asio::ip::tcp::socket socket, const LoopbackHttpServer::Answer& answer,
+                            std::chrono::milliseconds answer_delay) {
+  asio::steady_timer timer(socket.get_executor());
   std::string buffer;
   char chunk[16384];
   try {
@@ -46,6 +49,10 @@ asio::awaitable<void> serve(asio::ip::tcp::socket socket, const LoopbackHttpServ
         buffer.append(chunk, got);
       }
       buffer.erase(0, total);
+      if (answer_delay.count() > 0) {
+        timer.expires_after(answer_delay);
+        co_await timer.async_wait(asio::use_awaitable);
+      }
       co_await asio::async_write(socket, asio::buffer(reply.data(), reply.size()), asio::use_awaitable);
     }
   } catch (...) {
@@ -53,11 +60,12 @@ asio::awaitable<void> serve(asio::ip::tcp::socket socket, const LoopbackHttpServ
   }
 }
 
-asio::awaitable<void> accept_all(asio::ip::tcp::acceptor& acceptor, const LoopbackHttpServer::Answer& answer) {
+asio::awaitable<void> accept_all(asio::ip::tcp::acceptor& acceptor, const LoopbackHttpServer::Answer& answer,
+                                 std::chrono::milliseconds answer_delay) {
   for (;;) {
     asio::ip::tcp::socket socket = co_await acceptor.async_accept(asio::use_awaitable);
     socket.set_option(asio::ip::tcp::no_delay(true));
-    asio::co_spawn(acceptor.get_executor(), serve(std::move(socket), answer), asio::detached);
+    asio::co_spawn(acceptor.get_executor(), serve(std::move(socket), answer, answer_delay), asio::detached);
   }
 }
 
@@ -72,10 +80,11 @@ struct LoopbackHttpServer::State {
 
 LoopbackHttpServer::LoopbackHttpServer() : LoopbackHttpServer([](std::string_view) { return kReply; }) {}
 
-LoopbackHttpServer::LoopbackHttpServer(Answer answer) : state_(std::make_unique<State>()) {
+LoopbackHttpServer::LoopbackHttpServer(Answer answer, std::chrono::milliseconds answer_delay)
+    : state_(std::make_unique<State>()) {
   state_->answer = std::move(answer);
   state_->acceptor.listen(1024);
-  asio::co_spawn(state_->context, accept_all(state_->acceptor, state_->answer), asio::detached);
+  asio::co_spawn(state_->context, accept_all(state_->acceptor, state_->answer, answer_delay), asio::detached);
   state_->thread = std::thread([this] { state_->context.run(); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -8,7 +9,9 @@ namespace velk::bench {
 
 // A minimal HTTP/1.1 server on 127.0.0.1 for the client benchmarks: keeps
 // connections alive and answers every request from memory, from a thread of
-// its own. Fast enough that the clients' own costs dominate.
+// its own. Fast enough that the clients' own costs dominate. With an answer
+// delay, each request is answered that long after it was read in full; the
+// waits run on timers, so one waiting connection holds up no other.
 class LoopbackHttpServer {
  public:
   // The whole response (head and body) to a request, given the request's
@@ -17,7 +20,7 @@ class LoopbackHttpServer {
 
   // Answers every request with a small JSON body.
   LoopbackHttpServer();
-  explicit LoopbackHttpServer(Answer answer);
+  explicit LoopbackHttpServer(Answer answer, std::chrono::milliseconds answer_delay = {});
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;

@@ -3,8 +3,11 @@
 // against the same peer. Requests under "/stream/" get one streamed reply of
 // 20,000 chunks, every other request one chat completion. Prints its port,
 // then serves until the given number of seconds has passed (600 by default).
+// With an answer delay, every request is answered that many milliseconds
+// after it arrived, each connection waiting on its own timer (the stand-in
+// for a model's latency in the agent thread benchmark, agent_threads.py).
 //
-//   velk_openai_bench_server [seconds]
+//   velk_openai_bench_server [seconds [answer_delay_ms]]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,11 +64,12 @@ std::string openai_bench_stream() {
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 600;
+  const std::chrono::milliseconds answer_delay(argc > 2 ? std::atoi(argv[2]) : 0);
   const std::string completion = openai_bench_completion();
   const std::string stream = openai_bench_stream();
   velk::bench::LoopbackHttpServer server([&](std::string_view head) -> std::string_view {
     return head.starts_with("POST /stream/") ? stream : completion;
-  });
+  }, answer_delay);
   std::printf("%d\n", server.port());
   std::fflush(stdout);
   std::this_thread::sleep_for(std::chrono::seconds(seconds));

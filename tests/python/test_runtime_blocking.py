@@ -12,6 +12,8 @@ from opentelemetry import trace
 from opentelemetry.sdk.trace import TracerProvider
 from opentelemetry.trace import NonRecordingSpan, SpanContext, TraceFlags, TraceState
 
+from agent_support import Tool, tool_calls_agent
+
 
 @pytest.fixture(scope="module")
 def probe(convert_probe):
@@ -144,3 +146,39 @@ def test_a_blocking_call_from_a_runtime_worker_is_refused(probe):
     # An internal fault: the panic exception, which handlers for Exception let pass.
     assert raised == "NativePanic: cannot block on the runtime from a thread that is already driving it"
     assert probe.call_from_runtime_worker(lambda: None) is None
+
+
+def test_callbacks_on_a_runtime_worker_share_its_python_thread_state():
+    # A worker keeps one Python thread state: a thread-local value the first tool
+    # call on a worker sets is there for every later call on the same worker.
+    local = threading.local()
+    calls, first_calls_per_thread = [], []
+
+    def lookup(**arguments):
+        calls.append(threading.get_ident())
+        if not hasattr(local, "seen"):
+            local.seen = True
+            first_calls_per_thread.append(threading.get_ident())
+        return "ok"
+
+    tool = Tool("lookup")
+    tool.fn = lookup
+    run = tool_calls_agent(tool, 5).run("go")
+    assert (run.output, run.iterations, len(calls)) == ("done", 6, 15)
+    assert threading.get_ident() not in calls
+    assert sorted(first_calls_per_thread) == sorted(set(calls))
+
+
+def test_the_interpreter_exits_cleanly_after_workers_called_back_into_it():
+    script = textwrap.dedent(
+        """
+        import sys
+        sys.path.insert(0, sys.argv[1])
+        from agent_support import Tool, tool_calls_agent
+        runs = [tool_calls_agent(Tool("lookup"), 3).run("go") for _ in range(4)]
+        print([run.output for run in runs])
+        """
+    )
+    tests = os.path.dirname(os.path.abspath(__file__))
+    result = subprocess.run([sys.executable, "-c", script, tests], capture_output=True, text=True, timeout=60)
+    assert (result.returncode, result.stdout, result.stderr) == (0, "['done', 'done', 'done', 'done']\n", "")

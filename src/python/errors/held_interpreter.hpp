@@ -11,18 +11,19 @@ namespace velk::python {
 // Holds the interpreter lock for the lifetime of the object: takes it when
 // the calling thread does not hold it already (a worker thread of native
 // code), and gives it back on the way out.
+//
+// A worker of the shared runtime gets one Python thread state on its first
+// call back into Python and keeps it for the rest of its life (the pool is
+// fixed, so these are as many as the workers). Taking the lock there is then
+// just taking the lock, where it would otherwise make and destroy a thread
+// state, with its frame stack, on every tool call and hook. Python state
+// kept per thread (`threading.local`, context variables) therefore lasts
+// from one callback to the next on the same worker. Any other thread gets a
+// thread state for each hold, as before.
 class HeldInterpreter {
  public:
-  HeldInterpreter() noexcept {
-    if (thread_holds_interpreter()) return;
-    state_ = PyGILState_Ensure();
-    entry_.emplace();
-  }
-  ~HeldInterpreter() {
-    if (!state_) return;
-    entry_.reset();
-    PyGILState_Release(*state_);
-  }
+  HeldInterpreter() noexcept;
+  ~HeldInterpreter();
   HeldInterpreter(const HeldInterpreter&) = delete;
   HeldInterpreter& operator=(const HeldInterpreter&) = delete;
 
