@@ -4,38 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "drune/providers/default_registry.hpp"
 #include "provider_peer.hpp"
-#include "support/scoped_env.hpp"
+#include "registry_environment.hpp"
 
 namespace velk::drune {
 namespace {
 
 using namespace peer_testing;
-using velk::testing::ScopedEnv;
-
-// Every provider variable unset for the scope, the others' too, so that the
-// registry holds only what a test sets.
-class RegistryEnvironment {
- public:
-  RegistryEnvironment() {
-    for (const char* name : {"ANTHROPIC_API_KEY", "ANTHROPIC_VERSION", "ANTHROPIC_BETA", "ANTHROPIC_BASE_URL",
-                             "GOOGLE_API_KEY", "GEMINI_API_KEY", "GOOGLE_API_BASE_URL", "OPENAI_API_KEY",
-                             "GOOGLE_CLOUD_PROJECT", "VERTEX_PROJECT", "TALVEX_API_KEY"}) {
-      cleared_.push_back(std::make_unique<ScopedEnv>(name, std::nullopt));
-    }
-  }
-  void set(const char* name, std::string value) { cleared_.push_back(std::make_unique<ScopedEnv>(name, value)); }
-
- private:
-  std::vector<std::unique_ptr<ScopedEnv>> cleared_;
-};
-
 std::vector<std::string> registry_names() {
   std::vector<std::string> names = build_default_registry().names();
   std::sort(names.begin(), names.end());

@@ -11,6 +11,7 @@
 
 #include "base/runtime/shared_runtime.hpp"
 #include "drune/providers/default_registry.hpp"
+#include "registry_environment.hpp"
 
 namespace velk::drune {
 namespace {
@@ -120,6 +121,7 @@ TEST(ResponseText, TakesTheTextOfEachDialect) {
 }
 
 TEST(DefaultRegistry, HoldsTheMockAndIsReplacedAsAWhole) {
+  const RegistryEnvironment environment;
   EXPECT_EQ(build_default_registry().names(), std::vector<std::string>{"mock"});
   const ProviderRegistryHandle before = default_provider_registry();
   ASSERT_NE(before, nullptr);
@@ -137,6 +139,7 @@ TEST(DefaultRegistry, HoldsTheMockAndIsReplacedAsAWhole) {
 }
 
 TEST(DefaultRegistry, ReadersNeverSeeAHalfBuiltRegistry) {
+  const RegistryEnvironment environment;
   std::atomic<bool> stop = false;
   std::atomic<bool> incomplete = false;
   std::atomic<int> reads = 0;
