@@ -28,12 +28,9 @@ ToolCallError delegate_aborted(const spec::VelkError& error) {
 AgentDelegateTool::AgentDelegateTool(std::shared_ptr<const Agent> agent,
                                      std::shared_ptr<const drune::ProviderRegistry> fallback_registry, std::string name,
                                      std::string description, Json input_schema, Json output_schema)
-    : agent_(std::move(agent)),
-      fallback_registry_(std::move(fallback_registry)),
-      name_(std::move(name)),
-      description_(std::move(description)),
-      input_schema_(std::move(input_schema)),
-      output_schema_(std::move(output_schema)) {}
+    : AgentTool({std::move(name), std::move(description), std::move(input_schema), std::move(output_schema)}),
+      agent_(std::move(agent)),
+      fallback_registry_(std::move(fallback_registry)) {}
 
 runtime::Task<Json> AgentDelegateTool::call(Json arguments) const {
   const DelegationContext* current = current_delegation_context();

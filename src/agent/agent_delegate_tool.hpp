@@ -20,11 +20,6 @@ class AgentDelegateTool final : public AgentTool {
   AgentDelegateTool(std::shared_ptr<const Agent> agent, std::shared_ptr<const drune::ProviderRegistry> fallback_registry,
                     std::string name, std::string description, Json input_schema, Json output_schema);
 
-  std::string name() const override { return name_; }
-  std::string description() const override { return description_; }
-  Json input_schema() const override { return input_schema_; }
-  Json output_schema() const override { return output_schema_; }
-
   // The delegated run's output as a JSON string. Fails with ToolCallError:
   // CallFailed carrying the run's AgentLoopError (DelegationDepthExceeded
   // past the depth cap, before anything runs); InvalidInput "missing 'input'
@@ -36,10 +31,6 @@ class AgentDelegateTool final : public AgentTool {
  private:
   std::shared_ptr<const Agent> agent_;
   std::shared_ptr<const drune::ProviderRegistry> fallback_registry_;
-  std::string name_;
-  std::string description_;
-  Json input_schema_;
-  Json output_schema_;
 };
 
 }  // namespace velk::agent

@@ -169,12 +169,10 @@ class ScriptedTool final : public AgentTool {
   using Behaviour = std::function<Json(const Json&)>;
 
   ScriptedTool(std::string name, Behaviour behaviour, std::chrono::milliseconds delay = {})
-      : name_(std::move(name)), behaviour_(std::move(behaviour)), delay_(delay) {}
+      : AgentTool({name, "the " + name + " tool", Json{{"type", "object"}}, Json::object()}),
+        behaviour_(std::move(behaviour)),
+        delay_(delay) {}
 
-  std::string name() const override { return name_; }
-  std::string description() const override { return "the " + name_ + " tool"; }
-  Json input_schema() const override { return Json{{"type", "object"}}; }
-  Json output_schema() const override { return Json::object(); }
   runtime::Task<Json> call(Json arguments) const override {
     const int now = ++in_progress_;
     int seen = max_in_progress_.load();
@@ -199,7 +197,6 @@ class ScriptedTool final : public AgentTool {
   }
 
  private:
-  std::string name_;
   Behaviour behaviour_;
   std::chrono::milliseconds delay_;
   mutable std::atomic<int> in_progress_{0};

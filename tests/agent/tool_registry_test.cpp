@@ -16,15 +16,8 @@ namespace {
 
 class RegistryTestTool final : public AgentTool {
  public:
-  explicit RegistryTestTool(std::string name) : name_(std::move(name)) {}
-  std::string name() const override { return name_; }
-  std::string description() const override { return "test tool"; }
-  Json input_schema() const override { return Json::object(); }
-  Json output_schema() const override { return Json(); }
+  explicit RegistryTestTool(std::string name) : AgentTool({std::move(name), "test tool", Json::object(), Json()}) {}
   runtime::Task<Json> call(Json arguments) const override { co_return arguments; }
-
- private:
-  std::string name_;
 };
 
 AgentToolHandle registry_test_tool(std::string name) { return std::make_shared<RegistryTestTool>(std::move(name)); }

@@ -119,10 +119,7 @@ Json tool_object_schema(PyObject* tool, std::string_view name) {
 
 PythonTool::PythonTool(std::string name, std::string description, Json input_schema, Json output_schema,
                        Ref callable)
-    : name_(std::move(name)),
-      description_(std::move(description)),
-      input_schema_(std::move(input_schema)),
-      output_schema_(std::move(output_schema)),
+    : AgentTool({std::move(name), std::move(description), std::move(input_schema), std::move(output_schema)}),
       callable_(std::move(callable)) {}
 
 runtime::Task<Json> PythonTool::call(Json arguments) const { co_return python_tool_run(callable_.get(), arguments); }

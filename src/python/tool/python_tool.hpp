@@ -18,11 +18,6 @@ class PythonTool final : public agent::AgentTool {
   // checked for being callable.
   PythonTool(std::string name, std::string description, Json input_schema, Json output_schema, Ref callable);
 
-  std::string name() const override { return name_; }
-  std::string description() const override { return description_; }
-  Json input_schema() const override { return input_schema_; }
-  Json output_schema() const override { return output_schema_; }
-
   // Runs the callable in the task's first step, on the thread that drives
   // it, with the interpreter lock taken for the call: a JSON object's members
   // become keyword arguments, any other value the one positional argument.
@@ -34,10 +29,6 @@ class PythonTool final : public agent::AgentTool {
   runtime::Task<Json> call(Json arguments) const override;
 
  private:
-  std::string name_;
-  std::string description_;
-  Json input_schema_;
-  Json output_schema_;
   // Released with the last handle on the tool: at once on a thread that
   // holds the interpreter lock, otherwise when a thread next takes it.
   Ref callable_;

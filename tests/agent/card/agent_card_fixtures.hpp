@@ -60,15 +60,9 @@ inline Agent card_fixture_agent(std::optional<std::string> name = "planner",
 
 class CardFixtureTool final : public AgentTool {
  public:
-  explicit CardFixtureTool(std::string name) : name_(std::move(name)) {}
-  std::string name() const override { return name_; }
-  std::string description() const override { return "card fixture tool"; }
-  Json input_schema() const override { return Json::object(); }
-  Json output_schema() const override { return Json(); }
+  explicit CardFixtureTool(std::string name)
+      : AgentTool({std::move(name), "card fixture tool", Json::object(), Json()}) {}
   runtime::Task<Json> call(Json arguments) const override { co_return arguments; }
-
- private:
-  std::string name_;
 };
 
 // A name no other test of the binary registers.
