@@ -105,9 +105,9 @@ HookProbeAgent hook_probe_make(PyObject* answers, PyObject* tools, std::string a
   return made;
 }
 
-template <void (*Add)(agent::Agent&, PyObject*)>
+template <python::HookPoint Point>
 void hook_probe_add(HookProbeAgent& self, PyObject* callback) {
-  Add(self.agent, callback);
+  python::agent_add_python_hook(self.agent, Point, callback);
 }
 
 // Runs the agent under a shared borrow, as the agent's run does: a hook
@@ -147,12 +147,12 @@ const ClassSpec& class_spec<boundary_probe::HookProbeAgent>() {
   static const ClassSpec spec =
       ClassBuilder<HookProbeAgent>("HookedAgent", "_velk_boundary_probe", "An agent over a scripted provider.")
           .constructor<"__new__(answers, tools=None, agent_id='probe-agent')", &boundary_probe::hook_probe_make>()
-          .method<"add_before_agent(callback)", &hook_probe_add<&agent_add_before_agent>>("Registers a hook.")
-          .method<"add_after_agent(callback)", &hook_probe_add<&agent_add_after_agent>>("Registers a hook.")
-          .method<"add_before_model(callback)", &hook_probe_add<&agent_add_before_model>>("Registers a hook.")
-          .method<"add_after_model(callback)", &hook_probe_add<&agent_add_after_model>>("Registers a hook.")
-          .method<"add_before_tool(callback)", &hook_probe_add<&agent_add_before_tool>>("Registers a hook.")
-          .method<"add_after_tool(callback)", &hook_probe_add<&agent_add_after_tool>>("Registers a hook.")
+          .method<"add_before_agent(callback)", &hook_probe_add<HookPoint::BeforeAgent>>("Registers a hook.")
+          .method<"add_after_agent(callback)", &hook_probe_add<HookPoint::AfterAgent>>("Registers a hook.")
+          .method<"add_before_model(callback)", &hook_probe_add<HookPoint::BeforeModel>>("Registers a hook.")
+          .method<"add_after_model(callback)", &hook_probe_add<HookPoint::AfterModel>>("Registers a hook.")
+          .method<"add_before_tool(callback)", &hook_probe_add<HookPoint::BeforeTool>>("Registers a hook.")
+          .method<"add_after_tool(callback)", &hook_probe_add<HookPoint::AfterTool>>("Registers a hook.")
           .method<"run(input, session_id=None)", &boundary_probe::hook_probe_run>("Runs the agent once.")
           .method<"requests()", &boundary_probe::hook_probe_requests>("The requests the provider was sent.")
           .getter<&boundary_probe::hook_probe_hook_count>("hook_count", "How many hooks the agent holds.")

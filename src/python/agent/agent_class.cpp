@@ -69,9 +69,9 @@ Ref agent_model_validate_json(const std::string& data) { return agent_into_pytho
 void agent_validate_registrable(const AgentObject& object) { agent::validate_registrable(*object.agent); }
 
 // The hook registrations work on a copy of the record, swapped in.
-template <void (*Add)(agent::Agent&, PyObject*)>
+template <HookPoint Point>
 void agent_add_hook_method(AgentObject& object, PyObject* callback) {
-  change_agent_record(object, [&](agent::Agent& native) { Add(native, callback); });
+  change_agent_record(object, [&](agent::Agent& native) { agent_add_python_hook(native, Point, callback); });
 }
 
 }  // namespace
@@ -124,17 +124,17 @@ const ClassSpec& class_spec<AgentObject>() {
           .method<"with_session(session)", &agent_with_session>("Replace the session memory backend in place.")
           .method<"with_run_config(run_config)", &agent_with_run_config>("Replace run configuration in place.")
           .method<"as_tool(*, description=None)", &agent_as_tool>("Return this Agent as a runtime-local delegate tool.")
-          .method<"add_before_agent(callback)", &agent_add_hook_method<&agent_add_before_agent>>(
+          .method<"add_before_agent(callback)", &agent_add_hook_method<HookPoint::BeforeAgent>>(
               "Register a before-agent callback in place.")
-          .method<"add_after_agent(callback)", &agent_add_hook_method<&agent_add_after_agent>>(
+          .method<"add_after_agent(callback)", &agent_add_hook_method<HookPoint::AfterAgent>>(
               "Register an after-agent callback in place.")
-          .method<"add_before_model(callback)", &agent_add_hook_method<&agent_add_before_model>>(
+          .method<"add_before_model(callback)", &agent_add_hook_method<HookPoint::BeforeModel>>(
               "Register a before-model callback in place.")
-          .method<"add_after_model(callback)", &agent_add_hook_method<&agent_add_after_model>>(
+          .method<"add_after_model(callback)", &agent_add_hook_method<HookPoint::AfterModel>>(
               "Register an after-model callback in place.")
-          .method<"add_before_tool(callback)", &agent_add_hook_method<&agent_add_before_tool>>(
+          .method<"add_before_tool(callback)", &agent_add_hook_method<HookPoint::BeforeTool>>(
               "Register a before-tool callback in place.")
-          .method<"add_after_tool(callback)", &agent_add_hook_method<&agent_add_after_tool>>(
+          .method<"add_after_tool(callback)", &agent_add_hook_method<HookPoint::AfterTool>>(
               "Register an after-tool callback in place.")
           .repr<&agent_repr>()
           .build();

@@ -77,28 +77,4 @@ void agent_add_python_hook(agent::Agent& agent, HookPoint point, PyObject* callb
   python_hook_list(agent.hooks, point).push_back(agent_hook_from_python(point, callback));
 }
 
-void agent_add_before_agent(agent::Agent& agent, PyObject* callback) {
-  agent_add_python_hook(agent, HookPoint::BeforeAgent, callback);
-}
-
-void agent_add_after_agent(agent::Agent& agent, PyObject* callback) {
-  agent_add_python_hook(agent, HookPoint::AfterAgent, callback);
-}
-
-void agent_add_before_model(agent::Agent& agent, PyObject* callback) {
-  agent_add_python_hook(agent, HookPoint::BeforeModel, callback);
-}
-
-void agent_add_after_model(agent::Agent& agent, PyObject* callback) {
-  agent_add_python_hook(agent, HookPoint::AfterModel, callback);
-}
-
-void agent_add_before_tool(agent::Agent& agent, PyObject* callback) {
-  agent_add_python_hook(agent, HookPoint::BeforeTool, callback);
-}
-
-void agent_add_after_tool(agent::Agent& agent, PyObject* callback) {
-  agent_add_python_hook(agent, HookPoint::AfterTool, callback);
-}
-
 }  // namespace velk::python

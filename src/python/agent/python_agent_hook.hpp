@@ -25,11 +25,5 @@ agent::AgentHookHandle agent_hook_from_python(HookPoint point, PyObject* callbac
 // holds, with its exclusive borrow taken: a hook of the callback appended at
 // the end of the point's list; the hooks already there keep their places.
 void agent_add_python_hook(agent::Agent& agent, HookPoint point, PyObject* callback);
-void agent_add_before_agent(agent::Agent& agent, PyObject* callback);
-void agent_add_after_agent(agent::Agent& agent, PyObject* callback);
-void agent_add_before_model(agent::Agent& agent, PyObject* callback);
-void agent_add_after_model(agent::Agent& agent, PyObject* callback);
-void agent_add_before_tool(agent::Agent& agent, PyObject* callback);
-void agent_add_after_tool(agent::Agent& agent, PyObject* callback);
 
 }  // namespace velk::python
