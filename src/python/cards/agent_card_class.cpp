@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/text/debug.hpp"
 #include "cards/member_codecs.hpp"
@@ -56,10 +57,12 @@ Ref agent_card_annotations(const AgentCardObject& object) {
 
 Ref agent_card_spec(const AgentCardObject& object) { return record_to_py(object.card.spec); }
 
+// The card a card or sibling prompt names; none for an inline or path one.
 std::vector<Ref> agent_card_cascade_children(const AgentCardObject& object) {
   std::vector<Ref> children;
-  children.reserve(object.cascade_children.size());
-  for (const spec::CardRef& child : object.cascade_children) children.push_back(card_ref_into_py(child));
+  if (const spec::CardRef* named = spec::named_card(object.card.spec.prompt)) {
+    children.push_back(card_ref_into_py(*named));
+  }
   return children;
 }
 
@@ -75,7 +78,6 @@ std::string agent_card_repr(const AgentCardObject& object) {
 
 AgentCardObject agent_card_holder_from_native(cards::AgentCard card) {
   AgentCardObject holder;
-  if (const spec::CardRef* named = spec::named_card(card.spec.prompt)) holder.cascade_children.push_back(*named);
   holder.prompt_reference = converting_python_errors([&] { return prompt_reference_into_python(card.spec.prompt); });
   holder.card = std::move(card);
   return holder;

@@ -7,18 +7,13 @@
 
 #include <Python.h>
 
-#include <vector>
-
 #include "cards/agent_card_envelope.hpp"
 #include "python/binding/binding.hpp"
-#include "spec/identity/card_ref.hpp"
 
 namespace velk::python {
 
 struct AgentCardObject {
   cards::AgentCard card;
-  // The card a card or sibling prompt names; none for an inline or path one.
-  std::vector<spec::CardRef> cascade_children;
   // Made from a copy of the card's prompt slot; empty only after the cycle
   // collector cleared the instance.
   Ref prompt_reference;
@@ -38,7 +33,7 @@ struct AgentCardObject {
 template <>
 const ClassSpec& class_spec<AgentCardObject>();
 
-// The holder of a native card: its cascade children, a new `PromptReference`
+// The holder of a native card: a new `PromptReference`
 // over a copy of its prompt slot, no hydrated Prompt card. A Python failure
 // making the reference is thrown as the VelkError it stands for.
 AgentCardObject agent_card_holder_from_native(cards::AgentCard card);
