@@ -44,7 +44,6 @@ runtime::Task<std::optional<AgentRun>> run_iteration(RunState& state, std::uint3
   const CallbackContext context = run_context(state, iteration);
 
   drune::ProviderRequest request = build_loop_request(agent.id, state.base_request, state.seed, state.conversation);
-  if (!agent.tools.empty()) request = spec::apply_tool_definitions(std::move(request), tool_definitions(agent.tools));
 
   HookRunResult<drune::ProviderRequest> before =
       run_before_model_hooks(agent.hooks.before_model, context, std::move(request));
@@ -104,6 +103,10 @@ runtime::Task<AgentRun> run_iterations(RunState& state) {
   const RunConfig& limits = state.agent->run_config;
   const std::size_t cap =
       limits.tool_concurrency_cap ? std::max<std::size_t>(*limits.tool_concurrency_cap, 1) : kDefaultToolConcurrencyCap;
+  // The tools stay the same for the whole run: they are offered once, on the
+  // base request every iteration's request is built from.
+  state.base_request =
+      spec::apply_tool_definitions(std::move(state.base_request), tool_definitions(state.agent->tools));
   for (;;) {
     if (state.iterations_started == limits.max_iterations) {
       throw AgentLoopError(AgentLoopError::MaxIterations{state.agent->id, limits.max_iterations});
