@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "agent/agent_loop_error.hpp"
+#include "agent/loop_records.hpp"
 #include "base/error/read_error.hpp"
 #include "base/json/json_reader.hpp"
 #include "base/json/json_writer.hpp"
@@ -89,6 +90,27 @@ runtime::Task<drune::ProviderResponse> dispatch_provider_request(const drune::Pr
     failure = error;
   }
   throw drune::DruneRuntimeError(drune::DruneRuntimeError::Provider{provider, std::move(*failure)});
+}
+
+runtime::Task<drune::ProviderResponse> call_model_journaled(const RunJournal& journal,
+                                                            const drune::ProviderRegistry& registry,
+                                                            const drune::ProviderName& provider,
+                                                            drune::ProviderRequest request, std::uint32_t iteration) {
+  JournalEntry model_called = ModelCalled{provider_wire_name(provider), request_model(request), iteration};
+  co_await append_journal_entry(journal, std::move(model_called));
+  std::optional<drune::ProviderResponse> answered;
+  std::optional<drune::DruneRuntimeError> dispatch_failure;
+  try {
+    answered = co_await dispatch_provider_request(registry, provider, std::move(request));
+  } catch (const drune::DruneRuntimeError& error) {
+    dispatch_failure = error;
+  }
+  JournalEntry model_answered =
+      dispatch_failure ? ModelAnswered{"provider_error:" + std::string(dispatch_failure->what()), iteration, true}
+                       : ModelAnswered{finish_detail(*answered), iteration, false};
+  co_await append_journal_entry(journal, std::move(model_answered));
+  if (dispatch_failure) throw AgentLoopError(AgentLoopError::Provider{std::move(*dispatch_failure)});
+  co_return std::move(*answered);
 }
 
 HistoryMessage response_to_history(const std::string& agent_id, const drune::ProviderResponse& response) {

@@ -4,10 +4,12 @@
 // in the journal, the assistant message it adds to the conversation and the
 // tool calls it asks for.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "agent/loop_request.hpp"
+#include "agent/run_journal.hpp"
 #include "base/json/json.hpp"
 #include "base/runtime/task.hpp"
 #include "drune/envelope/provider_request.hpp"
@@ -42,6 +44,16 @@ std::string finish_detail(const drune::ProviderResponse& response);
 runtime::Task<drune::ProviderResponse> dispatch_provider_request(const drune::ProviderRegistry& registry,
                                                                  const drune::ProviderName& provider,
                                                                  drune::ProviderRequest request);
+
+// The model call of one iteration between its two journal entries:
+// ModelCalled (the provider's wire name, the request's model), then
+// ModelAnswered (the finish detail, or "provider_error:" and the failure's
+// text). Throws AgentLoopError Provider for the dispatch's failure, once it
+// is journaled, and JournalAppendFailed.
+runtime::Task<drune::ProviderResponse> call_model_journaled(const RunJournal& journal,
+                                                            const drune::ProviderRegistry& registry,
+                                                            const drune::ProviderName& provider,
+                                                            drune::ProviderRequest request, std::uint32_t iteration);
 
 // The assistant message of an answer. Throws AgentLoopError LoopMessageType
 // for a chat answer without choices, a Gemini answer without candidates and

@@ -57,25 +57,11 @@ runtime::Task<std::optional<AgentRun>> run_iteration(RunState& state, std::uint3
   }
   request = std::move(std::get<HookCompleted<drune::ProviderRequest>>(before).payload);
 
-  JournalEntry model_called = ModelCalled{provider_wire_name(state.provider), request_model(request), iteration};
-  co_await append_journal_entry(*agent.journal, std::move(model_called));
-  std::optional<drune::ProviderResponse> answered;
-  std::optional<drune::DruneRuntimeError> dispatch_failure;
-  try {
-    answered = co_await dispatch_provider_request(*state.registry, state.provider, std::move(request));
-  } catch (const drune::DruneRuntimeError& error) {
-    dispatch_failure = error;
-  }
-  if (dispatch_failure) {
-    JournalEntry model_answered = ModelAnswered{"provider_error:" + std::string(dispatch_failure->what()), iteration, true};
-    co_await append_journal_entry(*agent.journal, std::move(model_answered));
-    throw AgentLoopError(AgentLoopError::Provider{std::move(*dispatch_failure)});
-  }
-  JournalEntry model_answered = ModelAnswered{finish_detail(*answered), iteration, false};
-  co_await append_journal_entry(*agent.journal, std::move(model_answered));
+  drune::ProviderResponse answered =
+      co_await call_model_journaled(*agent.journal, *state.registry, state.provider, std::move(request), iteration);
 
   HookRunResult<drune::ProviderResponse> after =
-      run_after_model_hooks(agent.hooks.after_model, context, std::move(*answered));
+      run_after_model_hooks(agent.hooks.after_model, context, std::move(answered));
   if (auto* panicked = std::get_if<HookPanicked>(&after)) throw panicked->error;
   if (auto* stopped = std::get_if<HookStopped<drune::ProviderResponse>>(&after)) {
     co_return aborted_run(std::move(stopped->error), iteration + 1, state.conversation);

@@ -20,26 +20,14 @@ runtime::Task<AgentRun> tool_free_judge(const Agent& agent, const drune::Provide
   if (!agent.tools.empty()) {
     throw AgentLoopError(AgentLoopError::Prompt{agent.id, "a Kuv systemone Agent cannot call tools"});
   }
-  JournalEntry model_called = ModelCalled{provider_wire_name(provider), "", 0};
-  co_await append_journal_entry(*agent.journal, std::move(model_called));
-  std::optional<drune::ProviderResponse> answered;
-  std::optional<drune::DruneRuntimeError> dispatch_failure;
-  try {
-    answered = co_await dispatch_provider_request(registry, provider, std::move(request));
-  } catch (const drune::DruneRuntimeError& error) {
-    dispatch_failure = error;
-  }
-  JournalEntry model_answered =
-      dispatch_failure ? ModelAnswered{"provider_error:" + std::string(dispatch_failure->what()), 0, true}
-                       : ModelAnswered{finish_detail(*answered), 0, false};
-  co_await append_journal_entry(*agent.journal, std::move(model_answered));
-  if (dispatch_failure) throw AgentLoopError(AgentLoopError::Provider{std::move(*dispatch_failure)});
+  drune::ProviderResponse answered =
+      co_await call_model_journaled(*agent.journal, registry, provider, std::move(request), 0);
 
   AgentRun run;
-  run.output = kuv_answer_output(*answered);
+  run.output = kuv_answer_output(answered);
   run.iterations = 1;
   run.finish_reason = FinishReason::ModelStopped;
-  run.provider_response = std::make_shared<const drune::ProviderResponse>(std::move(*answered));
+  run.provider_response = std::make_shared<const drune::ProviderResponse>(std::move(answered));
   co_return run;
 }
 
