@@ -81,10 +81,11 @@ runtime::Task<std::optional<AgentRun>> start_run(RunState& state, std::string in
     co_await append_session_turn(*agent.session_store, *state.session_id, std::move(kept_turn));
   }
 
-  HookRunResult<std::string> hooked = run_before_agent_hooks(agent.hooks.before_agent, run_context(state, 0), input);
+  HookRunResult<std::string> hooked =
+      run_before_agent_hooks(agent.hooks.before_agent, run_context(state, 0), std::move(input));
   if (auto* panicked = std::get_if<HookPanicked>(&hooked)) throw panicked->error;
   if (auto* stopped = std::get_if<HookStopped<std::string>>(&hooked)) {
-    co_return aborted_run(std::move(stopped->error), 0, state.conversation);
+    co_return aborted_run(std::move(stopped->error), 0, std::move(state.conversation));
   }
   std::get<UserTurn>(state.conversation.turns.back()).content =
       std::move(std::get<HookCompleted<std::string>>(hooked).payload);

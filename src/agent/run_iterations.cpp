@@ -24,7 +24,7 @@ runtime::Task<AgentRun> finish_run(RunState& state, const CallbackContext& conte
   run.structured_output = parse_structured_output(agent.id, *agent.prompt, run.output);
   run.iterations = iteration + 1;
   run.finish_reason = FinishReason::ModelStopped;
-  run.conversation = state.conversation;
+  run.conversation = std::move(state.conversation);
   run.provider_response = std::move(response);
 
   HookRunResult<AgentRun> hooked = run_after_agent_hooks(agent.hooks.after_agent, context, std::move(run));
@@ -53,7 +53,7 @@ runtime::Task<std::optional<AgentRun>> run_iteration(RunState& state, std::uint3
     co_await append_journal_entry(*agent.journal, std::move(model_called));
     JournalEntry model_answered = ModelAnswered{"callback_aborted", iteration, true};
     co_await append_journal_entry(*agent.journal, std::move(model_answered));
-    co_return aborted_run(std::move(stopped->error), iteration + 1, state.conversation);
+    co_return aborted_run(std::move(stopped->error), iteration + 1, std::move(state.conversation));
   }
   request = std::move(std::get<HookCompleted<drune::ProviderRequest>>(before).payload);
 
@@ -64,7 +64,7 @@ runtime::Task<std::optional<AgentRun>> run_iteration(RunState& state, std::uint3
       run_after_model_hooks(agent.hooks.after_model, context, std::move(answered));
   if (auto* panicked = std::get_if<HookPanicked>(&after)) throw panicked->error;
   if (auto* stopped = std::get_if<HookStopped<drune::ProviderResponse>>(&after)) {
-    co_return aborted_run(std::move(stopped->error), iteration + 1, state.conversation);
+    co_return aborted_run(std::move(stopped->error), iteration + 1, std::move(state.conversation));
   }
   auto response = std::make_shared<const drune::ProviderResponse>(
       std::move(std::get<HookCompleted<drune::ProviderResponse>>(after).payload));
