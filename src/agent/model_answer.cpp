@@ -34,6 +34,23 @@ constexpr std::string_view kGoogleFinishReasonNames[] = {
     "FinishReasonUnspecified",
 };
 
+// The client registered under the name, called with the request. Throws
+// DruneRuntimeError: ProviderNotRegistered, or Provider with the client's
+// failure. The request's kind plays no part in the choice.
+runtime::Task<drune::ProviderResponse> model_answer_dispatch(const drune::ProviderRegistry& registry,
+                                                             const drune::ProviderName& provider,
+                                                             drune::ProviderRequest request) {
+  const drune::ProviderClientHandle client = registry.lookup(provider);
+  if (!client) throw drune::DruneRuntimeError(drune::DruneRuntimeError::ProviderNotRegistered{provider});
+  std::optional<drune::ProviderError> failure;
+  try {
+    co_return co_await client->call(std::move(request));
+  } catch (const drune::ProviderError& error) {
+    failure = error;
+  }
+  throw drune::DruneRuntimeError(drune::DruneRuntimeError::Provider{provider, std::move(*failure)});
+}
+
 }  // namespace
 
 std::string provider_wire_name(const drune::ProviderName& provider) { return std::string(provider.id()); }
@@ -78,20 +95,6 @@ std::string finish_detail(const drune::ProviderResponse& response) {
       static_cast<const drune::ProviderResponse::variant&>(response));
 }
 
-runtime::Task<drune::ProviderResponse> dispatch_provider_request(const drune::ProviderRegistry& registry,
-                                                                 const drune::ProviderName& provider,
-                                                                 drune::ProviderRequest request) {
-  const drune::ProviderClientHandle client = registry.lookup(provider);
-  if (!client) throw drune::DruneRuntimeError(drune::DruneRuntimeError::ProviderNotRegistered{provider});
-  std::optional<drune::ProviderError> failure;
-  try {
-    co_return co_await client->call(std::move(request));
-  } catch (const drune::ProviderError& error) {
-    failure = error;
-  }
-  throw drune::DruneRuntimeError(drune::DruneRuntimeError::Provider{provider, std::move(*failure)});
-}
-
 runtime::Task<drune::ProviderResponse> call_model_journaled(const RunJournal& journal,
                                                             const drune::ProviderRegistry& registry,
                                                             const drune::ProviderName& provider,
@@ -101,7 +104,7 @@ runtime::Task<drune::ProviderResponse> call_model_journaled(const RunJournal& jo
   std::optional<drune::ProviderResponse> answered;
   std::optional<drune::DruneRuntimeError> dispatch_failure;
   try {
-    answered = co_await dispatch_provider_request(registry, provider, std::move(request));
+    answered = co_await model_answer_dispatch(registry, provider, std::move(request));
   } catch (const drune::DruneRuntimeError& error) {
     dispatch_failure = error;
   }

@@ -38,13 +38,6 @@ std::string request_model(const drune::ProviderRequest& request);
 // How the answer finished, as the journal's ModelAnswered entry says it.
 std::string finish_detail(const drune::ProviderResponse& response);
 
-// The client registered under the name, called with the request. Throws
-// DruneRuntimeError: ProviderNotRegistered, or Provider with the client's
-// failure. The request's kind plays no part in the choice.
-runtime::Task<drune::ProviderResponse> dispatch_provider_request(const drune::ProviderRegistry& registry,
-                                                                 const drune::ProviderName& provider,
-                                                                 drune::ProviderRequest request);
-
 // The model call of one iteration between its two journal entries:
 // ModelCalled (the provider's wire name, the request's model), then
 // ModelAnswered (the finish detail, or "provider_error:" and the failure's
