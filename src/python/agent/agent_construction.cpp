@@ -72,7 +72,8 @@ AgentObject build_agent_from_python(const AgentConstructorArguments& arguments) 
   return AgentObject{std::move(native), std::move(prompt.output_class)};
 }
 
-AgentObject make_agent_object(PyObject* prompt, PyObject* name, PyObject* version, PyObject* space, PyObject* id,
+AgentObject make_agent_object(PyObject* prompt, std::optional<std::string> name, std::optional<std::string> version,
+                              std::optional<std::string> space, std::optional<std::string> id,
                               PyObject* tools, PyObject* run_config, PyObject* before_agent_callback,
                               PyObject* after_agent_callback, PyObject* before_model_callback,
                               PyObject* after_model_callback, PyObject* before_tool_callback,
@@ -81,10 +82,10 @@ AgentObject make_agent_object(PyObject* prompt, PyObject* name, PyObject* versio
                               PyObject* output_type, PyObject* mock_provider, PyObject* execution_route) {
   AgentConstructorArguments arguments;
   arguments.prompt = prompt;
-  arguments.name = text_argument(name, "name");
-  arguments.version = text_argument(version, "version");
-  arguments.space = text_argument(space, "space");
-  arguments.id = text_argument(id, "id");
+  arguments.name = std::move(name);
+  arguments.version = std::move(version);
+  arguments.space = std::move(space);
+  arguments.id = std::move(id);
   if (agent_construction_given(tools)) arguments.tools = tool_objects_argument(tools, "tools");
   if (agent_construction_given(run_config)) arguments.run_config = run_config_from_py(run_config);
   arguments.callbacks = {before_agent_callback, after_agent_callback, before_model_callback,
