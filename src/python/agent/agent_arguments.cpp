@@ -7,8 +7,6 @@
 namespace velk::python {
 namespace {
 
-bool agent_argument_absent(PyObject* object) { return object == nullptr || object == Py_None; }
-
 // Runs the conversion of one argument, naming it in a TypeError.
 template <class Convert>
 auto agent_argument_converted(std::string_view name, Convert&& convert) -> decltype(convert()) {
@@ -26,17 +24,19 @@ std::string_view agent_text_view(PyObject* object) {
 
 }  // namespace
 
+bool agent_argument_given(PyObject* object) { return object != nullptr && object != Py_None; }
+
 std::optional<std::string> text_argument(PyObject* object, std::string_view name) {
   return extract_argument<std::optional<std::string>>(object, name);
 }
 
 std::optional<net::SensitiveText> secret_text_argument(PyObject* object, std::string_view name) {
-  if (agent_argument_absent(object)) return std::nullopt;
+  if (!agent_argument_given(object)) return std::nullopt;
   return agent_argument_converted(name, [&] { return net::SensitiveText(agent_text_view(object)); });
 }
 
 PyObject* dict_argument(PyObject* object, std::string_view name) {
-  if (agent_argument_absent(object)) return nullptr;
+  if (!agent_argument_given(object)) return nullptr;
   return agent_argument_converted(name, [&] {
     if (!PyDict_Check(object)) throw_not_an_instance(object, "dict");
     return object;
@@ -44,7 +44,7 @@ PyObject* dict_argument(PyObject* object, std::string_view name) {
 }
 
 std::optional<AgentMetadataMap> text_dict_argument(PyObject* object, std::string_view name) {
-  if (agent_argument_absent(object)) return std::nullopt;
+  if (!agent_argument_given(object)) return std::nullopt;
   return agent_argument_converted(name, [&] {
     if (!PyDict_Check(object)) throw_not_an_instance(object, "dict");
     AgentMetadataMap entries;

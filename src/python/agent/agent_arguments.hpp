@@ -18,6 +18,9 @@
 
 namespace velk::python {
 
+// Whether the argument was given: neither left out (null) nor None.
+bool agent_argument_given(PyObject* object);
+
 // Absent (null or None) or a str.
 std::optional<std::string> text_argument(PyObject* object, std::string_view name);
 

@@ -22,8 +22,6 @@ constexpr std::array<HookPoint, 6> kAgentConstructorHookPoints{HookPoint::Before
                                                               HookPoint::BeforeModel, HookPoint::AfterModel,
                                                               HookPoint::BeforeTool,  HookPoint::AfterTool};
 
-bool agent_construction_given(PyObject* object) { return object != nullptr && object != Py_None; }
-
 }  // namespace
 
 AgentObject build_agent_from_python(const AgentConstructorArguments& arguments) {
@@ -38,7 +36,7 @@ AgentObject build_agent_from_python(const AgentConstructorArguments& arguments) 
   }
   if (arguments.id) native->id = *arguments.id;
   if (arguments.run_config) native->run_config = *arguments.run_config;
-  if (agent_construction_given(arguments.session)) {
+  if (agent_argument_given(arguments.session)) {
     native->session_store = python_session_store_new(arguments.session);
   }
   if (arguments.tools) {
@@ -53,7 +51,7 @@ AgentObject build_agent_from_python(const AgentConstructorArguments& arguments) 
   if (arguments.annotations) native->annotations = validate_agent_annotations(*arguments.annotations);
   for (std::size_t index = 0; index < kAgentConstructorHookPoints.size(); ++index) {
     PyObject* callback = arguments.callbacks[index];
-    if (agent_construction_given(callback)) {
+    if (agent_argument_given(callback)) {
       agent_add_python_hook(*native, kAgentConstructorHookPoints[index], callback);
     }
   }
@@ -72,7 +70,8 @@ AgentObject build_agent_from_python(const AgentConstructorArguments& arguments) 
   return AgentObject{std::move(native), std::move(prompt.output_class)};
 }
 
-AgentObject make_agent_object(PyObject* prompt, PyObject* name, PyObject* version, PyObject* space, PyObject* id,
+AgentObject make_agent_object(PyObject* prompt, std::optional<std::string> name, std::optional<std::string> version,
+                              std::optional<std::string> space, std::optional<std::string> id,
                               PyObject* tools, PyObject* run_config, PyObject* before_agent_callback,
                               PyObject* after_agent_callback, PyObject* before_model_callback,
                               PyObject* after_model_callback, PyObject* before_tool_callback,
@@ -81,12 +80,12 @@ AgentObject make_agent_object(PyObject* prompt, PyObject* name, PyObject* versio
                               PyObject* output_type, PyObject* mock_provider, PyObject* execution_route) {
   AgentConstructorArguments arguments;
   arguments.prompt = prompt;
-  arguments.name = text_argument(name, "name");
-  arguments.version = text_argument(version, "version");
-  arguments.space = text_argument(space, "space");
-  arguments.id = text_argument(id, "id");
-  if (agent_construction_given(tools)) arguments.tools = tool_objects_argument(tools, "tools");
-  if (agent_construction_given(run_config)) arguments.run_config = run_config_from_py(run_config);
+  arguments.name = std::move(name);
+  arguments.version = std::move(version);
+  arguments.space = std::move(space);
+  arguments.id = std::move(id);
+  if (agent_argument_given(tools)) arguments.tools = tool_objects_argument(tools, "tools");
+  if (agent_argument_given(run_config)) arguments.run_config = run_config_from_py(run_config);
   arguments.callbacks = {before_agent_callback, after_agent_callback, before_model_callback,
                          after_model_callback,  before_tool_callback, after_tool_callback};
   arguments.session = session;
@@ -95,7 +94,7 @@ AgentObject make_agent_object(PyObject* prompt, PyObject* name, PyObject* versio
   arguments.provider_base_url = text_argument(provider_base_url, "provider_base_url");
   arguments.provider_api_key = secret_text_argument(provider_api_key, "provider_api_key");
   arguments.output_type = output_type;
-  if (agent_construction_given(mock_provider)) arguments.mock_provider = mock_provider_from_py(mock_provider);
+  if (agent_argument_given(mock_provider)) arguments.mock_provider = mock_provider_from_py(mock_provider);
   arguments.execution_route = dict_argument(execution_route, "execution_route");
   return build_agent_from_python(arguments);
 }

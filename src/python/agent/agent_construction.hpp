@@ -54,9 +54,11 @@ AgentObject build_agent_from_python(const AgentConstructorArguments& arguments);
 namespace velk::python {
 
 // The constructor's entry: converts the 21 keyword arguments in their
-// declaration order (the first refusal is the TypeError naming it), then
-// builds the agent.
-AgentObject make_agent_object(PyObject* prompt, PyObject* name, PyObject* version, PyObject* space, PyObject* id,
+// declaration order (the first refusal is the TypeError naming it; the
+// binding converts the texts up to `id` before the call), then builds the
+// agent.
+AgentObject make_agent_object(PyObject* prompt, std::optional<std::string> name, std::optional<std::string> version,
+                              std::optional<std::string> space, std::optional<std::string> id,
                               PyObject* tools, PyObject* run_config, PyObject* before_agent_callback,
                               PyObject* after_agent_callback, PyObject* before_model_callback,
                               PyObject* after_model_callback, PyObject* before_tool_callback,

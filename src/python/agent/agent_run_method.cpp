@@ -49,7 +49,7 @@ std::string agent_run_input_text(PyObject* input) {
 // The output class of this run: the one given, else the agent's own, else
 // its prompt's; empty when there is none.
 Ref agent_run_output_class(const AgentObject& object, PyObject* output_type) {
-  if (output_type != nullptr && output_type != Py_None) {
+  if (agent_argument_given(output_type)) {
     if (PyCallable_Check(output_type) == 0) throw output_type_not_callable_error();
     return Ref::borrow(output_type);
   }

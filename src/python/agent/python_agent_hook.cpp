@@ -69,12 +69,8 @@ agent::AgentHookList& python_hook_list(agent::AgentHooks& hooks, HookPoint point
 
 }  // namespace
 
-agent::AgentHookHandle agent_hook_from_python(HookPoint point, PyObject* callback) {
-  return std::make_shared<const PythonAgentHook>(point, Ref::borrow(callback));
-}
-
 void agent_add_python_hook(agent::Agent& agent, HookPoint point, PyObject* callback) {
-  python_hook_list(agent.hooks, point).push_back(agent_hook_from_python(point, callback));
+  python_hook_list(agent.hooks, point).push_back(std::make_shared<const PythonAgentHook>(point, Ref::borrow(callback)));
 }
 
 }  // namespace velk::python

@@ -14,16 +14,14 @@ namespace velk::python {
 // The six points, in the order of the agent's hook lists.
 enum class HookPoint { BeforeAgent, AfterAgent, BeforeModel, AfterModel, BeforeTool, AfterTool };
 
-// A hook of the point whose call is that point's bridge over the callback
-// (a new strong reference to the object exactly as given; nothing about it
-// is checked here: an object that is not callable fails each call of the
-// hook). The hook keeps the payload at every other point. The interpreter
-// lock is held; the reference may be released later on any thread.
-agent::AgentHookHandle agent_hook_from_python(HookPoint point, PyObject* callback);
-
 // The work of the registration methods of `Agent` on the record the object
 // holds, with its exclusive borrow taken: a hook of the callback appended at
 // the end of the point's list; the hooks already there keep their places.
+// The hook's call is that point's bridge over the callback (a new strong
+// reference to the object exactly as given; nothing about it is checked
+// here: an object that is not callable fails each call of the hook). The
+// interpreter lock is held; the reference may be released later on any
+// thread.
 void agent_add_python_hook(agent::Agent& agent, HookPoint point, PyObject* callback);
 
 }  // namespace velk::python

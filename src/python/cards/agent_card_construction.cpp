@@ -25,17 +25,13 @@ PyObject* agent_card_route_argument(PyObject* object) {
   return object;
 }
 
-AgentPromptSlot agent_card_prompt_slot(PyObject* prompt) {
-  const auto reference = extract_argument<const PromptReferenceObject&>(prompt, "prompt");
-  return reference.value().slot;
-}
-
 }  // namespace
 
-AgentCardObject make_agent_card(PyObject* prompt, PyObject* execution_route, PyObject* space, PyObject* name,
-                                PyObject* version, PyObject* uid, PyObject* labels, PyObject* annotations) {
+AgentCardObject make_agent_card(const PromptReferenceObject& prompt, PyObject* execution_route, PyObject* space,
+                                PyObject* name, PyObject* version, PyObject* uid, PyObject* labels,
+                                PyObject* annotations) {
   // A PromptReference never changes, so its slot is copied right away.
-  AgentPromptSlot prompt_slot = agent_card_prompt_slot(prompt);
+  AgentPromptSlot prompt_slot = prompt.slot;
   PyObject* route = agent_card_route_argument(execution_route);
   std::optional<std::string> space_text = text_argument(space, "space");
   std::optional<std::string> name_text = text_argument(name, "name");

@@ -5,6 +5,7 @@
 #include <Python.h>
 
 #include "python/cards/agent_card_class.hpp"
+#include "python/cards/prompt_reference_class.hpp"
 
 namespace velk::python {
 
@@ -16,7 +17,8 @@ namespace velk::python {
 // built-in identity defaults filled (space "default", name "agent", version
 // "0.1.0", a new UUIDv7 uid; a given text, even empty, is kept), and the
 // whole card checked once as its envelope would be (validate_card_metadata).
-AgentCardObject make_agent_card(PyObject* prompt, PyObject* execution_route, PyObject* space, PyObject* name,
-                                PyObject* version, PyObject* uid, PyObject* labels, PyObject* annotations);
+AgentCardObject make_agent_card(const PromptReferenceObject& prompt, PyObject* execution_route, PyObject* space,
+                                PyObject* name, PyObject* version, PyObject* uid, PyObject* labels,
+                                PyObject* annotations);
 
 }  // namespace velk::python
