@@ -5,9 +5,12 @@
 // task resumes and is inherited by what the task starts on its executor, so
 // concurrent delegated runs never see each other's.
 
+#include <asio/experimental/as_tuple.hpp>
 #include <asio/co_spawn.hpp>
+#include <asio/post.hpp>
 #include <asio/use_awaitable.hpp>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -52,11 +55,19 @@ using DelegationExecutor = runtime::ScopedExecutor<Inner, DelegationContextHandl
 // Runs the task on the caller's worker with `context` as its delegation
 // context, and hands back its result or failure. Cancelling the caller
 // cancels the task.
+//
+// The task's completion resumes the caller inline, from inside the task's
+// executor, where the task's context is still installed; the caller comes
+// back through its own executor before it goes on, so what it does next (the
+// next of several sibling calls, say) runs with its own context.
 template <class T>
 runtime::Task<T> with_delegation_context(DelegationContextHandle context, runtime::Task<T> task) {
   const asio::any_io_executor executor = co_await asio::this_coro::executor;
-  co_return co_await asio::co_spawn(DelegationExecutor<asio::any_io_executor>(executor, std::move(context)),
-                                    std::move(task), asio::use_awaitable);
+  auto [failure, result] = co_await asio::co_spawn(DelegationExecutor<asio::any_io_executor>(executor, std::move(context)),
+                                                   std::move(task), asio::experimental::as_tuple(asio::use_awaitable));
+  co_await asio::post(executor, asio::use_awaitable);
+  if (failure) std::rethrow_exception(failure);
+  co_return std::move(result);
 }
 
 }  // namespace velk::agent

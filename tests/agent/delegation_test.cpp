@@ -134,5 +134,35 @@ TEST(AgentDelegation, TheContextBelongsToTheTask) {
   EXPECT_EQ(current_delegation_context(), nullptr);
 }
 
+
+// Sibling delegate calls of one answer never see each other's context: each
+// runs at depth 1, whatever order they end in.
+TEST(AgentDelegation, SiblingCallsDoNotNest) {
+  constexpr int kCalls = 100;
+  for (int round = 0; round < 5; ++round) {
+    DelegationFixture fixture;
+    auto outer = fixture.agent("outer");
+    auto inner = fixture.agent("inner");
+    auto inner_provider = std::make_shared<ScriptedProvider>();
+    for (int i = 0; i < kCalls; ++i) {
+      inner_provider->push(chat_text_and_calls("inner done", {}, std::chrono::milliseconds((i * 7 + round) % 5)));
+    }
+    auto inner_registry = std::make_shared<drune::ProviderRegistry>();
+    inner_registry->register_client(inner_provider);
+    inner->provider_registry = inner_registry;
+    fixture.delegate(*outer, inner);
+    std::vector<std::vector<std::string>> calls;
+    for (int i = 0; i < kCalls; ++i) calls.push_back({"c" + std::to_string(i), "ask_inner", R"({"input":"x"})"});
+    fixture.base.provider->push(chat_text_and_calls("", calls));
+    fixture.base.provider->push(chat_text_and_calls("outer done"));
+    const AgentRun run = fixture.run(outer);
+    ASSERT_EQ(run.output, "outer done");
+    for (int i = 0; i < kCalls; ++i) {
+      const auto& result = std::get<ToolResultTurn>(run.conversation.turns.at(2 + i));
+      EXPECT_TRUE(result.ok) << "round " << round << ", call " << i << ": " << result.content.dump();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velk::agent
