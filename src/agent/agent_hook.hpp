@@ -16,6 +16,8 @@
 #include "agent/callback_context.hpp"
 #include "agent/conversation/agent_run.hpp"
 #include "agent/tool_call_error.hpp"
+#include "base/runtime/blocking_call.hpp"
+#include "base/runtime/task.hpp"
 #include "drune/envelope/provider_request.hpp"
 #include "drune/envelope/provider_response.hpp"
 #include "spec/error/velk_error.hpp"
@@ -41,13 +43,20 @@ using ToolCallOutcome = std::variant<Json, ToolCallError>;
 // A hook, shared by handle and called synchronously, one call at a time per
 // run. The loop calls the operation of the point whose list holds the hook;
 // each operation keeps the payload unless the hook overrides it. A hook that
-// throws instead of answering ends the run with CallbackPanic.
+// throws instead of answering ends the run with CallbackPanic; one that
+// throws runtime::Interruption ends it as interrupted.
 class AgentHook {
  public:
   AgentHook() = default;
   AgentHook(const AgentHook&) = delete;
   AgentHook& operator=(const AgentHook&) = delete;
   virtual ~AgentHook() = default;
+
+  // Whether a call may block the thread it runs on (it calls into outside
+  // code, such as an interpreter, which may sleep or wait). The loop calls
+  // such a hook on the blocking pool while the run waits for its answer, and
+  // any other hook on the run's own worker.
+  virtual bool blocks_thread() const noexcept { return false; }
 
   virtual HookOutcome<std::string> before_agent(const CallbackContext& context, const std::string& input) const;
   virtual HookOutcome<AgentRun> after_agent(const CallbackContext& context, const AgentRun& run) const;
@@ -86,40 +95,71 @@ using HookRunResult = std::variant<HookCompleted<Payload>, HookStopped<Payload>,
 // itself, else "<non-string panic payload>".
 std::string hook_panic_payload(const std::exception_ptr& thrown);
 
-// Calls the hooks in list order, each with the payload the previous one left
-// (`call` is the point's operation on one hook); stops at the first failure
-// or throw. An empty list gives the payload back untouched.
-template <class Payload, class Call>
-HookRunResult<Payload> run_hooks(const AgentHookList& hooks, std::string_view hook_name, Payload payload, Call call) {
-  for (const AgentHookHandle& hook : hooks) {
-    HookOutcome<Payload> outcome;
-    try {
-      outcome = call(*hook, static_cast<const Payload&>(payload));
-    } catch (...) {
-      std::string thrown = hook_panic_payload(std::current_exception());
-      return HookPanicked{AgentLoopError(AgentLoopError::CallbackPanic{std::string(hook_name), std::move(thrown)})};
-    }
-    if (auto* replaced = std::get_if<HookReplace<Payload>>(&outcome)) {
-      payload = std::move(replaced->payload);
-    } else if (auto* failed = std::get_if<HookFail>(&outcome)) {
-      return HookStopped<Payload>{std::move(failed->error), std::move(payload)};
-    }
-  }
-  return HookCompleted<Payload>{std::move(payload)};
+// The payload held by `current`, moved out when nothing else holds it (a call
+// on the pool lets go of its share before the run resumes).
+template <class Payload>
+Payload hook_payload_taken(std::shared_ptr<Payload> current) {
+  if (current.use_count() == 1) return std::move(*current);
+  return *current;
 }
 
-// The six points, each run_hooks with its list, name and operation.
-HookRunResult<std::string> run_before_agent_hooks(const AgentHookList& hooks, const CallbackContext& context,
-                                                  std::string input);
-HookRunResult<AgentRun> run_after_agent_hooks(const AgentHookList& hooks, const CallbackContext& context, AgentRun run);
-HookRunResult<drune::ProviderRequest> run_before_model_hooks(const AgentHookList& hooks, const CallbackContext& context,
-                                                             drune::ProviderRequest request);
-HookRunResult<drune::ProviderResponse> run_after_model_hooks(const AgentHookList& hooks,
-                                                             const CallbackContext& context,
-                                                             drune::ProviderResponse response);
-HookRunResult<Json> run_before_tool_hooks(const AgentHookList& hooks, const CallbackContext& context,
-                                          const AgentTool& tool, Json arguments);
-HookRunResult<ToolCallOutcome> run_after_tool_hooks(const AgentHookList& hooks, const CallbackContext& context,
-                                                    const AgentTool& tool, ToolCallOutcome outcome);
+// Whether a throw out of a hook ends the run without being the hook's panic:
+// the run's cancellation or an interruption.
+bool hook_throw_ends_run(const std::exception_ptr& thrown);
+
+// Calls the hooks in list order, each with the payload the previous one left
+// (`call` is the point's operation on one hook); stops at the first failure
+// or throw. An empty list gives the payload back untouched. A hook that
+// blocks its thread is called on the blocking pool; cancelling the run ends
+// the wait for it, and the call, which may outlive the run, holds the hook,
+// the payload and `call` itself, so `call` owns what it uses.
+template <class Payload, class Call>
+runtime::Task<HookRunResult<Payload>> run_hooks(const AgentHookList& hooks, std::string_view hook_name,
+                                                Payload payload, Call call) {
+  auto current = std::make_shared<Payload>(std::move(payload));
+  for (const AgentHookHandle& hook : hooks) {
+    HookOutcome<Payload> outcome;
+    std::exception_ptr thrown;
+    try {
+      if (hook->blocks_thread()) {
+        outcome = co_await runtime::blocking_call(
+            [hook, current, call] { return call(*hook, static_cast<const Payload&>(*current)); });
+      } else {
+        outcome = call(*hook, static_cast<const Payload&>(*current));
+      }
+    } catch (...) {
+      thrown = std::current_exception();
+    }
+    if (thrown) {
+      if (hook_throw_ends_run(thrown)) std::rethrow_exception(thrown);
+      co_return HookPanicked{
+          AgentLoopError(AgentLoopError::CallbackPanic{std::string(hook_name), hook_panic_payload(thrown)})};
+    }
+    if (auto* replaced = std::get_if<HookReplace<Payload>>(&outcome)) {
+      current = std::make_shared<Payload>(std::move(replaced->payload));
+    } else if (auto* failed = std::get_if<HookFail>(&outcome)) {
+      co_return HookStopped<Payload>{std::move(failed->error), hook_payload_taken(std::move(current))};
+    }
+  }
+  co_return HookCompleted<Payload>{hook_payload_taken(std::move(current))};
+}
+
+// The six points, each run_hooks with its list, name and operation. The list
+// must outlive the task; the context and the tool are held by the task.
+runtime::Task<HookRunResult<std::string>> run_before_agent_hooks(const AgentHookList& hooks,
+                                                                 const CallbackContext& context, std::string input);
+runtime::Task<HookRunResult<AgentRun>> run_after_agent_hooks(const AgentHookList& hooks, const CallbackContext& context,
+                                                             AgentRun run);
+runtime::Task<HookRunResult<drune::ProviderRequest>> run_before_model_hooks(const AgentHookList& hooks,
+                                                                            const CallbackContext& context,
+                                                                            drune::ProviderRequest request);
+runtime::Task<HookRunResult<drune::ProviderResponse>> run_after_model_hooks(const AgentHookList& hooks,
+                                                                            const CallbackContext& context,
+                                                                            drune::ProviderResponse response);
+runtime::Task<HookRunResult<Json>> run_before_tool_hooks(const AgentHookList& hooks, const CallbackContext& context,
+                                                         AgentToolHandle tool, Json arguments);
+runtime::Task<HookRunResult<ToolCallOutcome>> run_after_tool_hooks(const AgentHookList& hooks,
+                                                                   const CallbackContext& context,
+                                                                   AgentToolHandle tool, ToolCallOutcome outcome);
 
 }  // namespace velk::agent

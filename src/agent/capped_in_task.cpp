@@ -7,6 +7,8 @@
 #include <exception>
 #include <memory>
 
+#include "base/runtime/interruption.hpp"
+
 namespace velk::agent {
 namespace {
 
@@ -18,20 +20,38 @@ struct CappedInTask {
   std::vector<std::function<runtime::Task<void>()>> operations;
   std::size_t next = 0;
   bool stopping = false;
+  bool interrupted = false;
   std::size_t lanes_running = 0;
   std::exception_ptr first_failure;
   asio::experimental::channel<void(asio::error_code, bool)> all_done;
   std::vector<std::unique_ptr<asio::cancellation_signal>> signals;
 };
 
+bool capped_in_task_interrupted(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const runtime::Interruption&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 runtime::Task<void> capped_in_task_lane(std::shared_ptr<CappedInTask> run) {
-  while (!run->stopping && run->next < run->operations.size()) {
+  while (!run->stopping && !run->interrupted && run->next < run->operations.size()) {
     std::function<runtime::Task<void>()> start = std::move(run->operations[run->next++]);
     try {
       co_await start();
     } catch (...) {
       if (run->stopping) throw;
-      if (!run->first_failure) run->first_failure = std::current_exception();
+      const std::exception_ptr failure = std::current_exception();
+      // An interruption starts nothing more and is what the caller gets.
+      if (capped_in_task_interrupted(failure)) {
+        run->interrupted = true;
+        run->first_failure = failure;
+      } else if (!run->first_failure) {
+        run->first_failure = failure;
+      }
     }
   }
 }

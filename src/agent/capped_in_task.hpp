@@ -16,7 +16,8 @@ namespace velk::agent {
 // once, the next one whenever one ends, and returns when all have ended.
 // Each operation handles its own failures: an exception escaping one ends
 // only that operation, and the first such exception is rethrown once all
-// have ended. Cancelling the caller cancels those in progress, waits for
+// have ended; a runtime::Interruption starts no other operation and is
+// what is rethrown. Cancelling the caller cancels those in progress, waits for
 // them, starts no other, and rethrows the cancellation.
 runtime::Task<void> run_capped_in_task(std::vector<std::function<runtime::Task<void>()>> operations, std::size_t cap);
 

@@ -82,7 +82,7 @@ runtime::Task<std::optional<AgentRun>> start_run(RunState& state, std::string in
   }
 
   HookRunResult<std::string> hooked =
-      run_before_agent_hooks(agent.hooks.before_agent, run_context(state, 0), std::move(input));
+      co_await run_before_agent_hooks(agent.hooks.before_agent, run_context(state, 0), std::move(input));
   if (auto* panicked = std::get_if<HookPanicked>(&hooked)) throw panicked->error;
   if (auto* stopped = std::get_if<HookStopped<std::string>>(&hooked)) {
     co_return aborted_run(std::move(stopped->error), 0, std::move(state.conversation));

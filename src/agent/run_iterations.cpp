@@ -27,7 +27,7 @@ runtime::Task<AgentRun> finish_run(RunState& state, const CallbackContext& conte
   run.conversation = std::move(state.conversation);
   run.provider_response = std::move(response);
 
-  HookRunResult<AgentRun> hooked = run_after_agent_hooks(agent.hooks.after_agent, context, std::move(run));
+  HookRunResult<AgentRun> hooked = co_await run_after_agent_hooks(agent.hooks.after_agent, context, std::move(run));
   if (auto* panicked = std::get_if<HookPanicked>(&hooked)) throw panicked->error;
   if (auto* stopped = std::get_if<HookStopped<AgentRun>>(&hooked)) {
     co_return aborted_run(std::move(stopped->error), stopped->payload.iterations,
@@ -46,7 +46,7 @@ runtime::Task<std::optional<AgentRun>> run_iteration(RunState& state, std::uint3
   drune::ProviderRequest request = build_loop_request(agent.id, state.base_request, state.seed, state.conversation);
 
   HookRunResult<drune::ProviderRequest> before =
-      run_before_model_hooks(agent.hooks.before_model, context, std::move(request));
+      co_await run_before_model_hooks(agent.hooks.before_model, context, std::move(request));
   if (auto* panicked = std::get_if<HookPanicked>(&before)) throw panicked->error;
   if (auto* stopped = std::get_if<HookStopped<drune::ProviderRequest>>(&before)) {
     JournalEntry model_called = ModelCalled{provider_wire_name(state.provider), request_model(stopped->payload), iteration};
@@ -61,7 +61,7 @@ runtime::Task<std::optional<AgentRun>> run_iteration(RunState& state, std::uint3
       co_await call_model_journaled(*agent.journal, *state.registry, state.provider, std::move(request), iteration);
 
   HookRunResult<drune::ProviderResponse> after =
-      run_after_model_hooks(agent.hooks.after_model, context, std::move(answered));
+      co_await run_after_model_hooks(agent.hooks.after_model, context, std::move(answered));
   if (auto* panicked = std::get_if<HookPanicked>(&after)) throw panicked->error;
   if (auto* stopped = std::get_if<HookStopped<drune::ProviderResponse>>(&after)) {
     co_return aborted_run(std::move(stopped->error), iteration + 1, std::move(state.conversation));

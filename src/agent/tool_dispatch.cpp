@@ -13,9 +13,9 @@
 namespace velk::agent {
 namespace {
 
-const AgentTool* tool_dispatch_find(const Agent& agent, const std::string& name) {
+AgentToolHandle tool_dispatch_find(const Agent& agent, const std::string& name) {
   for (const AgentToolHandle& tool : agent.tools) {
-    if (tool->name() == name) return tool.get();
+    if (tool->name() == name) return tool;
   }
   return nullptr;
 }
@@ -31,14 +31,14 @@ runtime::Task<ToolCallOutcome> tool_dispatch_call_tool(const AgentTool& tool, Js
   co_return ToolCallOutcome(std::move(*failure));
 }
 
-runtime::Task<ToolResultTurn> tool_dispatch_one(const ToolCallScope& scope, const AgentTool& tool, ToolCall call) {
+runtime::Task<ToolResultTurn> tool_dispatch_one(const ToolCallScope& scope, AgentToolHandle tool, ToolCall call) {
   const RunJournal& journal = *scope.agent.journal;
   Json redacted = call.arguments;
   redact_tool_arguments(redacted);
   JournalEntry tool_called = ToolCalled{call.call_id, call.name, std::move(redacted), scope.iteration};
   co_await append_journal_entry(journal, std::move(tool_called));
 
-  HookRunResult<Json> before = run_before_tool_hooks(scope.agent.hooks.before_tool, scope.context, tool,
+  HookRunResult<Json> before = co_await run_before_tool_hooks(scope.agent.hooks.before_tool, scope.context, tool,
                                                      std::move(call.arguments));
   if (auto* panicked = std::get_if<HookPanicked>(&before)) throw panicked->error;
   if (auto* stopped = std::get_if<HookStopped<Json>>(&before)) {
@@ -51,10 +51,10 @@ runtime::Task<ToolResultTurn> tool_dispatch_one(const ToolCallScope& scope, cons
   }
 
   ToolCallOutcome outcome =
-      co_await tool_dispatch_call_tool(tool, std::move(std::get<HookCompleted<Json>>(before).payload));
+      co_await tool_dispatch_call_tool(*tool, std::move(std::get<HookCompleted<Json>>(before).payload));
 
   HookRunResult<ToolCallOutcome> after =
-      run_after_tool_hooks(scope.agent.hooks.after_tool, scope.context, tool, std::move(outcome));
+      co_await run_after_tool_hooks(scope.agent.hooks.after_tool, scope.context, tool, std::move(outcome));
   if (auto* panicked = std::get_if<HookPanicked>(&after)) throw panicked->error;
   ToolResultTurn turn{call.call_id, false, Json()};
   if (auto* stopped = std::get_if<HookStopped<ToolCallOutcome>>(&after)) {
@@ -94,10 +94,10 @@ Json tool_failure_content(const spec::VelkError& error) {
 }
 
 runtime::Task<std::vector<ToolResultTurn>> dispatch_tool_calls(ToolCallScope scope, std::vector<ToolCall> calls) {
-  std::vector<const AgentTool*> tools;
+  std::vector<AgentToolHandle> tools;
   tools.reserve(calls.size());
   for (const ToolCall& call : calls) {
-    const AgentTool* tool = tool_dispatch_find(scope.agent, call.name);
+    AgentToolHandle tool = tool_dispatch_find(scope.agent, call.name);
     if (tool == nullptr) throw AgentLoopError(AgentLoopError::ToolNotInAgent{call.name});
     tools.push_back(tool);
   }
@@ -110,7 +110,7 @@ runtime::Task<std::vector<ToolResultTurn>> dispatch_tool_calls(ToolCallScope sco
   for (std::size_t index = 0; index < calls.size(); ++index) {
     operations.push_back([&, index]() -> runtime::Task<void> {
       try {
-        turns[index] = co_await tool_dispatch_one(scope, *tools[index], std::move(calls[index]));
+        turns[index] = co_await tool_dispatch_one(scope, tools[index], std::move(calls[index]));
       } catch (const AgentLoopError& error) {
         if (!first_error) first_error = error;
       }

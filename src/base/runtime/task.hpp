@@ -21,6 +21,7 @@
 #include <utility>
 #include <variant>
 
+#include "base/runtime/blocking_pool.hpp"
 #include "base/runtime/runtime.hpp"
 #include "base/runtime/runtime_error.hpp"
 #include "base/runtime/trace_scope.hpp"
@@ -95,17 +96,44 @@ inline Task<void> store_result(Task<void> operation, std::optional<std::monostat
 // and hands back its result or rethrows its exception. The operation and every
 // task it spawns carry the calling thread's trace context. Refused with
 // RuntimeFault on a worker thread of a runtime, where the wait could never end.
-template <class T>
-T block_on(Runtime& runtime, Task<T> operation) {
+// On a thread of a blocking pool the pool may start another thread while this
+// one waits.
+//
+// Every `poll_interval` of the wait the calling thread calls `poll()`. When it
+// throws, the operation is cancelled, its end is awaited (nothing of it is
+// left running), and what `poll` threw is rethrown.
+template <class T, class Poll>
+T block_on_polled(Runtime& runtime, Task<T> operation, std::chrono::milliseconds poll_interval, Poll&& poll) {
   refuse_blocking_on_worker();
+  NestedWaitScope waiting;
   using Slot = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
   std::optional<Slot> result;
   std::promise<void> finished;
   std::future<void> done = finished.get_future();
-  asio::co_spawn(task_executor(runtime), detail::store_result(std::move(operation), result),
-                 detail::BlockOnCompletion(std::move(finished)));
+  // Owned by the completion too: the operation uses its slot until then.
+  auto cancel = std::make_shared<asio::cancellation_signal>();
+  const Executor executor = task_executor(runtime);
+  asio::co_spawn(executor, detail::store_result(std::move(operation), result),
+                 asio::bind_cancellation_slot(cancel->slot(), [cancel, completion = detail::BlockOnCompletion(std::move(
+                                                                          finished))](std::exception_ptr error) mutable {
+                   completion(error);
+                 }));
+  while (done.wait_for(poll_interval) != std::future_status::ready) {
+    try {
+      poll();
+    } catch (...) {
+      asio::post(executor, [cancel] { cancel->emit(asio::cancellation_type::terminal); });
+      done.wait();
+      throw;
+    }
+  }
   done.get();
   if constexpr (!std::is_void_v<T>) return std::move(*result);
+}
+
+template <class T>
+T block_on(Runtime& runtime, Task<T> operation) {
+  return block_on_polled(runtime, std::move(operation), std::chrono::hours(24), [] {});
 }
 
 namespace detail {
