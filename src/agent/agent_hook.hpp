@@ -122,8 +122,10 @@ runtime::Task<HookRunResult<Payload>> run_hooks(const AgentHookList& hooks, std:
     std::exception_ptr thrown;
     try {
       if (hook->blocks_thread()) {
-        outcome = co_await runtime::blocking_call(
-            [hook, current, call] { return call(*hook, static_cast<const Payload&>(*current)); });
+        // Named, not a temporary of the co_await expression, which GCC 12
+        // may destroy twice.
+        auto hook_call = [hook, current, call] { return call(*hook, static_cast<const Payload&>(*current)); };
+        outcome = co_await runtime::blocking_call(std::move(hook_call));
       } else {
         outcome = call(*hook, static_cast<const Payload&>(*current));
       }

@@ -302,6 +302,10 @@ struct ScriptedHook final : AgentHook {
       on_after_model;
   std::function<HookOutcome<Json>(const CallbackContext&, const Json&)> on_before_tool;
   std::function<HookOutcome<Json>(const CallbackContext&, const ToolCallOutcome&)> on_after_tool;
+  // Called on the blocking pool, as hooks into outside code are.
+  bool blocking = false;
+
+  bool blocks_thread() const noexcept override { return blocking; }
 
   HookOutcome<std::string> before_agent(const CallbackContext& c, const std::string& p) const override {
     return on_before_agent ? on_before_agent(c, p) : HookKeep{};

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "agent/tool_call_error.hpp"
+#include "base/runtime/blocking_pool.hpp"
+#include "base/runtime/runtime.hpp"
 #include "agent_loop_fakes.hpp"
 
 namespace velk::agent {
@@ -245,6 +249,63 @@ TEST(HookPoints, AfterAgentReplacesOrAbortsTheFinishedRun) {
   EXPECT_EQ(failed.iterations, 1u);
   EXPECT_EQ(failed.conversation.turns.size(), 2u);
   EXPECT_FALSE(failed.provider_response);
+}
+
+
+// Hooks that block their thread run on the blocking pool, never on a worker,
+// and what they answer is used as from any other hook.
+TEST(HookPoints, BlockingHooksRunOnThePoolAndAnswerAsUsual) {
+  LoopFixture fixture;
+  agent_add_tool(fixture.agent, std::make_shared<ScriptedTool>("echo", hook_test_echo));
+  std::vector<std::string> threads;
+  auto note_thread = [&threads] {
+    threads.push_back(runtime::Runtime::current() != nullptr     ? "worker"
+                      : runtime::on_blocking_pool_thread() ? "pool"
+                                                           : "other");
+  };
+  auto hook = hook_test_new();
+  hook->blocking = true;
+  hook->on_before_agent = [&](const CallbackContext&, const std::string& input) -> HookOutcome<std::string> {
+    note_thread();
+    return HookReplace<std::string>{input + " again"};
+  };
+  hook->on_before_tool = [&](const CallbackContext&, const Json&) -> HookOutcome<Json> {
+    note_thread();
+    return HookReplace<Json>{Json{{"replaced", true}}};
+  };
+  hook->on_after_tool = [&](const CallbackContext&, const ToolCallOutcome& outcome) -> HookOutcome<Json> {
+    note_thread();
+    return HookReplace<Json>{Json{{"seen", std::get<Json>(outcome)}}};
+  };
+  fixture.agent.hooks.before_agent.push_back(hook);
+  fixture.agent.hooks.before_tool.push_back(hook);
+  fixture.agent.hooks.after_tool.push_back(hook);
+  fixture.provider->push(chat_text_and_calls("", {{"c1", "echo", R"({"x":1})"}}));
+  fixture.provider->push(chat_text_and_calls("done"));
+  const AgentRun run = fixture.run("hello");
+  EXPECT_EQ(run.output, "done");
+  EXPECT_EQ(std::get<UserTurn>(run.conversation.turns.at(0)).content, "hello again");
+  EXPECT_EQ(std::get<ToolResultTurn>(run.conversation.turns.at(2)).content.dump(), R"({"seen":{"replaced":true}})");
+  EXPECT_EQ(threads, (std::vector<std::string>{"pool", "pool", "pool"}));
+}
+
+// The run's time-out ends the wait for a blocking hook that does not return.
+TEST(HookPoints, TheTimeOutEndsTheWaitForABlockingHook) {
+  LoopFixture fixture;
+  fixture.agent.run_config.timeout = std::chrono::milliseconds(50);
+  auto hook = hook_test_new();
+  hook->blocking = true;
+  hook->on_before_agent = [](const CallbackContext&, const std::string&) -> HookOutcome<std::string> {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    return HookKeep{};
+  };
+  fixture.agent.hooks.before_agent.push_back(hook);
+  const auto start = std::chrono::steady_clock::now();
+  const AgentLoopError failure = fixture.run_failure();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  EXPECT_TRUE(std::holds_alternative<AgentLoopError::Timeout>(failure.failure())) << failure.what();
+  // Let the hook end before the fixture goes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
 }
 
 }  // namespace

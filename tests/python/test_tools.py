@@ -538,28 +538,22 @@ def test_the_invoker_releases_the_interpreter_lock_while_it_waits(boundary):
 
     caller = threading.Thread(target=lambda: results.append(boundary.tool_invoker(ToolObject(slow))(None)))
     caller.start()
-    # The tool runs on a runtime worker, which needs the lock the caller gave up.
+    # The tool runs on the blocking pool, which needs the lock the caller gave up.
     assert started.wait(5)
     release.set()
     caller.join(5)
     assert results == ["slow done"]
 
 
-def test_an_invoker_called_from_a_running_tool_is_refused(boundary):
+def test_an_invoker_called_from_a_running_tool_runs(boundary):
+    # Tools run on the blocking pool, not on the runtime's workers, so a tool
+    # may block on another native call.
     inner = boundary.tool_invoker(ToolObject(returning("inner")))
-    refusals = []
 
     def outer(**kwargs):
-        try:
-            inner(None)
-        except BaseException as refusal:  # the panic exception is no Exception
-            refusals.append(f"{type(refusal).__name__}: {refusal}")
-            return "refused"
-        return "ran"
+        return "outer saw " + inner(None)
 
-    assert boundary.tool_invoker(ToolObject(outer))(None) == "refused"
-    assert refusals == ["NativePanic: cannot block on the runtime from a thread that is already driving it"]
-    # Outside the runtime the same invoker works.
+    assert boundary.tool_invoker(ToolObject(outer))(None) == "outer saw inner"
     assert inner(None) == "inner"
 
 

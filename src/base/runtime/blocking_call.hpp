@@ -101,8 +101,11 @@ template <class Function>
 Task<std::invoke_result_t<Function&>> blocking_call(Function function, BlockingPool& pool = shared_blocking_pool()) {
   using T = std::invoke_result_t<Function&>;
   using Value = detail::BlockingSlot<T>;
+  // Named, not a temporary of the co_await expression, which GCC 12 may
+  // destroy twice.
+  detail::BlockingCallInitiation<Function> initiation{pool, std::move(function)};
   Value value = co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(std::exception_ptr, Value)>(
-      detail::BlockingCallInitiation<Function>{pool, std::move(function)}, asio::use_awaitable);
+      std::move(initiation), asio::use_awaitable);
   if constexpr (!std::is_void_v<T>) co_return std::move(value);
 }
 

@@ -20,6 +20,7 @@
 #include "python/errors/error_from_python.hpp"
 #include "python/errors/error_into_python.hpp"
 #include "python/errors/held_interpreter.hpp"
+#include "python/errors/interrupting_exception.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::python {
@@ -48,7 +49,8 @@ Ref call_with_positional(PyObject* callable, PyObject* positional);
 // Runs one hook call. `payload_arguments(arguments)` appends the Python
 // arguments after the context; `read_back(object)` makes the replacement of
 // a returned object other than None. A failure to build an argument or a
-// raised exception is the error it stands for; a failure to read back is the
+// raised exception is the error it stands for (an exception that is no
+// Exception, KeyboardInterrupt, is a runtime::Interruption); a failure to read back is the
 // callback-return-type error. A failure to make the argument tuple unwinds
 // (the hook runner reports it as a panic of the point). The objects made for
 // the call are released before the lock is.
@@ -71,6 +73,7 @@ agent::HookOutcome<Payload> run_python_hook(PyObject* callable, const agent::Cal
   try {
     answer = call_with_positional(callable, positional.get());
   } catch (const PythonError& failure) {
+    rethrow_if_interrupting(failure);
     return agent::HookFail{python_exception_to_error(failure)};
   }
   if (answer.get() == Py_None) return agent::HookKeep{};

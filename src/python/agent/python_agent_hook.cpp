@@ -18,6 +18,9 @@ class PythonAgentHook final : public agent::AgentHook {
  public:
   PythonAgentHook(HookPoint point, Ref callback) : point_(point), callback_(std::move(callback)) {}
 
+  // Python code may sleep or wait: the loop calls it on the blocking pool.
+  bool blocks_thread() const noexcept override { return true; }
+
   HookOutcome<std::string> before_agent(const CallbackContext& context, const std::string& input) const override {
     if (point_ != HookPoint::BeforeAgent) return HookKeep{};
     return before_agent_bridge(callback_.get(), context, input);

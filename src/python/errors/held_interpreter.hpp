@@ -12,9 +12,10 @@ namespace velk::python {
 // the calling thread does not hold it already (a worker thread of native
 // code), and gives it back on the way out.
 //
-// A worker of the shared runtime gets one Python thread state on its first
-// call back into Python and keeps it for the rest of its life (the pool is
-// fixed, so these are as many as the workers). Taking the lock there is then
+// A worker of the shared runtime, or a thread of the blocking pool that runs
+// Python callbacks, gets one Python thread state on its first call back into
+// Python and keeps it for the rest of its life (neither kind of thread ends
+// before the process, and both are bounded in number). Taking the lock there is then
 // just taking the lock, where it would otherwise make and destroy a thread
 // state, with its frame stack, on every tool call and hook. Python state
 // kept per thread (`threading.local`, context variables) therefore lasts

@@ -1,8 +1,9 @@
-// The session store over a Python session object. Each operation takes the
-// interpreter lock for itself on the thread that polls the run, calls the
+// The session store over a Python session object. Each operation runs on the
+// blocking pool while the run waits: it takes the interpreter lock, calls the
 // object's method of the same name, and hands the outcome back as turns or
-// as a SessionStoreError; it never suspends.
+// as a SessionStoreError.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "agent/nested_agent_errors.hpp"
 #include "base/record/record.hpp"
+#include "base/runtime/blocking_call.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/errors/exception_text.hpp"
@@ -72,17 +74,23 @@ std::vector<SessionTurn> session_turns_of_value(PyObject* answer) {
   }
 }
 
-class PythonSessionStore final : public agent::SessionStore {
+class PythonSessionStore final : public agent::SessionStore,
+                                 public std::enable_shared_from_this<PythonSessionStore> {
  public:
   explicit PythonSessionStore(Ref session) : session_(std::move(session)) {}
 
   runtime::Task<std::vector<SessionTurn>> recent(std::string session_id, std::size_t limit) const override {
-    co_return recent_turns(session_id, limit);
+    auto recent_call = [store = shared_from_this(), session_id = std::move(session_id), limit] {
+      return store->recent_turns(session_id, limit);
+    };
+    co_return co_await runtime::blocking_call(std::move(recent_call));
   }
 
   runtime::Task<void> append(std::string session_id, SessionTurn turn) const override {
-    append_turn(session_id, turn);
-    co_return;
+    auto append_call = [store = shared_from_this(), session_id = std::move(session_id), turn = std::move(turn)] {
+      store->append_turn(session_id, turn);
+    };
+    co_await runtime::blocking_call(std::move(append_call));
   }
 
  private:

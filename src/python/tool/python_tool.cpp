@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "agent/tool_call_error.hpp"
+#include "base/runtime/blocking_call.hpp"
 #include "python/binding/conversion.hpp"
 #include "python/binding/module.hpp"
 #include "python/binding/python_error.hpp"
@@ -13,6 +14,7 @@
 #include "python/errors/error_from_python.hpp"
 #include "python/errors/exception_text.hpp"
 #include "python/errors/held_interpreter.hpp"
+#include "python/errors/interrupting_exception.hpp"
 #include "python/tool/tool_invoker.hpp"
 
 namespace velk::python {
@@ -44,12 +46,14 @@ std::string python_tool_conversion_reason(const spec::VelkError& error) {
 }
 
 // Runs one step of a call; a Python exception it raises, or a conversion it
-// refuses, ends the call with the failure made from its text.
+// refuses, ends the call with the failure made from its text. An exception
+// that is no Exception (KeyboardInterrupt) interrupts the run instead.
 template <class Step>
 decltype(auto) python_tool_step(ToolCallError::Failure (*failure)(std::string), Step&& step) {
   try {
     return std::forward<Step>(step)();
   } catch (const PythonError& error) {
+    rethrow_if_interrupting(error);
     throw ToolCallError(failure(exception_text(error.value())));
   } catch (const spec::VelkError& error) {
     throw ToolCallError(failure(python_tool_conversion_reason(error)));
@@ -66,17 +70,26 @@ Ref python_tool_keyword_arguments(const Json& object) {
   return kwargs;
 }
 
+// What an `async def` tool returns, a coroutine, run to completion on an
+// event loop of its own in this thread; any other result as it is.
+Ref python_tool_awaited(Ref result) {
+  if (PyType_GetSlot(Py_TYPE(result.get()), Py_am_await) == nullptr) return result;
+  Ref asyncio = Ref::checked(PyImport_ImportModule("asyncio"));
+  Ref run = get_attribute(asyncio.get(), "run");
+  return Ref::checked(PyObject_CallFunctionObjArgs(run.get(), result.get(), nullptr));
+}
+
 Ref python_tool_invoke(PyObject* callable, const Json& arguments) {
   if (arguments.is_object()) {
     Ref kwargs = python_tool_step(&python_tool_call_failed, [&] { return python_tool_keyword_arguments(arguments); });
     return python_tool_step(&python_tool_call_failed, [&] {
       Ref no_positional = Ref::checked(PyTuple_New(0));
-      return Ref::checked(PyObject_Call(callable, no_positional.get(), kwargs.get()));
+      return python_tool_awaited(Ref::checked(PyObject_Call(callable, no_positional.get(), kwargs.get())));
     });
   }
   Ref argument = python_tool_step(&python_tool_invalid_input, [&] { return json_value_to_py(arguments); });
   return python_tool_step(&python_tool_call_failed, [&] {
-    return Ref::checked(PyObject_CallFunctionObjArgs(callable, argument.get(), nullptr));
+    return python_tool_awaited(Ref::checked(PyObject_CallFunctionObjArgs(callable, argument.get(), nullptr)));
   });
 }
 
@@ -122,7 +135,12 @@ PythonTool::PythonTool(std::string name, std::string description, Json input_sch
     : AgentTool({std::move(name), std::move(description), std::move(input_schema), std::move(output_schema)}),
       callable_(std::move(callable)) {}
 
-runtime::Task<Json> PythonTool::call(Json arguments) const { co_return python_tool_run(callable_.get(), arguments); }
+runtime::Task<Json> PythonTool::call(Json arguments) const {
+  auto tool_call = [tool = shared_from_this(), arguments = std::move(arguments)] {
+    return python_tool_run(tool->callable_.get(), arguments);
+  };
+  co_return co_await runtime::blocking_call(std::move(tool_call));
+}
 
 Json tool_schema_from_python(PyObject* schema) {
   try {

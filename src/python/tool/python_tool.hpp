@@ -4,6 +4,7 @@
 
 #include <Python.h>
 
+#include <memory>
 #include <string>
 
 #include "agent/agent_tool.hpp"
@@ -12,20 +13,23 @@
 
 namespace velk::python {
 
-class PythonTool final : public agent::AgentTool {
+class PythonTool final : public agent::AgentTool, public std::enable_shared_from_this<PythonTool> {
  public:
   // The schemas are kept as given (any JSON value); the callable is not
   // checked for being callable.
   PythonTool(std::string name, std::string description, Json input_schema, Json output_schema, Ref callable);
 
-  // Runs the callable in the task's first step, on the thread that drives
-  // it, with the interpreter lock taken for the call: a JSON object's members
-  // become keyword arguments, any other value the one positional argument.
-  // The result is the JSON value of what the callable returns. Neither side
-  // is checked against the schemas. Failures are ToolCallError: CallFailed
-  // when the callable raises or an object member has no Python form,
-  // InvalidInput when another value has none, InvalidOutput when the result
-  // has no JSON form.
+  // Runs the callable on the blocking pool while the task waits, with the
+  // interpreter lock taken for the call: a JSON object's members become
+  // keyword arguments, any other value the one positional argument. A
+  // coroutine it returns (an `async def` callable) is run to completion on an
+  // event loop of its own in that thread. The result is the JSON value of
+  // what the callable returns. Neither side is checked against the schemas.
+  // Failures are ToolCallError: CallFailed when the callable raises or an
+  // object member has no Python form, InvalidInput when another value has
+  // none, InvalidOutput when the result has no JSON form. An exception that
+  // is no Exception (KeyboardInterrupt) is a runtime::Interruption. Cancelling
+  // the task ends the wait; the call then finishes on its own.
   runtime::Task<Json> call(Json arguments) const override;
 
  private:
