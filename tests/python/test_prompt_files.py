@@ -201,6 +201,23 @@ def test_load_refusals(tmp_path):
     assert raised(Prompt.load, bad_yaml)[1] == "failed to parse prompt spec YAML"
 
 
+# A native body's single-precision setting beyond its range is refused: read
+# as an infinity it would be sent as nothing at all.
+@pytest.mark.parametrize("name, text, shown", [
+    ("p.yaml", "provider: openai\nmodel: gpt-4o\nformat: chat_completion\n"
+               "body:\n  messages: []\n  temperature: 1e51\n", "YAML"),
+    ("p.json", '{"provider": "openai", "model": "gpt-4o", "format": "chat_completion",'
+               ' "body": {"messages": [], "top_p": -1e39}}', "JSON"),
+], ids=["yaml", "json"])
+def test_load_refuses_a_single_precision_setting_beyond_its_range(tmp_path, name, text, shown):
+    path = tmp_path / name
+    path.write_text(text)
+    code, message, details = raised(Prompt.load, path)
+    assert (code, message) == ("VELK_SPEC_400_VALIDATION", f"failed to parse prompt spec {shown}")
+    assert "invalid value: floating point `" in details["source"]
+    assert details["source"].endswith("`, expected f32")
+
+
 def test_load_and_model_validate_json_agree(tmp_path):
     text = json.dumps(PORTABLE)
     path = tmp_path / "p.json"
