@@ -193,30 +193,18 @@ void reject_toml_name_default(const toml::table& root) {
   }
 }
 
-// The line `number` (counted from 1) of `text`, without its line break.
-std::string_view toml_source_line(std::string_view text, std::size_t number) {
-  std::size_t start = 0;
-  for (std::size_t line = 1; line < number; ++line) {
-    const std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) return {};
-    start = end + 1;
-  }
-  std::string_view line = text.substr(start, text.find('\n', start) - start);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
-// "TOML parse error at line L, column C", the source line in a gutter with
-// a caret under the fault, then the parser's description.
-std::string toml_syntax_message(const toml::parse_error& error, std::string_view text) {
+// "TOML parse error at line L, column C", the line's number in a gutter
+// with a caret at the fault's column, then the parser's description. The
+// line's text is never shown: a file that is no TOML may be anything (a
+// velk.toml linked to a private file), and its lines are not ours to print.
+std::string toml_syntax_message(const toml::parse_error& error) {
   const std::size_t line = error.source().begin.line == 0 ? 1 : error.source().begin.line;
   const std::size_t column = error.source().begin.column == 0 ? 1 : error.source().begin.column;
   const std::string number = std::to_string(line);
   const std::string gutter(number.size(), ' ');
   std::string message = "TOML parse error at line " + number + ", column " + std::to_string(column) + "\n";
   message += gutter + " |\n";
-  message += number + " | " + std::string(toml_source_line(text, line)) + "\n";
-  message += gutter + " | " + std::string(column - 1, ' ') + "^\n";
+  message += number + " | " + std::string(column - 1, ' ') + "^\n";
   message += std::string(error.description()) + "\n";
   return message;
 }
@@ -241,7 +229,7 @@ VelkConfig read_velk_toml(std::string_view text, const std::filesystem::path& pa
   try {
     root = toml::parse(text, path.string());
   } catch (const toml::parse_error& error) {
-    throw ConfigError::toml_syntax(toml_syntax_message(error, text), path);
+    throw ConfigError::toml_syntax(toml_syntax_message(error), path);
   }
   reject_toml_name_default(root);
   VelkConfig config;

@@ -14,6 +14,7 @@
 #include "base/fs/read_file.hpp"
 #include "base/text/utf8.hpp"
 #include "loader/velk_toml_reader.hpp"
+#include "loader/workspace_paths.hpp"
 
 namespace velk::loader {
 
@@ -47,6 +48,18 @@ bool is_regular_file_following_links(const stdfs::path& path) {
   std::error_code error;
   const stdfs::file_status status = stdfs::status(path, error);
   return !error && stdfs::is_regular_file(status);
+}
+
+// The velk.toml of a searched directory: a regular file there, or a link to
+// one that stays inside that directory. A link leading out of it (to a
+// private file, or /etc/passwd) is passed over like a directory of that
+// name: whoever may place a file in a workspace must not make velk read,
+// and report the lines of, a file elsewhere.
+bool is_config_file_of(const stdfs::path& candidate, const stdfs::path& dir) {
+  if (!is_regular_file_following_links(candidate)) return false;
+  std::error_code error;
+  const stdfs::path target = canonical_path(candidate, error);
+  return !error && lies_within(dir.native(), target.native());
 }
 
 // A velk.toml decides the space and labels of every card registered from
@@ -100,7 +113,7 @@ std::optional<stdfs::path> find_workspace_config(const stdfs::path& start) {
   if (error) throw ConfigError::io("canonicalize failed: " + velk::fs::os_error_text(error.value()), start);
   while (true) {
     stdfs::path candidate = dir / kWorkspaceConfigFileName;
-    if (is_regular_file_following_links(candidate)) return candidate;
+    if (is_config_file_of(candidate, dir)) return candidate;
     if (dir == dir.root_path()) return std::nullopt;
     if (exists_following_links(dir / ".git")) return std::nullopt;
     if (home && dir == *home) return std::nullopt;

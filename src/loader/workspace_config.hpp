@@ -38,7 +38,9 @@ inline constexpr const char* kWorkspaceConfigFileName = "velk.toml";
 
 // Looks for velk.toml in `start` and its ancestors, up to and including the
 // nearest directory that holds `.git`, is the home directory or is the
-// root. Gives the absolute path of the regular file found, or nothing.
+// root. Gives the absolute path of the regular file found, or nothing. A
+// velk.toml that is a symbolic link counts only when the file it leads to
+// lies inside the directory holding the link; otherwise it is passed over.
 // Throws ConfigError (Io) when `start` cannot be canonicalized.
 std::optional<std::filesystem::path> find_workspace_config(const std::filesystem::path& start);
 

@@ -121,13 +121,25 @@ TEST(VelkTomlSchema, ReadsDefaultsAndKindTablesInKindOrder) {
   EXPECT_FALSE(config.source_path);
 }
 
-TEST(VelkTomlSyntax, ErrorShowsTheLineWithACaretUnderTheFault) {
+TEST(VelkTomlSyntax, ErrorShowsTheLineNumberAndACaretButNoSourceText) {
   const std::string outcome = toml_outcome("[defaults]\nspace = \"abc\"\nspace = \"def\"\n");
-  const std::string head = "toml parse error at /ws/velk.toml: TOML parse error at line 3, column ";
+  const std::string head =
+      "toml parse error at /ws/velk.toml: TOML parse error at line 3, column 9\n  |\n3 |         ^\n";
   ASSERT_EQ(outcome.rfind(head, 0), 0U) << outcome;
-  EXPECT_NE(outcome.find("\n  |\n3 | space = \"def\"\n  | "), std::string::npos) << outcome;
-  EXPECT_NE(outcome.find("^\n"), std::string::npos) << outcome;
-  EXPECT_EQ(outcome.back(), '\n');
+  EXPECT_EQ(outcome.find('\n', head.size()), outcome.size() - 1) << outcome;
+  EXPECT_EQ(outcome.find("\"def\""), std::string::npos) << outcome;
+}
+
+// A file that is no TOML at all (a velk.toml linked to a system or private
+// file) has none of its text in the report, wherever the fault stands.
+TEST(VelkTomlSyntax, ErrorOfAFileThatIsNoTomlHoldsNoneOfItsText) {
+  const std::vector<std::string> secrets = {"hunter2", "root:x:0:0", "/bin/bash", "AKIAQWERTY"};
+  for (const std::string text : {"root:x:0:0:root:/root:/bin/bash\n", "hunter2\n",
+                                 "[defaults]\nsecret AKIAQWERTY hunter2\n"}) {
+    const std::string outcome = toml_outcome(text);
+    ASSERT_EQ(outcome.rfind("toml parse error at /ws/velk.toml: TOML parse error at line ", 0), 0U) << outcome;
+    for (const std::string& secret : secrets) EXPECT_EQ(outcome.find(secret), std::string::npos) << outcome;
+  }
 }
 
 // Whether a document is TOML at all is the TOML standard's call: Python's
@@ -194,11 +206,30 @@ TEST_F(WorkspaceConfigSearch, StopsAtHomeAndPassesOverADirectoryOfThatName) {
   EXPECT_EQ(find_workspace_config(home / "project"), found);
 }
 
-TEST_F(WorkspaceConfigSearch, FindsALinkToARegularFile) {
-  const stdfs::path target = root_.write("elsewhere/config.toml", "");
+TEST_F(WorkspaceConfigSearch, FindsALinkToARegularFileInsideTheSearchedDirectory) {
+  const stdfs::path target = root_.write("ws/config/workspace.toml", "");
   root_.make_dir("ws/.git");
-  stdfs::create_symlink(target, root_.path() / "ws/velk.toml");
+  stdfs::create_symlink("config/workspace.toml", root_.path() / "ws/velk.toml");
   EXPECT_EQ(find_workspace_config(root_.path() / "ws"), root_.path() / "ws/velk.toml");
+  stdfs::remove(root_.path() / "ws/velk.toml");
+  stdfs::create_symlink(target, root_.path() / "ws/velk.toml");
+  EXPECT_EQ(find_workspace_config(root_.path() / "ws/config"), root_.path() / "ws/velk.toml");
+}
+
+// A link leading out of the directory searched is passed over, as a
+// directory of that name is: the search goes on upwards.
+TEST_F(WorkspaceConfigSearch, PassesOverALinkThatLeadsOutOfTheSearchedDirectory) {
+  const stdfs::path secret = root_.write("private/secret.toml", "[defaults]\nspace = \"abc\"\n");
+  root_.make_dir("repo/.git");
+  const stdfs::path app = root_.make_dir("repo/app");
+  stdfs::create_symlink(secret, app / "velk.toml");
+  EXPECT_EQ(find_workspace_config(app), std::nullopt);
+  // Up into the parent directory is outside too: the parent's own file is
+  // found there.
+  stdfs::remove(app / "velk.toml");
+  const stdfs::path shared = root_.write("repo/velk.toml", "");
+  stdfs::create_symlink("../velk.toml", app / "velk.toml");
+  EXPECT_EQ(find_workspace_config(app), shared);
 }
 
 TEST_F(WorkspaceConfigSearch, AStartThatDoesNotExistIsAnIoError) {

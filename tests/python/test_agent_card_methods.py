@@ -3,6 +3,8 @@ and read back, and the refusals of an agent that cannot be saved or
 registered."""
 
 import json
+import os
+import stat
 
 import pytest
 import yaml
@@ -40,6 +42,36 @@ def test_json_and_yaml_documents_read_back_into_agents(tmp_path):
     assert agent.save(path) is None
     loaded = Agent.from_yaml(str(path))
     assert (loaded.name, loaded.version, loaded.provider, loaded.model) == ("planner", "1.0.0", "openai", "gpt-4o")
+
+
+def test_save_keeps_an_existing_files_mode_and_writes_through_a_link(tmp_path):
+    private = tmp_path / "private.yaml"
+    private.write_text("old")
+    private.chmod(0o600)
+    named_agent().save(private)
+    assert stat.S_IMODE(private.stat().st_mode) == 0o600
+    assert yaml.safe_load(private.read_text())["metadata"]["name"] == "planner"
+
+    cards = tmp_path / "cards"
+    cards.mkdir()
+    target = cards / "planner.yaml"
+    target.write_text("old")
+    link = tmp_path / "planner.yaml"
+    link.symlink_to(target)
+    named_agent().save(link)
+    assert link.is_symlink() and os.readlink(link) == str(target)
+    assert yaml.safe_load(target.read_text())["metadata"]["name"] == "planner"
+    assert sorted(path.name for path in tmp_path.iterdir()) == ["cards", "planner.yaml", "private.yaml"]
+    assert [path.name for path in cards.iterdir()] == ["planner.yaml"]
+
+
+def test_save_gives_a_new_file_the_umasks_mode(tmp_path):
+    saved = os.umask(0o027)
+    try:
+        named_agent().save(tmp_path / "new.yaml")
+    finally:
+        os.umask(saved)
+    assert stat.S_IMODE((tmp_path / "new.yaml").stat().st_mode) == 0o640
 
 
 def test_agents_that_cannot_be_saved_or_registered():

@@ -65,6 +65,29 @@ def test_syntax_errors_name_the_file_only(tmp_path):
     assert error.details == {"path": "velk.toml", "source": "toml"}
 
 
+def test_syntax_errors_show_no_text_of_the_file(tmp_path):
+    file = tmp_path / "velk.toml"
+    file.write_text("root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/usr/sbin:/usr/sbin/nologin\n")
+    error = raised(lambda: VelkConfig.load(file))
+    assert error.code == "VELK_CFG_400_INVALID_TOML"
+    assert error.message.startswith("TOML parse error at line 1, column ")
+    for text in ("root:x", "/bin/bash", "daemon"):
+        assert text not in error.message
+
+
+def test_a_velk_toml_linked_out_of_the_workspace_is_passed_over(workspace, tmp_path_factory):
+    secret = tmp_path_factory.mktemp("private") / "secret.toml"
+    secret.write_text('[defaults]\nspace = "stolen"\n')
+    (workspace / "velk.toml").symlink_to(secret)
+    assert VelkConfig.load().defaults.space is None
+    # A link to a file inside the workspace is read.
+    (workspace / "config").mkdir()
+    (workspace / "config" / "workspace.toml").write_text('[defaults]\nspace = "mine"\n')
+    (workspace / "velk.toml").unlink()
+    (workspace / "velk.toml").symlink_to(os.path.join("config", "workspace.toml"))
+    assert VelkConfig.load().defaults.space == "mine"
+
+
 def test_schema_and_name_refusals(tmp_path):
     file = tmp_path / "velk.toml"
     file.write_text('[defaults]\nspace = "ab"\n')

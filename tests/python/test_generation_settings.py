@@ -8,7 +8,7 @@ import numpy
 import pytest
 
 from velk import _velk as native
-from velk._velk.prompt import AnthropicSettings, GeminiSettings, OpenAIResponsesSettings, OpenAISettings
+from velk._velk.prompt import AnthropicSettings, GeminiSettings, OpenAIResponsesSettings, OpenAISettings, Prompt
 
 CLASSES = [OpenAISettings, OpenAIResponsesSettings, AnthropicSettings, GeminiSettings]
 
@@ -93,11 +93,10 @@ def test_empty_openai_settings():
 # declaration order, unknown keys after them in the order given.
 OPENAI_CHAT_WRITES = [
     ({"temperature": 1, "max_tokens": 256}, '{"temperature":1.0,"max_tokens":256}'),
-    ({"top_logprobs": 2, "response_format": {"type": "text"}, "seed": -1, "temperature": 0.7},
-     '{"temperature":0.7,"seed":-1,"top_logprobs":2,"response_format":{"type":"text"}}'),
+    ({"top_logprobs": 2, "verbosity": "low", "seed": -1, "temperature": 0.7},
+     '{"temperature":0.7,"seed":-1,"top_logprobs":2,"verbosity":"low"}'),
     ({"user": None, "mystery": None}, '{"mystery":null}'),
     ({"extra": {"a": 1}}, '{"extra":{"a":1}}'),
-    ({"temperature": 1e39}, '{"temperature":null}'),
     ({"temperature": float("nan")}, "{}"),
     ({"stop": "END"}, '{"stop":"END"}'),
     ({"stop": ["a", "b"]}, '{"stop":["a","b"]}'),
@@ -111,8 +110,8 @@ OPENAI_CHAT_WRITES = [
     ({"logit_bias": {"50256": -100}, "metadata": {"b": "1", "a": "2"}},
      '{"logit_bias":{"50256":-100},"metadata":{"b":"1","a":"2"}}'),
     ({"service_tier": "anything", "safety_identifier": "é"}, '{"service_tier":"anything","safety_identifier":"é"}'),
-    ({"tools": [{"type": "function"}], "store": True, "logprobs": False},
-     '{"store":true,"logprobs":false,"tools":[{"type":"function"}]}'),
+    ({"web_search_options": {"search_context_size": "low"}, "store": True, "logprobs": False},
+     '{"store":true,"logprobs":false,"web_search_options":{"search_context_size":"low"}}'),
 ]
 
 
@@ -124,8 +123,7 @@ def test_openai_chat_keyword_arguments_are_written_in_declaration_order(kwargs, 
     # The dict holds the same members; single-precision members are widened.
     assert settings.to_dict() == widened(json.loads(written), {"temperature", "top_p", "presence_penalty",
                                                                "frequency_penalty"})
-    if '"temperature":null' not in written:  # an infinite value reads back as None, which unsets it
-        assert OpenAISettings.from_dict(settings.to_dict()).model_dump_json() == written
+    assert OpenAISettings.from_dict(settings.to_dict()).model_dump_json() == written
 
 
 def widened(value, f32_keys):
@@ -143,6 +141,8 @@ OPENAI_CHAT_REFUSALS = [
     ({"n": "2"}, 'invalid type: string "2", expected u32'),
     ({"seed": 1.0}, "invalid type: floating point `1.0`, expected i64"),
     ({"temperature": "hot"}, 'invalid type: string "hot", expected f32'),
+    ({"temperature": 1e39}, "invalid value: floating point `1e39`, expected f32"),
+    ({"frequency_penalty": -1e51}, "invalid value: floating point `-1e51`, expected f32"),
     ({"store": 1}, "invalid type: integer `1`, expected a boolean"),
     ({"stop": ["a", 1]}, "data did not match any variant of untagged enum OpenAiStop"),
     ({"reasoning_effort": "High"},
@@ -162,6 +162,56 @@ OPENAI_CHAT_REFUSALS = [
 @pytest.mark.parametrize("kwargs, reason", OPENAI_CHAT_REFUSALS)
 def test_openai_chat_refusals_name_the_reason(kwargs, reason):
     assert decode_error(OpenAISettings, lambda: OpenAISettings(**kwargs)) == reason
+
+
+# A key that names a member of the dialect's request body would be written
+# over the prompt's own member, so each is refused, naming the key.
+REQUEST_MEMBER_KEYS = [
+    (OpenAISettings, {"model": "gpt-4o"}, "model"),
+    (OpenAISettings, {"messages": []}, "messages"),
+    (OpenAISettings, {"tools": [{"type": "function"}]}, "tools"),
+    (OpenAISettings, {"response_format": {"type": "text"}}, "response_format"),
+    (OpenAISettings, {"seed": 1, "stream": True, "model": "gpt-4o"}, "stream"),
+    (OpenAIResponsesSettings, {"model": "gpt-4o"}, "model"),
+    (OpenAIResponsesSettings, {"input": "hi"}, "input"),
+    (OpenAIResponsesSettings, {"instructions": "be brief"}, "instructions"),
+    (OpenAIResponsesSettings, {"text": {"format": {"type": "text"}}}, "text"),
+    (OpenAIResponsesSettings, {"previous_response_id": "resp_1"}, "previous_response_id"),
+    (AnthropicSettings, {"max_tokens": 8, "model": "claude-opus"}, "model"),
+    (AnthropicSettings, {"max_tokens": 8, "messages": []}, "messages"),
+    (AnthropicSettings, {"max_tokens": 8, "system": "s"}, "system"),
+    (AnthropicSettings, {"max_tokens": 8, "output_config": {}}, "output_config"),
+    (GeminiSettings, {"contents": []}, "contents"),
+    (GeminiSettings, {"system_instruction": {"parts": []}}, "system_instruction"),
+    (GeminiSettings, {"tools": []}, "tools"),
+    (GeminiSettings, {"tool_config": {}}, "tool_config"),
+]
+
+
+@pytest.mark.parametrize("cls, kwargs, key", REQUEST_MEMBER_KEYS,
+                         ids=[f"{row[0].__name__}-{row[2]}" for row in REQUEST_MEMBER_KEYS])
+def test_settings_refuse_keys_of_the_request_body(cls, kwargs, key):
+    reason = f"`{key}` is a member of the request body and cannot be set in model_settings"
+    assert decode_error(cls, lambda: cls(**kwargs)) == reason
+    assert decode_error(cls, lambda: cls.from_dict(kwargs)) == reason
+
+
+def test_prompt_settings_cannot_replace_the_model_or_the_turns():
+    for build, key in [
+        (lambda: Prompt.openai_chat("gpt-4o-mini", messages=["hi"], model_settings={"model": "gpt-4o"}), "model"),
+        (lambda: Prompt.gemini("gemini-2.0-flash", messages=["hi"], model_settings={"contents": []}), "contents"),
+        (lambda: Prompt.anthropic("claude", messages=["hi"], model_settings={"max_tokens": 8, "messages": []}),
+         "messages"),
+    ]:
+        with pytest.raises(native.VelkError) as raised:
+            build()
+        assert raised.value.code == "VELK_PROMPT_400_SETTINGS_DECODE"
+        assert raised.value.details["source"] == (
+            f"`{key}` is a member of the request body and cannot be set in model_settings")
+    # A key no request member claims is still kept.
+    prompt = Prompt.openai_chat("gpt-4o-mini", messages=["hi"], model_settings={"verbosity": "low"})
+    sent = json.loads(prompt.request.model_dump_json())["body"]
+    assert (sent["model"], sent["verbosity"]) == ("gpt-4o-mini", "low")
 
 
 @pytest.mark.parametrize("value, found", [([], "sequence"), ("x", 'string "x"'), (None, "null"), (3, "integer `3`")])
@@ -196,6 +246,21 @@ def test_single_precision_members_against_numpy_float32(value):
     # value, which is numpy's text of the float32.
     assert written == {"temperature": float(str(narrowed)), "top_p": float(str(narrowed))}
     assert isinstance(written["temperature"], float)
+
+
+# A single-precision member beyond its range, in each settings class.
+F32_BEYOND_RANGE = [
+    (OpenAIResponsesSettings, {"temperature": 1e51}),
+    (OpenAIResponsesSettings, {"top_p": 3.5e38}),
+    (AnthropicSettings, {"max_tokens": 8, "temperature": 1e51}),
+    (GeminiSettings, {"generation_config": {"temperature": 1e51}}),
+]
+
+
+@pytest.mark.parametrize("cls, kwargs", F32_BEYOND_RANGE, ids=[row[0].__name__ for row in F32_BEYOND_RANGE])
+def test_single_precision_members_beyond_their_range_are_refused(cls, kwargs):
+    reason = decode_error(cls, lambda: cls.from_dict(kwargs))
+    assert reason.startswith("invalid value: floating point `") and reason.endswith("`, expected f32")
 
 
 def test_openai_chat_temperature_widened_in_the_dict_and_short_in_the_text():

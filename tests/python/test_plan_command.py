@@ -109,3 +109,23 @@ def test_the_example_workspace_plans_clean(velk):
         ("Verifier", "churn", "offer-quality"),
         ("Service", "churn", "retention-service"),
     ]
+
+
+def test_a_velk_toml_linked_to_a_file_outside_the_tree_is_neither_read_nor_shown(velk, tree, tmp_path_factory):
+    secret = tmp_path_factory.mktemp("private") / "credentials"
+    secret.write_text("api_key: sk-live-0123456789\n")
+    (tree / "velk.toml").symlink_to(secret)
+    (tree / "model.yml").write_text(MODEL_CARD % ", space: s1x")
+    result = velk("plan", str(tree))
+    assert (result.returncode, result.stdout, result.stderr) == (
+        0, "plan valid: 1 card(s)\n  Model s1x/churn-model@auto\n", "")
+
+
+def test_a_velk_toml_syntax_error_shows_no_line_of_the_file(velk, tree):
+    (tree / "velk.toml").write_text("[defaults]\napi_key: sk-live-0123456789\n")
+    (tree / "model.yml").write_text(MODEL_CARD % ", space: s1x")
+    result = velk("plan", str(tree))
+    assert result.returncode != 0
+    output = result.stdout + result.stderr
+    assert "TOML parse error at line 2, column " in output
+    assert "sk-live" not in output and "api_key" not in output

@@ -159,6 +159,23 @@ def test_dump_keeps_an_existing_files_permissions_and_gives_a_new_one_the_umasks
     assert stat.S_IMODE((tmp_path / "new.yaml").stat().st_mode) == 0o640
 
 
+def test_dump_through_a_link_replaces_its_target_and_keeps_the_link(tmp_path):
+    shared = tmp_path / "shared"
+    shared.mkdir()
+    target = shared / "prompt.json"
+    target.write_text("old")
+    target.chmod(0o600)
+    link = tmp_path / "work.json"
+    link.symlink_to(os.path.join("shared", "prompt.json"))
+    Prompt.openai_chat("m").dump(link)
+    assert link.is_symlink() and os.readlink(link) == os.path.join("shared", "prompt.json")
+    assert json.loads(target.read_text())["model"] == "m"
+    assert stat.S_IMODE(target.stat().st_mode) == 0o600
+    # The temporary file was written beside the target, and nothing is left of it.
+    assert sorted(path.name for path in tmp_path.iterdir()) == ["shared", "work.json"]
+    assert [path.name for path in shared.iterdir()] == ["prompt.json"]
+
+
 def test_dump_refuses_a_prompt_without_format_and_missing_directories(tmp_path):
     prompt = Prompt.openai_chat("m")
     prompt.request = {"provider": "open_ai_embeddings", "body": {"model": "m", "input": "x"}}
@@ -182,6 +199,23 @@ def test_load_refusals(tmp_path):
     bad_yaml = tmp_path / "bad.yml"
     bad_yaml.write_text("provider: openai\n")
     assert raised(Prompt.load, bad_yaml)[1] == "failed to parse prompt spec YAML"
+
+
+# A native body's single-precision setting beyond its range is refused: read
+# as an infinity it would be sent as nothing at all.
+@pytest.mark.parametrize("name, text, shown", [
+    ("p.yaml", "provider: openai\nmodel: gpt-4o\nformat: chat_completion\n"
+               "body:\n  messages: []\n  temperature: 1e51\n", "YAML"),
+    ("p.json", '{"provider": "openai", "model": "gpt-4o", "format": "chat_completion",'
+               ' "body": {"messages": [], "top_p": -1e39}}', "JSON"),
+], ids=["yaml", "json"])
+def test_load_refuses_a_single_precision_setting_beyond_its_range(tmp_path, name, text, shown):
+    path = tmp_path / name
+    path.write_text(text)
+    code, message, details = raised(Prompt.load, path)
+    assert (code, message) == ("VELK_SPEC_400_VALIDATION", f"failed to parse prompt spec {shown}")
+    assert "invalid value: floating point `" in details["source"]
+    assert details["source"].endswith("`, expected f32")
 
 
 def test_load_and_model_validate_json_agree(tmp_path):

@@ -110,8 +110,9 @@ def test_pydantic_output_for_each_dialect():
     schema = chat.response_schema
     expected = Answer.model_json_schema()
     expected["additionalProperties"] = False
+    expected["required"].append("note")
+    expected["$defs"]["Address"]["additionalProperties"] = False
     assert schema == expected
-    assert "additionalProperties" not in schema["$defs"]["Address"]
     jsonschema.Draft202012Validator.check_schema(schema)
     instance = Answer(text="t", score=0.5, tags=["x"], address=Address(city="c")).model_dump()
     jsonschema.validate(instance, schema)
@@ -124,6 +125,71 @@ def test_pydantic_output_for_each_dialect():
     assert body(gemini)["generation_config"] == {"response_mime_type": "application/json", "response_schema": schema}
     responses = Prompt.openai_responses("gpt-4o", output=Answer)
     assert body(responses)["text"]["format"]["name"] == "Answer"
+
+
+class Leaf(pydantic.BaseModel):
+    value: int
+    label: Optional[str] = None
+
+
+class Branch(pydantic.BaseModel):
+    leaves: list[Leaf]
+    best: Optional[Leaf] = None
+    weight: float = 1.0
+
+
+class Tree(pydantic.BaseModel):
+    trunk: Branch
+    branches: list[Branch] = []
+
+
+def object_schemas(schema):
+    """Every object schema in a JSON Schema document, the root and `$defs` included."""
+    found = []
+    if isinstance(schema, dict):
+        if schema.get("type") == "object" or "properties" in schema:
+            found.append(schema)
+        for value in schema.values():
+            found += object_schemas(value)
+    elif isinstance(schema, list):
+        for value in schema:
+            found += object_schemas(value)
+    return found
+
+
+@pytest.mark.parametrize("build, place", [
+    (lambda: Prompt.openai_chat("gpt-4o", output=Tree), lambda b: b["response_format"]["json_schema"]),
+    (lambda: Prompt.openai_responses("gpt-4o", output=Tree), lambda b: b["text"]["format"]),
+], ids=["chat", "responses"])
+def test_strict_output_of_nested_models_closes_every_object_and_requires_every_property(build, place):
+    written = place(body(build()))
+    assert written["strict"] is True
+    schema = written["schema"]
+    assert set(schema["$defs"]) == {"Branch", "Leaf"}
+    objects = object_schemas(schema)
+    assert len(objects) == 3
+    for node in objects:
+        assert node["additionalProperties"] is False
+        assert node["required"] == list(node["properties"])
+    assert schema["$defs"]["Leaf"]["required"] == ["value", "label"]
+    assert schema["$defs"]["Branch"]["required"] == ["leaves", "best", "weight"]
+    assert schema["required"] == ["trunk", "branches"]
+    # Everything but the closing and the required lists is pydantic's own.
+    assert schema["$defs"]["Branch"]["properties"] == Tree.model_json_schema()["$defs"]["Branch"]["properties"]
+    jsonschema.Draft202012Validator.check_schema(schema)
+    complete = Tree(trunk=Branch(leaves=[Leaf(value=1)]), branches=[]).model_dump()
+    jsonschema.validate(complete, schema)
+    with pytest.raises(jsonschema.ValidationError):
+        jsonschema.validate({**complete, "trunk": {**complete["trunk"], "extra": 1}}, schema)
+    with pytest.raises(jsonschema.ValidationError):
+        jsonschema.validate({"trunk": {"leaves": [{"value": 1}], "best": None, "weight": 1.0}, "branches": []}, schema)
+
+
+def test_nested_model_in_a_field_map_is_strict_too():
+    schema = field_map_schema({"leaf": Leaf, "n": int})
+    assert schema["required"] == ["leaf", "n"]
+    assert schema["properties"]["leaf"]["additionalProperties"] is False
+    assert schema["properties"]["leaf"]["required"] == ["value", "label"]
 
 
 def test_response_format_argument_and_precedence():

@@ -70,7 +70,7 @@ void save_agent_card(const Agent& agent, const std::filesystem::path& path) {
     if (failure) throw agent_card_io_error(parent, fs::os_error_text(failure.value()));
   }
   try {
-    fs::write_file_atomically(path, document, fs::AtomicWriteOptions{.mode = fs::mode_under_umask(0666)});
+    fs::write_file_atomically(path, document);
   } catch (const fs::FsError& failure) {
     throw agent_card_io_error(path, failure.what());
   }

@@ -25,8 +25,9 @@ std::string write_agent_card_json(const cards::AgentCard& card);
 std::string write_agent_card_yaml(const Agent& agent);
 
 // Writes write_agent_card_yaml's document to `path`, creating the missing
-// directories above it first; the file is replaced whole through a ".tmp"
-// sibling and a rename (mode 0666 under the umask). Throws AgentCardError: the
+// directories above it first; the file is replaced whole by
+// fs::write_file_atomically (an existing file keeps its mode, a link is
+// written through to its target). Throws AgentCardError: the
 // projection's and the writer's failures before anything on disk is
 // touched, then Io naming the directory or the file that failed.
 void save_agent_card(const Agent& agent, const std::filesystem::path& path);

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "base/fs/fs_error.hpp"
 #include "base/fs/temp_file.hpp"
@@ -13,15 +15,37 @@ namespace velk::fs {
 
 namespace {
 
-// The permission bits the new file should get, if not the 0600 it is made with.
-std::optional<mode_t> new_file_mode(const std::filesystem::path& target,
-                                    const AtomicWriteOptions& options) {
-  if (options.mode) return options.mode;
-  if (!options.keep_existing_mode) return std::nullopt;
+// As many links as the kernel follows in one path before ELOOP.
+constexpr int kMaxLinksFollowed = 40;
+
+// The target of the symbolic link at `link`; nothing when `link` is no link
+// or cannot be looked at (the write then meets what is there).
+std::optional<std::filesystem::path> link_target(const std::filesystem::path& link) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(link, error)) || error) return std::nullopt;
+  std::filesystem::path target = std::filesystem::read_symlink(link, error);
+  if (error) throw FsError::from_errno(error.value(), link);
+  return target;
+}
+
+// The file a write to `path` lands in: `path` itself, or the final target
+// of the chain of symbolic links it names.
+std::filesystem::path write_destination(const std::filesystem::path& path) {
+  std::filesystem::path current = path;
+  for (int followed = 0; followed <= kMaxLinksFollowed; ++followed) {
+    std::optional<std::filesystem::path> target = link_target(current);
+    if (!target) return current;
+    current = target->is_absolute() ? *target : current.parent_path() / *target;
+  }
+  throw FsError::from_errno(ELOOP, path);
+}
+
+// The permission bits of the file being replaced, or those of a new file.
+mode_t replacement_mode(const std::filesystem::path& destination) {
   struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;
-  if (errno == ENOENT) return std::nullopt;
-  throw FsError::from_errno(errno, target);
+  if (::stat(destination.c_str(), &existing) == 0) return existing.st_mode & 07777;
+  if (errno == ENOENT) return mode_under_umask(0666);
+  throw FsError::from_errno(errno, destination);
 }
 
 }  // namespace
@@ -39,22 +63,20 @@ mode_t mode_under_umask(mode_t requested) {
   return requested & ~mask;
 }
 
-void write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
-                           const AtomicWriteOptions& options) {
-  std::filesystem::path directory = target.parent_path();
+void write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
+  const std::filesystem::path destination = write_destination(target);
+  std::filesystem::path directory = destination.parent_path();
   if (directory.empty()) directory = ".";
   TempFile file = TempFile::create_in(directory);
   file.write_all(bytes);
-  if (const auto mode = new_file_mode(target, options)) file.set_permissions(*mode);
+  file.set_permissions(replacement_mode(destination));
   file.sync();
-  file.persist(target);
+  file.persist(destination);
   sync_directory(directory);
 }
 
-void write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
-                           const AtomicWriteOptions& options) {
-  write_file_atomically(
-      target, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), options);
+void write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+  write_file_atomically(target, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace velk::fs

@@ -4,32 +4,27 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string_view>
 
 namespace velk::fs {
 
-struct AtomicWriteOptions {
-  // Permission bits of the new file. Unset: 0600, or the bits of the file
-  // being replaced when keep_existing_mode is set and that file exists.
-  std::optional<mode_t> mode;
-  bool keep_existing_mode = false;
-};
-
 // The permission bits a file created with `requested` gets under the
 // process's umask (read from /proc/self/status; 022 when it cannot be read).
 mode_t mode_under_umask(mode_t requested);
 
-// Replaces `target` whole or not at all: the bytes go to a new temporary file
-// in the target's directory (see TempFile), which is flushed to stable
-// storage and renamed over the target; then the directory is flushed. A
-// failure before the rename removes the temporary file and leaves the target
-// as it was; a failure to flush the directory is reported although the
-// target has been replaced. Throws FsError.
-void write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
-                           const AtomicWriteOptions& options = {});
-void write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
-                           const AtomicWriteOptions& options = {});
+// Replaces the file at `target` whole or not at all, the one way velk
+// writes a file. A `target` that is a symbolic link is written through: the
+// final target of its chain of links (a relative link taken from the link's
+// directory; it need not exist) is replaced and the link stays. The
+// bytes go to a new temporary file beside that file (see TempFile), which
+// gets the permission bits of the file it replaces (a new file: 0666 under
+// the umask, as a file opened for writing), is flushed to stable storage
+// and renamed over it; then the directory is flushed. A failure before the
+// rename removes the temporary file and leaves the target as it was; a
+// failure to flush the directory is reported although the target has been
+// replaced. Throws FsError (ELOOP after 40 links).
+void write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+void write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 
 }  // namespace velk::fs

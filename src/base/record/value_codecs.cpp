@@ -90,7 +90,17 @@ float read_f32(Source& source) {
     // Integers are rounded to single precision directly, not through a double.
     case Kind::Unsigned: return static_cast<float>(source.take_unsigned());
     case Kind::Signed: return static_cast<float>(source.take_signed());
-    case Kind::Float: return narrow_to_f32(source.take_float());
+    case Kind::Float: {
+      const double value = source.take_float();
+      const float narrowed = narrow_to_f32(value);
+      // A finite number beyond the single-precision range is refused like
+      // an integer beyond its type's range: as an infinity it would be
+      // written as null and vanish.
+      if (std::isinf(narrowed) && std::isfinite(value)) {
+        source.fail_here(invalid_value(found_float(value), "f32"));
+      }
+      return narrowed;
+    }
     default: source.fail_invalid_type("f32");
   }
 }

@@ -29,6 +29,9 @@ std::uint64_t read_u64(Source& source);
 std::uint64_t read_usize(Source& source);
 std::int32_t read_i32(Source& source);
 std::int64_t read_i64(Source& source);
+// A number rounded to single precision; a finite number beyond the
+// single-precision range fails with the invalid-value message ("invalid
+// value: floating point `1e39`, expected f32").
 float read_f32(Source& source);
 double read_f64(Source& source);
 Json read_json_value(Source& source);

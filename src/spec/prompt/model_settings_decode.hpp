@@ -4,7 +4,9 @@
 // arguments or the mapping of a settings class, a prompt's `model_settings`),
 // read into the native settings record of one dialect. A value that does not
 // read fails with PromptSpecError::settings_decode naming `provider` and the
-// reader's message; `provider` only names the dialect in that message.
+// reader's message; `provider` only names the dialect in that message. A key
+// that the dialect's request body declares itself (`model`, `messages`,
+// `contents`, `tools`, ...) fails the same way, naming the key.
 
 #include "base/json/json.hpp"
 #include "drune/anthropic/messages_request.hpp"

@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "base/fs/atomic_write.hpp"
 #include "base/fs/fs_error.hpp"
@@ -27,9 +30,11 @@ class FsTest : public ::testing::Test {
   }
   void TearDown() override { stdfs::remove_all(dir_); }
 
-  std::vector<std::string> names() const {
+  std::vector<std::string> names() const { return names_in(dir_); }
+
+  static std::vector<std::string> names_in(const stdfs::path& directory) {
     std::vector<std::string> out;
-    for (const auto& entry : stdfs::directory_iterator(dir_)) out.push_back(entry.path().filename());
+    for (const auto& entry : stdfs::directory_iterator(directory)) out.push_back(entry.path().filename());
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -47,7 +52,6 @@ TEST_F(FsTest, AtomicWriteCreatesAndReplacesWithoutLeavingTheTemporaryFile) {
   const stdfs::path target = dir_ / "config.toml";
   write_file_atomically(target, std::string_view("first"));
   EXPECT_EQ(read_file(target), "first");
-  EXPECT_EQ(mode_of(target), 0600u);
 
   const std::string binary("a\0b\xff", 4);
   write_file_atomically(target, binary);
@@ -55,20 +59,18 @@ TEST_F(FsTest, AtomicWriteCreatesAndReplacesWithoutLeavingTheTemporaryFile) {
   EXPECT_EQ(names(), std::vector<std::string>{"config.toml"});
 }
 
-TEST_F(FsTest, AtomicWriteAppliesTheChosenPermissions) {
+TEST_F(FsTest, AtomicWriteKeepsTheModeOfTheFileItReplaces) {
+  const mode_t saved = ::umask(027);
   struct Case {
     const char* name;
     std::optional<mode_t> existing_mode;
-    AtomicWriteOptions options;
     mode_t expected;
   };
   const Case cases[] = {
-      {"default", std::nullopt, {}, 0600},
-      {"explicit", std::nullopt, {0644, false}, 0644},
-      {"explicit wins", 0640, {0600, true}, 0600},
-      {"keep existing", 0640, {std::nullopt, true}, 0640},
-      {"keep without existing", std::nullopt, {std::nullopt, true}, 0600},
-      {"replace without keeping", 0644, {}, 0600},
+      {"new file", std::nullopt, 0640},
+      {"private", 0600, 0600},
+      {"shared", 0664, 0664},
+      {"read only", 0400, 0400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,10 +79,54 @@ TEST_F(FsTest, AtomicWriteAppliesTheChosenPermissions) {
       std::ofstream(target) << "old";
       ASSERT_EQ(::chmod(target.c_str(), *c.existing_mode), 0);
     }
-    write_file_atomically(target, std::string_view("new"), c.options);
+    write_file_atomically(target, std::string_view("new"));
     EXPECT_EQ(mode_of(target), c.expected);
     EXPECT_EQ(read_file(target), "new");
   }
+  ::umask(saved);
+}
+
+TEST_F(FsTest, AtomicWriteThroughALinkReplacesItsFinalTarget) {
+  // card.yaml -> ../shared/alias.yaml -> real.yaml (relative links, across directories)
+  stdfs::create_directory(dir_ / "work");
+  stdfs::create_directory(dir_ / "shared");
+  const stdfs::path real = dir_ / "shared" / "real.yaml";
+  std::ofstream(real) << "old";
+  ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+  stdfs::create_symlink("real.yaml", dir_ / "shared" / "alias.yaml");
+  const stdfs::path link = dir_ / "work" / "card.yaml";
+  stdfs::create_symlink("../shared/alias.yaml", link);
+
+  write_file_atomically(link, std::string_view("new"));
+  EXPECT_TRUE(stdfs::is_symlink(stdfs::symlink_status(link)));
+  EXPECT_EQ(stdfs::read_symlink(link), "../shared/alias.yaml");
+  EXPECT_TRUE(stdfs::is_symlink(stdfs::symlink_status(dir_ / "shared" / "alias.yaml")));
+  EXPECT_EQ(read_file(real), "new");
+  EXPECT_EQ(mode_of(real), 0600u);
+  // The temporary file stood beside the target and is gone.
+  EXPECT_EQ(names_in(dir_ / "shared"), (std::vector<std::string>{"alias.yaml", "real.yaml"}));
+  EXPECT_EQ(names_in(dir_ / "work"), std::vector<std::string>{"card.yaml"});
+}
+
+TEST_F(FsTest, AtomicWriteThroughADanglingLinkCreatesItsTarget) {
+  const stdfs::path link = dir_ / "prompt.json";
+  stdfs::create_symlink(dir_ / "made.json", link);
+  write_file_atomically(link, std::string_view("{}"));
+  EXPECT_TRUE(stdfs::is_symlink(stdfs::symlink_status(link)));
+  EXPECT_EQ(read_file(dir_ / "made.json"), "{}");
+}
+
+TEST_F(FsTest, AtomicWriteRefusesALoopOfLinks) {
+  stdfs::create_symlink("b", dir_ / "a");
+  stdfs::create_symlink("a", dir_ / "b");
+  try {
+    write_file_atomically(dir_ / "a", std::string_view("x"));
+    ADD_FAILURE() << "written";
+  } catch (const FsError& e) {
+    EXPECT_EQ(e.error_number(), ELOOP);
+    EXPECT_EQ(e.path(), dir_ / "a");
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(FsTest, ModeUnderUmaskClearsTheMaskedBits) {

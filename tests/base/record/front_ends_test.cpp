@@ -15,6 +15,7 @@ namespace {
 using velk::testing::expect_outcomes;
 using velk::testing::failure_of;
 using velk::testing::Input;
+using velk::testing::message_of;
 using velk::testing::name_of;
 using velk::testing::read_as;
 
@@ -146,11 +147,17 @@ TEST(RecordFrontEnds, SinglePrecisionNumbers) {
     SCOPED_TRACE(name_of(input));
     EXPECT_EQ(read_as<float>(input, "1"), 1.0f);
     EXPECT_EQ(read_as<float>(input, "0.1"), 0.1f);
-    EXPECT_EQ(read_as<float>(input, "1e39"), std::numeric_limits<float>::infinity());
-    EXPECT_EQ(read_as<float>(input, "-1e39"), -std::numeric_limits<float>::infinity());
+    // Beyond the single-precision range a number is refused, as an integer
+    // beyond its type's range is.
+    EXPECT_EQ(message_of<float>(input, "1e39"), "invalid value: floating point `1e39`, expected f32");
+    EXPECT_EQ(message_of<float>(input, "-1e51"), "invalid value: floating point `-1e51`, expected f32");
+    EXPECT_EQ(read_as<float>(input, "3.4028235e38"), std::numeric_limits<float>::max());
     EXPECT_EQ(read_as<double>(input, "3"), 3.0);
     EXPECT_EQ(failure_of<float>(input, "\"1\"").substr(0, 35), "invalid type: string \"1\", expected ");
   }
+  // The failure of a member names its place in the text.
+  EXPECT_EQ(failure_of<Settings>(Input::Text, R"({"max_tokens":1,"temperature":1e51})"),
+            "invalid value: floating point `1e51`, expected f32 at line 1 column 34");
   // The largest single-precision value and what rounds down to it stay finite.
   const double largest = std::numeric_limits<float>::max();
   const double halfway = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);

@@ -71,6 +71,7 @@ struct Entry {
   std::optional<std::uint32_t> count;
   std::optional<std::int64_t> offset;
   std::optional<double> ratio;
+  std::optional<float> weight;
   std::optional<bool> enabled;
   std::optional<Bump> bump;
   std::optional<State> state;
@@ -89,6 +90,7 @@ const RecordSpec& describe(Tag<Entry>) {
                                    optional<&Entry::count>("count"),
                                    optional<&Entry::offset>("offset"),
                                    optional<&Entry::ratio>("ratio"),
+                                   optional<&Entry::weight>("weight"),
                                    optional<&Entry::enabled>("enabled"),
                                    optional<&Entry::bump>("bump"),
                                    optional<&Entry::state>("state"),
@@ -237,6 +239,8 @@ TEST(YamlSource, FailuresNameTheNodeAndItsPlace) {
       {"name: n\nenabled: yes", "enabled: invalid type: string \"yes\", expected a boolean at line 2 column 10"},
       {"name: n\nnote: !!null x", "note: invalid value: string \"x\", expected null at line 2 column 7"},
       {"name: n\nratio: !!float x", "ratio: invalid value: string \"x\", expected a float at line 2 column 8"},
+      // A single-precision member refuses a number beyond its range.
+      {"name: n\nweight: 1e51", "weight: invalid value: floating point `1e51`, expected f32 at line 2 column 9"},
       // A record is a mapping only; its own failures are placed at its start.
       {"name: n\npart: [p1]", "part: invalid type: sequence, expected struct Part at line 2 column 7"},
       {"name: n\npart: p1", "part: invalid type: string \"p1\", expected struct Part at line 2 column 7"},

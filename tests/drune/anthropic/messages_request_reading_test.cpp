@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "drune/anthropic/messages_request.hpp"
@@ -148,12 +146,10 @@ TEST(AnthropicRequestReading, SinglePrecisionSettings) {
   for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
     const auto whole = read_as<Request>(input, messages_body(R"("temperature":1)"));
     EXPECT_EQ(whole.settings.temperature, 1.0f);
-    const auto huge = read_as<Request>(input, messages_body(R"("temperature":1e39)"));
-    EXPECT_EQ(huge.settings.temperature, std::numeric_limits<float>::infinity());
-    // Written back as null, which reads as absent.
-    const auto written = record::write_text(huge);
-    EXPECT_EQ(written, R"({"model":"m","messages":[],"max_tokens":1,"temperature":null})");
-    EXPECT_FALSE(read_as<Request>(input, written).settings.temperature.has_value());
+    // Beyond the single-precision range a value is refused: as an infinity
+    // it would be written back as null and vanish.
+    EXPECT_EQ(message_of<Request>(input, messages_body(R"("temperature":1e39)")),
+              "invalid value: floating point `1e39`, expected f32");
   }
 }
 

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "drune/embeddings/google_batch_embed_response.hpp"
@@ -56,8 +54,13 @@ TEST(OpenAiEmbeddingsResponse, Reading) {
       {"true", "invalid type: boolean `true`, expected struct OpenAiEmbeddingsResponse"},
   }, {.place = Place::Dropped});
 
+  EXPECT_EQ(velk::testing::outcome_of([] {
+              record::read_from_text<OpenAiEmbeddingsResponse>(
+                  embeddings_reply(R"([{"object":"embedding","index":1,"embedding":[1,1e39]}])"));
+            }, Place::Dropped),
+            "invalid value: floating point `1e39`, expected f32");
   const auto reply = record::read_from_text<OpenAiEmbeddingsResponse>(
-      embeddings_reply(R"([{"object":"embedding","index":1,"embedding":[1,-2,0.5,1e39]},{"object":"embedding","index":1,"embedding":[]}])"));
+      embeddings_reply(R"([{"object":"embedding","index":1,"embedding":[1,-2,0.5,3.4e38]},{"object":"embedding","index":1,"embedding":[]}])"));
   ASSERT_EQ(reply.data.size(), 2u);
   EXPECT_EQ(reply.data[0].index, 1u);
   EXPECT_EQ(reply.data[1].index, 1u);
@@ -65,7 +68,7 @@ TEST(OpenAiEmbeddingsResponse, Reading) {
   EXPECT_EQ(reply.data[0].embedding[0], 1.0f);
   EXPECT_EQ(reply.data[0].embedding[1], -2.0f);
   EXPECT_EQ(reply.data[0].embedding[2], 0.5f);
-  EXPECT_EQ(reply.data[0].embedding[3], std::numeric_limits<float>::infinity());
+  EXPECT_EQ(reply.data[0].embedding[3], 3.4e38f);
   EXPECT_EQ(reply.usage, (OpenAiEmbeddingUsage{.prompt_tokens = 5, .total_tokens = 5}));
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <limits>
 #include <string>
 
 #include "drune/anthropic/messages_request.hpp"
@@ -42,6 +42,7 @@ TEST(EditedAnthropic, HeadAndSettings) {
       {edited_anthropic_with(R"("stop_sequences":[1])"), "invalid type: integer `1`, expected a string"},
       {edited_anthropic_with(R"("metadata":[])"), "invalid type: sequence, expected a map"},
       {edited_anthropic_with(R"("metadata":{"user_id":"u"},"temperature":null,"top_p":0)"), "read"},
+      {edited_anthropic_with(R"("top_p":-1e300)"), "invalid value: floating point `-1e300`, expected f32"},
       // The settings are read after the head was read whole.
       {R"({"max_tokens":-1,"model":"m"})", "missing field `messages`"},
   });
@@ -53,10 +54,9 @@ TEST(EditedAnthropic, HeadAndSettings) {
   EXPECT_EQ(intake_written_body(kEditedAnthropic, R"({"model":"m","messages":[],"max_tokens":1024})"),
             R"({"model":"m","messages":[],"max_tokens":1024})");
   const auto body = read_anthropic_messages_request_value(
-      Json::parse(R"({"model":"m","messages":[],"max_tokens":1,"temperature":1,"top_p":-1e300})"));
+      Json::parse(R"({"model":"m","messages":[],"max_tokens":1,"temperature":1,"top_p":-3.4028234e38})"));
   EXPECT_EQ(body.settings.temperature, 1.0F);
-  ASSERT_TRUE(body.settings.top_p.has_value());
-  EXPECT_TRUE(std::isinf(*body.settings.top_p) && *body.settings.top_p < 0);
+  EXPECT_EQ(body.settings.top_p, std::numeric_limits<float>::lowest());
   EXPECT_EQ(body.settings.extra, Json::object());
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <limits>
 #include <string>
 
 #include "drune/google/generate_content_request.hpp"
@@ -68,13 +68,15 @@ TEST(EditedGemini, GenerationConfig) {
       // aside, buffered on both routes.
       {config(R"("thinking_config":[true,1,2])"), "invalid length 3, expected 2 elements in sequence"},
       {config(R"("thinking_config":"on")"), "invalid type: string \"on\", expected struct GoogleThinkingConfig"},
+      // Single-precision knobs refuse what lies beyond their range.
+      {config(R"("top_p":1e300)"), "invalid value: floating point `1e300`, expected f32"},
+      {config(R"("presence_penalty":-1e39)"), "invalid value: floating point `-1e39`, expected f32"},
   });
   const auto request = read_google_generate_content_request_value(
-      Json::parse(R"({"contents":[],"generation_config":{"temperature":1,"top_p":1e300,"presence_penalty":-1e39}})"));
+      Json::parse(R"({"contents":[],"generation_config":{"temperature":1,"top_p":3.4028234e38}})"));
   const auto& knobs = *request.settings.generation_config;
   EXPECT_EQ(knobs.temperature, 1.0F);
-  EXPECT_TRUE(std::isinf(*knobs.top_p) && *knobs.top_p > 0);
-  EXPECT_TRUE(std::isinf(*knobs.presence_penalty) && *knobs.presence_penalty < 0);
+  EXPECT_EQ(*knobs.top_p, std::numeric_limits<float>::max());
 }
 
 TEST(EditedGemini, ToolsAndToolConfig) {

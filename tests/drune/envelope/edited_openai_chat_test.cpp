@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "base/record/record.hpp"
@@ -123,6 +124,7 @@ TEST(EditedChat, Settings) {
       {edited_chat_with(R"("logprobs":null,"user":null,"service_tier":"flex")"), "read"},
       {edited_chat_with(R"("logit_bias":[])"), "invalid type: sequence, expected a map"},
       {edited_chat_with(R"("metadata":[])"), "invalid type: sequence, expected a map"},
+      {edited_chat_with(R"("frequency_penalty":-3.5e38)"), "invalid value: floating point `-3.5e38`, expected f32"},
   });
   // Every key that none of the settings takes lands in `extra`, a member
   // key with a capital letter included; a null member is none, not extra.
@@ -130,8 +132,8 @@ TEST(EditedChat, Settings) {
                                                               R"("x":null,"temperature":1)")),
             R"({"model":"m","messages":[],"temperature":1.0,"logit_bias":{"9":-100},"Temperature":1,"x":null})");
   const auto request = read_openai_chat_request_value(
-      Json::parse(R"({"model":"m","messages":[],"frequency_penalty":-3.5e38,"top_p":-1e-50})"));
-  EXPECT_TRUE(std::isinf(*request.settings.frequency_penalty) && *request.settings.frequency_penalty < 0);
+      Json::parse(R"({"model":"m","messages":[],"frequency_penalty":-3.4028234e38,"top_p":-1e-50})"));
+  EXPECT_EQ(*request.settings.frequency_penalty, std::numeric_limits<float>::lowest());
   EXPECT_EQ(*request.settings.top_p, 0.0F);
   EXPECT_TRUE(std::signbit(*request.settings.top_p));
 }

@@ -47,11 +47,10 @@ TEST(ModelSettingsDecode, OpenAiChatFieldsKeepDeclarationOrderAndExtraComesLast)
   expect_settings_decodes(openai_chat_decode(), {
       {"{}", "{}"},
       {R"({"temperature":1,"max_tokens":256})", R"({"temperature":1.0,"max_tokens":256})"},
-      {R"({"response_format":{"type":"text"},"top_logprobs":2,"seed":-1,"temperature":0.7})",
-       R"({"temperature":0.7,"seed":-1,"top_logprobs":2,"response_format":{"type":"text"}})"},
+      {R"({"verbosity":"low","top_logprobs":2,"seed":-1,"temperature":0.7})",
+       R"({"temperature":0.7,"seed":-1,"top_logprobs":2,"verbosity":"low"})"},
       {R"({"user":null,"mystery":null})", R"({"mystery":null})"},
       {R"({"extra":{"a":1}})", R"({"extra":{"a":1}})"},
-      {R"({"temperature":1e39})", R"({"temperature":null})"},
       {R"({"temperature":5,"presence_penalty":-3,"n":0})", R"({"temperature":5.0,"n":0,"presence_penalty":-3.0})"},
       {R"({"stop":"END"})", R"({"stop":"END"})"},
       {R"({"stop":[]})", R"({"stop":[]})"},
@@ -75,6 +74,12 @@ TEST(ModelSettingsDecode, OpenAiChatFieldsKeepDeclarationOrderAndExtraComesLast)
       {R"({"max_tokens":true})", failed + "invalid type: boolean `true`, expected u32"},
       {R"({"seed":1.5})", failed + "invalid type: floating point `1.5`, expected i64"},
       {R"({"temperature":"hot"})", failed + "invalid type: string \"hot\", expected f32"},
+      {R"({"temperature":1e39})", failed + "invalid value: floating point `1e39`, expected f32"},
+      // Keys of the request body itself are no settings; the first one met is named.
+      {R"({"seed":1,"model":"gpt-4o","messages":[]})",
+       failed + "`model` is a member of the request body and cannot be set in model_settings"},
+      {R"({"response_format":{"type":"text"}})",
+       failed + "`response_format` is a member of the request body and cannot be set in model_settings"},
       {R"({"store":1})", failed + "invalid type: integer `1`, expected a boolean"},
       {R"({"user":5})", failed + "invalid type: integer `5`, expected a string"},
       {R"({"metadata":[]})", failed + "invalid type: sequence, expected a map"},
@@ -150,6 +155,7 @@ TEST(ModelSettingsDecode, OpenAiResponsesReasoningAndItsForms) {
       {R"({"store":"yes"})", failed + "invalid type: string \"yes\", expected a boolean"},
       {R"({"metadata":5})", failed + "invalid type: integer `5`, expected a map"},
       {R"({"temperature":[]})", failed + "invalid type: sequence, expected f32"},
+      {R"({"input":"hi"})", failed + "`input` is a member of the request body and cannot be set in model_settings"},
   });
 }
 
@@ -183,6 +189,8 @@ TEST(ModelSettingsDecode, AnthropicRequiresMaxTokensAndReadsThinking) {
        failed + "invalid type: string \"enabled\", expected struct AnthropicThinkingConfig"},
       {R"({"max_tokens":8,"stop_sequences":"END"})", failed + "invalid type: string \"END\", expected a sequence"},
       {R"({"max_tokens":8,"stop_sequences":[1]})", failed + "invalid type: integer `1`, expected a string"},
+      {R"({"max_tokens":8,"system":"s"})",
+       failed + "`system` is a member of the request body and cannot be set in model_settings"},
       // A bad member is met before the missing one is noticed.
       {R"({"top_k":-2})", failed + "invalid value: integer `-2`, expected u32"},
   });
@@ -241,6 +249,9 @@ TEST(ModelSettingsDecode, GeminiKeepsTheTwoLevelsApart) {
       {R"({"safety_settings":[["HARM","BLOCK","x"]]})", failed + "invalid length 3, expected fewer elements in array"},
       {R"({"cached_content":5})", failed + "invalid type: integer `5`, expected a string"},
       {R"({"labels":[]})", failed + "invalid type: sequence, expected a map"},
+      {R"({"contents":[]})", failed + "`contents` is a member of the request body and cannot be set in model_settings"},
+      // Inside `generation_config` the names of the body's members are no members of it.
+      {R"({"generation_config":{"contents":[]}})", R"({"generation_config":{"contents":[]}})"},
   });
 }
 

@@ -47,14 +47,6 @@ spec::PromptFileFormat prompt_file_format(const std::filesystem::path& path) {
   return spec::prompt_file_format_from_extension(extension ? std::optional<std::string_view>(*extension) : std::nullopt);
 }
 
-// The permission bits a dumped file gets, as for a file opened for writing:
-// an existing file keeps its own, a new one gets 0666 under the umask.
-fs::AtomicWriteOptions prompt_dump_permissions(const std::filesystem::path& path) {
-  std::error_code error;
-  if (std::filesystem::exists(path, error)) return fs::AtomicWriteOptions{std::nullopt, true};
-  return fs::AtomicWriteOptions{fs::mode_under_umask(0666), false};
-}
-
 [[noreturn]] void prompt_throw_loader_io(const std::filesystem::path& path, const fs::FsError& error) {
   throw_prompt_error(
       PromptBuilderError::LoaderIo{text::utf8_lossy(path.string()), fs::os_error_text(error.error_number())});
@@ -90,7 +82,7 @@ void prompt_dump(const PromptObject& prompt, FileSystemPath path) {
     throw internal_error_with_source(message, error.what());
   }
   try {
-    fs::write_file_atomically(path.path, text, prompt_dump_permissions(path.path));
+    fs::write_file_atomically(path.path, text);
   } catch (const fs::FsError& error) {
     prompt_throw_loader_io(path.path, error);
   }

@@ -5,6 +5,7 @@
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/submodules/prompt/prompt_builder_error.hpp"
+#include "spec/prompt/strict_output_schema.hpp"
 
 namespace velk::python {
 
@@ -72,9 +73,13 @@ Json output_validated_schema(PyObject* object) {
   }
 }
 
+// A pydantic class's schema, closed at its root like every output schema
+// and in the strict form throughout (every object closed, every property
+// required, `$defs` included), as strict structured output takes it.
 Json closed_schema_of_model(PyObject* model_class) {
   Json schema = output_validated_schema(model_class);
   close_schema(schema);
+  spec::make_schema_strict(schema);
   return schema;
 }
 
