@@ -9,7 +9,7 @@
 #include "python/agent/agent_output_type.hpp"
 #include "python/agent/agent_prompt_conversion.hpp"
 #include "python/agent/agent_provider_registry.hpp"
-#include "python/agent/python_agent_hook.hpp"
+#include "python/agent/collected_python_hook.hpp"
 #include "python/route/execution_route_from_py.hpp"
 #include "python/submodules/mock_provider_class.hpp"
 #include "python/submodules/run_config_class.hpp"
@@ -52,7 +52,7 @@ AgentObject build_agent_from_python(const AgentConstructorArguments& arguments) 
   for (std::size_t index = 0; index < kAgentConstructorHookPoints.size(); ++index) {
     PyObject* callback = arguments.callbacks[index];
     if (agent_argument_given(callback)) {
-      agent_add_python_hook(*native, kAgentConstructorHookPoints[index], callback);
+      agent_add_collected_python_hook(*native, kAgentConstructorHookPoints[index], callback);
     }
   }
   if (arguments.provider_base_url) {

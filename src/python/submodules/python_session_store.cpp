@@ -13,6 +13,7 @@
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/errors/exception_text.hpp"
+#include "python/binding/held_python_objects.hpp"
 #include "python/errors/held_interpreter.hpp"
 #include "python/submodules/session_bridge.hpp"
 
@@ -72,7 +73,7 @@ std::vector<SessionTurn> session_turns_of_value(PyObject* answer) {
   }
 }
 
-class PythonSessionStore final : public agent::SessionStore {
+class PythonSessionStore final : public agent::SessionStore, public HoldsPythonObjects {
  public:
   explicit PythonSessionStore(Ref session) : session_(std::move(session)) {}
 
@@ -84,6 +85,8 @@ class PythonSessionStore final : public agent::SessionStore {
     append_turn(session_id, turn);
     co_return;
   }
+
+  int visit_python_objects(visitproc visit, void* arg) const override { return visit_ref(session_, visit, arg); }
 
  private:
   std::vector<SessionTurn> recent_turns(const std::string& session_id, std::size_t limit) const {

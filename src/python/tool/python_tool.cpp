@@ -124,6 +124,8 @@ PythonTool::PythonTool(std::string name, std::string description, Json input_sch
 
 runtime::Task<Json> PythonTool::call(Json arguments) const { co_return python_tool_run(callable_.get(), arguments); }
 
+int PythonTool::visit_python_objects(visitproc visit, void* arg) const { return visit_ref(callable_, visit, arg); }
+
 Json tool_schema_from_python(PyObject* schema) {
   try {
     return py_to_json_value(schema);

@@ -8,11 +8,12 @@
 
 #include "agent/agent_tool.hpp"
 #include "base/json/json.hpp"
+#include "python/binding/held_python_objects.hpp"
 #include "python/binding/ref.hpp"
 
 namespace velk::python {
 
-class PythonTool final : public agent::AgentTool {
+class PythonTool final : public agent::AgentTool, public HoldsPythonObjects {
  public:
   // The schemas are kept as given (any JSON value); the callable is not
   // checked for being callable.
@@ -27,6 +28,9 @@ class PythonTool final : public agent::AgentTool {
   // InvalidInput when another value has none, InvalidOutput when the result
   // has no JSON form.
   runtime::Task<Json> call(Json arguments) const override;
+
+  // The callable.
+  int visit_python_objects(visitproc visit, void* arg) const override;
 
  private:
   // Released with the last handle on the tool: at once on a thread that
