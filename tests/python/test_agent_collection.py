@@ -12,18 +12,24 @@ import pytest
 from velk._velk.agent import Agent
 from velk.prompt import Prompt
 
+from agent_support import Tool
+
 
 class Marker:
     """Held only by an agent's cycle: alive as long as the cycle is."""
 
 
-class Tool:
-    def __init__(self, name, fn):
-        self.name = name
-        self.description = "a tool"
-        self.input_schema = {"type": "object"}
-        self.output_schema = {"type": "object"}
-        self.fn = fn
+def hook_closing_over(held):
+    """A hook callback whose closure holds `held`: it counts its calls there and keeps every payload."""
+    def count(context, *payload):
+        held["calls"] = held.get("calls", 0) + 1
+    return count
+
+
+def tool_of(name, fn):
+    tool = Tool(name)
+    tool.fn = fn
+    return tool
 
 
 class Session:
@@ -49,22 +55,22 @@ def chat_agent(peer, **kwargs):
 
 
 def hooked_by_constructor(peer, held):
-    return chat_agent(peer, after_model_callback=lambda context, response: held.get("agent") and None)
+    return chat_agent(peer, after_model_callback=hook_closing_over(held))
 
 
 def hooked_by_registration(peer, held):
     agent = chat_agent(peer)
-    agent.add_before_model(lambda context, request: held.get("agent") and None)
+    agent.add_before_model(hook_closing_over(held))
     return agent
 
 
 def tool_by_constructor(peer, held):
-    return chat_agent(peer, tools=[Tool("look", lambda **kwargs: held)])
+    return chat_agent(peer, tools=[tool_of("look", lambda **kwargs: held)])
 
 
 def tool_by_registration(peer, held):
     agent = chat_agent(peer)
-    agent.add_tool(Tool("look", lambda **kwargs: held))
+    agent.add_tool(tool_of("look", lambda **kwargs: held))
     return agent
 
 
@@ -128,8 +134,8 @@ def test_a_run_completes_when_its_tool_drops_the_last_outside_reference_and_coll
 
     def build_cycle():
         held = {"marker": Marker()}
-        held["agent"] = chat_agent(peer, tools=[Tool("drop", drop_and_collect)])
-        held["agent"].add_after_tool(lambda context, tool, result: held.get("agent") and None)
+        held["agent"] = chat_agent(peer, tools=[tool_of("drop", drop_and_collect)])
+        held["agent"].add_after_tool(hook_closing_over(held))
         outside.append(held["agent"])
         return weakref.ref(held["marker"])
 
@@ -163,7 +169,7 @@ def test_a_delegated_run_keeps_working_after_the_collector_frees_its_agent(peer)
         collected.append(box() is None)
         return {"done": True}
 
-    inner = chat_agent(peer, tools=[Tool("drop", drop_and_collect)],
+    inner = chat_agent(peer, tools=[tool_of("drop", drop_and_collect)],
                        after_model_callback=lambda context, response: hooked.append(context.iteration))
     outer = chat_agent(peer, tools=[inner.as_tool(description="The inner agent.")])
     delegate_name = outer.tool_names[0]

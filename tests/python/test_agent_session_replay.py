@@ -12,8 +12,9 @@ from velk._velk.agent import Agent
 from velk._velk.providers import _init_default_providers
 from velk.prompt import Prompt
 
+from agent_support import Tool
+
 QUESTION = "weather in Oslo?"
-TOOL_OUTPUT = {"city": "Oslo", "sky": "snow"}
 
 
 class Session:
@@ -27,20 +28,6 @@ class Session:
 
     def append(self, session_id, turn):
         self.turns.append(turn)
-
-
-class WeatherTool:
-    name = "weather"
-    description = "The weather of a city."
-    input_schema = {"type": "object", "properties": {"city": {"type": "string"}}, "required": ["city"]}
-    output_schema = {"type": "object"}
-
-    def __init__(self):
-        self.cities = []
-
-    def fn(self, city):
-        self.cities.append(city)
-        return TOOL_OUTPUT
 
 
 def json_reply(value):
@@ -232,12 +219,12 @@ def test_a_session_that_used_a_tool_replays_as_a_history_the_provider_accepts(re
     if dialect == "gemini":
         request.getfixturevalue("gemini_environment")
     make_agent, route, tool_call, problems, texts, assistant_role = DIALECTS[dialect]
-    tool = WeatherTool()
     session = Session()
-    agent = make_agent(peer, tools=[tool], session=session)
+    agent = make_agent(peer, tools=[Tool("weather")], session=session)
     peer.script(route, tool_call())
     first = agent.run(QUESTION, session_id="s1")
-    assert (first.iterations, tool.cities) == (2, ["Oslo"])
+    tool_results = [turn for turn in first.conversation["turns"] if turn["type"] == "tool_result"]
+    assert (first.iterations, [(turn["ok"], turn["content"]) for turn in tool_results]) == (2, [(True, "ok")])
     # Within the run the tool result answers the call the model made.
     first_run_bodies = [json.loads(base64.b64decode(sent["body_b64"])) for sent in peer.requests()]
     assert problems(first_run_bodies[1]) == []
