@@ -6,6 +6,7 @@
 
 #include "agent/tool_call_error.hpp"
 #include "python/binding/conversion.hpp"
+#include "python/binding/instance.hpp"
 #include "python/binding/module.hpp"
 #include "python/binding/python_error.hpp"
 #include "python/convert/json_to_py.hpp"
