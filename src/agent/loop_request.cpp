@@ -5,6 +5,7 @@
 #include "agent/agent_loop_error.hpp"
 #include "base/json/json_writer.hpp"
 #include "drune/providers/provider_error.hpp"
+#include "spec/prompt/provider_dispatch.hpp"
 #include "spec/prompt/responses_input_items.hpp"
 
 namespace velk::agent {
@@ -127,6 +128,29 @@ std::vector<Item> loop_request_items_of(RequestClass request_class, std::vector<
   return items;
 }
 
+// A session's assistant text in the form of the prompt's request.
+HistoryMessage session_assistant_message(const drune::ProviderRequest& prompt_request, std::string text) {
+  if (prompt_request.kind() == drune::ProviderRequestKind::OpenAiResponses) {
+    return std::vector<drune::OpenAiResponseItem>{drune::OpenAiMessageItem{
+        "assistant", {drune::OpenAiResponseContentPart(drune::OpenAiOutputTextPart{std::move(text)})}}};
+  }
+  switch (spec::request_provider_name(prompt_request).kind) {
+    case drune::ProviderName::Kind::Anthropic: {
+      drune::AnthropicTextBlock block;
+      block.text = std::move(text);
+      return drune::AnthropicMessage{"assistant", {drune::AnthropicContentBlock(std::move(block))}};
+    }
+    case drune::ProviderName::Kind::Google:
+    case drune::ProviderName::Kind::Vertex:
+      return drune::GoogleContent{"model", {drune::GooglePart(drune::GoogleTextPart{std::move(text)})}};
+    default: break;
+  }
+  drune::OpenAiChatMessage message;
+  message.role = "assistant";
+  message.content = drune::OpenAiMessageContent(std::move(text));
+  return message;
+}
+
 }  // namespace
 
 RequestClass classify_request_shape(const std::string& agent_id, const drune::ProviderRequest& request) {
@@ -179,6 +203,25 @@ std::vector<HistoryMessage> seed_history(const std::string& agent_id, const drun
       break;
   }
   return seed;
+}
+
+std::vector<ConversationTurn> session_history(const drune::ProviderRequest& prompt_request,
+                                              std::vector<SessionTurn> turns) {
+  std::vector<ConversationTurn> history;
+  history.reserve(turns.size());
+  for (SessionTurn& turn : turns) {
+    switch (turn.role) {
+      case Role::System: history.emplace_back(SystemTurn{std::move(turn.content)}); break;
+      case Role::User: history.emplace_back(UserTurn{std::move(turn.content)}); break;
+      case Role::Assistant:
+        if (!turn.content.empty()) {
+          history.emplace_back(AssistantTurn{session_assistant_message(prompt_request, std::move(turn.content))});
+        }
+        break;
+      case Role::Tool: break;
+    }
+  }
+  return history;
 }
 
 drune::ProviderRequest build_loop_request(const std::string& agent_id, const drune::ProviderRequest& base_request,

@@ -19,39 +19,6 @@ namespace {
 
 constexpr std::size_t kDefaultSessionRecentLimit = 50;
 
-// A session's assistant text in the form of the prompt's request.
-HistoryMessage run_assistant_message_from_text(const drune::ProviderRequest& request, std::string text) {
-  if (request.kind() == drune::ProviderRequestKind::OpenAiResponses) {
-    return std::vector<drune::OpenAiResponseItem>{drune::OpenAiMessageItem{
-        "assistant", {drune::OpenAiResponseContentPart(drune::OpenAiOutputTextPart{std::move(text)})}}};
-  }
-  switch (spec::request_provider_name(request).kind) {
-    case drune::ProviderName::Kind::Anthropic: {
-      drune::AnthropicTextBlock block;
-      block.text = std::move(text);
-      return drune::AnthropicMessage{"assistant", {drune::AnthropicContentBlock(std::move(block))}};
-    }
-    case drune::ProviderName::Kind::Google:
-    case drune::ProviderName::Kind::Vertex:
-      return drune::GoogleContent{"model", {drune::GooglePart(drune::GoogleTextPart{std::move(text)})}};
-    default: break;
-  }
-  drune::OpenAiChatMessage message;
-  message.role = "assistant";
-  message.content = drune::OpenAiMessageContent(std::move(text));
-  return message;
-}
-
-ConversationTurn run_turn_from_session(const drune::ProviderRequest& request, SessionTurn turn) {
-  switch (turn.role) {
-    case Role::System: return SystemTurn{std::move(turn.content)};
-    case Role::User: return UserTurn{std::move(turn.content)};
-    case Role::Assistant: return AssistantTurn{run_assistant_message_from_text(request, std::move(turn.content))};
-    case Role::Tool: break;
-  }
-  return ToolResultTurn{turn.call_id.value_or(""), true, Json(std::move(turn.content))};
-}
-
 runtime::Task<std::vector<SessionTurn>> run_recent_turns(const RunState& state) {
   const std::size_t limit = state.agent->run_config.session_recent_limit.value_or(kDefaultSessionRecentLimit);
   std::optional<SessionStoreError> failure;
@@ -71,9 +38,7 @@ runtime::Task<std::optional<AgentRun>> start_run(RunState& state, std::string in
   classify_request_shape(agent.id, agent.prompt->request);
   if (state.session_id) {
     std::vector<SessionTurn> recent = co_await run_recent_turns(state);
-    for (SessionTurn& turn : recent) {
-      state.conversation.turns.push_back(run_turn_from_session(agent.prompt->request, std::move(turn)));
-    }
+    state.conversation.turns = session_history(agent.prompt->request, std::move(recent));
   }
   state.conversation.turns.push_back(UserTurn{input});
   if (state.session_id) {

@@ -72,6 +72,37 @@ TEST(BuildLoopRequest, AnAssistantTurnOfAnotherDialectIsRefused) {
   }
 }
 
+// The conversation replayed from what a run that called a tool kept, as its JSON form shows it.
+std::string session_history_test_turns(const char* provider, spec::PromptFormat format, const char* body) {
+  const spec::PromptSpec prompt = loop_fake_prompt(provider, format, body);
+  std::vector<SessionTurn> kept{SessionTurn{Role::User, "u1", std::nullopt},
+                                SessionTurn{Role::Assistant, "", std::nullopt}, SessionTurn{Role::Tool, "r", "c1"},
+                                SessionTurn{Role::Assistant, "a1", std::nullopt},
+                                SessionTurn{Role::System, "s", std::nullopt}};
+  Conversation replayed{session_history(prompt.request, std::move(kept))};
+  return conversation_to_json_value(replayed)["turns"].dump();
+}
+
+TEST(SessionHistory, ToolTurnsAndEmptyAnswersAreLeftOutInEveryDialect) {
+  constexpr const char* kUser = R"({"type":"user","content":"u1"},)";
+  constexpr const char* kSystem = R"(,{"type":"system","content":"s"}])";
+  EXPECT_EQ(session_history_test_turns("openai", spec::PromptFormat::ChatCompletion, R"({"messages": []})"),
+            std::string("[") + kUser + R"({"type":"assistant","message":{"role":"assistant","content":"a1"}})" +
+                kSystem);
+  EXPECT_EQ(session_history_test_turns("openai", spec::PromptFormat::Responses, R"({"input": "p"})"),
+            std::string("[") + kUser +
+                R"({"type":"assistant","message":[{"type":"message","role":"assistant",)"
+                R"("content":[{"type":"output_text","text":"a1"}]}]})" + kSystem);
+  EXPECT_EQ(session_history_test_turns("anthropic", spec::PromptFormat::Messages,
+                                       R"({"max_tokens": 5, "messages": []})"),
+            std::string("[") + kUser +
+                R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":"a1"}]}})" +
+                kSystem);
+  EXPECT_EQ(session_history_test_turns("google", spec::PromptFormat::GenerateContent, R"({"contents": []})"),
+            std::string("[") + kUser + R"({"type":"assistant","message":{"role":"model","parts":[{"text":"a1"}]}})" +
+                kSystem);
+}
+
 TEST(ModelAnswer, GeminiCallsUseTheFunctionNameAsTheirId) {
   const drune::ProviderResponse response(record::read_from_value<drune::GoogleGenerateContentResponse>(Json::parse(
       R"({"candidates": [{"content": {"parts": [{"functionCall": {"name": "f", "args": {"a": 1}}},

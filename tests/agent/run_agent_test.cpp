@@ -233,8 +233,11 @@ TEST(RunAgent, JournalFailuresEndTheRunExceptAtTheClosingEntry) {
 TEST(RunAgent, SessionHistorySeedsTheConversation) {
   LoopFixture fixture;
   fixture.agent.run_config.session_recent_limit = 7;
+  // What a run that called a tool kept: the tool turn and the empty text of the answer that asked for it
+  // are not replayed, since the calls they belonged to were not kept.
   fixture.store->history = {SessionTurn{Role::System, "sys", std::nullopt}, SessionTurn{Role::User, "u1", std::nullopt},
-                            SessionTurn{Role::Assistant, "a1", std::nullopt}, SessionTurn{Role::Tool, "r", "c9"}};
+                            SessionTurn{Role::Assistant, "", std::nullopt}, SessionTurn{Role::Tool, "r", "c9"},
+                            SessionTurn{Role::Assistant, "a1", std::nullopt}};
   fixture.provider->push(chat_text_and_calls("ok"));
   fixture.run("hello", "s1");
   EXPECT_EQ(fixture.store->recent_calls(), (std::vector<std::pair<std::string, std::size_t>>{{"s1", 7}}));
@@ -242,7 +245,6 @@ TEST(RunAgent, SessionHistorySeedsTheConversation) {
             (std::vector<std::string>{R"({"role":"system","content":"Be brief."})",
                                       R"({"role":"system","content":"sys"})", R"({"role":"user","content":"u1"})",
                                       R"({"role":"assistant","content":"a1"})",
-                                      R"({"role":"tool","content":"\"r\"","tool_call_id":"c9"})",
                                       R"({"role":"user","content":"hello"})"}));
 }
 

@@ -41,9 +41,9 @@ void agent_tool_keyword(PyObject* keywords, const char* name, const Ref& value) 
 // agent holds now: later changes of the agent replace it and leave the
 // tool's as it was.
 Ref agent_as_tool(const AgentObject& object, std::optional<std::string> description) {
-  const std::string& name = object.agent->id;
+  const std::string& name = object.record().id;
   auto tool = std::make_shared<const agent::AgentDelegateTool>(
-      object.agent, drune::default_provider_registry(), name, description.value_or("Delegate to agent " + name),
+      object.record_handle(), drune::default_provider_registry(), name, description.value_or("Delegate to agent " + name),
       agent_tool_input_schema(), agent_tool_output_schema());
   Ref module = Ref::checked(PyImport_ImportModule("velk.agent.tool"));
   Ref callable_class = Ref::checked(PyObject_GetAttrString(module.get(), "_ToolCallable"));

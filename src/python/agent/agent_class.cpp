@@ -10,8 +10,10 @@
 #include "python/agent/agent_methods.hpp"
 #include "python/agent/agent_object.hpp"
 #include "python/agent/python_agent_hook.hpp"
+#include "python/binding/held_python_objects.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
 #include "python/submodules/submodules.hpp"
+#include "spec/error/velk_error.hpp"
 #include "spec/prompt/provider_dispatch.hpp"
 
 namespace velk::python {
@@ -26,47 +28,52 @@ constexpr std::string_view kAgentDoc =
     "and `with_*` methods change the agent in place and fail while a run of\n"
     "the same agent is in progress.";
 
-std::optional<std::string> agent_name(const AgentObject& object) { return object.agent->name; }
-std::optional<std::string> agent_version(const AgentObject& object) { return object.agent->version; }
-std::optional<std::string> agent_space(const AgentObject& object) { return object.agent->space; }
-std::string agent_id(const AgentObject& object) { return object.agent->id; }
+std::optional<std::string> agent_name(const AgentObject& object) { return object.record().name; }
+std::optional<std::string> agent_version(const AgentObject& object) { return object.record().version; }
+std::optional<std::string> agent_space(const AgentObject& object) { return object.record().space; }
+std::string agent_id(const AgentObject& object) { return object.record().id; }
 
 Ref agent_prompt(const AgentObject& object) {
-  return wrap_prompt_object(PromptObject{*object.agent->prompt, object.prompt_output_class});
+  return wrap_prompt_object(PromptObject{*object.record().prompt, object.prompt_output_class});
 }
 
 std::string agent_provider(const AgentObject& object) {
-  return std::string(spec::prompt_provider_name(*object.agent->prompt).id());
+  return std::string(spec::prompt_provider_name(*object.record().prompt).id());
 }
 
-std::string agent_model(const AgentObject& object) { return object.agent->prompt->model; }
-std::vector<std::string> agent_tool_names(const AgentObject& object) { return object.agent->tool_names; }
+std::string agent_model(const AgentObject& object) { return object.record().prompt->model; }
+std::vector<std::string> agent_tool_names(const AgentObject& object) { return object.record().tool_names; }
 
 std::string agent_optional_debug(const std::optional<std::string>& text) {
   return text::debug_optional(text ? std::optional<std::string>(text::debug_quoted(*text)) : std::nullopt);
 }
 
 std::string agent_repr(const AgentObject& object) {
-  const agent::Agent& native = *object.agent;
+  const agent::Agent& native = object.record();
   return "Agent(name=" + agent_optional_debug(native.name) + ", version=" + agent_optional_debug(native.version) +
          ", model=" + text::debug_quoted(native.prompt->model) + ")";
 }
 
 void agent_save(const AgentObject& object, const FileSystemPath& path) {
-  agent::save_agent_card(*object.agent, path.path);
+  agent::save_agent_card(object.record(), path.path);
 }
 
 Ref agent_from_yaml(const FileSystemPath& path) { return agent_into_python(agent_from_card_file(path)); }
 
-std::string agent_to_yaml_string(const AgentObject& object) { return agent::write_agent_card_yaml(*object.agent); }
+std::string agent_to_yaml_string(const AgentObject& object) { return agent::write_agent_card_yaml(object.record()); }
 
-Ref agent_to_card(const AgentObject& object) { return agent_card_object(*object.agent); }
+Ref agent_to_card(const AgentObject& object) { return agent_card_object(object.record()); }
 
-std::string agent_model_dump_json(const AgentObject& object) { return agent_card_json(*object.agent); }
+std::string agent_model_dump_json(const AgentObject& object) { return agent_card_json(object.record()); }
 
 Ref agent_model_validate_json(const std::string& data) { return agent_into_python(agent_from_card_json(data)); }
 
-void agent_validate_registrable(const AgentObject& object) { agent::validate_registrable(*object.agent); }
+void agent_validate_registrable(const AgentObject& object) { agent::validate_registrable(object.record()); }
+
+// The reference a non-empty handle of python_object_handle holds.
+const Ref& python_object_of_handle(const std::shared_ptr<const void>& handle) {
+  return *static_cast<const Ref*>(handle.get());
+}
 
 // The hook registrations work on a copy of the record, swapped in.
 template <HookPoint Point>
@@ -141,12 +148,35 @@ const ClassSpec& class_spec<AgentObject>() {
   return spec;
 }
 
+const agent::Agent& AgentObject::record() const { return *record_handle(); }
+
+const std::shared_ptr<const agent::Agent>& AgentObject::record_handle() const {
+  if (!agent) throw spec::VelkError(spec::VelkErrorKind::AgentValidation, "Agent was cleared by the garbage collector");
+  return agent;
+}
+
+int AgentObject::traverse(visitproc visit, void* arg) const {
+  if (const int status = visit_ref(prompt_output_class, visit, arg); status != 0) return status;
+  if (agent.use_count() != 1) return 0;
+  if (const int status = visit_python_hooks(agent->hooks, visit, arg); status != 0) return status;
+  for (const agent::AgentToolHandle& tool : agent->tools) {
+    if (const int status = visit_solely_held(tool, visit, arg); status != 0) return status;
+  }
+  if (const int status = visit_solely_held(agent->session_store, visit, arg); status != 0) return status;
+  return agent->output_type.use_count() == 1 ? visit_ref(python_object_of_handle(agent->output_type), visit, arg) : 0;
+}
+
+void AgentObject::clear() {
+  agent.reset();
+  prompt_output_class = Ref();
+}
+
 Ref agent_into_python(agent::Agent agent) {
   return to_python(AgentObject{std::make_shared<const agent::Agent>(std::move(agent)), Ref()});
 }
 
 void change_agent_record(AgentObject& object, const std::function<void(agent::Agent&)>& change) {
-  auto changed = std::make_shared<agent::Agent>(*object.agent);
+  auto changed = std::make_shared<agent::Agent>(object.record());
   change(*changed);
   object.agent = std::move(changed);
 }
@@ -154,7 +184,7 @@ void change_agent_record(AgentObject& object, const std::function<void(agent::Ag
 std::shared_ptr<const void> python_object_handle(Ref object) { return std::make_shared<const Ref>(std::move(object)); }
 
 Ref python_object_of(const std::shared_ptr<const void>& handle) {
-  return handle ? *static_cast<const Ref*>(handle.get()) : Ref();
+  return handle ? python_object_of_handle(handle) : Ref();
 }
 
 void add_agent_class(PyObject* agent) { add_class<AgentObject>(agent); }

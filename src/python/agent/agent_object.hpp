@@ -3,7 +3,11 @@
 // The native value of the Python class `Agent` of velk.agent: a handle on
 // the native agent record, which is never changed once built (an in-place
 // method builds a changed copy and swaps it in), so a run holds the record
-// it started with.
+// it started with. The cycle collector sees the Python objects of the record
+// (its hooks' and tools' callables, its session object, its output class)
+// while the object is the only holder of the record and of each part, and
+// its clear drops the object's own handles: a run, a route copy or a
+// delegate holding the record keeps it whole.
 
 #include <Python.h>
 
@@ -16,10 +20,20 @@
 namespace velk::python {
 
 struct AgentObject {
+  // Empty only after the cycle collector cleared the instance.
   std::shared_ptr<const agent::Agent> agent;
   // The output class of the `Prompt` the agent was given (none for a prompt
   // given in any other form), replaced together with the prompt.
   Ref prompt_output_class;
+
+  // The record; an instance the cycle collector cleared refuses with the
+  // agent validation error "Agent was cleared by the garbage collector".
+  const agent::Agent& record() const;
+  // The handle on the record, refused the same way.
+  const std::shared_ptr<const agent::Agent>& record_handle() const;
+
+  int traverse(visitproc visit, void* arg) const;
+  void clear();
 };
 
 template <>

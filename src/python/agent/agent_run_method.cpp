@@ -53,7 +53,7 @@ Ref agent_run_output_class(const AgentObject& object, PyObject* output_type) {
     if (PyCallable_Check(output_type) == 0) throw output_type_not_callable_error();
     return Ref::borrow(output_type);
   }
-  if (Ref own = python_object_of(object.agent->output_type)) return own;
+  if (Ref own = python_object_of(object.record().output_type)) return own;
   return object.prompt_output_class;
 }
 
@@ -64,9 +64,9 @@ Ref agent_run(const AgentObject& object, PyObject* input, std::optional<std::str
   PyObject* route = dict_argument(execution_route, "execution_route");
   std::string input_text = agent_run_input_text(input);
   drune::ProviderRegistryHandle fallback = drune::default_provider_registry();
-  std::shared_ptr<const agent::Agent> running = object.agent;
+  std::shared_ptr<const agent::Agent> running = object.record_handle();
   if (route != nullptr) {
-    auto copy = std::make_shared<agent::Agent>(*object.agent);
+    auto copy = std::make_shared<agent::Agent>(*running);
     copy->execution_route = execution_route_from_py(route, "execution_route");
     running = std::move(copy);
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "python/agent/hook_bridges.hpp"
+#include "python/binding/held_python_objects.hpp"
 #include "python/binding/ref.hpp"
 
 namespace velk::python {
@@ -14,12 +15,14 @@ using agent::CallbackContext;
 using agent::HookKeep;
 using agent::HookOutcome;
 
-class PythonAgentHook final : public agent::AgentHook {
+class PythonAgentHook final : public agent::AgentHook, public HoldsPythonObjects {
  public:
   PythonAgentHook(HookPoint point, Ref callback) : point_(point), callback_(std::move(callback)) {}
 
   // Python code may sleep or wait: the loop calls it on the blocking pool.
   bool blocks_thread() const noexcept override { return true; }
+
+  int visit_python_objects(visitproc visit, void* arg) const override { return visit_ref(callback_, visit, arg); }
 
   HookOutcome<std::string> before_agent(const CallbackContext& context, const std::string& input) const override {
     if (point_ != HookPoint::BeforeAgent) return HookKeep{};
@@ -74,6 +77,16 @@ agent::AgentHookList& python_hook_list(agent::AgentHooks& hooks, HookPoint point
 
 void agent_add_python_hook(agent::Agent& agent, HookPoint point, PyObject* callback) {
   python_hook_list(agent.hooks, point).push_back(std::make_shared<const PythonAgentHook>(point, Ref::borrow(callback)));
+}
+
+int visit_python_hooks(const agent::AgentHooks& hooks, visitproc visit, void* arg) {
+  for (const agent::AgentHookList* list : {&hooks.before_agent, &hooks.after_agent, &hooks.before_model,
+                                           &hooks.after_model, &hooks.before_tool, &hooks.after_tool}) {
+    for (const agent::AgentHookHandle& hook : *list) {
+      if (const int status = visit_solely_held(hook, visit, arg); status != 0) return status;
+    }
+  }
+  return 0;
 }
 
 }  // namespace velk::python

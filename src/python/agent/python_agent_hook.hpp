@@ -24,4 +24,9 @@ enum class HookPoint { BeforeAgent, AfterAgent, BeforeModel, AfterModel, BeforeT
 // thread.
 void agent_add_python_hook(agent::Agent& agent, HookPoint point, PyObject* callback);
 
+// Visits the callbacks of the Python hooks in the six lists, each while the
+// lists hold its hook's only handle (visit_solely_held), for the cycle
+// collector support of the object that owns the lists.
+int visit_python_hooks(const agent::AgentHooks& hooks, visitproc visit, void* arg);
+
 }  // namespace velk::python

@@ -15,6 +15,7 @@
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/errors/exception_text.hpp"
+#include "python/binding/held_python_objects.hpp"
 #include "python/errors/held_interpreter.hpp"
 #include "python/submodules/session_bridge.hpp"
 
@@ -75,6 +76,7 @@ std::vector<SessionTurn> session_turns_of_value(PyObject* answer) {
 }
 
 class PythonSessionStore final : public agent::SessionStore,
+                                 public HoldsPythonObjects,
                                  public std::enable_shared_from_this<PythonSessionStore> {
  public:
   explicit PythonSessionStore(Ref session) : session_(std::move(session)) {}
@@ -92,6 +94,8 @@ class PythonSessionStore final : public agent::SessionStore,
     };
     co_await runtime::blocking_call(std::move(append_call));
   }
+
+  int visit_python_objects(visitproc visit, void* arg) const override { return visit_ref(session_, visit, arg); }
 
  private:
   std::vector<SessionTurn> recent_turns(const std::string& session_id, std::size_t limit) const {

@@ -7,6 +7,7 @@
 #include "agent/tool_call_error.hpp"
 #include "base/runtime/blocking_call.hpp"
 #include "python/binding/conversion.hpp"
+#include "python/binding/instance.hpp"
 #include "python/binding/module.hpp"
 #include "python/binding/python_error.hpp"
 #include "python/convert/json_to_py.hpp"
@@ -141,6 +142,8 @@ runtime::Task<Json> PythonTool::call(Json arguments) const {
   };
   co_return co_await runtime::blocking_call(std::move(tool_call));
 }
+
+int PythonTool::visit_python_objects(visitproc visit, void* arg) const { return visit_ref(callable_, visit, arg); }
 
 Json tool_schema_from_python(PyObject* schema) {
   try {

@@ -9,11 +9,14 @@
 
 #include "agent/agent_tool.hpp"
 #include "base/json/json.hpp"
+#include "python/binding/held_python_objects.hpp"
 #include "python/binding/ref.hpp"
 
 namespace velk::python {
 
-class PythonTool final : public agent::AgentTool, public std::enable_shared_from_this<PythonTool> {
+class PythonTool final : public agent::AgentTool,
+                         public HoldsPythonObjects,
+                         public std::enable_shared_from_this<PythonTool> {
  public:
   // The schemas are kept as given (any JSON value); the callable is not
   // checked for being callable.
@@ -31,6 +34,9 @@ class PythonTool final : public agent::AgentTool, public std::enable_shared_from
   // is no Exception (KeyboardInterrupt) is a runtime::Interruption. Cancelling
   // the task ends the wait; the call then finishes on its own.
   runtime::Task<Json> call(Json arguments) const override;
+
+  // The callable.
+  int visit_python_objects(visitproc visit, void* arg) const override;
 
  private:
   // Released with the last handle on the tool: at once on a thread that
