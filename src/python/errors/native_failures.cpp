@@ -12,6 +12,7 @@
 #include "base/fs/fs_error.hpp"
 #include "base/id/uuid.hpp"
 #include "base/json/value_depth.hpp"
+#include "base/runtime/interruption.hpp"
 #include "base/runtime/runtime_error.hpp"
 #include "base/text/base64.hpp"
 #include "base/time/rfc3339_parse.hpp"
@@ -27,6 +28,7 @@
 #include "net/http/http_error.hpp"
 #include "net/stream/stream_error.hpp"
 #include "python/binding/guard.hpp"
+#include "python/binding/python_error.hpp"
 #include "python/errors/boundary_errors.hpp"
 #include "python/errors/error_into_python.hpp"
 #include "python/errors/utils_error_into_python.hpp"
@@ -84,6 +86,19 @@ spec::VelkError internal(std::string message) {
 spec::VelkError cli_error_to_velk_error(const cli::CliError& failure) {
   if (const spec::VelkError* wrapped = failure.platform_error()) return *wrapped;
   return spec::VelkError(spec::VelkErrorKind::Internal, failure.message(), Json{{"code", failure.code()}});
+}
+
+// What the interrupting side raised: the Python exception a callback raised,
+// or any other failure translated as itself.
+bool raise_interruption_cause(const runtime::Interruption& interruption) {
+  try {
+    std::rethrow_exception(interruption.cause());
+  } catch (const PythonError& raised) {
+    raised.restore();
+    return true;
+  } catch (...) {
+    return translate_native_failure(std::current_exception());
+  }
 }
 
 }  // namespace
@@ -191,6 +206,8 @@ bool translate_native_failure(const std::exception_ptr& error) {
     raise_in_python(spec::VelkError(spec::VelkErrorKind::ClientTransportDown, failure.what()));
   } catch (const net::StreamError& failure) {
     raise_in_python(internal(failure.what()));
+  } catch (const runtime::Interruption& failure) {
+    return raise_interruption_cause(failure);
   } catch (...) {
     return false;
   }
