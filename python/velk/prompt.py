@@ -7,6 +7,8 @@ names that module lists, followed by `PromptReference` of `velk._velk.cards.prom
 
 from velk._velk import prompt as _native
 from velk._velk.cards.prompt import PromptReference
+from velk._velk.prompt import *  # noqa: F403
 
-__all__ = list(_native.__all__) + ["PromptReference"]
-globals().update({name: getattr(_native, name) for name in _native.__all__})
+__all__: list[str] = []
+__all__ += _native.__all__
+__all__ += ["PromptReference"]

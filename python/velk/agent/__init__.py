@@ -5,6 +5,7 @@ names that module lists.
 """
 
 from velk._velk import agent as _native
+from velk._velk.agent import *  # noqa: F403
 
-__all__ = list(_native.__all__)
-globals().update({name: getattr(_native, name) for name in __all__})
+__all__: list[str] = []
+__all__ += _native.__all__

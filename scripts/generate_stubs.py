@@ -1,0 +1,240 @@
+"""Writes the type stubs of the built extension module `velk._velk`.
+
+The stubs come from the module's own introspection, so the binding layer stays
+their one source: the text signatures it gives every class, method and
+function (`__text_signature__`), its docstrings, and the module tree that
+importing it enters into `sys.modules`. Every native module gets a stub under
+each name `sys.modules` holds it by (`velk._velk.config` and `velk.config`).
+A class is written once, in the first module that holds it, and re-exported
+by the others. The binding layer states no types, so every value is `Any`;
+what the type objects tell is kept: a class that cannot be subclassed is
+`@final`, one with an instance layout of its own is a `@disjoint_base`.
+
+Usage: generate_stubs.py EXTENSION OUTPUT_DIR
+"""
+
+import importlib.util
+import inspect
+import pathlib
+import struct
+import sys
+import types
+
+TOP = "velk._velk"
+
+# Attributes every class has that are no part of its interface.
+CLASS_INTERNALS = {"__doc__", "__module__", "__dict__", "__weakref__", "__new__", "__init__", "__qualname__"}
+METHOD_KINDS = (types.MethodDescriptorType, types.WrapperDescriptorType, types.BuiltinFunctionType)
+ATTRIBUTE_KINDS = (types.GetSetDescriptorType, types.MemberDescriptorType)
+
+
+class _Text:
+    """A value that prints as the given text inside a rendered signature."""
+
+    def __init__(self, text):
+        self.text = text
+
+    def __repr__(self):
+        return self.text
+
+
+# Py_TPFLAGS_BASETYPE: the class may be subclassed.
+SUBCLASSABLE = 1 << 10
+
+ANY = _Text("Any")
+ELLIPSIS = _Text("...")
+
+
+def load_extension(path):
+    spec = importlib.util.spec_from_file_location(TOP, path)
+    module = importlib.util.module_from_spec(spec)
+    sys.modules[TOP] = module
+    spec.loader.exec_module(module)
+    return module
+
+
+def native_modules(top):
+    """The stub names of the native modules, in the order they were entered (the top one first, the
+    `velk._velk` names before their aliases), each with its module object."""
+    named = [(name, module) for name, module in list(sys.modules.items())
+             if module is top or (name.startswith("velk.") and isinstance(module, types.ModuleType)
+                                  and getattr(module, "__file__", None) is None)]
+    return sorted(named, key=lambda entry: not entry[0].startswith(TOP))
+
+
+def docstring_body(obj):
+    """The docstring without the text-signature lines the binding layer puts first."""
+    doc = inspect.getdoc(obj) if not isinstance(obj, types.ModuleType) else obj.__doc__
+    if not doc:
+        return None
+    head, separator, body = doc.partition("\n--\n\n")
+    return body if separator else doc
+
+
+def quoted(text, indent):
+    escaped = text.replace("\\", "\\\\").replace('"""', '\\"\\"\\"')
+    lines = escaped.splitlines() or [""]
+    if len(lines) == 1:
+        return f'{indent}"""{lines[0]}"""'
+    inner = "\n".join(f"{indent}{line}" if line else "" for line in lines[1:])
+    return f'{indent}"""{lines[0]}\n{inner}\n{indent}"""'
+
+
+def rendered_signature(callable_object, first=None):
+    """The parameters as a stub writes them: each typed `Any`, each default `...`; `first` names the
+    receiver when the signature has none of its own."""
+    signature = inspect.signature(callable_object)
+    parameters = [parameter.replace(annotation=ANY if parameter.name not in ("self", "cls") else parameter.empty,
+                                    default=ELLIPSIS if parameter.default is not parameter.empty else parameter.empty)
+                  for parameter in signature.parameters.values()]
+    if first is not None:
+        receiver = inspect.Parameter(first, inspect.Parameter.POSITIONAL_ONLY if parameters and
+                                     parameters[0].kind is inspect.Parameter.POSITIONAL_ONLY
+                                     else inspect.Parameter.POSITIONAL_OR_KEYWORD)
+        parameters.insert(0, receiver)
+    return str(signature.replace(parameters=parameters, return_annotation=signature.empty))
+
+
+def function_lines(name, callable_object, indent, returns="Any", first=None, decorator=None):
+    lines = [f"{indent}@{decorator}"] if decorator else []
+    definition = f"{indent}def {name}{rendered_signature(callable_object, first)} -> {returns}:"
+    doc = docstring_body(callable_object)
+    if doc:
+        lines += [definition, quoted(doc, indent + "    ")]
+    else:
+        lines.append(definition + " ...")
+    return lines
+
+
+class ModuleWriter:
+    """The stub text of one module; `homes` maps every class already written to its module's name."""
+
+    def __init__(self, name, module, homes, children):
+        self.name = name
+        self.module = module
+        self.homes = homes
+        self.children = children
+        self.imports = []
+        self.body = []
+
+    def text(self):
+        for attribute, value in vars(self.module).items():
+            if attribute.startswith("__"):
+                continue
+            if isinstance(value, types.ModuleType):
+                self.add_child(attribute, value)
+            elif isinstance(value, type):
+                self.add_class(attribute, value)
+            elif callable(value):
+                self.body += ["", *function_lines(attribute, value, "")]
+        exported = getattr(self.module, "__all__", None)
+        if exported is not None:
+            self.body += ["", f"__all__ = {list(exported)!r}"]
+        doc = self.module.__doc__
+        head = [quoted(doc, "")] if doc else []
+        return "\n".join(head + ["", "from typing import Any, ClassVar, Self, final", "from typing_extensions import disjoint_base",
+                              *self.imports, *self.body]) + "\n"
+
+    def add_child(self, attribute, module):
+        if module in self.children:
+            self.imports.append(f"from . import {attribute} as {attribute}")
+
+    def add_class(self, attribute, cls):
+        home = self.homes.get(cls)
+        if home is not None and home != self.name:
+            self.imports.append(f"from {home} import {cls.__name__} as {attribute}")
+            return
+        self.homes[cls] = self.name
+        self.body += ["", *self.class_lines(cls)]
+
+    def base_name(self, base):
+        if base.__module__ == "builtins":
+            return base.__name__
+        home = self.homes[base]
+        if home == self.name:
+            return base.__name__
+        alias = f"_{base.__name__}"
+        self.imports.append(f"from {home} import {base.__name__} as {alias}")
+        return alias
+
+    def class_lines(self, cls):
+        bases = [self.base_name(base) for base in cls.__bases__ if base is not object]
+        lines = [f"@{marker}" for marker in class_markers(cls)]
+        lines.append(f"class {cls.__name__}({', '.join(bases)}):" if bases else f"class {cls.__name__}:")
+        doc = docstring_body(cls)
+        members = [quoted(doc, "    ")] if doc else []
+        if getattr(cls, "__text_signature__", None):
+            members += function_lines("__new__", cls, "    ", returns="Self", first="cls")
+        for name, member in vars(cls).items():
+            if name not in CLASS_INTERNALS:
+                members += self.member_lines(cls, name, member)
+        return lines + (members or ["    ..."])
+
+    def member_lines(self, cls, name, member):
+        if name == "__hash__" and member is None:
+            return ["    __hash__: ClassVar[None]  # type: ignore[assignment]"]
+        if isinstance(member, types.ClassMethodDescriptorType):
+            return function_lines(name, getattr(cls, name), "    ", first="cls", decorator="classmethod")
+        if isinstance(member, staticmethod):
+            return function_lines(name, member.__func__, "    ", decorator="staticmethod")
+        if isinstance(member, METHOD_KINDS):
+            return function_lines(name, member, "    ")
+        if isinstance(member, ATTRIBUTE_KINDS):
+            return [f"    {name}: Any"]
+        if name == "__text_signature__":
+            return []
+        kind = cls.__name__ if isinstance(member, cls) else "Any"
+        return [f"    {name}: ClassVar[{kind}]"]
+
+
+def class_markers(cls):
+    if not cls.__flags__ & SUBCLASSABLE:
+        return ["final"]
+    return ["disjoint_base"] if own_layout(cls) else []
+
+
+def own_layout(cls):
+    """Whether instances of the class are laid out unlike those of its base: a `__dict__` or
+    `__weakref__` slot added alone does not count."""
+    base = cls.__base__
+    if cls.__itemsize__ or base.__itemsize__:
+        return cls.__basicsize__ != base.__basicsize__ or cls.__itemsize__ != base.__itemsize__
+    size = cls.__basicsize__
+    pointer = struct.calcsize("P")
+    if not base.__weakrefoffset__ and cls.__weakrefoffset__ + pointer == size:
+        size -= pointer
+    if not base.__dictoffset__ and cls.__dictoffset__ + pointer == size:
+        size -= pointer
+    return size != base.__basicsize__
+
+
+def stub_path(output, name, package_names):
+    parts = name.split(".")
+    if name in package_names:
+        return output.joinpath(*parts, "__init__.pyi")
+    return output.joinpath(*parts[:-1], parts[-1] + ".pyi")
+
+
+def write_stubs(extension, output):
+    top = load_extension(extension)
+    modules = native_modules(top)
+    names = [name for name, _ in modules]
+    package_names = {name for name in names if any(other.startswith(name + ".") for other in names)}
+    homes = {}
+    written = set()
+    for name, module in modules:
+        children = {sys.modules.get(other) for other in names if other.rpartition(".")[0] == name}
+        path = stub_path(output, name, package_names)
+        path.parent.mkdir(parents=True, exist_ok=True)
+        text = ModuleWriter(name, module, homes, children).text()
+        if not path.exists() or path.read_text() != text:
+            path.write_text(text)
+        written.add(path)
+    for stale in set(output.rglob("*.pyi")) - written:
+        stale.unlink()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__.rstrip().rpartition("\n")[2])
+    write_stubs(pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]))

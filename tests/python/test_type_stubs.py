@@ -1,0 +1,65 @@
+"""The type stubs shipped beside the native module: stubtest finds them true to the built module, and mypy
+checks typed user code with them."""
+
+import importlib.util
+import pathlib
+import subprocess
+import sys
+
+import pytest
+
+import velk._velk
+
+TYPED = pathlib.Path(__file__).resolve().parent / "typed"
+PACKAGE = pathlib.Path(velk._velk.__file__).parent
+
+
+def _mypy(*arguments, cwd):
+    return subprocess.run([sys.executable, "-m", *arguments], capture_output=True, text=True, timeout=300, cwd=cwd)
+
+
+def test_the_package_is_marked_typed_and_has_stubs_for_every_native_module():
+    assert (PACKAGE / "py.typed").is_file()
+    assert (PACKAGE / "_velk" / "__init__.pyi").is_file()
+    assert (PACKAGE / "_velk" / "cards" / "agent.pyi").is_file()
+    assert (PACKAGE / "config.pyi").is_file()
+
+
+def test_stubtest_finds_the_stubs_true_to_the_built_module(tmp_path):
+    done = _mypy("mypy.stubtest", "--concise", "velk._velk", "velk.config", cwd=tmp_path)
+    assert done.returncode == 0, done.stdout + done.stderr
+
+
+def test_mypy_accepts_typed_code_written_against_the_stubs(tmp_path):
+    done = _mypy("mypy", "--strict", "--no-incremental", str(TYPED / "uses_the_api.py"), cwd=tmp_path)
+    assert done.returncode == 0, done.stdout + done.stderr
+
+
+@pytest.mark.parametrize(
+    "code, error",
+    [
+        ("from velk.agent import Agent\ndef f(a: Agent) -> None:\n    a.runn('x')\n",
+         '"Agent" has no attribute "runn"'),
+        ("from velk.agent import RunConfig\nRunConfig(max_iteration=3)\n",
+         'Unexpected keyword argument "max_iteration" for "RunConfig"'),
+        ("from velk.cards import AgentKard\n", 'Module "velk.cards" has no attribute "AgentKard"'),
+        ("import velk.config\nvelk.config.VelkConfg\n", 'Module has no attribute "VelkConfg"'),
+    ],
+)
+def test_mypy_reports_names_and_arguments_the_stubs_do_not_have(tmp_path, code, error):
+    example = tmp_path / "example.py"
+    example.write_text(code)
+    done = _mypy("mypy", "--strict", "--no-incremental", str(example), cwd=tmp_path)
+    assert done.returncode == 1
+    assert error in done.stdout
+
+
+def test_the_typed_code_runs():
+    spec = importlib.util.spec_from_file_location("uses_the_api", TYPED / "uses_the_api.py")
+    example = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(example)
+    agent = example.mock_agent("done")
+    assert example.run_once(agent, "hi").output == "done"
+    assert type(example.card_of(agent)).__name__ == "AgentCard"
+    assert example.user_turn("hello").content == "hello"
+    assert example.config_class().__name__ == "VelkConfig"
