@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "python/binding/conversion.hpp"
 #include "python/binding/module.hpp"
@@ -38,11 +39,21 @@ runtime::SpanContext read_span_context(PyObject* context) {
   return span;
 }
 
+// `opentelemetry.trace` when the program has imported it, else null: no span
+// can be current before it is, and importing it here would cost every call.
+Ref imported_trace_module() {
+  Ref name = to_python(std::string_view("opentelemetry.trace"));
+  PyObject* module = PyImport_GetModule(name.get());
+  if (module == nullptr && PyErr_Occurred() != nullptr) PythonError::throw_pending();
+  return Ref::steal(module);
+}
+
 }  // namespace
 
 std::optional<runtime::SpanContext> current_python_span_context() {
   try {
-    Ref trace = Ref::checked(PyImport_ImportModule("opentelemetry.trace"));
+    Ref trace = imported_trace_module();
+    if (!trace) return std::nullopt;
     Ref span = call_method(trace.get(), "get_current_span");
     Ref context = call_method(span.get(), "get_span_context");
     Ref is_valid = get_attribute(context.get(), "is_valid");
