@@ -60,9 +60,7 @@ runtime::Task<std::string> post_json_with_retry(ProviderHttpClient& http, const 
   std::string text = text::utf8_lossy(response.body);
   if (response.status >= 200 && response.status <= 299) co_return text;
   std::optional<std::uint64_t> retry_after_ms;
-  if (const auto delay = net::retry_after_of(response, clock.now())) {
-    retry_after_ms = static_cast<std::uint64_t>(delay->count());
-  }
+  if (const auto delay = net::retry_after_of(response, clock.now())) retry_after_ms = delay->count();
   throw ProviderError(ProviderError::Status{std::move(provider), static_cast<std::uint16_t>(response.status),
                                             std::move(text), retry_after_ms});
 }

@@ -165,6 +165,12 @@ TEST_F(ProviderSend, TheFinalStatusCarriesItsRetryAfterInMilliseconds) {
       {"Sun, 06 Nov 1994 08:49:47 GMT", 10'000},
       {"soon", std::nullopt},
       {"3\xC3\xA9", std::nullopt},  // not visible ASCII
+      // Past what nanoseconds hold, still whole milliseconds in 64 bits.
+      {"9223372037", 9'223'372'037'000},
+      {"18446744073709551", 18'446'744'073'709'551'000u},
+      // Seconds whose milliseconds do not fit in 64 bits: no delay at all.
+      {"18446744073709552", std::nullopt},
+      {"18446744073709551615", std::nullopt},
   };
   for (const Case& each : cases) {
     server_->script("POST /v1/x", send_replies({{{"status", 429}, {"headers", send_header("Retry-After", each.retry_after)}}}));
@@ -182,10 +188,14 @@ TEST_F(ProviderSend, TheFinalStatusCarriesItsRetryAfterInMilliseconds) {
 }
 
 TEST_F(ProviderSend, ARetryAfterThatIsNotADelayLeavesTheExponentialWait) {
-  server_->script("POST /v1/x", send_replies({{{"status", 503}, {"headers", send_header("retry-after", "later")}},
-                                              {{"status", 200}, {"body", "ok"}}}));
-  EXPECT_EQ(post("/v1/x"), "ok");
-  EXPECT_EQ(jitter_bounds_, (std::vector<std::uint64_t>{100}));
+  for (const std::string value : {"later", "18446744073709551615"}) {
+    server_->reset();
+    jitter_bounds_.clear();
+    server_->script("POST /v1/x", send_replies({{{"status", 503}, {"headers", send_header("retry-after", value)}},
+                                                {{"status", 200}, {"body", "ok"}}}));
+    EXPECT_EQ(post("/v1/x"), "ok");
+    EXPECT_EQ(jitter_bounds_, (std::vector<std::uint64_t>{100})) << value;
+  }
 }
 
 TEST_F(ProviderSend, TheBodyCapAcceptsExactlyTheLimitAndReportsTheReplyStatusPastIt) {
