@@ -5,6 +5,7 @@
 #include "base/json/value_depth.hpp"
 #include "base/json/json_reader.hpp"
 #include "base/text/utf8_check.hpp"
+#include "drune/providers/client_settings.hpp"
 
 namespace velk::drune {
 namespace {
@@ -43,7 +44,9 @@ runtime::Task<std::string> post_json_with_retry(ProviderHttpClient& http, const 
   set_json_content_type(headers);
   net::HttpRequest request;
   request.method = std::move(method);
-  request.url = std::move(url);
+  // The key goes with the request: the URL passes the check of a configured
+  // base URL, so that curl never guesses a missing scheme or host.
+  request.url = checked_base_url(provider, "base_url", url);
   request.headers = std::move(headers);
   request.body = std::move(body);
   request.timeout = settings.request_timeout;

@@ -24,6 +24,9 @@ namespace velk::drune {
 // invalid UTF-8 sequence replaced by U+FFFD. 408, 429 and statuses from 500
 // are sent again while attempts are left (net::send_with_retry). Throws
 // ProviderError, naming `provider`:
+//  - Auth, before anything is sent: the URL fails the base URL check
+//    (checked_base_url, labelled "base_url": no scheme or host, or plain
+//    HTTP to another machine);
 //  - Status: the final reply is not 2xx (its text, and its Retry-After in
 //    milliseconds);
 //  - Upstream: the reply body is over `max_response_bytes` (the reply's

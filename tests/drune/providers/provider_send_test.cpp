@@ -285,21 +285,48 @@ TEST_F(ProviderSend, TransportFailuresAreNotRetried) {
     EXPECT_TRUE(std::string_view(error.what()).starts_with("kuv connection failed: "));
   }
   EXPECT_TRUE(sleeps_.empty());
+}
 
-  // A URL without a host (an empty base URL before the path) is refused
-  // before anything is sent.
-  for (const char* url : {"/v1/chat/completions", "https://"}) {
+TEST_F(ProviderSend, AUrlWithoutHostOrSchemeOrInClearElsewhereIsRefusedBeforeAnythingIsSent) {
+  // Every name curl could make of these URLs leads to one plain peer, so
+  // that whatever left would be recorded there.
+  velk::testing::FakeServer::Options options;
+  options.plain = true;
+  velk::testing::FakeServer plain(options);
+  const std::string peer = "127.0.0.1:" + std::to_string(plain.port());
+  net::HttpClientOptions routed;
+  for (const char* name : {"v1", "models.example.com"}) {
+    routed.connect_to.push_back(std::string(name) + ":80:" + peer);
+  }
+  const ProviderHttpClientHandle http = build_provider_http_client(config_, routed);
+  const std::string invalid = "openai authentication failed: base_url is not a valid URL";
+  const std::pair<std::string, std::string> cases[] = {
+      {"/v1/x", invalid},                            // an empty base URL
+      {"https://", invalid},
+      {"http:///v1/x", invalid},                     // "http://" before the path
+      {"models.example.com/v1/x", invalid},          // no scheme: curl would guess http
+      {"http:/models.example.com/v1/x", invalid},
+      {"http://models.example.com/v1/x", "openai authentication failed: base_url must use https scheme"},
+  };
+  for (const auto& [url, outcome] : cases) {
+    ProviderHeaders headers;
+    headers.emplace_back("authorization", "Bearer sk-secret", true);
     try {
       runtime::block_on(runtime::shared_runtime(),
-                        post_json_with_retry(*http_, config_, "openai", "POST", url, {}, "{}", clock_));
-      ADD_FAILURE() << "the post succeeded";
+                        post_json_with_retry(*http, config_, "openai", "POST", url, std::move(headers), "{}", clock_));
+      ADD_FAILURE() << url << ": the post succeeded";
     } catch (const ProviderError& error) {
-      ASSERT_TRUE(std::holds_alternative<ProviderError::Upstream>(error.failure())) << url << ": " << error.what();
-      const auto& upstream = std::get<ProviderError::Upstream>(error.failure());
-      EXPECT_EQ(upstream.status, 0);
-      EXPECT_FALSE(upstream.body.empty());
+      EXPECT_EQ(error.what(), outcome) << url;
+      EXPECT_EQ(provider_error_code(error), "DRUNE_PROVIDERS_401_AUTH") << url;
     }
   }
+  EXPECT_TRUE(plain.requests().empty()) << plain.requests().dump();
+  // The same peer, named as this machine, is reached in plain HTTP.
+  plain.script("POST /v1/x", send_replies({{{"status", 200}, {"body", "ok"}}}));
+  EXPECT_EQ(runtime::block_on(runtime::shared_runtime(), post_json_with_retry(*http, config_, "openai", "POST",
+                                                                              plain.url("/v1/x"), {}, "{}", clock_)),
+            "ok");
+  EXPECT_EQ(plain.requests().size(), 1u);
 }
 
 TEST_F(ProviderSend, AStalledReplyEndsWithTheRequestTimeOut) {
