@@ -115,6 +115,7 @@ TEST_F(AnthropicClientPeer, AStreamGivesEveryEventOfTheReplyInOrder) {
   EXPECT_TRUE(std::holds_alternative<AnthropicMessageStopEvent>(events.back()));
   const auto& closing = std::get<AnthropicMessageDeltaEvent>(events[events.size() - 2]);
   EXPECT_EQ(closing.delta.stop_reason, AnthropicStopReason::EndTurn);
+  EXPECT_EQ(closing.usage, (AnthropicMessageDeltaUsage{std::nullopt, 2, 0, 0}));
   EXPECT_EQ(streamed_text(events), "echo: one two three");
   EXPECT_NE(peer_body(server_->requests().at(0)).find(R"("stream":true)"), std::string::npos);
 }

@@ -234,10 +234,10 @@ async def anthropic_answer(request):
         events.append(anthropic_types.RawContentBlockDeltaEvent(type="content_block_delta", index=0,
                                                                 delta={"type": "text_delta", "text": piece}))
     events.append(anthropic_types.RawContentBlockStopEvent(type="content_block_stop", index=0))
-    # The closing usage counts the whole message, input included.
+    # The closing usage counts the output alone, as the service sends it.
     events.append(anthropic_types.RawMessageDeltaEvent(type="message_delta",
                                                        delta={"stop_reason": "end_turn", "stop_sequence": None},
-                                                       usage={"input_tokens": 3, "output_tokens": 2}))
+                                                       usage={"output_tokens": 2}))
     events.append(anthropic_types.RawMessageStopEvent(type="message_stop"))
     framed = [(event.type, dumped(event)) for event in events]
     # The API sends pings between events; readers pass over them.
