@@ -3,7 +3,6 @@
 #include "base/error/read_error.hpp"
 #include "base/error/write_error.hpp"
 #include "base/json/value_depth.hpp"
-#include "base/json/json_reader.hpp"
 #include "base/text/utf8_check.hpp"
 #include "drune/providers/client_settings.hpp"
 
@@ -66,18 +65,6 @@ runtime::Task<std::string> post_json_with_retry(ProviderHttpClient& http, const 
   if (const auto delay = net::retry_after_of(response, clock.now())) retry_after_ms = delay->count();
   throw ProviderError(ProviderError::Status{std::move(provider), static_cast<std::uint16_t>(response.status),
                                             std::move(text), retry_after_ms});
-}
-
-runtime::Task<Json> provider_post_json(ProviderHttpClient& http, const ProviderClientConfig& settings,
-                                       std::string provider, std::string url, ProviderHeaders headers,
-                                       std::string body) {
-  const std::string text =
-      co_await post_json_with_retry(http, settings, provider, "POST", std::move(url), std::move(headers), std::move(body));
-  try {
-    co_return json::parse_json_text(text);
-  } catch (const ReadError& error) {
-    throw decode_error_from_json(provider, error);
-  }
 }
 
 runtime::Task<GoogleGenerateContentResponse> vertex_generate_content(ProviderHttpClient& http,

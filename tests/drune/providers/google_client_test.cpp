@@ -175,10 +175,12 @@ TEST_F(GoogleClientPeer, EmbeddingRepliesThatCannotBeReadFailAsDecode) {
 
 TEST_F(GoogleClientPeer, ARawRequestGoesToTheRawPath) {
   const GoogleClient gemini = client(settings());
-  server_->script("POST /raw", peer_replies({{{"status", 200}, {"body", "  {\"a\": [1, null]} \n"}},
-                                             {{"status", 200}, {"body", "plain text"}}}));
+  const std::string reply = R"(  {"a": [1, null], "n": 2.50, "big": 123456789012345678901234567890} )" "\n";
+  server_->script("POST /raw", peer_replies({{{"status", 200}, {"body", reply}}, {{"status", 200}, {"body", "plain text"}}}));
   const RawV1 raw{ProviderName{ProviderName::Kind::OpenAi, {}}, Json::parse(R"({"b":2,"a":1})")};
-  EXPECT_EQ(std::get<RawJsonText>(peer_call(gemini, raw)).text, R"({"a":[1,null]})");
+  // The reply's own text, without the white space around it.
+  EXPECT_EQ(std::get<RawJsonText>(peer_call(gemini, raw)).text,
+            R"({"a": [1, null], "n": 2.50, "big": 123456789012345678901234567890})");
   EXPECT_EQ(peer_body(server_->requests().at(0)), R"({"b":2,"a":1})");
   EXPECT_EQ(server_->requests().at(0).at("target"), "/raw");
   EXPECT_EQ(peer_header_value(server_->requests().at(0), "x-goog-api-key"), "gm-key");

@@ -13,6 +13,7 @@
 #include "base/runtime/shared_runtime.hpp"
 #include "base/text/base64.hpp"
 #include "drune/providers/gemini_stream.hpp"
+#include "drune/providers/raw_request.hpp"
 #include "support/fake_server.hpp"
 
 namespace velk::drune {
@@ -346,13 +347,25 @@ TEST_F(ProviderSend, AStalledReplyEndsWithTheRequestTimeOut) {
   EXPECT_EQ(server_->requests().size(), 1u);
 }
 
-TEST_F(ProviderSend, ProviderPostJsonReadsAnyJsonValue) {
+TEST_F(ProviderSend, ARawRequestKeepsTheTextOfAnyOneJsonValue) {
   const auto post_json = [&] {
-    return runtime::block_on(runtime::shared_runtime(),
-                             provider_post_json(*http_, config_, "anthropic", server_->url("/raw"), {}, "{}"));
+    const Json body = Json::parse(R"({"z":[1.5,null],"a":{}})");
+    return std::get<RawJsonText>(runtime::block_on(
+        runtime::shared_runtime(), post_raw_request(*http_, config_, "anthropic", server_->url("/raw"), {}, body)));
   };
-  server_->script("POST /raw", send_replies({{{"status", 200}, {"body", " [1, {\"b\": null}] \n"}}}));
-  EXPECT_EQ(post_json(), Json::parse(R"([1,{"b":null}])"));
+  const std::pair<std::string, std::string> replies[] = {
+      {" [1, {\"b\": null}] \n", R"([1, {"b": null}])"},
+      {"\r\n\t{\"n\": 2.50, \"big\": 123456789012345678901234567890, \"e\": 1E+2}",
+       R"({"n": 2.50, "big": 123456789012345678901234567890, "e": 1E+2})"},
+      {"-0.0", "-0.0"},
+      {"\"\\u00e9\"", R"("\u00e9")"},
+  };
+  for (const auto& [reply, kept] : replies) {
+    server_->script("POST /raw", send_replies({{{"status", 200}, {"body", reply}}}));
+    EXPECT_EQ(post_json().text, kept);
+  }
+  const auto sent = text::base64_decode(server_->requests().at(0).at("body_b64").get<std::string>());
+  EXPECT_EQ(std::string(sent.begin(), sent.end()), R"({"z":[1.5,null],"a":{}})");
   const std::pair<std::string, std::string> failures[] = {
       {"ab", "anthropic response decode failed: expected value at line 1 column 1"},
       {"", "anthropic response decode failed: EOF while parsing a value at line 1 column 0"},

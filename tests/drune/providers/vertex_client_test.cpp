@@ -230,7 +230,9 @@ TEST_F(VertexClientTest, RawBodiesGoToThePredictRawPath) {
   const auto vertex = client_with_token();
   const ProviderResponse response =
       call(*vertex, vertex_request("raw_v1", R"({"provider":"openai","body":{"z":1,"a":[true,null]}})"));
-  EXPECT_EQ(std::get<RawJsonText>(response).text, R"({"echo":{"z":1,"a":[true,null]}})");
+  // The reply's own text: its spacing and digits as the service wrote them.
+  EXPECT_EQ(std::get<RawJsonText>(response).text,
+            R"({"echo": {"z":1,"a":[true,null]}, "n": 2.50, "big": 123456789012345678901234567890})");
   const Json requests = vertex_->requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].at("target"), std::string(kVertexModelPath) + ":predict/raw");

@@ -67,7 +67,13 @@ async def publisher_model(request):
     method, raw = match.group(4), match.group(5)
     body = request_json(request)
     if raw:
-        return json_body(200, {"echo": body}) if method == "predict" else json_body(404, {})
+        if method != "predict":
+            return json_body(404, {})
+        # The body received inside an object, with spacing and digits as a
+        # server may write them.
+        received = base64.b64decode(request["body_b64"]).decode()
+        return {"status": 200, "headers": [["content-type", "application/json"]],
+                "body": '\n {"echo": ' + received + ', "n": 2.50, "big": 123456789012345678901234567890}\n'}
     if method == "generateContent":
         return {"status": 200, "headers": [["content-type", "application/json"]],
                 "body": chunk("echo: " + user_text(body.get("contents")), True)}
