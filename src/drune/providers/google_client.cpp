@@ -70,7 +70,7 @@ runtime::Task<ProviderStream> GoogleClient::stream(ProviderRequest request) cons
   const auto& generate = std::get<GoogleGenerateContentRequest>(request);
   std::string body = written_request_body(
       kGoogleProvider, [&generate](std::string& out) { write_google_generate_content_request_text(generate, out); });
-  std::string url = gemini_endpoint(settings_.base_url, settings_.model, "streamGenerateContent");
+  std::string url = gemini_endpoint(settings_.base_url, settings_.model, kStreamGenerateContentMethod);
   ProviderHeaders headers = gemini_auth_headers(settings_.api_key);
   const std::string text = co_await post_json_with_retry(*http_, config_, std::string(kGoogleProvider), "POST",
                                                          std::move(url), std::move(headers), std::move(body));

@@ -20,9 +20,9 @@ namespace velk::drune {
 //    GoogleBatchEmbedResponse;
 //  - raw_v1: the raw body posted to "<base>/raw"; any JSON reply is the
 //    answer.
-// `stream` serves gemini_generate_content alone: streamGenerateContent,
-// without query parameters, its reply read as one JSON record a line
-// (gemini_stream_events).
+// `stream` serves gemini_generate_content alone: streamGenerateContent
+// asked for as an event stream ("?alt=sse"), its reply read as one record a
+// "data:" line (gemini_stream_events).
 //
 // Every failure is a ProviderError naming "google": VariantMismatch for
 // another kind, before anything is sent; Decode for a key a header cannot

@@ -59,7 +59,7 @@ runtime::Task<ProviderResponse> VertexClient::call(ProviderRequest request) cons
 runtime::Task<ProviderStream> VertexClient::stream(ProviderRequest request) const {
   const auto* generate = std::get_if<GoogleGenerateContentRequest>(&request);
   if (generate == nullptr) throw variant_mismatch_error(request.kind(), kVertexProvider);
-  std::string url = this->url("streamGenerateContent");
+  std::string url = this->url(kStreamGenerateContentMethod);
   std::string body = written_request_body(
       kVertexProvider, [generate](std::string& out) { write_google_generate_content_request_text(*generate, out); });
   ProviderHeaders headers = co_await tokens_->vertex_auth_headers();

@@ -30,8 +30,8 @@ class VertexClient final : public ProviderClient {
   // asked for. Fails with the token source's failures, the send's, or Decode
   // "vertex" for a body that cannot be written or a reply that does not read.
   runtime::Task<ProviderResponse> call(ProviderRequest request) const override;
-  // "gemini_generate_content" alone (streamGenerateContent): every chunk of
-  // the whole reply, one JSON record a line.
+  // "gemini_generate_content" alone (streamGenerateContent asked for as an
+  // event stream): every chunk of the whole reply, one record a "data:" line.
   runtime::Task<ProviderStream> stream(ProviderRequest request) const override;
   ProviderName name() const override { return ProviderName{ProviderName::Kind::Vertex, {}}; }
 

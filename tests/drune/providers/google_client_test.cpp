@@ -1,7 +1,7 @@
 // The Gemini client against a loopback peer that answers with the
-// google-genai SDK's own types: generateContent, its stream read as JSON
-// lines, batchEmbedContents, the raw pass-through, and every way a call
-// fails.
+// google-genai SDK's own types: generateContent, its stream asked for as an
+// event stream, batchEmbedContents, the raw pass-through, and every way a
+// call fails.
 
 #include "drune/providers/google_client.hpp"
 
@@ -36,6 +36,9 @@ GoogleBatchEmbedRequest gemini_embed_request(std::string_view json) {
 std::string gemini_chunk_line(std::string_view text) {
   return R"({"candidates":[{"content":{"role":"model","parts":[{"text":")" + std::string(text) + R"("}]}}]})";
 }
+
+// One chunk of an event stream, as the service frames it.
+std::string gemini_chunk_event(std::string_view text) { return "data: " + gemini_chunk_line(text) + "\r\n\r\n"; }
 
 class GoogleClientPeer : public ProviderPeerSuite {
  protected:
@@ -99,23 +102,23 @@ TEST_F(GoogleClientPeer, TheModelIsEncodedAndTheBaseUrlUsedAsConfigured) {
   EXPECT_EQ(server_->requests().at(0).at("target"), "//v1beta/models/tuned%2Fmy%20model~1:generateContent");
 }
 
-TEST_F(GoogleClientPeer, AStreamReadsOneChunkALine) {
+TEST_F(GoogleClientPeer, AStreamAsksForAnEventStreamAndReadsOneChunkADataLine) {
   const GoogleClient gemini = client(settings());
   EXPECT_EQ(chunk_texts(peer_stream(gemini, gemini_request("one two"))),
             (std::vector<std::string>{"echo: ", "one ", "two"}));
   const Json sent = server_->requests().at(0);
-  EXPECT_EQ(sent.at("target"), std::string(kGeminiModelPath) + ":streamGenerateContent");  // no query
+  EXPECT_EQ(sent.at("target"), std::string(kGeminiModelPath) + ":streamGenerateContent?alt=sse");
   EXPECT_EQ(peer_header_value(sent, "x-goog-api-key"), "gm-key");
 
   server_->script(route("streamGenerateContent"),
-                  peer_replies({{{"status", 200}, {"body", gemini_chunk_line("a") + "\r\n\r\n" + gemini_chunk_line("b")}},
+                  peer_replies({{{"status", 200}, {"body", gemini_chunk_event("a") + "data:" + gemini_chunk_line("b")}},
                                 {{"status", 200}, {"body", ""}},
-                                {{"status", 200}, {"body", "data: " + gemini_chunk_line("a") + "\n\n"}},
-                                {{"status", 200}, {"body", gemini_chunk_line("a") + "\n[\n"}}}));
+                                {{"status", 200}, {"body", gemini_chunk_line("a") + "\n"}},
+                                {{"status", 200}, {"body", gemini_chunk_event("a") + "data: [\n"}}}));
   EXPECT_EQ(chunk_texts(peer_stream(gemini, gemini_request("x"))), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(chunk_texts(peer_stream(gemini, gemini_request("x"))).empty());
-  EXPECT_STREQ(peer_failure([&] { peer_stream(gemini, gemini_request("x")); }).what(),
-               "google response decode failed: expected value at line 1 column 1");
+  // A line that is no data line carries no chunk.
+  EXPECT_TRUE(chunk_texts(peer_stream(gemini, gemini_request("x"))).empty());
   const ProviderError cut = peer_failure([&] { peer_stream(gemini, gemini_request("x")); });
   EXPECT_STREQ(cut.what(), "google response decode failed: EOF while parsing a list at line 1 column 1");
   EXPECT_EQ(provider_error_code(cut), "DRUNE_PROVIDERS_502_DECODE");
@@ -124,8 +127,8 @@ TEST_F(GoogleClientPeer, AStreamReadsOneChunkALine) {
 TEST_F(GoogleClientPeer, InvalidUtf8InAStreamedChunkBecomesAReplacementCharacter) {
   server_->script(route("streamGenerateContent"),
                   peer_replies({{{"status", 200},
-                                 {"body_hex", peer_hex(R"({"candidates":[{"content":{"role":"model","parts":[{"text":"a)") +
-                                                  "fe" + peer_hex("\"}]}}]}\n")}}}));
+                                 {"body_hex", peer_hex(R"(data: {"candidates":[{"content":{"role":"model","parts":[{"text":"a)") +
+                                                  "fe" + peer_hex("\"}]}}]}\n\n")}}}));
   EXPECT_EQ(chunk_texts(peer_stream(client(settings()), gemini_request("x"))), (std::vector<std::string>{"a\uFFFD"}));
 }
 
@@ -275,8 +278,8 @@ TEST_F(GoogleClientPeer, FailuresOfTheSendPassThrough) {
   // A stream that stalls; a body over the cap.
   server_->script(route("streamGenerateContent"),
                   peer_replies({{{"status", 200},
-                                 {"chunks", Json::array({{{"data", gemini_chunk_line("a") + "\n"}},
-                                                         {{"data", gemini_chunk_line("b")}, {"delay", 5}}})}},
+                                 {"chunks", Json::array({{{"data", gemini_chunk_event("a")}},
+                                                         {{"data", gemini_chunk_event("b")}, {"delay", 5}}})}},
                                 {{"status", 200}, {"body_size", ProviderClientConfig{}.max_response_bytes + 1}}}));
   EXPECT_EQ(peer_failure([&] { peer_stream(gemini, gemini_request("x")); }).failure(),
             ProviderError::Failure(ProviderError::Timeout{"google"}));

@@ -422,7 +422,7 @@ TEST_F(ProviderSend, AStreamedGeminiReplyFromThePeerSplitsIntoItsChunks) {
   const std::string reply = runtime::block_on(
       runtime::shared_runtime(),
       post_json_with_retry(*http_, config_, "google", "POST",
-                           server_->url("/v1beta/models/gemini-2.5-flash:streamGenerateContent"), send_gemini_key(), body,
+                           server_->url("/v1beta/models/gemini-2.5-flash:streamGenerateContent?alt=sse"), send_gemini_key(), body,
                            clock_));
   const auto chunks = gemini_stream_events("google", reply);
   std::string joined;
@@ -432,13 +432,13 @@ TEST_F(ProviderSend, AStreamedGeminiReplyFromThePeerSplitsIntoItsChunks) {
 }
 
 TEST_F(ProviderSend, ABrokenChunkInAStreamedReplyFailsTheWholeStream) {
-  const std::string good = R"({"candidates":[{"content":{"role":"model","parts":[{"text":"a"}]}}]})";
+  const std::string good = R"(data: {"candidates":[{"content":{"role":"model","parts":[{"text":"a"}]}}]})";
   server_->script("POST /v1beta/models/m:streamGenerateContent",
                   send_replies({{{"status", 200},
-                                 {"chunks", Json::array({{{"data", good + "\n"}},
-                                                         {{"data", R"({"candidates":[{"content":)" "\n"}, {"delay", 0.05}},
-                                                         {{"data", good + "\n"}}})}}}));
-  const std::string reply = post("/v1beta/models/m:streamGenerateContent");
+                                 {"chunks", Json::array({{{"data", good + "\n\n"}},
+                                                         {{"data", R"(data: {"candidates":[{"content":)" "\n"}, {"delay", 0.05}},
+                                                         {{"data", good + "\n\n"}}})}}}));
+  const std::string reply = post("/v1beta/models/m:streamGenerateContent?alt=sse");
   try {
     gemini_stream_events("vertex", reply);
     ADD_FAILURE() << "read a broken stream";

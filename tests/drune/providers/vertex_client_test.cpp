@@ -170,10 +170,10 @@ TEST_F(VertexClientTest, StreamGivesEveryChunkInOrder) {
   for (const auto& chunk : *chunks) joined += *response_text(ProviderResponse(chunk));
   EXPECT_EQ(chunks->size(), 4u);
   EXPECT_EQ(joined, "echo: a b c");
-  EXPECT_EQ(vertex_->requests()[0].at("target"), std::string(kVertexModelPath) + ":streamGenerateContent");
+  EXPECT_EQ(vertex_->requests()[0].at("target"), std::string(kVertexModelPath) + ":streamGenerateContent?alt=sse");
 
   vertex_->script("POST " + std::string(kVertexModelPath) + ":streamGenerateContent",
-                  vertex_replies({{{"status", 200}, {"body", "{\"candidates\":[]}\n\ndata: {}\n"}}}));
+                  vertex_replies({{{"status", 200}, {"body", "data: {\"candidates\":[]}\n\ndata: [\n"}}}));
   const ProviderError failure = provider_failure([&] { stream(*vertex, vertex_generate_request("x")); });
   EXPECT_TRUE(std::string(failure.what()).starts_with("vertex response decode failed: ")) << failure.what();
 }
