@@ -11,9 +11,11 @@
 
 namespace velk::drune {
 
-// Every request goes to the client's model, whatever its body names:
-// "<base>/v1beta/models/<model>:<method>" (gemini_endpoint), the key in the
-// "x-goog-api-key" header. `call` serves three request kinds:
+// A generate-content request goes to the model it names, else to the
+// client's model; a batch embedding always to the client's model, whatever
+// its elements name: "<base>/v1beta/models/<model>:<method>"
+// (gemini_endpoint), the key in the "x-goog-api-key" header. `call` serves
+// three request kinds:
 //  - gemini_generate_content: generateContent (vertex_generate_content),
 //    the reply read as a Gemini reply record;
 //  - google_batch_embed: batchEmbedContents, the reply read as a

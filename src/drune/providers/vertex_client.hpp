@@ -5,6 +5,7 @@
 // location and publisher model, authenticated with a Google access token.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,9 @@ class VertexClient final : public ProviderClient {
   runtime::Task<ProviderStream> stream(ProviderRequest request) const override;
   ProviderName name() const override { return ProviderName{ProviderName::Kind::Vertex, {}}; }
 
-  // The URL of a method for the client's project, location and model.
-  std::string url(std::string_view method) const;
+  // The URL of a method for the client's project and location, and for the
+  // model given (a generate-content request's own), else the client's.
+  std::string url(std::string_view method, const std::optional<std::string>& model = std::nullopt) const;
 
  private:
   VertexClientSettings settings_;

@@ -29,6 +29,14 @@ GoogleGenerateContentRequest gemini_request(std::string_view user_text) {
       R"("}]}],"generation_config":{"temperature":0.7}})");
 }
 
+// The request as a hook or a rendered prompt hands it over, naming its model.
+GoogleGenerateContentRequest gemini_request_for(std::string_view model, std::string_view user_text) {
+  Json body = Json::parse(R"({"contents":[{"role":"user","parts":[{"text":""}]}]})");
+  body["model"] = std::string(model);
+  body["contents"][0]["parts"][0]["text"] = std::string(user_text);
+  return read_google_generate_content_request_value(body);
+}
+
 GoogleBatchEmbedRequest gemini_embed_request(std::string_view json) {
   return record::read_from_text<GoogleBatchEmbedRequest>(json);
 }
@@ -82,6 +90,22 @@ TEST_F(GoogleClientPeer, GenerateContentGoesToTheClientsModelWithTheKeyHeader) {
   write_google_generate_content_request_text(request, written);
   EXPECT_EQ(peer_body(sent), written);
   EXPECT_NE(written.find(R"("temperature":0.7)"), std::string::npos);
+}
+
+TEST_F(GoogleClientPeer, ARequestNamingAModelGoesToThatModel) {
+  const GoogleClient gemini = client(settings());
+  const ProviderResponse response = peer_call(gemini, gemini_request_for("gemini-2.0-pro", "which model"));
+  EXPECT_EQ(std::get<GoogleGenerateContentResponse>(response).model_version, "gemini-2.0-pro");
+  EXPECT_EQ(response_text(response), "echo: which model");
+  EXPECT_EQ(chunk_texts(peer_stream(gemini, gemini_request_for("tuned/pro 2", "a b"))),
+            (std::vector<std::string>{"echo: ", "a ", "b"}));
+  const Json sent = server_->requests();
+  EXPECT_EQ(sent.at(0).at("target"), "/v1beta/models/gemini-2.0-pro:generateContent");
+  EXPECT_EQ(sent.at(1).at("target"), "/v1beta/models/tuned%2Fpro%202:streamGenerateContent?alt=sse");
+  // The model travels in the path alone.
+  for (const Json& request : sent) {
+    EXPECT_FALSE(Json::parse(peer_body(request)).contains("model")) << peer_body(request);
+  }
 }
 
 TEST_F(GoogleClientPeer, AnEmptyKeyIsSentEmptyAndTheServiceRefusesIt) {

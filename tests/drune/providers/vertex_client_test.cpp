@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,10 @@ ProviderRequest vertex_request(std::string_view kind, std::string_view body) {
       Json::parse(R"({"provider":")" + std::string(kind) + R"(","body":)" + std::string(body) + "}"));
 }
 
-ProviderRequest vertex_generate_request(std::string_view text) {
+ProviderRequest vertex_generate_request(std::string_view text, std::optional<std::string> model = std::nullopt) {
   Json body = Json::parse(R"({"contents":[{"role":"user","parts":[{"text":""}]}]})");
   body["contents"][0]["parts"][0]["text"] = std::string(text);
+  if (model) body["model"] = *model;
   return vertex_request("gemini_generate_content", body.dump());
 }
 
@@ -147,6 +149,20 @@ TEST_F(VertexClientTest, GenerateContentWithTheBearerToken) {
   EXPECT_EQ(vertex_header(requests[0], "x-goog-api-client"), "drune-providers");
   EXPECT_EQ(vertex_header(requests[0], "content-type"), "application/json");
   EXPECT_EQ(vertex_body(requests[0]), R"({"contents":[{"role":"user","parts":[{"text":"hello vertex"}]}]})");
+}
+
+TEST_F(VertexClientTest, ARequestNamingAModelGoesToThatModel) {
+  const auto vertex = client_with_token();
+  const ProviderResponse response = call(*vertex, vertex_generate_request("which", "gemini-2.0-pro"));
+  EXPECT_EQ(std::get<GoogleGenerateContentResponse>(response).model_version, "gemini-2.0-pro");
+  stream(*vertex, vertex_generate_request("a b", "tuned/pro 2"));
+  const std::string models = "/v1/projects/velk-test/locations/us-central1/publishers/google/models/";
+  const Json requests = vertex_->requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].at("target"), models + "gemini-2.0-pro:generateContent");
+  EXPECT_EQ(requests[1].at("target"), models + "tuned%2Fpro%202:streamGenerateContent?alt=sse");
+  // The model travels in the path alone.
+  EXPECT_EQ(vertex_body(requests[0]), R"({"contents":[{"role":"user","parts":[{"text":"which"}]}]})");
 }
 
 TEST_F(VertexClientTest, AServiceAccountTokenReachesVertex) {
