@@ -1,6 +1,6 @@
 #include "drune/google/generate_content_request.hpp"
 
-#include <algorithm>
+#include <vector>
 
 namespace velk::drune {
 namespace {

@@ -36,10 +36,11 @@ runtime::Task<ProviderResponse> GoogleClient::call(ProviderRequest request) cons
   switch (request.kind()) {
     case ProviderRequestKind::GeminiGenerateContent: {
       auto& generate = std::get<GoogleGenerateContentRequest>(request);
-      std::string url = gemini_endpoint(settings_.base_url, generate.model.value_or(settings_.model), "generateContent");
+      std::string url =
+          gemini_endpoint(settings_.base_url, generate.model.value_or(settings_.model), "generateContent");
       ProviderHeaders headers = gemini_auth_headers(settings_.api_key);
-      co_return ProviderResponse(co_await vertex_generate_content(*http_, config_, std::string(kGoogleProvider),
-                                                                  std::move(url), std::move(headers), std::move(generate)));
+      co_return ProviderResponse(co_await vertex_generate_content(
+          *http_, config_, std::string(kGoogleProvider), std::move(url), std::move(headers), std::move(generate)));
     }
     case ProviderRequestKind::GoogleBatchEmbed:
       co_return co_await batch_embed(std::get<GoogleBatchEmbedRequest>(request));

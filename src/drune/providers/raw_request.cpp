@@ -31,9 +31,10 @@ RawJsonText raw_reply_text(std::string_view provider, std::string_view text) {
 runtime::Task<ProviderResponse> post_raw_request(ProviderHttpClient& http, const ProviderClientConfig& config,
                                                  std::string provider, std::string url, ProviderHeaders headers,
                                                  const Json& body) {
-  std::string text = written_request_body(provider, [&body](std::string& out) { json::append_compact_json(out, body); });
-  const std::string reply =
-      co_await post_json_with_retry(http, config, provider, "POST", std::move(url), std::move(headers), std::move(text));
+  std::string text =
+      written_request_body(provider, [&body](std::string& out) { json::append_compact_json(out, body); });
+  const std::string reply = co_await post_json_with_retry(http, config, provider, "POST", std::move(url),
+                                                          std::move(headers), std::move(text));
   co_return ProviderResponse(raw_reply_text(provider, reply));
 }
 

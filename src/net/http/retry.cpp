@@ -66,8 +66,8 @@ std::optional<RetryAfter> retry_after_of(const HttpResponse& response, std::chro
 
 bool is_retryable_status(int status) noexcept { return status == 408 || status == 429 || status >= 500; }
 
-std::chrono::milliseconds retry_delay(const RetryPolicy& policy, std::uint32_t retry, std::optional<RetryAfter> retry_after,
-                                      const RetryClock& clock) {
+std::chrono::milliseconds retry_delay(const RetryPolicy& policy, std::uint32_t retry,
+                                      std::optional<RetryAfter> retry_after, const RetryClock& clock) {
   using std::chrono::milliseconds;
   const std::uint64_t cap = static_cast<std::uint64_t>(std::max<milliseconds::rep>(policy.max_delay.count(), 0));
   if (retry_after) {

@@ -54,8 +54,8 @@ bool is_retryable_status(int status) noexcept;
 // Otherwise base_delay × 2^(retry − 1) (the exponent capped at 16), at most
 // max_delay, then with jitter a uniform draw from zero to it, in whole
 // milliseconds.
-std::chrono::milliseconds retry_delay(const RetryPolicy& policy, std::uint32_t retry, std::optional<RetryAfter> retry_after,
-                                      const RetryClock& clock);
+std::chrono::milliseconds retry_delay(const RetryPolicy& policy, std::uint32_t retry,
+                                      std::optional<RetryAfter> retry_after, const RetryClock& clock);
 
 // Sends the request, and sends it again while the status is retryable and
 // attempts are left, waiting retry_delay between sends. Gives the last
