@@ -37,6 +37,16 @@ const UnionSpec& describe(Tag<AnthropicDelta>) {
   return spec;
 }
 
+const RecordSpec& describe(Tag<AnthropicMessageDeltaUsage>) {
+  using U = AnthropicMessageDeltaUsage;
+  static const RecordSpec spec("AnthropicMessageDeltaUsage", Unknown::Ignore,
+                               {optional<&U::input_tokens>("input_tokens"),
+                                required<&U::output_tokens>("output_tokens"),
+                                defaulted<&U::cache_creation_input_tokens>("cache_creation_input_tokens"),
+                                defaulted<&U::cache_read_input_tokens>("cache_read_input_tokens")});
+  return spec;
+}
+
 const RecordSpec& describe(Tag<AnthropicMessageDeltaFields>) {
   static const RecordSpec spec("AnthropicMessageDeltaFields", Unknown::Ignore,
                                {optional<&AnthropicMessageDeltaFields::stop_reason>("stop_reason"),

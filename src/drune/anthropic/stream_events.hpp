@@ -42,6 +42,16 @@ struct AnthropicDelta
   using variant::variant;
 };
 
+// The token counts of the closing "message_delta" event: the service counts
+// the output there and often leaves the input out.
+struct AnthropicMessageDeltaUsage {
+  std::optional<std::uint64_t> input_tokens;
+  std::uint64_t output_tokens = 0;
+  std::uint64_t cache_creation_input_tokens = 0;
+  std::uint64_t cache_read_input_tokens = 0;
+  friend bool operator==(const AnthropicMessageDeltaUsage&, const AnthropicMessageDeltaUsage&) = default;
+};
+
 // What the closing "message_delta" event says of the whole message.
 struct AnthropicMessageDeltaFields {
   std::optional<AnthropicStopReason> stop_reason;
@@ -77,7 +87,7 @@ struct AnthropicContentBlockStopEvent {
 
 struct AnthropicMessageDeltaEvent {
   AnthropicMessageDeltaFields delta;
-  AnthropicUsage usage;
+  AnthropicMessageDeltaUsage usage;
   friend bool operator==(const AnthropicMessageDeltaEvent&, const AnthropicMessageDeltaEvent&) = default;
 };
 
@@ -102,6 +112,7 @@ const record::RecordSpec& describe(record::Tag<AnthropicInputJsonDelta>);
 const record::RecordSpec& describe(record::Tag<AnthropicThinkingDelta>);
 const record::RecordSpec& describe(record::Tag<AnthropicSignatureDelta>);
 const record::UnionSpec& describe(record::Tag<AnthropicDelta>);
+const record::RecordSpec& describe(record::Tag<AnthropicMessageDeltaUsage>);
 const record::RecordSpec& describe(record::Tag<AnthropicMessageDeltaFields>);
 const record::RecordSpec& describe(record::Tag<AnthropicMessageStartEvent>);
 const record::RecordSpec& describe(record::Tag<AnthropicContentBlockStartEvent>);

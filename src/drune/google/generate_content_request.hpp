@@ -42,7 +42,12 @@ struct GoogleToolConfig {
   friend bool operator==(const GoogleToolConfig&, const GoogleToolConfig&) = default;
 };
 
+// The model is the one the request is meant for (a rendered prompt's). The
+// services take it in the URL, never in the body: the body writers below
+// leave it out, while the request's own JSON form (the envelope, hooks,
+// Python) carries it.
 struct GoogleGenerateContentRequest {
+  std::optional<std::string> model;
   std::vector<GoogleContent> contents;
   std::optional<GoogleContent> system_instruction;
   std::optional<std::vector<GoogleTool>> tools;
@@ -98,6 +103,7 @@ inline const record::RecordSpec& describe(record::Tag<GoogleGenerateContentReque
   using R = GoogleGenerateContentRequest;
   static const RecordSpec spec("GoogleGenerateContentRequest", Unknown::Ignore,
                                {
+                                   optional<&R::model>("model"),
                                    required<&R::contents>("contents"),
                                    optional<&R::system_instruction>("system_instruction"),
                                    optional<&R::tools>("tools"),
@@ -112,8 +118,9 @@ GoogleGenerateContentRequest read_google_generate_content_request_value(const Js
 // an assistant turn's message in the Gemini dialect read.
 GoogleContent read_google_content_value(const Json& value);
 
-// The body as a JSON value (members in declaration order, absent members
-// left out) and as compact JSON text appended to `out`.
+// The body the services take, without the model, as a JSON value (members
+// in declaration order, absent members left out) and as compact JSON text
+// appended to `out`.
 Json write_google_generate_content_request_value(const GoogleGenerateContentRequest& request);
 void write_google_generate_content_request_text(const GoogleGenerateContentRequest& request, std::string& out);
 

@@ -35,11 +35,12 @@ GoogleClient::GoogleClient(GeminiClientSettings settings, ProviderClientConfig c
 runtime::Task<ProviderResponse> GoogleClient::call(ProviderRequest request) const {
   switch (request.kind()) {
     case ProviderRequestKind::GeminiGenerateContent: {
-      std::string url = gemini_endpoint(settings_.base_url, settings_.model, "generateContent");
+      auto& generate = std::get<GoogleGenerateContentRequest>(request);
+      std::string url =
+          gemini_endpoint(settings_.base_url, generate.model.value_or(settings_.model), "generateContent");
       ProviderHeaders headers = gemini_auth_headers(settings_.api_key);
       co_return ProviderResponse(co_await vertex_generate_content(
-          *http_, config_, std::string(kGoogleProvider), std::move(url), std::move(headers),
-          std::get<GoogleGenerateContentRequest>(std::move(request))));
+          *http_, config_, std::string(kGoogleProvider), std::move(url), std::move(headers), std::move(generate)));
     }
     case ProviderRequestKind::GoogleBatchEmbed:
       co_return co_await batch_embed(std::get<GoogleBatchEmbedRequest>(request));
@@ -70,7 +71,8 @@ runtime::Task<ProviderStream> GoogleClient::stream(ProviderRequest request) cons
   const auto& generate = std::get<GoogleGenerateContentRequest>(request);
   std::string body = written_request_body(
       kGoogleProvider, [&generate](std::string& out) { write_google_generate_content_request_text(generate, out); });
-  std::string url = gemini_endpoint(settings_.base_url, settings_.model, "streamGenerateContent");
+  std::string url =
+      gemini_endpoint(settings_.base_url, generate.model.value_or(settings_.model), kStreamGenerateContentMethod);
   ProviderHeaders headers = gemini_auth_headers(settings_.api_key);
   const std::string text = co_await post_json_with_retry(*http_, config_, std::string(kGoogleProvider), "POST",
                                                          std::move(url), std::move(headers), std::move(body));

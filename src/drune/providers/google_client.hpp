@@ -11,18 +11,20 @@
 
 namespace velk::drune {
 
-// Every request goes to the client's model, whatever its body names:
-// "<base>/v1beta/models/<model>:<method>" (gemini_endpoint), the key in the
-// "x-goog-api-key" header. `call` serves three request kinds:
+// A generate-content request goes to the model it names, else to the
+// client's model; a batch embedding always to the client's model, whatever
+// its elements name: "<base>/v1beta/models/<model>:<method>"
+// (gemini_endpoint), the key in the "x-goog-api-key" header. `call` serves
+// three request kinds:
 //  - gemini_generate_content: generateContent (vertex_generate_content),
 //    the reply read as a Gemini reply record;
 //  - google_batch_embed: batchEmbedContents, the reply read as a
 //    GoogleBatchEmbedResponse;
 //  - raw_v1: the raw body posted to "<base>/raw"; any JSON reply is the
 //    answer.
-// `stream` serves gemini_generate_content alone: streamGenerateContent,
-// without query parameters, its reply read as one JSON record a line
-// (gemini_stream_events).
+// `stream` serves gemini_generate_content alone: streamGenerateContent
+// asked for as an event stream ("?alt=sse"), its reply read as one record a
+// "data:" line (gemini_stream_events).
 //
 // Every failure is a ProviderError naming "google": VariantMismatch for
 // another kind, before anything is sent; Decode for a key a header cannot

@@ -3,13 +3,11 @@
 #include <variant>
 
 #include "base/error/read_error.hpp"
-#include "base/json/json_reader.hpp"
-#include "base/json/json_writer.hpp"
 #include "base/record/record.hpp"
 #include "drune/providers/openai_bodies.hpp"
 #include "drune/providers/openai_stream.hpp"
 #include "drune/providers/provider_send.hpp"
-#include "drune/providers/request_body.hpp"
+#include "drune/providers/raw_request.hpp"
 
 namespace velk::drune {
 namespace {
@@ -24,19 +22,6 @@ Reply openai_read_reply(std::string_view text) {
   } catch (const ReadError& error) {
     throw decode_error_from_json(kOpenAiProvider, error);
   }
-}
-
-// The reply's one JSON value of any shape, as its own text without the
-// whitespace around it (digits and spacing inside it as sent).
-RawJsonText openai_raw_reply(std::string_view text) {
-  try {
-    json::parse_json_text(text);
-  } catch (const ReadError& error) {
-    throw decode_error_from_json(kOpenAiProvider, error);
-  }
-  const auto first = text.find_first_not_of(" \t\n\r");
-  const auto last = text.find_last_not_of(" \t\n\r");
-  return RawJsonText{std::string(text.substr(first, last - first + 1))};
 }
 
 }  // namespace
@@ -72,10 +57,8 @@ runtime::Task<ProviderResponse> OpenAiClient::call(ProviderRequest request) cons
     co_return openai_read_reply<OpenAiEmbeddingsResponse>(reply);
   }
   if (const auto* raw = std::get_if<RawV1>(&request)) {
-    std::string body =
-        written_request_body(kOpenAiProvider, [raw](std::string& out) { json::append_compact_json(out, raw->body); });
-    const std::string reply = co_await post("/raw", std::move(body));
-    co_return openai_raw_reply(reply);
+    co_return co_await post_raw_request(*http_, config_, std::string(kOpenAiProvider), settings_.base_url + "/raw",
+                                        openai_headers(settings_), raw->body);
   }
   throw variant_mismatch_error(request.kind(), kOpenAiProvider);
 }

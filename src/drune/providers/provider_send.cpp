@@ -3,8 +3,8 @@
 #include "base/error/read_error.hpp"
 #include "base/error/write_error.hpp"
 #include "base/json/value_depth.hpp"
-#include "base/json/json_reader.hpp"
 #include "base/text/utf8_check.hpp"
+#include "drune/providers/client_settings.hpp"
 
 namespace velk::drune {
 namespace {
@@ -43,7 +43,9 @@ runtime::Task<std::string> post_json_with_retry(ProviderHttpClient& http, const 
   set_json_content_type(headers);
   net::HttpRequest request;
   request.method = std::move(method);
-  request.url = std::move(url);
+  // The key goes with the request: the URL passes the check of a configured
+  // base URL, so that curl never guesses a missing scheme or host.
+  request.url = checked_base_url(provider, "base_url", url);
   request.headers = std::move(headers);
   request.body = std::move(body);
   request.timeout = settings.request_timeout;
@@ -60,23 +62,9 @@ runtime::Task<std::string> post_json_with_retry(ProviderHttpClient& http, const 
   std::string text = text::utf8_lossy(response.body);
   if (response.status >= 200 && response.status <= 299) co_return text;
   std::optional<std::uint64_t> retry_after_ms;
-  if (const auto delay = net::retry_after_of(response, clock.now())) {
-    retry_after_ms = static_cast<std::uint64_t>(delay->count());
-  }
+  if (const auto delay = net::retry_after_of(response, clock.now())) retry_after_ms = delay->count();
   throw ProviderError(ProviderError::Status{std::move(provider), static_cast<std::uint16_t>(response.status),
                                             std::move(text), retry_after_ms});
-}
-
-runtime::Task<Json> provider_post_json(ProviderHttpClient& http, const ProviderClientConfig& settings,
-                                       std::string provider, std::string url, ProviderHeaders headers,
-                                       std::string body) {
-  const std::string text =
-      co_await post_json_with_retry(http, settings, provider, "POST", std::move(url), std::move(headers), std::move(body));
-  try {
-    co_return json::parse_json_text(text);
-  } catch (const ReadError& error) {
-    throw decode_error_from_json(provider, error);
-  }
 }
 
 runtime::Task<GoogleGenerateContentResponse> vertex_generate_content(ProviderHttpClient& http,

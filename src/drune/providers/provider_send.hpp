@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "base/json/json.hpp"
 #include "base/runtime/task.hpp"
 #include "drune/google/generate_content_request.hpp"
 #include "drune/google/generate_content_response.hpp"
@@ -24,6 +23,9 @@ namespace velk::drune {
 // invalid UTF-8 sequence replaced by U+FFFD. 408, 429 and statuses from 500
 // are sent again while attempts are left (net::send_with_retry). Throws
 // ProviderError, naming `provider`:
+//  - Auth, before anything is sent: the URL fails the base URL check
+//    (checked_base_url, labelled "base_url": no scheme or host, or plain
+//    HTTP to another machine);
 //  - Status: the final reply is not 2xx (its text, and its Retry-After in
 //    milliseconds);
 //  - Upstream: the reply body is over `max_response_bytes` (the reply's
@@ -36,13 +38,6 @@ runtime::Task<std::string> post_json_with_retry(ProviderHttpClient& http, const 
                                                 std::string provider, std::string method, std::string url,
                                                 ProviderHeaders headers, std::string body,
                                                 const net::RetryClock& clock = net::system_retry_clock());
-
-// The same send by POST, with the reply read as one JSON value of any shape
-// (whitespace around it allowed); a reply that is not gives Decode with the
-// reader's text and position.
-runtime::Task<Json> provider_post_json(ProviderHttpClient& http, const ProviderClientConfig& settings,
-                                       std::string provider, std::string url, ProviderHeaders headers,
-                                       std::string body);
 
 // One generateContent exchange of the Gemini and Vertex AI clients: the
 // request written as compact JSON (a writing failure gives Decode and sends

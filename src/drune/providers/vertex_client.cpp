@@ -21,14 +21,15 @@ VertexClient::VertexClient(VertexClientSettings settings, std::unique_ptr<Google
       config_(std::move(config)),
       http_(build_provider_http_client(config_, std::move(transport))) {}
 
-std::string VertexClient::url(std::string_view method) const {
-  return vertex_endpoint(settings_.base_url, settings_.project, settings_.location, settings_.model, method);
+std::string VertexClient::url(std::string_view method, const std::optional<std::string>& model) const {
+  return vertex_endpoint(settings_.base_url, settings_.project, settings_.location, model.value_or(settings_.model),
+                         method);
 }
 
 runtime::Task<ProviderResponse> VertexClient::call(ProviderRequest request) const {
   const std::string provider(kVertexProvider);
   if (auto* generate = std::get_if<GoogleGenerateContentRequest>(&request)) {
-    std::string url = this->url("generateContent");
+    std::string url = this->url("generateContent", generate->model);
     ProviderHeaders headers = co_await tokens_->vertex_auth_headers();
     co_return co_await vertex_generate_content(*http_, config_, provider, std::move(url), std::move(headers),
                                                std::move(*generate));
@@ -59,7 +60,7 @@ runtime::Task<ProviderResponse> VertexClient::call(ProviderRequest request) cons
 runtime::Task<ProviderStream> VertexClient::stream(ProviderRequest request) const {
   const auto* generate = std::get_if<GoogleGenerateContentRequest>(&request);
   if (generate == nullptr) throw variant_mismatch_error(request.kind(), kVertexProvider);
-  std::string url = this->url("streamGenerateContent");
+  std::string url = this->url(kStreamGenerateContentMethod, generate->model);
   std::string body = written_request_body(
       kVertexProvider, [generate](std::string& out) { write_google_generate_content_request_text(*generate, out); });
   ProviderHeaders headers = co_await tokens_->vertex_auth_headers();

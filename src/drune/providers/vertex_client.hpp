@@ -5,6 +5,7 @@
 // location and publisher model, authenticated with a Google access token.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,13 +31,14 @@ class VertexClient final : public ProviderClient {
   // asked for. Fails with the token source's failures, the send's, or Decode
   // "vertex" for a body that cannot be written or a reply that does not read.
   runtime::Task<ProviderResponse> call(ProviderRequest request) const override;
-  // "gemini_generate_content" alone (streamGenerateContent): every chunk of
-  // the whole reply, one JSON record a line.
+  // "gemini_generate_content" alone (streamGenerateContent asked for as an
+  // event stream): every chunk of the whole reply, one record a "data:" line.
   runtime::Task<ProviderStream> stream(ProviderRequest request) const override;
   ProviderName name() const override { return ProviderName{ProviderName::Kind::Vertex, {}}; }
 
-  // The URL of a method for the client's project, location and model.
-  std::string url(std::string_view method) const;
+  // The URL of a method for the client's project and location, and for the
+  // model given (a generate-content request's own), else the client's.
+  std::string url(std::string_view method, const std::optional<std::string>& model = std::nullopt) const;
 
  private:
   VertexClientSettings settings_;

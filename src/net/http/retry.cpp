@@ -43,44 +43,40 @@ const RetryClock& system_retry_clock() {
   return clock;
 }
 
-std::optional<std::chrono::nanoseconds> parse_retry_after(std::string_view text,
-                                                          std::chrono::system_clock::time_point now) {
+std::optional<RetryAfter> parse_retry_after(std::string_view text, std::chrono::system_clock::time_point now) {
   text = trim(text);
   if (const auto seconds = whole_seconds(text)) {
-    // Seconds beyond what nanoseconds can hold are as good as forever.
-    constexpr std::uint64_t kMost = std::numeric_limits<std::int64_t>::max() / 1'000'000'000;
-    return std::chrono::seconds(static_cast<std::int64_t>(std::min(*seconds, kMost)));
+    if (*seconds > std::numeric_limits<std::uint64_t>::max() / 1000) return std::nullopt;
+    return RetryAfter(*seconds * 1000);
   }
   const auto date = parse_http_date(text);
   if (!date) return std::nullopt;
-  if (*date <= now) return std::chrono::nanoseconds::zero();
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(*date - now);
+  if (*date <= now) return RetryAfter::zero();
+  return std::chrono::duration_cast<RetryAfter>(*date - now);
 }
 
-std::optional<std::chrono::milliseconds> retry_after_of(const HttpResponse& response,
-                                                        std::chrono::system_clock::time_point now) {
+std::optional<RetryAfter> retry_after_of(const HttpResponse& response, std::chrono::system_clock::time_point now) {
   const auto value = response.header("retry-after");
   if (!value) return std::nullopt;
   for (const char c : *value) {
     if (c != '\t' && (c < 0x20 || c > 0x7E)) return std::nullopt;
   }
-  const auto delay = parse_retry_after(*value, now);
-  if (!delay) return std::nullopt;
-  return std::chrono::duration_cast<std::chrono::milliseconds>(*delay);
+  return parse_retry_after(*value, now);
 }
 
 bool is_retryable_status(int status) noexcept { return status == 408 || status == 429 || status >= 500; }
 
 std::chrono::milliseconds retry_delay(const RetryPolicy& policy, std::uint32_t retry,
-                                      std::optional<std::chrono::milliseconds> retry_after, const RetryClock& clock) {
+                                      std::optional<RetryAfter> retry_after, const RetryClock& clock) {
   using std::chrono::milliseconds;
+  const std::uint64_t cap = static_cast<std::uint64_t>(std::max<milliseconds::rep>(policy.max_delay.count(), 0));
   if (retry_after) {
-    return std::min<milliseconds>(std::chrono::duration_cast<std::chrono::seconds>(*retry_after), policy.max_delay);
+    const std::uint64_t whole_seconds = retry_after->count() / 1000 * 1000;
+    return milliseconds(std::min(whole_seconds, cap));
   }
   const std::uint32_t exponent = std::min<std::uint32_t>(retry == 0 ? 0 : retry - 1, 16);
   const auto base = static_cast<std::uint64_t>(std::max<milliseconds::rep>(policy.base_delay.count(), 0));
   const std::uint64_t factor = std::uint64_t{1} << exponent;
-  const std::uint64_t cap = static_cast<std::uint64_t>(std::max<milliseconds::rep>(policy.max_delay.count(), 0));
   const std::uint64_t exponential =
       base > std::numeric_limits<std::uint64_t>::max() / factor ? std::numeric_limits<std::uint64_t>::max() : base * factor;
   const std::uint64_t delay = std::min(exponential, cap);

@@ -31,17 +31,20 @@ struct RetryClock {
 // runtime's timer.
 const RetryClock& system_retry_clock();
 
+// A Retry-After delay in whole milliseconds, as large as 64 unsigned bits
+// hold.
+using RetryAfter = std::chrono::duration<std::uint64_t, std::milli>;
+
 // A Retry-After value: whole seconds (an optional "+" and digits that fit in
 // 64 bits), else an HTTP date, giving the time from `now` until it (zero when
-// it has passed). Surrounding white space is ignored.
-std::optional<std::chrono::nanoseconds> parse_retry_after(std::string_view text,
-                                                          std::chrono::system_clock::time_point now);
+// it has passed), rounded down to whole milliseconds. Surrounding white space
+// is ignored. A number of seconds whose milliseconds do not fit in 64 bits
+// gives no delay at all.
+std::optional<RetryAfter> parse_retry_after(std::string_view text, std::chrono::system_clock::time_point now);
 
-// The delay of the response's first Retry-After header, in whole
-// milliseconds; a value with bytes other than visible ASCII and tab counts as
-// none.
-std::optional<std::chrono::milliseconds> retry_after_of(const HttpResponse& response,
-                                                        std::chrono::system_clock::time_point now);
+// The delay of the response's first Retry-After header; a value with bytes
+// other than visible ASCII and tab counts as none.
+std::optional<RetryAfter> retry_after_of(const HttpResponse& response, std::chrono::system_clock::time_point now);
 
 // 408, 429 and every status from 500 up.
 bool is_retryable_status(int status) noexcept;
@@ -52,7 +55,7 @@ bool is_retryable_status(int status) noexcept;
 // max_delay, then with jitter a uniform draw from zero to it, in whole
 // milliseconds.
 std::chrono::milliseconds retry_delay(const RetryPolicy& policy, std::uint32_t retry,
-                                      std::optional<std::chrono::milliseconds> retry_after, const RetryClock& clock);
+                                      std::optional<RetryAfter> retry_after, const RetryClock& clock);
 
 // Sends the request, and sends it again while the status is retryable and
 // attempts are left, waiting retry_delay between sends. Gives the last

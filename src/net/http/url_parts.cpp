@@ -30,9 +30,20 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower) {
   return true;
 }
 
+// Whether the text names its host right after "<scheme>://". curl also
+// reads "http:/host/" and "http:///host/" as "http://host/", taking a path
+// segment for the host.
+bool host_follows_slashes(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return false;
+  const std::string_view rest = text.substr(colon + 1);
+  return rest.size() > 2 && rest.starts_with("//") && rest[2] != '/';
+}
+
 }  // namespace
 
 std::optional<UrlParts> parse_absolute_url(std::string_view text) {
+  if (!host_follows_slashes(text)) return std::nullopt;
   // A fresh handle each time: on a handle that already holds a URL, curl
   // reads a relative text against it.
   const std::unique_ptr<CURLU, CurlUrlFree> url(curl_url());

@@ -13,8 +13,9 @@ struct UrlParts {
   std::string host;
 };
 
-// Nothing when the text is not an absolute URL with a host (empty, relative,
-// no "//", spaces, an empty host...). Any scheme is read.
+// Nothing when the text is not an absolute URL with a host right after
+// "<scheme>://" (empty, relative, no scheme, fewer or more than two slashes,
+// spaces, an empty host...). Any scheme is read.
 std::optional<UrlParts> parse_absolute_url(std::string_view text);
 
 // A host that names this machine's loopback interface: "localhost" (in any

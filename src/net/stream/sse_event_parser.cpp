@@ -1,6 +1,5 @@
 #include "net/stream/sse_event_parser.hpp"
 
-#include <cstring>
 #include <limits>
 
 #include "base/text/utf8_check.hpp"
@@ -12,16 +11,9 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The end of the line that starts at `position`: the offset of its carriage
-// return or line feed, or npos when the chunk ends first.
-std::size_t line_end(std::string_view chunk, std::size_t position) {
-  const char* begin = chunk.data() + position;
-  const std::size_t length = chunk.size() - position;
-  const void* line_feed = std::memchr(begin, '\n', length);
-  const std::size_t scan = line_feed ? static_cast<std::size_t>(static_cast<const char*>(line_feed) - begin) : length;
-  const void* carriage_return = std::memchr(begin, '\r', scan);
-  if (carriage_return) return position + static_cast<std::size_t>(static_cast<const char*>(carriage_return) - begin);
-  return line_feed ? position + scan : std::string_view::npos;
-}
+// return or line feed, or npos when the chunk ends first. The scan stops at
+// the first of the two, so the chunk is read once however its lines end.
+std::size_t line_end(std::string_view chunk, std::size_t position) { return chunk.find_first_of("\r\n", position); }
 
 }  // namespace
 

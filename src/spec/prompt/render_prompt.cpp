@@ -14,6 +14,9 @@ drune::ProviderRequest render_prompt(const PromptSpec& prompt, std::span<const T
     if (!bound.contains(name)) throw PromptSpecError::missing_variable(name);
   }
   bind_text_variables(copy, bindings);
+  // The other dialects name the model in their bodies; a generate-content
+  // request carries it beside its body, for the URL it is sent to.
+  if (auto* generate = std::get_if<drune::GoogleGenerateContentRequest>(&copy.request)) generate->model = copy.model;
   return std::move(copy.request);
 }
 

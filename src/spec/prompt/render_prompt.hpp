@@ -15,7 +15,8 @@ namespace velk::spec {
 // are accepted). Throws PromptSpecError: MediaInSystemMessage,
 // MissingMediaVariable naming the first pending media variable,
 // MissingVariable naming the first unbound text variable, or the failures
-// of bind_text_variables.
+// of bind_text_variables. A generate-content request names the prompt's
+// model, as the bodies of the other dialects do.
 drune::ProviderRequest render_prompt(const PromptSpec& prompt, std::span<const TextBinding> bindings);
 
 }  // namespace velk::spec

@@ -25,7 +25,7 @@ constexpr const char* kAnthropicStream[] = {
     R"({"type":"content_block_start","index":1,"content_block":{"type":"tool_use","id":"toolu_01T1x1fJ34qAmk2tNTrN7Up6","name":"get_weather","input":{}}})",
     R"({"type":"content_block_delta","index":1,"delta":{"type":"input_json_delta","partial_json":"{\"location\": \"San Fra"}})",
     R"({"type":"content_block_stop","index":1})",
-    R"({"type":"message_delta","delta":{"stop_reason":"tool_use","stop_sequence":null},"usage":{"input_tokens":25,"output_tokens":89}})",
+    R"({"type":"message_delta","delta":{"stop_reason":"tool_use","stop_sequence":null},"usage":{"output_tokens":89}})",
     R"({"type":"message_stop"})",
     R"({"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})",
 };
@@ -41,7 +41,7 @@ TEST(AnthropicStreamEvents, DocumentedStream) {
             R"({"location": "San Fra)");
   const auto& closing = std::get<AnthropicMessageDeltaEvent>(events[8]);
   EXPECT_EQ(closing.delta.stop_reason, AnthropicStopReason::ToolUse);
-  EXPECT_EQ(closing.usage, (AnthropicUsage{25, 89, 0, 0}));
+  EXPECT_EQ(closing.usage, (AnthropicMessageDeltaUsage{std::nullopt, 89, 0, 0}));
   EXPECT_TRUE(std::holds_alternative<AnthropicMessageStopEvent>(events[9]));
   EXPECT_EQ(std::get<AnthropicErrorEvent>(events[10]).error.dump(), R"({"type":"overloaded_error","message":"Overloaded"})");
 }
@@ -79,8 +79,13 @@ TEST(AnthropicStreamEvents, Reading) {
       {R"({"type":"content_block_delta","index":0,"delta":{"type":"signature_delta"}})", "missing field `signature`"},
       {R"({"type":"content_block_delta","index":0,"delta":"x"})",
        "invalid type: string \"x\", expected internally tagged enum AnthropicDelta"},
-      {R"({"type":"message_delta","delta":{},"usage":{"output_tokens":5}})", "missing field `input_tokens`"},
+      // The service counts only the output in a closing usage.
+      {R"({"type":"message_delta","delta":{},"usage":{"output_tokens":5}})", "read"},
       {R"({"type":"message_delta","delta":{},"usage":{"input_tokens":0,"output_tokens":5}})", "read"},
+      {R"({"type":"message_delta","delta":{},"usage":{"input_tokens":null,"output_tokens":5}})", "read"},
+      {R"({"type":"message_delta","delta":{},"usage":{"input_tokens":5}})", "missing field `output_tokens`"},
+      {R"({"type":"message_delta","delta":{},"usage":{"input_tokens":-1,"output_tokens":5}})",
+       "invalid value: integer `-1`, expected u64"},
       {R"({"type":"message_delta","delta":{"stop_reason":1},"usage":{"input_tokens":0,"output_tokens":5}})", "read"},
       {R"({"type":"message_delta","delta":{"stop_reason":6},"usage":{"input_tokens":0,"output_tokens":5}})",
        "invalid value: integer `6`, expected variant index 0 <= i < 6"},
@@ -101,6 +106,7 @@ TEST(AnthropicStreamEvents, Reading) {
   const auto event = record::read_from_text<AnthropicStreamEvent>(
       R"({"type":"message_delta","delta":{"stop_reason":1},"usage":{"input_tokens":0,"output_tokens":5}})");
   EXPECT_EQ(std::get<AnthropicMessageDeltaEvent>(event).delta.stop_reason, AnthropicStopReason::MaxTokens);
+  EXPECT_EQ(std::get<AnthropicMessageDeltaEvent>(event).usage, (AnthropicMessageDeltaUsage{0, 5, 0, 0}));
 }
 
 // Failures of the text itself carry their place; those found once the
@@ -112,9 +118,9 @@ TEST(AnthropicStreamEvents, Places) {
   EXPECT_EQ(outcome_of([] { record::read_from_text<AnthropicStreamEvent>(R"({"type":"ping"} {})"); }),
             "trailing characters at line 1 column 17");
   EXPECT_EQ(outcome_of([] {
-              record::read_from_text<AnthropicStreamEvent>(R"({"type":"message_delta","delta":{},"usage":{"output_tokens":5}})");
+              record::read_from_text<AnthropicStreamEvent>(R"({"type":"message_delta","delta":{},"usage":{"input_tokens":5}})");
             }),
-            "missing field `input_tokens`");
+            "missing field `output_tokens`");
 }
 
 }  // namespace

@@ -41,10 +41,11 @@ TEST(EditedGemini, HeadKeepsEveryOtherKeyInTheSettings) {
       {edited_gemini_with(R"("labels":{"team":"a","n":1})"), "read"},
   });
   // Keys the request does not name (camelCase spellings, generation knobs
-  // at the top) are extra members of the settings, in the order given.
+  // at the top) are extra members of the settings, in the order given; the
+  // model is the request's own and comes first.
   EXPECT_EQ(intake_written_body(kEditedGemini, R"({"systemInstruction":{"role":"system","parts":[]},"contents":[],)"
                                                R"("model":"g","temperature":0.5,"cached_content":"c"})"),
-            R"({"contents":[],"cached_content":"c","systemInstruction":{"role":"system","parts":[]},"model":"g",)"
+            R"({"model":"g","contents":[],"cached_content":"c","systemInstruction":{"role":"system","parts":[]},)"
             R"("temperature":0.5})");
   EXPECT_EQ(intake_written_body(kEditedGemini, edited_gemini_with(R"("generation_config":{"top_k":3,"responseLogprobs":true})")),
             R"({"contents":[],"generation_config":{"top_k":3,"responseLogprobs":true}})");

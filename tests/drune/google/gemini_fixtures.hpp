@@ -29,12 +29,12 @@ inline constexpr std::string_view kMaximalGeminiBody =
     R"("frequency_penalty":1.0,"seed":-9223372036854775808,"response_modalities":["TEXT"],)"
     R"("thinking_config":{"include_thoughts":true,"thinking_budget":-1},"speech_config":"x","maxOutputTokens":5},)"
     R"("safety_settings":[{"category":"HARM_CATEGORY_HARASSMENT","threshold":"BLOCK_NONE"}],)"
-    R"("cached_content":"cachedContents/1","labels":{"team":"a","n":1},"model":"gemini-x","generationConfig":{"a":1}})";
+    R"("cached_content":"cachedContents/1","labels":{"team":"a","n":1},"generationConfig":{"a":1}})";
 
 // The same body: settings members first, camel-case part and payload keys,
 // positional forms where the records have them, numbers in other spellings.
 inline constexpr std::string_view kMaximalGeminiInput =
-    R"({"labels":{"team":"a","n":1},"model":"gemini-x",)"
+    R"({"labels":{"team":"a","n":1},)"
     R"("generation_config":{"maxOutputTokens":5,"speech_config":"x","temperature":7e-1,"top_p":0.95,"top_k":40,)"
     R"("candidate_count":1,"max_output_tokens":4294967295,"stop_sequences":["END",""],)"
     R"("response_mime_type":"application/json","response_schema":{"type":"object","properties":{"a":{"type":"string"}}},)"

@@ -37,7 +37,26 @@ TEST(GeminiRequestTest, MaximalBodyReadsAlikeEverywhereAndWritesGoldenText) {
   const auto& config = *expected.settings.generation_config;
   EXPECT_EQ(config.temperature, 0.7f);
   EXPECT_EQ(config.extra.dump(), R"({"maxOutputTokens":5})");
-  EXPECT_EQ(expected.settings.extra.dump(), R"({"model":"gemini-x","generationConfig":{"a":1}})");
+  EXPECT_EQ(expected.settings.extra.dump(), R"({"generationConfig":{"a":1}})");
+}
+
+TEST(GeminiRequestTest, TheModelGoesWithTheRequestButNeverInItsBody) {
+  const auto named = read_as<GoogleRequest>(Input::Text, R"({"contents":[],"labels":{},"model":"gemini-2.0-pro"})");
+  EXPECT_EQ(named.model, "gemini-2.0-pro");
+  EXPECT_EQ(named.settings.extra, Json::object());
+  // The request's own form carries it first, as the other dialects' bodies do.
+  EXPECT_EQ(record::write_text(named), R"({"model":"gemini-2.0-pro","contents":[],"labels":{}})");
+  std::string body;
+  write_google_generate_content_request_text(named, body);
+  EXPECT_EQ(body, R"({"contents":[],"labels":{}})");
+  EXPECT_EQ(write_google_generate_content_request_value(named), Json::parse(body));
+
+  EXPECT_EQ(read_as<GoogleRequest>(Input::Text, R"({"contents":[],"model":null})").model, std::nullopt);
+  for (const auto input : kInputs) {
+    EXPECT_EQ(message_of<GoogleRequest>(input, R"({"contents":[],"model":5})"),
+              "invalid type: integer `5`, expected a string")
+        << name_of(input);
+  }
 }
 
 TEST(GeminiRequestTest, ValueFormHoldsWidenedFloatsAndTheSameDocument) {
@@ -166,8 +185,8 @@ TEST(GeminiRequestTest, UnmodelledMembersLandInExtraInInputOrder) {
       R"("system_instruction":null,"tool_config":null})");
   EXPECT_FALSE(request.system_instruction);
   EXPECT_FALSE(request.tool_config);
-  EXPECT_EQ(request.settings.extra.dump(),
-            R"({"model":"m","systemInstruction":{"role":"s","parts":[]},"temperature":0.2,"x":null})");
+  EXPECT_EQ(request.model, "m");
+  EXPECT_EQ(request.settings.extra.dump(), R"({"systemInstruction":{"role":"s","parts":[]},"temperature":0.2,"x":null})");
   EXPECT_EQ(request.settings.generation_config->temperature, 1.0f);
   EXPECT_FALSE(request.settings.generation_config->max_output_tokens);
   EXPECT_EQ(request.settings.generation_config->extra.dump(), R"({"maxOutputTokens":5})");

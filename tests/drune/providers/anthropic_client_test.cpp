@@ -115,6 +115,7 @@ TEST_F(AnthropicClientPeer, AStreamGivesEveryEventOfTheReplyInOrder) {
   EXPECT_TRUE(std::holds_alternative<AnthropicMessageStopEvent>(events.back()));
   const auto& closing = std::get<AnthropicMessageDeltaEvent>(events[events.size() - 2]);
   EXPECT_EQ(closing.delta.stop_reason, AnthropicStopReason::EndTurn);
+  EXPECT_EQ(closing.usage, (AnthropicMessageDeltaUsage{std::nullopt, 2, 0, 0}));
   EXPECT_EQ(streamed_text(events), "echo: one two three");
   EXPECT_NE(peer_body(server_->requests().at(0)).find(R"("stream":true)"), std::string::npos);
 }
@@ -224,11 +225,13 @@ TEST_F(AnthropicClientPeer, RepliesThatAreNoMessageFailAsDecode) {
 
 TEST_F(AnthropicClientPeer, ARawRequestGoesToTheRawPathWhateverItsProvider) {
   const AnthropicClient anthropic = client(settings());
-  server_->script("POST /raw", peer_replies({{{"status", 200}, {"body", " [1, \"two\"] \n"}},
-                                             {{"status", 200}, {"body", "42"}},
-                                             {{"status", 200}, {"body", "hello"}}}));
+  server_->script("POST /raw",
+                  peer_replies({{{"status", 200}, {"body", " [1, \"two\", 2.50, 123456789012345678901234567890] \n"}},
+                                {{"status", 200}, {"body", "42"}},
+                                {{"status", 200}, {"body", "hello"}}}));
   const RawV1 raw{ProviderName{ProviderName::Kind::Google, {}}, Json::parse(R"({"z":1,"a":[true]})")};
-  EXPECT_EQ(std::get<RawJsonText>(peer_call(anthropic, raw)).text, R"([1,"two"])");
+  // The reply's own text, without the white space around it.
+  EXPECT_EQ(std::get<RawJsonText>(peer_call(anthropic, raw)).text, R"([1, "two", 2.50, 123456789012345678901234567890])");
   EXPECT_EQ(std::get<RawJsonText>(peer_call(anthropic, raw)).text, "42");
   EXPECT_STREQ(peer_failure([&] { peer_call(anthropic, raw); }).what(),
                "anthropic response decode failed: expected value at line 1 column 1");

@@ -112,8 +112,8 @@ TEST(AnthropicStreamFraming, TheFirstBadLineFailsTheWholeReply) {
       // One JSON value spread over two data lines.
       {"data: {\"type\":\ndata: \"ping\"}\n", "anthropic response decode failed: EOF while parsing a value at line 1 column 8"},
       // Failures found once the members are matched carry no place.
-      {"data: {\"type\":\"message_delta\",\"delta\":{},\"usage\":{\"output_tokens\":5}}\n",
-       "anthropic response decode failed: missing field `input_tokens`"},
+      {"data: {\"type\":\"message_delta\",\"delta\":{},\"usage\":{\"input_tokens\":5}}\n",
+       "anthropic response decode failed: missing field `output_tokens`"},
       {"data: {\"type\":\"content_block_delta\",\"index\":0,\"delta\":{\"type\":\"citations_delta\"}}\n",
        "anthropic response decode failed: unknown variant `citations_delta`, expected one of `text_delta`, "
        "`input_json_delta`, `thinking_delta`, `signature_delta`"},

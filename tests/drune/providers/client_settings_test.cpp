@@ -100,6 +100,14 @@ TEST_F(ProviderSettings, BaseUrlsMustBeHttpsOrHttpToThisMachine) {
       {"not a url", "openai authentication failed: OPENAI_BASE_URL is not a valid URL"},
       {"", "openai authentication failed: OPENAI_BASE_URL is not a valid URL"},
       {"https://", "openai authentication failed: OPENAI_BASE_URL is not a valid URL"},
+      // No host between "//" and the path, or no "//" at all: curl would
+      // take the first path segment for the host.
+      {"https:///v1", "openai authentication failed: OPENAI_BASE_URL is not a valid URL"},
+      {"http:///localhost/v1", "openai authentication failed: OPENAI_BASE_URL is not a valid URL"},
+      {"http:/localhost/v1", "openai authentication failed: OPENAI_BASE_URL is not a valid URL"},
+      {"https:api.example.com", "openai authentication failed: OPENAI_BASE_URL is not a valid URL"},
+      {"https://?x=1", "openai authentication failed: OPENAI_BASE_URL is not a valid URL"},
+      {"localhost:8080/v1", "openai authentication failed: OPENAI_BASE_URL is not a valid URL"},
   };
   for (const Case& each : cases) {
     set("OPENAI_BASE_URL", each.url);

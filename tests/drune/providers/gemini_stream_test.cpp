@@ -1,4 +1,4 @@
-// Splitting a streamed Gemini reply into its chunks.
+// Reading the chunks of a streamed Gemini reply from its event stream.
 
 #include "drune/providers/gemini_stream.hpp"
 
@@ -31,24 +31,29 @@ std::string gemini_failure(std::string_view provider, std::string_view reply) {
   return "read";
 }
 
-TEST(GeminiStream, EachNonBlankLineIsOneChunk) {
+TEST(GeminiStream, EachDataLineIsOneChunk) {
   EXPECT_TRUE(gemini_stream_events("google", "").empty());
   EXPECT_TRUE(gemini_stream_events("google", "\n \r\n\t\n").empty());
-  EXPECT_EQ(gemini_texts(gemini_chunk_text("a") + "\r\n" + gemini_chunk_text("b") + "\r\n"),
+  EXPECT_EQ(gemini_texts("data: " + gemini_chunk_text("a") + "\r\n\r\ndata: " + gemini_chunk_text("b") + "\r\n\r\n"),
             (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(gemini_texts("\n  " + gemini_chunk_text("a") + "\t\n\n\n" + gemini_chunk_text("b")),
+  // Other fields and comments carry nothing; the last line needs no line end.
+  EXPECT_EQ(gemini_texts(": hello\nevent: chunk\nid: 1\ndata:" + gemini_chunk_text("a") + "\n\n  data: " +
+                         gemini_chunk_text("b")),
             (std::vector<std::string>{"a", "b"}));
+  // Chunks without event-stream framing are no data lines.
+  EXPECT_TRUE(gemini_stream_events("google", gemini_chunk_text("a") + "\n").empty());
+  EXPECT_TRUE(gemini_stream_events("google", "[" + gemini_chunk_text("a") + "]").empty());
+  // Bytes that are not UTF-8 become U+FFFD.
+  EXPECT_EQ(gemini_texts("data: " + gemini_chunk_text("a\xFF") + "\n"), (std::vector<std::string>{"a\uFFFD"}));
 }
 
-TEST(GeminiStream, TheFirstBadLineFailsTheWholeReply) {
-  const std::string split = gemini_chunk_text("a") + "\n{\"candidates\":\n[]}\n";
+TEST(GeminiStream, TheFirstBadDataLineFailsTheWholeReply) {
+  const std::string split = "data: " + gemini_chunk_text("a") + "\ndata: {\"candidates\":\ndata: []}\n";
   EXPECT_EQ(gemini_failure("vertex", split), "vertex response decode failed: EOF while parsing a value at line 1 column 14");
-  EXPECT_EQ(gemini_failure("google", "data: " + gemini_chunk_text("a")),
-            "google response decode failed: expected value at line 1 column 1");
-  EXPECT_EQ(gemini_failure("google", "  {} x\n"), "google response decode failed: trailing characters at line 1 column 4");
-  EXPECT_EQ(gemini_failure("google", "[\n"), "google response decode failed: EOF while parsing a list at line 1 column 1");
-  EXPECT_EQ(gemini_failure("vertex", gemini_chunk_text("a") + "\n\xFF\n"),
-            "vertex response decode failed: invalid utf-8 sequence of 1 bytes from index 69");
+  EXPECT_EQ(gemini_failure("google", "data:  {} x\n"), "google response decode failed: trailing characters at line 1 column 4");
+  EXPECT_EQ(gemini_failure("google", "data: [\n"), "google response decode failed: EOF while parsing a list at line 1 column 1");
+  EXPECT_EQ(gemini_failure("google", "data: {\"candidates\":5}\n"),
+            "google response decode failed: invalid type: integer `5`, expected a sequence at line 1 column 15");
 }
 
 }  // namespace

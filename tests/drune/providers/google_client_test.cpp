@@ -1,7 +1,7 @@
 // The Gemini client against a loopback peer that answers with the
-// google-genai SDK's own types: generateContent, its stream read as JSON
-// lines, batchEmbedContents, the raw pass-through, and every way a call
-// fails.
+// google-genai SDK's own types: generateContent, its stream asked for as an
+// event stream, batchEmbedContents, the raw pass-through, and every way a
+// call fails.
 
 #include "drune/providers/google_client.hpp"
 
@@ -29,6 +29,14 @@ GoogleGenerateContentRequest gemini_request(std::string_view user_text) {
       R"("}]}],"generation_config":{"temperature":0.7}})");
 }
 
+// The request as a hook or a rendered prompt hands it over, naming its model.
+GoogleGenerateContentRequest gemini_request_for(std::string_view model, std::string_view user_text) {
+  Json body = Json::parse(R"({"contents":[{"role":"user","parts":[{"text":""}]}]})");
+  body["model"] = std::string(model);
+  body["contents"][0]["parts"][0]["text"] = std::string(user_text);
+  return read_google_generate_content_request_value(body);
+}
+
 GoogleBatchEmbedRequest gemini_embed_request(std::string_view json) {
   return record::read_from_text<GoogleBatchEmbedRequest>(json);
 }
@@ -36,6 +44,9 @@ GoogleBatchEmbedRequest gemini_embed_request(std::string_view json) {
 std::string gemini_chunk_line(std::string_view text) {
   return R"({"candidates":[{"content":{"role":"model","parts":[{"text":")" + std::string(text) + R"("}]}}]})";
 }
+
+// One chunk of an event stream, as the service frames it.
+std::string gemini_chunk_event(std::string_view text) { return "data: " + gemini_chunk_line(text) + "\r\n\r\n"; }
 
 class GoogleClientPeer : public ProviderPeerSuite {
  protected:
@@ -81,6 +92,22 @@ TEST_F(GoogleClientPeer, GenerateContentGoesToTheClientsModelWithTheKeyHeader) {
   EXPECT_NE(written.find(R"("temperature":0.7)"), std::string::npos);
 }
 
+TEST_F(GoogleClientPeer, ARequestNamingAModelGoesToThatModel) {
+  const GoogleClient gemini = client(settings());
+  const ProviderResponse response = peer_call(gemini, gemini_request_for("gemini-2.0-pro", "which model"));
+  EXPECT_EQ(std::get<GoogleGenerateContentResponse>(response).model_version, "gemini-2.0-pro");
+  EXPECT_EQ(response_text(response), "echo: which model");
+  EXPECT_EQ(chunk_texts(peer_stream(gemini, gemini_request_for("tuned/pro 2", "a b"))),
+            (std::vector<std::string>{"echo: ", "a ", "b"}));
+  const Json sent = server_->requests();
+  EXPECT_EQ(sent.at(0).at("target"), "/v1beta/models/gemini-2.0-pro:generateContent");
+  EXPECT_EQ(sent.at(1).at("target"), "/v1beta/models/tuned%2Fpro%202:streamGenerateContent?alt=sse");
+  // The model travels in the path alone.
+  for (const Json& request : sent) {
+    EXPECT_FALSE(Json::parse(peer_body(request)).contains("model")) << peer_body(request);
+  }
+}
+
 TEST_F(GoogleClientPeer, AnEmptyKeyIsSentEmptyAndTheServiceRefusesIt) {
   const ProviderError error = peer_failure([&] { peer_call(client(settings("")), gemini_request("x")); });
   ASSERT_TRUE(std::holds_alternative<ProviderError::Status>(error.failure())) << error.what();
@@ -99,23 +126,23 @@ TEST_F(GoogleClientPeer, TheModelIsEncodedAndTheBaseUrlUsedAsConfigured) {
   EXPECT_EQ(server_->requests().at(0).at("target"), "//v1beta/models/tuned%2Fmy%20model~1:generateContent");
 }
 
-TEST_F(GoogleClientPeer, AStreamReadsOneChunkALine) {
+TEST_F(GoogleClientPeer, AStreamAsksForAnEventStreamAndReadsOneChunkADataLine) {
   const GoogleClient gemini = client(settings());
   EXPECT_EQ(chunk_texts(peer_stream(gemini, gemini_request("one two"))),
             (std::vector<std::string>{"echo: ", "one ", "two"}));
   const Json sent = server_->requests().at(0);
-  EXPECT_EQ(sent.at("target"), std::string(kGeminiModelPath) + ":streamGenerateContent");  // no query
+  EXPECT_EQ(sent.at("target"), std::string(kGeminiModelPath) + ":streamGenerateContent?alt=sse");
   EXPECT_EQ(peer_header_value(sent, "x-goog-api-key"), "gm-key");
 
   server_->script(route("streamGenerateContent"),
-                  peer_replies({{{"status", 200}, {"body", gemini_chunk_line("a") + "\r\n\r\n" + gemini_chunk_line("b")}},
+                  peer_replies({{{"status", 200}, {"body", gemini_chunk_event("a") + "data:" + gemini_chunk_line("b")}},
                                 {{"status", 200}, {"body", ""}},
-                                {{"status", 200}, {"body", "data: " + gemini_chunk_line("a") + "\n\n"}},
-                                {{"status", 200}, {"body", gemini_chunk_line("a") + "\n[\n"}}}));
+                                {{"status", 200}, {"body", gemini_chunk_line("a") + "\n"}},
+                                {{"status", 200}, {"body", gemini_chunk_event("a") + "data: [\n"}}}));
   EXPECT_EQ(chunk_texts(peer_stream(gemini, gemini_request("x"))), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(chunk_texts(peer_stream(gemini, gemini_request("x"))).empty());
-  EXPECT_STREQ(peer_failure([&] { peer_stream(gemini, gemini_request("x")); }).what(),
-               "google response decode failed: expected value at line 1 column 1");
+  // A line that is no data line carries no chunk.
+  EXPECT_TRUE(chunk_texts(peer_stream(gemini, gemini_request("x"))).empty());
   const ProviderError cut = peer_failure([&] { peer_stream(gemini, gemini_request("x")); });
   EXPECT_STREQ(cut.what(), "google response decode failed: EOF while parsing a list at line 1 column 1");
   EXPECT_EQ(provider_error_code(cut), "DRUNE_PROVIDERS_502_DECODE");
@@ -124,8 +151,8 @@ TEST_F(GoogleClientPeer, AStreamReadsOneChunkALine) {
 TEST_F(GoogleClientPeer, InvalidUtf8InAStreamedChunkBecomesAReplacementCharacter) {
   server_->script(route("streamGenerateContent"),
                   peer_replies({{{"status", 200},
-                                 {"body_hex", peer_hex(R"({"candidates":[{"content":{"role":"model","parts":[{"text":"a)") +
-                                                  "fe" + peer_hex("\"}]}}]}\n")}}}));
+                                 {"body_hex", peer_hex(R"(data: {"candidates":[{"content":{"role":"model","parts":[{"text":"a)") +
+                                                  "fe" + peer_hex("\"}]}}]}\n\n")}}}));
   EXPECT_EQ(chunk_texts(peer_stream(client(settings()), gemini_request("x"))), (std::vector<std::string>{"a\uFFFD"}));
 }
 
@@ -175,10 +202,12 @@ TEST_F(GoogleClientPeer, EmbeddingRepliesThatCannotBeReadFailAsDecode) {
 
 TEST_F(GoogleClientPeer, ARawRequestGoesToTheRawPath) {
   const GoogleClient gemini = client(settings());
-  server_->script("POST /raw", peer_replies({{{"status", 200}, {"body", "  {\"a\": [1, null]} \n"}},
-                                             {{"status", 200}, {"body", "plain text"}}}));
+  const std::string reply = R"(  {"a": [1, null], "n": 2.50, "big": 123456789012345678901234567890} )" "\n";
+  server_->script("POST /raw", peer_replies({{{"status", 200}, {"body", reply}}, {{"status", 200}, {"body", "plain text"}}}));
   const RawV1 raw{ProviderName{ProviderName::Kind::OpenAi, {}}, Json::parse(R"({"b":2,"a":1})")};
-  EXPECT_EQ(std::get<RawJsonText>(peer_call(gemini, raw)).text, R"({"a":[1,null]})");
+  // The reply's own text, without the white space around it.
+  EXPECT_EQ(std::get<RawJsonText>(peer_call(gemini, raw)).text,
+            R"({"a": [1, null], "n": 2.50, "big": 123456789012345678901234567890})");
   EXPECT_EQ(peer_body(server_->requests().at(0)), R"({"b":2,"a":1})");
   EXPECT_EQ(server_->requests().at(0).at("target"), "/raw");
   EXPECT_EQ(peer_header_value(server_->requests().at(0), "x-goog-api-key"), "gm-key");
@@ -273,8 +302,8 @@ TEST_F(GoogleClientPeer, FailuresOfTheSendPassThrough) {
   // A stream that stalls; a body over the cap.
   server_->script(route("streamGenerateContent"),
                   peer_replies({{{"status", 200},
-                                 {"chunks", Json::array({{{"data", gemini_chunk_line("a") + "\n"}},
-                                                         {{"data", gemini_chunk_line("b")}, {"delay", 5}}})}},
+                                 {"chunks", Json::array({{{"data", gemini_chunk_event("a")}},
+                                                         {{"data", gemini_chunk_event("b")}, {"delay", 5}}})}},
                                 {{"status", 200}, {"body_size", ProviderClientConfig{}.max_response_bytes + 1}}}));
   EXPECT_EQ(peer_failure([&] { peer_stream(gemini, gemini_request("x")); }).failure(),
             ProviderError::Failure(ProviderError::Timeout{"google"}));

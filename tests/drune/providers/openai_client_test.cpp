@@ -372,12 +372,16 @@ TEST_F(OpenAiClientCalls, TheBaseUrlAndThePathAreJoinedAsTheyAre) {
   EXPECT_EQ(std::get<ProviderError::Status>(error.failure()).status, 404);
   EXPECT_EQ(server_->requests().at(0).at("target"), "/v1//chat/completions");
 
-  // An empty base URL leaves a URL without a host: refused before sending.
-  OpenAiClientSettings hostless = settings();
-  hostless.base_url = "";
-  const ProviderError refused = call_failure(client(std::move(hostless)), openai_client_chat("x"));
-  ASSERT_TRUE(std::holds_alternative<ProviderError::Upstream>(refused.failure())) << refused.what();
-  EXPECT_EQ(std::get<ProviderError::Upstream>(refused.failure()).status, 0);
+  // A base URL without a host or a scheme is refused before sending.
+  for (const char* base_url : {"", "http://", "127.0.0.1/v1"}) {
+    OpenAiClientSettings hostless = settings();
+    hostless.base_url = base_url;
+    const ProviderError refused = call_failure(client(std::move(hostless)), openai_client_chat("x"));
+    EXPECT_EQ(refused.failure(),
+              ProviderError::Failure(ProviderError::Auth{"openai", "base_url is not a valid URL"}))
+        << base_url << ": " << refused.what();
+  }
+  EXPECT_EQ(server_->requests().size(), 1u);
 }
 
 TEST_F(OpenAiClientCalls, AStalledReplyEndsWithTheRequestTimeOutAndAClosedPortWithConnect) {

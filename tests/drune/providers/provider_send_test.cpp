@@ -13,6 +13,7 @@
 #include "base/runtime/shared_runtime.hpp"
 #include "base/text/base64.hpp"
 #include "drune/providers/gemini_stream.hpp"
+#include "drune/providers/raw_request.hpp"
 #include "support/fake_server.hpp"
 
 namespace velk::drune {
@@ -165,6 +166,12 @@ TEST_F(ProviderSend, TheFinalStatusCarriesItsRetryAfterInMilliseconds) {
       {"Sun, 06 Nov 1994 08:49:47 GMT", 10'000},
       {"soon", std::nullopt},
       {"3\xC3\xA9", std::nullopt},  // not visible ASCII
+      // Past what nanoseconds hold, still whole milliseconds in 64 bits.
+      {"9223372037", 9'223'372'037'000},
+      {"18446744073709551", 18'446'744'073'709'551'000u},
+      // Seconds whose milliseconds do not fit in 64 bits: no delay at all.
+      {"18446744073709552", std::nullopt},
+      {"18446744073709551615", std::nullopt},
   };
   for (const Case& each : cases) {
     server_->script("POST /v1/x", send_replies({{{"status", 429}, {"headers", send_header("Retry-After", each.retry_after)}}}));
@@ -182,10 +189,14 @@ TEST_F(ProviderSend, TheFinalStatusCarriesItsRetryAfterInMilliseconds) {
 }
 
 TEST_F(ProviderSend, ARetryAfterThatIsNotADelayLeavesTheExponentialWait) {
-  server_->script("POST /v1/x", send_replies({{{"status", 503}, {"headers", send_header("retry-after", "later")}},
-                                              {{"status", 200}, {"body", "ok"}}}));
-  EXPECT_EQ(post("/v1/x"), "ok");
-  EXPECT_EQ(jitter_bounds_, (std::vector<std::uint64_t>{100}));
+  for (const std::string value : {"later", "18446744073709551615"}) {
+    server_->reset();
+    jitter_bounds_.clear();
+    server_->script("POST /v1/x", send_replies({{{"status", 503}, {"headers", send_header("retry-after", value)}},
+                                                {{"status", 200}, {"body", "ok"}}}));
+    EXPECT_EQ(post("/v1/x"), "ok");
+    EXPECT_EQ(jitter_bounds_, (std::vector<std::uint64_t>{100})) << value;
+  }
 }
 
 TEST_F(ProviderSend, TheBodyCapAcceptsExactlyTheLimitAndReportsTheReplyStatusPastIt) {
@@ -275,21 +286,48 @@ TEST_F(ProviderSend, TransportFailuresAreNotRetried) {
     EXPECT_TRUE(std::string_view(error.what()).starts_with("kuv connection failed: "));
   }
   EXPECT_TRUE(sleeps_.empty());
+}
 
-  // A URL without a host (an empty base URL before the path) is refused
-  // before anything is sent.
-  for (const char* url : {"/v1/chat/completions", "https://"}) {
+TEST_F(ProviderSend, AUrlWithoutHostOrSchemeOrInClearElsewhereIsRefusedBeforeAnythingIsSent) {
+  // Every name curl could make of these URLs leads to one plain peer, so
+  // that whatever left would be recorded there.
+  velk::testing::FakeServer::Options options;
+  options.plain = true;
+  velk::testing::FakeServer plain(options);
+  const std::string peer = "127.0.0.1:" + std::to_string(plain.port());
+  net::HttpClientOptions routed;
+  for (const char* name : {"v1", "models.example.com"}) {
+    routed.connect_to.push_back(std::string(name) + ":80:" + peer);
+  }
+  const ProviderHttpClientHandle http = build_provider_http_client(config_, routed);
+  const std::string invalid = "openai authentication failed: base_url is not a valid URL";
+  const std::pair<std::string, std::string> cases[] = {
+      {"/v1/x", invalid},                            // an empty base URL
+      {"https://", invalid},
+      {"http:///v1/x", invalid},                     // "http://" before the path
+      {"models.example.com/v1/x", invalid},          // no scheme: curl would guess http
+      {"http:/models.example.com/v1/x", invalid},
+      {"http://models.example.com/v1/x", "openai authentication failed: base_url must use https scheme"},
+  };
+  for (const auto& [url, outcome] : cases) {
+    ProviderHeaders headers;
+    headers.emplace_back("authorization", "Bearer sk-secret", true);
     try {
       runtime::block_on(runtime::shared_runtime(),
-                        post_json_with_retry(*http_, config_, "openai", "POST", url, {}, "{}", clock_));
-      ADD_FAILURE() << "the post succeeded";
+                        post_json_with_retry(*http, config_, "openai", "POST", url, std::move(headers), "{}", clock_));
+      ADD_FAILURE() << url << ": the post succeeded";
     } catch (const ProviderError& error) {
-      ASSERT_TRUE(std::holds_alternative<ProviderError::Upstream>(error.failure())) << url << ": " << error.what();
-      const auto& upstream = std::get<ProviderError::Upstream>(error.failure());
-      EXPECT_EQ(upstream.status, 0);
-      EXPECT_FALSE(upstream.body.empty());
+      EXPECT_EQ(error.what(), outcome) << url;
+      EXPECT_EQ(provider_error_code(error), "DRUNE_PROVIDERS_401_AUTH") << url;
     }
   }
+  EXPECT_TRUE(plain.requests().empty()) << plain.requests().dump();
+  // The same peer, named as this machine, is reached in plain HTTP.
+  plain.script("POST /v1/x", send_replies({{{"status", 200}, {"body", "ok"}}}));
+  EXPECT_EQ(runtime::block_on(runtime::shared_runtime(), post_json_with_retry(*http, config_, "openai", "POST",
+                                                                              plain.url("/v1/x"), {}, "{}", clock_)),
+            "ok");
+  EXPECT_EQ(plain.requests().size(), 1u);
 }
 
 TEST_F(ProviderSend, AStalledReplyEndsWithTheRequestTimeOut) {
@@ -309,13 +347,25 @@ TEST_F(ProviderSend, AStalledReplyEndsWithTheRequestTimeOut) {
   EXPECT_EQ(server_->requests().size(), 1u);
 }
 
-TEST_F(ProviderSend, ProviderPostJsonReadsAnyJsonValue) {
+TEST_F(ProviderSend, ARawRequestKeepsTheTextOfAnyOneJsonValue) {
   const auto post_json = [&] {
-    return runtime::block_on(runtime::shared_runtime(),
-                             provider_post_json(*http_, config_, "anthropic", server_->url("/raw"), {}, "{}"));
+    const Json body = Json::parse(R"({"z":[1.5,null],"a":{}})");
+    return std::get<RawJsonText>(runtime::block_on(
+        runtime::shared_runtime(), post_raw_request(*http_, config_, "anthropic", server_->url("/raw"), {}, body)));
   };
-  server_->script("POST /raw", send_replies({{{"status", 200}, {"body", " [1, {\"b\": null}] \n"}}}));
-  EXPECT_EQ(post_json(), Json::parse(R"([1,{"b":null}])"));
+  const std::pair<std::string, std::string> replies[] = {
+      {" [1, {\"b\": null}] \n", R"([1, {"b": null}])"},
+      {"\r\n\t{\"n\": 2.50, \"big\": 123456789012345678901234567890, \"e\": 1E+2}",
+       R"({"n": 2.50, "big": 123456789012345678901234567890, "e": 1E+2})"},
+      {"-0.0", "-0.0"},
+      {"\"\\u00e9\"", R"("\u00e9")"},
+  };
+  for (const auto& [reply, kept] : replies) {
+    server_->script("POST /raw", send_replies({{{"status", 200}, {"body", reply}}}));
+    EXPECT_EQ(post_json().text, kept);
+  }
+  const auto sent = text::base64_decode(server_->requests().at(0).at("body_b64").get<std::string>());
+  EXPECT_EQ(std::string(sent.begin(), sent.end()), R"({"z":[1.5,null],"a":{}})");
   const std::pair<std::string, std::string> failures[] = {
       {"ab", "anthropic response decode failed: expected value at line 1 column 1"},
       {"", "anthropic response decode failed: EOF while parsing a value at line 1 column 0"},
@@ -372,7 +422,7 @@ TEST_F(ProviderSend, AStreamedGeminiReplyFromThePeerSplitsIntoItsChunks) {
   const std::string reply = runtime::block_on(
       runtime::shared_runtime(),
       post_json_with_retry(*http_, config_, "google", "POST",
-                           server_->url("/v1beta/models/gemini-2.5-flash:streamGenerateContent"), send_gemini_key(), body,
+                           server_->url("/v1beta/models/gemini-2.5-flash:streamGenerateContent?alt=sse"), send_gemini_key(), body,
                            clock_));
   const auto chunks = gemini_stream_events("google", reply);
   std::string joined;
@@ -382,13 +432,13 @@ TEST_F(ProviderSend, AStreamedGeminiReplyFromThePeerSplitsIntoItsChunks) {
 }
 
 TEST_F(ProviderSend, ABrokenChunkInAStreamedReplyFailsTheWholeStream) {
-  const std::string good = R"({"candidates":[{"content":{"role":"model","parts":[{"text":"a"}]}}]})";
+  const std::string good = R"(data: {"candidates":[{"content":{"role":"model","parts":[{"text":"a"}]}}]})";
   server_->script("POST /v1beta/models/m:streamGenerateContent",
                   send_replies({{{"status", 200},
-                                 {"chunks", Json::array({{{"data", good + "\n"}},
-                                                         {{"data", R"({"candidates":[{"content":)" "\n"}, {"delay", 0.05}},
-                                                         {{"data", good + "\n"}}})}}}));
-  const std::string reply = post("/v1beta/models/m:streamGenerateContent");
+                                 {"chunks", Json::array({{{"data", good + "\n\n"}},
+                                                         {{"data", R"(data: {"candidates":[{"content":)" "\n"}, {"delay", 0.05}},
+                                                         {{"data", good + "\n\n"}}})}}}));
+  const std::string reply = post("/v1beta/models/m:streamGenerateContent?alt=sse");
   try {
     gemini_stream_events("vertex", reply);
     ADD_FAILURE() << "read a broken stream";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,10 @@ ProviderRequest vertex_request(std::string_view kind, std::string_view body) {
       Json::parse(R"({"provider":")" + std::string(kind) + R"(","body":)" + std::string(body) + "}"));
 }
 
-ProviderRequest vertex_generate_request(std::string_view text) {
+ProviderRequest vertex_generate_request(std::string_view text, std::optional<std::string> model = std::nullopt) {
   Json body = Json::parse(R"({"contents":[{"role":"user","parts":[{"text":""}]}]})");
   body["contents"][0]["parts"][0]["text"] = std::string(text);
+  if (model) body["model"] = *model;
   return vertex_request("gemini_generate_content", body.dump());
 }
 
@@ -149,6 +151,20 @@ TEST_F(VertexClientTest, GenerateContentWithTheBearerToken) {
   EXPECT_EQ(vertex_body(requests[0]), R"({"contents":[{"role":"user","parts":[{"text":"hello vertex"}]}]})");
 }
 
+TEST_F(VertexClientTest, ARequestNamingAModelGoesToThatModel) {
+  const auto vertex = client_with_token();
+  const ProviderResponse response = call(*vertex, vertex_generate_request("which", "gemini-2.0-pro"));
+  EXPECT_EQ(std::get<GoogleGenerateContentResponse>(response).model_version, "gemini-2.0-pro");
+  stream(*vertex, vertex_generate_request("a b", "tuned/pro 2"));
+  const std::string models = "/v1/projects/velk-test/locations/us-central1/publishers/google/models/";
+  const Json requests = vertex_->requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].at("target"), models + "gemini-2.0-pro:generateContent");
+  EXPECT_EQ(requests[1].at("target"), models + "tuned%2Fpro%202:streamGenerateContent?alt=sse");
+  // The model travels in the path alone.
+  EXPECT_EQ(vertex_body(requests[0]), R"({"contents":[{"role":"user","parts":[{"text":"which"}]}]})");
+}
+
 TEST_F(VertexClientTest, AServiceAccountTokenReachesVertex) {
   const auto vertex = client(GoogleCredentialJson{net::SensitiveText(google_auth_test::service_account_document())});
   EXPECT_EQ(response_text(call(*vertex, vertex_generate_request("one"))), "echo: one");
@@ -170,10 +186,10 @@ TEST_F(VertexClientTest, StreamGivesEveryChunkInOrder) {
   for (const auto& chunk : *chunks) joined += *response_text(ProviderResponse(chunk));
   EXPECT_EQ(chunks->size(), 4u);
   EXPECT_EQ(joined, "echo: a b c");
-  EXPECT_EQ(vertex_->requests()[0].at("target"), std::string(kVertexModelPath) + ":streamGenerateContent");
+  EXPECT_EQ(vertex_->requests()[0].at("target"), std::string(kVertexModelPath) + ":streamGenerateContent?alt=sse");
 
   vertex_->script("POST " + std::string(kVertexModelPath) + ":streamGenerateContent",
-                  vertex_replies({{{"status", 200}, {"body", "{\"candidates\":[]}\n\ndata: {}\n"}}}));
+                  vertex_replies({{{"status", 200}, {"body", "data: {\"candidates\":[]}\n\ndata: [\n"}}}));
   const ProviderError failure = provider_failure([&] { stream(*vertex, vertex_generate_request("x")); });
   EXPECT_TRUE(std::string(failure.what()).starts_with("vertex response decode failed: ")) << failure.what();
 }
@@ -230,7 +246,9 @@ TEST_F(VertexClientTest, RawBodiesGoToThePredictRawPath) {
   const auto vertex = client_with_token();
   const ProviderResponse response =
       call(*vertex, vertex_request("raw_v1", R"({"provider":"openai","body":{"z":1,"a":[true,null]}})"));
-  EXPECT_EQ(std::get<RawJsonText>(response).text, R"({"echo":{"z":1,"a":[true,null]}})");
+  // The reply's own text: its spacing and digits as the service wrote them.
+  EXPECT_EQ(std::get<RawJsonText>(response).text,
+            R"({"echo": {"z":1,"a":[true,null]}, "n": 2.50, "big": 123456789012345678901234567890})");
   const Json requests = vertex_->requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].at("target"), std::string(kVertexModelPath) + ":predict/raw");

@@ -129,8 +129,7 @@ async def gemini_generate_content(request):
         return google_refusal(*refusal)
     body = request_json(request)
     answer = model_providers.gemini_chunk(model_providers.echo(model_providers.gemini_contents_text(body.get("contents"))),
-                                          True)
-    answer.model_version = f"{deployment}/{model}"
+                                          True, f"{deployment}/{model}")
     return model_providers.json_reply(answer)
 
 

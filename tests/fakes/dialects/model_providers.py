@@ -7,13 +7,16 @@ they have the shapes those APIs document. Each answer carries the text of the
 request's last user message ("echo: " before it), so a test sees that its
 request arrived whole. A request that asks for a stream gets the provider's
 stream framing: server-sent events for OpenAI ("data:" lines ending with
-"[DONE]") and Anthropic ("event:" and "data:" lines), one JSON object a line
-for Gemini (event-stream "data:" lines when the query asks "alt=sse", as the
-SDKs do). Faults (statuses for retries, Retry-After, stalls, oversized or
-broken bodies, bad events) are scripted per test (see README.md)."""
+"[DONE]") and Anthropic ("event:" and "data:" lines); Gemini sends its chunks
+as event-stream "data:" lines when the query asks "alt=sse" (as the SDKs
+do), else as one JSON array. Gemini replies name the model of the request's
+path as their model version. Faults (statuses for retries, Retry-After,
+stalls, oversized or broken bodies, bad events) are scripted per test (see
+README.md)."""
 
 import base64
 import json
+import urllib.parse
 
 from anthropic import types as anthropic_types
 from google.genai import types as gemini_types
@@ -234,10 +237,10 @@ async def anthropic_answer(request):
         events.append(anthropic_types.RawContentBlockDeltaEvent(type="content_block_delta", index=0,
                                                                 delta={"type": "text_delta", "text": piece}))
     events.append(anthropic_types.RawContentBlockStopEvent(type="content_block_stop", index=0))
-    # The closing usage counts the whole message, input included.
+    # The closing usage counts the output alone, as the service sends it.
     events.append(anthropic_types.RawMessageDeltaEvent(type="message_delta",
                                                        delta={"stop_reason": "end_turn", "stop_sequence": None},
-                                                       usage={"input_tokens": 3, "output_tokens": 2}))
+                                                       usage={"output_tokens": 2}))
     events.append(anthropic_types.RawMessageStopEvent(type="message_stop"))
     framed = [(event.type, dumped(event)) for event in events]
     # The API sends pings between events; readers pass over them.
@@ -255,13 +258,24 @@ def gemini_contents_text(contents):
     return ""
 
 
-def gemini_chunk(text, finished):
+def gemini_chunk(text, finished, model, response_id="fake-response"):
     return gemini_types.GenerateContentResponse(
         candidates=[gemini_types.Candidate(content=gemini_types.Content(role="model", parts=[gemini_types.Part(text=text)]),
                                            finish_reason="STOP" if finished else None, index=0)],
         usage_metadata=gemini_types.GenerateContentResponseUsageMetadata(
             prompt_token_count=3, candidates_token_count=2, total_token_count=5),
-        model_version="gemini-2.5-flash", response_id="fake-response")
+        model_version=model, response_id=response_id)
+
+
+def gemini_stream(chunks, target):
+    """A streamGenerateContent reply of the chunks' texts: event-stream "data:"
+    lines when the query asks "alt=sse", else one JSON array, as the service
+    answers."""
+    query = urllib.parse.parse_qs(target.partition("?")[2])
+    if query.get("alt") == ["sse"]:
+        return {"status": 200, "headers": [["content-type", "text/event-stream"]],
+                "body": "".join(f"data: {chunk}\r\n\r\n" for chunk in chunks)}
+    return {"status": 200, "headers": [["content-type", "application/json"]], "body": "[" + ",\r\n".join(chunks) + "]"}
 
 
 def gemini_refusal(request):
@@ -279,16 +293,14 @@ async def gemini_method(request):
     if refusal:
         return refusal
     path = request["target"].split("?", 1)[0]
-    method = path.rsplit(":", 1)[-1]
+    model, _, method = urllib.parse.unquote(path.removeprefix("/v1beta/models/")).rpartition(":")
     body = request_json(request)
     if method == "generateContent":
-        return json_reply(gemini_chunk(echo(gemini_contents_text(body.get("contents"))), True))
+        return json_reply(gemini_chunk(echo(gemini_contents_text(body.get("contents"))), True, model))
     if method == "streamGenerateContent":
         pieces = words(echo(gemini_contents_text(body.get("contents"))))
-        chunks = [dumped(gemini_chunk(piece, i == len(pieces) - 1)) for i, piece in enumerate(pieces)]
-        if "alt=sse" in request["target"]:  # the SDKs ask for event-stream framing
-            return event_stream([(None, chunk) for chunk in chunks])
-        return {"status": 200, "headers": [["content-type", "application/json"]], "body": "\n".join(chunks) + "\n"}
+        chunks = [dumped(gemini_chunk(piece, i == len(pieces) - 1, model)) for i, piece in enumerate(pieces)]
+        return gemini_stream(chunks, request["target"])
     if method == "batchEmbedContents":
         # The SDK's reply type of an embedding call; batchEmbedContents
         # answers with the same "embeddings" list.

@@ -1,20 +1,23 @@
 """Vertex AI's publisher-model methods, under
 /v1/projects/<project>/locations/<location>/publishers/google/models/<model>:
-generateContent, streamGenerateContent (one JSON object a line), predict (text
-embeddings) and a "/raw" path after predict that echoes its JSON body.
+generateContent, streamGenerateContent (event-stream "data:" lines when the
+query asks "alt=sse", else one JSON array), predict (text embeddings) and a
+"/raw" path after predict that echoes its JSON body.
 
 Every request must carry "authorization: Bearer <token>" (401 otherwise,
-Google's error body). Gemini replies are built with google-genai's types and
-echo the last user text ("echo: " before it); a predict reply has one
-prediction per instance, whose values are the length of the instance's
-content and then 0.5s up to "output_dimensionality" (two values without it),
-with statistics and metadata members as Vertex AI sends them."""
+Google's error body). Gemini replies are built with google-genai's types,
+echo the last user text ("echo: " before it) and name the path's model as
+their model version; a predict reply has one prediction per instance, whose
+values are the length of the instance's content and then 0.5s up to
+"output_dimensionality" (two values without it), with statistics and
+metadata members as Vertex AI sends them."""
 
 import base64
 import json
 import re
+import urllib.parse
 
-from google.genai import types as gemini_types
+from dialects.model_providers import dumped, gemini_chunk, gemini_stream, words
 
 PATH = re.compile(r"^/v1/projects/([^/]+)/locations/([^/]+)/publishers/google/models/([^/:]+):([A-Za-z]+)(/raw)?$")
 
@@ -34,14 +37,8 @@ def user_text(contents):
     return ""
 
 
-def chunk(text, finished):
-    reply = gemini_types.GenerateContentResponse(
-        candidates=[gemini_types.Candidate(content=gemini_types.Content(role="model", parts=[gemini_types.Part(text=text)]),
-                                           finish_reason="STOP" if finished else None, index=0)],
-        usage_metadata=gemini_types.GenerateContentResponseUsageMetadata(
-            prompt_token_count=3, candidates_token_count=2, total_token_count=5),
-        model_version="gemini-2.5-flash", response_id="fake-vertex-response")
-    return json.dumps(reply.model_dump(mode="json", exclude_none=True, by_alias=True), separators=(",", ":"))
+def chunk(text, finished, model):
+    return dumped(gemini_chunk(text, finished, model, "fake-vertex-response"))
 
 
 def predictions(body):
@@ -64,18 +61,23 @@ async def publisher_model(request):
     match = PATH.match(request["target"].split("?", 1)[0])
     if not match:
         return json_body(404, {"error": {"code": 404, "status": "NOT_FOUND"}})
-    method, raw = match.group(4), match.group(5)
+    model, method, raw = urllib.parse.unquote(match.group(3)), match.group(4), match.group(5)
     body = request_json(request)
     if raw:
-        return json_body(200, {"echo": body}) if method == "predict" else json_body(404, {})
+        if method != "predict":
+            return json_body(404, {})
+        # The body received inside an object, with spacing and digits as a
+        # server may write them.
+        received = base64.b64decode(request["body_b64"]).decode()
+        return {"status": 200, "headers": [["content-type", "application/json"]],
+                "body": '\n {"echo": ' + received + ', "n": 2.50, "big": 123456789012345678901234567890}\n'}
     if method == "generateContent":
         return {"status": 200, "headers": [["content-type", "application/json"]],
-                "body": chunk("echo: " + user_text(body.get("contents")), True)}
+                "body": chunk("echo: " + user_text(body.get("contents")), True, model)}
     if method == "streamGenerateContent":
-        pieces = ("echo: " + user_text(body.get("contents"))).split(" ")
-        pieces = [piece + " " for piece in pieces[:-1]] + [pieces[-1]]
-        lines = [chunk(piece, i == len(pieces) - 1) for i, piece in enumerate(pieces)]
-        return {"status": 200, "headers": [["content-type", "application/json"]], "body": "\n".join(lines) + "\n"}
+        pieces = words("echo: " + user_text(body.get("contents")))
+        chunks = [chunk(piece, i == len(pieces) - 1, model) for i, piece in enumerate(pieces)]
+        return gemini_stream(chunks, request["target"])
     if method == "predict":
         return json_body(200, predictions(body))
     return json_body(404, {"error": {"code": 404, "status": "NOT_FOUND"}})

@@ -31,13 +31,16 @@ TEST(HttpDate, ReadsAllThreeForms) {
 TEST(RetryAfter, ReadsSecondsOrADate) {
   struct Case {
     std::string text;
-    std::optional<std::chrono::nanoseconds> delay;
+    std::optional<RetryAfter> delay;
   };
   const Case cases[] = {
       {"120", 120s},
       {" +3 ", 3s},
       {"0", 0s},
-      {"18446744073709551615", std::chrono::seconds(std::numeric_limits<std::int64_t>::max() / 1'000'000'000)},
+      // The most seconds whose milliseconds fit in 64 bits, and one more.
+      {"18446744073709551", RetryAfter(18'446'744'073'709'551'000u)},
+      {"18446744073709552", std::nullopt},
+      {"18446744073709551615", std::nullopt},
       {"18446744073709551616", std::nullopt},
       {"-1", std::nullopt},
       {"+", std::nullopt},
@@ -73,6 +76,7 @@ TEST(RetryDelay, BacksOffExponentiallyWithFullJitterAndHonoursRetryAfter) {
   EXPECT_EQ(retry_delay(policy, 1, 1500ms, clock), 1000ms);
   EXPECT_EQ(retry_delay(policy, 1, 400ms, clock), 0ms);
   EXPECT_EQ(retry_delay(policy, 1, 120'000ms, clock), 2000ms);
+  EXPECT_EQ(retry_delay(policy, 1, RetryAfter(18'446'744'073'709'551'000u), clock), 2000ms);
   EXPECT_EQ(bounds.size(), 4u);
   RetryPolicy steady = policy;
   steady.jitter = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,29 @@ TEST(SseEventParser, BuildsEventsFromFieldLinesUnderEveryChunking) {
       ASSERT_EQ(parse_in_chunks(chunks), each.events) << each.name << " in " << chunks.size() << " chunks";
     }
   }
+}
+
+TEST(SseEventParser, ReadsAChunkOfManyCarriageReturnLinesInLinearTime) {
+  // 8 MB of events whose lines end at a lone carriage return, in one chunk:
+  // each line end is found without scanning the rest of the chunk again.
+  const std::string event = "data: 0123456789abcdef\rid: 7\r\r";
+  const std::size_t count = 8 * 1024 * 1024 / event.size();
+  std::string stream;
+  stream.reserve(event.size() * count);
+  for (std::size_t i = 0; i < count; ++i) stream += event;
+
+  std::size_t read = 0;
+  bool all_alike = true;
+  SseEventParser parser([&](const SseEvent& each) {
+    ++read;
+    all_alike = all_alike && each.type == "message" && each.data == "0123456789abcdef" && each.id == "7";
+  });
+  const auto started = std::chrono::steady_clock::now();
+  parser.feed(stream);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(read, count);
+  EXPECT_TRUE(all_alike);
+  EXPECT_LT(took, std::chrono::seconds(1));
 }
 
 TEST(SseEventParser, KeepsTheLastValidRetryTime) {
