@@ -50,8 +50,9 @@ configure: $(BUILD_TOOLS)
 build: configure
 	@cmake --build $(BUILD_DIR)
 
-# Installs the package into the venv. pip's build configures and builds the
-# module's target in $(BUILD_DIR); after `make build` it only packages it.
+# Installs the package into the venv: the module and the native `velk`
+# executable as the command. pip's build configures and builds their targets
+# in $(BUILD_DIR); after `make build` it only packages them.
 python: $(BUILD_TOOLS)
 	@$(PIP_INSTALL) --no-build-isolation .
 
