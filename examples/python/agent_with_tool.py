@@ -35,4 +35,7 @@ agent = Agent(
     after_model_callback=call_the_tool_first,
 )
 run = agent.run("What is the weather in Oslo?")
-print(run.output, "after", run.iterations, "model calls")
+for turn in run.conversation["turns"]:
+    if turn["type"] == "tool_result":
+        print("weather tool:", turn["content"])
+print("answer:", run.output)

@@ -16,7 +16,16 @@ EXPECTED_OUTPUT = {
         "{'provider': 'open_ai_chat_completion', 'body': {'model': 'gpt-4o', 'messages': "
         "[{'role': 'user', 'content': 'Summarise churn prediction in one sentence.'}]}}\n"
     ),
-    "agent_with_tool.py": "It is sunny in Oslo. after 2 model calls\n",
+    "agent_with_tool.py": "weather tool: sunny in Oslo\nanswer: It is sunny in Oslo.\n",
+    "plan_cards.py": (
+        'plan valid: 6 card(s)\n'
+        '  Data churn/customers@1.0.0\n'
+        '  Model churn/churn-model@2.1.0\n'
+        '  Prompt churn/retention-offer@1.0.0\n'
+        '  Agent churn/retention-agent@1.0.0\n'
+        '  Verifier churn/offer-quality@1.0.0\n'
+        '  Service churn/retention-service@1.0.0\n'
+    ),
 }
 
 
@@ -43,12 +52,7 @@ def test_every_example_is_shown_in_the_readme_and_every_python_block_is_an_examp
 @pytest.mark.parametrize("example", sorted(path.name for path in EXAMPLES.glob("*.py")))
 def test_the_example_runs(example):
     environment = {name: value for name, value in os.environ.items() if not name.startswith("VELK_")}
-    environment["NO_COLOR"] = "1"
     done = subprocess.run([sys.executable, str(EXAMPLES / example)], capture_output=True, text=True,
                           env=environment, cwd=ROOT, timeout=120)
     assert (done.returncode, done.stderr) == (0, ""), done.stdout
-    if example == "plan_cards.py":
-        assert done.stdout.startswith("plan valid: ")
-        assert "  Prompt " in done.stdout
-    else:
-        assert done.stdout == EXPECTED_OUTPUT[example]
+    assert done.stdout == EXPECTED_OUTPUT[example]
