@@ -50,21 +50,26 @@ configure: $(BUILD_TOOLS)
 build: configure
 	@cmake --build $(BUILD_DIR)
 
-# Installs the package into the venv. pip's build configures and builds the
-# module's target in $(BUILD_DIR); after `make build` it only packages it.
+# Installs the package into the venv: the module and the native `velk`
+# executable as the command. pip's build configures and builds their targets
+# in $(BUILD_DIR); after `make build` it only packages them.
 python: $(BUILD_TOOLS)
 	@$(PIP_INSTALL) --no-build-isolation .
+
+# The native suites run side by side, one per core: each has its own
+# loopback ports (chosen by the system) and scratch directories.
+CTEST := ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(shell nproc)
 
 # Runs both suites, reports both, and fails when either failed.
 check: $(TEST_EXTRA)
 	@native=passed; python=passed; \
-	 ctest --test-dir $(BUILD_DIR) --output-on-failure || native=FAILED; \
+	 $(CTEST) || native=FAILED; \
 	 $(PYTHON) -m pytest tests/python || python=FAILED; \
 	 echo "make test: native suite $$native, Python suite $$python"; \
 	 [ $$native = passed ] && [ $$python = passed ]
 
 test-native: build python $(TEST_EXTRA)
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure
+	@$(CTEST)
 
 test-python: build python $(TEST_EXTRA)
 	@$(PYTHON) -m pytest tests/python
@@ -74,11 +79,18 @@ test: setup
 	@$(MAKE) --no-print-directory python
 	@$(MAKE) --no-print-directory check
 
-# Builds the extension module alone (through pip) and runs the installed command.
-# The main job for now: validate the example workspace without a server.
+# Builds the extension module, its stubs and the `velk` executable alone, showing the
+# build's progress, installs them (pip then compiles nothing) and runs the
+# installed command. The main job for now: validate the example workspace
+# without a server.
 demo: setup
+	@$(MAKE) --no-print-directory configure
+	@echo "Building velk (a first build takes several minutes)..."
+	@cmake --build $(BUILD_DIR) --target _velk velk_stubs velk
 	@$(MAKE) --no-print-directory python
 	@$(VENV)/bin/velk plan examples/workspace
+	@echo
+	@echo "velk is installed in $(VENV): run it as $(VENV)/bin/velk, or first '. $(VENV)/bin/activate' to use 'velk'."
 
 # The native tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a
 # tree of their own; any finding fails the test that met it.

@@ -1,4 +1,5 @@
-"""Console entry of the `velk` command."""
+"""`python -m velk`: the command line run in this interpreter (the installed
+`velk` command is the native executable)."""
 
 import sys
 

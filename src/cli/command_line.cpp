@@ -58,7 +58,8 @@ Commands cli_command_from_matches(args::Matches& matches) { return cli_verbs().r
 
 std::string command_path(const Commands& command) { return cli_verbs().command_path(command); }
 
-std::variant<Commands, CommandLineStop> parse_command_line(const std::vector<std::string>& args) {
+std::variant<Commands, CommandLineStop> parse_command_line(const std::vector<std::string>& args,
+                                                           const TextStyle& error_style) {
   const args::CommandSpec root = cli_command_tree();
   std::span<const std::string> words(args);
   if (!words.empty()) words = words.subspan(1);
@@ -72,7 +73,7 @@ std::variant<Commands, CommandLineStop> parse_command_line(const std::vector<std
     }
     return cli_command_from_matches(std::get<args::Matches>(parsed));
   } catch (const args::ArgParseError& error) {
-    return CommandLineStop{args::render_parse_failure(root, kProgramName, error), false, kUsageExitStatus};
+    return CommandLineStop{args::render_parse_failure(root, kProgramName, error, error_style), false, kUsageExitStatus};
   }
 }
 

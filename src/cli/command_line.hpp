@@ -12,6 +12,7 @@
 #include "cli/args/arg_spec.hpp"
 #include "cli/args/matches.hpp"
 #include "cli/commands/commands.hpp"
+#include "cli/terminal_style.hpp"
 
 namespace velk::cli {
 
@@ -46,7 +47,9 @@ struct CommandLineStop {
 };
 
 // Parses the process arguments (the program path first, which is not
-// read) into the command to run, or the text to show instead.
-std::variant<Commands, CommandLineStop> parse_command_line(const std::vector<std::string>& args);
+// read) into the command to run, or the text to show instead; a refusal's
+// "error:" takes `error_style`, the style of standard error.
+std::variant<Commands, CommandLineStop> parse_command_line(const std::vector<std::string>& args,
+                                                           const TextStyle& error_style);
 
 }  // namespace velk::cli

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/runtime/task.hpp"
+#include "cli/command_line.hpp"
 
 namespace velk::cli {
 
@@ -15,5 +16,18 @@ namespace velk::cli {
 // ends with its failure's status; a body's own status is kept when it is 0,
 // 2, 64 or 130 and becomes 1 otherwise.
 runtime::Task<std::uint8_t> cli_main(std::vector<std::string> args);
+
+// The native executable's run of cli_main: the command line is parsed on
+// the calling thread, and the shared runtime (its worker threads) is built
+// only when a command runs, so help, version and refusals start no thread.
+std::uint8_t run_cli_main_blocking(std::vector<std::string> args);
+
+// Writes a command line that runs nothing (help, version, refusal) to its
+// stream and gives its exit status.
+std::uint8_t write_command_line_stop(const CommandLineStop& stop);
+
+// Runs a parsed command and gives its exit status; a failure writes its
+// coded report to standard error.
+runtime::Task<std::uint8_t> run_command(Commands command);
 
 }  // namespace velk::cli

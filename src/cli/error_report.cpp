@@ -32,9 +32,9 @@ Json cli_error_report(const CommandFailure& failure) {
   return report;
 }
 
-void write_cli_error_report(std::ostream& out, const CommandFailure& failure) {
+void write_cli_error_report(std::ostream& out, const CommandFailure& failure, const TextStyle& style) {
   out << json::compact_json_text(cli_error_report(failure)) << '\n';
-  out << "error: " << cli_error_message(failure) << '\n';
+  out << style.paint("error:", Colour::Red) << ' ' << cli_error_message(failure) << '\n';
   out.flush();
   if (!out) throw std::runtime_error("failed printing the error report to stderr");
 }

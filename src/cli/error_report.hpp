@@ -8,6 +8,7 @@
 
 #include "base/json/json.hpp"
 #include "cli/cli_error.hpp"
+#include "cli/terminal_style.hpp"
 
 namespace velk::cli {
 
@@ -16,10 +17,10 @@ namespace velk::cli {
 // details for a Problem, null for every CliError).
 Json cli_error_report(const CommandFailure& failure);
 
-// Writes the report in compact form and a line feed, then "error: ", the
-// message and a line feed. A report that cannot be written ends the run:
-// std::runtime_error.
-void write_cli_error_report(std::ostream& out, const CommandFailure& failure);
+// Writes the report in compact form and a line feed, then "error: " (painted
+// red in a coloured style), the message and a line feed. A report that
+// cannot be written ends the run: std::runtime_error.
+void write_cli_error_report(std::ostream& out, const CommandFailure& failure, const TextStyle& style);
 
 // The exit status of a CliError's HTTP status: 400 gives 64, 401 and 403
 // give 77, 404 gives 66, 409 gives 73, 410 and 507 give 74, 422 gives 65,

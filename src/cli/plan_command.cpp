@@ -1,5 +1,7 @@
 #include "cli/plan_command.hpp"
 
+#include <unistd.h>
+
 #include <iostream>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include "base/json/json_writer.hpp"
 #include "base/text/utf8.hpp"
 #include "cli/cli_error.hpp"
+#include "cli/terminal_style.hpp"
 #include "loader/submission_artifacts.hpp"
 #include "loader/workspace_loader.hpp"
 
@@ -54,7 +57,7 @@ std::string write_plan_report_json(const PlanReport& report) {
   return json::indented_json_text(document);
 }
 
-void print_plan_failure(const loader::LoaderDiagnostics& diagnostics, OutputFormat format) {
+void print_plan_failure(const loader::LoaderDiagnostics& diagnostics, OutputFormat format, const TextStyle& style) {
   if (format == OutputFormat::Json) {
     PlanReport report{false, {}, diagnostics};
     try {
@@ -65,11 +68,11 @@ void print_plan_failure(const loader::LoaderDiagnostics& diagnostics, OutputForm
     return;
   }
   for (const loader::LoaderDiagnostic& diagnostic : diagnostics) {
-    std::cout << diagnostic.code << ": " << diagnostic.message << " (" << diagnostic.path.string() << ")\n";
+    std::cout << style.paint(diagnostic.code + ":", Colour::Red) << ' ' << diagnostic.message << " (" << diagnostic.path.string() << ")\n";
   }
 }
 
-void print_plan_success(const PlanReport& report, OutputFormat format) {
+void print_plan_success(const PlanReport& report, OutputFormat format, const TextStyle& style) {
   if (format == OutputFormat::Json) {
     std::string text;
     try {
@@ -80,20 +83,20 @@ void print_plan_success(const PlanReport& report, OutputFormat format) {
     std::cout << text << '\n';
     return;
   }
-  std::cout << "plan valid: " << report.cards.size() << " card(s)\n";
+  std::cout << style.paint("plan valid:", Colour::Green) << ' ' << report.cards.size() << " card(s)\n";
   for (const PlannedCard& card : report.cards) {
     std::cout << "  " << spec::card_kind_name(card.kind) << ' ' << card.space.value_or("default") << '/' << card.name
               << '@' << card.version.value_or("auto") << '\n';
   }
   for (const loader::LoaderDiagnostic& diagnostic : report.diagnostics) {
-    std::cout << "warning " << diagnostic.code << ": " << diagnostic.message << '\n';
+    std::cout << style.paint("warning " + diagnostic.code + ":", Colour::Yellow) << ' ' << diagnostic.message << '\n';
   }
 }
 
 }  // namespace
 
-
 std::uint8_t plan_card_workspace(const PlanArgs& args) {
+  const TextStyle style = TextStyle::for_stream(STDOUT_FILENO);
   loader::LoaderDiagnostics warnings;
   loader::SubmissionArtifacts resolved;
   try {
@@ -101,7 +104,7 @@ std::uint8_t plan_card_workspace(const PlanArgs& args) {
     warnings = workspace.diagnostics;
     resolved = loader::resolve_submission_artifacts(std::move(workspace));
   } catch (const loader::LoaderFailure& failure) {
-    print_plan_failure(failure.diagnostics(), args.format);
+    print_plan_failure(failure.diagnostics(), args.format, style);
     throw cli_card_load_failed(failure.diagnostics().size());
   }
   PlanReport report{true, {}, std::move(warnings)};
@@ -112,7 +115,7 @@ std::uint8_t plan_card_workspace(const PlanArgs& args) {
     if (card.metadata.version) version = card.metadata.version->text;
     report.cards.push_back(PlannedCard{card.kind, std::move(space), card.metadata.name.text(), std::move(version)});
   }
-  print_plan_success(report, args.format);
+  print_plan_success(report, args.format, style);
   return 0;
 }
 

@@ -16,7 +16,7 @@ namespace velk::cli::testing {
 
 inline std::variant<Commands, CommandLineStop> parse_velk(std::vector<std::string> words) {
   words.insert(words.begin(), "velk");
-  return parse_command_line(words);
+  return parse_command_line(words, TextStyle::plain());
 }
 
 inline std::string joined_words(const std::vector<std::string>& words) {

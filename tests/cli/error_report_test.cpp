@@ -26,7 +26,7 @@ spec::VelkError report_platform_error(std::string_view code, std::string message
 
 std::string written_report(const CommandFailure& failure) {
   std::ostringstream out;
-  write_cli_error_report(out, failure);
+  write_cli_error_report(out, failure, TextStyle::plain());
   return out.str();
 }
 

@@ -1,10 +1,11 @@
-"""The `velk` command line as a process: the native executable, the console
-script of the package and `python -m velk` give the same output, streams and
-exit status."""
+"""The `velk` command line as a process: the native executable of the build,
+the installed `velk` command and `python -m velk` give the same output,
+streams and exit status."""
 
 import json
 import os
 import pathlib
+import shutil
 import subprocess
 import sys
 from importlib.metadata import version
@@ -16,7 +17,7 @@ import velk
 NATIVE_VELK = pathlib.Path(
     os.environ.get("VELK_NATIVE_CLI") or pathlib.Path(__file__).resolve().parents[2] / "build/native/src/cli/velk"
 )
-CONSOLE_VELK = pathlib.Path(sys.executable).parent / "velk"
+INSTALLED_VELK = shutil.which("velk")
 
 VERBS = [
     "plan", "apply", "get", "latest", "list", "load", "delete", "auth", "eval", "platform",
@@ -31,9 +32,11 @@ def _clean_environment():
 def _launchers():
     if not NATIVE_VELK.exists():
         pytest.fail(f"the native velk executable is missing at {NATIVE_VELK}: run `make build` or set VELK_NATIVE_CLI")
+    if INSTALLED_VELK is None:
+        pytest.fail("the velk command is not on PATH: install the package (`make python`)")
     return {
         "native": [str(NATIVE_VELK)],
-        "console script": [str(CONSOLE_VELK)],
+        "installed command": [INSTALLED_VELK],
         "python -m velk": [sys.executable, "-m", "velk"],
     }
 

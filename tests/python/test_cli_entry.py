@@ -8,7 +8,7 @@ import pytest
 import velk._velk as native
 
 
-def test_console_script_prints_help():
+def test_installed_command_prints_help():
     done = subprocess.run(["velk", "--help"], capture_output=True, text=True, timeout=30)
     assert done.returncode == 0
     assert done.stdout.startswith("Velk command-line interface.\n")

@@ -129,12 +129,13 @@ std::string render_version(std::string_view program, std::string_view version,
   return out + " " + std::string(version) + "\n";
 }
 
-std::string render_parse_failure(const CommandSpec& root, std::string_view program, const ArgParseError& error) {
+std::string render_parse_failure(const CommandSpec& root, std::string_view program, const ArgParseError& error,
+                                 const TextStyle& style) {
   if (error.kind() == ArgParseError::Kind::HelpOnMissing) {
     return render_help(root, program, error.command_path(), false);
   }
-  return "error: " + error.message() + "\n\nUsage: " + render_usage(root, program, error.command_path()) +
-         "\n\nFor more information, try '--help'.\n";
+  return style.paint("error:", Colour::Red) + " " + error.message() +
+         "\n\nUsage: " + render_usage(root, program, error.command_path()) + "\n\nFor more information, try '--help'.\n";
 }
 
 }  // namespace velk::cli::args

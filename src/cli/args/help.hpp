@@ -6,6 +6,7 @@
 
 #include "cli/args/arg_spec.hpp"
 #include "cli/args/parse_error.hpp"
+#include "cli/terminal_style.hpp"
 
 namespace velk::cli::args {
 
@@ -24,9 +25,10 @@ std::string render_usage(const CommandSpec& root, std::string_view program,
 std::string render_version(std::string_view program, std::string_view version,
                            const std::vector<std::string>& command_path);
 
-// A refused command line: "error: " and the message, the usage line of the
-// command it concerns and a pointer to --help; for HelpOnMissing, that
-// command's help.
-std::string render_parse_failure(const CommandSpec& root, std::string_view program, const ArgParseError& error);
+// A refused command line: "error: " (painted red in a coloured style) and
+// the message, the usage line of the command it concerns and a pointer to
+// --help; for HelpOnMissing, that command's help.
+std::string render_parse_failure(const CommandSpec& root, std::string_view program, const ArgParseError& error,
+                                 const TextStyle& style);
 
 }  // namespace velk::cli::args

@@ -25,6 +25,7 @@
 #include "net/stream/sse_event_parser.hpp"
 #include "support/fake_server.hpp"
 #include "support/process_counts.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace velk::net {
 namespace {
@@ -138,11 +139,12 @@ TEST_F(HttpClientTest, AHeaderWithAnEmptyValueIsSentEmpty) {
 }
 
 TEST_F(HttpClientTest, SendsABodyFromAFileRegionAndReportsItsProgress) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "velk_http_upload_test.bin";
+  // A directory of its own: concurrent runs of the suite never share the file.
+  const velk::testing::ScratchDirectory scratch;
   std::string content(1 << 20, '\0');
   std::mt19937 random(3);
   for (char& byte : content) byte = static_cast<char>(random());
-  std::ofstream(path, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+  const std::filesystem::path path = scratch.write("upload.bin", content);
   HttpClient client(*runtime_, trusting_the_fakes());
   HttpRequest request;
   request.method = "PUT";
@@ -151,7 +153,6 @@ TEST_F(HttpClientTest, SendsABodyFromAFileRegionAndReportsItsProgress) {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
   request.on_upload_progress = [&](std::uint64_t sent, std::uint64_t total) { progress.emplace_back(sent, total); };
   const HttpResponse response = send(client, std::move(request));
-  std::filesystem::remove(path);
   ASSERT_EQ(response.status, 200);
   const Json seen = Json::parse(response.body);
   EXPECT_EQ(seen["method"], "PUT");

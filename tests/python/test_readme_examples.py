@@ -1,0 +1,58 @@
+"""The Python examples of the README: each is a file of examples/python that
+the README shows verbatim, and each runs and prints what it promises."""
+
+import os
+import pathlib
+import subprocess
+import sys
+
+import pytest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+EXAMPLES = ROOT / "examples" / "python"
+
+EXPECTED_OUTPUT = {
+    "render_prompt.py": (
+        "{'provider': 'open_ai_chat_completion', 'body': {'model': 'gpt-4o', 'messages': "
+        "[{'role': 'user', 'content': 'Summarise churn prediction in one sentence.'}]}}\n"
+    ),
+    "agent_with_tool.py": "weather tool: sunny in Oslo\nanswer: It is sunny in Oslo.\n",
+    "plan_cards.py": (
+        'plan valid: 6 card(s)\n'
+        '  Data churn/customers@1.0.0\n'
+        '  Model churn/churn-model@2.1.0\n'
+        '  Prompt churn/retention-offer@1.0.0\n'
+        '  Agent churn/retention-agent@1.0.0\n'
+        '  Verifier churn/offer-quality@1.0.0\n'
+        '  Service churn/retention-service@1.0.0\n'
+    ),
+}
+
+
+def _python_blocks(readme):
+    blocks, block = [], None
+    for line in readme.splitlines(keepends=True):
+        if block is None and line.strip() == "```python":
+            block = ""
+        elif block is not None and line.strip() == "```":
+            blocks.append(block)
+            block = None
+        elif block is not None:
+            block += line
+    return blocks
+
+
+def test_every_example_is_shown_in_the_readme_and_every_python_block_is_an_example():
+    blocks = _python_blocks((ROOT / "README.md").read_text())
+    examples = sorted(path.read_text() for path in EXAMPLES.glob("*.py"))
+    assert examples, "no examples in examples/python"
+    assert sorted(blocks) == examples
+
+
+@pytest.mark.parametrize("example", sorted(path.name for path in EXAMPLES.glob("*.py")))
+def test_the_example_runs(example):
+    environment = {name: value for name, value in os.environ.items() if not name.startswith("VELK_")}
+    done = subprocess.run([sys.executable, str(EXAMPLES / example)], capture_output=True, text=True,
+                          env=environment, cwd=ROOT, timeout=120)
+    assert (done.returncode, done.stderr) == (0, ""), done.stdout
+    assert done.stdout == EXPECTED_OUTPUT[example]
