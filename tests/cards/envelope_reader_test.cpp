@@ -106,11 +106,16 @@ TEST(CardEnvelopeReader, ArrayFormReadsMembersByPosition) {
   EXPECT_NE(json_failure(R"(["velk/v1","Policy",{"name":"churn"},{},{},null,1])"), "read");
 }
 
-TEST(CardEnvelopeReader, NestingLimitCountsHeldValuesNotSkippedOnes) {
+TEST(CardEnvelopeReader, NestingLimitCountsHeldAndSkippedValues) {
   const std::string deep = std::string(200, '[') + std::string(200, ']');
-  EXPECT_EQ(json_failure(R"({"kind":"Policy","x":)" + deep + R"(,"metadata":{"name":"abc","y":)" + deep +
+  const std::string shallow = std::string(100, '[') + std::string(100, ']');
+  EXPECT_EQ(json_failure(R"({"kind":"Policy","x":)" + shallow + R"(,"metadata":{"name":"abc","y":)" + shallow +
                          R"(},"spec":{}})"),
             "read");
+  for (const std::string& skipped : {R"({"kind":"Policy","x":)" + deep + R"(,"metadata":{"name":"abc"},"spec":{}})",
+                                     R"({"kind":"Policy","metadata":{"name":"abc","y":)" + deep + R"(},"spec":{}})"}) {
+    EXPECT_EQ(json_failure(skipped), "recursion limit exceeded");
+  }
   EXPECT_EQ(json_failure(R"({"kind":"Policy","metadata":{"name":"abc"},"spec":{"x":)" + deep + "}}"),
             "recursion limit exceeded");
 }

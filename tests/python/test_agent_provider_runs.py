@@ -184,3 +184,39 @@ def test_delegation_through_agents_stops_at_the_depth_cap(peer):
                          "error": "tool invocation failed during execution: agent delegation depth exceeded for chain: "
                                   '["level-2", "level-3", "level-4", "level-5"]'}]
     assert tool_results.count('"echo: go"') == 3
+
+
+def test_a_prompt_of_another_provider_is_served_at_the_same_base_url(peer):
+    # The peer speaks OpenAI chat (scripted at the gateway's root) and
+    # Anthropic messages (its own handler at /v1/messages).
+    peer.script("POST /chat/completions", text_reply("from openai"))
+    agent = Agent(prompt=Prompt.openai_chat("gpt-4o"), provider_base_url=peer.origin, provider_api_key="sk-loop")
+    assert agent.run("first").output == "from openai"
+    agent.with_prompt(Prompt.anthropic("claude-test"))
+    assert agent.run("second").output == "echo: second"
+    agent.with_prompt(Prompt.openai_chat("gpt-4o"))
+    peer.script("POST /chat/completions", text_reply("openai again"))
+    assert agent.run("third").output == "openai again"
+    requests = peer.requests()
+    assert [request["target"] for request in requests] == ["/chat/completions", "/v1/messages", "/chat/completions"]
+    assert dict(requests[1]["headers"])["x-api-key"] == "sk-loop"
+    assert bodies(peer)[1]["model"] == "claude-test"
+
+
+def test_a_later_prompt_the_base_url_cannot_serve_fails_with_the_reason(peer, monkeypatch):
+    monkeypatch.setenv("OPENAI_API_KEY", "sk-env")
+    monkeypatch.delenv("OPENAI_BASE_URL", raising=False)
+    monkeypatch.delenv("ANTHROPIC_API_KEY", raising=False)
+    agent = Agent(prompt=Prompt.openai_chat("gpt-4o"), provider_base_url=peer.origin + "/v1")
+    for prompt, reason in [
+        (Prompt.anthropic("claude-test"),
+         "provider error for Anthropic: anthropic authentication failed: ANTHROPIC_API_KEY is not set"),
+        (Prompt.gemini("gemini-2.5-flash"),
+         "provider error for Google: google authentication failed: route Google and Vertex models through an "
+         "OpenAI-compatible gateway (use ProviderName::OpenAi with provider_base_url pointing at the gateway)"),
+    ]:
+        agent.with_prompt(prompt)
+        with pytest.raises(AgentError) as caught:
+            agent.run("hello")
+        assert (caught.value.code, caught.value.message) == ("VELK_AGENT_502_PROVIDER", "provider call failed: " + reason)
+    assert peer.requests() == []

@@ -412,6 +412,7 @@ void Lexer::skip_value() {
       case '"': ++offset_; skip_string(); break;
       case '[':
       case '{':
+        enter_container();
         ++offset_;
         open.push_back(static_cast<char>(c));
         opened = true;
@@ -433,6 +434,7 @@ void Lexer::skip_value() {
       }
       if ((next == ']' && frame == '[') || (next == '}' && frame == '{')) {
         ++offset_;
+        leave_container();
         open.pop_back();
         if (open.empty()) return;
         accept_comma = true;

@@ -144,7 +144,8 @@ class Lexer {
   // with a control byte fails at the column before that byte, a missing
   // digit in a number (also at the end of the text) is "invalid number",
   // a comma before "]" gives "expected value" and before "}" "key must be a
-  // string", and nesting is not limited (no recursion is used).
+  // string". Its containers count toward the same nesting limit as those
+  // read, from the depth where the value stands (no recursion is used).
   void skip_value();
 
   // --- containers ------------------------------------------------------------

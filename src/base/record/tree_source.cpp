@@ -75,16 +75,24 @@ MemberKey member_key_of(const Content& key, const Flavour& flavour) {
   return MemberKey{.form = MemberKey::Form::Other, .text = found_content(key, flavour)};
 }
 
+// Fails when the node, under `enclosing` open levels, nests past the limit.
+void check_nesting(const Json& node, std::size_t enclosing) {
+  if (json::nests_deeper_than(node, static_cast<int>(kDepthLimit - enclosing))) throw ReadError(kRecursionLimit);
+}
+void check_nesting(const Content& node, std::size_t enclosing) {
+  if (nests_deeper_than(node, kDepthLimit - enclosing)) throw ReadError(kRecursionLimit);
+}
+
 // Copies of the node under `enclosing` open levels; the copies of a node of
 // their own type are checked first, as copying walks the whole node.
 Json json_of(const Json& node, std::size_t enclosing) {
-  if (json::nests_deeper_than(node, static_cast<int>(kDepthLimit - enclosing))) throw ReadError(kRecursionLimit);
+  check_nesting(node, enclosing);
   return node;
 }
 Json json_of(const Content& node, std::size_t enclosing) { return json_from_content(node, enclosing); }
 Content content_of(const Json& node, std::size_t enclosing) { return content_from_json(node, enclosing); }
 Content content_of(const Content& node, std::size_t enclosing) {
-  if (nests_deeper_than(node, kDepthLimit - enclosing)) throw ReadError(kRecursionLimit);
+  check_nesting(node, enclosing);
   return node;
 }
 
@@ -197,6 +205,12 @@ std::optional<MemberKey> TreeSource<Node>::next_member_key() {
 template <typename Node>
 void TreeSource<Node>::leave_object() {
   frames_.pop_back();
+}
+
+// A skipped value is held to the nesting limit as a value taken whole is.
+template <typename Node>
+void TreeSource<Node>::skip() {
+  check_nesting(*next_, frames_.size());
 }
 
 template <typename Node>

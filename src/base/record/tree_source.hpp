@@ -32,7 +32,7 @@ class TreeSource final : public Source {
   void leave_object() override;
   Kind peek_enum() override { return peek(); }
   void leave_enum_object() override { leave_object(); }
-  void skip() override {}
+  void skip() override;
   Json take_json() override;
   Content take_content() override;
   std::string take_found() override;

@@ -1,7 +1,6 @@
 #include "drune/google_auth/token_requests.hpp"
 
 #include "base/error/read_error.hpp"
-#include "base/runtime/shared_runtime.hpp"
 #include "base/text/utf8_check.hpp"
 #include "drune/google_auth/jwt_assertion.hpp"
 #include "drune/google_auth/token_json.hpp"
@@ -51,14 +50,11 @@ net::HttpRequest token_grant_request(std::string_view token_uri, const std::stri
 }  // namespace
 
 net::HttpClient& GoogleAuthHttpClient::transport() {
-  std::call_once(built_, [this] {
-    try {
-      transport_ = std::make_unique<net::HttpClient>(runtime::shared_runtime(), options_);
-    } catch (const net::HttpError& error) {
-      throw ProviderError(ProviderError::Decode{"google", error.what()});
-    }
-  });
-  return *transport_;
+  try {
+    return transport_.get();
+  } catch (const net::HttpError& error) {
+    throw ProviderError(ProviderError::Decode{"google", error.what()});
+  }
 }
 
 runtime::Task<net::HttpResponse> GoogleAuthHttpClient::send(net::HttpRequest request) {

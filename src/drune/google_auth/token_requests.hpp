@@ -6,13 +6,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "base/runtime/task.hpp"
-#include "net/http/http_client.hpp"
+#include "net/http/shared_http_client.hpp"
 #include "net/http/sensitive_text.hpp"
 
 namespace velk::drune {
@@ -29,13 +27,14 @@ inline constexpr std::uint64_t kDefaultTokenLifetimeSecs = 3600;
 inline constexpr std::string_view kMetadataTokenPath = "/computeMetadata/v1/instance/service-accounts/default/token";
 
 // The HTTP client of one token source, used for its token requests alone:
-// no user agent, no default headers, no retries. Built on the shared runtime
-// when first used, so creating a source starts no thread. `options` is
-// where tests name the certificate authority of their loopback peers and
-// send Google's hosts to them; the system's trust store is used otherwise.
+// no user agent, no default headers, no retries. It sends through the
+// process's HTTP client for `options`, taken when first used, so creating a
+// source starts no thread. `options` is where tests name the certificate
+// authority of their loopback peers and send Google's hosts to them; the
+// system's trust store is used otherwise.
 class GoogleAuthHttpClient {
  public:
-  explicit GoogleAuthHttpClient(net::HttpClientOptions options) : options_(std::move(options)) {}
+  explicit GoogleAuthHttpClient(net::HttpClientOptions options) : transport_(std::move(options)) {}
 
   // One exchange; a transport failure is thrown as map_transport_error
   // "google" gives it, a client that cannot start as Decode "google".
@@ -44,9 +43,7 @@ class GoogleAuthHttpClient {
  private:
   net::HttpClient& transport();
 
-  net::HttpClientOptions options_;
-  std::once_flag built_;
-  std::unique_ptr<net::HttpClient> transport_;
+  net::SharedHttpClient transport_;
 };
 
 // The token of a reply of the token endpoint or the metadata server: Status

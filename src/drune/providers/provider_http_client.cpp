@@ -4,26 +4,20 @@
 
 #include <algorithm>
 
-#include "base/runtime/shared_runtime.hpp"
 #include "drune/providers/client_headers.hpp"
 #include "drune/providers/provider_error.hpp"
 
 namespace velk::drune {
 
 ProviderHttpClient::ProviderHttpClient(std::string user_agent, net::HttpClientOptions options)
-    : user_agent_(std::move(user_agent)), options_(std::move(options)) {}
-
-net::HttpClient& ProviderHttpClient::transport() {
-  std::call_once(built_, [this] { transport_ = std::make_unique<net::HttpClient>(runtime::shared_runtime(), options_); });
-  return *transport_;
-}
+    : user_agent_(std::move(user_agent)), transport_(std::move(options)) {}
 
 runtime::Task<net::HttpResponse> ProviderHttpClient::send_with_retry(net::HttpRequest request, net::RetryPolicy policy,
                                                                      const net::RetryClock& clock) {
   const bool has_user_agent = std::any_of(request.headers.begin(), request.headers.end(),
                                           [](const net::HttpHeader& header) { return has_header_name(header, "user-agent"); });
   if (!has_user_agent) request.headers.emplace_back("user-agent", user_agent_);
-  co_return co_await net::send_with_retry(transport(), std::move(request), policy, clock);
+  co_return co_await net::send_with_retry(transport_.get(), std::move(request), policy, clock);
 }
 
 bool tls_provider_conflicts() {

@@ -7,11 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "base/runtime/task.hpp"
-#include "net/http/http_client.hpp"
+#include "net/http/shared_http_client.hpp"
 #include "net/http/retry.hpp"
 
 namespace velk::drune {
@@ -35,10 +34,12 @@ struct ProviderClientConfig {
 // call in flight. Its default header "user-agent" goes on every request that
 // has none of that name (curl adds "accept: */*" the same way).
 //
-// The transport is built on the shared runtime the first time a request is
-// sent, never before: building a provider client starts no thread. Its
-// connections are kept per worker of the runtime; since a provider client
-// talks to one host, the cap on kept connections is its cap per host.
+// The transport is the process's HTTP client for the client's transport
+// options, taken the first time a request is sent, never before: building a
+// provider client starts no thread. Every provider client with the same
+// options sends through it, so connections are kept per worker of the
+// runtime and per host, not per provider client; the cap on kept
+// connections of each worker bounds those of each host.
 class ProviderHttpClient {
  public:
   ProviderHttpClient(std::string user_agent, net::HttpClientOptions options);
@@ -48,12 +49,8 @@ class ProviderHttpClient {
                                                    const net::RetryClock& clock);
 
  private:
-  net::HttpClient& transport();
-
   std::string user_agent_;
-  net::HttpClientOptions options_;
-  std::once_flag built_;
-  std::unique_ptr<net::HttpClient> transport_;
+  net::SharedHttpClient transport_;
 };
 
 using ProviderHttpClientHandle = std::shared_ptr<ProviderHttpClient>;

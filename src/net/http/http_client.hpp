@@ -27,6 +27,8 @@ struct HttpClientOptions {
   // URL, host name and certificate check. Tests send the fixed hosts of
   // outside services to their loopback peers this way.
   std::vector<std::string> connect_to = {};
+
+  friend bool operator==(const HttpClientOptions&, const HttpClientOptions&) = default;
 };
 
 // The HTTP client every subsystem shares: libcurl's multi interface driven by
@@ -36,7 +38,8 @@ struct HttpClientOptions {
 // worker: an exchange runs on the worker of the task that sends it, so its
 // wake-ups never cross threads, and connections are kept per worker. Any
 // number of exchanges may run at once from any task; none takes a thread of
-// its own.
+// its own. The objects that send take the process's client for their options
+// (shared_http_client.hpp) rather than building one each.
 class HttpClient {
  public:
   explicit HttpClient(runtime::Runtime& runtime, const HttpClientOptions& options = {});

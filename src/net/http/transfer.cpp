@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "net/http/http_error.hpp"
+#include "net/http/url_parts.hpp"
 
 namespace velk::net {
 
@@ -27,6 +28,11 @@ std::string_view trim_blanks(std::string_view text) {
     text.remove_suffix(1);
   }
   return text;
+}
+
+bool negotiates_http2(std::string_view url) {
+  const std::optional<UrlParts> parts = parse_absolute_url(url);
+  return parts && parts->scheme == "https";
 }
 
 const char* version_text(long version) {
@@ -65,8 +71,11 @@ void Transfer::configure(const HttpClientOptions& options) {
   set_option(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(request_.timeout.count()));
   set_option(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request_.connect_timeout.count()));
   set_option(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request_.max_response_bytes));
-  // HTTP/2 requests to one host share its connection rather than opening more.
-  set_option(easy_, CURLOPT_PIPEWAIT, 1L);
+  // HTTP/2 requests to one host share its connection rather than opening
+  // more. Only TLS negotiates HTTP/2: to a plain-http host, waiting to learn
+  // whether the first connection multiplexes would hold a burst of requests
+  // behind the first reply.
+  if (negotiates_http2(request_.url)) set_option(easy_, CURLOPT_PIPEWAIT, 1L);
   if (options.ca_file) set_option(easy_, CURLOPT_CAINFO, options.ca_file->c_str());
   set_option(easy_, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
   set_option(easy_, CURLOPT_HEADERDATA, this);

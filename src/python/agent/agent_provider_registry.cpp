@@ -1,5 +1,6 @@
 #include "python/agent/agent_provider_registry.hpp"
 
+#include <array>
 #include <memory>
 #include <utility>
 
@@ -14,9 +15,42 @@
 namespace velk::python {
 namespace {
 
+using Kind = drune::ProviderName::Kind;
+
+// The built-in providers: a prompt the agent is given later may name any of
+// them.
+constexpr std::array<Kind, 5> kBuiltInProviders{Kind::OpenAi, Kind::Anthropic, Kind::Kuv, Kind::Google,
+                                                Kind::Vertex};
+
 drune::ProviderError agent_registry_refusal(std::string provider, std::string detail) {
   return drune::ProviderError(drune::ProviderError::Auth{std::move(provider), std::move(detail)});
 }
+
+// Stands in the registry for a provider whose client could not be built for
+// the base URL: each call fails with the reason, as building the agent with
+// a prompt of that provider would have.
+class RefusedProvider final : public drune::ProviderClient {
+ public:
+  RefusedProvider(drune::ProviderName name, drune::ProviderError reason)
+      : name_(std::move(name)), reason_(std::move(reason)) {}
+
+  runtime::Task<drune::ProviderResponse> call(drune::ProviderRequest) const override {
+    co_return refuse<drune::ProviderResponse>();
+  }
+  runtime::Task<drune::ProviderStream> stream(drune::ProviderRequest) const override {
+    co_return refuse<drune::ProviderStream>();
+  }
+  drune::ProviderName name() const override { return name_; }
+
+ private:
+  template <class Answer>
+  Answer refuse() const {
+    throw reason_;
+  }
+
+  drune::ProviderName name_;
+  drune::ProviderError reason_;
+};
 
 // The settings of the key, or of the environment, then the base URL.
 template <class Settings>
@@ -29,7 +63,6 @@ Settings agent_registry_settings(std::string_view provider, const std::string& b
 
 drune::ProviderClientHandle agent_registry_client(const drune::ProviderName& provider, const std::string& base_url,
                                                   const std::optional<net::SensitiveText>& api_key) {
-  using Kind = drune::ProviderName::Kind;
   switch (provider.kind) {
     case Kind::OpenAi:
       return std::make_shared<drune::OpenAiClient>(
@@ -51,17 +84,33 @@ drune::ProviderClientHandle agent_registry_client(const drune::ProviderName& pro
   throw agent_registry_refusal(provider.custom_name, "custom providers do not support provider_base_url overrides");
 }
 
+// The client of another built-in provider than the prompt's, or the reason
+// it has none.
+drune::ProviderClientHandle client_or_refusal(Kind kind, const std::string& base_url,
+                                              const std::optional<net::SensitiveText>& api_key) {
+  const drune::ProviderName provider{kind, {}};
+  try {
+    return agent_registry_client(provider, base_url, api_key);
+  } catch (const drune::ProviderError& reason) {
+    return std::make_shared<RefusedProvider>(provider, reason);
+  }
+}
+
 }  // namespace
 
 drune::ProviderRegistryHandle agent_base_url_registry(const spec::PromptSpec& prompt, const std::string& base_url,
                                                       const std::optional<net::SensitiveText>& api_key) {
+  const drune::ProviderName named = spec::prompt_provider_name(prompt);
+  drune::ProviderRegistry registry;
   try {
-    drune::ProviderRegistry registry;
-    registry.register_client(agent_registry_client(spec::prompt_provider_name(prompt), base_url, api_key));
-    return std::make_shared<const drune::ProviderRegistry>(std::move(registry));
+    registry.register_client(agent_registry_client(named, base_url, api_key));
   } catch (const drune::ProviderError& failure) {
     throw agent_provider_setup_error(failure);
   }
+  for (const Kind kind : kBuiltInProviders) {
+    if (kind != named.kind) registry.register_client(client_or_refusal(kind, base_url, api_key));
+  }
+  return std::make_shared<const drune::ProviderRegistry>(std::move(registry));
 }
 
 }  // namespace velk::python

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json/json_reader.hpp"
 #include "support/read_outcome.hpp"
 
 namespace velk::json {
@@ -61,8 +62,38 @@ TEST(JsonLexer, SkipsValuesWithItsOwnSyntaxChecks) {
   }
 }
 
-TEST(JsonLexer, SkippingHasNoNestingLimit) {
-  EXPECT_EQ(skip_error(std::string(5000, '[') + std::string(5000, ']')), "read");
+std::string nested_arrays_text(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+TEST(JsonLexer, SkippedContainersCountTowardTheNestingLimit) {
+  // The limit and the place of the failure are those of reading the value.
+  for (const int levels : {127, 128, 100000}) {
+    SCOPED_TRACE(levels);
+    const std::string text = nested_arrays_text(levels);
+    EXPECT_EQ(skip_error(text), velk::testing::outcome_of([&] { parse_json_text(text); }));
+  }
+  EXPECT_EQ(skip_error(nested_arrays_text(127)), "read");
+  EXPECT_EQ(skip_error(nested_arrays_text(100000)), "recursion limit exceeded at line 1 column 128");
+  EXPECT_EQ(skip_error(R"({"a":[{"b":)" + nested_arrays_text(200) + "}]}"),
+            "recursion limit exceeded at line 1 column 136");
+}
+
+TEST(JsonLexer, ASkippedValueCountsFromTheDepthWhereItStands) {
+  for (const auto& [levels, outcome] : std::vector<std::pair<int, std::string>>{
+           {126, "read"}, {127, "recursion limit exceeded at line 1 column 128"}}) {
+    SCOPED_TRACE(levels);
+    const std::string text = "[" + nested_arrays_text(levels) + "]";
+    EXPECT_EQ(velk::testing::outcome_of([&] {
+                Lexer lexer(text);
+                lexer.enter_container();
+                lexer.consume();
+                ASSERT_TRUE(lexer.next_element(true));
+                lexer.skip_value();
+                // The levels the skip opened are closed again.
+                for (int more = 0; more < 126; ++more) lexer.enter_container();
+                lexer.leave_container();
+              }),
+              outcome);
+  }
 }
 
 TEST(JsonLexer, SkipStopsRightAfterTheValue) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "base/json/value_depth.hpp"
@@ -60,6 +61,49 @@ TEST(NestingLimits, HeldAndBufferedMembersCountFromTheirPlace) {
     EXPECT_EQ(failure_of<Request>(Input::Text, held_at_depth(member, 126)), kRead);
     EXPECT_EQ(failure_of<Request>(Input::Text, held_at_depth(member, 127)).substr(0, 24), "recursion limit exceeded");
   }
+}
+
+// A pair with an unknown member, which the pair skips, nesting `levels`
+// levels inside the pair's own object.
+std::string skipped_at_depth(int levels) {
+  return R"({"first":"a","ignored":)" + nested_arrays_text(levels) + "}";
+}
+
+// The same in memory, built in place however deep it is.
+Json skipped_value_at_depth(int levels) {
+  Json value = Json{{"first", "a"}};
+  value["ignored"] = velk::testing::nested_arrays(levels);
+  return value;
+}
+
+Content skipped_content_at_depth(int levels) {
+  Content nested(std::uint64_t{1});
+  for (int level = 0; level < levels; ++level) nested = Content(Content::Sequence{std::move(nested)});
+  Content::Entries entries;
+  entries.emplace_back(Content(std::string("first")), Content(std::string("a")));
+  entries.emplace_back(Content(std::string("ignored")), std::move(nested));
+  return Content(std::move(entries));
+}
+
+TEST(NestingLimits, SkippedMembersCountFromTheirPlaceAsHeldOnesDo) {
+  EXPECT_EQ(failure_of<Pair>(Input::Text, skipped_at_depth(126)), kRead);
+  const std::string too_deep = failure_of<Pair>(Input::Text, skipped_at_depth(127));
+  EXPECT_EQ(too_deep, "recursion limit exceeded at line 1 column 150");
+  // Far deeper fails as soon as the limit is passed, at the same place.
+  EXPECT_EQ(failure_of<Pair>(Input::Text, skipped_at_depth(100000)), too_deep);
+
+  const auto parsed = [](int levels) {
+    return outcome_of([&] { static_cast<void>(read_from_value<Pair>(skipped_value_at_depth(levels))); });
+  };
+  EXPECT_EQ(parsed(127), kRead);
+  EXPECT_EQ(parsed(128), "recursion limit exceeded");
+  EXPECT_EQ(parsed(100000), "recursion limit exceeded");
+
+  const auto buffered = [](int levels) {
+    return outcome_of([&] { static_cast<void>(read_from_buffered<Pair>(skipped_content_at_depth(levels))); });
+  };
+  EXPECT_EQ(buffered(127), kRead);
+  EXPECT_EQ(buffered(128), "recursion limit exceeded");
 }
 
 TEST(NestingLimits, StoredValuesAreWrittenWithinTheLimitCountedFromTheRoot) {

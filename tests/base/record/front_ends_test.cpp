@@ -181,9 +181,9 @@ TEST(RecordFrontEnds, NestingIsBounded) {
     EXPECT_EQ(failure.substr(0, 24), "recursion limit exceeded");
   }
   EXPECT_EQ(failure_of<Tree>(Input::Text, deep), "recursion limit exceeded at line 1 column 832");
-  // The value of an ignored member is skipped without the bound.
+  // The value of an ignored member is skipped within the same bound.
   std::string skipped = R"({"other":)" + std::string(300, '[') + std::string(300, ']') + "}";
-  EXPECT_EQ(read_as<Tree>(Input::Text, skipped), Tree{});
+  EXPECT_EQ(failure_of<Tree>(Input::Text, skipped), "recursion limit exceeded at line 1 column 136");
 }
 
 }  // namespace

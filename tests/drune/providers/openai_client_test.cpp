@@ -234,6 +234,10 @@ TEST_F(OpenAiClientCalls, ARepliesThatIsNotTheRecordFailsAsDecodeWithItsPlace) {
       {"3", "invalid type: integer `3`, expected struct OpenAiChatResponse at line 1 column 1"},
       {R"({"id":"c","id":"d"})", "duplicate field `id` at line 1 column 14"},
       {"data: {\"id\":\"c\"}\n\ndata: [DONE]\n", "expected value at line 1 column 1"},
+      // A member the record skips nests no deeper than any other value (the
+      // peer takes scripted replies of up to 64 KiB).
+      {R"({"x":)" + std::string(20000, '[') + std::string(20000, ']') + "," + valid.substr(1),
+       "recursion limit exceeded at line 1 column 132"},
   };
   const OpenAiClient openai = client();
   for (const auto& [reply, message] : cases) {

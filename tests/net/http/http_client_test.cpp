@@ -354,5 +354,28 @@ TEST_F(HttpClientTest, TwoHundredConcurrentExchangesTakeNoThreadEach) {
   EXPECT_LE(threads_most.load(), threads_before);
 }
 
+TEST_F(HttpClientTest, ABurstToAFreshPlainHttpHostIsNotHeldBehindTheFirstReply) {
+  // Plain http has no HTTP/2 to wait for: each request of the burst opens a
+  // connection at once, so the burst takes one delay, not two.
+  HttpClient client(*runtime_, trusting_the_fakes());
+  constexpr int kBurst = 6;
+  Json slow = Json::array();
+  for (int i = 0; i < kBurst; ++i) slow.push_back({{"status", 200}, {"delay", 1.0}});
+  plain_->script("GET /slow", slow);
+  std::vector<runtime::Task<HttpResponse>> exchanges;
+  for (int i = 0; i < kBurst; ++i) exchanges.push_back(client.send(get(plain_->url("/slow"))));
+  const auto start = Clock::now();
+  const auto results = runtime::block_on(*runtime_, runtime::run_capped(std::move(exchanges), kBurst, 30s));
+  const auto took = Clock::now() - start;
+  for (const auto& result : results) {
+    ASSERT_EQ(result.outcome, runtime::RunOutcome::Completed);
+    EXPECT_EQ(result.value->status, 200);
+  }
+  EXPECT_LT(took, 1600ms);
+  std::set<int> ports;
+  for (const Json& request : plain_->requests()) ports.insert(request["client_port"].get<int>());
+  EXPECT_EQ(ports.size(), static_cast<std::size_t>(kBurst));
+}
+
 }  // namespace
 }  // namespace velk::net
