@@ -82,7 +82,9 @@ TEST(SseEventParser, ReadsAChunkOfManyCarriageReturnLinesInLinearTime) {
   const auto took = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(read, count);
   EXPECT_TRUE(all_alike);
-  EXPECT_LT(took, std::chrono::seconds(1));
+  // About 0.1 s optimised and 1 s under the sanitizers; a scan of the rest of
+  // the chunk at every line end took over a minute optimised.
+  EXPECT_LT(took, std::chrono::seconds(10));
 }
 
 TEST(SseEventParser, KeepsTheLastValidRetryTime) {
