@@ -11,6 +11,7 @@
 #include "client/velk_client.hpp"
 #include "drune/agent/model_caller.hpp"
 #include "drune/providers/provider_error.hpp"
+#include "spec/error/velk_error.hpp"
 
 namespace velk::client {
 
