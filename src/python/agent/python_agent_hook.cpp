@@ -6,6 +6,7 @@
 
 #include "python/agent/hook_bridges.hpp"
 #include "python/binding/held_python_objects.hpp"
+#include "python/binding/instance.hpp"
 #include "python/binding/ref.hpp"
 
 namespace velk::python {

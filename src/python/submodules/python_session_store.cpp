@@ -12,10 +12,11 @@
 #include "agent/nested_agent_errors.hpp"
 #include "base/record/record.hpp"
 #include "base/runtime/blocking_call.hpp"
+#include "python/binding/held_python_objects.hpp"
+#include "python/binding/instance.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/errors/exception_text.hpp"
-#include "python/binding/held_python_objects.hpp"
 #include "python/errors/held_interpreter.hpp"
 #include "python/submodules/session_bridge.hpp"
 

@@ -16,6 +16,7 @@
 #include "base/text/base64.hpp"
 #include "drune/providers/provider_client.hpp"
 #include "drune/providers/provider_error.hpp"
+#include "drune/providers/provider_http_client.hpp"
 #include "support/fake_server.hpp"
 
 namespace velk::drune::peer_testing {

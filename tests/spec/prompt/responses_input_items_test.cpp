@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "drune/envelope/provider_request.hpp"
+
 namespace velk::spec {
 namespace {
 

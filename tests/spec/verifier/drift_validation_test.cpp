@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "spec/verifier/drift_validation.hpp"
+#include "spec/verifier/reading.hpp"
 
 namespace velk::spec {
 namespace {
