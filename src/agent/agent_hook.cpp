@@ -44,10 +44,9 @@ std::string hook_panic_payload(const std::exception_ptr& thrown) {
 }
 
 bool hook_throw_ends_run(const std::exception_ptr& thrown) {
+  if (runtime::is_interruption(thrown)) return true;
   try {
     std::rethrow_exception(thrown);
-  } catch (const runtime::Interruption&) {
-    return true;
   } catch (const asio::system_error& error) {
     return error.code() == asio::error::operation_aborted;
   } catch (...) {

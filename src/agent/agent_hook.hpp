@@ -116,6 +116,7 @@ bool hook_throw_ends_run(const std::exception_ptr& thrown);
 template <class Payload, class Call>
 runtime::Task<HookRunResult<Payload>> run_hooks(const AgentHookList& hooks, std::string_view hook_name,
                                                 Payload payload, Call call) {
+  if (hooks.empty()) co_return HookCompleted<Payload>{std::move(payload)};
   auto current = std::make_shared<Payload>(std::move(payload));
   for (const AgentHookHandle& hook : hooks) {
     HookOutcome<Payload> outcome;

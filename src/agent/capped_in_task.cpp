@@ -27,16 +27,6 @@ struct CappedInTask {
   std::vector<std::unique_ptr<asio::cancellation_signal>> signals;
 };
 
-bool capped_in_task_interrupted(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const runtime::Interruption&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 runtime::Task<void> capped_in_task_lane(std::shared_ptr<CappedInTask> run) {
   while (!run->stopping && !run->interrupted && run->next < run->operations.size()) {
     std::function<runtime::Task<void>()> start = std::move(run->operations[run->next++]);
@@ -46,7 +36,7 @@ runtime::Task<void> capped_in_task_lane(std::shared_ptr<CappedInTask> run) {
       if (run->stopping) throw;
       const std::exception_ptr failure = std::current_exception();
       // An interruption starts nothing more and is what the caller gets.
-      if (capped_in_task_interrupted(failure)) {
+      if (runtime::is_interruption(failure)) {
         run->interrupted = true;
         run->first_failure = failure;
       } else if (!run->first_failure) {

@@ -20,4 +20,15 @@ class Interruption : public std::exception {
   std::exception_ptr cause_;
 };
 
+// Whether the thrown value is an Interruption.
+inline bool is_interruption(const std::exception_ptr& thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const Interruption&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace velk::runtime
