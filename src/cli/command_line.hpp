@@ -12,7 +12,7 @@
 #include "cli/args/arg_spec.hpp"
 #include "cli/args/matches.hpp"
 #include "cli/commands/commands.hpp"
-#include "cli/terminal_style.hpp"
+#include "cli/terminal/terminal_style.hpp"
 
 namespace velk::cli {
 

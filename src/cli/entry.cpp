@@ -9,7 +9,7 @@
 #include "cli/cli_error.hpp"
 #include "cli/dispatch.hpp"
 #include "cli/error_report.hpp"
-#include "cli/terminal_style.hpp"
+#include "cli/terminal/terminal_style.hpp"
 
 namespace velk::cli {
 

@@ -8,7 +8,7 @@
 
 #include "base/json/json.hpp"
 #include "cli/cli_error.hpp"
-#include "cli/terminal_style.hpp"
+#include "cli/terminal/terminal_style.hpp"
 
 namespace velk::cli {
 

@@ -11,7 +11,7 @@
 #include "base/json/json_writer.hpp"
 #include "base/text/utf8.hpp"
 #include "cli/cli_error.hpp"
-#include "cli/terminal_style.hpp"
+#include "cli/terminal/terminal_style.hpp"
 #include "loader/submission_artifacts.hpp"
 #include "loader/workspace_loader.hpp"
 

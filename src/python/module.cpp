@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "python/binding/binding.hpp"
-#include "python/cli_function.hpp"
+#include "python/cli/cli_function.hpp"
 #include "python/errors/error_registration.hpp"
 #include "python/errors/native_failures.hpp"
 #include "python/submodules/submodules.hpp"

@@ -1,7 +1,7 @@
 // Colour on the command line's streams: when a stream takes it, and what the
 // coloured "error:" lines look like.
 
-#include "cli/terminal_style.hpp"
+#include "cli/terminal/terminal_style.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

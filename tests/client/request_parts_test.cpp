@@ -3,7 +3,7 @@
 #include "base/id/uuid.hpp"
 #include "base/json/json_reader.hpp"
 #include "base/runtime/trace_scope.hpp"
-#include "client/transport/request_parts.hpp"
+#include "client/request_parts.hpp"
 #include "client/transport/trace_headers.hpp"
 
 namespace velk::client {

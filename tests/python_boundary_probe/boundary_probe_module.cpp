@@ -37,7 +37,7 @@
 #include "client/error/client_error.hpp"
 #include "python/binding/binding.hpp"
 #include "python/binding/type_name.hpp"
-#include "python/cli_interrupt.hpp"
+#include "python/cli/cli_interrupt.hpp"
 #include "python/convert/json_to_py.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/boundary_errors.hpp"

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "base/record/messages.hpp"
+#include "base/text/debug.hpp"
 #include "base/yaml/yaml_error.hpp"
 
 namespace velk::yaml {
@@ -212,8 +212,10 @@ ScalarValue text_value(std::string_view text) {
   return value;
 }
 
+// Worded as the record readers word an invalid value found as a string, since
+// the record layer stands on this one and its texts are out of reach here.
 YamlError tag_mismatch(const Node& scalar, const char* expected) {
-  return YamlError(record::invalid_value(record::found_string(scalar.text), expected),
+  return YamlError("invalid value: string " + text::debug_quoted(scalar.text) + ", expected " + expected,
                    scalar.mark);
 }
 

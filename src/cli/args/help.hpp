@@ -6,7 +6,7 @@
 
 #include "cli/args/arg_spec.hpp"
 #include "cli/args/parse_error.hpp"
-#include "cli/terminal_style.hpp"
+#include "cli/terminal/terminal_style.hpp"
 
 namespace velk::cli::args {
 

@@ -9,7 +9,7 @@
 
 #include "client/error/client_error.hpp"
 #include "client/gateway_caller/gateway_call_outcome.hpp"
-#include "client/transport/request_parts.hpp"
+#include "client/request_parts.hpp"
 #include "client/transport/trace_headers.hpp"
 #include "drune/gateway/gateway_request.hpp"
 #include "drune/providers/client_headers.hpp"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "agent/agent_delegate_tool.hpp"
-#include "drune/providers/default_registry.hpp"
+#include "drune/default_registry/default_registry.hpp"
 #include "python/agent/agent_methods.hpp"
 #include "python/convert/json_to_py.hpp"
 #include "python/tool/tool_invoker.hpp"

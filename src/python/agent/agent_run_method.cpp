@@ -7,7 +7,7 @@
 #include "agent/run_agent.hpp"
 #include "base/json/json_writer.hpp"
 #include "base/json/value_depth.hpp"
-#include "drune/providers/default_registry.hpp"
+#include "drune/default_registry/default_registry.hpp"
 #include "python/agent/agent_argument_errors.hpp"
 #include "python/agent/agent_arguments.hpp"
 #include "python/agent/agent_methods.hpp"

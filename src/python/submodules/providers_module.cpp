@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "drune/providers/default_registry.hpp"
+#include "drune/default_registry/default_registry.hpp"
 #include "python/binding/binding.hpp"
 #include "python/submodules/submodules.hpp"
 

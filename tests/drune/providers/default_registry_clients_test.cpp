@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "drune/providers/default_registry.hpp"
+#include "drune/default_registry/default_registry.hpp"
 #include "provider_peer.hpp"
 #include "registry_environment.hpp"
 

@@ -15,7 +15,7 @@
 
 #include "base/runtime/shared_runtime.hpp"
 #include "base/text/base64.hpp"
-#include "drune/providers/default_registry.hpp"
+#include "drune/default_registry/default_registry.hpp"
 #include "drune/providers/openai_bodies.hpp"
 #include "drune/providers/provider_error.hpp"
 #include "support/fake_server.hpp"

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "base/runtime/shared_runtime.hpp"
-#include "drune/providers/default_registry.hpp"
+#include "drune/default_registry/default_registry.hpp"
 #include "registry_environment.hpp"
 
 namespace velk::drune {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "drune/providers/default_registry.hpp"
+#include "drune/default_registry/default_registry.hpp"
 #include "support/scoped_env.hpp"
 
 namespace velk::drune {

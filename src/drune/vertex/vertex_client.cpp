@@ -1,4 +1,4 @@
-#include "drune/providers/vertex_client.hpp"
+#include "drune/vertex/vertex_client.hpp"
 
 #include "base/error/read_error.hpp"
 #include "drune/providers/endpoints.hpp"

@@ -1,4 +1,4 @@
-#include "cli/terminal_style.hpp"
+#include "cli/terminal/terminal_style.hpp"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "python/cli_function.hpp"
+#include "python/cli/cli_function.hpp"
 
 #include <cstdint>
 #include <iostream>
@@ -7,7 +7,7 @@
 
 #include "cli/entry.hpp"
 #include "python/binding/binding.hpp"
-#include "python/cli_interrupt.hpp"
+#include "python/cli/cli_interrupt.hpp"
 #include "python/runtime/run_blocking.hpp"
 
 namespace velk::python {

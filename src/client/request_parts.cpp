@@ -1,4 +1,4 @@
-#include "client/transport/request_parts.hpp"
+#include "client/request_parts.hpp"
 
 #include "base/id/uuid.hpp"
 #include "spec/identity/url_parse.hpp"

@@ -1,4 +1,4 @@
-#include "python/cli_interrupt.hpp"
+#include "python/cli/cli_interrupt.hpp"
 
 #include <Python.h>
 

@@ -1,7 +1,7 @@
 // The Vertex AI client against loopback peers: Vertex AI's publisher-model
 // methods, and Google's token endpoint for a service account's token.
 
-#include "drune/providers/vertex_client.hpp"
+#include "drune/vertex/vertex_client.hpp"
 
 #include <gtest/gtest.h>
 

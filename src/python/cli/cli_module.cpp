@@ -1,5 +1,5 @@
 #include "python/binding/module.hpp"
-#include "python/cli_function.hpp"
+#include "python/cli/cli_function.hpp"
 #include "python/submodules/submodules.hpp"
 
 namespace velk::python {

@@ -1,4 +1,4 @@
-#include "drune/providers/default_registry.hpp"
+#include "drune/default_registry/default_registry.hpp"
 
 #include <memory>
 #include <mutex>
@@ -9,7 +9,7 @@
 #include "drune/providers/kuv_client.hpp"
 #include "drune/providers/openai_client.hpp"
 #include "drune/providers/provider_error.hpp"
-#include "drune/providers/vertex_client.hpp"
+#include "drune/vertex/vertex_client.hpp"
 
 namespace velk::drune {
 namespace {
