@@ -44,12 +44,15 @@ Task<int> hold_for(AsyncMutex& mutex, std::string name, Journal& journal, std::c
 }
 
 TEST(AsyncMutex, WaitersGetTheLockInTheOrderTheyAskedForIt) {
-  Runtime runtime(4);
+  // One worker: its timers fire in deadline order however late they are
+  // served, so the order of asking is the order of the delays even on a
+  // loaded machine, and only the lock's queue decides who goes next.
+  Runtime runtime(1);
   AsyncMutex mutex;
   Journal journal;
   std::vector<Task<int>> tasks;
   tasks.push_back(hold_for(mutex, "a", journal, 60ms));
-  // Each waiter asks 10 ms after the one before, on the workers in turn.
+  // Each waiter asks 10 ms after the one before.
   int delay = 10;
   for (const char* name : {"b", "c", "d", "e"}) {
     tasks.push_back(take_in_turn(mutex, name, journal, std::chrono::milliseconds(delay)));
