@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,23 +74,13 @@ class AgentHook {
 using AgentHookHandle = std::shared_ptr<const AgentHook>;
 using AgentHookList = std::vector<AgentHookHandle>;
 
-// The result of running one list: the final payload, or the failing hook's
-// error with the payload as it stood when that hook was called, or the
-// CallbackPanic of a hook that threw.
+// The result of running one list: the final payload, or, when a hook failed,
+// that hook's error with the payload as it stood when the hook was called.
 template <class Payload>
-struct HookCompleted {
+struct HookRunResult {
   Payload payload;
+  std::optional<spec::VelkError> failure;
 };
-template <class Payload>
-struct HookStopped {
-  spec::VelkError error;
-  Payload payload;
-};
-struct HookPanicked {
-  AgentLoopError error;
-};
-template <class Payload>
-using HookRunResult = std::variant<HookCompleted<Payload>, HookStopped<Payload>, HookPanicked>;
 
 // The text a thrown value carries: what() of an exception, a thrown string
 // itself, else "<non-string panic payload>".
@@ -109,14 +100,16 @@ bool hook_throw_ends_run(const std::exception_ptr& thrown);
 
 // Calls the hooks in list order, each with the payload the previous one left
 // (`call` is the point's operation on one hook); stops at the first failure
-// or throw. An empty list gives the payload back untouched. A hook that
-// blocks its thread is called on the blocking pool; cancelling the run ends
-// the wait for it, and the call, which may outlive the run, holds the hook,
-// the payload and `call` itself, so `call` owns what it uses.
+// or throw. A hook's throw is thrown on as the run's CallbackPanic, unless
+// it is one that ends the run as it is (hook_throw_ends_run). An empty list
+// gives the payload back untouched. A hook that blocks its thread is called
+// on the blocking pool; cancelling the run ends the wait for it, and the
+// call, which may outlive the run, holds the hook, the payload and `call`
+// itself, so `call` owns what it uses.
 template <class Payload, class Call>
 runtime::Task<HookRunResult<Payload>> run_hooks(const AgentHookList& hooks, std::string_view hook_name,
                                                 Payload payload, Call call) {
-  if (hooks.empty()) co_return HookCompleted<Payload>{std::move(payload)};
+  if (hooks.empty()) co_return HookRunResult<Payload>{std::move(payload), std::nullopt};
   auto current = std::make_shared<Payload>(std::move(payload));
   for (const AgentHookHandle& hook : hooks) {
     HookOutcome<Payload> outcome;
@@ -135,16 +128,15 @@ runtime::Task<HookRunResult<Payload>> run_hooks(const AgentHookList& hooks, std:
     }
     if (thrown) {
       if (hook_throw_ends_run(thrown)) std::rethrow_exception(thrown);
-      co_return HookPanicked{
-          AgentLoopError(AgentLoopError::CallbackPanic{std::string(hook_name), hook_panic_payload(thrown)})};
+      throw AgentLoopError(AgentLoopError::CallbackPanic{std::string(hook_name), hook_panic_payload(thrown)});
     }
     if (auto* replaced = std::get_if<HookReplace<Payload>>(&outcome)) {
       current = std::make_shared<Payload>(std::move(replaced->payload));
     } else if (auto* failed = std::get_if<HookFail>(&outcome)) {
-      co_return HookStopped<Payload>{std::move(failed->error), hook_payload_taken(std::move(current))};
+      co_return HookRunResult<Payload>{hook_payload_taken(std::move(current)), std::move(failed->error)};
     }
   }
-  co_return HookCompleted<Payload>{hook_payload_taken(std::move(current))};
+  co_return HookRunResult<Payload>{hook_payload_taken(std::move(current)), std::nullopt};
 }
 
 // The six points, each run_hooks with its list, name and operation. The list

@@ -48,12 +48,8 @@ runtime::Task<std::optional<AgentRun>> start_run(RunState& state, std::string in
 
   HookRunResult<std::string> hooked =
       co_await run_before_agent_hooks(agent.hooks.before_agent, run_context(state, 0), std::move(input));
-  if (auto* panicked = std::get_if<HookPanicked>(&hooked)) throw panicked->error;
-  if (auto* stopped = std::get_if<HookStopped<std::string>>(&hooked)) {
-    co_return aborted_run(std::move(stopped->error), 0, std::move(state.conversation));
-  }
-  std::get<UserTurn>(state.conversation.turns.back()).content =
-      std::move(std::get<HookCompleted<std::string>>(hooked).payload);
+  if (hooked.failure) co_return aborted_run(std::move(*hooked.failure), 0, std::move(state.conversation));
+  std::get<UserTurn>(state.conversation.turns.back()).content = std::move(hooked.payload);
 
   drune::ProviderRequest rendered;
   try {

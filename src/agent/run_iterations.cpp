@@ -28,12 +28,10 @@ runtime::Task<AgentRun> finish_run(RunState& state, const CallbackContext& conte
   run.provider_response = std::move(response);
 
   HookRunResult<AgentRun> hooked = co_await run_after_agent_hooks(agent.hooks.after_agent, context, std::move(run));
-  if (auto* panicked = std::get_if<HookPanicked>(&hooked)) throw panicked->error;
-  if (auto* stopped = std::get_if<HookStopped<AgentRun>>(&hooked)) {
-    co_return aborted_run(std::move(stopped->error), stopped->payload.iterations,
-                          std::move(stopped->payload.conversation));
+  if (hooked.failure) {
+    co_return aborted_run(std::move(*hooked.failure), hooked.payload.iterations, std::move(hooked.payload.conversation));
   }
-  co_return std::move(std::get<HookCompleted<AgentRun>>(hooked).payload);
+  co_return std::move(hooked.payload);
 }
 
 // One iteration: its AgentRun when it ends the run, nothing when tools ran.
@@ -47,27 +45,22 @@ runtime::Task<std::optional<AgentRun>> run_iteration(RunState& state, std::uint3
 
   HookRunResult<drune::ProviderRequest> before =
       co_await run_before_model_hooks(agent.hooks.before_model, context, std::move(request));
-  if (auto* panicked = std::get_if<HookPanicked>(&before)) throw panicked->error;
-  if (auto* stopped = std::get_if<HookStopped<drune::ProviderRequest>>(&before)) {
-    JournalEntry model_called = ModelCalled{provider_wire_name(state.provider), request_model(stopped->payload), iteration};
+  if (before.failure) {
+    JournalEntry model_called = ModelCalled{provider_wire_name(state.provider), request_model(before.payload), iteration};
     co_await append_journal_entry(*agent.journal, std::move(model_called));
     JournalEntry model_answered = ModelAnswered{"callback_aborted", iteration, true};
     co_await append_journal_entry(*agent.journal, std::move(model_answered));
-    co_return aborted_run(std::move(stopped->error), iteration + 1, std::move(state.conversation));
+    co_return aborted_run(std::move(*before.failure), iteration + 1, std::move(state.conversation));
   }
-  request = std::move(std::get<HookCompleted<drune::ProviderRequest>>(before).payload);
+  request = std::move(before.payload);
 
   drune::ProviderResponse answered =
       co_await call_model_journaled(*agent.journal, *state.registry, state.provider, std::move(request), iteration);
 
   HookRunResult<drune::ProviderResponse> after =
       co_await run_after_model_hooks(agent.hooks.after_model, context, std::move(answered));
-  if (auto* panicked = std::get_if<HookPanicked>(&after)) throw panicked->error;
-  if (auto* stopped = std::get_if<HookStopped<drune::ProviderResponse>>(&after)) {
-    co_return aborted_run(std::move(stopped->error), iteration + 1, std::move(state.conversation));
-  }
-  auto response = std::make_shared<const drune::ProviderResponse>(
-      std::move(std::get<HookCompleted<drune::ProviderResponse>>(after).payload));
+  if (after.failure) co_return aborted_run(std::move(*after.failure), iteration + 1, std::move(state.conversation));
+  auto response = std::make_shared<const drune::ProviderResponse>(std::move(after.payload));
 
   state.conversation.turns.push_back(AssistantTurn{response_to_history(agent.id, *response)});
   if (state.session_id) {

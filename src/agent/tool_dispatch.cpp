@@ -40,33 +40,27 @@ runtime::Task<ToolResultTurn> tool_dispatch_one(const ToolCallScope& scope, Agen
 
   HookRunResult<Json> before = co_await run_before_tool_hooks(scope.agent.hooks.before_tool, scope.context, tool,
                                                      std::move(call.arguments));
-  if (auto* panicked = std::get_if<HookPanicked>(&before)) throw panicked->error;
-  if (auto* stopped = std::get_if<HookStopped<Json>>(&before)) {
+  if (before.failure) {
     // The tool is skipped; the skip is a failure of the call.
     Json skipped = Json::object();
     skipped["skipped"] = true;
     JournalEntry tool_answered = ToolAnswered{call.call_id, std::move(skipped), false, scope.iteration};
     co_await append_journal_entry(journal, std::move(tool_answered));
-    co_return ToolResultTurn{call.call_id, false, tool_failure_content(stopped->error)};
+    co_return ToolResultTurn{call.call_id, false, tool_failure_content(*before.failure)};
   }
 
-  ToolCallOutcome outcome =
-      co_await tool_dispatch_call_tool(*tool, std::move(std::get<HookCompleted<Json>>(before).payload));
+  ToolCallOutcome outcome = co_await tool_dispatch_call_tool(*tool, std::move(before.payload));
 
   HookRunResult<ToolCallOutcome> after =
       co_await run_after_tool_hooks(scope.agent.hooks.after_tool, scope.context, tool, std::move(outcome));
-  if (auto* panicked = std::get_if<HookPanicked>(&after)) throw panicked->error;
   ToolResultTurn turn{call.call_id, false, Json()};
-  if (auto* stopped = std::get_if<HookStopped<ToolCallOutcome>>(&after)) {
-    turn.content = tool_failure_content(stopped->error);
+  if (after.failure) {
+    turn.content = tool_failure_content(*after.failure);
+  } else if (auto* output = std::get_if<Json>(&after.payload)) {
+    turn.ok = true;
+    turn.content = std::move(*output);
   } else {
-    ToolCallOutcome& final_outcome = std::get<HookCompleted<ToolCallOutcome>>(after).payload;
-    if (auto* output = std::get_if<Json>(&final_outcome)) {
-      turn.ok = true;
-      turn.content = std::move(*output);
-    } else {
-      turn.content = tool_failure_content(std::get<ToolCallError>(final_outcome));
-    }
+    turn.content = tool_failure_content(std::get<ToolCallError>(after.payload));
   }
   JournalEntry tool_answered = ToolAnswered{turn.call_id, turn.content, turn.ok, scope.iteration};
   co_await append_journal_entry(journal, std::move(tool_answered));

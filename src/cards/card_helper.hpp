@@ -47,10 +47,6 @@ std::vector<record::MemberSpec> envelope_members() {
   };
 }
 
-inline const record::RecordSpec& describe(record::Tag<CardHelper>) {
-  static const record::RecordSpec spec("CardHelper", record::Unknown::Ignore,
-                                       envelope_members<CardHelper, record::Codec<Json>>());
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<CardHelper>);
 
 }  // namespace velk::cards

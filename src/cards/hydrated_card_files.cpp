@@ -1,7 +1,6 @@
 #include "cards/hydrated_card_files.hpp"
 
 #include "base/record/record.hpp"
-#include "cards/envelope_writer.hpp"
 
 namespace velk::cards {
 
@@ -14,11 +13,5 @@ Json relationships_to_json_value(const Relationships& relationships) { return re
 Json card_status_to_json_value(const Status& status) { return record::write_value(status); }
 
 std::string write_json_value_yaml(const Json& value) { return record::write_yaml(value); }
-
-std::string card_file_yaml(const Card& card) { return write_json_value_yaml(write_card_envelope_value(card)); }
-
-std::string relationships_file_yaml(const Relationships& relationships) {
-  return write_json_value_yaml(relationships_to_json_value(relationships));
-}
 
 }  // namespace velk::cards

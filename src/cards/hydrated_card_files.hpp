@@ -23,10 +23,4 @@ Json card_status_to_json_value(const Status& status);
 // that is not UTF-8.
 std::string write_json_value_yaml(const Json& value);
 
-// card.yaml of a hydrated card: fails as write_card_envelope_value.
-std::string card_file_yaml(const Card& card);
-
-// relationships.yaml of a hydrated card.
-std::string relationships_file_yaml(const Relationships& relationships);
-
 }  // namespace velk::cards

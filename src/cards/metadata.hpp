@@ -51,9 +51,7 @@ const record::RecordSpec& metadata_record_spec() {
 }
 
 // Card files: annotation values of at most 4096 bytes.
-inline const record::RecordSpec& describe(record::Tag<Metadata>) {
-  return metadata_record_spec<AnnotationLimit::Bytes>();
-}
+const record::RecordSpec& describe(record::Tag<Metadata>);
 
 // A metadata dict given from Python: the same record, with annotation values
 // of at most 4096 characters.

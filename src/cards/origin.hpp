@@ -26,16 +26,6 @@ inline record::MemberSpec dirty_member() {
   return spec;
 }
 
-inline const record::RecordSpec& describe(record::Tag<Origin>) {
-  using namespace velk::record;
-  static const RecordSpec spec("Origin", Unknown::Ignore,
-                               {
-                                   required<&Origin::repo>("repo"),
-                                   required<&Origin::commit, OriginCommitCodec>("commit"),
-                                   leave_off(optional<&Origin::path>("path")),
-                                   dirty_member(),
-                               });
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<Origin>);
 
 }  // namespace velk::cards

@@ -19,15 +19,7 @@ struct CardRelationship {
   friend bool operator==(const CardRelationship&, const CardRelationship&) = default;
 };
 
-inline const record::RecordSpec& describe(record::Tag<CardRelationship>) {
-  using namespace velk::record;
-  static const RecordSpec spec("CardRelationship", Unknown::Ignore,
-                               {
-                                   required<&CardRelationship::ref>("ref"),
-                                   leave_off(optional<&CardRelationship::alias>("alias")),
-                               });
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<CardRelationship>);
 
 // The cards a card points to and is pointed at by, as texts and as
 // references.
@@ -40,16 +32,6 @@ struct Relationships {
   friend bool operator==(const Relationships&, const Relationships&) = default;
 };
 
-inline const record::RecordSpec& describe(record::Tag<Relationships>) {
-  using namespace velk::record;
-  static const RecordSpec spec("Relationships", Unknown::Ignore,
-                               {
-                                   defaulted_unless_empty<&Relationships::outbound>("outbound"),
-                                   defaulted_unless_empty<&Relationships::outbound_refs>("outbound_refs"),
-                                   defaulted_unless_empty<&Relationships::inbound>("inbound"),
-                                   defaulted_unless_empty<&Relationships::inbound_refs>("inbound_refs"),
-                               });
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<Relationships>);
 
 }  // namespace velk::cards

@@ -14,16 +14,7 @@ namespace velk::cards {
 
 enum class DriftBaselineState { Pending, Building, Ready, Failed };
 
-inline const record::Enumeration<DriftBaselineState>& describe(record::Tag<DriftBaselineState>) {
-  static const record::Enumeration<DriftBaselineState> spec("DriftBaselineState",
-                                                            {
-                                                                {DriftBaselineState::Pending, "pending"},
-                                                                {DriftBaselineState::Building, "building"},
-                                                                {DriftBaselineState::Ready, "ready"},
-                                                                {DriftBaselineState::Failed, "failed"},
-                                                            });
-  return spec;
-}
+const record::Enumeration<DriftBaselineState>& describe(record::Tag<DriftBaselineState>);
 
 // Why a verification failed.
 struct VerificationError {
@@ -33,15 +24,7 @@ struct VerificationError {
   friend bool operator==(const VerificationError&, const VerificationError&) = default;
 };
 
-inline const record::RecordSpec& describe(record::Tag<VerificationError>) {
-  using namespace velk::record;
-  static const RecordSpec spec("VerificationError", Unknown::Ignore,
-                               {
-                                   required<&VerificationError::code>("code"),
-                                   required<&VerificationError::message>("message"),
-                               });
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<VerificationError>);
 
 // The drift baseline of a verification: its state, the data card it is
 // built from and the error that made it fail.
@@ -53,16 +36,7 @@ struct DriftBaselineStatus {
   friend bool operator==(const DriftBaselineStatus&, const DriftBaselineStatus&) = default;
 };
 
-inline const record::RecordSpec& describe(record::Tag<DriftBaselineStatus>) {
-  using namespace velk::record;
-  static const RecordSpec spec("DriftBaselineStatus", Unknown::Ignore,
-                               {
-                                   required<&DriftBaselineStatus::state>("state"),
-                                   required<&DriftBaselineStatus::data>("data"),
-                                   leave_off(optional<&DriftBaselineStatus::error>("error")),
-                               });
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<DriftBaselineStatus>);
 
 // The verification side of a card's status: its binding ids (UUIDv7, in
 // lowercase hyphenated form) and its drift baseline.
@@ -73,16 +47,7 @@ struct VerificationStatus {
   friend bool operator==(const VerificationStatus&, const VerificationStatus&) = default;
 };
 
-inline const record::RecordSpec& describe(record::Tag<VerificationStatus>) {
-  using namespace velk::record;
-  static const RecordSpec spec(
-      "VerificationStatus", Unknown::Ignore,
-      {
-          defaulted_unless_empty<&VerificationStatus::binding_ids, record::ListCodec<BindingIdCodec>>("binding_ids"),
-          leave_off(optional<&VerificationStatus::baseline>("baseline")),
-      });
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<VerificationStatus>);
 
 // The server-side status of a card.
 struct Status {
@@ -94,17 +59,6 @@ struct Status {
   friend bool operator==(const Status&, const Status&) = default;
 };
 
-inline const record::RecordSpec& describe(record::Tag<Status>) {
-  using namespace velk::record;
-  static const RecordSpec spec(
-      "Status", Unknown::Ignore,
-      {
-          required<&Status::phase>("phase"),
-          leave_off(optional<&Status::message>("message")),
-          leave_off(optional<&Status::updated_at, record::OptionalCodec<UtcInstantCodec>>("updated_at")),
-          leave_off(optional<&Status::verification>("verification")),
-      });
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<Status>);
 
 }  // namespace velk::cards

@@ -36,38 +36,15 @@ struct VersionBump : std::variant<MajorBump, MinorBump, PatchBump, PreBump, Buil
   using variant::variant;
 };
 
-inline const record::RecordSpec& describe(record::Tag<PreBump>) {
-  using namespace velk::record;
-  static const RecordSpec spec("Pre", Unknown::Ignore, {required<&PreBump::identifier>("identifier")});
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<PreBump>);
 
-inline const record::RecordSpec& describe(record::Tag<BuildBump>) {
-  using namespace velk::record;
-  static const RecordSpec spec("Build", Unknown::Ignore, {required<&BuildBump::metadata>("metadata")});
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<BuildBump>);
 
-inline const record::RecordSpec& describe(record::Tag<PreBuildBump>) {
-  using namespace velk::record;
-  static const RecordSpec spec("PreBuild", Unknown::Ignore,
-                               {required<&PreBuildBump::pre>("pre"), required<&PreBuildBump::build>("build")});
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<PreBuildBump>);
 
 // Member-less variants are their name; the others an object whose single
 // member is the name.
-inline const record::UnionSpec& describe(record::Tag<VersionBump>) {
-  using namespace velk::record;
-  static const UnionSpec spec = UnionDecl<VersionBump>::externally_tagged("VersionBump")
-                                    .unit_variant<MajorBump>("major", "Major")
-                                    .unit_variant<MinorBump>("minor", "Minor")
-                                    .unit_variant<PatchBump>("patch", "Patch")
-                                    .struct_variant<PreBump>("pre", "Pre")
-                                    .struct_variant<BuildBump>("build", "Build")
-                                    .struct_variant<PreBuildBump>("pre_build", "PreBuild");
-  return spec;
-}
+const record::UnionSpec& describe(record::Tag<VersionBump>);
 
 // Reads a VersionBump. From a JSON value the members of a variant are an
 // object only: an array there is refused. From YAML a variant with members

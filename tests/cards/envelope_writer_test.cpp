@@ -428,7 +428,7 @@ TEST(CardEnvelopeWriter, FailuresEndTheWriteInEveryForm) {
   EXPECT_EQ(failure_of([&] { write_card_document_json(card); }), expected);
   EXPECT_EQ(failure_of([&] { write_card_envelope_value(card); }), expected);
   EXPECT_EQ(failure_of([&] { write_card_yaml(card); }), expected);
-  EXPECT_EQ(failure_of([&] { card_file_yaml(card); }), expected);
+  EXPECT_EQ(failure_of([&] { write_json_value_yaml(write_card_envelope_value(card)); }), expected);
 }
 
 TEST(CardEnvelopeWriter, StrTextOfTheCardClasses) {
@@ -449,12 +449,12 @@ TEST(CardEnvelopeWriter, HydratedCardFilePieces) {
   EXPECT_EQ(origin_to_json_value(*card.metadata.origin).dump(),
             R"({"repo":"r","commit":"abcdef1","path":"cards/churn.yaml","dirty":true})");
   EXPECT_EQ(relationships_to_json_value(Relationships{}).dump(), "{}");
-  EXPECT_EQ(relationships_file_yaml(Relationships{}), "{}\n");
+  EXPECT_EQ(write_json_value_yaml(relationships_to_json_value(Relationships{})), "{}\n");
   EXPECT_EQ(card_status_to_json_value(Status{"ready", std::nullopt, std::nullopt, VerificationStatus{}}).dump(),
             R"({"phase":"ready","verification":{}})");
   // card.yaml is made from the JSON value: the bump stays a one-member
   // mapping (no tag), and the file read as a value is the envelope.
-  const std::string file = card_file_yaml(card);
+  const std::string file = write_json_value_yaml(write_card_envelope_value(card));
   EXPECT_NE(file.find("  bump:\n    pre_build:\n      pre: rc.1\n      build: sha.5\n"), std::string::npos) << file;
   const Json as_value = record::read_from_yaml<Json>(yaml::read_single_document(file), record::YamlScalars::TypedFirst);
   EXPECT_EQ(as_value, write_card_envelope_value(card));

@@ -182,10 +182,11 @@ Ref raise_from_worker_thread(std::string code, std::string message) {
   std::optional<spec::VelkError> error = spec::parse_error_code(code, std::move(message), Json());
   if (!error) python::throw_type_error("not a catalogue code: " + code);
   std::optional<python::PythonError> raised;
-  python::allow_threads([&] {
+  {
+    python::InterpreterRelease release;
     std::thread worker([&] { raised.emplace(python::velk_error_into_pyerr(*error)); });
     worker.join();
-  });
+  }
   throw *std::move(raised);
 }
 

@@ -86,7 +86,11 @@ bool holds_interpreter() { return python::thread_holds_interpreter(); }
 // during and after a section that releases it.
 std::vector<bool> record_around_release() {
   const bool before = python::thread_holds_interpreter();
-  const bool during = python::allow_threads([] { return python::thread_holds_interpreter(); });
+  bool during = true;
+  {
+    python::InterpreterRelease release;
+    during = python::thread_holds_interpreter();
+  }
   return {before, during, python::thread_holds_interpreter()};
 }
 
@@ -113,15 +117,14 @@ Gate& gate() {
 // Waits, with the interpreter lock released, until another thread opens the
 // gate or the timeout passes; returns whether the gate was opened.
 bool wait_for_gate(double timeout_seconds) {
-  return python::allow_threads([timeout_seconds] {
-    Gate& g = gate();
-    std::unique_lock lock(g.mutex);
-    g.waiting = true;
-    g.open = false;
-    const bool opened = g.changed.wait_for(lock, std::chrono::duration<double>(timeout_seconds), [&] { return g.open; });
-    g.waiting = false;
-    return opened;
-  });
+  python::InterpreterRelease release;
+  Gate& g = gate();
+  std::unique_lock lock(g.mutex);
+  g.waiting = true;
+  g.open = false;
+  const bool opened = g.changed.wait_for(lock, std::chrono::duration<double>(timeout_seconds), [&] { return g.open; });
+  g.waiting = false;
+  return opened;
 }
 
 // Opens the gate when a call is waiting at it; returns whether one was.

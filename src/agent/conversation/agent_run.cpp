@@ -51,10 +51,6 @@ RunTokenCounts run_counts_of_response(const drune::ProviderResponse& response) {
 
 }  // namespace
 
-std::string_view finish_reason_wire_name(FinishReason reason) {
-  return kFinishReasonNames[static_cast<std::size_t>(reason)].wire;
-}
-
 std::string_view finish_reason_name(FinishReason reason) {
   return kFinishReasonNames[static_cast<std::size_t>(reason)].name;
 }

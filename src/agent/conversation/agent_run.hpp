@@ -27,8 +27,6 @@ enum class FinishReason : std::uint8_t { ModelStopped, MaxIterations, CallbackAb
 
 inline constexpr std::size_t kFinishReasonCount = 6;
 
-// "model_stopped", "max_iterations", ...
-std::string_view finish_reason_wire_name(FinishReason reason);
 // "ModelStopped", "MaxIterations", ...
 std::string_view finish_reason_name(FinishReason reason);
 

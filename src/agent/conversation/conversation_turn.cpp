@@ -79,12 +79,4 @@ ConversationTurn conversation_turn_from_json_value(const Json& value) {
 
 Conversation conversation_from_json_value(const Json& value) { return record::read_from_value<Conversation>(value); }
 
-ConversationTurn conversation_turn_body_from_buffered(Role role, const record::Content& body) {
-  const auto& variant = describe(record::Tag<ConversationTurn>{}).variants.at(static_cast<std::size_t>(role));
-  record::BufferedSource source(body, record::Form::Buffered, record::kJsonFlavour);
-  ConversationTurn turn;
-  variant.read(source, &turn, variant);
-  return turn;
-}
-
 }  // namespace velk::agent

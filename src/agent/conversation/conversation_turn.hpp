@@ -73,12 +73,6 @@ Json conversation_to_json_value(const Conversation& conversation);
 ConversationTurn conversation_turn_from_json_value(const Json& value);
 Conversation conversation_from_json_value(const Json& value);
 
-// Reads the body of a turn of the kind `role` stands for (the members other
-// than "type" as a map, or the elements after the kind name as a sequence).
-// A body of any other kind is refused with "invalid type: <value found>,
-// expected struct variant ConversationTurn::<Kind>".
-ConversationTurn conversation_turn_body_from_buffered(Role role, const record::Content& body);
-
 const record::RecordSpec& describe(record::Tag<SystemTurn>);
 const record::RecordSpec& describe(record::Tag<UserTurn>);
 const record::RecordSpec& describe(record::Tag<AssistantTurn>);

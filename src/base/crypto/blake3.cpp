@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "base/text/hex.hpp"
 
 namespace velk::crypto {
 
@@ -193,6 +192,5 @@ Blake3Digest blake3(std::string_view bytes) {
   return hasher.finish();
 }
 
-std::string blake3_hex(std::string_view bytes) { return text::to_hex_lower(blake3(bytes)); }
 
 }  // namespace velk::crypto

@@ -64,7 +64,5 @@ class Blake3 {
 };
 
 Blake3Digest blake3(std::string_view bytes);
-// The default 32-byte digest as 64 lowercase hex characters.
-std::string blake3_hex(std::string_view bytes);
 
 }  // namespace velk::crypto

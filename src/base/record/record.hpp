@@ -4,8 +4,9 @@
 // value or JSON text (and YAML, yaml_source.hpp), and written as a JSON
 // value, JSON text or a YAML document.
 //
-// How to declare a record (the declaration sits next to the type, in the
-// type's namespace, and is found by argument-dependent lookup):
+// How to declare a record (describe() is declared next to the type, in the
+// type's namespace, where argument-dependent lookup finds it, and defined in
+// the type's .cpp file, as below):
 //
 //   struct Tool {
 //     std::string name;
@@ -14,7 +15,7 @@
 //     std::vector<std::string> tags;           // defaulted: empty
 //   };
 //
-//   inline const velk::record::RecordSpec& describe(velk::record::Tag<Tool>) {
+//   const velk::record::RecordSpec& describe(velk::record::Tag<Tool>) {
 //     using namespace velk::record;
 //     static const RecordSpec spec("Tool", Unknown::Refuse, {
 //         required<&Tool::name>("name"),
@@ -51,7 +52,7 @@
 //   struct Ping {};                              // member-less
 //   using Block = std::variant<TextBlock, Ping>;  (or struct Block : std::variant<...>)
 //
-//   inline const velk::record::UnionSpec& describe(velk::record::Tag<Block>) {
+//   const velk::record::UnionSpec& describe(velk::record::Tag<Block>) {
 //     using namespace velk::record;
 //     static const UnionSpec spec = UnionDecl<Block>::internally_tagged("Block", "type")
 //         .struct_variant<TextBlock>("text", "Text")
@@ -66,7 +67,7 @@
 // NameInObjectForm) reads it as a name-valued enumeration. Name-valued
 // enumerations are C++ enums described by an Enumeration<E>:
 //
-//   inline const velk::record::Enumeration<Role>& describe(velk::record::Tag<Role>) {
+//   const velk::record::Enumeration<Role>& describe(velk::record::Tag<Role>) {
 //     static const velk::record::Enumeration<Role> spec("Role", {{Role::User, "user"}});
 //     return spec;
 //   }

@@ -107,8 +107,9 @@ class Source {
   virtual Content take_content() = 0;
 
   // The text of the next value for a wrong-type or wrong-value message.
-  // Scalars are consumed, arrays and objects are not.
-  virtual std::string take_found() = 0;
+  // Scalars are consumed, arrays and objects are not. YAML words it from the
+  // node as written; the other inputs from the kind and the value taken.
+  virtual std::string take_found();
 
   // An error at the current place of the input (only text has places).
   virtual ReadError error_here(std::string message) = 0;

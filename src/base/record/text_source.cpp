@@ -198,21 +198,6 @@ Content TextSource::take_content() {
   return Content();
 }
 
-std::string TextSource::take_found() {
-  switch (peek()) {
-    case Kind::Null: take_null(); return found_null(flavour());
-    case Kind::Boolean: return found_boolean(take_boolean());
-    case Kind::Unsigned: return found_unsigned(take_unsigned());
-    case Kind::Signed: return found_signed(take_signed());
-    case Kind::Float: return found_float(take_float());
-    case Kind::String: return found_string(take_string());
-    case Kind::Array: return std::string(kFoundSequence);
-    case Kind::Object: return std::string(kFoundMap);
-    case Kind::Bytes: break;  // JSON text has no bytes
-  }
-  return {};
-}
-
 ReadError TextSource::error_here(std::string message) {
   return ReadError(std::move(message), lexer_.position());
 }

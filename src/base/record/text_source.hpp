@@ -36,7 +36,6 @@ class TextSource final : public Source {
   void skip() override;
   Json take_json() override;
   Content take_content() override;
-  std::string take_found() override;
   ReadError error_here(std::string message) override;
   [[noreturn]] void fail_at_next(std::string message) override;
   ReadError place(ReadError error, Container container) override;

@@ -223,22 +223,6 @@ Content TreeSource<Node>::take_content() {
   return content_of(*next_, frames_.size());
 }
 
-template <typename Node>
-std::string TreeSource<Node>::take_found() {
-  switch (peek()) {
-    case Kind::Null: return found_null(flavour());
-    case Kind::Boolean: return found_boolean(take_boolean());
-    case Kind::Unsigned: return found_unsigned(take_unsigned());
-    case Kind::Signed: return found_signed(take_signed());
-    case Kind::Float: return found_float(take_float());
-    case Kind::String: return found_string(take_string());
-    case Kind::Array: return std::string(kFoundSequence);
-    case Kind::Object: return std::string(kFoundMap);
-    case Kind::Bytes: return std::string(kFoundBytes);
-  }
-  return {};
-}
-
 template class TreeSource<Json>;
 template class TreeSource<Content>;
 

@@ -35,7 +35,6 @@ class TreeSource final : public Source {
   void skip() override;
   Json take_json() override;
   Content take_content() override;
-  std::string take_found() override;
   ReadError error_here(std::string message) override { return ReadError(std::move(message)); }
   [[noreturn]] void fail_at_next(std::string message) override { throw ReadError(std::move(message)); }
   ReadError place(ReadError error, Container) override { return error; }

@@ -57,8 +57,6 @@ const record::RecordSpec& describe(record::Tag<OAuthErrorResponse>) {
   return spec;
 }
 
-std::string_view oauth_error_code_text(OAuthErrorCode code) { return oauth_code_row(code).text; }
-
 spec::VelkError velk_error_from_oauth_error(const OAuthErrorResponse& response) {
   const OAuthCodeRow& row = oauth_code_row(response.error);
   Json details = Json::object();

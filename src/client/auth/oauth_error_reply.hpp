@@ -41,8 +41,6 @@ struct OAuthErrorResponse {
 
 const record::RecordSpec& describe(record::Tag<OAuthErrorResponse>);
 
-std::string_view oauth_error_code_text(OAuthErrorCode code);
-
 // The platform error of an OAuth error record: the code's platform code, the
 // description (or "the authorization server refused the request") as
 // message, and details {"error": <wire text>}.

@@ -19,17 +19,8 @@ struct GoogleBatchEmbedResponse {
   friend bool operator==(const GoogleBatchEmbedResponse&, const GoogleBatchEmbedResponse&) = default;
 };
 
-inline const record::RecordSpec& describe(record::Tag<GoogleEmbedding>) {
-  using namespace record;
-  static const RecordSpec spec("GoogleEmbedding", Unknown::Ignore, {required<&GoogleEmbedding::values>("values")});
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<GoogleEmbedding>);
 
-inline const record::RecordSpec& describe(record::Tag<GoogleBatchEmbedResponse>) {
-  using namespace record;
-  static const RecordSpec spec("GoogleBatchEmbedResponse", Unknown::Ignore,
-                               {required<&GoogleBatchEmbedResponse::embeddings>("embeddings")});
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<GoogleBatchEmbedResponse>);
 
 }  // namespace velk::drune

@@ -30,29 +30,9 @@ struct OpenAiEmbeddingsRequest {
   friend bool operator==(const OpenAiEmbeddingsRequest&, const OpenAiEmbeddingsRequest&) = default;
 };
 
-inline const record::UnionSpec& describe(record::Tag<OpenAiEmbeddingsInput>) {
-  using namespace record;
-  static const UnionSpec spec = UnionDecl<OpenAiEmbeddingsInput>::untagged("OpenAiEmbeddingsInput")
-                                    .variant<std::string>("Text")
-                                    .variant<std::vector<std::string>>("TextList")
-                                    .variant<std::vector<std::uint32_t>>("Tokens")
-                                    .variant<std::vector<std::vector<std::uint32_t>>>("TokenLists");
-  return spec;
-}
+const record::UnionSpec& describe(record::Tag<OpenAiEmbeddingsInput>);
 
-inline const record::RecordSpec& describe(record::Tag<OpenAiEmbeddingsRequest>) {
-  using namespace record;
-  using R = OpenAiEmbeddingsRequest;
-  static const RecordSpec spec("OpenAiEmbeddingsRequest", Unknown::Refuse,
-                               {
-                                   required<&R::model>("model"),
-                                   required<&R::input>("input"),
-                                   optional<&R::encoding_format>("encoding_format"),
-                                   optional<&R::dimensions>("dimensions"),
-                                   optional<&R::user>("user"),
-                               });
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<OpenAiEmbeddingsRequest>);
 
 // The embeddings input read from a JSON value.
 OpenAiEmbeddingsInput openai_embeddings_input_from_json_value(const Json& value);

@@ -34,31 +34,10 @@ struct OpenAiEmbeddingsResponse {
   friend bool operator==(const OpenAiEmbeddingsResponse&, const OpenAiEmbeddingsResponse&) = default;
 };
 
-inline const record::RecordSpec& describe(record::Tag<OpenAiEmbeddingVector>) {
-  using namespace record;
-  using V = OpenAiEmbeddingVector;
-  static const RecordSpec spec("OpenAiEmbeddingVector", Unknown::Ignore,
-                               {required<&V::object>("object"), required<&V::index>("index"),
-                                required<&V::embedding>("embedding")});
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<OpenAiEmbeddingVector>);
 
-inline const record::RecordSpec& describe(record::Tag<OpenAiEmbeddingUsage>) {
-  using namespace record;
-  using U = OpenAiEmbeddingUsage;
-  static const RecordSpec spec("OpenAiEmbeddingUsage", Unknown::Ignore,
-                               {required<&U::prompt_tokens>("prompt_tokens"),
-                                required<&U::total_tokens>("total_tokens")});
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<OpenAiEmbeddingUsage>);
 
-inline const record::RecordSpec& describe(record::Tag<OpenAiEmbeddingsResponse>) {
-  using namespace record;
-  using R = OpenAiEmbeddingsResponse;
-  static const RecordSpec spec("OpenAiEmbeddingsResponse", Unknown::Ignore,
-                               {required<&R::object>("object"), required<&R::model>("model"),
-                                required<&R::data>("data"), required<&R::usage>("usage")});
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<OpenAiEmbeddingsResponse>);
 
 }  // namespace velk::drune

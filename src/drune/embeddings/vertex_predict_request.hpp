@@ -31,37 +31,11 @@ struct VertexPredictRequest {
 };
 
 // In array form an instance may end after its content or its task type.
-inline const record::RecordSpec& describe(record::Tag<VertexEmbedInstance>) {
-  using namespace record;
-  static const RecordSpec spec("VertexEmbedInstance", Unknown::Refuse,
-                               {
-                                   required<&VertexEmbedInstance::content>("content"),
-                                   leave_off(optional<&VertexEmbedInstance::task_type>("task_type")),
-                                   leave_off(optional<&VertexEmbedInstance::title>("title")),
-                               });
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<VertexEmbedInstance>);
 
-inline const record::RecordSpec& describe(record::Tag<VertexEmbedParameters>) {
-  using namespace record;
-  static const RecordSpec spec(
-      "VertexEmbedParameters", Unknown::Ignore,
-      {
-          optional<&VertexEmbedParameters::auto_truncate>("auto_truncate"),
-          optional<&VertexEmbedParameters::output_dimensionality>("output_dimensionality"),
-      });
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<VertexEmbedParameters>);
 
-inline const record::RecordSpec& describe(record::Tag<VertexPredictRequest>) {
-  using namespace record;
-  static const RecordSpec spec("VertexPredictRequest", Unknown::Refuse,
-                               {
-                                   required<&VertexPredictRequest::instances>("instances"),
-                                   optional<&VertexPredictRequest::parameters>("parameters"),
-                               });
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<VertexPredictRequest>);
 
 // The pieces of the body read from JSON values; null parameters are absent.
 std::vector<VertexEmbedInstance> vertex_embed_instances_from_json_value(const Json& value);

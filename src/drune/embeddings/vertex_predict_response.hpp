@@ -28,28 +28,10 @@ struct VertexPredictResponse {
   friend bool operator==(const VertexPredictResponse&, const VertexPredictResponse&) = default;
 };
 
-inline const record::RecordSpec& describe(record::Tag<VertexEmbeddingPayload>) {
-  using namespace record;
-  static const RecordSpec spec("VertexEmbeddingPayload", Unknown::Ignore,
-                               {required<&VertexEmbeddingPayload::values>("values"),
-                                written_as_null(
-                                    leave_off(optional<&VertexEmbeddingPayload::statistics>("statistics")))});
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<VertexEmbeddingPayload>);
 
-inline const record::RecordSpec& describe(record::Tag<VertexPrediction>) {
-  using namespace record;
-  static const RecordSpec spec("VertexPrediction", Unknown::Ignore,
-                               {required<&VertexPrediction::embeddings>("embeddings")});
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<VertexPrediction>);
 
-inline const record::RecordSpec& describe(record::Tag<VertexPredictResponse>) {
-  using namespace record;
-  static const RecordSpec spec("VertexPredictResponse", Unknown::Ignore,
-                               {required<&VertexPredictResponse::predictions>("predictions"),
-                                written_as_null(leave_off(optional<&VertexPredictResponse::metadata>("metadata")))});
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<VertexPredictResponse>);
 
 }  // namespace velk::drune

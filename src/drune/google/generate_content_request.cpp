@@ -35,4 +35,61 @@ void write_google_generate_content_request_text(const GoogleGenerateContentReque
   record::write_record(sink, generate_content_body_spec(), &request);
 }
 
+const record::RecordSpec& describe(record::Tag<GoogleFunctionDeclaration>) {
+  using namespace record;
+  static const RecordSpec spec("GoogleFunctionDeclaration", Unknown::Refuse,
+                               {
+                                   required<&GoogleFunctionDeclaration::name>("name"),
+                                   optional<&GoogleFunctionDeclaration::description>("description"),
+                                   required<&GoogleFunctionDeclaration::parameters>("parameters"),
+                               });
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<GoogleTool>) {
+  using namespace record;
+  static const RecordSpec spec("GoogleTool", Unknown::Refuse,
+                               {
+                                   optional<&GoogleTool::function_declarations>("function_declarations"),
+                                   optional<&GoogleTool::google_search>("google_search"),
+                                   optional<&GoogleTool::google_search_retrieval>("google_search_retrieval"),
+                                   optional<&GoogleTool::code_execution>("code_execution"),
+                                   optional<&GoogleTool::url_context>("url_context"),
+                               });
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<GoogleFunctionCallingConfig>) {
+  using namespace record;
+  static const RecordSpec spec(
+      "GoogleFunctionCallingConfig", Unknown::Refuse,
+      {
+          required<&GoogleFunctionCallingConfig::mode>("mode"),
+          optional<&GoogleFunctionCallingConfig::allowed_function_names>("allowed_function_names"),
+      });
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<GoogleToolConfig>) {
+  using namespace record;
+  static const RecordSpec spec("GoogleToolConfig", Unknown::Refuse,
+                               {required<&GoogleToolConfig::function_calling_config>("function_calling_config")});
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<GoogleGenerateContentRequest>) {
+  using namespace record;
+  using R = GoogleGenerateContentRequest;
+  static const RecordSpec spec("GoogleGenerateContentRequest", Unknown::Ignore,
+                               {
+                                   optional<&R::model>("model"),
+                                   required<&R::contents>("contents"),
+                                   optional<&R::system_instruction>("system_instruction"),
+                                   optional<&R::tools>("tools"),
+                                   optional<&R::tool_config>("tool_config"),
+                                   flattened<&R::settings>(),
+                               });
+  return spec;
+}
+
 }  // namespace velk::drune

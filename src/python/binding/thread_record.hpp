@@ -2,8 +2,6 @@
 
 #include <Python.h>
 
-#include <utility>
-
 namespace velk::python {
 
 // Per-thread record of interpreter-lock ownership. Every entry from Python
@@ -48,13 +46,5 @@ class InterpreterRelease {
   int saved_depth_;
   PyThreadState* saved_state_;
 };
-
-// Runs blocking native work with the interpreter lock released. The work must
-// not touch Python objects; its result is handed back with the lock held.
-template <class Work>
-decltype(auto) allow_threads(Work&& work) {
-  InterpreterRelease release;
-  return std::forward<Work>(work)();
-}
 
 }  // namespace velk::python

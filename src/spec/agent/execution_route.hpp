@@ -24,26 +24,12 @@ struct ExecutionRoute : std::variant<NativeRoute, VelkGatewayRoute> {
   using variant::variant;
 };
 
-inline const record::RecordSpec& describe(record::Tag<NativeRoute>) {
-  static const record::RecordSpec spec("NativeRoute", record::Unknown::Refuse, {});
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<NativeRoute>);
 
-inline const record::RecordSpec& describe(record::Tag<VelkGatewayRoute>) {
-  using namespace record;
-  static const RecordSpec spec("VelkGatewayRoute", Unknown::Refuse,
-                               {required<&VelkGatewayRoute::deployment, IdentifierTextCodec>("deployment")});
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<VelkGatewayRoute>);
 
 // Tagged by the member "kind" ("native" or "velk_gateway"), which may stand
 // anywhere among the members; the array form puts the tag first.
-inline const record::UnionSpec& describe(record::Tag<ExecutionRoute>) {
-  using namespace record;
-  static const UnionSpec spec = UnionDecl<ExecutionRoute>::internally_tagged("ExecutionRoute", "kind")
-                                    .struct_variant<NativeRoute>("native", "Native")
-                                    .struct_variant<VelkGatewayRoute>("velk_gateway", "VelkGateway");
-  return spec;
-}
+const record::UnionSpec& describe(record::Tag<ExecutionRoute>);
 
 }  // namespace velk::spec

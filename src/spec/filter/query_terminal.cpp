@@ -7,36 +7,6 @@
 
 namespace velk::spec {
 
-std::string_view query_outcome_name(QueryOutcome value) noexcept {
-  switch (value) {
-    case QueryOutcome::Success: return "success";
-    case QueryOutcome::Degraded: return "degraded";
-    case QueryOutcome::Failed: return "failed";
-  }
-  return {};
-}
-
-std::string_view query_class_name(QueryClass value) noexcept {
-  return value == QueryClass::Interactive ? "interactive" : "analytical";
-}
-
-std::string_view query_warning_name(QueryWarning value) noexcept {
-  return value == QueryWarning::LiveTailUnavailable ? "live_tail_unavailable" : "stale_cut_replanned";
-}
-
-std::string_view source_tier_name(SourceTier value) noexcept {
-  switch (value) {
-    case SourceTier::Iceberg: return "iceberg";
-    case SourceTier::HotSealed: return "hot_sealed";
-    case SourceTier::LiveTail: return "live_tail";
-  }
-  return {};
-}
-
-std::string_view source_outcome_name(SourceOutcome value) noexcept {
-  return value == SourceOutcome::Complete ? "complete" : "unavailable";
-}
-
 QueryTerminalError QueryTerminalError::unspecified_enum(std::string_view member) {
   return {Kind::UnspecifiedEnum, std::string(member),
           "required protobuf enum `" + std::string(member) + "` is unspecified or unknown"};

@@ -36,13 +36,6 @@ enum class QueryWarning : std::uint8_t { LiveTailUnavailable = 1, StaleCutReplan
 enum class SourceTier : std::uint8_t { Iceberg = 1, HotSealed = 2, LiveTail = 3 };
 enum class SourceOutcome : std::uint8_t { Complete = 1, Unavailable = 2 };
 
-// The names written out for each value ("success", "live_tail", ...).
-std::string_view query_outcome_name(QueryOutcome value) noexcept;
-std::string_view query_class_name(QueryClass value) noexcept;
-std::string_view query_warning_name(QueryWarning value) noexcept;
-std::string_view source_tier_name(SourceTier value) noexcept;
-std::string_view source_outcome_name(SourceOutcome value) noexcept;
-
 // A validated terminal frame.
 struct QueryTerminal {
   QueryOutcome outcome = QueryOutcome::Success;

@@ -28,18 +28,7 @@ struct CardKindCodec {
 // order with at least the first three. The name and space follow the
 // identifier rule, the uid the UUIDv7 text rule, the version is an exact
 // semantic version.
-inline const record::RecordSpec& describe(record::Tag<CardRef>) {
-  using namespace velk::record;
-  static const RecordSpec spec("CardRef", Unknown::Ignore,
-                               {
-                                   required<&CardRef::kind>("kind"),
-                                   required<&CardRef::name>("name"),
-                                   required<&CardRef::version>("version"),
-                                   leave_off(optional<&CardRef::space>("space")),
-                                   leave_off(optional<&CardRef::uid>("uid")),
-                               });
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<CardRef>);
 
 // The named entries of the card reference writer: the object as a JSON value
 // (kind, name, version, then space and uid when set) and as a YAML document.

@@ -66,31 +66,6 @@ GatewayFieldError::GatewayFieldError(std::string field, std::string message)
       text_("gateway field " + field_ + " is invalid: " + message_) {}
 
 
-std::string_view gateway_adapter_name(GatewayAdapterKind adapter) noexcept {
-  switch (adapter) {
-    case GatewayAdapterKind::OpenAi: return "openai";
-    case GatewayAdapterKind::Anthropic: return "anthropic";
-    case GatewayAdapterKind::Gemini: return "gemini";
-    case GatewayAdapterKind::Vertex: return "vertex";
-    case GatewayAdapterKind::Kuv: return "kuv";
-    case GatewayAdapterKind::OpenAiCompatible: return "openai_compatible";
-  }
-  return "openai";
-}
-
-std::string_view gateway_operation_name(GatewayOperation operation) noexcept {
-  switch (operation) {
-    case GatewayOperation::ChatCompletions: return "chat_completions";
-    case GatewayOperation::Responses: return "responses";
-    case GatewayOperation::Embeddings: return "embeddings";
-    case GatewayOperation::Images: return "images";
-    case GatewayOperation::Audio: return "audio";
-    case GatewayOperation::Batches: return "batches";
-    case GatewayOperation::SystemOne: return "system_one";
-  }
-  return "chat_completions";
-}
-
 bool adapter_serves(GatewayAdapterKind adapter, GatewayOperation operation) noexcept {
   switch (adapter) {
     case GatewayAdapterKind::OpenAi:

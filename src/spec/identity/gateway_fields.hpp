@@ -42,8 +42,6 @@ enum class GatewayOperation : std::uint8_t {
   SystemOne,
 };
 
-std::string_view gateway_adapter_name(GatewayAdapterKind adapter) noexcept;
-std::string_view gateway_operation_name(GatewayOperation operation) noexcept;
 bool adapter_serves(GatewayAdapterKind adapter, GatewayOperation operation) noexcept;
 
 // A secret store reference "<path>#<key>" (field "source.reference"):

@@ -234,18 +234,6 @@ VersionComparator comparator(std::string_view& text, Position& pos) {
 
 std::string SemverError::debug_form() const { return "Error(\"" + message_ + "\")"; }
 
-std::string parse_prerelease(std::string_view text) {
-  std::string pre = identifiers(text, Position::Pre);
-  if (!text.empty()) throw SemverError(join("unexpected character in ", position_text(Position::Pre)));
-  return pre;
-}
-
-std::string parse_build_metadata(std::string_view text) {
-  std::string build = identifiers(text, Position::Build);
-  if (!text.empty()) throw SemverError(join("unexpected character in ", position_text(Position::Build)));
-  return build;
-}
-
 SemVersion parse_semver(std::string_view text) {
   if (text.empty()) throw SemverError("empty string, expected a semver version");
   SemVersion version;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <compare>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -39,22 +38,6 @@ struct SemVersion {
 // SemverError.
 SemVersion parse_semver(std::string_view text);
 
-// Reads a whole pre-release part (the text after "-"), as version bumps
-// and seeds build one: dot-separated identifiers of [0-9A-Za-z-], numeric
-// ones without leading zeros; empty is allowed. Returns the text; throws
-// SemverError ("unexpected character in pre-release identifier" for a
-// character outside the identifiers).
-std::string parse_prerelease(std::string_view text);
-
-// The same for build metadata (the text after "+"), where leading zeros are
-// allowed.
-std::string parse_build_metadata(std::string_view text);
-
-// Precedence of two versions: numeric parts, then pre-release identifiers
-// (a version without them ranks higher; numeric identifiers compare as
-// numbers and below alphanumeric ones; a shorter list ranks lower when all
-// shared identifiers are equal). Build metadata is ignored.
-std::strong_ordering compare_precedence(const SemVersion& a, const SemVersion& b);
 
 enum class VersionOp : std::uint8_t { Exact, Greater, GreaterEq, Less, LessEq, Tilde, Caret, Wildcard };
 

@@ -11,4 +11,27 @@ const record::UnionSpec& describe(record::Tag<Dim>) {
   return spec;
 }
 
+const record::RecordSpec& describe(record::Tag<FieldSpec>) {
+  using namespace velk::record;
+  static const RecordSpec spec("FieldSpec", Unknown::Ignore,
+                               {
+                                   required<&FieldSpec::name, ShortNameCodec>("name"),
+                                   required<&FieldSpec::dtype>("dtype"),
+                                   defaulted_unless_empty<&FieldSpec::shape>("shape"),
+                                   defaulted<&FieldSpec::nullable>("nullable"),
+                                   defaulted_unless_empty<&FieldSpec::extra>("extra"),
+                               });
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<ModelSignature>) {
+  using namespace velk::record;
+  static const RecordSpec spec("ModelSignature", Unknown::Ignore,
+                               {
+                                   required<&ModelSignature::inputs>("inputs"),
+                                   required<&ModelSignature::outputs>("outputs"),
+                               });
+  return spec;
+}
+
 }  // namespace velk::spec

@@ -85,22 +85,6 @@ std::string_view timestamp_kind_name(TimestampKind kind) {
   return "";
 }
 
-std::optional<TimestampKind> timestamp_kind_from_name(std::string_view name) {
-  for (const auto kind : {TimestampKind::Ntz, TimestampKind::Ltz, TimestampKind::Tz}) {
-    if (timestamp_kind_name(kind) == name) return kind;
-  }
-  return std::nullopt;
-}
-
-std::string_view timestamp_kind_format(TimestampKind kind) {
-  switch (kind) {
-    case TimestampKind::Ntz: return "timestamp-ntz";
-    case TimestampKind::Ltz: return "date-time";
-    case TimestampKind::Tz: return "timestamp-tz";
-  }
-  return "";
-}
-
 std::optional<TimestampKind> timestamp_kind_of(const ArrowType& type) {
   if (type.id == ArrowTypeId::Timestamp) return type.tz ? TimestampKind::Ltz : TimestampKind::Ntz;
   if (type.id == ArrowTypeId::Struct && type.children.size() == 2 && type.children[0].name == "utc" &&

@@ -107,10 +107,6 @@ enum class TimestampKind { Ntz, Ltz, Tz };
 
 // "TIMESTAMP_NTZ", "TIMESTAMP_LTZ", "TIMESTAMP_TZ".
 std::string_view timestamp_kind_name(TimestampKind kind);
-std::optional<TimestampKind> timestamp_kind_from_name(std::string_view name);
-// The JSON Schema format a kind is written with: "timestamp-ntz",
-// "date-time", "timestamp-tz".
-std::string_view timestamp_kind_format(TimestampKind kind);
 
 // The kind of an Arrow column type, if it is one of the three.
 std::optional<TimestampKind> timestamp_kind_of(const ArrowType& type);

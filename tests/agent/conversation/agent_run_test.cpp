@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error/read_error.hpp"
+#include "base/record/record.hpp"
 
 namespace velk::agent {
 namespace {
@@ -122,7 +123,7 @@ TEST(FinishReason, NamesAndReaders) {
   };
   for (std::size_t i = 0; i < names.size(); ++i) {
     const auto reason = static_cast<FinishReason>(i);
-    EXPECT_EQ(finish_reason_wire_name(reason), names[i].first);
+    EXPECT_EQ(record::write_value(reason), Json(names[i].first));
     EXPECT_EQ(finish_reason_name(reason), names[i].second);
     EXPECT_EQ(finish_reason_from_wire_name(names[i].first), reason);
     EXPECT_EQ(finish_reason_from_json_value(Json::object({{names[i].first, nullptr}})), reason);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error/read_error.hpp"
+#include "base/record/record.hpp"
 
 namespace velk::agent {
 namespace {
@@ -178,6 +179,16 @@ TEST(Conversation, WritingAndReadingAgainKeepsEveryTurn) {
   for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u}) {
     EXPECT_EQ(again["turns"][i].dump(), written["turns"][i].dump()) << i;
   }
+}
+
+// Reads the body of a turn of the kind `role` stands for, as the union's
+// reader does once it has the kind.
+ConversationTurn conversation_turn_body_from_buffered(Role role, const record::Content& body) {
+  const auto& variant = describe(record::Tag<ConversationTurn>{}).variants.at(static_cast<std::size_t>(role));
+  record::BufferedSource source(body, record::Form::Buffered, record::kJsonFlavour);
+  ConversationTurn turn;
+  variant.read(source, &turn, variant);
+  return turn;
 }
 
 std::string turn_body_outcome(Role role, record::Content body) {

@@ -11,6 +11,8 @@
 namespace velk::crypto {
 namespace {
 
+std::string blake3_hex(std::string_view bytes) { return text::to_hex_lower(blake3(bytes)); }
+
 std::string b3sum(const std::string& path, std::size_t output_length = 32) {
   return testing::command_line("b3sum --no-names --length " + std::to_string(output_length) + " " +
                                path);

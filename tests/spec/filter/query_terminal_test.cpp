@@ -135,7 +135,7 @@ TEST(QueryTerminal, RefusedFrames) {
   }
 }
 
-TEST(QueryTerminal, ErrorKindsAndNames) {
+TEST(QueryTerminal, ErrorKinds) {
   try {
     validate_query_terminal(frame(kDegraded, kUnavailable), 7);
     ADD_FAILURE();
@@ -143,11 +143,6 @@ TEST(QueryTerminal, ErrorKindsAndNames) {
     EXPECT_EQ(error.kind(), QueryTerminalError::Kind::InvalidTerminal);
     EXPECT_EQ(error.detail(), "live-tail warning must match unavailable source");
   }
-  EXPECT_EQ(query_outcome_name(QueryOutcome::Degraded), "degraded");
-  EXPECT_EQ(query_class_name(QueryClass::Interactive), "interactive");
-  EXPECT_EQ(query_warning_name(QueryWarning::LiveTailUnavailable), "live_tail_unavailable");
-  EXPECT_EQ(source_tier_name(SourceTier::HotSealed), "hot_sealed");
-  EXPECT_EQ(source_outcome_name(SourceOutcome::Unavailable), "unavailable");
 }
 
 }  // namespace

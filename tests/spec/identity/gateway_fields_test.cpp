@@ -119,16 +119,13 @@ TEST(AdapterCapabilities, ChecksModelsThenOperations) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(gateway_failure([&] { validate_adapter_capabilities(c.adapter, c.models, c.ops); }), c.outcome)
-        << gateway_adapter_name(c.adapter);
+        << static_cast<int>(c.adapter);
   }
 }
 
 TEST(AdapterCapabilities, ServedOperationsTable) {
   const char* const operations[] = {"chat_completions", "responses", "embeddings", "images",
                                     "audio",            "batches",   "system_one"};
-  for (std::size_t i = 0; i < std::size(operations); ++i) {
-    EXPECT_EQ(gateway_operation_name(static_cast<GatewayOperation>(i)), operations[i]);
-  }
   // Served operations per adapter, one character per operation in declared order.
   const std::pair<GatewayAdapterKind, const char*> table[] = {
       {GatewayAdapterKind::OpenAi, "1111110"},    {GatewayAdapterKind::Anthropic, "1000000"},
@@ -138,7 +135,7 @@ TEST(AdapterCapabilities, ServedOperationsTable) {
   for (const auto& [adapter, served] : table) {
     for (std::size_t i = 0; i < 7; ++i) {
       EXPECT_EQ(adapter_serves(adapter, static_cast<GatewayOperation>(i)), served[i] == '1')
-          << gateway_adapter_name(adapter) << " " << operations[i];
+          << static_cast<int>(adapter) << " " << operations[i];
     }
   }
 }

@@ -127,53 +127,5 @@ TEST(SemverParser, LimitsTheNumberOfComparators) {
   EXPECT_EQ(range_fault(range_of(kMaxVersionComparators + 1)), "excessive number of version comparators");
 }
 
-TEST(SemverPrecedence, FollowsSemanticVersioningOrder) {
-  // Each version ranks strictly below the next one.
-  const char* ordered[] = {
-      "0.9.99", "1.0.0-0", "1.0.0-2", "1.0.0-10", "1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta",
-      "1.0.0-beta", "1.0.0-beta.2", "1.0.0-beta.11", "1.0.0-rc.1", "1.0.0", "1.0.1", "1.1.0", "2.0.0",
-      "10.0.0",
-  };
-  for (std::size_t i = 0; i + 1 < std::size(ordered); ++i) {
-    EXPECT_TRUE(compare_precedence(parse_semver(ordered[i]), parse_semver(ordered[i + 1])) < 0)
-        << ordered[i] << " < " << ordered[i + 1];
-    EXPECT_TRUE(compare_precedence(parse_semver(ordered[i + 1]), parse_semver(ordered[i])) > 0);
-  }
-  EXPECT_TRUE(compare_precedence(parse_semver("1.0.0+a"), parse_semver("1.0.0+b")) == 0);
-}
-
-}  // namespace
-}  // namespace velk::spec
-
-namespace velk::spec {
-namespace {
-
-TEST(SemverParts, ReadWholePreReleaseAndBuildTexts) {
-  EXPECT_EQ(parse_prerelease("rc.1"), "rc.1");
-  EXPECT_EQ(parse_prerelease(""), "");
-  EXPECT_EQ(parse_build_metadata("build.007"), "build.007");
-  const std::pair<std::string, std::string> pre_faults[] = {
-      {"rc_1", "unexpected character in pre-release identifier"},
-      {"rc.1 ", "unexpected character in pre-release identifier"},
-      {"01", "invalid leading zero in pre-release identifier"},
-      {"a..b", "empty identifier segment in pre-release identifier"},
-      {".a", "empty identifier segment in pre-release identifier"},
-  };
-  for (const auto& [text, fault] : pre_faults) {
-    try {
-      parse_prerelease(text);
-      ADD_FAILURE() << "accepted " << text;
-    } catch (const SemverError& error) {
-      EXPECT_EQ(error.message(), fault) << text;
-    }
-  }
-  try {
-    parse_build_metadata("b+1");
-    ADD_FAILURE();
-  } catch (const SemverError& error) {
-    EXPECT_EQ(error.message(), "unexpected character in build metadata");
-  }
-}
-
 }  // namespace
 }  // namespace velk::spec

@@ -33,13 +33,7 @@ TEST(TimestampKinds, FormatsAndNames) {
   EXPECT_EQ(timestamp_kind_from_format("timestamp-tz"), TimestampKind::Tz);
   EXPECT_EQ(timestamp_kind_from_format("Date-Time"), std::nullopt);
   EXPECT_EQ(timestamp_kind_from_format("time"), std::nullopt);
-  for (const auto kind : {TimestampKind::Ntz, TimestampKind::Ltz, TimestampKind::Tz}) {
-    EXPECT_EQ(timestamp_kind_from_name(timestamp_kind_name(kind)), kind);
-    EXPECT_EQ(timestamp_kind_from_format(timestamp_kind_format(kind)), kind);
-  }
   EXPECT_EQ(timestamp_kind_name(TimestampKind::Tz), "TIMESTAMP_TZ");
-  EXPECT_EQ(timestamp_kind_format(TimestampKind::Ntz), "timestamp-ntz");
-  EXPECT_EQ(timestamp_kind_from_name("timestamp_tz"), std::nullopt);
 }
 
 TEST(TimestampKinds, ColumnTypes) {
