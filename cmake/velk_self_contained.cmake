@@ -6,7 +6,7 @@
 # dynamic loader maps each shared library, looks up its symbols in every
 # library loaded before it and relocates its data: for the command's few
 # milliseconds of work that cost about as much again as the work itself
-# (libcrypto alone, bound at load, a millisecond and a half). libcurl is not
+# (libcrypto alone, bound at load, over a millisecond). libcurl is not
 # among them: it is opened on first use (net/http/curl_library.hpp). The
 # Python module and the tests keep the shared libraries.
 function(velk_link_self_contained target)
