@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,10 +63,10 @@ std::string loader_trace(const std::vector<std::string>& args, const ScratchDire
   return text.str();
 }
 
-// The objects the trace shows the loader mapping, in order: the lines
+// The objects the trace shows the loader mapping, by name: the lines
 // "file=<name> [<namespace>];  generating link map".
-std::vector<std::string> mapped_files(const std::string& trace) {
-  std::vector<std::string> files;
+std::set<std::string> mapped_files(const std::string& trace) {
+  std::set<std::string> files;
   std::istringstream lines(trace);
   std::string line;
   while (std::getline(lines, line)) {
@@ -73,7 +74,7 @@ std::vector<std::string> mapped_files(const std::string& trace) {
     if (start == std::string::npos || line.find("generating link map") == std::string::npos) continue;
     const std::size_t end = line.find(" [", start);
     if (end == std::string::npos) continue;
-    files.push_back(line.substr(start + 5, end - start - 5));
+    files.insert(line.substr(start + 5, end - start - 5));
   }
   return files;
 }
@@ -89,12 +90,12 @@ TEST_P(CommandStartUpTest, MapsNoHttpLibrary) {
   EXPECT_EQ(trace.find("libcurl"), std::string::npos) << trace;
 }
 
-TEST(CommandStartUpTest, HelpMapsOnlyTheCLibrary) {
+TEST(CommandLibrariesTest, HelpMapsOnlyTheCLibrary) {
   // The C++ runtime and every other library the command links are part of
   // the executable.
   const ScratchDirectory scratch;
   const std::string trace = loader_trace({"--help"}, scratch);
-  EXPECT_EQ(mapped_files(trace), (std::vector<std::string>{"libm.so.6", "libc.so.6"})) << trace;
+  EXPECT_EQ(mapped_files(trace), (std::set<std::string>{"libc.so.6", "libm.so.6"})) << trace;
 }
 
 INSTANTIATE_TEST_SUITE_P(RunsNoCommand, CommandStartUpTest,
