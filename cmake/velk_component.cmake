@@ -30,8 +30,8 @@ function(velk_component name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp ${PROJECT_SOURCE_DIR}/src/${name}/*.c)
-  # A component's main.cpp is the entry of its executable, not part of the library.
-  list(FILTER sources EXCLUDE REGEX "/src/${name}/main\\.cpp$")
+  # A component's main*.cpp files build its executable, not the library.
+  list(FILTER sources EXCLUDE REGEX "/src/${name}/main[^/]*\\.cpp$")
   if(sources)
     add_library(velk_${name} STATIC ${sources})
     target_include_directories(velk_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

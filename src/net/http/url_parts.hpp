@@ -15,7 +15,8 @@ struct UrlParts {
 
 // Nothing when the text is not an absolute URL with a host right after
 // "<scheme>://" (empty, relative, no scheme, fewer or more than two slashes,
-// spaces, an empty host...). Any scheme is read.
+// spaces, an empty host...). Any scheme is read. Read by libcurl: throws
+// HttpError (Request) when libcurl cannot be loaded.
 std::optional<UrlParts> parse_absolute_url(std::string_view text);
 
 // A host that names this machine's loopback interface: "localhost" (in any
