@@ -63,6 +63,7 @@ void replace_all(std::string& text, std::string_view pattern, std::string_view v
 PlaceholderSubstitution::PlaceholderSubstitution(std::span<const TextBinding> bindings) : bindings_(bindings) {
   for (const TextBinding& binding : bindings) {
     if (value_of(binding.first) == nullptr) first_values_.push_back(binding);
+    if (binding.second.find_first_of("${") != std::string_view::npos) values_hold_openings_ = true;
     if (!is_identifier(binding.first)) identifier_names_ = false;
   }
 }
@@ -95,6 +96,8 @@ std::optional<std::string> PlaceholderSubstitution::rewritten(std::string_view t
   }
   std::optional<std::string> result;
   std::size_t copied = 0;
+  // Whether a `$` or `{` of the text stays in the result.
+  bool opening_kept = false;
   for (std::size_t at = next_opening(text, 0); at < text.size();) {
     const auto placeholder = placeholder_at(text, at);
     const std::string_view* value = placeholder ? value_of(placeholder->name) : nullptr;
@@ -103,14 +106,17 @@ std::optional<std::string> PlaceholderSubstitution::rewritten(std::string_view t
       result->append(text, copied, at - copied);
       *result += *value;
       copied = at + placeholder->length;
+    } else {
+      opening_kept = true;
     }
     at = next_opening(text, at + (placeholder ? placeholder->length : 1));
   }
   if (!result) return std::nullopt;
   result->append(text, copied);
   // A placeholder of a binding left after the pass was made by an inserted
-  // value; the bindings taken one by one may then replace it.
-  if (applies_to(*result)) {
+  // value; the bindings taken one by one may then replace it. Without a `$`
+  // or `{` in the result there is none.
+  if ((opening_kept || values_hold_openings_) && applies_to(*result)) {
     result->assign(text);
     rewrite_binding_by_binding(*result);
   }

@@ -54,6 +54,8 @@ class PlaceholderSubstitution {
   // The first binding of each name; lists of bindings are short.
   std::vector<TextBinding> first_values_;
   bool identifier_names_ = true;
+  // Whether a value holds a `$` or `{`.
+  bool values_hold_openings_ = false;
 };
 
 }  // namespace velk::spec
