@@ -7,8 +7,8 @@
 #include <optional>
 #include <set>
 
-#include "base/error/read_error.hpp"
 #include "base/json/float_text.hpp"
+#include "base/record/value_codecs.hpp"
 #include "spec/prompt/prompt_spec_error.hpp"
 #include "spec/prompt/media_placeholders.hpp"
 #include "spec/prompt/output_schema.hpp"
@@ -160,57 +160,70 @@ void check_stop_sequences(Target target, const std::optional<std::vector<std::st
   }
 }
 
-template <typename T>
-void put(Json& object, std::string_view name, const std::optional<T>& value) {
-  if (value) object[std::string(name)] = *value;
+// A setting narrowed to the single precision the dialects hold; the range
+// checks above keep it finite.
+std::optional<float> single(const std::optional<double>& value) {
+  if (!value) return std::nullopt;
+  return record::narrow_to_f32(*value);
 }
 
-Json text_parts(const std::vector<std::string>& parts, std::string_view type_name) {
-  Json list = Json::array();
-  for (const std::string& part : parts) {
-    Json block = {{"type", type_name}, {"text", part}};
-    list.push_back(std::move(block));
-  }
-  return list;
+std::string role_name(PortableRole role) { return role == PortableRole::User ? "user" : "assistant"; }
+
+drune::OpenAiChatMessage chat_message(std::string role, drune::OpenAiMessageContent content) {
+  drune::OpenAiChatMessage message;
+  message.role = std::move(role);
+  message.content = std::move(content);
+  return message;
 }
 
-std::string_view role_name(PortableRole role) { return role == PortableRole::User ? "user" : "assistant"; }
+drune::OpenAiMessageContent chat_content(const NormalizedMessage& message) {
+  if (message.single_text) return drune::OpenAiMessageContent(message.parts.front());
+  std::vector<drune::OpenAiContentPart> parts;
+  parts.reserve(message.parts.size());
+  for (const std::string& part : message.parts) parts.emplace_back(drune::OpenAiTextPart{part});
+  return drune::OpenAiMessageContent(std::move(parts));
+}
 
-Json chat_body(const AuthoredPrompt& authored, const std::vector<NormalizedMessage>& messages,
-               const PortableSettings& settings) {
+drune::OpenAiChatRequest chat_request(const AuthoredPrompt& authored, const std::vector<NormalizedMessage>& messages,
+                                      const PortableSettings& settings) {
   constexpr Target target = Target::ChatCompletion;
   reject_unsupported(target, "top_k", settings.top_k.has_value());
   check_stop_sequences(target, settings.stop_sequences, 4);
-  Json body = Json::object();
-  body["model"] = authored.model;
-  Json list = Json::array();
-  if (authored.system) list.push_back({{"role", "system"}, {"content", *authored.system}});
-  for (const auto& message : messages) {
-    Json content = message.single_text ? Json(message.parts.front()) : text_parts(message.parts, "text");
-    list.push_back({{"role", role_name(message.role)}, {"content", std::move(content)}});
-  }
-  body["messages"] = std::move(list);
-  if (authored.response_format) {
-    body["response_format"] = {{"type", "json_schema"},
-                               {"json_schema", {{"name", "response"}, {"schema", *authored.response_format}, {"strict", true}}}};
-  }
   check_float(target, "temperature", settings.temperature, 0, 2);
   check_float(target, "top_p", settings.top_p, 0, 1);
   check_positive(target, "max_output_tokens", settings.max_output_tokens);
   check_float(target, "presence_penalty", settings.presence_penalty, -2, 2);
   check_float(target, "frequency_penalty", settings.frequency_penalty, -2, 2);
-  put(body, "temperature", settings.temperature);
-  put(body, "top_p", settings.top_p);
-  put(body, "max_completion_tokens", settings.max_output_tokens);
-  put(body, "presence_penalty", settings.presence_penalty);
-  put(body, "frequency_penalty", settings.frequency_penalty);
-  put(body, "seed", settings.seed);
-  put(body, "stop", settings.stop_sequences);
-  return body;
+  drune::OpenAiChatRequest request;
+  request.model = authored.model;
+  request.messages.reserve(messages.size() + (authored.system ? 1 : 0));
+  if (authored.system) request.messages.push_back(chat_message("system", drune::OpenAiMessageContent(*authored.system)));
+  for (const auto& message : messages) request.messages.push_back(chat_message(role_name(message.role), chat_content(message)));
+  if (authored.response_format) {
+    request.response_format =
+        drune::OpenAiJsonSchemaFormat{drune::OpenAiJsonSchema{"response", std::nullopt, *authored.response_format, true}};
+  }
+  drune::OpenAiChatSettings& chat = request.settings;
+  chat.temperature = single(settings.temperature);
+  chat.top_p = single(settings.top_p);
+  chat.max_completion_tokens = settings.max_output_tokens;
+  chat.presence_penalty = single(settings.presence_penalty);
+  chat.frequency_penalty = single(settings.frequency_penalty);
+  chat.seed = settings.seed;
+  if (settings.stop_sequences) chat.stop = drune::OpenAiStop(*settings.stop_sequences);
+  return request;
 }
 
-Json anthropic_body(const AuthoredPrompt& authored, const std::vector<NormalizedMessage>& messages,
-                    const PortableSettings& settings) {
+std::vector<drune::AnthropicContentBlock> anthropic_blocks(const std::vector<std::string>& parts) {
+  std::vector<drune::AnthropicContentBlock> blocks;
+  blocks.reserve(parts.size());
+  for (const std::string& part : parts) blocks.emplace_back(drune::AnthropicTextBlock{part, std::nullopt, std::nullopt});
+  return blocks;
+}
+
+drune::AnthropicMessagesRequest anthropic_request(const AuthoredPrompt& authored,
+                                                  const std::vector<NormalizedMessage>& messages,
+                                                  const PortableSettings& settings) {
   constexpr Target target = Target::Messages;
   reject_unsupported(target, "seed", settings.seed.has_value());
   reject_unsupported(target, "presence_penalty", settings.presence_penalty.has_value());
@@ -219,37 +232,39 @@ Json anthropic_body(const AuthoredPrompt& authored, const std::vector<Normalized
   if (!settings.max_output_tokens) {
     throw PromptSpecError::prompt_invalid("settings.max_output_tokens", "anthropic requires an explicit max_output_tokens");
   }
-  Json body = Json::object();
-  body["model"] = authored.model;
-  Json list = Json::array();
-  for (const auto& message : messages) {
-    list.push_back({{"role", role_name(message.role)}, {"content", text_parts(message.parts, "text")}});
-  }
-  body["messages"] = std::move(list);
-  if (authored.system) body["system"] = *authored.system;
-  if (authored.response_format) {
-    body["output_config"] = {{"format", {{"type", "json_schema"}, {"schema", *authored.response_format}}}};
-  }
   check_float(target, "temperature", settings.temperature, 0, 1);
   check_float(target, "top_p", settings.top_p, 0, 1);
   check_positive(target, "top_k", settings.top_k);
   check_stop_sequences(target, settings.stop_sequences, std::numeric_limits<std::uint64_t>::max());
-  body["max_tokens"] = *settings.max_output_tokens;
-  put(body, "temperature", settings.temperature);
-  put(body, "top_p", settings.top_p);
-  put(body, "top_k", settings.top_k);
-  put(body, "stop_sequences", settings.stop_sequences);
-  return body;
+  drune::AnthropicMessagesRequest request;
+  request.model = authored.model;
+  request.messages.reserve(messages.size());
+  for (const auto& message : messages) {
+    request.messages.push_back(drune::AnthropicMessage{role_name(message.role), anthropic_blocks(message.parts)});
+  }
+  if (authored.system) request.system = drune::AnthropicSystem(*authored.system);
+  if (authored.response_format) {
+    request.output_config = drune::AnthropicOutputConfig{drune::AnthropicJsonSchemaFormat{*authored.response_format}};
+  }
+  drune::AnthropicMessagesSettings& anthropic = request.settings;
+  anthropic.max_tokens = *settings.max_output_tokens;
+  anthropic.temperature = single(settings.temperature);
+  anthropic.top_p = single(settings.top_p);
+  anthropic.top_k = settings.top_k;
+  anthropic.stop_sequences = settings.stop_sequences;
+  return request;
 }
 
-Json gemini_parts(const std::vector<std::string>& parts) {
-  Json list = Json::array();
-  for (const std::string& part : parts) list.push_back({{"text", part}});
-  return list;
+drune::GoogleContent gemini_content(std::string role, const std::vector<std::string>& parts) {
+  drune::GoogleContent content{std::move(role), {}};
+  content.parts.reserve(parts.size());
+  for (const std::string& part : parts) content.parts.emplace_back(drune::GoogleTextPart{part});
+  return content;
 }
 
-Json gemini_body(const AuthoredPrompt& authored, const std::vector<NormalizedMessage>& messages,
-                 const PortableSettings& settings) {
+drune::GoogleGenerateContentRequest gemini_request(const AuthoredPrompt& authored,
+                                                   const std::vector<NormalizedMessage>& messages,
+                                                   const PortableSettings& settings) {
   constexpr Target target = Target::GenerateContent;
   if (settings.seed && (*settings.seed < std::numeric_limits<std::int32_t>::min() ||
                         *settings.seed > std::numeric_limits<std::int32_t>::max())) {
@@ -262,29 +277,27 @@ Json gemini_body(const AuthoredPrompt& authored, const std::vector<NormalizedMes
   check_stop_sequences(target, settings.stop_sequences, 5);
   check_float(target, "presence_penalty", settings.presence_penalty, -2, 2);
   check_float(target, "frequency_penalty", settings.frequency_penalty, -2, 2);
-  Json config = Json::object();
-  put(config, "temperature", settings.temperature);
-  put(config, "top_p", settings.top_p);
-  put(config, "top_k", settings.top_k);
-  put(config, "max_output_tokens", settings.max_output_tokens);
-  put(config, "stop_sequences", settings.stop_sequences);
-  put(config, "presence_penalty", settings.presence_penalty);
-  put(config, "frequency_penalty", settings.frequency_penalty);
-  put(config, "seed", settings.seed);
+  drune::GoogleGenerationConfig config;
+  config.temperature = single(settings.temperature);
+  config.top_p = single(settings.top_p);
+  config.top_k = settings.top_k;
+  config.max_output_tokens = settings.max_output_tokens;
+  config.stop_sequences = settings.stop_sequences;
+  config.presence_penalty = single(settings.presence_penalty);
+  config.frequency_penalty = single(settings.frequency_penalty);
+  config.seed = settings.seed;
   if (authored.response_format) {
-    config["response_mime_type"] = "application/json";
-    config["response_schema"] = *authored.response_format;
+    config.response_mime_type = "application/json";
+    config.response_schema = *authored.response_format;
   }
-  Json body = Json::object();
-  Json contents = Json::array();
+  drune::GoogleGenerateContentRequest request;
+  request.contents.reserve(messages.size());
   for (const auto& message : messages) {
-    contents.push_back(
-        {{"role", message.role == PortableRole::User ? "user" : "model"}, {"parts", gemini_parts(message.parts)}});
+    request.contents.push_back(gemini_content(message.role == PortableRole::User ? "user" : "model", message.parts));
   }
-  body["contents"] = std::move(contents);
-  if (authored.system) body["system_instruction"] = {{"role", "user"}, {"parts", gemini_parts({*authored.system})}};
-  if (!config.empty()) body["generation_config"] = std::move(config);
-  return body;
+  if (authored.system) request.system_instruction = gemini_content("user", {*authored.system});
+  if (config != drune::GoogleGenerationConfig{}) request.settings.generation_config = std::move(config);
+  return request;
 }
 
 Target target_of(const std::optional<ProviderName>& provider) {
@@ -332,21 +345,10 @@ PortableConversion convert_portable_prompt(const AuthoredPrompt& authored) {
     throw PromptSpecError::prompt_invalid("messages", "a portable Prompt needs nonempty system or message content");
   }
   const PortableSettings settings = authored.settings.value_or(PortableSettings{});
-  try {
-    switch (target) {
-      case Target::ChatCompletion:
-        conversion.request = drune::read_openai_chat_request_value(chat_body(authored, messages, settings));
-        break;
-      case Target::Messages:
-        conversion.request = drune::read_anthropic_messages_request_value(anthropic_body(authored, messages, settings));
-        break;
-      case Target::GenerateContent:
-        conversion.request =
-            record::read_from_value<drune::GoogleGenerateContentRequest>(gemini_body(authored, messages, settings));
-        break;
-    }
-  } catch (const ReadError& error) {
-    throw PromptSpecError::deserialize(error.message());
+  switch (target) {
+    case Target::ChatCompletion: conversion.request = chat_request(authored, messages, settings); break;
+    case Target::Messages: conversion.request = anthropic_request(authored, messages, settings); break;
+    case Target::GenerateContent: conversion.request = gemini_request(authored, messages, settings); break;
   }
   return conversion;
 }

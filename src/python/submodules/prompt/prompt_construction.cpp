@@ -1,3 +1,5 @@
+#include <type_traits>
+
 #include "drune/provider_name.hpp"
 #include "python/binding/binding.hpp"
 #include "python/submodules/prompt/prompt_arguments.hpp"
@@ -45,6 +47,49 @@ PromptObject prompt_edited_copy(const PromptObject& prompt, Edit&& edit) {
   return PromptObject{std::move(copy), prompt.output_type};
 }
 
+// The dialect's conversion of `model_settings`.
+template <class Settings>
+Settings prompt_settings_from_python(PyObject* settings) {
+  if constexpr (std::is_same_v<Settings, drune::OpenAiChatSettings>) {
+    return openai_chat_settings_from_python(settings);
+  } else if constexpr (std::is_same_v<Settings, drune::OpenAiResponsesSettings>) {
+    return openai_responses_settings_from_python(settings);
+  } else if constexpr (std::is_same_v<Settings, drune::AnthropicMessagesSettings>) {
+    return anthropic_settings_from_python(settings);
+  } else {
+    static_assert(std::is_same_v<Settings, drune::GoogleGenerateSettings>);
+    return google_settings_from_python(settings);
+  }
+}
+
+// The argument record of a dialect builder from what the caller converted
+// already; then `cache` (OpenAI Chat only, and null where the caller ignores
+// it) and `model_settings` are converted, in this order.
+template <class Args>
+Args prompt_dialect_args(std::vector<std::string> user_texts, std::optional<std::string> system,
+                         std::optional<ResponseFormatValue> response_format, OutputChoice& chosen, PyObject* cache,
+                         PyObject* model_settings) {
+  Args args;
+  args.user_texts = std::move(user_texts);
+  args.response_format = std::move(response_format);
+  if constexpr (std::is_same_v<Args, OpenAiChatPromptArgs>) args.prompt_cache_key = prompt_cache_key_from_python(cache);
+  args.settings = prompt_settings_from_python<decltype(args.settings)>(model_settings);
+  args.system = std::move(system);
+  args.output_format = std::move(chosen.format);
+  return args;
+}
+
+// The argument record of a static constructor, whose `output` the caller has
+// converted: the messages, then the response format, then the rest.
+template <class Args>
+Args prompt_static_args(std::optional<std::string> system, PyObject* messages, PyObject* response_format,
+                        OutputChoice& chosen, PyObject* cache, PyObject* model_settings) {
+  std::vector<std::string> texts = texts_from_python(messages);
+  std::optional<ResponseFormatValue> format = response_format_from_python(response_format);
+  return prompt_dialect_args<Args>(std::move(texts), std::move(system), std::move(format), chosen, cache,
+                                   model_settings);
+}
+
 }  // namespace
 
 Ref wrap_prompt_object(PromptObject prompt) { return new_instance(std::move(prompt)); }
@@ -59,38 +104,23 @@ PromptObject make_prompt(PyObject* messages, std::string model, PyObject* provid
   switch (name.kind) {
     case ProviderName::Kind::OpenAi:
       if (operation && is_responses_operation(*operation)) {
-        OpenAiResponsesPromptArgs args;
-        args.settings = openai_responses_settings_from_python(model_settings);
-        args.instructions = std::move(system);
-        args.response_format = std::move(format);
-        args.output_format = std::move(chosen.format);
-        spec = build_openai_responses_prompt(model, std::move(args));
+        spec = build_openai_responses_prompt(model, prompt_dialect_args<OpenAiResponsesPromptArgs>(
+                                                        {}, std::move(system), std::move(format), chosen, nullptr,
+                                                        model_settings));
       } else {
-        OpenAiChatPromptArgs args;
-        args.prompt_cache_key = prompt_cache_key_from_python(cache);
-        args.settings = openai_chat_settings_from_python(model_settings);
-        args.system = std::move(system);
-        args.response_format = std::move(format);
-        args.output_format = std::move(chosen.format);
-        spec = build_openai_chat_prompt(model, std::move(args));
+        spec = build_openai_chat_prompt(model, prompt_dialect_args<OpenAiChatPromptArgs>(
+                                                   {}, std::move(system), std::move(format), chosen, cache,
+                                                   model_settings));
       }
       break;
-    case ProviderName::Kind::Anthropic: {
-      AnthropicPromptArgs args;
-      args.settings = anthropic_settings_from_python(model_settings);
-      args.system = std::move(system);
-      args.response_format = std::move(format);
-      args.output_format = std::move(chosen.format);
-      spec = build_anthropic_prompt(model, std::move(args));
+    case ProviderName::Kind::Anthropic:
+      spec = build_anthropic_prompt(model, prompt_dialect_args<AnthropicPromptArgs>(
+                                               {}, std::move(system), std::move(format), chosen, nullptr, model_settings));
       break;
-    }
     case ProviderName::Kind::Google:
     case ProviderName::Kind::Vertex: {
-      GooglePromptArgs args;
-      args.settings = google_settings_from_python(model_settings);
-      args.system = std::move(system);
-      args.response_format = std::move(format);
-      args.output_format = std::move(chosen.format);
+      GooglePromptArgs args = prompt_dialect_args<GooglePromptArgs>({}, std::move(system), std::move(format), chosen,
+                                                                    nullptr, model_settings);
       spec = name.kind == ProviderName::Kind::Google ? build_gemini_prompt(model, std::move(args))
                                                      : build_vertex_prompt(model, std::move(args));
       break;
@@ -98,12 +128,9 @@ PromptObject make_prompt(PyObject* messages, std::string model, PyObject* provid
     case ProviderName::Kind::Kuv:
       throw_prompt_error(PromptBuilderError::ValidationFailed{std::string(kKuvPromptRefusal)});
     case ProviderName::Kind::Custom: {
-      OpenAiChatPromptArgs args;
-      args.user_texts = texts_from_python(messages);
-      args.settings = openai_chat_settings_from_python(model_settings);
-      args.system = std::move(system);
-      args.response_format = std::move(format);
-      args.output_format = std::move(chosen.format);
+      std::vector<std::string> texts = texts_from_python(messages);
+      OpenAiChatPromptArgs args = prompt_dialect_args<OpenAiChatPromptArgs>(
+          std::move(texts), std::move(system), std::move(format), chosen, nullptr, model_settings);
       return prompt_with_output_type(build_openai_chat_prompt(model, std::move(args), name), chosen);
     }
   }
@@ -114,66 +141,40 @@ PromptObject make_prompt(PyObject* messages, std::string model, PyObject* provid
 PromptObject prompt_openai_chat(std::string model, std::optional<std::string> system, PyObject* messages,
                                 PyObject* response_format, PyObject* output, PyObject* cache, PyObject* model_settings) {
   OutputChoice chosen = output_from_python(output);
-  OpenAiChatPromptArgs args;
-  args.user_texts = texts_from_python(messages);
-  args.response_format = response_format_from_python(response_format);
-  args.prompt_cache_key = prompt_cache_key_from_python(cache);
-  args.settings = openai_chat_settings_from_python(model_settings);
-  args.system = std::move(system);
-  args.output_format = std::move(chosen.format);
+  OpenAiChatPromptArgs args = prompt_static_args<OpenAiChatPromptArgs>(std::move(system), messages, response_format,
+                                                                       chosen, cache, model_settings);
   return prompt_with_output_type(build_openai_chat_prompt(model, std::move(args)), chosen);
 }
 
 PromptObject prompt_openai_responses(std::string model, std::optional<std::string> instructions, PyObject* messages,
                                      PyObject* response_format, PyObject* output, PyObject* model_settings) {
   OutputChoice chosen = output_from_python(output);
-  OpenAiResponsesPromptArgs args;
-  args.user_texts = texts_from_python(messages);
-  args.response_format = response_format_from_python(response_format);
-  args.settings = openai_responses_settings_from_python(model_settings);
-  args.instructions = std::move(instructions);
-  args.output_format = std::move(chosen.format);
+  OpenAiResponsesPromptArgs args = prompt_static_args<OpenAiResponsesPromptArgs>(
+      std::move(instructions), messages, response_format, chosen, nullptr, model_settings);
   return prompt_with_output_type(build_openai_responses_prompt(model, std::move(args)), chosen);
 }
 
 PromptObject prompt_anthropic(std::string model, std::optional<std::string> system, PyObject* messages,
                               PyObject* response_format, PyObject* output, PyObject* model_settings) {
   OutputChoice chosen = output_from_python(output);
-  AnthropicPromptArgs args;
-  args.user_texts = texts_from_python(messages);
-  args.response_format = response_format_from_python(response_format);
-  args.settings = anthropic_settings_from_python(model_settings);
-  args.system = std::move(system);
-  args.output_format = std::move(chosen.format);
+  AnthropicPromptArgs args = prompt_static_args<AnthropicPromptArgs>(std::move(system), messages, response_format,
+                                                                     chosen, nullptr, model_settings);
   return prompt_with_output_type(build_anthropic_prompt(model, std::move(args)), chosen);
 }
-
-namespace {
-
-GooglePromptArgs prompt_google_args(std::optional<std::string> system, PyObject* messages, PyObject* response_format,
-                             OutputChoice& chosen, PyObject* model_settings) {
-  GooglePromptArgs args;
-  args.user_texts = texts_from_python(messages);
-  args.response_format = response_format_from_python(response_format);
-  args.settings = google_settings_from_python(model_settings);
-  args.system = std::move(system);
-  args.output_format = std::move(chosen.format);
-  return args;
-}
-
-}  // namespace
 
 PromptObject prompt_gemini(std::string model, std::optional<std::string> system, PyObject* messages,
                            PyObject* response_format, PyObject* output, PyObject* model_settings) {
   OutputChoice chosen = output_from_python(output);
-  GooglePromptArgs args = prompt_google_args(std::move(system), messages, response_format, chosen, model_settings);
+  GooglePromptArgs args = prompt_static_args<GooglePromptArgs>(std::move(system), messages, response_format, chosen,
+                                                               nullptr, model_settings);
   return prompt_with_output_type(build_gemini_prompt(model, std::move(args)), chosen);
 }
 
 PromptObject prompt_vertex(std::string model, std::optional<std::string> system, PyObject* messages,
                            PyObject* response_format, PyObject* output, PyObject* model_settings) {
   OutputChoice chosen = output_from_python(output);
-  GooglePromptArgs args = prompt_google_args(std::move(system), messages, response_format, chosen, model_settings);
+  GooglePromptArgs args = prompt_static_args<GooglePromptArgs>(std::move(system), messages, response_format, chosen,
+                                                               nullptr, model_settings);
   return prompt_with_output_type(build_vertex_prompt(model, std::move(args)), chosen);
 }
 

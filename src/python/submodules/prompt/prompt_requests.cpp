@@ -141,7 +141,7 @@ spec::PromptSpec build_openai_responses_prompt(const std::string& model, OpenAiR
   std::vector<drune::OpenAiResponseItem> items;
   for (std::string& text : args.user_texts) items.push_back(prompt_responses_user_message(std::move(text)));
   request.input = std::move(items);
-  request.instructions = std::move(args.instructions);
+  request.instructions = std::move(args.system);
   request.text = prompt_responses_text(prompt_chosen_format(args.response_format, args.output_format));
   request.settings = std::move(args.settings);
   return finish_native_prompt(std::move(request), model, std::nullopt);

@@ -17,38 +17,23 @@
 
 namespace velk::python {
 
-struct OpenAiChatPromptArgs {
-  drune::OpenAiChatSettings settings;
+// The arguments of a dialect builder. `system` is the system text; for
+// OpenAI Responses, the instructions.
+template <class Settings>
+struct PromptArgs {
+  Settings settings;
   std::vector<std::string> user_texts;
   std::optional<std::string> system;
+  std::optional<ResponseFormatValue> response_format;
+  std::optional<ResponseFormatValue> output_format;
+};
+
+struct OpenAiChatPromptArgs : PromptArgs<drune::OpenAiChatSettings> {
   std::optional<std::string> prompt_cache_key;
-  std::optional<ResponseFormatValue> response_format;
-  std::optional<ResponseFormatValue> output_format;
 };
-
-struct OpenAiResponsesPromptArgs {
-  std::vector<std::string> user_texts;
-  drune::OpenAiResponsesSettings settings;
-  std::optional<std::string> instructions;
-  std::optional<ResponseFormatValue> response_format;
-  std::optional<ResponseFormatValue> output_format;
-};
-
-struct AnthropicPromptArgs {
-  std::vector<std::string> user_texts;
-  drune::AnthropicMessagesSettings settings;
-  std::optional<std::string> system;
-  std::optional<ResponseFormatValue> response_format;
-  std::optional<ResponseFormatValue> output_format;
-};
-
-struct GooglePromptArgs {
-  drune::GoogleGenerateSettings settings;
-  std::vector<std::string> user_texts;
-  std::optional<std::string> system;
-  std::optional<ResponseFormatValue> response_format;
-  std::optional<ResponseFormatValue> output_format;
-};
+using OpenAiResponsesPromptArgs = PromptArgs<drune::OpenAiResponsesSettings>;
+using AnthropicPromptArgs = PromptArgs<drune::AnthropicMessagesSettings>;
+using GooglePromptArgs = PromptArgs<drune::GoogleGenerateSettings>;
 
 // Each checks the model (blank: ModelEmpty; then the model-id rules), builds
 // the request and finishes it. `explicit_provider` is the custom provider of
