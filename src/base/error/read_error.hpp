@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/error/failure.hpp"
+
 namespace velk {
 
 // A place in a text: lines count from 1, columns count bytes from the start
@@ -19,8 +21,9 @@ struct TextPosition {
 // The failure of a reader: one message, and for readers of text the
 // position where reading stopped. The text form appends
 // " at line L column C" to the message when a position is known.
-class ReadError : public std::exception {
+class ReadError : public velk::Failure {
  public:
+  FailureReport report() const override;
   explicit ReadError(std::string message);
   ReadError(std::string message, TextPosition position);
   // A reader whose text form differs (the YAML reader names the failing

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/error/failure.hpp"
+
 #include "base/json/json.hpp"
 
 namespace velk::json {
@@ -13,10 +15,11 @@ namespace velk::json {
 // here instead of exhausting the stack.
 inline constexpr int kMaxValueDepth = 128;
 
-class ValueTooDeepError : public std::runtime_error {
+class ValueTooDeepError : public velk::Failure {
  public:
+  FailureReport report() const override;
   ValueTooDeepError()
-      : std::runtime_error("JSON value nested deeper than " + std::to_string(kMaxValueDepth) +
+      : velk::Failure("JSON value nested deeper than " + std::to_string(kMaxValueDepth) +
                            " levels") {}
 };
 

@@ -4,13 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "base/error/failure.hpp"
+
 #include "base/time/utc_instant.hpp"
 
 namespace velk::time {
 
 // Why a text is not a date and time. The message is the one users see.
-class DateTimeParseError : public std::exception {
+class DateTimeParseError : public velk::Failure {
  public:
+  FailureReport report() const override;
   enum class Kind {
     kOutOfRange,  // "input is out of range"
     kInvalid,     // "input contains invalid characters"
