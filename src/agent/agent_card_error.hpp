@@ -52,6 +52,7 @@ class AgentCardError : public spec::CatalogueFailure {
   // The platform error: a "VELK_AGENT_" kind (Io and Yaml share Validation's),
   // the text as message and the variant's details in their fixed order.
   spec::VelkError to_velk_error() const override;
+
  private:
   Failure failure_;
 };

@@ -103,6 +103,7 @@ class AgentLoopError : public spec::CatalogueFailure {
   // The platform error: the variant's "VELK_" kind, the message text and
   // the variant's details in their fixed order.
   spec::VelkError to_velk_error() const override;
+
  private:
   Failure failure_;
 };

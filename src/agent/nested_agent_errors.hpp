@@ -28,6 +28,7 @@ class SessionStoreError : public spec::CatalogueFailure {
   }
 
   spec::VelkError to_velk_error() const override;
+
  private:
   SessionStoreError(Kind kind, std::string message);
 
@@ -48,6 +49,7 @@ class RunJournalError : public spec::CatalogueFailure {
   }
 
   spec::VelkError to_velk_error() const override;
+
  private:
   std::string message_;
 };
@@ -67,6 +69,7 @@ class ToolSchemaError : public spec::CatalogueFailure {
   }
 
   spec::VelkError to_velk_error() const override;
+
  private:
   std::optional<std::string> tool_;
   std::string message_;

@@ -60,6 +60,7 @@ class ToolCallError : public spec::CatalogueFailure {
   // The platform error: a "VELK_TOOL_" code, or for a structured failure
   // whose code is the catalogue's, that very error.
   spec::VelkError to_velk_error() const override;
+
  private:
   Failure failure_;
 };

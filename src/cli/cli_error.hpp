@@ -90,6 +90,7 @@ class CliError : public spec::CatalogueFailure {
   const char* what() const noexcept override { return message_.c_str(); }
 
   spec::VelkError to_velk_error() const override;
+
  private:
   CliErrorKind kind_;
   std::vector<std::string> payload_;

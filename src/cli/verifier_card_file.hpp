@@ -29,6 +29,7 @@ class VerifierCardFileError : public spec::CatalogueFailure {
   Kind kind() const noexcept { return kind_; }
 
   spec::VelkError to_velk_error() const override;
+
  private:
   Kind kind_;
 };

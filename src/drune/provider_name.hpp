@@ -30,8 +30,8 @@ struct ProviderName {
 // A provider id that names no provider; what() is the refusal message.
 class ProviderNameError : public velk::Failure {
  public:
-  FailureReport report() const override;
   using velk::Failure::Failure;
+  FailureReport report() const override;
 };
 
 // Turns a provider id into a ProviderName (case-sensitive): a built-in id,

@@ -36,6 +36,7 @@ class ConfigError : public spec::CatalogueFailure {
   // The platform error. The details name the file by its final name only,
   // never by its full path.
   spec::VelkError to_velk_error() const override;
+
  private:
   ConfigError(Kind kind, std::string message, std::filesystem::path path);
 

@@ -84,6 +84,7 @@ class LoaderFailure : public spec::CatalogueFailure {
   const char* what() const noexcept override { return text_.c_str(); }
 
   spec::VelkError to_velk_error() const override;
+
  private:
   LoaderDiagnostics diagnostics_;
   std::string text_;

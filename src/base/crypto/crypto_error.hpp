@@ -11,8 +11,8 @@ namespace velk::crypto {
 // operation and carries the provider's own reason.
 class CryptoError : public velk::Failure {
  public:
-  FailureReport report() const override;
   using velk::Failure::Failure;
+  FailureReport report() const override;
 };
 
 // Builds a CryptoError for `operation` from OpenSSL's error queue, which it

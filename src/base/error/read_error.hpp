@@ -23,7 +23,6 @@ struct TextPosition {
 // " at line L column C" to the message when a position is known.
 class ReadError : public velk::Failure {
  public:
-  FailureReport report() const override;
   explicit ReadError(std::string message);
   ReadError(std::string message, TextPosition position);
   // A reader whose text form differs (the YAML reader names the failing
@@ -34,6 +33,8 @@ class ReadError : public velk::Failure {
   const std::string& message() const noexcept { return message_; }
   const std::optional<TextPosition>& position() const noexcept { return position_; }
   const char* what() const noexcept override { return text_.c_str(); }
+
+  FailureReport report() const override;
 
  private:
   std::string message_;

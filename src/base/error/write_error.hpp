@@ -12,8 +12,8 @@ namespace velk {
 // of a prompt that has no written form. Nothing of a failed write is kept.
 class WriteError : public velk::Failure {
  public:
-  FailureReport report() const override;
   explicit WriteError(const std::string& message) : velk::Failure(message) {}
+  FailureReport report() const override;
 };
 
 }  // namespace velk

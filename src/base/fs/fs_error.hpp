@@ -18,7 +18,6 @@ std::string os_error_text(int error_number);
 // as "too many temporary files exist").
 class FsError : public velk::Failure {
  public:
-  FailureReport report() const override;
   FsError(int error_number, std::filesystem::path path, const std::string& text)
       : velk::Failure(text), error_number_(error_number), path_(std::move(path)) {}
 
@@ -29,6 +28,8 @@ class FsError : public velk::Failure {
 
   int error_number() const noexcept { return error_number_; }
   const std::filesystem::path& path() const noexcept { return path_; }
+
+  FailureReport report() const override;
 
  private:
   int error_number_;

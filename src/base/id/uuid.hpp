@@ -17,10 +17,11 @@ namespace velk::id {
 // the words users of the platform see after "UUID parsing failed: ".
 class UuidParseError : public velk::Failure {
  public:
-  FailureReport report() const override;
   explicit UuidParseError(std::string message) : message_(std::move(message)) {}
   const std::string& message() const noexcept { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
+
+  FailureReport report() const override;
 
  private:
   std::string message_;

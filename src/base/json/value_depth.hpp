@@ -17,10 +17,10 @@ inline constexpr int kMaxValueDepth = 128;
 
 class ValueTooDeepError : public velk::Failure {
  public:
-  FailureReport report() const override;
   ValueTooDeepError()
       : velk::Failure("JSON value nested deeper than " + std::to_string(kMaxValueDepth) +
                            " levels") {}
+  FailureReport report() const override;
 };
 
 // Whether `value` nests arrays and objects more than `levels` deep (a scalar

@@ -12,8 +12,8 @@ namespace velk::runtime {
 // already drives a runtime.
 class RuntimeFault : public velk::Failure {
  public:
-  FailureReport report() const override;
   using velk::Failure::Failure;
+  FailureReport report() const override;
 };
 
 }  // namespace velk::runtime

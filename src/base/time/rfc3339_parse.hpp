@@ -13,7 +13,6 @@ namespace velk::time {
 // Why a text is not a date and time. The message is the one users see.
 class DateTimeParseError : public velk::Failure {
  public:
-  FailureReport report() const override;
   enum class Kind {
     kOutOfRange,  // "input is out of range"
     kInvalid,     // "input contains invalid characters"
@@ -24,6 +23,8 @@ class DateTimeParseError : public velk::Failure {
   explicit DateTimeParseError(Kind kind) : kind_(kind) {}
   Kind kind() const noexcept { return kind_; }
   const char* what() const noexcept override;
+
+  FailureReport report() const override;
 
  private:
   Kind kind_;

@@ -15,8 +15,8 @@ namespace velk::yaml {
 // A failure of writing YAML; its text is the emitter's problem.
 class EmitError : public velk::Failure {
  public:
-  FailureReport report() const override;
   using velk::Failure::Failure;
+  FailureReport report() const override;
 };
 
 // Writes one YAML document into a text, node by node, in block style: a

@@ -40,6 +40,7 @@ class ArgParseError : public spec::CatalogueFailure {
   const char* what() const noexcept override { return message_.c_str(); }
 
   spec::VelkError to_velk_error() const override;
+
  private:
   Kind kind_;
   std::string message_;

@@ -48,6 +48,7 @@ class ClientError : public spec::CatalogueFailure {
   // The platform error: its code, the display text as message, and details
   // {field, reason}, {transport}, {} or {reason}.
   spec::VelkError to_velk_error() const override;
+
  private:
   Failure failure_;
 };

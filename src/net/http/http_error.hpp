@@ -23,13 +23,14 @@ enum class HttpErrorKind {
 // asio::error::operation_aborted instead, as every cancelled wait does.
 class HttpError : public velk::Failure {
  public:
-  FailureReport report() const override;
   HttpError(HttpErrorKind kind, const std::string& message, int status = 0)
       : velk::Failure(message), kind_(kind), status_(status) {}
   HttpErrorKind kind() const noexcept { return kind_; }
   // The status of the reply whose body was too large; 0 for every other
   // failure.
   int status() const noexcept { return status_; }
+
+  FailureReport report() const override;
 
  private:
   HttpErrorKind kind_;

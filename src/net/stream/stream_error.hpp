@@ -10,8 +10,8 @@ namespace velk::net {
 // UTF-8 where text is required.
 class StreamError : public velk::Failure {
  public:
-  FailureReport report() const override;
   using velk::Failure::Failure;
+  FailureReport report() const override;
 };
 
 }  // namespace velk::net

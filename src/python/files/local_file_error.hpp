@@ -36,6 +36,7 @@ class LocalFileError : public spec::CatalogueFailure {
   std::optional<int> error_number() const noexcept { return error_number_; }
 
   spec::VelkError to_velk_error() const override;
+
  private:
   LocalFileError(Kind kind, const std::string& text, std::optional<int> error_number = std::nullopt)
       : spec::CatalogueFailure(text), kind_(kind), error_number_(error_number) {}
