@@ -40,9 +40,9 @@ Json card_error_names(const std::vector<std::string>& names) {
 }  // namespace
 
 AgentCardError::AgentCardError(Failure failure)
-    : std::runtime_error(card_error_text(failure)), failure_(std::move(failure)) {}
+    : spec::CatalogueFailure(card_error_text(failure)), failure_(std::move(failure)) {}
 
-spec::VelkError agent_card_error_to_catalogue(const AgentCardError& error) {
+spec::VelkError AgentCardError::to_velk_error() const {
   using spec::VelkErrorKind;
   Json details = Json::object();
   const VelkErrorKind kind = std::visit(
@@ -82,8 +82,8 @@ spec::VelkError agent_card_error_to_catalogue(const AgentCardError& error) {
             return VelkErrorKind::AgentValidation;
           },
       },
-      error.failure());
-  return spec::VelkError(kind, error.what(), std::move(details));
+      failure());
+  return spec::VelkError(kind, what(), std::move(details));
 }
 
 }  // namespace velk::agent

@@ -8,13 +8,14 @@
 #include <variant>
 #include <vector>
 
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/identity/card_ref.hpp"
 
 namespace velk::agent {
 
 // what() is the error's text.
-class AgentCardError : public std::runtime_error {
+class AgentCardError : public spec::CatalogueFailure {
  public:
   struct Validation {
     std::string message;
@@ -48,12 +49,12 @@ class AgentCardError : public std::runtime_error {
 
   const Failure& failure() const noexcept { return failure_; }
 
+  // The platform error: a "VELK_AGENT_" kind (Io and Yaml share Validation's),
+  // the text as message and the variant's details in their fixed order.
+  spec::VelkError to_velk_error() const override;
+
  private:
   Failure failure_;
 };
-
-// The platform error: a "VELK_AGENT_" kind (Io and Yaml share Validation's),
-// the text as message and the variant's details in their fixed order.
-spec::VelkError agent_card_error_to_catalogue(const AgentCardError& error);
 
 }  // namespace velk::agent

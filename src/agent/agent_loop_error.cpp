@@ -1,6 +1,6 @@
 #include "agent/agent_loop_error.hpp"
 
-#include <array>
+#include <type_traits>
 #include <utility>
 
 #include "base/text/debug.hpp"
@@ -23,210 +23,252 @@ std::string loop_error_chain_debug(const std::vector<std::string>& chain) {
   return text::debug_list(quoted);
 }
 
-std::string loop_error_text(const Loop::Failure& failure) {
-  return std::visit(
-      LoopErrorVisit{
-          [](const Loop::ToolNotFound& f) { return "tool '" + f.name + "' is not registered for this agent"; },
-          [](const Loop::ToolNotInAgent& f) { return "tool '" + f.name + "' is not attached to this agent"; },
-          [](const Loop::InvalidToolArgs& f) { return "tool '" + f.tool + "' arguments invalid: " + f.detail; },
-          [](const Loop::MaxIterations& f) {
-            return "agent '" + f.agent + "' exceeded max iterations (" + std::to_string(f.cap) + ")";
-          },
-          [](const Loop::Provider& f) { return "provider call failed: " + std::string(f.error.what()); },
-          [](const Loop::Tool& f) { return std::string(f.error.what()); },
-          [](const Loop::Prompt& f) { return "agent '" + f.agent + "' prompt rendering failed: " + f.detail; },
-          [](const Loop::LoopMessageType& f) {
-            return "loop history contains a non-" + drune::provider_name_debug(f.provider) + " message: " + f.detail;
-          },
-          [](const Loop::ProviderMismatch& f) {
-            return "agent '" + f.agent + "' bound to " + drune::provider_name_debug(f.agent_provider) +
-                   " cannot run a prompt for " + drune::provider_name_debug(f.prompt_provider);
-          },
-          [](const Loop::DelegationDepthExceeded& f) {
-            return "agent delegation depth exceeded for chain: " + loop_error_chain_debug(f.chain);
-          },
-          [](const Loop::CallbackPanic& f) { return "callback '" + f.hook + "' panicked: " + f.payload; },
-          [](const Loop::SessionRecentFailed& f) {
-            return "session '" + f.session_id + "' recent fetch failed: " + f.source.what();
-          },
-          [](const Loop::SessionAppendFailed& f) {
-            return "session '" + f.session_id + "' append failed: " + f.source.what();
-          },
-          [](const Loop::JournalAppendFailed& f) { return "journal append failed: " + std::string(f.source.what()); },
-          [](const Loop::Timeout& f) {
-            return "agent run exceeded configured timeout (" + text::debug_duration(f.duration) + ")";
-          },
-          [](const Loop::StructuredOutputDecode& f) {
-            return "agent '" + f.agent + "' returned a non-JSON structured response: " + f.detail;
-          },
-          [](const Loop::InvalidArgument& f) { return "invalid argument '" + f.name + "': " + f.detail; },
-      },
-      failure);
-}
-
-struct LoopErrorRow {
-  std::string_view code;
-  spec::VelkErrorKind kind;
-};
-
-// By variant index.
-constexpr std::array<LoopErrorRow, std::variant_size_v<Loop::Failure>> kLoopErrorRows{{
-    {"DRUNE_AGENT_404_TOOL", spec::VelkErrorKind::AgentToolNotFound},
-    {"DRUNE_AGENT_404_TOOL_NOT_IN_AGENT", spec::VelkErrorKind::AgentToolNotInAgent},
-    {"DRUNE_AGENT_422_TOOL_ARGS", spec::VelkErrorKind::AgentToolArgs},
-    {"DRUNE_AGENT_500_MAX_ITERATIONS", spec::VelkErrorKind::AgentMaxIterations},
-    {"DRUNE_AGENT_502_PROVIDER", spec::VelkErrorKind::AgentProviderCall},
-    {"DRUNE_TOOL_400_INVALID_SCHEMA", spec::VelkErrorKind::ToolInvalidSchema},
-    {"DRUNE_AGENT_422_PROMPT", spec::VelkErrorKind::AgentPromptRender},
-    {"DRUNE_AGENT_422_LOOP_MESSAGE_TYPE", spec::VelkErrorKind::AgentLoopMessageType},
-    {"DRUNE_AGENT_409_PROVIDER_MISMATCH", spec::VelkErrorKind::AgentProviderMismatch},
-    {"DRUNE_AGENT_412_DELEGATION_DEPTH", spec::VelkErrorKind::AgentDelegationDepth},
-    {"DRUNE_AGENT_500_CALLBACK_PANIC", spec::VelkErrorKind::AgentCallbackPanic},
-    {"DRUNE_SESSION_500_RECENT", spec::VelkErrorKind::SessionRecentFailed},
-    {"DRUNE_SESSION_500_APPEND", spec::VelkErrorKind::SessionAppendFailed},
-    {"DRUNE_AGENT_500_JOURNAL", spec::VelkErrorKind::AgentJournalAppend},
-    {"DRUNE_AGENT_504_TIMEOUT", spec::VelkErrorKind::AgentTimeout},
-    {"DRUNE_AGENT_422_STRUCTURED_DECODE", spec::VelkErrorKind::AgentStructuredDecode},
-    {"DRUNE_AGENT_422_INVALID_ARGUMENT", spec::VelkErrorKind::AgentInvalidArgument},
-}};
-
-Json loop_error_details(const Loop::Failure& failure) {
-  Json details = Json::object();
-  std::visit(LoopErrorVisit{
-                 [&](const Loop::ToolNotFound& f) { details["tool"] = f.name; },
-                 [&](const Loop::ToolNotInAgent& f) { details["tool"] = f.name; },
-                 [&](const Loop::InvalidToolArgs& f) {
-                   details["tool"] = f.tool;
-                   details["reason"] = f.detail;
-                 },
-                 [&](const Loop::MaxIterations& f) {
-                   details["agent"] = f.agent;
-                   details["max_iterations"] = f.cap;
-                 },
-                 [&](const Loop::Provider& f) { details["provider_code"] = drune::provider_error_code(f.error); },
-                 [&](const Loop::Tool&) { details["tool_code"] = "DRUNE_TOOL_400_INVALID_SCHEMA"; },
-                 [&](const Loop::Prompt& f) {
-                   details["agent"] = f.agent;
-                   details["reason"] = f.detail;
-                 },
-                 [&](const Loop::LoopMessageType& f) {
-                   details["provider"] = drune::provider_name_debug(f.provider);
-                   details["reason"] = f.detail;
-                 },
-                 [&](const Loop::ProviderMismatch& f) {
-                   details["agent"] = f.agent;
-                   details["agent_provider"] = drune::provider_name_debug(f.agent_provider);
-                   details["prompt_provider"] = drune::provider_name_debug(f.prompt_provider);
-                 },
-                 [&](const Loop::DelegationDepthExceeded& f) {
-                   Json chain = Json::array();
-                   for (const std::string& id : f.chain) chain.push_back(id);
-                   details["chain"] = std::move(chain);
-                 },
-                 [&](const Loop::CallbackPanic& f) {
-                   details["hook"] = f.hook;
-                   details["payload"] = f.payload;
-                 },
-                 [&](const Loop::SessionRecentFailed& f) { details["session_id"] = f.session_id; },
-                 [&](const Loop::SessionAppendFailed& f) { details["session_id"] = f.session_id; },
-                 [&](const Loop::JournalAppendFailed&) {},
-                 [&](const Loop::Timeout& f) {
-                   details["timeout_ms"] =
-                       static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(f.duration).count());
-                 },
-                 [&](const Loop::StructuredOutputDecode& f) {
-                   details["agent"] = f.agent;
-                   details["reason"] = f.detail;
-                 },
-                 [&](const Loop::InvalidArgument& f) {
-                   details["argument"] = f.name;
-                   details["reason"] = f.detail;
-                 },
-             },
-             failure);
-  return details;
-}
-
-std::string session_store_error_debug(const SessionStoreError& error) {
-  return text::debug_tuple(error.kind() == SessionStoreError::Kind::RecentFailed ? "RecentFailed" : "AppendFailed",
-                           {text::debug_quoted(error.message())});
-}
+std::string quoted(const std::string& value) { return text::debug_quoted(value); }
 
 using DebugFields = std::vector<std::pair<std::string, std::string>>;
 
-std::string loop_error_debug(const Loop::Failure& failure) {
-  auto q = [](const std::string& value) { return text::debug_quoted(value); };
-  return std::visit(
-      LoopErrorVisit{
-          [&](const Loop::ToolNotFound& f) { return text::debug_record("ToolNotFound", DebugFields{{"name", q(f.name)}}); },
-          [&](const Loop::ToolNotInAgent& f) {
-            return text::debug_record("ToolNotInAgent", DebugFields{{"name", q(f.name)}});
-          },
-          [&](const Loop::InvalidToolArgs& f) {
-            return text::debug_record("InvalidToolArgs", DebugFields{{"tool", q(f.tool)}, {"detail", q(f.detail)}});
-          },
-          [&](const Loop::MaxIterations& f) {
-            return text::debug_record("MaxIterations",
-                                      DebugFields{{"agent", q(f.agent)}, {"cap", std::to_string(f.cap)}});
-          },
-          [&](const Loop::Provider& f) { return text::debug_tuple("Provider", {q(f.error.what())}); },
-          [&](const Loop::Tool& f) {
-            const std::optional<std::string> tool =
-                f.error.tool() ? std::optional<std::string>(q(*f.error.tool())) : std::nullopt;
-            return text::debug_tuple(
-                "Tool", {text::debug_record("InvalidSchema", DebugFields{{"tool", text::debug_optional(tool)},
-                                                                         {"message", q(f.error.message())}})});
-          },
-          [&](const Loop::Prompt& f) {
-            return text::debug_record("Prompt", DebugFields{{"agent", q(f.agent)}, {"detail", q(f.detail)}});
-          },
-          [&](const Loop::LoopMessageType& f) {
-            return text::debug_record("LoopMessageType", DebugFields{{"provider", drune::provider_name_debug(f.provider)},
-                                                                     {"detail", q(f.detail)}});
-          },
-          [&](const Loop::ProviderMismatch& f) {
-            return text::debug_record("ProviderMismatch",
-                                      DebugFields{{"agent", q(f.agent)},
-                                                  {"agent_provider", drune::provider_name_debug(f.agent_provider)},
-                                                  {"prompt_provider", drune::provider_name_debug(f.prompt_provider)}});
-          },
-          [&](const Loop::DelegationDepthExceeded& f) {
-            return text::debug_record("DelegationDepthExceeded", DebugFields{{"chain", loop_error_chain_debug(f.chain)}});
-          },
-          [&](const Loop::CallbackPanic& f) {
-            return text::debug_record("CallbackPanic", DebugFields{{"hook", q(f.hook)}, {"payload", q(f.payload)}});
-          },
-          [&](const Loop::SessionRecentFailed& f) {
-            return text::debug_record("SessionRecentFailed", DebugFields{{"session_id", q(f.session_id)},
-                                                                         {"source", session_store_error_debug(f.source)}});
-          },
-          [&](const Loop::SessionAppendFailed& f) {
-            return text::debug_record("SessionAppendFailed", DebugFields{{"session_id", q(f.session_id)},
-                                                                         {"source", session_store_error_debug(f.source)}});
-          },
-          [&](const Loop::JournalAppendFailed& f) {
-            return text::debug_record(
-                "JournalAppendFailed",
-                DebugFields{{"source", text::debug_tuple("AppendFailed", {q(f.source.message())})}});
-          },
-          [&](const Loop::Timeout& f) {
-            return text::debug_record("Timeout", DebugFields{{"duration", text::debug_duration(f.duration)}});
-          },
-          [&](const Loop::StructuredOutputDecode& f) {
-            return text::debug_record("StructuredOutputDecode",
-                                      DebugFields{{"agent", q(f.agent)}, {"detail", q(f.detail)}});
-          },
-          [&](const Loop::InvalidArgument& f) {
-            return text::debug_record("InvalidArgument", DebugFields{{"name", q(f.name)}, {"detail", q(f.detail)}});
-          },
-      },
-      failure);
+std::string session_store_error_debug(const SessionStoreError& error) {
+  return text::debug_tuple(error.kind() == SessionStoreError::Kind::RecentFailed ? "RecentFailed" : "AppendFailed",
+                           {quoted(error.message())});
 }
+
+// One row per variant, found by the variant's type: its stable code, its
+// catalogue kind, its message text, its details and its debug form. A
+// variant without a row does not compile.
+template <class Variant>
+struct LoopErrorRow;
+
+template <>
+struct LoopErrorRow<Loop::ToolNotFound> {
+  static constexpr std::string_view kCode = "DRUNE_AGENT_404_TOOL";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentToolNotFound;
+  static std::string text(const Loop::ToolNotFound& f) { return "tool '" + f.name + "' is not registered for this agent"; }
+  static Json details(const Loop::ToolNotFound& f) { return Json{{"tool", f.name}}; }
+  static std::string debug(const Loop::ToolNotFound& f) {
+    return text::debug_record("ToolNotFound", DebugFields{{"name", quoted(f.name)}});
+  }
+};
+
+template <>
+struct LoopErrorRow<Loop::ToolNotInAgent> {
+  static constexpr std::string_view kCode = "DRUNE_AGENT_404_TOOL_NOT_IN_AGENT";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentToolNotInAgent;
+  static std::string text(const Loop::ToolNotInAgent& f) { return "tool '" + f.name + "' is not attached to this agent"; }
+  static Json details(const Loop::ToolNotInAgent& f) { return Json{{"tool", f.name}}; }
+  static std::string debug(const Loop::ToolNotInAgent& f) {
+    return text::debug_record("ToolNotInAgent", DebugFields{{"name", quoted(f.name)}});
+  }
+};
+
+template <>
+struct LoopErrorRow<Loop::InvalidToolArgs> {
+  static constexpr std::string_view kCode = "DRUNE_AGENT_422_TOOL_ARGS";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentToolArgs;
+  static std::string text(const Loop::InvalidToolArgs& f) { return "tool '" + f.tool + "' arguments invalid: " + f.detail; }
+  static Json details(const Loop::InvalidToolArgs& f) { return Json{{"tool", f.tool}, {"reason", f.detail}}; }
+  static std::string debug(const Loop::InvalidToolArgs& f) {
+    return text::debug_record("InvalidToolArgs", DebugFields{{"tool", quoted(f.tool)}, {"detail", quoted(f.detail)}});
+  }
+};
+
+template <>
+struct LoopErrorRow<Loop::MaxIterations> {
+  static constexpr std::string_view kCode = "DRUNE_AGENT_500_MAX_ITERATIONS";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentMaxIterations;
+  static std::string text(const Loop::MaxIterations& f) {
+    return "agent '" + f.agent + "' exceeded max iterations (" + std::to_string(f.cap) + ")";
+  }
+  static Json details(const Loop::MaxIterations& f) { return Json{{"agent", f.agent}, {"max_iterations", f.cap}}; }
+  static std::string debug(const Loop::MaxIterations& f) {
+    return text::debug_record("MaxIterations", DebugFields{{"agent", quoted(f.agent)}, {"cap", std::to_string(f.cap)}});
+  }
+};
+
+template <>
+struct LoopErrorRow<Loop::Provider> {
+  static constexpr std::string_view kCode = "DRUNE_AGENT_502_PROVIDER";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentProviderCall;
+  static std::string text(const Loop::Provider& f) { return "provider call failed: " + std::string(f.error.what()); }
+  static Json details(const Loop::Provider& f) { return Json{{"provider_code", drune::provider_error_code(f.error)}}; }
+  static std::string debug(const Loop::Provider& f) { return text::debug_tuple("Provider", {quoted(f.error.what())}); }
+};
+
+template <>
+struct LoopErrorRow<Loop::Tool> {
+  static constexpr std::string_view kCode = "DRUNE_TOOL_400_INVALID_SCHEMA";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::ToolInvalidSchema;
+  static std::string text(const Loop::Tool& f) { return f.error.what(); }
+  static Json details(const Loop::Tool&) { return Json{{"tool_code", kCode}}; }
+  static std::string debug(const Loop::Tool& f) {
+    const std::optional<std::string> tool = f.error.tool() ? std::optional<std::string>(quoted(*f.error.tool())) : std::nullopt;
+    return text::debug_tuple("Tool", {text::debug_record("InvalidSchema", DebugFields{{"tool", text::debug_optional(tool)},
+                                                                                       {"message", quoted(f.error.message())}})});
+  }
+};
+
+template <>
+struct LoopErrorRow<Loop::Prompt> {
+  static constexpr std::string_view kCode = "DRUNE_AGENT_422_PROMPT";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentPromptRender;
+  static std::string text(const Loop::Prompt& f) { return "agent '" + f.agent + "' prompt rendering failed: " + f.detail; }
+  static Json details(const Loop::Prompt& f) { return Json{{"agent", f.agent}, {"reason", f.detail}}; }
+  static std::string debug(const Loop::Prompt& f) {
+    return text::debug_record("Prompt", DebugFields{{"agent", quoted(f.agent)}, {"detail", quoted(f.detail)}});
+  }
+};
+
+template <>
+struct LoopErrorRow<Loop::LoopMessageType> {
+  static constexpr std::string_view kCode = "DRUNE_AGENT_422_LOOP_MESSAGE_TYPE";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentLoopMessageType;
+  static std::string text(const Loop::LoopMessageType& f) {
+    return "loop history contains a non-" + drune::provider_name_debug(f.provider) + " message: " + f.detail;
+  }
+  static Json details(const Loop::LoopMessageType& f) {
+    return Json{{"provider", drune::provider_name_debug(f.provider)}, {"reason", f.detail}};
+  }
+  static std::string debug(const Loop::LoopMessageType& f) {
+    return text::debug_record("LoopMessageType", DebugFields{{"provider", drune::provider_name_debug(f.provider)},
+                                                             {"detail", quoted(f.detail)}});
+  }
+};
+
+template <>
+struct LoopErrorRow<Loop::ProviderMismatch> {
+  static constexpr std::string_view kCode = "DRUNE_AGENT_409_PROVIDER_MISMATCH";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentProviderMismatch;
+  static std::string text(const Loop::ProviderMismatch& f) {
+    return "agent '" + f.agent + "' bound to " + drune::provider_name_debug(f.agent_provider) +
+           " cannot run a prompt for " + drune::provider_name_debug(f.prompt_provider);
+  }
+  static Json details(const Loop::ProviderMismatch& f) {
+    return Json{{"agent", f.agent},
+                {"agent_provider", drune::provider_name_debug(f.agent_provider)},
+                {"prompt_provider", drune::provider_name_debug(f.prompt_provider)}};
+  }
+  static std::string debug(const Loop::ProviderMismatch& f) {
+    return text::debug_record("ProviderMismatch", DebugFields{{"agent", quoted(f.agent)},
+                                                              {"agent_provider", drune::provider_name_debug(f.agent_provider)},
+                                                              {"prompt_provider", drune::provider_name_debug(f.prompt_provider)}});
+  }
+};
+
+template <>
+struct LoopErrorRow<Loop::DelegationDepthExceeded> {
+  static constexpr std::string_view kCode = "DRUNE_AGENT_412_DELEGATION_DEPTH";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentDelegationDepth;
+  static std::string text(const Loop::DelegationDepthExceeded& f) {
+    return "agent delegation depth exceeded for chain: " + loop_error_chain_debug(f.chain);
+  }
+  static Json details(const Loop::DelegationDepthExceeded& f) {
+    Json chain = Json::array();
+    for (const std::string& id : f.chain) chain.push_back(id);
+    return Json{{"chain", std::move(chain)}};
+  }
+  static std::string debug(const Loop::DelegationDepthExceeded& f) {
+    return text::debug_record("DelegationDepthExceeded", DebugFields{{"chain", loop_error_chain_debug(f.chain)}});
+  }
+};
+
+template <>
+struct LoopErrorRow<Loop::CallbackPanic> {
+  static constexpr std::string_view kCode = "DRUNE_AGENT_500_CALLBACK_PANIC";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentCallbackPanic;
+  static std::string text(const Loop::CallbackPanic& f) { return "callback '" + f.hook + "' panicked: " + f.payload; }
+  static Json details(const Loop::CallbackPanic& f) { return Json{{"hook", f.hook}, {"payload", f.payload}}; }
+  static std::string debug(const Loop::CallbackPanic& f) {
+    return text::debug_record("CallbackPanic", DebugFields{{"hook", quoted(f.hook)}, {"payload", quoted(f.payload)}});
+  }
+};
+
+template <>
+struct LoopErrorRow<Loop::SessionRecentFailed> {
+  static constexpr std::string_view kCode = "DRUNE_SESSION_500_RECENT";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::SessionRecentFailed;
+  static std::string text(const Loop::SessionRecentFailed& f) {
+    return "session '" + f.session_id + "' recent fetch failed: " + f.source.what();
+  }
+  static Json details(const Loop::SessionRecentFailed& f) { return Json{{"session_id", f.session_id}}; }
+  static std::string debug(const Loop::SessionRecentFailed& f) {
+    return text::debug_record("SessionRecentFailed", DebugFields{{"session_id", quoted(f.session_id)},
+                                                                 {"source", session_store_error_debug(f.source)}});
+  }
+};
+
+template <>
+struct LoopErrorRow<Loop::SessionAppendFailed> {
+  static constexpr std::string_view kCode = "DRUNE_SESSION_500_APPEND";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::SessionAppendFailed;
+  static std::string text(const Loop::SessionAppendFailed& f) {
+    return "session '" + f.session_id + "' append failed: " + f.source.what();
+  }
+  static Json details(const Loop::SessionAppendFailed& f) { return Json{{"session_id", f.session_id}}; }
+  static std::string debug(const Loop::SessionAppendFailed& f) {
+    return text::debug_record("SessionAppendFailed", DebugFields{{"session_id", quoted(f.session_id)},
+                                                                 {"source", session_store_error_debug(f.source)}});
+  }
+};
+
+template <>
+struct LoopErrorRow<Loop::JournalAppendFailed> {
+  static constexpr std::string_view kCode = "DRUNE_AGENT_500_JOURNAL";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentJournalAppend;
+  static std::string text(const Loop::JournalAppendFailed& f) { return "journal append failed: " + std::string(f.source.what()); }
+  static Json details(const Loop::JournalAppendFailed&) { return Json::object(); }
+  static std::string debug(const Loop::JournalAppendFailed& f) {
+    return text::debug_record("JournalAppendFailed",
+                              DebugFields{{"source", text::debug_tuple("AppendFailed", {quoted(f.source.message())})}});
+  }
+};
+
+template <>
+struct LoopErrorRow<Loop::Timeout> {
+  static constexpr std::string_view kCode = "DRUNE_AGENT_504_TIMEOUT";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentTimeout;
+  static std::string text(const Loop::Timeout& f) {
+    return "agent run exceeded configured timeout (" + text::debug_duration(f.duration) + ")";
+  }
+  static Json details(const Loop::Timeout& f) {
+    return Json{{"timeout_ms", static_cast<std::uint64_t>(
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(f.duration).count())}};
+  }
+  static std::string debug(const Loop::Timeout& f) {
+    return text::debug_record("Timeout", DebugFields{{"duration", text::debug_duration(f.duration)}});
+  }
+};
+
+template <>
+struct LoopErrorRow<Loop::StructuredOutputDecode> {
+  static constexpr std::string_view kCode = "DRUNE_AGENT_422_STRUCTURED_DECODE";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentStructuredDecode;
+  static std::string text(const Loop::StructuredOutputDecode& f) {
+    return "agent '" + f.agent + "' returned a non-JSON structured response: " + f.detail;
+  }
+  static Json details(const Loop::StructuredOutputDecode& f) { return Json{{"agent", f.agent}, {"reason", f.detail}}; }
+  static std::string debug(const Loop::StructuredOutputDecode& f) {
+    return text::debug_record("StructuredOutputDecode", DebugFields{{"agent", quoted(f.agent)}, {"detail", quoted(f.detail)}});
+  }
+};
+
+template <>
+struct LoopErrorRow<Loop::InvalidArgument> {
+  static constexpr std::string_view kCode = "DRUNE_AGENT_422_INVALID_ARGUMENT";
+  static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentInvalidArgument;
+  static std::string text(const Loop::InvalidArgument& f) { return "invalid argument '" + f.name + "': " + f.detail; }
+  static Json details(const Loop::InvalidArgument& f) { return Json{{"argument", f.name}, {"reason", f.detail}}; }
+  static std::string debug(const Loop::InvalidArgument& f) {
+    return text::debug_record("InvalidArgument", DebugFields{{"name", quoted(f.name)}, {"detail", quoted(f.detail)}});
+  }
+};
+
+template <class Held>
+using RowOf = LoopErrorRow<std::decay_t<Held>>;
 
 }  // namespace
 
 AgentLoopError::AgentLoopError(Failure failure)
-    : std::runtime_error(loop_error_text(failure)), failure_(std::move(failure)) {}
+    : spec::CatalogueFailure(std::visit([](const auto& f) { return RowOf<decltype(f)>::text(f); }, failure)),
+      failure_(std::move(failure)) {}
 
 AgentLoopError invalid_argument_error(std::string argument, std::string reason) {
   return AgentLoopError(AgentLoopError::InvalidArgument{std::move(argument), std::move(reason)});
@@ -235,12 +277,13 @@ AgentLoopError invalid_argument_error(std::string argument, std::string reason) 
 std::string fmt_agent_error(const AgentLoopError& error) { return error.what(); }
 
 std::string_view agent_error_code(const AgentLoopError& error) noexcept {
-  return kLoopErrorRows[error.failure().index()].code;
+  return std::visit([](const auto& f) { return RowOf<decltype(f)>::kCode; }, error.failure());
 }
 
-spec::VelkError agent_error_to_catalogue(const AgentLoopError& error) {
-  return spec::VelkError(kLoopErrorRows[error.failure().index()].kind, error.what(),
-                         loop_error_details(error.failure()));
+spec::VelkError AgentLoopError::to_velk_error() const {
+  return std::visit(
+      [this](const auto& f) { return spec::VelkError(RowOf<decltype(f)>::kKind, what(), RowOf<decltype(f)>::details(f)); },
+      failure_);
 }
 
 const std::exception* agent_error_source(const AgentLoopError& error) noexcept {
@@ -254,6 +297,8 @@ const std::exception* agent_error_source(const AgentLoopError& error) noexcept {
                     error.failure());
 }
 
-std::string agent_error_debug_string(const AgentLoopError& error) { return loop_error_debug(error.failure()); }
+std::string agent_error_debug_string(const AgentLoopError& error) {
+  return std::visit([](const auto& f) { return RowOf<decltype(f)>::debug(f); }, error.failure());
+}
 
 }  // namespace velk::agent

@@ -15,12 +15,13 @@
 #include "agent/nested_agent_errors.hpp"
 #include "drune/provider_name.hpp"
 #include "drune/providers/provider_error.hpp"
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::agent {
 
 // what() is the error's message text (fmt_agent_error).
-class AgentLoopError : public std::runtime_error {
+class AgentLoopError : public spec::CatalogueFailure {
  public:
   struct ToolNotFound {
     std::string name;
@@ -99,6 +100,10 @@ class AgentLoopError : public std::runtime_error {
 
   const Failure& failure() const noexcept { return failure_; }
 
+  // The platform error: the variant's "VELK_" kind, the message text and
+  // the variant's details in their fixed order.
+  spec::VelkError to_velk_error() const override;
+
  private:
   Failure failure_;
 };
@@ -114,10 +119,6 @@ std::string fmt_agent_error(const AgentLoopError& error);
 // for Tool, "DRUNE_SESSION_500_RECENT" and "DRUNE_SESSION_500_APPEND" for the
 // session failures. Nested errors are not looked into.
 std::string_view agent_error_code(const AgentLoopError& error) noexcept;
-
-// The platform error: the variant's "VELK_" kind, the message text and the
-// variant's details in their fixed order.
-spec::VelkError agent_error_to_catalogue(const AgentLoopError& error);
 
 // The failure behind the error: the runtime error of Provider, the store's
 // error of the session failures, the journal's error of JournalAppendFailed;

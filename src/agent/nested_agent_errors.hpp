@@ -7,9 +7,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "spec/error/catalogue_failure.hpp"
+
 namespace velk::agent {
 
-class SessionStoreError : public std::runtime_error {
+class SessionStoreError : public spec::CatalogueFailure {
  public:
   enum class Kind { RecentFailed, AppendFailed };
 
@@ -25,6 +27,8 @@ class SessionStoreError : public std::runtime_error {
     return left.kind_ == right.kind_ && left.message_ == right.message_;
   }
 
+  spec::VelkError to_velk_error() const override;
+
  private:
   SessionStoreError(Kind kind, std::string message);
 
@@ -34,7 +38,7 @@ class SessionStoreError : public std::runtime_error {
 
 // Its one failure: the append did not succeed. what() is "journal append
 // failed: " and the message.
-class RunJournalError : public std::runtime_error {
+class RunJournalError : public spec::CatalogueFailure {
  public:
   explicit RunJournalError(std::string message);
 
@@ -44,6 +48,8 @@ class RunJournalError : public std::runtime_error {
     return left.message_ == right.message_;
   }
 
+  spec::VelkError to_velk_error() const override;
+
  private:
   std::string message_;
 };
@@ -51,7 +57,7 @@ class RunJournalError : public std::runtime_error {
 // Its one failure: a schema that is not usable. what() is "invalid tool
 // schema for ", the tool's name in its optional debug form, ": " and the
 // message.
-class ToolSchemaError : public std::runtime_error {
+class ToolSchemaError : public spec::CatalogueFailure {
  public:
   ToolSchemaError(std::optional<std::string> tool, std::string message);
 
@@ -61,6 +67,8 @@ class ToolSchemaError : public std::runtime_error {
   friend bool operator==(const ToolSchemaError& left, const ToolSchemaError& right) {
     return left.tool_ == right.tool_ && left.message_ == right.message_;
   }
+
+  spec::VelkError to_velk_error() const override;
 
  private:
   std::optional<std::string> tool_;

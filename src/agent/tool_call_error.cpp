@@ -56,7 +56,7 @@ spec::VelkError structured_failure_to_catalogue(const ToolCallError& error, cons
 }  // namespace
 
 ToolCallError::ToolCallError(Failure failure)
-    : std::runtime_error(tool_error_text(failure)), failure_(std::move(failure)) {}
+    : spec::CatalogueFailure(tool_error_text(failure)), failure_(std::move(failure)) {}
 
 std::string tool_error_code(const ToolCallError& error) {
   return std::visit(ToolErrorVisit{
@@ -72,24 +72,24 @@ std::string tool_error_code(const ToolCallError& error) {
                     error.failure());
 }
 
-spec::VelkError tool_error_to_catalogue(const ToolCallError& error) {
+spec::VelkError ToolCallError::to_velk_error() const {
   using spec::VelkErrorKind;
   return std::visit(
       ToolErrorVisit{
           [&](const ToolCallError::InvalidInput& f) {
-            return spec::VelkError(VelkErrorKind::ToolInvalidInput, error.what(), reason_details(f.reason));
+            return spec::VelkError(VelkErrorKind::ToolInvalidInput, what(), reason_details(f.reason));
           },
           [&](const ToolCallError::CallFailed& f) {
-            return spec::VelkError(VelkErrorKind::ToolInvocationFailed, error.what(), reason_details(f.reason));
+            return spec::VelkError(VelkErrorKind::ToolInvocationFailed, what(), reason_details(f.reason));
           },
-          [&](const ToolCallError::StructuredFailure& f) { return structured_failure_to_catalogue(error, f.record); },
+          [&](const ToolCallError::StructuredFailure& f) { return structured_failure_to_catalogue(*this, f.record); },
           [&](const ToolCallError::InvalidOutput& f) {
-            return spec::VelkError(VelkErrorKind::ToolOutputSerialization, error.what(), reason_details(f.reason));
+            return spec::VelkError(VelkErrorKind::ToolOutputSerialization, what(), reason_details(f.reason));
           },
           [&](const ToolCallError::NameTaken& f) {
             Json details = Json::object();
             details["tool"] = f.name;
-            return spec::VelkError(VelkErrorKind::ToolNameTaken, error.what(), std::move(details));
+            return spec::VelkError(VelkErrorKind::ToolNameTaken, what(), std::move(details));
           },
           [&](const ToolCallError::NotRegistered& f) {
             Json available = Json::array();
@@ -97,10 +97,10 @@ spec::VelkError tool_error_to_catalogue(const ToolCallError& error) {
             Json details = Json::object();
             details["tool"] = f.name;
             details["available"] = std::move(available);
-            return spec::VelkError(VelkErrorKind::ToolNotRegistered, error.what(), std::move(details));
+            return spec::VelkError(VelkErrorKind::ToolNotRegistered, what(), std::move(details));
           },
       },
-      error.failure());
+      failure());
 }
 
 }  // namespace velk::agent

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/json/json.hpp"
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::agent {
@@ -27,7 +28,7 @@ struct ToolFailureRecord {
 };
 
 // what() is the failure's text.
-class ToolCallError : public std::runtime_error {
+class ToolCallError : public spec::CatalogueFailure {
  public:
   struct InvalidInput {
     std::string reason;
@@ -56,6 +57,10 @@ class ToolCallError : public std::runtime_error {
 
   const Failure& failure() const noexcept { return failure_; }
 
+  // The platform error: a "VELK_TOOL_" code, or for a structured failure
+  // whose code is the catalogue's, that very error.
+  spec::VelkError to_velk_error() const override;
+
  private:
   Failure failure_;
 };
@@ -64,9 +69,5 @@ class ToolCallError : public std::runtime_error {
 // structured failure, "DRUNE_TOOL_500_OUTPUT", "DRUNE_TOOL_409_NAME_TAKEN",
 // "DRUNE_TOOL_404_NOT_REGISTERED".
 std::string tool_error_code(const ToolCallError& error);
-
-// The platform error for Python: a "VELK_TOOL_" code, or for a structured
-// failure whose code is the catalogue's, that very error.
-spec::VelkError tool_error_to_catalogue(const ToolCallError& error);
 
 }  // namespace velk::agent

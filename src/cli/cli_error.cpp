@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "base/text/debug.hpp"
+#include "spec/error/velk_error.hpp"
 #include "spec/error/velk_problem.hpp"
 
 namespace velk::cli {
@@ -198,6 +199,11 @@ std::string cli_error_message(const CommandFailure& failure) {
   const Json document = spec::velk_error_to_problem_json(*failure.problem_error());
   const auto detail = document.find("detail");
   return detail != document.end() && detail->is_string() ? detail->get<std::string>() : "query failed";
+}
+
+spec::VelkError CliError::to_velk_error() const {
+  if (platform_) return *platform_;
+  return spec::VelkError(spec::VelkErrorKind::Internal, message_, Json{{"code", code()}});
 }
 
 }  // namespace velk::cli

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::cli {
@@ -56,7 +57,7 @@ inline constexpr std::size_t kCliErrorKindCount = 30;
 // the variant's catalogue row (for Platform, from the wrapped error); the
 // message is the row's template filled with the payload texts in order.
 // what() is the message.
-class CliError : public std::exception {
+class CliError : public spec::CatalogueFailure {
  public:
   // A coded variant with its payload texts, as many as the variant's row
   // names: ServerDev (stage, detail), QueryConfig (what is missing), Query
@@ -87,6 +88,8 @@ class CliError : public std::exception {
   std::string remediation() const;
   const std::string& message() const noexcept { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
+
+  spec::VelkError to_velk_error() const override;
 
  private:
   CliErrorKind kind_;

@@ -5,6 +5,7 @@
 #include "base/error/read_error.hpp"
 #include "cards/envelope_readers.hpp"
 #include "cards/path_text.hpp"
+#include "spec/error/velk_error.hpp"
 
 namespace velk::cli {
 
@@ -30,6 +31,10 @@ cards::Card read_verifier_card_file(const std::filesystem::path& path, std::stri
                                 std::string(json ? kJsonCardLabel : kYamlCardLabel) + " parse failed for " + shown +
                                     ": " + error.what());
   }
+}
+
+spec::VelkError VerifierCardFileError::to_velk_error() const {
+  return spec::VelkError(spec::VelkErrorKind::Validation, what());
 }
 
 }  // namespace velk::cli

@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "cards/card.hpp"
+#include "spec/error/catalogue_failure.hpp"
 
 namespace velk::cli {
 
 // Why the eval command cannot take a card file. what() is the report the
 // command shows.
-class VerifierCardFileError : public std::runtime_error {
+class VerifierCardFileError : public spec::CatalogueFailure {
  public:
   enum class Kind {
     // The extension names no reader: "verifier card file extension is not
@@ -23,9 +24,11 @@ class VerifierCardFileError : public std::runtime_error {
     Parse,
   };
 
-  VerifierCardFileError(Kind kind, const std::string& report) : std::runtime_error(report), kind_(kind) {}
+  VerifierCardFileError(Kind kind, const std::string& report) : spec::CatalogueFailure(report), kind_(kind) {}
 
   Kind kind() const noexcept { return kind_; }
+
+  spec::VelkError to_velk_error() const override;
 
  private:
   Kind kind_;

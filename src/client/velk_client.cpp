@@ -31,7 +31,7 @@ runtime::Task<VelkClient> client_on_behalf_of(const VelkClient& actor, net::Sens
   try {
     const net::SensitiveText first_token = co_await current_access_token(*token_state);
   } catch (const ClientError& error) {
-    throw client_error_to_velk_error(error);
+    throw error.to_velk_error();
   }
   co_return VelkClient(actor.origin_, actor.timeout_, actor.http_, std::move(token_state));
 }

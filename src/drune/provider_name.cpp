@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "base/error/failure_report.hpp"
+
 namespace velk::drune {
 namespace {
 
@@ -54,5 +56,7 @@ ProviderName ProviderNameCodec::read(record::Source& source) {
     source.fail_here(error.what());
   }
 }
+
+FailureReport ProviderNameError::report() const { return validation_report(what()); }
 
 }  // namespace velk::drune

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error/failure.hpp"
+
 #include "base/record/record.hpp"
 
 namespace velk::drune {
@@ -26,9 +28,10 @@ struct ProviderName {
 };
 
 // A provider id that names no provider; what() is the refusal message.
-class ProviderNameError : public std::runtime_error {
+class ProviderNameError : public velk::Failure {
  public:
-  using std::runtime_error::runtime_error;
+  using velk::Failure::Failure;
+  FailureReport report() const override;
 };
 
 // Turns a provider id into a ProviderName (case-sensitive): a built-in id,

@@ -62,32 +62,32 @@ ConfigError ConfigError::name_default_rejected(std::string table) {
   return ConfigError(Kind::NameDefaultRejected, std::move(table), {});
 }
 
-spec::VelkError config_error_to_velk_error(const ConfigError& error) {
+spec::VelkError ConfigError::to_velk_error() const {
   using spec::VelkErrorKind;
   Json details = Json::object();
-  switch (error.kind()) {
+  switch (kind()) {
     case ConfigError::Kind::CurrentDir:
       details["source"] = "cwd_read";
-      return spec::VelkError(VelkErrorKind::Internal, "cwd read: " + error.message(), std::move(details));
+      return spec::VelkError(VelkErrorKind::Internal, "cwd read: " + message(), std::move(details));
     case ConfigError::Kind::Io:
-      details["path"] = config_error_file_name(error.path());
+      details["path"] = config_error_file_name(path());
       details["source"] = "io";
-      return spec::VelkError(VelkErrorKind::CfgInvalidToml, error.message(), std::move(details));
+      return spec::VelkError(VelkErrorKind::CfgInvalidToml, message(), std::move(details));
     case ConfigError::Kind::TomlSyntax:
-      details["path"] = config_error_file_name(error.path());
+      details["path"] = config_error_file_name(path());
       details["source"] = "toml";
-      return spec::VelkError(VelkErrorKind::CfgInvalidToml, error.message(), std::move(details));
+      return spec::VelkError(VelkErrorKind::CfgInvalidToml, message(), std::move(details));
     case ConfigError::Kind::SchemaMismatch:
-      details["path"] = config_error_file_name(error.path());
-      details["schema_message"] = error.message();
-      return spec::VelkError(VelkErrorKind::CfgSchemaMismatch, error.message(), std::move(details));
+      details["path"] = config_error_file_name(path());
+      details["schema_message"] = message();
+      return spec::VelkError(VelkErrorKind::CfgSchemaMismatch, message(), std::move(details));
     case ConfigError::Kind::NameDefaultRejected:
-      details["table"] = error.message();
+      details["table"] = message();
       return spec::VelkError(VelkErrorKind::CfgNameDefaultRejected,
-                             "`name` may not be defaulted; remove from table `" + error.message() + "`",
+                             "`name` may not be defaulted; remove from table `" + message() + "`",
                              std::move(details));
   }
-  return spec::VelkError(VelkErrorKind::Internal, error.what());
+  return spec::VelkError(VelkErrorKind::Internal, what());
 }
 
 }  // namespace velk::loader

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::loader {
@@ -12,7 +13,7 @@ namespace velk::loader {
 // The failure of finding, loading or reading a workspace's velk.toml. what()
 // is the text form the workspace loader reports; copies are plain value
 // copies, so a cached failure can be handed out again.
-class ConfigError : public std::exception {
+class ConfigError : public spec::CatalogueFailure {
  public:
   enum class Kind { CurrentDir, Io, TomlSyntax, SchemaMismatch, NameDefaultRejected };
 
@@ -32,6 +33,10 @@ class ConfigError : public std::exception {
 
   const char* what() const noexcept override { return text_.c_str(); }
 
+  // The platform error. The details name the file by its final name only,
+  // never by its full path.
+  spec::VelkError to_velk_error() const override;
+
  private:
   ConfigError(Kind kind, std::string message, std::filesystem::path path);
 
@@ -40,9 +45,5 @@ class ConfigError : public std::exception {
   std::filesystem::path path_;
   std::string text_;
 };
-
-// The platform error a configuration failure is raised as from Python. The
-// details name the file by its final name only, never by its full path.
-spec::VelkError config_error_to_velk_error(const ConfigError& error);
 
 }  // namespace velk::loader

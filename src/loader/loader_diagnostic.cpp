@@ -6,6 +6,7 @@
 #include "base/fs/fs_error.hpp"
 #include "base/record/record.hpp"
 #include "base/text/utf8_check.hpp"
+#include "spec/error/velk_error.hpp"
 #include "spec/error/velk_problem.hpp"
 
 namespace velk::loader {
@@ -110,5 +111,7 @@ LoaderFailure::LoaderFailure(LoaderDiagnostics diagnostics)
                 .text()) {}
 
 LoaderFailure::LoaderFailure(LoaderDiagnostic diagnostic) : LoaderFailure(LoaderDiagnostics{std::move(diagnostic)}) {}
+
+spec::VelkError LoaderFailure::to_velk_error() const { return diagnostics_to_error(diagnostics_); }
 
 }  // namespace velk::loader

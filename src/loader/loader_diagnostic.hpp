@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/json/json.hpp"
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::loader {
@@ -72,7 +73,7 @@ spec::VelkError diagnostics_to_error(const LoaderDiagnostics& diagnostics);
 // The failure of a loader operation: the diagnostics it gives instead of a
 // result, never empty, warnings included. what() is the text form of
 // diagnostics_to_error.
-class LoaderFailure : public std::exception {
+class LoaderFailure : public spec::CatalogueFailure {
  public:
   explicit LoaderFailure(LoaderDiagnostics diagnostics);
   explicit LoaderFailure(LoaderDiagnostic diagnostic);
@@ -81,6 +82,8 @@ class LoaderFailure : public std::exception {
   LoaderDiagnostics&& take_diagnostics() noexcept { return std::move(diagnostics_); }
 
   const char* what() const noexcept override { return text_.c_str(); }
+
+  spec::VelkError to_velk_error() const override;
 
  private:
   LoaderDiagnostics diagnostics_;

@@ -128,7 +128,7 @@ LoaderDiagnostic graph_error_diagnostic(const spec::GraphError& error, const std
   if (subject != nullptr && nodes != nullptr) {
     if (const auto position = node_position(*nodes, *subject)) path = cards.at(*position).source_path;
   }
-  return diagnostic_from_error(spec::graph_error_to_velk_error(error), std::move(path));
+  return diagnostic_from_error(error.to_velk_error(), std::move(path));
 }
 
 std::vector<std::size_t> order_submissions(const std::vector<CardSubmission>& submissions,

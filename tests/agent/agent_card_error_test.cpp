@@ -40,7 +40,7 @@ TEST(AgentCardError, TextsAndCatalogueRecords) {
   for (const CardErrorCase& c : cases) {
     const AgentCardError error(c.failure);
     EXPECT_EQ(error.what(), c.text);
-    const spec::VelkError velk = agent_card_error_to_catalogue(error);
+    const spec::VelkError velk = error.to_velk_error();
     EXPECT_EQ(spec::error_code_str(velk), c.code) << c.text;
     EXPECT_EQ(velk.message(), c.text);
     EXPECT_EQ(velk.details().dump(), c.details) << c.text;
@@ -51,7 +51,7 @@ TEST(AgentCardError, PromptCardNotFoundShowsTheReferenceWithAndWithoutSpaceAndUi
   spec::CardRef bare = record::read_from_value<spec::CardRef>(Json::parse(R"({"kind":"Prompt","name":"greet","version":"1.0.0"})"));
   const AgentCardError missing_space(Card::PromptCardNotFound{bare});
   EXPECT_STREQ(missing_space.what(), "Prompt Card not found: <missing-space>/Prompt/greet@1.0.0");
-  EXPECT_EQ(agent_card_error_to_catalogue(missing_space).details().dump(),
+  EXPECT_EQ(missing_space.to_velk_error().details().dump(),
             R"({"card_ref":{"kind":"Prompt","name":"greet","version":"1.0.0"}})");
 
   spec::CardRef full = record::read_from_value<spec::CardRef>(Json::parse(
@@ -59,7 +59,7 @@ TEST(AgentCardError, PromptCardNotFoundShowsTheReferenceWithAndWithoutSpaceAndUi
   const AgentCardError pinned(Card::PromptCardNotFound{full});
   EXPECT_STREQ(pinned.what(),
                "Prompt Card not found: team/Prompt/greet@1.0.0#01890a5d-ac96-774b-bcce-b302099a8057");
-  const spec::VelkError velk = agent_card_error_to_catalogue(pinned);
+  const spec::VelkError velk = pinned.to_velk_error();
   EXPECT_EQ(spec::error_code_str(velk), "VELK_AGENT_404_PROMPT_CARD");
   EXPECT_EQ(velk.details().dump(),
             R"({"card_ref":{"kind":"Prompt","name":"greet","version":"1.0.0","space":"team",)"

@@ -87,7 +87,7 @@ TEST(AgentLoopError, TextsCodesAndCatalogueRecordsOfEveryVariant) {
     const AgentLoopError error(c.failure);
     EXPECT_EQ(fmt_agent_error(error), c.text);
     EXPECT_EQ(agent_error_code(error), c.code) << c.text;
-    const spec::VelkError velk = agent_error_to_catalogue(error);
+    const spec::VelkError velk = error.to_velk_error();
     EXPECT_EQ(spec::error_code_str(velk), c.catalogue_code) << c.text;
     EXPECT_EQ(velk.message(), c.text);
     EXPECT_EQ(velk.details().dump(), c.details) << c.text;

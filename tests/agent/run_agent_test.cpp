@@ -271,7 +271,7 @@ TEST(RunAgent, ProviderFailuresAreJournaledAndEndTheRun) {
                                         drune::ProviderError(drune::ProviderError::BadRequest{"openai", "nope"}), 0ms});
   const AgentLoopError error = fixture.run_failure();
   EXPECT_EQ(agent_error_code(error), "DRUNE_AGENT_502_PROVIDER");
-  EXPECT_EQ(agent_error_to_catalogue(error).details().dump(), R"({"provider_code":"DRUNE_PROVIDERS_400_BAD_REQUEST"})");
+  EXPECT_EQ(error.to_velk_error().details().dump(), R"({"provider_code":"DRUNE_PROVIDERS_400_BAD_REQUEST"})");
   const auto entries = loop_fake_entry_texts(fixture.journal->entries());
   ASSERT_EQ(entries.size(), 5u);
   EXPECT_EQ(entries[3].rfind("ModelAnswered provider_error:provider error for OpenAi: ", 0), 0u) << entries[3];

@@ -37,7 +37,7 @@ TEST(ToolCallError, TextsCodesAndCatalogueRecords) {
     const ToolCallError error(c.failure);
     EXPECT_EQ(error.what(), c.text);
     EXPECT_EQ(tool_error_code(error), c.code);
-    const spec::VelkError velk = tool_error_to_catalogue(error);
+    const spec::VelkError velk = error.to_velk_error();
     EXPECT_EQ(spec::error_code_str(velk), c.catalogue_code) << c.text;
     EXPECT_EQ(velk.message(), c.text);
     EXPECT_EQ(velk.details().dump(), c.details) << c.text;
@@ -49,14 +49,14 @@ TEST(ToolCallError, StructuredFailureKeepsACatalogueCodeAndWrapsAnyOther) {
       {"VELK_TOOL_409_NAME_TAKEN", "", "taken twice", "", Json::parse(R"({"tool":"t"})")}});
   EXPECT_EQ(known.what(), std::string("tool invocation failed with structured metadata: taken twice"));
   EXPECT_EQ(tool_error_code(known), "VELK_TOOL_409_NAME_TAKEN");
-  const spec::VelkError passed = tool_error_to_catalogue(known);
+  const spec::VelkError passed = known.to_velk_error();
   EXPECT_EQ(passed.kind(), spec::VelkErrorKind::ToolNameTaken);
   EXPECT_EQ(passed.message(), "taken twice");
   EXPECT_EQ(passed.details().dump(), R"({"tool":"t"})");
 
   const ToolCallError foreign(ToolCallError::StructuredFailure{{"ACME_500_BROKEN", "", "broken", "", std::nullopt}});
   EXPECT_EQ(tool_error_code(foreign), "ACME_500_BROKEN");
-  const spec::VelkError wrapped = tool_error_to_catalogue(foreign);
+  const spec::VelkError wrapped = foreign.to_velk_error();
   EXPECT_EQ(wrapped.kind(), spec::VelkErrorKind::ToolInvocationFailed);
   EXPECT_EQ(wrapped.message(), "tool invocation failed with structured metadata: broken");
   EXPECT_EQ(wrapped.details().dump(), R"({"original_code":"ACME_500_BROKEN","original_details":{}})");

@@ -30,7 +30,7 @@ TEST(ClientErrorTest, EachFailureBecomesItsPlatformErrorWithTheDisplayTextAsMess
       {ClientError(ClientError::NoCredentials{}), "VELK_CLIENT_401_NO_CREDENTIALS", "", "{}"},
   };
   for (const Case& c : cases) {
-    const spec::VelkError error = client_error_to_velk_error(c.error);
+    const spec::VelkError error = c.error.to_velk_error();
     EXPECT_EQ(spec::error_code_str(error), c.code);
     EXPECT_EQ(error.message(), c.error.what());
     if (!c.message.empty()) {

@@ -248,7 +248,7 @@ TEST_F(WorkspaceConfigSearch, LoadWithAPathNeedsARegularFile) {
     FAIL() << "no error";
   } catch (const ConfigError& error) {
     EXPECT_EQ(std::string(error.what()), "io error at " + root_.path().string() + ": file not found");
-    const spec::VelkError velk = config_error_to_velk_error(error);
+    const spec::VelkError velk = error.to_velk_error();
     EXPECT_EQ(spec::error_code_str(velk), "VELK_CFG_400_INVALID_TOML");
     EXPECT_EQ(velk.details().dump(), R"({"path":")" + root_.path().filename().string() + R"(","source":"io"})");
   }
@@ -338,7 +338,7 @@ TEST(ConfigErrorConversion, CodesMessagesAndDetails) {
        "cwd read: No such file or directory (os error 2)", R"({"source":"cwd_read"})"},
   };
   for (const Case& c : cases) {
-    const spec::VelkError velk = config_error_to_velk_error(c.error);
+    const spec::VelkError velk = c.error.to_velk_error();
     EXPECT_EQ(spec::error_code_str(velk), c.code) << c.error.what();
     EXPECT_EQ(velk.message(), c.message);
     EXPECT_EQ(velk.details().dump(), c.details);

@@ -213,26 +213,59 @@ def test_an_exception_of_no_family_stays_a_panic(boundary):
     assert not isinstance(raised.value, boundary.VelkError)
 
 
-# The boundary's own types: a Python exception carried through native code,
-# and a fault of the boundary itself, raised as the panic exception.
-BOUNDARY_OWN = {"PythonError", "Panic"}
+# The exception types that are no failure of the native code: a Python
+# exception carried through native code, a fault of the boundary itself
+# (raised as the panic exception), an interruption (raised as what
+# interrupted the work), and the base of every failure.
+NOT_FAILURES = {"PythonError", "Panic", "Interruption", "Failure"}
 
 
-def test_every_failure_type_of_the_native_code_has_its_translation():
-    declared = {}
+def test_every_exception_type_of_the_native_code_derives_from_the_failure_base():
+    standard_based = {}
     for header in SOURCES.rglob("*.hpp"):
-        for name, base in re.findall(r"\bclass (\w+)(?: final)? : public ([\w:]+)", header.read_text()):
-            if base.startswith("std::") or base.endswith("Error"):
-                declared[name] = (base.split("::")[-1], header.relative_to(SOURCES))
+        for name, base in re.findall(r"\bclass (\w+)(?: final)? : public (std::\w+)", header.read_text()):
+            standard_based[name] = (base, str(header.relative_to(SOURCES)))
+    assert standard_based.keys() == NOT_FAILURES, standard_based
+
+
+def test_the_boundary_names_no_failure_type_but_the_base():
     translator = (SOURCES / "python" / "errors" / "native_failures.cpp").read_text()
-    translated = set(re.findall(r"catch \(const (?:\w+::)*(\w+)&", translator))
-    missing = {
-        name: str(header)
-        for name, (base, header) in declared.items()
-        if name not in translated and base not in translated and name not in BOUNDARY_OWN
-    }
-    assert not missing, f"failure types without a translation in src/python/errors/native_failures.cpp: {missing}"
-    assert {"VelkError", "ReadError", "YamlError", "FsError", "PromptSpecError"} <= declared.keys()
+    caught = re.findall(r"catch \(const ((?:\w+::)*\w+)&", translator)
+    assert set(caught) == {"Failure", "runtime::Interruption", "PythonError"}
+
+
+COMPONENT_FAILURES = [
+    # code, details, class name
+    ("VELK_SPEC_400_VALIDATION", {"field": "x"}, "VelkError"),
+    ("VELK_TOOL_404_NOT_REGISTERED", None, "ToolError"),
+    ("VELK_SESSION_500_APPEND", {}, "SessionError"),
+    ("VELK_STORAGE_409_ENCRYPTION_MISSING", None, "VelkError"),
+]
+
+
+@pytest.mark.parametrize("code, details, class_name", COMPONENT_FAILURES, ids=[r[0] for r in COMPONENT_FAILURES])
+def test_a_failure_type_the_boundary_never_names_is_raised_as_its_report(boundary, code, details, class_name):
+    with pytest.raises(boundary.VelkError) as raised:
+        boundary.raise_component_failure(code, "it broke", details)
+    error = raised.value
+    assert type(error) is getattr(boundary, class_name)
+    assert (error.code, error.message, error.details) == (code, "it broke", details or {})
+    assert error.type == "https://velk.dev/problems/" + code
+    assert error.__cause__ is None
+
+
+def test_a_component_failure_with_a_cause_text_carries_it_as_the_cause(boundary):
+    with pytest.raises(boundary.AgentError) as raised:
+        boundary.raise_component_failure("VELK_AGENT_500_JOURNAL", "journal gone", None, "disk full")
+    cause = raised.value.__cause__
+    assert type(cause) is RuntimeError and str(cause) == "disk full"
+
+
+def test_a_component_failure_with_a_code_the_catalogue_lacks_is_a_panic(boundary):
+    with pytest.raises(BaseException) as raised:
+        boundary.raise_component_failure("VELK_NOPE_400_NOTHING", "it broke")
+    assert type(raised.value).__name__ == "NativePanic"
+    assert str(raised.value) == "component failed"
 
 
 def test_a_tool_call_failure_is_raised_as_its_tool_error(boundary):

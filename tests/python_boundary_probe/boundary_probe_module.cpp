@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -14,6 +15,8 @@
 #include "agent/agent_loop_error.hpp"
 #include "agent/tool_call_error.hpp"
 #include "base/crypto/crypto_error.hpp"
+#include "base/error/failure.hpp"
+#include "base/error/failure_report.hpp"
 #include "base/fs/fs_error.hpp"
 #include "base/id/uuid.hpp"
 #include "base/json/json_reader.hpp"
@@ -56,7 +59,6 @@
 #include "session_probe.hpp"
 #include "shipment_probe.hpp"
 #include "tool_probe.hpp"
-#include "python/errors/utils_error_into_python.hpp"
 #include "python/route/execution_route_from_py.hpp"
 #include "python/submodules/provider_objects.hpp"
 #include "spec/card/spec_decode_error.hpp"
@@ -169,6 +171,23 @@ Ref raise_native_failure(std::string family) {
   throw std::invalid_argument("the family is unknown or raised nothing: " + family);
 }
 
+// A failure type of a component the boundary has never heard of: it only
+// derives from the base of every failure and says what it reports.
+class ComponentFailure final : public Failure {
+ public:
+  explicit ComponentFailure(FailureReport report) : Failure("component failed"), report_(std::move(report)) {}
+  FailureReport report() const override { return report_; }
+
+ private:
+  FailureReport report_;
+};
+
+Ref raise_component_failure(std::string code, std::string message, PyObject* details, std::optional<std::string> cause) {
+  FailureReport report = coded_report(code, std::move(message), json_of(details));
+  report.cause = std::move(cause);
+  throw ComponentFailure(std::move(report));
+}
+
 // Throws an error whose details are nested `depth` arrays deep.
 Ref raise_deeply_nested(std::int64_t depth) {
   Json details = Json::array();
@@ -184,7 +203,7 @@ Ref raise_from_worker_thread(std::string code, std::string message) {
   std::optional<python::PythonError> raised;
   {
     python::InterpreterRelease release;
-    std::thread worker([&] { raised.emplace(python::velk_error_into_pyerr(*error)); });
+    std::thread worker([&] { raised.emplace(python::velk_error_into_python(*error)); });
     worker.join();
   }
   throw *std::move(raised);
@@ -203,7 +222,7 @@ Ref call_and_reraise(PyObject* callable) {
   try {
     python::PythonError::throw_pending();
   } catch (const python::PythonError& raised) {
-    throw python::velk_error_from_pyerr(raised);
+    throw python::velk_error_from_python(raised);
   }
 }
 
@@ -278,6 +297,8 @@ void exec_probe(PyObject* module) {
       function<"raise_coded(code, message, details=None)", &raise_coded>("Raises a native catalogue error."),
       function<"raise_storage_error()", &raise_storage_error>("Raises a native storage error."),
       function<"raise_native_failure(family)", &raise_native_failure>("Raises a native failure of a family."),
+      function<"raise_component_failure(code, message, details=None, cause=None)", &raise_component_failure>(
+          "Raises a failure of a type the boundary does not name."),
       function<"raise_from_worker_thread(code, message)", &raise_from_worker_thread>("Raises from a thread."),
       function<"interrupted_command(status)", &interrupted_command>("Settles an interrupted command."),
       function<"raise_deeply_nested(depth)", &raise_deeply_nested>("Raises an error with deep details."),

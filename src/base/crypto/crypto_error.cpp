@@ -2,6 +2,8 @@
 
 #include <openssl/err.h>
 
+#include "base/error/failure_report.hpp"
+
 namespace velk::crypto {
 
 CryptoError openssl_error(const std::string& operation) {
@@ -12,5 +14,7 @@ CryptoError openssl_error(const std::string& operation) {
   ERR_error_string_n(code, reason, sizeof reason);
   return CryptoError(operation + " failed: " + reason);
 }
+
+FailureReport CryptoError::report() const { return internal_report(what()); }
 
 }  // namespace velk::crypto

@@ -3,13 +3,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/error/failure.hpp"
+
 namespace velk::crypto {
 
 // A failure of the cryptography provider (OpenSSL); the text names the
 // operation and carries the provider's own reason.
-class CryptoError : public std::runtime_error {
+class CryptoError : public velk::Failure {
  public:
-  using std::runtime_error::runtime_error;
+  using velk::Failure::Failure;
+  FailureReport report() const override;
 };
 
 // Builds a CryptoError for `operation` from OpenSSL's error queue, which it

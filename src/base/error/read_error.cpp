@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/error/failure_report.hpp"
+
 namespace velk {
 
 ReadError::ReadError(std::string message) : message_(std::move(message)), text_(message_) {}
@@ -14,5 +16,7 @@ ReadError::ReadError(std::string message, TextPosition position)
 
 ReadError::ReadError(std::string message, std::optional<TextPosition> position, std::string text)
     : message_(std::move(message)), position_(position), text_(std::move(text)) {}
+
+FailureReport ReadError::report() const { return internal_report_with_source("JSON conversion failed", what()); }
 
 }  // namespace velk

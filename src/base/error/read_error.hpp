@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/error/failure.hpp"
+
 namespace velk {
 
 // A place in a text: lines count from 1, columns count bytes from the start
@@ -19,7 +21,7 @@ struct TextPosition {
 // The failure of a reader: one message, and for readers of text the
 // position where reading stopped. The text form appends
 // " at line L column C" to the message when a position is known.
-class ReadError : public std::exception {
+class ReadError : public velk::Failure {
  public:
   explicit ReadError(std::string message);
   ReadError(std::string message, TextPosition position);
@@ -31,6 +33,8 @@ class ReadError : public std::exception {
   const std::string& message() const noexcept { return message_; }
   const std::optional<TextPosition>& position() const noexcept { return position_; }
   const char* what() const noexcept override { return text_.c_str(); }
+
+  FailureReport report() const override;
 
  private:
   std::string message_;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/error/failure_report.hpp"
+
 namespace velk::fs {
 
 std::string os_error_text(int error_number) {
@@ -10,5 +12,7 @@ std::string os_error_text(int error_number) {
   const char* description = ::strerror_r(error_number, buffer, sizeof buffer);
   return std::string(description) + " (os error " + std::to_string(error_number) + ")";
 }
+
+FailureReport FsError::report() const { return internal_report_with_source("local IO failed", what()); }
 
 }  // namespace velk::fs

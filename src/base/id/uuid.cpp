@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/error/failure_report.hpp"
 #include "base/text/hex.hpp"
 #include "base/text/utf8.hpp"
 
@@ -154,5 +155,7 @@ std::string Uuid::braced() const {
   out += '}';
   return out;
 }
+
+FailureReport UuidParseError::report() const { return validation_report("UUID parsing failed: " + message_); }
 
 }  // namespace velk::id

@@ -9,15 +9,19 @@
 #include <string_view>
 #include <utility>
 
+#include "base/error/failure.hpp"
+
 namespace velk::id {
 
 // Why a text is not a UUID. The text form names the first fault found, in
 // the words users of the platform see after "UUID parsing failed: ".
-class UuidParseError : public std::exception {
+class UuidParseError : public velk::Failure {
  public:
   explicit UuidParseError(std::string message) : message_(std::move(message)) {}
   const std::string& message() const noexcept { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
+
+  FailureReport report() const override;
 
  private:
   std::string message_;

@@ -1,5 +1,7 @@
 #include "base/json/value_depth.hpp"
 
+#include "base/error/failure_report.hpp"
+
 namespace velk::json {
 
 bool nests_deeper_than(const Json& value, int levels) {
@@ -10,5 +12,7 @@ bool nests_deeper_than(const Json& value, int levels) {
   }
   return false;
 }
+
+FailureReport ValueTooDeepError::report() const { return validation_report(what()); }
 
 }  // namespace velk::json

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/error/failure.hpp"
+
 #include "base/json/json.hpp"
 
 namespace velk::json {
@@ -13,11 +15,12 @@ namespace velk::json {
 // here instead of exhausting the stack.
 inline constexpr int kMaxValueDepth = 128;
 
-class ValueTooDeepError : public std::runtime_error {
+class ValueTooDeepError : public velk::Failure {
  public:
   ValueTooDeepError()
-      : std::runtime_error("JSON value nested deeper than " + std::to_string(kMaxValueDepth) +
+      : velk::Failure("JSON value nested deeper than " + std::to_string(kMaxValueDepth) +
                            " levels") {}
+  FailureReport report() const override;
 };
 
 // Whether `value` nests arrays and objects more than `levels` deep (a scalar

@@ -3,14 +3,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/error/failure.hpp"
+
 namespace velk::runtime {
 
 // A misuse or failure of the runtime itself, not of the work run on it: a
 // runtime that could not be built, or a blocking call from a thread that
 // already drives a runtime.
-class RuntimeFault : public std::runtime_error {
+class RuntimeFault : public velk::Failure {
  public:
-  using std::runtime_error::runtime_error;
+  using velk::Failure::Failure;
+  FailureReport report() const override;
 };
 
 }  // namespace velk::runtime

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/error/failure_report.hpp"
+
 namespace velk::text {
 
 namespace {
@@ -114,5 +116,7 @@ std::vector<std::uint8_t> base64_decode(std::string_view text, Base64Alphabet al
   }
   return out;
 }
+
+FailureReport Base64Error::report() const { return validation_report(what()); }
 
 }  // namespace velk::text

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error/failure.hpp"
+
 namespace velk::text {
 
 enum class Base64Alphabet {
@@ -21,7 +23,7 @@ enum class Base64Padding {
 };
 
 // Why a text is not base64 of the expected form.
-class Base64Error : public std::exception {
+class Base64Error : public velk::Failure {
  public:
   enum class Kind {
     kInvalidByte,        // a character outside the alphabet, or "=" in the wrong place
@@ -37,6 +39,7 @@ class Base64Error : public std::exception {
   std::size_t offset() const noexcept { return offset_; }
   std::uint8_t byte() const noexcept { return byte_; }
   const char* what() const noexcept override { return message_.c_str(); }
+  FailureReport report() const override;
 
  private:
   Kind kind_;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/error/failure_report.hpp"
 #include "base/text/utf8.hpp"
 #include "base/time/civil_date.hpp"
 
@@ -218,5 +219,7 @@ UtcInstant parse_rfc3339(std::string_view text) {
   if (utc_date.year < kMinYear || utc_date.year > kMaxYear) fail(Kind::kOutOfRange);
   return UtcInstant{seconds, static_cast<std::uint32_t>(nanos)};
 }
+
+FailureReport DateTimeParseError::report() const { return validation_report(what()); }
 
 }  // namespace velk::time

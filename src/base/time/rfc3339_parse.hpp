@@ -4,12 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/error/failure.hpp"
+
 #include "base/time/utc_instant.hpp"
 
 namespace velk::time {
 
 // Why a text is not a date and time. The message is the one users see.
-class DateTimeParseError : public std::exception {
+class DateTimeParseError : public velk::Failure {
  public:
   enum class Kind {
     kOutOfRange,  // "input is out of range"
@@ -21,6 +23,8 @@ class DateTimeParseError : public std::exception {
   explicit DateTimeParseError(Kind kind) : kind_(kind) {}
   Kind kind() const noexcept { return kind_; }
   const char* what() const noexcept override;
+
+  FailureReport report() const override;
 
  private:
   Kind kind_;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/error/failure_report.hpp"
 #include "base/json/float_text.hpp"
 #include "base/json/value_depth.hpp"
 #include "base/yaml/scalar.hpp"
@@ -195,5 +196,7 @@ void Emitter::write_json(const Json& value) {
 }
 
 std::string Emitter::finish() { return impl_->finish(); }
+
+FailureReport EmitError::report() const { return internal_report(what()); }
 
 }  // namespace velk::yaml

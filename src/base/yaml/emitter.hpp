@@ -6,14 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "base/error/failure.hpp"
+
 #include "base/json/json.hpp"
 
 namespace velk::yaml {
 
 // A failure of writing YAML; its text is the emitter's problem.
-class EmitError : public std::runtime_error {
+class EmitError : public velk::Failure {
  public:
-  using std::runtime_error::runtime_error;
+  using velk::Failure::Failure;
+  FailureReport report() const override;
 };
 
 // Writes one YAML document into a text, node by node, in block style: a

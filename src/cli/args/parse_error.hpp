@@ -6,12 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "spec/error/catalogue_failure.hpp"
+
 namespace velk::cli::args {
 
 // A command line the parser or a record reader refuses. what() is the
 // message alone; the entry shows it with the usage of the command named by
 // `command_path` (subcommand names below the root).
-class ArgParseError : public std::exception {
+class ArgParseError : public spec::CatalogueFailure {
  public:
   enum class Kind : std::uint8_t {
     MissingSubcommand,        // "a subcommand is required but one was not provided"
@@ -36,6 +38,8 @@ class ArgParseError : public std::exception {
   const std::string& message() const noexcept { return message_; }
   const std::vector<std::string>& command_path() const noexcept { return command_path_; }
   const char* what() const noexcept override { return message_.c_str(); }
+
+  spec::VelkError to_velk_error() const override;
 
  private:
   Kind kind_;

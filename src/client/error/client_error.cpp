@@ -31,7 +31,7 @@ std::string client_error_display(const ClientError::Failure& failure) {
 }  // namespace
 
 ClientError::ClientError(Failure failure)
-    : std::runtime_error(client_error_display(failure)), failure_(std::move(failure)) {}
+    : spec::CatalogueFailure(client_error_display(failure)), failure_(std::move(failure)) {}
 
 ClientError config_invalid(std::string field, std::string reason) {
   return ClientError(ClientError::ConfigInvalid{std::move(field), std::move(reason)});
@@ -41,7 +41,7 @@ ClientError http_transport_failure(std::string detail) {
   return ClientError(ClientError::Transport{"http", std::move(detail)});
 }
 
-spec::VelkError client_error_to_velk_error(const ClientError& error) {
+spec::VelkError ClientError::to_velk_error() const {
   using E = ClientError;
   using spec::VelkErrorKind;
   return std::visit(
@@ -50,23 +50,23 @@ spec::VelkError client_error_to_velk_error(const ClientError& error) {
             Json details = Json::object();
             details["field"] = f.field;
             details["reason"] = f.reason;
-            return spec::VelkError(VelkErrorKind::ClientConfigInvalid, error.what(), std::move(details));
+            return spec::VelkError(VelkErrorKind::ClientConfigInvalid, what(), std::move(details));
           },
           [&](const E::Transport& f) {
             Json details = Json::object();
             details["transport"] = f.transport;
-            return spec::VelkError(VelkErrorKind::ClientTransportDown, error.what(), std::move(details));
+            return spec::VelkError(VelkErrorKind::ClientTransportDown, what(), std::move(details));
           },
           [&](const E::NoCredentials&) {
-            return spec::VelkError(VelkErrorKind::ClientNoCredentials, error.what(), Json::object());
+            return spec::VelkError(VelkErrorKind::ClientNoCredentials, what(), Json::object());
           },
           [&](const E::SavedLoginUnusable& f) {
             Json details = Json::object();
             details["reason"] = f.reason;
-            return spec::VelkError(VelkErrorKind::ClientSavedLoginUnusable, error.what(), std::move(details));
+            return spec::VelkError(VelkErrorKind::ClientSavedLoginUnusable, what(), std::move(details));
           },
       },
-      error.failure());
+      failure());
 }
 
 }  // namespace velk::client

@@ -6,11 +6,12 @@
 #include <string>
 #include <variant>
 
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::client {
 
-class ClientError : public std::runtime_error {
+class ClientError : public spec::CatalogueFailure {
  public:
   // A setting of the client is unusable.
   struct ConfigInvalid {
@@ -44,15 +45,15 @@ class ClientError : public std::runtime_error {
     return left.failure_ == right.failure_;
   }
 
+  // The platform error: its code, the display text as message, and details
+  // {field, reason}, {transport}, {} or {reason}.
+  spec::VelkError to_velk_error() const override;
+
  private:
   Failure failure_;
 };
 
 ClientError config_invalid(std::string field, std::string reason);
 ClientError http_transport_failure(std::string detail);
-
-// The platform error of a client failure: its code, the display text as
-// message, and details {field, reason}, {transport}, {} or {reason}.
-spec::VelkError client_error_to_velk_error(const ClientError& error);
 
 }  // namespace velk::client

@@ -37,7 +37,7 @@ runtime::Task<net::SensitiveText> gateway_token(runtime::Task<net::SensitiveText
   try {
     co_return co_await std::move(operation);
   } catch (const ClientError& error) {
-    throw client_error_to_velk_error(error);
+    throw error.to_velk_error();
   }
 }
 

@@ -60,10 +60,10 @@ std::string_view status_code(std::uint16_t status) noexcept {
 }  // namespace
 
 ProviderError::ProviderError(Failure failure)
-    : std::runtime_error(provider_error_text(failure)), failure_(std::move(failure)) {}
+    : velk::Failure(provider_error_text(failure)), failure_(std::move(failure)) {}
 
 DruneRuntimeError::DruneRuntimeError(Failure failure)
-    : std::runtime_error(drune_runtime_error_text(failure)), failure_(std::move(failure)) {}
+    : velk::Failure(drune_runtime_error_text(failure)), failure_(std::move(failure)) {}
 
 std::string_view provider_error_code(const ProviderError& error) noexcept {
   using E = ProviderError;

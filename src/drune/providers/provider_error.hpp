@@ -7,11 +7,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "base/error/failure.hpp"
 #include "base/text/utf8_check.hpp"
 #include "drune/envelope/provider_request.hpp"
 #include "drune/provider_name.hpp"
@@ -31,7 +31,7 @@ struct RemoteProblem {
 // The failure of one provider client call. `provider` is the lowercase name
 // of the client that failed ("openai", "anthropic", "google", "vertex",
 // "kuv", "mock"), or "transport" for a failure to build an HTTP client.
-class ProviderError : public std::runtime_error {
+class ProviderError : public velk::Failure {
  public:
   // Credentials or endpoint settings missing or unusable.
   struct Auth {
@@ -91,6 +91,15 @@ class ProviderError : public std::runtime_error {
   explicit ProviderError(Failure failure);
 
   const Failure& failure() const noexcept { return failure_; }
+  // By the failure's code: authentication, rate limit, time-out and request
+  // kind mismatch to the prompt layer's provider errors of the same names; a
+  // request refused (by the provider, or before sending) to Validation;
+  // every other failure of the far side (statuses from 500, connecting,
+  // transport, an unreadable answer) to PromptProviderUpstream. A remote
+  // problem keeps its platform code where the catalogue has it, else
+  // UpstreamFailure. The message is the failure's text; the details name
+  // the provider and its code ("provider", "provider_code").
+  FailureReport report() const override;
 
   friend bool operator==(const ProviderError& left, const ProviderError& right) {
     return left.failure_ == right.failure_;
@@ -101,7 +110,7 @@ class ProviderError : public std::runtime_error {
 };
 
 // The failure of a dispatch through a provider registry.
-class DruneRuntimeError : public std::runtime_error {
+class DruneRuntimeError : public velk::Failure {
  public:
   struct ProviderNotRegistered {
     ProviderName provider;
@@ -124,6 +133,10 @@ class DruneRuntimeError : public std::runtime_error {
   explicit DruneRuntimeError(Failure failure);
 
   const Failure& failure() const noexcept { return failure_; }
+  // ProviderNotRegistered to RuntimeProviderNotRegistered {"provider"},
+  // ResponseDecode to RuntimeResponseDecode {"schema_name", "message"}, and
+  // a client failure as its source reports, with the dispatch's text.
+  FailureReport report() const override;
 
  private:
   Failure failure_;

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/error/failure.hpp"
+
 namespace velk::net {
 
 enum class HttpErrorKind {
@@ -19,14 +21,16 @@ enum class HttpErrorKind {
 // A failed HTTP exchange. The message is the transport's own text; it never
 // holds header values. A cancelled exchange throws asio::system_error with
 // asio::error::operation_aborted instead, as every cancelled wait does.
-class HttpError : public std::runtime_error {
+class HttpError : public velk::Failure {
  public:
   HttpError(HttpErrorKind kind, const std::string& message, int status = 0)
-      : std::runtime_error(message), kind_(kind), status_(status) {}
+      : velk::Failure(message), kind_(kind), status_(status) {}
   HttpErrorKind kind() const noexcept { return kind_; }
   // The status of the reply whose body was too large; 0 for every other
   // failure.
   int status() const noexcept { return status_; }
+
+  FailureReport report() const override;
 
  private:
   HttpErrorKind kind_;

@@ -2,13 +2,16 @@
 
 #include <stdexcept>
 
+#include "base/error/failure.hpp"
+
 namespace velk::net {
 
 // A stream that cannot be read in its format, for example bytes that are not
 // UTF-8 where text is required.
-class StreamError : public std::runtime_error {
+class StreamError : public velk::Failure {
  public:
-  using std::runtime_error::runtime_error;
+  using velk::Failure::Failure;
+  FailureReport report() const override;
 };
 
 }  // namespace velk::net

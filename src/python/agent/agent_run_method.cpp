@@ -37,7 +37,7 @@ std::string agent_run_input_text(PyObject* input) {
   try {
     value = py_to_json_value(input);
   } catch (const PythonError& failure) {
-    throw velk_error_from_pyerr(failure);
+    throw velk_error_from_python(failure);
   }
   try {
     return json::compact_json_text(value);

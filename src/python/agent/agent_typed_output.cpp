@@ -71,7 +71,7 @@ Ref instantiate_output_type(const agent::AgentRun& run, PyObject* output_class) 
 spec::VelkError structured_decode_error(PyObject* exception) {
   const agent::AgentLoopError error(
       agent::AgentLoopError::StructuredOutputDecode{"<python>", typed_output_failure_detail(exception)});
-  return agent::agent_error_to_catalogue(error);
+  return error.to_velk_error();
 }
 
 }  // namespace velk::python

@@ -9,7 +9,7 @@
 namespace velk::python {
 
 spec::VelkError hook_not_callable_error() {
-  return agent::agent_error_to_catalogue(agent::invalid_argument_error("callback", "agent callback must be callable"));
+  return agent::invalid_argument_error("callback", "agent callback must be callable").to_velk_error();
 }
 
 spec::VelkError callback_return_type_error(const PythonError& failure) {
@@ -22,7 +22,7 @@ spec::VelkError callback_return_type_error(const PythonError& failure) {
 
 PythonError python_hook_decode_failure(const std::string& reason) {
   const agent::AgentLoopError decode(agent::AgentLoopError::StructuredOutputDecode{"<python>", reason});
-  return velk_error_into_pyerr(agent::agent_error_to_catalogue(decode));
+  return velk_error_into_python(decode.to_velk_error());
 }
 
 Ref positional_tuple(const std::vector<Ref>& arguments) {

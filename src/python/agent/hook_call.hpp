@@ -82,7 +82,7 @@ agent::HookOutcome<Payload> run_python_hook(PyObject* callable, const agent::Cal
   } catch (const PythonError& failure) {
     return agent::HookFail{callback_return_type_error(failure)};
   } catch (const spec::VelkError& failure) {  // a value nested too deeply or holding a cycle
-    return agent::HookFail{callback_return_type_error(velk_error_into_pyerr(failure))};
+    return agent::HookFail{callback_return_type_error(velk_error_into_python(failure))};
   }
 }
 

@@ -17,7 +17,7 @@ Ref write_to_py(Write&& write) {
   try {
     write(static_cast<record::Sink&>(sink));
   } catch (const PythonError& error) {
-    throw velk_error_from_pyerr(error);
+    throw velk_error_from_python(error);
   }
   return sink.take();
 }

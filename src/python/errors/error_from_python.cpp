@@ -73,7 +73,7 @@ spec::VelkError python_exception_to_error(const PythonError& exception) {
   return spec::VelkError(spec::VelkErrorKind::AgentValidation, text, std::move(python_details));
 }
 
-spec::VelkError velk_error_from_pyerr(const PythonError& exception) {
+spec::VelkError velk_error_from_python(const PythonError& exception) {
   HeldInterpreter held;
   return python_exception_to_error(exception);
 }

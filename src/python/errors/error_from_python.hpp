@@ -20,7 +20,7 @@ spec::VelkError error_from_python_code(const std::string& code, std::string mess
 spec::VelkError python_exception_to_error(const PythonError& exception);
 
 // The same, callable from any thread.
-spec::VelkError velk_error_from_pyerr(const PythonError& exception);
+spec::VelkError velk_error_from_python(const PythonError& exception);
 
 // Runs `convert` and turns a Python exception into the VelkError it stands
 // for.
@@ -29,7 +29,7 @@ auto converting_python_errors(Convert&& convert) -> decltype(convert()) {
   try {
     return convert();
   } catch (const PythonError& error) {
-    throw velk_error_from_pyerr(error);
+    throw velk_error_from_python(error);
   }
 }
 

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "base/error/failure_report.hpp"
 #include "python/binding/conversion.hpp"
 #include "python/convert/json_to_py.hpp"
 #include "python/errors/exception_classes.hpp"
 #include "python/errors/exception_text.hpp"
 #include "python/errors/held_interpreter.hpp"
+#include "spec/error/failure_problem.hpp"
 #include "spec/error/velk_problem.hpp"
 
 namespace velk::python {
@@ -20,10 +22,7 @@ PythonError construction_failure(const std::string& reason) {
   return PythonError::with_message(PyExc_RuntimeError, "failed to construct structured Velk Python error: " + reason);
 }
 
-}  // namespace
-
-Ref build_exception_instance(const spec::VelkError& error) {
-  const spec::VelkProblem problem = spec::velk_error_to_problem(error);
+Ref build_problem_instance(const spec::VelkProblem& problem) {
   PyObject* exception_class = exception_class_for_code(problem.code);
   Ref detail = to_python(problem.detail);
   Ref instance = Ref::checked(PyObject_CallFunctionObjArgs(exception_class, detail.get(), nullptr));
@@ -39,15 +38,43 @@ Ref build_exception_instance(const spec::VelkError& error) {
   return instance;
 }
 
-PythonError velk_error_into_pyerr(const spec::VelkError& error) {
-  HeldInterpreter held;
+// The exception of the problem; a failure to build it is raised in its
+// place. The lock is held.
+PythonError problem_into_python(const spec::VelkProblem& problem) {
   try {
-    return PythonError::from_instance(build_exception_instance(error));
+    return PythonError::from_instance(build_problem_instance(problem));
   } catch (const PythonError& failure) {
     return construction_failure(exception_text(failure.value()));
   } catch (const spec::VelkError& failure) {  // details nested too deeply to become Python values
     return construction_failure(failure.text());
   }
+}
+
+void attach_cause(const PythonError& raised, const std::string& cause) {
+  Ref text = to_python(cause);
+  Ref cause_exception = Ref::checked(PyObject_CallFunctionObjArgs(PyExc_RuntimeError, text.get(), nullptr));
+  PyException_SetCause(raised.value(), cause_exception.release());
+}
+
+}  // namespace
+
+Ref build_exception_instance(const spec::VelkError& error) {
+  return build_problem_instance(spec::velk_error_to_problem(error));
+}
+
+PythonError velk_error_into_python(const spec::VelkError& error) {
+  HeldInterpreter held;
+  return problem_into_python(spec::velk_error_to_problem(error));
+}
+
+std::optional<PythonError> failure_into_python(const Failure& failure) {
+  const FailureReport report = failure.report();
+  const std::optional<spec::VelkProblem> problem = spec::report_to_problem(report);
+  if (!problem) return std::nullopt;
+  HeldInterpreter held;
+  PythonError raised = problem_into_python(*problem);
+  if (report.cause) attach_cause(raised, *report.cause);
+  return raised;
 }
 
 }  // namespace velk::python

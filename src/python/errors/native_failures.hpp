@@ -4,48 +4,15 @@
 
 namespace velk::python {
 
-// The boundary's one translator of native failures: every failure type of
-// the native code is raised in Python as its platform error (VelkError or
-// the subclass its code chooses); returns false for any other exception,
-// which the guard raises as a panic because only a bug throws one.
-//
-// Family                                     Platform error
-// spec::VelkError                            itself
-// UtilsError                                 its platform error, with its cause
-// agent::ToolCallError (tool calls)          tool_error_to_catalogue
-// spec::PromptSpecError                      spec_error_to_catalogue
-// loader::ConfigError (velk.toml)           config_error_to_velk_error
-// spec::ModelSpecError, spec::DataSpecError  their catalogue conversions
-// spec::GraphError                           graph_error_to_velk_error
-// spec::EvalPlanError                        ZorvTaskDagInvalid
-// spec::table::TableSchemaError              Zorv SchemaParse {detail}
-// spec::QueryTerminalError                   Zorv QueryStreamProtocol
-// spec::GatewayFieldError                    GatewayInvalidConfiguration {field}
-// spec::ArtifactPathError                    RegistryInvalidArtifactPath
-// drune::ProviderError (provider calls)      provider_error_to_velk_error
-// drune::DruneRuntimeError (dispatches)      drune_runtime_error_to_velk_error
-// agent::AgentLoopError                     agent_error_to_catalogue
-// agent::AgentCardError                      agent_card_error_to_catalogue
-// agent::SessionStoreError                   SessionRecentFailed or
-//                                              SessionAppendFailed, no details
-// agent::RunJournalError                     AgentJournalAppend, no details
-// agent::ToolSchemaError                     as the loop error that wraps it
-// cli::CliError                              the error it wraps, else
-//                                              Internal {code}
-// rule refusals of identifiers, versions,    Validation
-//   card references, URLs, uploads, UUIDs,
-//   dates, base64, provider names, card
-//   specs, the eval command's card files,
-//   refused command lines and too deeply
-//   nested values
-// ReadError (JSON and YAML readers),         Internal "JSON conversion failed" {source}
-//   WriteError (record writers)
-// fs::FsError, LocalFileError                Internal "local IO failed" {source}
-// crypto, YAML writing, runtime faults,      Internal
-//   malformed event streams
-// net::HttpError (transport failures)        ClientTransportDown
-//
-// The message is the failure's text unless the table says otherwise.
+// The boundary's one translator of native failures. Every failure of the
+// native code derives from velk::Failure and reports the catalogue error it
+// stands for (Failure::report): it is raised as that error's exception
+// (VelkError or the subclass its code chooses), with the report's cause
+// text as the exception's cause. An interruption raises again what
+// interrupted the work (the callback's KeyboardInterrupt, say). Returns
+// false for any other exception, and for a report whose code the catalogue
+// does not have: the guard raises those as a panic, because only a bug
+// throws one.
 bool translate_native_failure(const std::exception_ptr& error);
 
 // Sets it as the module's one failure translator (set_failure_translator);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "spec/error/failure_problem.hpp"
+
 namespace velk::python {
 namespace {
 
@@ -85,5 +87,11 @@ std::optional<std::string> UtilsError::cause_text() const {
   return std::nullopt;
 }
 
+
+FailureReport UtilsError::report() const {
+  FailureReport report = spec::velk_error_report(to_velk_error());
+  report.cause = cause_text();
+  return report;
+}
 
 }  // namespace velk::python

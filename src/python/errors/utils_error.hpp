@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::python {
@@ -11,7 +12,7 @@ namespace velk::python {
 // The failure of the card and interface layers of the Python surface: a
 // platform error to pass on (possibly with a cause text), or a failure met
 // while talking to the interpreter, converting JSON or touching files.
-class UtilsError : public std::exception {
+class UtilsError : public spec::CatalogueFailure {
  public:
   enum class Kind { velk, caused, python, with_source, downcast, json, io, internal };
 
@@ -33,9 +34,11 @@ class UtilsError : public std::exception {
 
   // The platform error it is raised as: the held error, or Internal with a
   // fixed message and {"source": <text>}.
-  spec::VelkError to_velk_error() const;
+  spec::VelkError to_velk_error() const override;
   // The text attached as the raised exception's cause, when there is one.
   std::optional<std::string> cause_text() const;
+  // The report of its platform error, with the cause text.
+  FailureReport report() const override;
 
  private:
   UtilsError(Kind kind, std::optional<spec::VelkError> error, std::string message, std::string text);

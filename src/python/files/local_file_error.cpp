@@ -1,6 +1,7 @@
 #include "python/files/local_file_error.hpp"
 
 #include "base/fs/fs_error.hpp"
+#include "python/errors/boundary_errors.hpp"
 
 namespace velk::python {
 
@@ -39,5 +40,7 @@ LocalFileError LocalFileError::not_file_or_directory(const std::filesystem::path
   return LocalFileError(Kind::NotFileOrDirectory, "local path is not a file or directory: " + path.string());
 }
 
+
+spec::VelkError LocalFileError::to_velk_error() const { return utils_error_from_io(what()); }
 
 }  // namespace velk::python

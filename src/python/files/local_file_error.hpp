@@ -6,10 +6,12 @@
 #include <string>
 #include <system_error>
 
+#include "spec/error/catalogue_failure.hpp"
+
 namespace velk::python {
 
 // A failure of the local file helpers; what() is its text form.
-class LocalFileError : public std::runtime_error {
+class LocalFileError : public spec::CatalogueFailure {
  public:
   enum class Kind { Io, Json, Walk, PrefixNotFound, NotFound, NotAFile, NotFileOrDirectory };
 
@@ -33,9 +35,11 @@ class LocalFileError : public std::runtime_error {
   // The operating-system error number of Io and Walk I/O errors.
   std::optional<int> error_number() const noexcept { return error_number_; }
 
+  spec::VelkError to_velk_error() const override;
+
  private:
   LocalFileError(Kind kind, const std::string& text, std::optional<int> error_number = std::nullopt)
-      : std::runtime_error(text), kind_(kind), error_number_(error_number) {}
+      : spec::CatalogueFailure(text), kind_(kind), error_number_(error_number) {}
 
   Kind kind_;
   std::optional<int> error_number_;

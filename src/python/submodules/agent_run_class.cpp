@@ -24,7 +24,7 @@ Ref agent_run_value(Make&& make) {
   try {
     return make();
   } catch (const PythonError& failure) {
-    throw velk_error_from_pyerr(failure);
+    throw velk_error_from_python(failure);
   }
 }
 

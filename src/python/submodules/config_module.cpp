@@ -72,7 +72,7 @@ void apply_config_defaults(const VelkConfig& config, MetadataDict metadata, Ref 
       if (PyDict_SetItemString(dict, key.c_str(), stored.get()) != 0) PythonError::throw_pending();
     }
   } catch (const PythonError& error) {
-    throw velk_error_from_pyerr(error);
+    throw velk_error_from_python(error);
   }
 }
 

@@ -59,7 +59,7 @@ Ref conversation_turn_to_dict(const ConversationTurn& turn) {
   try {
     return json_value_to_py(written);
   } catch (const PythonError& failure) {
-    throw velk_error_from_pyerr(failure);
+    throw velk_error_from_python(failure);
   }
 }
 

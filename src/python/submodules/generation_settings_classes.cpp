@@ -26,7 +26,7 @@ Json settings_json_from_python(ToJson&& to_json) {
   try {
     return to_json();
   } catch (const PythonError& error) {
-    throw velk_error_from_pyerr(error);
+    throw velk_error_from_python(error);
   }
 }
 

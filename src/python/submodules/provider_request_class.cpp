@@ -163,7 +163,7 @@ drune::ProviderRequest provider_request_from_py(PyObject* value) {
   try {
     json = py_to_json_value(value);
   } catch (const PythonError& error) {
-    throw velk_error_from_pyerr(error);
+    throw velk_error_from_python(error);
   }
   return record::read_from_value<drune::ProviderRequest>(json, kPythonRequestFlavour);
 }

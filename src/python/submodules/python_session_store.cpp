@@ -28,7 +28,7 @@ using agent::SessionTurn;
 
 // "[<code>] <message>" of the failure a turn conversion threw.
 std::string session_failure_text(const agent::AgentLoopError& failure) {
-  return agent::agent_error_to_catalogue(failure).text();
+  return failure.to_velk_error().text();
 }
 
 // `<name>(session_id, argument)` on the session object; the method is
@@ -65,7 +65,7 @@ std::vector<SessionTurn> session_turns_of_value(PyObject* answer) {
   try {
     value = py_to_json_value(answer);
   } catch (const PythonError& failure) {
-    throw SessionStoreError::recent_failed(velk_error_from_pyerr(failure).text());
+    throw SessionStoreError::recent_failed(velk_error_from_python(failure).text());
   } catch (const spec::VelkError& failure) {
     throw SessionStoreError::recent_failed(failure.text());
   }

@@ -95,7 +95,7 @@ SessionTurn session_turn_from_py(PyObject* value) {
   try {
     json = py_to_json_value(value);
   } catch (const PythonError& failure) {
-    throw velk_error_from_pyerr(failure);
+    throw velk_error_from_python(failure);
   }
   try {
     return record::read_from_value<SessionTurn>(json);

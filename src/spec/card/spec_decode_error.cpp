@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "spec/error/velk_error.hpp"
+
 namespace velk::spec {
 namespace {
 
@@ -12,7 +14,9 @@ std::string text_form(const std::string& kind, const std::string& message) {
 }  // namespace
 
 SpecDecodeError::SpecDecodeError(std::string kind, std::string message)
-    : std::runtime_error(text_form(kind, message)), kind_(std::move(kind)), message_(std::move(message)) {}
+    : CatalogueFailure(text_form(kind, message)), kind_(std::move(kind)), message_(std::move(message)) {}
 
+
+VelkError SpecDecodeError::to_velk_error() const { return VelkError(VelkErrorKind::Validation, what()); }
 
 }  // namespace velk::spec

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/json/json.hpp"
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/error/gandrel_error.hpp"
 #include "spec/error/storage_error.hpp"
 #include "spec/error/velk_error_kind.hpp"
@@ -22,7 +23,7 @@ namespace velk::spec {
 // their nested family instead. Thrown directly as the project's typed
 // failure; what() is the text form: "[CODE] message" for a coded variant,
 // the nested error's own message for Storage and Zorv.
-class VelkError : public std::exception {
+class VelkError : public CatalogueFailure {
  public:
   // A coded variant. Throws std::invalid_argument for Storage and Zorv,
   // which are built from their nested errors below.
@@ -45,6 +46,7 @@ class VelkError : public std::exception {
 
   const char* what() const noexcept override { return text_.c_str(); }
   const std::string& text() const { return text_; }
+  VelkError to_velk_error() const override { return *this; }
 
   friend bool operator==(const VelkError& left, const VelkError& right) {
     return left.kind_ == right.kind_ && left.payload_ == right.payload_;

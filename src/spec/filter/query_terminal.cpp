@@ -4,6 +4,7 @@
 
 #include "base/error/read_error.hpp"
 #include "base/record/record.hpp"
+#include "spec/error/velk_error.hpp"
 
 namespace velk::spec {
 
@@ -106,6 +107,10 @@ QueryTerminal validate_query_terminal(QueryTerminalFrame frame, std::uint64_t ro
   terminal.row_count = frame.row_count;
   terminal.arrow_ipc_eos = std::move(frame.arrow_ipc_eos);
   return terminal;
+}
+
+VelkError QueryTerminalError::to_velk_error() const {
+  return VelkError(GandrelError(GandrelErrorKind::QueryStreamProtocol));
 }
 
 }  // namespace velk::spec

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/error/velk_problem.hpp"
 
 namespace velk::spec {
@@ -51,7 +52,7 @@ inline constexpr std::size_t kMaxQueryWarnings = 16;
 
 // Why a terminal frame was refused. what() is the text the query stream
 // ends with.
-class QueryTerminalError : public std::exception {
+class QueryTerminalError : public CatalogueFailure {
  public:
   enum class Kind : std::uint8_t {
     UnspecifiedEnum,    // "required protobuf enum `<member>` is unspecified or unknown"
@@ -69,6 +70,8 @@ class QueryTerminalError : public std::exception {
   // The enumeration member, or the reason of an invalid terminal.
   const std::string& detail() const noexcept { return detail_; }
   const char* what() const noexcept override { return text_.c_str(); }
+
+  VelkError to_velk_error() const override;
 
  private:
   QueryTerminalError(Kind kind, std::string detail, std::string text)

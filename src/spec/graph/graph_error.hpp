@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/identity/card_ref.hpp"
 
 namespace velk::spec {
 
 // The failure of a graph operation. what() is its text form.
-class GraphError : public std::exception {
+class GraphError : public CatalogueFailure {
  public:
   enum class Kind : std::uint8_t {
     DependencyCycle,
@@ -47,6 +48,15 @@ class GraphError : public std::exception {
   const char* what() const noexcept override { return text_.c_str(); }
   const std::string& text() const noexcept { return text_; }
 
+  // The platform error, its text as the message: DependencyCycle is
+  // RegistryDependencyCycle with {"participants": [the cards]};
+  // PeerOnlyComponent is SpecInvalidServiceComponentKind with {"service",
+  // "alias", "component_ref", "field"}; UnboundVerifierPeer is
+  // SpecUnboundVerifierPeer with {"root", "peer", "binding_owner_kinds":
+  // ["Service", "Agent"]}; every other failure is LoaderInvalidEnvelope with
+  // {"graph_error": its text}. Cards are written as card reference objects.
+  VelkError to_velk_error() const override;
+
  private:
   GraphError(Kind kind, std::string text) : kind_(kind), text_(std::move(text)) {}
 
@@ -57,15 +67,6 @@ class GraphError : public std::exception {
   std::string message_;
   std::string text_;
 };
-
-// The platform error of a graph failure, its text as the message:
-// DependencyCycle is RegistryDependencyCycle with {"participants": [the
-// cards]}; PeerOnlyComponent is SpecInvalidServiceComponentKind with
-// {"service", "alias", "component_ref", "field"}; UnboundVerifierPeer is
-// SpecUnboundVerifierPeer with {"root", "peer", "binding_owner_kinds":
-// ["Service", "Agent"]}; every other failure is LoaderInvalidEnvelope with
-// {"graph_error": its text}. Cards are written as card reference objects.
-VelkError graph_error_to_velk_error(const GraphError& error);
 
 // "[" the debug forms of the references separated by ", " "]".
 std::string debug_card_ref_list(const std::vector<CardRef>& refs);

@@ -15,26 +15,26 @@ Json card_ref_objects(const std::vector<CardRef>& refs) {
 
 }  // namespace
 
-VelkError graph_error_to_velk_error(const GraphError& error) {
+VelkError GraphError::to_velk_error() const {
   Json details = Json::object();
-  switch (error.kind()) {
+  switch (kind()) {
     case GraphError::Kind::DependencyCycle:
-      details["participants"] = card_ref_objects(error.cards());
-      return VelkError(VelkErrorKind::RegistryDependencyCycle, error.text(), std::move(details));
+      details["participants"] = card_ref_objects(cards());
+      return VelkError(VelkErrorKind::RegistryDependencyCycle, text(), std::move(details));
     case GraphError::Kind::PeerOnlyComponent:
-      details["service"] = card_ref_object(error.cards().at(0));
-      details["alias"] = error.alias();
-      details["component_ref"] = card_ref_object(error.cards().at(1));
-      details["field"] = error.field();
-      return VelkError(VelkErrorKind::SpecInvalidServiceComponentKind, error.text(), std::move(details));
+      details["service"] = card_ref_object(cards().at(0));
+      details["alias"] = alias();
+      details["component_ref"] = card_ref_object(cards().at(1));
+      details["field"] = field();
+      return VelkError(VelkErrorKind::SpecInvalidServiceComponentKind, text(), std::move(details));
     case GraphError::Kind::UnboundVerifierPeer:
-      details["root"] = card_ref_object(error.cards().at(0));
-      details["peer"] = card_ref_object(error.cards().at(1));
+      details["root"] = card_ref_object(cards().at(0));
+      details["peer"] = card_ref_object(cards().at(1));
       details["binding_owner_kinds"] = Json::array({"Service", "Agent"});
-      return VelkError(VelkErrorKind::SpecUnboundVerifierPeer, error.text(), std::move(details));
+      return VelkError(VelkErrorKind::SpecUnboundVerifierPeer, text(), std::move(details));
     default:
-      details["graph_error"] = error.text();
-      return VelkError(VelkErrorKind::LoaderInvalidEnvelope, error.text(), std::move(details));
+      details["graph_error"] = text();
+      return VelkError(VelkErrorKind::LoaderInvalidEnvelope, text(), std::move(details));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/text/utf8.hpp"
 #include "base/text/debug.hpp"
+#include "spec/error/velk_error.hpp"
 
 namespace velk::spec {
 
@@ -69,6 +70,10 @@ std::string check_artifact_path(std::string_view text) {
     rest.remove_prefix(slash + 1);
   }
   return std::string(text);
+}
+
+VelkError ArtifactPathError::to_velk_error() const {
+  return VelkError(VelkErrorKind::RegistryInvalidArtifactPath, what());
 }
 
 }  // namespace velk::spec

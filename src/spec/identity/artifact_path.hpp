@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "spec/error/catalogue_failure.hpp"
+
 namespace velk::spec {
 
 // Why a text is not an artifact path.
-class ArtifactPathError : public std::exception {
+class ArtifactPathError : public CatalogueFailure {
  public:
   enum class Kind : std::uint8_t {
     Empty,              // "artifact path must not be empty"
@@ -28,6 +30,8 @@ class ArtifactPathError : public std::exception {
   // The refused character of InvalidCharacter.
   char32_t character() const noexcept { return character_; }
   const char* what() const noexcept override { return text_.c_str(); }
+
+  VelkError to_velk_error() const override;
 
  private:
   ArtifactPathError(Kind kind, char32_t character);

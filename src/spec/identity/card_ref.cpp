@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "spec/error/velk_error.hpp"
+
 
 namespace velk::spec {
 
@@ -132,5 +134,7 @@ CardRef parse_card_ref(std::string_view text) {
     throw CardRefParseError::invalid_version(error);
   }
 }
+
+VelkError CardRefParseError::to_velk_error() const { return VelkError(VelkErrorKind::Validation, what()); }
 
 }  // namespace velk::spec

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/identity/card_kind.hpp"
 #include "spec/identity/identifier_error.hpp"
 #include "spec/identity/text_newtypes.hpp"
@@ -33,7 +34,7 @@ std::string fmt_card_ref(const CardRef& ref);
 // pretty form puts each field on its own line.
 std::string debug_form(const CardRef& ref, text::DebugStyle style = text::DebugStyle::kCompact);
 
-class CardRefParseError : public std::exception {
+class CardRefParseError : public CatalogueFailure {
  public:
   enum class Kind : std::uint8_t {
     MissingSpace,    // "card ref is missing space" (for callers assembling parts)
@@ -61,6 +62,8 @@ class CardRefParseError : public std::exception {
   const std::optional<VersionError>& version_cause() const noexcept { return version_cause_; }
 
   const char* what() const noexcept override { return text_.c_str(); }
+
+  VelkError to_velk_error() const override;
 
  private:
   CardRefParseError(Kind kind, std::string kind_text, std::optional<IdentifierErrorKind> identifier_cause,

@@ -5,6 +5,7 @@
 
 #include "base/json/key_hash.hpp"
 #include "base/text/utf8.hpp"
+#include "spec/error/velk_error.hpp"
 
 namespace velk::spec {
 
@@ -154,6 +155,10 @@ void validate_adapter_capabilities(GatewayAdapterKind adapter, const std::option
       }
     }
   }
+}
+
+VelkError GatewayFieldError::to_velk_error() const {
+  return VelkError(VelkErrorKind::GatewayInvalidConfiguration, what(), Json{{"field", field_}});
 }
 
 }  // namespace velk::spec

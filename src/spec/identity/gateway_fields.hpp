@@ -8,17 +8,21 @@
 #include <string_view>
 #include <vector>
 
+#include "spec/error/catalogue_failure.hpp"
+
 namespace velk::spec {
 
 // A gateway configuration value that breaks its rule. Text form:
 // "gateway field <field> is invalid: <message>".
-class GatewayFieldError : public std::exception {
+class GatewayFieldError : public CatalogueFailure {
  public:
   GatewayFieldError(std::string field, std::string message);
 
   const std::string& field() const noexcept { return field_; }
   const std::string& message() const noexcept { return message_; }
   const char* what() const noexcept override { return text_.c_str(); }
+
+  VelkError to_velk_error() const override;
 
  private:
   std::string field_;

@@ -1,5 +1,7 @@
 #include "spec/identity/identifier_error.hpp"
 
+#include "spec/error/velk_error.hpp"
+
 namespace velk::spec {
 
 std::string_view identifier_error_text(IdentifierErrorKind kind) noexcept {
@@ -33,5 +35,7 @@ const char* IdentifierError::what() const noexcept {
   // Every text is a literal, so its data is NUL-terminated.
   return identifier_error_text(kind_).data();
 }
+
+VelkError IdentifierError::to_velk_error() const { return VelkError(VelkErrorKind::Validation, what()); }
 
 }  // namespace velk::spec

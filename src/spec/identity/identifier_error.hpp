@@ -4,6 +4,8 @@
 #include <exception>
 #include <string_view>
 
+#include "spec/error/catalogue_failure.hpp"
+
 namespace velk::spec {
 
 enum class IdentifierErrorKind : std::uint8_t {
@@ -23,12 +25,14 @@ std::string_view identifier_error_debug(IdentifierErrorKind kind) noexcept;
 
 // A broken identifier rule. It carries no copy of the offending text:
 // callers that need it in a message add it themselves.
-class IdentifierError : public std::exception {
+class IdentifierError : public CatalogueFailure {
  public:
   explicit IdentifierError(IdentifierErrorKind kind) noexcept : kind_(kind) {}
 
   IdentifierErrorKind kind() const noexcept { return kind_; }
   const char* what() const noexcept override;
+
+  VelkError to_velk_error() const override;
 
  private:
   IdentifierErrorKind kind_;

@@ -2,6 +2,7 @@
 
 #include "base/text/debug.hpp"
 #include "base/text/utf8.hpp"
+#include "spec/error/velk_error.hpp"
 
 namespace velk::spec {
 
@@ -285,5 +286,7 @@ VersionReq parse_semver_req(std::string_view text) {
     text = trim_leading_spaces(text.substr(1));
   }
 }
+
+VelkError SemverError::to_velk_error() const { return VelkError(VelkErrorKind::Validation, what()); }
 
 }  // namespace velk::spec

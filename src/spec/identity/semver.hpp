@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "spec/error/catalogue_failure.hpp"
+
 namespace velk::spec {
 
 // A fault of the semantic version parser; what() is its text form, e.g.
 // "unexpected end of input while parsing minor version number".
-class SemverError : public std::exception {
+class SemverError : public CatalogueFailure {
  public:
   explicit SemverError(std::string message) : message_(std::move(message)) {}
 
@@ -19,6 +21,8 @@ class SemverError : public std::exception {
   const char* what() const noexcept override { return message_.c_str(); }
   // Error("<text form>"), the text not escaped.
   std::string debug_form() const;
+
+  VelkError to_velk_error() const override;
 
  private:
   std::string message_;

@@ -1,5 +1,6 @@
 #include "spec/identity/upload_id.hpp"
 
+#include "spec/error/velk_error.hpp"
 #include "spec/identity/identifier_error.hpp"
 #include "spec/identity/uuid_v7.hpp"
 
@@ -22,5 +23,7 @@ std::string parse_upload_id(std::string_view text) {
   }
   return std::string(text);
 }
+
+VelkError UploadIdError::to_velk_error() const { return VelkError(VelkErrorKind::Validation, what()); }
 
 }  // namespace velk::spec

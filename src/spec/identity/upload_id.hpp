@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "spec/error/catalogue_failure.hpp"
+
 namespace velk::spec {
 
-class UploadIdError : public std::exception {
+class UploadIdError : public CatalogueFailure {
  public:
   enum class Kind : std::uint8_t { MissingPrefix, BodyNotUuid7 };
 
@@ -16,6 +18,8 @@ class UploadIdError : public std::exception {
   Kind kind() const noexcept { return kind_; }
   // "upload id must start with vku_" or "upload id body must be a valid UUIDv7".
   const char* what() const noexcept override;
+
+  VelkError to_velk_error() const override;
 
  private:
   Kind kind_;

@@ -4,16 +4,20 @@
 #include <string>
 #include <string_view>
 
+#include "spec/error/catalogue_failure.hpp"
+
 namespace velk::spec {
 
 // A URL parser fault; what() is its message, such as "empty host" or
 // "invalid port number".
-class UrlParseError : public std::exception {
+class UrlParseError : public CatalogueFailure {
  public:
   explicit UrlParseError(std::string_view message) : message_(message) {}
 
   const std::string& message() const noexcept { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
+
+  VelkError to_velk_error() const override;
 
  private:
   std::string message_;

@@ -82,4 +82,8 @@ void require_workload_principal(IssuerPrincipalKind kind) {
                   Json{{"principal_kind", "human"}});
 }
 
+VelkError UrlError::to_velk_error() const { return VelkError(VelkErrorKind::Validation, what()); }
+
+VelkError OriginError::to_velk_error() const { return VelkError(VelkErrorKind::Validation, what()); }
+
 }  // namespace velk::spec

@@ -5,12 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/identity/url_parse.hpp"
 
 namespace velk::spec {
 
 // A URL refused by the HTTP(S) URL or issuer URL rule.
-class UrlError : public std::exception {
+class UrlError : public CatalogueFailure {
  public:
   enum class Kind : std::uint8_t {
     ParseFailed,       // "URL failed to parse: " + the parser's message
@@ -25,6 +26,8 @@ class UrlError : public std::exception {
   const std::string& field() const noexcept { return field_; }
   const char* what() const noexcept override { return text_.c_str(); }
 
+  VelkError to_velk_error() const override;
+
  private:
   Kind kind_;
   std::string field_;
@@ -33,12 +36,14 @@ class UrlError : public std::exception {
 
 
 // A URL refused as an origin; what() is the message.
-class OriginError : public std::exception {
+class OriginError : public CatalogueFailure {
  public:
   explicit OriginError(std::string message) : message_(std::move(message)) {}
 
   const std::string& message() const noexcept { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
+
+  VelkError to_velk_error() const override;
 
  private:
   std::string message_;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/text/debug.hpp"
+#include "spec/error/velk_error.hpp"
 
 namespace velk::spec {
 
@@ -71,5 +72,7 @@ std::string VersionError::debug_form() const {
   }
   return out;
 }
+
+VelkError VersionError::to_velk_error() const { return VelkError(VelkErrorKind::Validation, what()); }
 
 }  // namespace velk::spec

@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/identity/semver.hpp"
 
 namespace velk::spec {
 
 // A version that cannot be read or used.
-class VersionError : public std::exception {
+class VersionError : public CatalogueFailure {
  public:
   enum class Kind : std::uint8_t {
     Invalid,            // source: "invalid semantic version: {source}"
@@ -38,6 +39,8 @@ class VersionError : public std::exception {
   // The member name, followed for a member with a field by
   // " { source: Error(\"...\") }" or " { reason: \"...\" }".
   std::string debug_form() const;
+
+  VelkError to_velk_error() const override;
 
  private:
   VersionError(Kind kind, std::optional<SemverError> source, std::string reason);

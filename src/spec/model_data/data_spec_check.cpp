@@ -226,8 +226,8 @@ std::string debug_text(const DataSpecFailure& failure) {
   return std::visit([](const auto& held) { return debug_of(held); }, failure);
 }
 
-VelkError data_spec_error_to_velk_error(const DataSpecError& error) {
-  auto conversion = std::visit([&](const auto& held) { return convert(held, error.failure()); }, error.failure());
+VelkError DataSpecError::to_velk_error() const {
+  auto conversion = std::visit([&](const auto& held) { return convert(held, failure()); }, failure());
   return VelkError(conversion.kind, std::move(conversion.message), std::move(conversion.details));
 }
 

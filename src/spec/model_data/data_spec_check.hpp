@@ -2,13 +2,14 @@
 
 // Checks that judge a whole data spec. Each check throws the first failure
 // it finds as a DataSpecError; the caller turns it into the platform error
-// with data_spec_error_to_velk_error.
+// with its to_velk_error.
 
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <variant>
 
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/model_data/data_spec.hpp"
 
@@ -71,11 +72,13 @@ using DataSpecFailure =
                  data_check::SplitIndicesInvalid, data_check::Sha256Invalid, data_check::SqlQueriesEmpty,
                  data_check::SqlDefaultMissing, data_check::HuggingfaceRevisionInvalid, data_check::ByteCountZero>;
 
-class DataSpecError : public std::exception {
+class DataSpecError : public CatalogueFailure {
  public:
   explicit DataSpecError(DataSpecFailure failure) : failure_(std::move(failure)) {}
   const DataSpecFailure& failure() const { return failure_; }
   const char* what() const noexcept override { return "data spec check failed"; }
+
+  VelkError to_velk_error() const override;
 
  private:
   DataSpecFailure failure_;
@@ -106,7 +109,5 @@ void check_stats_byte_count(const DataSpec& spec);
 // The debug text of a failure: SqlQueriesEmpty, DuplicateColumn("a"),
 // IndexRangeOrder { start: 5, stop: 3 }.
 std::string debug_text(const DataSpecFailure& failure);
-
-VelkError data_spec_error_to_velk_error(const DataSpecError& error);
 
 }  // namespace velk::spec

@@ -125,8 +125,8 @@ void validate_model_spec(const ModelSpec& spec) {
   std::visit([](const auto& meta) { check_meta(meta); }, static_cast<const ModelInterface::variant&>(spec.interface));
 }
 
-VelkError model_spec_error_to_velk_error(const ModelSpecError& error) {
-  auto conversion = std::visit([](const auto& failure) { return convert_model_failure(failure); }, error.failure());
+VelkError ModelSpecError::to_velk_error() const {
+  auto conversion = std::visit([](const auto& failure) { return convert_model_failure(failure); }, failure());
   return VelkError(conversion.kind, std::move(conversion.message), std::move(conversion.details));
 }
 

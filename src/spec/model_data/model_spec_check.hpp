@@ -2,13 +2,14 @@
 
 // Checks of a model signature and a whole model spec. A check throws the
 // first failure it finds as a ModelSpecError; the caller turns it into the
-// platform error with model_spec_error_to_velk_error.
+// platform error with its to_velk_error.
 
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <variant>
 
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/model_data/model_spec.hpp"
 
@@ -59,11 +60,13 @@ using ModelSpecFailure =
                  model_check::InvalidDtype, model_check::NonPositiveDim, model_check::FrameworkVersionEmpty,
                  model_check::HfRepoIdEmpty, model_check::HfRevisionInvalid, model_check::CustomLoaderFieldEmpty>;
 
-class ModelSpecError : public std::exception {
+class ModelSpecError : public CatalogueFailure {
  public:
   explicit ModelSpecError(ModelSpecFailure failure) : failure_(std::move(failure)) {}
   const ModelSpecFailure& failure() const { return failure_; }
   const char* what() const noexcept override { return "model spec check failed"; }
+
+  VelkError to_velk_error() const override;
 
  private:
   ModelSpecFailure failure_;
@@ -83,7 +86,5 @@ ModelSignature new_model_signature(std::vector<FieldSpec> inputs, std::vector<Fi
 
 // True for 7 to 40 bytes of 0-9 and a-f.
 bool is_hex_revision(std::string_view revision) noexcept;
-
-VelkError model_spec_error_to_velk_error(const ModelSpecError& error);
 
 }  // namespace velk::spec

@@ -16,41 +16,40 @@ using Code = PromptSpecError::Code;
 
 }  // namespace
 
-VelkError spec_error_to_catalogue(const PromptSpecError& error) {
+VelkError PromptSpecError::to_velk_error() const {
   using K = VelkErrorKind;
-  const Json& fields = error.fields();
   const auto details = [&](std::initializer_list<const char*> names) {
     Json picked = Json::object();
-    for (const char* name : names) picked[name] = fields.at(name);
+    for (const char* name : names) picked[name] = fields_.at(name);
     return picked;
   };
-  switch (error.code()) {
-    case Code::MissingVariable: return {K::PromptMissingVariable, error.what(), details({"name"})};
+  switch (code()) {
+    case Code::MissingVariable: return {K::PromptMissingVariable, what(), details({"name"})};
     case Code::Serialize:
     case Code::Deserialize:
-    case Code::ProviderUnsupported: return {K::Internal, error.what(), Json{{"drune_code", error.code_text()}}};
+    case Code::ProviderUnsupported: return {K::Internal, what(), Json{{"drune_code", code_text()}}};
     case Code::UnsupportedConversion:
-      return {K::PromptUnsupportedHandoff, error.what(), Json{{"src", fields.at("from")}, {"dst", fields.at("to")}}};
+      return {K::PromptUnsupportedHandoff, what(), Json{{"src", fields_.at("from")}, {"dst", fields_.at("to")}}};
     case Code::SettingsProviderMismatch:
-      return {K::PromptSettingsProviderMismatch, error.what(), details({"expected", "got"})};
-    case Code::SettingsDecode: return {K::PromptSettingsDecode, error.what(), details({"provider", "source"})};
+      return {K::PromptSettingsProviderMismatch, what(), details({"expected", "got"})};
+    case Code::SettingsDecode: return {K::PromptSettingsDecode, what(), details({"provider", "source"})};
     case Code::MediaPlaceholderNotFound:
-      return {K::PromptUndeclaredMediaPlaceholder, error.what(), details({"name"})};
+      return {K::PromptUndeclaredMediaPlaceholder, what(), details({"name"})};
     case Code::MediaPlaceholderNotIsolated:
-      return {K::PromptMediaPlaceholderNotIsolated, error.what(), details({"name"})};
-    case Code::MediaInSystemMessage: return {K::PromptMediaInSystemMessage, error.what(), details({"name"})};
+      return {K::PromptMediaPlaceholderNotIsolated, what(), details({"name"})};
+    case Code::MediaInSystemMessage: return {K::PromptMediaInSystemMessage, what(), details({"name"})};
     case Code::UnsupportedMediaForProvider:
-      return {K::PromptUnsupportedMediaForProvider, error.what(), details({"provider", "kind"})};
-    case Code::InvalidMediaType: return {K::PromptInvalidMediaType, error.what(), details({"source"})};
-    case Code::MissingMediaVariable: return {K::PromptMissingMediaVariable, error.what(), details({"name"})};
-    case Code::MediaNotRegularFile: return {K::PromptMediaNotRegularFile, error.what(), details({"path"})};
-    case Code::MediaTooLarge: return {K::PromptMediaTooLarge, error.what(), details({"path", "size", "limit"})};
+      return {K::PromptUnsupportedMediaForProvider, what(), details({"provider", "kind"})};
+    case Code::InvalidMediaType: return {K::PromptInvalidMediaType, what(), details({"source"})};
+    case Code::MissingMediaVariable: return {K::PromptMissingMediaVariable, what(), details({"name"})};
+    case Code::MediaNotRegularFile: return {K::PromptMediaNotRegularFile, what(), details({"path"})};
+    case Code::MediaTooLarge: return {K::PromptMediaTooLarge, what(), details({"path", "size", "limit"})};
     case Code::MediaInvalidExtension:
-      return {K::PromptMediaInvalidExtension, error.what(), details({"path", "kind"})};
-    case Code::MediaIo: return {K::PromptMediaIo, error.what(), details({"source"})};
-    case Code::PromptInvalid: return {K::PromptInvalid, error.what(), details({"field", "source"})};
+      return {K::PromptMediaInvalidExtension, what(), details({"path", "kind"})};
+    case Code::MediaIo: return {K::PromptMediaIo, what(), details({"source"})};
+    case Code::PromptInvalid: return {K::PromptInvalid, what(), details({"field", "source"})};
   }
-  return {K::Internal, error.what(), Json{{"drune_code", error.code_text()}}};
+  return {K::Internal, what(), Json{{"drune_code", code_text()}}};
 }
 
 VelkError invalid_variable_name_error(std::string_view name) {
@@ -84,7 +83,7 @@ PromptSpec prompt_to_checked_spec(const PromptSpec& prompt) {
     check_variable_names(fresh);
     return fresh;
   } catch (const PromptSpecError& error) {
-    throw spec_error_to_catalogue(error);
+    throw error.to_velk_error();
   }
 }
 

@@ -14,10 +14,6 @@ namespace velk::spec {
 
 enum class PromptFileFormat { Json, Yaml };
 
-// The platform error of a prompt specification failure: the message is its
-// display text; the code and details follow the variant.
-VelkError spec_error_to_catalogue(const PromptSpecError& error);
-
 // "invalid variable name: <name>" with the details {"name": name}.
 VelkError invalid_variable_name_error(std::string_view name);
 

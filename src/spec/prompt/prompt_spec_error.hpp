@@ -7,13 +7,14 @@
 
 #include "base/json/json.hpp"
 #include "drune/provider_name.hpp"
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/prompt/media_kind.hpp"
 
 namespace velk::spec {
 
 // A failure of validating, binding or rendering a prompt; what() is its
 // display text.
-class PromptSpecError : public std::runtime_error {
+class PromptSpecError : public CatalogueFailure {
  public:
   enum class Code {
     MissingVariable,
@@ -65,9 +66,13 @@ class PromptSpecError : public std::runtime_error {
   // "got"; "kind"; "path", "size" and "limit" (numbers); "field".
   const Json& fields() const { return fields_; }
 
+  // The platform error: the message is its display text; the code and
+  // details follow the variant.
+  VelkError to_velk_error() const override;
+
  private:
   PromptSpecError(Code code, const std::string& text, Json fields)
-      : std::runtime_error(text), code_(code), fields_(std::move(fields)) {}
+      : CatalogueFailure(text), code_(code), fields_(std::move(fields)) {}
 
   Code code_;
   Json fields_;

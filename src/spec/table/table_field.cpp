@@ -1,5 +1,7 @@
 #include "spec/table/table_field.hpp"
 
+#include "spec/error/velk_error.hpp"
+
 namespace velk::spec::table {
 namespace {
 
@@ -126,6 +128,10 @@ bool is_variant_field(const Metadata* metadata) {
   if (name == metadata->end() || name->second != kVariantExtensionName) return false;
   const auto extension_metadata = metadata->find(std::string(kExtensionMetadataKey));
   return extension_metadata == metadata->end() || extension_metadata->second.empty();
+}
+
+VelkError TableSchemaError::to_velk_error() const {
+  return VelkError(GandrelError(GandrelErrorKind::SchemaParse, {what()}));
 }
 
 }  // namespace velk::spec::table

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/table/arrow_type.hpp"
 
 namespace velk::spec::table {
@@ -88,7 +89,7 @@ struct UnsupportedType {
   friend bool operator==(const UnsupportedType&, const UnsupportedType&) = default;
 };
 
-class TableSchemaError : public std::exception {
+class TableSchemaError : public CatalogueFailure {
  public:
   explicit TableSchemaError(InvalidSchema failure);
   explicit TableSchemaError(UnsupportedType failure);
@@ -97,6 +98,8 @@ class TableSchemaError : public std::exception {
   // The message of InvalidSchema; "unsupported type {data_type} for field
   // {column}" for UnsupportedType.
   const char* what() const noexcept override { return text_.c_str(); }
+
+  VelkError to_velk_error() const override;
 
  private:
   std::variant<InvalidSchema, UnsupportedType> failure_;

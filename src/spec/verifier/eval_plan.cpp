@@ -6,6 +6,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "spec/error/velk_error.hpp"
+
 namespace velk::spec {
 
 namespace {
@@ -138,7 +140,7 @@ std::vector<TaskId> cycle_path(const Graph& graph) {
 
 }  // namespace
 
-EvalPlanError::EvalPlanError(Reason reason) : std::runtime_error(display_text(reason)), reason_(std::move(reason)) {}
+EvalPlanError::EvalPlanError(Reason reason) : CatalogueFailure(display_text(reason)), reason_(std::move(reason)) {}
 
 EvalPlan build_eval_plan(const TaskMap& tasks) {
   Graph graph;
@@ -175,5 +177,7 @@ EvalPlan build_eval_plan(const TaskMap& tasks) {
   plan.task_count = planned;
   return plan;
 }
+
+VelkError EvalPlanError::to_velk_error() const { return VelkError(VelkErrorKind::ZorvTaskDagInvalid, what()); }
 
 }  // namespace velk::spec

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "spec/error/catalogue_failure.hpp"
 #include "spec/verifier/eval_task.hpp"
 
 namespace velk::spec {
@@ -25,7 +26,7 @@ struct EvalPlan {
 };
 
 // Why the tasks of an eval cannot be planned. what() is the display text.
-class EvalPlanError : public std::runtime_error {
+class EvalPlanError : public CatalogueFailure {
  public:
   struct Cycle {
     std::vector<TaskId> path;
@@ -45,6 +46,8 @@ class EvalPlanError : public std::runtime_error {
   explicit EvalPlanError(Reason reason);
 
   const Reason& reason() const noexcept { return reason_; }
+
+  VelkError to_velk_error() const override;
 
  private:
   Reason reason_;

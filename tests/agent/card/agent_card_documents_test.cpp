@@ -182,7 +182,7 @@ std::string documents_json_reason(std::string_view text) {
   try {
     read_agent_card_json(text);
   } catch (const AgentLoopError& error) {
-    const spec::VelkError platform = agent_error_to_catalogue(error);
+    const spec::VelkError platform = error.to_velk_error();
     EXPECT_EQ(spec::error_code_str(platform), "VELK_AGENT_422_INVALID_ARGUMENT");
     EXPECT_EQ(platform.details()["argument"], "json");
     EXPECT_EQ(platform.message(), "invalid argument 'json': " + platform.details()["reason"].get<std::string>());

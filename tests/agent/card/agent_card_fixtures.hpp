@@ -83,7 +83,7 @@ VelkErrorOutcome card_fixture_card_error(Call call) {
   try {
     call();
   } catch (const AgentCardError& error) {
-    return velk::testing::velk_error_outcome(agent_card_error_to_catalogue(error));
+    return velk::testing::velk_error_outcome(error.to_velk_error());
   }
   return {"no failure", "", Json()};
 }

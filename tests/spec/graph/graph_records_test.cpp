@@ -100,7 +100,7 @@ TEST(GraphErrorCatalogue, EachFailureBecomesItsPlatformError) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error.text());
-    const VelkError error = graph_error_to_velk_error(c.error);
+    const VelkError error = c.error.to_velk_error();
     EXPECT_EQ(error_code_str(error), c.code);
     EXPECT_EQ(error.message(), c.error.text());
     const std::string details = c.details.empty() ? Json{{"graph_error", c.error.text()}}.dump() : c.details;

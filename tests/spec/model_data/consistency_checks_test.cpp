@@ -18,7 +18,7 @@ TEST(ModelSignatureConstructor, KeepsAcceptedListsAndRefusesOthers) {
     new_model_signature({x}, {});
     ADD_FAILURE();
   } catch (const ModelSpecError& error) {
-    EXPECT_EQ(model_spec_error_to_velk_error(error).message(), "signature.outputs must be non-empty");
+    EXPECT_EQ(error.to_velk_error().message(), "signature.outputs must be non-empty");
   }
 }
 
@@ -28,7 +28,7 @@ std::string rule_text(void (*rule)(const DataSpec&), const DataSpec& spec) {
     rule(spec);
     return "passes";
   } catch (const DataSpecError& error) {
-    return data_spec_error_to_velk_error(error).message();
+    return error.to_velk_error().message();
   }
 }
 

@@ -29,7 +29,7 @@ std::optional<VelkError> data_check_outcome(const std::function<void()>& check) 
     check();
     return std::nullopt;
   } catch (const DataSpecError& error) {
-    return data_spec_error_to_velk_error(error);
+    return error.to_velk_error();
   }
 }
 

@@ -23,7 +23,7 @@ std::optional<VelkError> model_check_outcome(const std::function<void()>& check)
     check();
     return std::nullopt;
   } catch (const ModelSpecError& error) {
-    return model_spec_error_to_velk_error(error);
+    return error.to_velk_error();
   }
 }
 

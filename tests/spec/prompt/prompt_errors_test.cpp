@@ -109,13 +109,13 @@ TEST(SpecErrorToCatalogue, CodesMessagesAndDetails) {
        "[VELK_PROMPT_400_INVALID] invalid prompt field body.model: why", Json{{"field", "body.model"}, {"source", "why"}}},
   };
   for (const auto& c : cases) {
-    const VelkError error = spec_error_to_catalogue(c.error);
+    const VelkError error = c.error.to_velk_error();
     EXPECT_EQ(error.text(), c.text);
     // Member order counts: the details are written as they stand.
     EXPECT_EQ(error.details().dump(), c.details.dump());
   }
   // Sizes stay numbers.
-  EXPECT_TRUE(spec_error_to_catalogue(PromptSpecError::media_too_large("p", 3, 2)).details().at("size").is_number());
+  EXPECT_TRUE(PromptSpecError::media_too_large("p", 3, 2).to_velk_error().details().at("size").is_number());
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ struct PromptErrorCatalogue {
   spec::VelkError operator()(const PromptBuilderError::WrongVariant& e) const {
     return {K::PromptProviderMismatch, error.text(), Json{{"expected", e.expected}, {"actual", e.actual}}};
   }
-  spec::VelkError operator()(const spec::PromptSpecError& e) const { return spec::spec_error_to_catalogue(e); }
+  spec::VelkError operator()(const spec::PromptSpecError& e) const { return e.to_velk_error(); }
   spec::VelkError operator()(const spec::VelkError& e) const { return e; }
 };
 

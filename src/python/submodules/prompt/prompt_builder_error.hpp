@@ -41,7 +41,7 @@ class PromptBuilderError {
 };
 
 // The platform error of a prompt failure: the catalogue entry of its variant
-// with its details; a prompt-spec failure through spec_error_to_catalogue, a
+// with its details; a prompt-spec failure through its to_velk_error, a
 // wrapped platform error unchanged.
 spec::VelkError prompt_error_to_catalogue(const PromptBuilderError& error);
 

@@ -34,7 +34,7 @@ Json prompt_turn_json(PyObject* content) {
   try {
     return py_to_json_value(content);
   } catch (const PythonError& error) {
-    throw velk_error_from_pyerr(error);
+    throw velk_error_from_python(error);
   }
 }
 

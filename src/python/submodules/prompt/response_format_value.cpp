@@ -124,7 +124,7 @@ Json annotation_list_items(PyObject* annotation) {
     try {
       PythonError::throw_pending();
     } catch (const PythonError& error) {
-      throw velk_error_from_pyerr(error);
+      throw velk_error_from_python(error);
     }
   }
   throw_prompt_error(PromptBuilderError::ValidationFailed{
@@ -184,7 +184,7 @@ Json schema_from_python(PyObject* object) {
     }
     return py_to_json_value(object);
   } catch (const PythonError& error) {
-    throw velk_error_from_pyerr(error);
+    throw velk_error_from_python(error);
   }
 }
 
