@@ -180,9 +180,8 @@ void resolve_path_references(std::vector<LoadedCard>& cards, const stdfs::path& 
   }
 }
 
-// The identity of a card (kind, space, name, version; an absent space or
-// version apart from every text) as one text, each part but the last
-// preceded by its length.
+// The identity of a card (kind, space, name, version) as one text: each
+// part preceded by its length, an absent space or version by "-".
 std::string identity_text(const LoadedCard& card) {
   const cards::Metadata& metadata = card.metadata;
   std::string text(1, static_cast<char>(card.kind));
