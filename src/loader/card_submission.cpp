@@ -45,7 +45,7 @@ void check_card_references(const LoadedCard& card, LoaderDiagnostics& diagnostic
   });
 }
 
-CardSubmission to_card_submission(const LoadedCard& card) {
+CardSubmission to_card_submission(LoadedCard card) {
   CardSubmission submission;
   try {
     submission.spec = spec::card_spec_to_json_value(card.spec);
@@ -54,9 +54,9 @@ CardSubmission to_card_submission(const LoadedCard& card) {
   } catch (const json::ValueTooDeepError& failure) {
     throw LoaderFailure(unwritable_spec(card, failure.what()));
   }
-  submission.metadata = card.metadata;
-  submission.api_version = card.api_version;
-  submission.artifacts = card.artifacts;
+  submission.metadata = std::move(card.metadata);
+  submission.api_version = std::move(card.api_version);
+  submission.artifacts = std::move(card.artifacts);
   submission.kind = card.kind;
   return submission;
 }

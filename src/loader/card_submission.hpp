@@ -34,9 +34,10 @@ struct CardSubmission {
 // Inline bodies pass.
 void check_card_references(const LoadedCard& card, LoaderDiagnostics& diagnostics);
 
-// The card as a submission. Throws LoaderFailure with
-// VELK_LOADER_400_INVALID_ENVELOPE "Unable to serialize <Kind> spec: <writer
-// error>" when the spec cannot be written.
-CardSubmission to_card_submission(const LoadedCard& card);
+// The card as a submission, which takes over its metadata, API version and
+// artifacts; the rest of the card is released with it. Throws LoaderFailure
+// with VELK_LOADER_400_INVALID_ENVELOPE "Unable to serialize <Kind> spec:
+// <writer error>" when the spec cannot be written.
+CardSubmission to_card_submission(LoadedCard card);
 
 }  // namespace velk::loader

@@ -5,7 +5,7 @@
 namespace velk::loader {
 
 std::optional<LoaderDiagnostic> check_drift_verifier(const LoadedCard& card) {
-  const auto* verifier = std::get_if<spec::VerifierSpec>(&card.spec);
+  const auto* verifier = card.spec.get_if<spec::VerifierSpec>();
   if (verifier == nullptr) return std::nullopt;
   const auto* drift = std::get_if<spec::DriftSpec>(&verifier->implementation);
   if (drift == nullptr) return std::nullopt;

@@ -6,11 +6,16 @@
 #include <thread>
 #include <vector>
 
+#include "base/runtime/shared_runtime.hpp"
+
 namespace velk::loader {
 
+std::size_t pool_thread_count(std::size_t requested) {
+  return requested == 0 ? runtime::default_worker_count() : requested;
+}
+
 void run_indexed(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work) {
-  if (threads == 0) threads = std::max<std::size_t>(1, std::thread::hardware_concurrency());
-  threads = std::min(threads, count);
+  threads = std::min(pool_thread_count(threads), count);
   if (threads <= 1) {
     for (std::size_t i = 0; i < count; ++i) work(i);
     return;

@@ -48,13 +48,14 @@ std::optional<stdfs::path> target_of(ResolutionState& state, VisitedCard& visite
 // The card a relative path text names when it is a card file of the load,
 // known by its canonical path, which no link leads away from; nothing when
 // the text needs the file system.
-const spec::CardRef* known_card_at(ResolutionState& state, VisitedCard& visited, const std::string& text) {
+const spec::CardRef* known_card_at(const stdfs::path& root, const PathIndex& index, VisitedCard& visited,
+                                   const std::string& text) {
   if (text.empty() || text.front() == '/') return nullptr;
   try {
     if (!visited.directory) visited.directory = card_file_directory(visited.file);
-    const std::string joined = join_within_workspace(state.root, *visited.directory, text, visited.file);
-    const auto known = state.path_index.find(joined);
-    return known == state.path_index.end() ? nullptr : &known->second;
+    const std::string joined = join_within_workspace(root, *visited.directory, text, visited.file);
+    const auto known = index.find(joined);
+    return known == index.end() ? nullptr : &known->second;
   } catch (const LoaderFailure&) {
     return nullptr;  // The full resolution reports it.
   }
@@ -127,7 +128,7 @@ void resolve_path_reference(ResolutionState& state, VisitedCard& visited, const 
         "Path reference depth exceeds the maximum of " + std::to_string(kMaxPathReferenceDepth), visited.file));
     return;
   }
-  if (const spec::CardRef* known = known_card_at(state, visited, *text)) {
+  if (const spec::CardRef* known = known_card_at(state.root, state.path_index, visited, *text)) {
     set_site_sibling(value, *known);
     return;
   }
@@ -135,6 +136,17 @@ void resolve_path_reference(ResolutionState& state, VisitedCard& visited, const 
   if (!target) return;
   std::optional<spec::CardRef> ref = card_at(state, visited, *target, *text);
   if (ref) set_site_sibling(value, std::move(*ref));
+}
+
+void resolve_known_references(const stdfs::path& root, const PathIndex& index, VisitedCard& visited,
+                              LoadedCard& card) {
+  visit_reference_sites(card.spec, [&](const ReferenceSite& site) {
+    if (spec::CardRef* named = site_card(site.value)) {
+      if (!named->space) named->space = visited.space;
+    } else if (const std::string* text = site_path(site.value)) {
+      if (const spec::CardRef* known = known_card_at(root, index, visited, *text)) set_site_sibling(site.value, *known);
+    }
+  });
 }
 
 void resolve_card_references(ResolutionState& state, VisitedCard& visited, LoadedCard& card) {

@@ -69,6 +69,16 @@ struct VisitedCard {
 // leaves the path text in place.
 void resolve_path_reference(ResolutionState& state, VisitedCard& visited, const ReferenceValue& value);
 
+// The part of resolve_card_references (for a card read at depth 0) that
+// the path index alone settles, touching nothing but the card: a card
+// reference without a space takes the visited card's, and a relative path
+// text naming a card file the index knows takes its sibling form. Every
+// other site is left as it was, for resolve_card_references, which then
+// gives what it would have given alone. Cards may go through this on
+// several threads at once.
+void resolve_known_references(const std::filesystem::path& root, const PathIndex& index, VisitedCard& visited,
+                              LoadedCard& card);
+
 // resolve_path_reference over every reference site of the card, in site
 // order.
 void resolve_card_references(ResolutionState& state, VisitedCard& visited, LoadedCard& card);

@@ -111,7 +111,7 @@ struct SiteWalk {
 }  // namespace
 
 void visit_reference_sites(spec::CardSpec& spec, const ReferenceSiteVisitor& visit) {
-  std::visit(SiteWalk{visit}, static_cast<spec::CardSpec::variant&>(spec));
+  spec.visit(SiteWalk{visit});
 }
 
 spec::CardRef* site_card(const ReferenceValue& value) {

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "base/json/key_hash.hpp"
-#include "loader/parallel_work.hpp"
 #include "spec/graph/card_graph_builder.hpp"
 #include "spec/graph/card_key.hpp"
 #include "spec/graph/card_submission.hpp"
@@ -91,13 +90,12 @@ std::vector<std::size_t> positions_of(const std::vector<spec::CardRef>& order, c
   return positions;
 }
 
-// The graph's walker over the cards' own specs: their reference holders are
-// listed beforehand, on up to `threads` threads, and found by the spec the
-// graph hands over (one per card, in card order).
+// The graph's walker over the cards' own specs: their reference holders,
+// listed beforehand (one list per card, in card order), found by the spec
+// the graph hands over.
 spec::SpecRefWalker listed_in_advance(const std::vector<spec::CardSubmission>& prepared,
-                                      const std::vector<LoadedCard>& cards, std::size_t threads) {
-  auto listed = std::make_shared<std::vector<std::vector<spec::SpecRefHolder>>>(cards.size());
-  run_indexed(cards.size(), threads, [&](std::size_t i) { (*listed)[i] = spec::spec_ref_holders(cards[i].spec); });
+                                      std::vector<std::vector<spec::SpecRefHolder>> reference_holders) {
+  auto listed = std::make_shared<std::vector<std::vector<spec::SpecRefHolder>>>(std::move(reference_holders));
   auto position = std::make_shared<std::unordered_map<const Json*, std::size_t>>();
   for (std::size_t i = 0; i < prepared.size(); ++i) position->emplace(&prepared[i].spec, i);
   return [listed, position](spec::CardKind kind, const Json& spec) {
@@ -121,37 +119,39 @@ std::vector<spec::CardSubmission> composition_members(const std::vector<spec::Ca
 
 }  // namespace
 
-LoaderDiagnostic graph_error_diagnostic(const spec::GraphError& error, const std::vector<LoadedCard>& cards,
+LoaderDiagnostic graph_error_diagnostic(const spec::GraphError& error, const std::vector<WorkspaceEntry>& cards,
                                         const std::vector<spec::CardRef>* nodes) {
   std::filesystem::path path = kLoaderPath;
   const spec::CardRef* subject = failure_subject(error);
   if (subject != nullptr && nodes != nullptr) {
-    if (const auto position = node_position(*nodes, *subject)) path = cards.at(*position).source_path;
+    if (const auto position = node_position(*nodes, *subject)) path = cards.at(*position).path;
   }
   return diagnostic_from_error(error.to_velk_error(), std::move(path));
 }
 
-std::vector<std::size_t> order_submissions(const std::vector<CardSubmission>& submissions,
-                                           const std::vector<LoadedCard>& cards, std::size_t threads) {
+std::vector<std::size_t> order_submissions(const std::vector<WorkspaceEntry>& cards,
+                                           std::vector<std::vector<spec::SpecRefHolder>> reference_holders) {
   std::vector<spec::CardSubmission> prepared;
   spec::CardGraph graph;
   try {
-    std::vector<spec::CardSubmission> listed;
-    listed.reserve(submissions.size());
-    for (const CardSubmission& submission : submissions) listed.push_back(graph_submission(submission));
-    prepared = spec::prepare_graph_submissions(listed);
-    graph = spec::collect_card_graph(prepared, listed_in_advance(prepared, cards, threads));
+    {
+      std::vector<spec::CardSubmission> listed;
+      listed.reserve(cards.size());
+      for (const WorkspaceEntry& card : cards) listed.push_back(graph_submission(card.submission));
+      prepared = spec::prepare_graph_submissions(listed);
+    }
+    graph = spec::collect_card_graph(prepared, listed_in_advance(prepared, std::move(reference_holders)));
   } catch (const spec::GraphError& error) {
     throw LoaderFailure(graph_error_diagnostic(error, cards, nullptr));
   }
-  const std::vector<spec::CardRef> nodes = graph.nodes;
   try {
-    spec::CardGraph ordered = spec::order_topologically(graph.nodes, graph.edges);
-    const spec::CardRef root = spec::select_root(ordered);
-    spec::check_service_composition(composition_members(prepared), root);
-    return positions_of(spec::place_root_last(std::move(ordered)).nodes, nodes);
+    // The root placed last is the one select_root gives: no two nodes share
+    // an identity.
+    const spec::CardGraph ordered = spec::place_root_last(spec::order_topologically(graph.nodes, graph.edges));
+    spec::check_service_composition(composition_members(prepared), ordered.nodes.back());
+    return positions_of(ordered.nodes, graph.nodes);
   } catch (const spec::GraphError& error) {
-    throw LoaderFailure(graph_error_diagnostic(error, cards, &nodes));
+    throw LoaderFailure(graph_error_diagnostic(error, cards, &graph.nodes));
   }
 }
 

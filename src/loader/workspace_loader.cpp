@@ -4,8 +4,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
-#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -20,6 +20,7 @@
 #include "loader/workspace_config.hpp"
 #include "loader/workspace_paths.hpp"
 #include "spec/card/verification_refs.hpp"
+#include "spec/graph/spec_walk.hpp"
 #include "spec/graph/verification_bindings.hpp"
 
 namespace velk::loader {
@@ -39,19 +40,24 @@ bool is_card_file_name(std::string_view name) {
   return extension == "yml" || extension == "yaml";
 }
 
-// Ascending path order, component by component, each component as bytes
-// ("a/b.yml" before "a.yml"), for canonical paths: the texts compared byte by
-// byte with the separator below every other byte.
-bool precedes_in_path_order(const stdfs::path& left, const stdfs::path& right) {
-  const std::string& a = left.native();
-  const std::string& b = right.native();
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    if (a[i] == b[i]) continue;
-    const auto rank = [](char c) { return c == '/' ? 0 : static_cast<unsigned char>(c) + 1; };
-    return rank(a[i]) < rank(b[i]);
+// Sorts canonical paths in ascending path order, component by component,
+// each component as bytes ("a/b.yml" before "a.yml"): the texts compared
+// byte by byte with the separator below every other byte. A name holds no
+// NUL byte, so each text with its separators turned into NUL compares so as
+// a plain string.
+void sort_in_path_order(std::vector<stdfs::path>& paths) {
+  std::vector<std::pair<std::string, std::size_t>> keys;
+  keys.reserve(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    std::string key = paths[i].native();
+    std::replace(key.begin(), key.end(), '/', '\0');
+    keys.emplace_back(std::move(key), i);
   }
-  return a.size() < b.size();
+  std::sort(keys.begin(), keys.end());
+  std::vector<stdfs::path> sorted;
+  sorted.reserve(paths.size());
+  for (const auto& key : keys) sorted.push_back(std::move(paths[key.second]));
+  paths = std::move(sorted);
 }
 
 bool is_directory_following_links(const stdfs::path& path) {
@@ -83,7 +89,7 @@ std::vector<stdfs::path> card_files_of(const stdfs::path& entry, const stdfs::pa
   if (!error && stdfs::is_directory(status)) {
     std::vector<stdfs::path> files;
     collect_card_files(entry, root, files);
-    std::sort(files.begin(), files.end(), precedes_in_path_order);
+    sort_in_path_order(files);
     return files;
   }
   throw LoaderFailure(diagnostic_from_error(
@@ -109,7 +115,8 @@ std::vector<LoadedCard> read_card_files(const std::vector<stdfs::path>& files, c
   std::vector<LoadedCard> cards;
   cards.reserve(count);
   LoaderDiagnostics diagnostics;
-  for (auto& outcome : outcomes) {
+  for (auto& held : outcomes) {
+    auto outcome = std::move(held);
     if (auto* failed = std::get_if<LoaderDiagnostics>(&outcome)) {
       for (LoaderDiagnostic& diagnostic : *failed) diagnostics.push_back(std::move(diagnostic));
     } else {
@@ -123,26 +130,37 @@ std::vector<LoadedCard> read_card_files(const std::vector<stdfs::path>& files, c
 // The reference a path reference to each workspace file stands for. A file
 // that holds several cards stands for none of them: a reference to it is
 // refused when the file is read again.
-PathIndex workspace_path_index(const std::vector<LoadedCard>& cards) {
-  std::unordered_map<std::string, std::size_t, json::NameHash, std::equal_to<>> cards_per_file;
+PathIndex workspace_path_index(const std::vector<LoadedCard>& cards, std::size_t threads) {
+  std::unordered_map<std::string_view, std::size_t> cards_per_file;
+  cards_per_file.reserve(cards.size());
   for (const LoadedCard& card : cards) ++cards_per_file[card.source_path.native()];
-  PathIndex index;
-  for (const LoadedCard& card : cards) {
-    if (cards_per_file[card.source_path.native()] != 1) continue;
+  std::vector<std::optional<spec::CardRef>> refs(cards.size());
+  run_indexed(cards.size(), threads, [&](std::size_t i) {
+    if (cards_per_file.find(cards[i].source_path.native())->second != 1) return;
     try {
-      index.emplace(card.source_path.native(), card_ref_of_loaded_card(card));
+      refs[i] = card_ref_of_loaded_card(cards[i]);
     } catch (const LoaderFailure&) {
       // Reported only when a path reference names the card.
     }
+  });
+  PathIndex index;
+  index.reserve(cards.size());
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    if (refs[i]) index.emplace(cards[i].source_path.native(), std::move(*refs[i]));
   }
   return index;
 }
 
 // Resolves the path references of every card, appending the cards they
-// lead to (and visiting those in turn).
+// lead to (and visiting those in turn). What the index of the workspace's
+// own card files settles is resolved first, on up to `threads` threads.
 void resolve_path_references(std::vector<LoadedCard>& cards, const stdfs::path& root, const VelkConfig& config,
-                             LoaderDiagnostics& diagnostics) {
-  PathIndex index = workspace_path_index(cards);
+                             std::size_t threads, LoaderDiagnostics& diagnostics) {
+  PathIndex index = workspace_path_index(cards, threads);
+  run_indexed(cards.size(), threads, [&](std::size_t i) {
+    VisitedCard visited{cards[i].source_path, cards[i].metadata.space, 0, {}, std::nullopt};
+    resolve_known_references(root, index, visited, cards[i]);
+  });
   ResolutionState state{root, config, index, diagnostics};
   std::unordered_set<std::string, json::NameHash, std::equal_to<>> files;
   for (const LoadedCard& card : cards) files.insert(card.source_path.native());
@@ -162,18 +180,32 @@ void resolve_path_references(std::vector<LoadedCard>& cards, const stdfs::path& 
   }
 }
 
-void check_identities(const std::vector<LoadedCard>& cards, LoaderDiagnostics& diagnostics) {
-  using Identity = std::tuple<spec::CardKind, std::optional<std::string>, std::string, std::optional<std::string>>;
-  std::map<Identity, const LoadedCard*> seen;
-  for (const LoadedCard& card : cards) {
-    const cards::Metadata& metadata = card.metadata;
-    std::optional<std::string> space;
-    if (metadata.space) space = metadata.space->text();
-    std::optional<std::string> version;
-    if (metadata.version) version = metadata.version->text;
-    const auto [first, added] = seen.emplace(Identity{card.kind, space, metadata.name.text(), version}, &card);
+// The identity of a card (kind, space, name, version) as one text: each
+// part preceded by its length, an absent space or version by "-".
+std::string identity_text(const LoadedCard& card) {
+  const cards::Metadata& metadata = card.metadata;
+  std::string text(1, static_cast<char>(card.kind));
+  const auto append_part = [&text](const std::string* part) {
+    text += part == nullptr ? "-" : std::to_string(part->size()) + ":" + *part;
+  };
+  append_part(metadata.space ? &metadata.space->text() : nullptr);
+  append_part(&metadata.name.text());
+  append_part(metadata.version ? &metadata.version->text : nullptr);
+  return text;
+}
+
+void check_identities(const std::vector<LoadedCard>& cards, std::size_t threads, LoaderDiagnostics& diagnostics) {
+  std::vector<std::string> identities(cards.size());
+  run_indexed(cards.size(), threads, [&](std::size_t i) { identities[i] = identity_text(cards[i]); });
+  std::unordered_map<std::string_view, const LoadedCard*> seen;
+  seen.reserve(cards.size());
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    const LoadedCard& card = cards[i];
+    const auto [first, added] = seen.emplace(identities[i], &card);
     if (added) continue;
-    diagnostics.push_back(envelope_error("duplicate card identity for " + space.value_or("<missing-space>") + "/" +
+    const cards::Metadata& metadata = card.metadata;
+    diagnostics.push_back(envelope_error("duplicate card identity for " +
+                                             (metadata.space ? metadata.space->text() : "<missing-space>") + "/" +
                                              std::string(spec::card_kind_name(card.kind)) + "/" +
                                              metadata.name.text() + " (first authored at " +
                                              first->second->source_path.string() + ")",
@@ -248,23 +280,45 @@ void check_artifact_paths(const std::vector<LoadedCard>& cards, LoaderDiagnostic
   }
 }
 
+// Rearranges the entries in place so that the entry at k is the one that
+// was at order[k]; `order` holds every position once.
+void place_in_order(std::vector<WorkspaceEntry>& entries, std::vector<std::size_t> order) {
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) continue;
+    // Follow the cycle through `start`, each entry moved once.
+    WorkspaceEntry first = std::move(entries[start]);
+    std::size_t at = start;
+    while (order[at] != start) {
+      const std::size_t from = order[at];
+      entries[at] = std::move(entries[from]);
+      order[at] = at;
+      at = from;
+    }
+    entries[at] = std::move(first);
+    order[at] = at;
+  }
+}
+
 // The submissions in submission order, or nothing after the diagnostic.
-// The cards are converted on up to `threads` threads; the first card that
-// cannot be converted ends the stage.
-std::optional<std::vector<WorkspaceEntry>> ordered_entries(const std::vector<LoadedCard>& cards, std::size_t threads,
+// The cards are converted on up to `threads` threads, each card taken apart
+// and released on the thread that converts it; the first card that cannot
+// be converted ends the stage.
+std::optional<std::vector<WorkspaceEntry>> ordered_entries(std::vector<LoadedCard> cards, std::size_t threads,
                                                            LoaderDiagnostics& diagnostics) {
   if (cards.empty()) {
     diagnostics.push_back(envelope_error("Cannot order an empty card tree", kLoaderPath));
     return std::nullopt;
   }
   try {
-    std::vector<CardSubmission> submissions(cards.size());
-      run_indexed(cards.size(), threads, [&](std::size_t i) { submissions[i] = to_card_submission(cards[i]); });
-    std::vector<WorkspaceEntry> entries;
-    entries.reserve(cards.size());
-    for (const std::size_t position : order_submissions(submissions, cards, threads)) {
-      entries.push_back({std::move(submissions[position]), cards[position].source_path});
-    }
+    std::vector<WorkspaceEntry> entries(cards.size());
+    std::vector<std::vector<spec::SpecRefHolder>> holders(cards.size());
+    run_indexed(cards.size(), threads, [&](std::size_t i) {
+      holders[i] = spec::spec_ref_holders(cards[i].spec);
+      entries[i].path = cards[i].source_path;
+      entries[i].submission = to_card_submission(std::move(cards[i]));
+    });
+    cards = std::vector<LoadedCard>();
+    place_in_order(entries, order_submissions(entries, std::move(holders)));
     return entries;
   } catch (LoaderFailure& failure) {
     for (LoaderDiagnostic& diagnostic : failure.take_diagnostics()) diagnostics.push_back(std::move(diagnostic));
@@ -298,12 +352,12 @@ CardWorkspace load_card_workspace(const stdfs::path& entry, std::size_t reader_t
 
   LoaderDiagnostics diagnostics;
   for (LoadedCard& card : cards) apply_defaults_and_fallback_space(card, config);
-  resolve_path_references(cards, root, config, diagnostics);
-  check_identities(cards, diagnostics);
+  resolve_path_references(cards, root, config, reader_threads, diagnostics);
+  check_identities(cards, reader_threads, diagnostics);
   check_cards(cards, reader_threads, diagnostics);
   check_artifacts_alone(cards, diagnostics);
   check_artifact_paths(cards, diagnostics);
-  std::optional<std::vector<WorkspaceEntry>> entries = ordered_entries(cards, reader_threads, diagnostics);
+  std::optional<std::vector<WorkspaceEntry>> entries = ordered_entries(std::move(cards), reader_threads, diagnostics);
 
   if (has_error(diagnostics)) throw LoaderFailure(std::move(diagnostics));
   return CardWorkspace{std::move(*entries), std::move(diagnostics), root};

@@ -1,6 +1,8 @@
 #include "loader/workspace_paths.hpp"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +35,33 @@ stdfs::path canonical_path(const stdfs::path& path, std::error_code& error) {
   }
   name.resize(static_cast<std::size_t>(length));
   return stdfs::path(std::move(name));
+}
+
+namespace {
+
+// Whether an absolute path text has no empty, "." or ".." component and no
+// trailing separator: the form a canonical path takes.
+bool is_plain_absolute_text(std::string_view text) {
+  if (text.size() < 2 || text.front() != '/' || text.back() == '/') return false;
+  std::size_t start = 1;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('/', start), text.size());
+    const std::string_view component = text.substr(start, end - start);
+    if (component.empty() || component == "." || component == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+int open_canonical_file(std::string_view root, const stdfs::path& path) {
+  const std::string& text = path.native();
+  if (text.size() <= root.size() || !is_plain_absolute_text(text) || !lies_within(root, text)) return -1;
+  open_how how{};
+  how.flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  return static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, text.c_str(), &how, sizeof how));
 }
 
 namespace {

@@ -25,6 +25,16 @@ bool lies_within(std::string_view root, std::string_view path);
 // system's error number) when it cannot be made canonical.
 std::filesystem::path canonical_path(const std::filesystem::path& path, std::error_code& error);
 
+// Opens for reading (without blocking on a FIFO, without taking a terminal)
+// a file whose path is already canonical and inside `root`: an absolute
+// text strictly below the root, free of empty, "." and ".." components,
+// opened without following any symbolic link, so that the text is the
+// canonical path of the file opened. Gives the descriptor, or -1 when the
+// text is not in that form, a link lies on the way or the open fails; the
+// caller then takes the path through canonicalize_within_workspace, which
+// reports why.
+int open_canonical_file(std::string_view root, const std::filesystem::path& path);
+
 // VELK_LOADER_400_PATH_ESCAPE "path reference escapes workspace", details
 // {"reason": "outside_workspace"}, for `reported`.
 LoaderDiagnostic path_escape_diagnostic(std::filesystem::path reported);

@@ -39,8 +39,8 @@ TEST(CardFile, DirectoryStandsForItsCardJsonAndAnyNameReadsAsYaml) {
     EXPECT_EQ(card.kind, spec::CardKind::Policy) << path;
     EXPECT_EQ(card.metadata.name.text(), "rules") << path;
     EXPECT_EQ(card.metadata.bump, VersionBump{MinorBump{}}) << path;
-    ASSERT_TRUE(std::holds_alternative<spec::PolicySpec>(card.spec)) << path;
-    EXPECT_EQ(std::get<spec::PolicySpec>(card.spec).description, "house rules") << path;
+    ASSERT_TRUE(card.spec.holds<spec::PolicySpec>()) << path;
+    EXPECT_EQ(card.spec.get<spec::PolicySpec>().description, "house rules") << path;
   }
 }
 

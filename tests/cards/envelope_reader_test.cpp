@@ -24,7 +24,7 @@ TEST(CardEnvelopeReader, MinimalEnvelopeTakesDefaultsInEveryReader) {
     EXPECT_EQ(card->api_version, "velk/v1");
     EXPECT_EQ(card->kind, spec::CardKind::Policy);
     EXPECT_EQ(card->metadata.name.text(), "churn");
-    EXPECT_TRUE(std::holds_alternative<spec::PolicySpec>(card->spec));
+    EXPECT_TRUE(card->spec.holds<spec::PolicySpec>());
     EXPECT_EQ(card->relationships, Relationships{});
     EXPECT_FALSE(card->status.has_value());
   }
@@ -34,8 +34,8 @@ TEST(CardEnvelopeReader, MembersInAnyOrderAndUnknownMembersSkipped) {
   const Card card = read_verifier_card_json(
       R"({"spec":{"description":"d"},"extra":[1,{"a":null}],"metadata":{"name":"churn"},"kind":"Policy",)"
       R"("apiVersion":"velk/v1","status":{"phase":"ready"}})");
-  ASSERT_TRUE(std::holds_alternative<spec::PolicySpec>(card.spec));
-  EXPECT_EQ(std::get<spec::PolicySpec>(card.spec).description, "d");
+  ASSERT_TRUE(card.spec.holds<spec::PolicySpec>());
+  EXPECT_EQ(card.spec.get<spec::PolicySpec>().description, "d");
   ASSERT_TRUE(card.status.has_value());
   EXPECT_EQ(card.status->phase, "ready");
 }

@@ -39,7 +39,7 @@ TEST(PromptCardFile, AuthoredFileTakesTheDefaults) {
     const Card card = read_prompt_card_file(path);
     EXPECT_EQ(card.api_version, "velk/v1");
     EXPECT_EQ(card.kind, spec::CardKind::Prompt);
-    EXPECT_TRUE(std::holds_alternative<spec::PromptSpec>(card.spec));
+    EXPECT_TRUE(card.spec.holds<spec::PromptSpec>());
     EXPECT_EQ(card.metadata.space.value().text(), "default");
     EXPECT_EQ(card.metadata.name.text(), "prompt");
     EXPECT_EQ(card.metadata.version, (VersionPin{VersionPin::Kind::Pin, "0.1.0"}));

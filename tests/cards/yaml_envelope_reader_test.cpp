@@ -97,7 +97,7 @@ TEST(YamlEnvelopeReader, AnchorsAndRepeatedKeys) {
 TEST(YamlEnvelopeReader, SpecIsHeldByYamlsOwnTyping) {
   const Card card =
       read_card_envelope_yaml("kind: Policy\nmetadata: {name: abc}\nspec:\n  description: '1.5'\n  enforcement: yes\n");
-  const auto& policy = std::get<spec::PolicySpec>(card.spec);
+  const auto& policy = card.spec.get<spec::PolicySpec>();
   EXPECT_EQ(policy.description, "1.5");
   EXPECT_EQ(policy.enforcement, "yes");
   // The spec reader reads the held value, in which a plain 1.5 is a number.

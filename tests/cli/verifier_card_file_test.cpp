@@ -71,7 +71,7 @@ TEST(VerifierCardFile, TheCardIsReadWhole) {
       "rules.yaml", "kind: Policy\nmetadata: {name: rules, version: 1.0.0, space: team}\nspec: {description: d}\n");
   EXPECT_EQ(card.kind, spec::CardKind::Policy);
   EXPECT_EQ(card.metadata.space->text(), "team");
-  EXPECT_EQ(std::get<spec::PolicySpec>(card.spec).description, "d");
+  EXPECT_EQ(card.spec.get<spec::PolicySpec>().description, "d");
 }
 
 }  // namespace

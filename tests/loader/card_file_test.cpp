@@ -1,6 +1,7 @@
 #include "loader/card_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -183,6 +184,14 @@ TEST(CardFileText, WhatIsNotARegularUtf8FileEndsTheFile) {
   try {
     read_card_file(dir.path() / "folder.yml", dir.path());
     ADD_FAILURE() << "a directory was read";
+  } catch (const LoaderFailure& failure) {
+    EXPECT_EQ(failure.diagnostics().at(0).message, "[VELK_LOADER_400_INVALID_ENVELOPE] loader entry is not a regular file");
+  }
+  // A FIFO is refused without waiting for a writer.
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe.yml").c_str(), 0600), 0);
+  try {
+    read_card_file(dir.path() / "pipe.yml", dir.path());
+    ADD_FAILURE() << "a FIFO was read";
   } catch (const LoaderFailure& failure) {
     EXPECT_EQ(failure.diagnostics().at(0).message, "[VELK_LOADER_400_INVALID_ENVELOPE] loader entry is not a regular file");
   }

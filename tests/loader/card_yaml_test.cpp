@@ -206,7 +206,7 @@ TEST_F(FileTags, AnAgentCardReadsItsPromptFromAFile) {
   const stdfs::path file = dir_.write("cards/agent.yml", card);
   const std::vector<LoadedCard> cards = read_card_file(file, dir_.path());
   ASSERT_EQ(cards.size(), 1U);
-  const auto& agent = std::get<spec::AgentSpec>(cards[0].spec);
+  const auto& agent = cards[0].spec.get<spec::AgentSpec>();
   const auto& prompt = std::get<spec::PromptSpec>(agent.prompt.form);
   EXPECT_EQ(prompt.variables, std::vector<std::string>{"who"});
 }

@@ -146,7 +146,7 @@ TEST(CardSubmissions, ConvertingTwiceGivesEqualSubmissions) {
 
 TEST(CardSubmissions, ASpecTheWriterRefusesIsAnEnvelopeDiagnostic) {
   LoadedCard audit = rich_cards()[4];
-  std::get<spec::PathRef>(std::get<spec::AuditSpec>(audit.spec).subject_refs[0].form).path = "caf\xE9.yml";
+  std::get<spec::PathRef>(audit.spec.get<spec::AuditSpec>().subject_refs[0].form).path = "caf\xE9.yml";
   try {
     to_card_submission(audit);
     ADD_FAILURE() << "a path that is not UTF-8 was written";

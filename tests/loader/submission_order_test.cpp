@@ -155,10 +155,9 @@ TEST_F(SubmissionOrder, DriftVerifiersAreChecked) {
 }
 
 TEST(SubmissionOrderDiagnostics, AGraphFailureNamesTheFileOfTheCardItIsAbout) {
-  LoadedCard first;
-  first.source_path = "/w/a.yml";
-  LoadedCard second;
-  second.source_path = "/w/b.yml";
+  std::vector<WorkspaceEntry> cards(2);
+  cards[0].path = "/w/a.yml";
+  cards[1].path = "/w/b.yml";
   const auto ref = [](const std::string& name) {
     spec::CardRef card;
     card.kind = spec::CardKind::Verifier;
@@ -169,8 +168,8 @@ TEST(SubmissionOrderDiagnostics, AGraphFailureNamesTheFileOfTheCardItIsAbout) {
   };
   const std::vector<spec::CardRef> nodes = {ref("one"), ref("two")};
   const spec::GraphError unbound = spec::GraphError::unbound_verifier_peer(ref("one"), ref("two"));
-  EXPECT_EQ(graph_error_diagnostic(unbound, {first, second}, &nodes).path, "/w/b.yml");
-  EXPECT_EQ(graph_error_diagnostic(unbound, {first, second}, nullptr).path, "<loader>");
+  EXPECT_EQ(graph_error_diagnostic(unbound, cards, &nodes).path, "/w/b.yml");
+  EXPECT_EQ(graph_error_diagnostic(unbound, cards, nullptr).path, "<loader>");
   const LoaderDiagnostic empty = graph_error_diagnostic(spec::GraphError::empty_submission_set(), {}, &nodes);
   EXPECT_EQ(empty.path, "<loader>");
   EXPECT_EQ(empty.details, Json({{"graph_error", "empty submission set"}}));

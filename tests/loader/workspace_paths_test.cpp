@@ -1,6 +1,7 @@
 #include "loader/workspace_paths.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -82,6 +83,36 @@ TEST_F(WorkspacePathResolution, LinksAreFollowedAndMustStayInside) {
   stdfs::create_symlink(dir_.path(), outside.path() / "back");
   const std::string climb = "../" + outside.path().filename().string() + "/back/data/inner.bin";
   EXPECT_EQ(resolved(climb), "[VELK_LOADER_400_PATH_ESCAPE] path reference escapes workspace @ " + card_.string());
+}
+
+// Whether open_canonical_file opens the path, closing what it opened.
+bool opens_at_once(const stdfs::path& root, const std::string& path) {
+  const int descriptor = open_canonical_file(root.native(), path);
+  if (descriptor < 0) return false;
+  ::close(descriptor);
+  return true;
+}
+
+TEST_F(WorkspacePathResolution, OnlyACanonicalPathInsideTheRootOpensAtOnce) {
+  const stdfs::path inner = dir_.write("data/inner.yml", "y");
+  const ScratchDirectory outside;
+  const stdfs::path far = outside.write("far.yml", "x");
+  stdfs::create_symlink(inner, dir_.path() / "to-inner.yml");
+  stdfs::create_symlink(dir_.path() / "data", dir_.path() / "linked-data");
+  const std::string root = dir_.path().string();
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {inner.string(), true},
+      {root + "/data//inner.yml", false},
+      {root + "/data/./inner.yml", false},
+      {root + "/data/../data/inner.yml", false},
+      {root + "/to-inner.yml", false},              // a link as the file
+      {root + "/linked-data/inner.yml", false},     // a link on the way
+      {root, false},                                // the root itself
+      {far.string(), false},                        // outside the root
+      {root + "/data/missing.yml", false},
+      {"data/inner.yml", false},                    // not absolute
+  };
+  for (const auto& [path, opens] : cases) EXPECT_EQ(opens_at_once(dir_.path(), path), opens) << path;
 }
 
 TEST(WorkspacePathDiagnostics, EscapeAndParentFailures) {

@@ -205,16 +205,14 @@ cards::Card card_holding(spec::CardKind kind, spec::CardSpec spec) {
 
 bool same_card_spec(const spec::CardSpec& left, const spec::CardSpec& right) {
   if (left.index() != right.index()) return false;
-  return std::visit(
-      [&](const auto& held) {
-        using Held = std::decay_t<decltype(held)>;
-        if constexpr (std::equality_comparable<Held>) {
-          return held == std::get<Held>(right);
-        } else {
-          return spec::card_spec_to_json_value(left) == spec::card_spec_to_json_value(right);
-        }
-      },
-      static_cast<const spec::CardSpec::variant&>(left));
+  return left.visit([&](const auto& held) {
+    using Held = std::decay_t<decltype(held)>;
+    if constexpr (std::equality_comparable<Held>) {
+      return held == right.get<Held>();
+    } else {
+      return spec::card_spec_to_json_value(left) == spec::card_spec_to_json_value(right);
+    }
+  });
 }
 
 void expect_card_forms(const std::vector<cards::Card>& cards) {

@@ -59,7 +59,7 @@ void check_agent_envelope_header(std::string_view api_version, CardKind kind) {
 }
 
 AgentSpec take_agent_spec(CardSpec&& spec) {
-  AgentSpec* agent = std::get_if<AgentSpec>(&spec);
+  AgentSpec* agent = spec.get_if<AgentSpec>();
   if (agent == nullptr) throw agent_validation_error("Agent Card spec must be an Agent spec");
   return std::move(*agent);
 }

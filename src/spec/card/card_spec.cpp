@@ -39,16 +39,14 @@ CardSpec deserialize_card_spec(CardKind kind, Json spec) {
 }
 
 void CardSpecCodec::write(record::Sink& sink, const CardSpec& spec) {
-  std::visit(
-      [&sink](const auto& held) {
-        using Held = std::decay_t<decltype(held)>;
-        if constexpr (std::is_same_v<Held, PromptSpec>) {
-          write_prompt_spec(sink, held);
-        } else {
-          record::Codec<Held>::write(sink, held);
-        }
-      },
-      static_cast<const CardSpec::variant&>(spec));
+  spec.visit([&sink](const auto& held) {
+    using Held = std::decay_t<decltype(held)>;
+    if constexpr (std::is_same_v<Held, PromptSpec>) {
+      write_prompt_spec(sink, held);
+    } else {
+      record::Codec<Held>::write(sink, held);
+    }
+  });
 }
 
 Json card_spec_to_json_value(const CardSpec& spec) { return record::write_value<CardSpec, CardSpecCodec>(spec); }

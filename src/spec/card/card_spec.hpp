@@ -6,6 +6,7 @@
 
 #include "base/json/json.hpp"
 #include "base/record/record.hpp"
+#include "spec/card/boxed_spec.hpp"
 #include "spec/card/spec_decode_error.hpp"
 #include "spec/identity/card_kind.hpp"
 #include "spec/kinds/agent_spec.hpp"
@@ -23,9 +24,13 @@
 namespace velk::spec {
 
 // The spec of one card: one record per named card kind, in the order of
-// CardKind.
-struct CardSpec : std::variant<DataSpec, ModelSpec, ExperimentSpec, PromptSpec, AgentSpec, VerifierSpec, ServiceSpec,
-                               PolicySpec, McpSpec, AuditSpec, ArtifactSpec, TriggerSpec, OperatorSpec, SourceSpec> {
+// CardKind. Each kind's record is boxed, so a spec costs the room of its own
+// kind; the members below reach the record itself.
+struct CardSpec
+    : std::variant<BoxedSpec<DataSpec>, BoxedSpec<ModelSpec>, BoxedSpec<ExperimentSpec>, BoxedSpec<PromptSpec>,
+                   BoxedSpec<AgentSpec>, BoxedSpec<VerifierSpec>, BoxedSpec<ServiceSpec>, BoxedSpec<PolicySpec>,
+                   BoxedSpec<McpSpec>, BoxedSpec<AuditSpec>, BoxedSpec<ArtifactSpec>, BoxedSpec<TriggerSpec>,
+                   BoxedSpec<OperatorSpec>, BoxedSpec<SourceSpec>> {
   using variant::variant;
 
   // Creating, copying, moving and destroying a spec touches every kind's
@@ -36,6 +41,42 @@ struct CardSpec : std::variant<DataSpec, ModelSpec, ExperimentSpec, PromptSpec, 
   CardSpec& operator=(const CardSpec& other);
   CardSpec& operator=(CardSpec&& other) noexcept(std::is_nothrow_move_assignable_v<variant>);
   ~CardSpec();
+
+  // Whether the spec is of the kind whose record is `Kind`.
+  template <class Kind>
+  bool holds() const noexcept {
+    return std::holds_alternative<BoxedSpec<Kind>>(*this);
+  }
+  // The record, or null when the spec is of another kind.
+  template <class Kind>
+  const Kind* get_if() const noexcept {
+    const auto* boxed = std::get_if<BoxedSpec<Kind>>(this);
+    return boxed == nullptr ? nullptr : &**boxed;
+  }
+  template <class Kind>
+  Kind* get_if() noexcept {
+    auto* boxed = std::get_if<BoxedSpec<Kind>>(this);
+    return boxed == nullptr ? nullptr : &**boxed;
+  }
+  // The record; std::bad_variant_access when the spec is of another kind.
+  template <class Kind>
+  const Kind& get() const {
+    return *std::get<BoxedSpec<Kind>>(*this);
+  }
+  template <class Kind>
+  Kind& get() {
+    return *std::get<BoxedSpec<Kind>>(*this);
+  }
+  // Calls `visitor` with the record and gives what it returns.
+  template <class Visitor>
+  decltype(auto) visit(Visitor&& visitor) const {
+    return std::visit([&](const auto& boxed) -> decltype(auto) { return visitor(*boxed); },
+                      static_cast<const variant&>(*this));
+  }
+  template <class Visitor>
+  decltype(auto) visit(Visitor&& visitor) {
+    return std::visit([&](auto& boxed) -> decltype(auto) { return visitor(*boxed); }, static_cast<variant&>(*this));
+  }
 };
 
 // Reads the spec of the given kind. The kind alone chooses the record; a

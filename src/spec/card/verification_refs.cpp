@@ -40,11 +40,11 @@ void collect_verifier(const VerifierSpec& verifier, std::vector<VerificationRefs
 
 std::vector<VerificationRefs> collect_verification_refs(const CardSpec& spec) {
   std::vector<VerificationRefs> entries;
-  if (const auto* agent = std::get_if<AgentSpec>(&spec)) {
+  if (const auto* agent = spec.get_if<AgentSpec>()) {
     entries.push_back({"spec.verified_by", agent->verified_by, false});
-  } else if (const auto* service = std::get_if<ServiceSpec>(&spec)) {
+  } else if (const auto* service = spec.get_if<ServiceSpec>()) {
     collect_service(*service, entries);
-  } else if (const auto* verifier = std::get_if<VerifierSpec>(&spec)) {
+  } else if (const auto* verifier = spec.get_if<VerifierSpec>()) {
     collect_verifier(*verifier, entries);
   }
   return entries;

@@ -1,7 +1,9 @@
 #include "spec/graph/card_graph_builder.hpp"
 
-#include <map>
-#include <set>
+#include <cstddef>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "spec/card/spec_decode_error.hpp"
@@ -9,6 +11,16 @@
 #include "spec/graph/graph_error.hpp"
 
 namespace velk::spec {
+namespace {
+
+// An edge as the positions of its two nodes, for a set of the edges met.
+struct EdgePositionsHash {
+  std::size_t operator()(const std::pair<std::size_t, std::size_t>& edge) const noexcept {
+    return std::hash<std::size_t>()(edge.first * 0x9e3779b97f4a7c15ULL ^ edge.second);
+  }
+};
+
+}  // namespace
 
 CardGraph collect_card_graph(const std::vector<CardSubmission>& prepared, const SpecRefWalker& walk_spec) {
   if (prepared.empty()) throw GraphError::empty_submission_set();
@@ -20,13 +32,15 @@ CardGraph collect_card_graph(const std::vector<CardSubmission>& prepared, const 
     graph.nodes.push_back(std::move(*identity));
   }
 
-  std::map<CardKey, CardRef> index;
-  for (const CardRef& node : graph.nodes) {
-    const auto [place, inserted] = index.emplace(card_key(node), node);
-    if (!inserted) throw GraphError::duplicate_identity({place->second, node});
+  // The position of the node of each key.
+  std::unordered_map<CardKey, std::size_t, CardKeyHash> index;
+  index.reserve(graph.nodes.size());
+  for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
+    const auto [place, inserted] = index.emplace(card_key(graph.nodes[i]), i);
+    if (!inserted) throw GraphError::duplicate_identity({graph.nodes[place->second], graph.nodes[i]});
   }
 
-  std::set<std::pair<CardKey, CardKey>> joined;
+  std::unordered_set<std::pair<std::size_t, std::size_t>, EdgePositionsHash> joined;
   for (std::size_t i = 0; i < prepared.size(); ++i) {
     std::vector<SpecRefHolder> holders;
     try {
@@ -38,7 +52,7 @@ CardGraph collect_card_graph(const std::vector<CardSubmission>& prepared, const 
     for (const CardRef& sibling : collect_spec_sibling_refs(holders)) {
       const auto target = index.find(card_key(sibling));
       if (target == index.end()) continue;
-      if (joined.emplace(card_key(from), target->first).second) graph.edges.push_back({from, target->second});
+      if (joined.emplace(i, target->second).second) graph.edges.push_back({from, graph.nodes[target->second]});
     }
   }
   return graph;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -23,5 +24,10 @@ struct CardKey {
 };
 
 CardKey card_key(const CardRef& ref);
+
+// A hash of every part of a key, for unordered containers of keys.
+struct CardKeyHash {
+  std::size_t operator()(const CardKey& key) const noexcept;
+};
 
 }  // namespace velk::spec

@@ -38,7 +38,7 @@ Relationships project_relationships(const std::vector<CardRef>& card_refs,
 
 Relationships project_relationships(const CardSpec& spec) {
   std::vector<ComponentRefHolder> components;
-  if (const auto* service = std::get_if<ServiceSpec>(&spec)) {
+  if (const auto* service = spec.get_if<ServiceSpec>()) {
     for (std::size_t i = 0; i < service->components.size(); ++i) {
       const ServiceComponent& component = service->components[i];
       components.push_back(

@@ -85,7 +85,7 @@ void check_service_composition(const std::vector<CardSubmission>& prepared, cons
   }
 
   for (std::size_t i = 0; i < prepared.size(); ++i) {
-    if (const auto* service = std::get_if<ServiceSpec>(&specs[i])) check_components(*service, identity_of(prepared[i]));
+    if (const auto* service = specs[i].get_if<ServiceSpec>()) check_components(*service, identity_of(prepared[i]));
   }
 
   if (root.kind != CardKind::Service) return;

@@ -102,7 +102,7 @@ struct KindWalk {
 }  // namespace
 
 void visit_spec_refs(const CardSpec& spec, const SpecRefVisitor& visit) {
-  std::visit(KindWalk{visit}, static_cast<const CardSpec::variant&>(spec));
+  spec.visit(KindWalk{visit});
 }
 
 std::vector<SpecRefHolder> spec_ref_holders(const CardSpec& spec) {

@@ -1,8 +1,10 @@
 #include "spec/graph/topological_order.hpp"
 
 #include <algorithm>
-#include <map>
+#include <numeric>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "spec/graph/card_key.hpp"
@@ -21,8 +23,13 @@ void sort_by_key(std::vector<CardRef>& refs) {
 CardGraph order_topologically(const std::vector<CardRef>& nodes, const std::vector<CardEdge>& edges) {
   if (nodes.empty()) throw GraphError::empty_submission_set();
 
-  std::map<CardKey, std::size_t> position;
-  for (std::size_t i = 0; i < nodes.size(); ++i) position[card_key(nodes[i])] = i;
+  std::vector<CardKey> keys;
+  keys.reserve(nodes.size());
+  for (const CardRef& node : nodes) keys.push_back(card_key(node));
+  // The last node of each key.
+  std::unordered_map<CardKey, std::size_t, CardKeyHash> position;
+  position.reserve(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) position.insert_or_assign(keys[i], i);
 
   std::vector<std::size_t> unresolved(nodes.size(), 0);
   std::vector<std::vector<std::size_t>> dependents(nodes.size());
@@ -34,15 +41,23 @@ CardGraph order_topologically(const std::vector<CardRef>& nodes, const std::vect
     dependents[to->second].push_back(from->second);
   }
 
+  // The rank of each node's key among all keys, equal keys sharing one, so
+  // that keys are compared once, here.
+  std::vector<std::size_t> sorted(nodes.size());
+  std::iota(sorted.begin(), sorted.end(), std::size_t{0});
+  std::sort(sorted.begin(), sorted.end(),
+            [&keys](std::size_t left, std::size_t right) { return keys[left] < keys[right]; });
+  std::vector<std::size_t> rank(nodes.size());
+  for (std::size_t i = 1; i < sorted.size(); ++i) {
+    rank[sorted[i]] = keys[sorted[i - 1]] == keys[sorted[i]] ? rank[sorted[i - 1]] : i;
+  }
+
   // The ready list as positions of nodes, and beside it the same entries
   // ordered by (key, place in the list): its first entry is the smallest
   // key, met first in the list among equal keys, found without a scan.
-  std::vector<CardKey> keys;
-  keys.reserve(nodes.size());
-  for (const CardRef& node : nodes) keys.push_back(card_key(node));
-  const auto by_key = [&keys](const std::pair<std::size_t, std::size_t>& left,
+  const auto by_key = [&rank](const std::pair<std::size_t, std::size_t>& left,
                               const std::pair<std::size_t, std::size_t>& right) {
-    if (const auto order = keys[left.first] <=> keys[right.first]; order != 0) return order < 0;
+    if (rank[left.first] != rank[right.first]) return rank[left.first] < rank[right.first];
     return left.second < right.second;
   };
   std::vector<std::size_t> ready;
@@ -88,13 +103,13 @@ CardGraph order_topologically(const std::vector<CardRef>& nodes, const std::vect
 CardRef select_root(const CardGraph& graph) {
   if (graph.nodes.empty()) throw GraphError::empty_submission_set();
 
-  std::vector<CardKey> referenced;
-  for (const CardEdge& edge : graph.edges) referenced.push_back(card_key(edge.to));
-  std::sort(referenced.begin(), referenced.end());
+  std::unordered_set<CardKey, CardKeyHash> referenced;
+  referenced.reserve(graph.edges.size());
+  for (const CardEdge& edge : graph.edges) referenced.insert(card_key(edge.to));
 
   std::vector<CardRef> candidates;
   for (const CardRef& node : graph.nodes) {
-    if (!std::binary_search(referenced.begin(), referenced.end(), card_key(node))) candidates.push_back(node);
+    if (!referenced.contains(card_key(node))) candidates.push_back(node);
   }
   if (candidates.size() == 1) return candidates.front();
 

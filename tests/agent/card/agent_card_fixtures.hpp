@@ -29,7 +29,7 @@ inline constexpr std::string_view kCardFixturePrompt =
 
 // The spec of an Agent card given as JSON, read as a card's spec is.
 inline spec::AgentSpec card_fixture_spec(std::string_view json) {
-  return std::get<spec::AgentSpec>(spec::deserialize_card_spec(spec::CardKind::Agent, Json::parse(json)));
+  return spec::deserialize_card_spec(spec::CardKind::Agent, Json::parse(json)).get<spec::AgentSpec>();
 }
 
 // The written form of a prompt slot, for comparisons (prompts compare by

@@ -18,6 +18,11 @@ Json model_spec() {
               {"signature", {{"inputs", Json::array()}, {"outputs", Json::array()}}}};
 }
 
+template <class Kind>
+bool holds(const CardSpec& spec) {
+  return spec.holds<Kind>();
+}
+
 std::string card_spec_failure(CardKind kind, const Json& spec) {
   try {
     deserialize_card_spec(kind, spec);
@@ -28,19 +33,19 @@ std::string card_spec_failure(CardKind kind, const Json& spec) {
 }
 
 TEST(CardSpec, KindChoosesTheRecord) {
-  EXPECT_TRUE(std::holds_alternative<DataSpec>(deserialize_card_spec(CardKind::Data, data_spec())));
-  EXPECT_TRUE(std::holds_alternative<ModelSpec>(deserialize_card_spec(CardKind::Model, model_spec())));
-  EXPECT_TRUE(std::holds_alternative<ExperimentSpec>(deserialize_card_spec(CardKind::Experiment, Json::array())));
-  EXPECT_TRUE(std::holds_alternative<ServiceSpec>(deserialize_card_spec(CardKind::Service, Json::object())));
-  EXPECT_TRUE(std::holds_alternative<PolicySpec>(deserialize_card_spec(CardKind::Policy, Json::array())));
-  EXPECT_TRUE(std::holds_alternative<AuditSpec>(deserialize_card_spec(CardKind::Audit, Json::array())));
-  EXPECT_TRUE(std::holds_alternative<McpSpec>(deserialize_card_spec(CardKind::Mcp, Json{{"server_name", "x"}})));
+  EXPECT_TRUE(holds<DataSpec>(deserialize_card_spec(CardKind::Data, data_spec())));
+  EXPECT_TRUE(holds<ModelSpec>(deserialize_card_spec(CardKind::Model, model_spec())));
+  EXPECT_TRUE(holds<ExperimentSpec>(deserialize_card_spec(CardKind::Experiment, Json::array())));
+  EXPECT_TRUE(holds<ServiceSpec>(deserialize_card_spec(CardKind::Service, Json::object())));
+  EXPECT_TRUE(holds<PolicySpec>(deserialize_card_spec(CardKind::Policy, Json::array())));
+  EXPECT_TRUE(holds<AuditSpec>(deserialize_card_spec(CardKind::Audit, Json::array())));
+  EXPECT_TRUE(holds<McpSpec>(deserialize_card_spec(CardKind::Mcp, Json{{"server_name", "x"}})));
   EXPECT_TRUE(
-      std::holds_alternative<ArtifactSpec>(deserialize_card_spec(CardKind::Artifact, Json{{"artifact_kind", "onnx"}})));
+      holds<ArtifactSpec>(deserialize_card_spec(CardKind::Artifact, Json{{"artifact_kind", "onnx"}})));
   const Json prompt = {{"provider", "openai"}, {"model", "gpt-4o"}, {"format", "chat_completion"},
                        {"body", {{"messages", {{{"role", "user"}, {"content", "hi"}}}}}}};
-  EXPECT_TRUE(std::holds_alternative<PromptSpec>(deserialize_card_spec(CardKind::Prompt, prompt)));
-  EXPECT_TRUE(std::holds_alternative<AgentSpec>(deserialize_card_spec(
+  EXPECT_TRUE(holds<PromptSpec>(deserialize_card_spec(CardKind::Prompt, prompt)));
+  EXPECT_TRUE(holds<AgentSpec>(deserialize_card_spec(
       CardKind::Agent, Json{{"prompt", prompt}, {"execution_route", {{"kind", "native"}}}})));
   EXPECT_EQ(card_spec_failure(CardKind::Agent, Json{{"prompt", prompt}}), "missing field `execution_route`");
   // The same value read for another kind is that kind's record or its refusal.
@@ -52,8 +57,8 @@ TEST(CardSpec, KindChoosesTheRecord) {
 TEST(CardSpec, TypeMemberIsDroppedUnread) {
   Json typed = data_spec();
   typed["type"] = "Model";
-  EXPECT_EQ(std::get<DataSpec>(deserialize_card_spec(CardKind::Data, typed)),
-            std::get<DataSpec>(deserialize_card_spec(CardKind::Data, data_spec())));
+  EXPECT_EQ(deserialize_card_spec(CardKind::Data, typed).get<DataSpec>(),
+            deserialize_card_spec(CardKind::Data, data_spec()).get<DataSpec>());
   EXPECT_EQ(card_spec_failure(CardKind::Model, Json{{"type", 1}}), "missing field `interface`");
   EXPECT_EQ(card_spec_failure(CardKind::Service, Json{{"type", "svc"}, {"description", "d"}}), "read");
   // The last member moves into the place of `type`, so its fault is met first.

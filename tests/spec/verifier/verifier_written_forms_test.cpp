@@ -673,7 +673,7 @@ TEST(VerifierWrittenForms, EveryLayoutReadsBackThroughEveryReader) {
       }
     }
     EXPECT_EQ(read_spec_value<VerifierSpec>(record::write_value(spec)), spec);
-    EXPECT_EQ(std::get<VerifierSpec>(deserialize_card_spec(CardKind::Verifier, record::write_value(spec))), spec);
+    EXPECT_EQ(deserialize_card_spec(CardKind::Verifier, record::write_value(spec)).get<VerifierSpec>(), spec);
   }
 }
 
