@@ -255,7 +255,7 @@ TEST_F(TokenStateTest, AnUnreachableTokenEndpointIsATransportFailure) {
     PlatformPeer gone("platform_auth");
     closed_origin = gone.origin();
   }
-  ClientConfig config = resolve_client_config(EnvSource::fixed({{"VELK_API_KEY", "velk_ak_test"}}), closed_origin);
+  ClientConfig config = resolve_client_config(EnvSource::fixed({{"VELK_API_KEY", "velk_ak_test"}}), {}, closed_origin);
   const VelkClient client = build_client(std::move(config));
   try {
     current(client);
