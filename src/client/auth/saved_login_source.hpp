@@ -26,7 +26,7 @@ struct RenewedToken {
 inline constexpr std::chrono::seconds kSavedLoginRenewalMargin{60};
 // How much longer than one token request the store lock is waited for:
 // whoever holds it renews within the HTTP time-out.
-inline constexpr std::chrono::milliseconds kStoreLockWaitMargin{10'000};
+inline constexpr std::chrono::milliseconds kStoreLockWaitMargin{5'000};
 
 class SavedLoginSource {
  public:
