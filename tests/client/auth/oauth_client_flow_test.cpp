@@ -37,7 +37,7 @@ class OAuthClientFlowTest : public testing::AuthPeerTest {
   }
 };
 
-Json reply_of(int status, std::vector<std::pair<std::string, std::string>> headers, std::string body) {
+Json flow_reply(int status, std::vector<std::pair<std::string, std::string>> headers, std::string body) {
   Json pairs = Json::array();
   for (const auto& [name, value] : headers) pairs.push_back(Json::array({name, value}));
   return Json{{"status", status}, {"headers", pairs}, {"body", std::move(body)}};
@@ -46,27 +46,27 @@ Json reply_of(int status, std::vector<std::pair<std::string, std::string>> heade
 TEST_F(OAuthClientFlowTest, RepliesAreJudgedInTheStandardClientsOrder) {
   constexpr char kToken[] = R"({"access_token":"a","token_type":"bearer","refresh_token":"r2"})";
   const std::pair<Json, std::string> cases[] = {
-      {reply_of(400, {}, ""), "transport unavailable (http): server returned empty error response"},
-      {reply_of(200, {{"content-type", "text/html"}}, kToken),
+      {flow_reply(400, {}, ""), "transport unavailable (http): server returned empty error response"},
+      {flow_reply(200, {{"content-type", "text/html"}}, kToken),
        "transport unavailable (http): unexpected response Content-Type: \"text/html\", should be `application/json`"},
-      {reply_of(200, {{"content-type", "application/json"}}, ""),
+      {flow_reply(200, {{"content-type", "application/json"}}, ""),
        "transport unavailable (http): server returned empty response body"},
       // Any token type; no lifetime reads as 0.
-      {reply_of(200, {{"content-type", "APPLICATION/JSON; charset=utf-8"}}, kToken), "token a 0 r2"},
-      {reply_of(200, {}, R"({"access_token":"a","token_type":"mac","expires_in":9,"scope":"x y"})"), "token a 9 -"},
+      {flow_reply(200, {{"content-type", "APPLICATION/JSON; charset=utf-8"}}, kToken), "token a 0 r2"},
+      {flow_reply(200, {}, R"({"access_token":"a","token_type":"mac","expires_in":9,"scope":"x y"})"), "token a 9 -"},
       // A refusal outside the OAuth codes is re-encoded, then read as a
       // problem document: the code member it carried does not survive.
-      {reply_of(400, {}, R"({"error":"invalid_scope","code":"VELK_AUTH_401_TOKEN_EXPIRED","detail":"d"})"),
+      {flow_reply(400, {}, R"({"error":"invalid_scope","code":"VELK_AUTH_401_TOKEN_EXPIRED","detail":"d"})"),
        "VELK_SPEC_502_UPSTREAM_FAILURE server error: "},
-      {reply_of(400, {}, R"({"error":"invalid_grant","error_description":"reused"})"),
+      {flow_reply(400, {}, R"({"error":"invalid_grant","error_description":"reused"})"),
        "VELK_AUTH_401_INVALID_TOKEN reused"},
       // Not a standard error record: the body itself is read.
-      {reply_of(401, {}, R"({"code":"VELK_AUTH_401_TOKEN_EXPIRED","detail":"old"})"), "VELK_AUTH_401_TOKEN_EXPIRED old"},
-      {reply_of(503, {}, "<html>down</html>"), "transport unavailable (http): the auth response does not decode: "},
+      {flow_reply(401, {}, R"({"code":"VELK_AUTH_401_TOKEN_EXPIRED","detail":"old"})"), "VELK_AUTH_401_TOKEN_EXPIRED old"},
+      {flow_reply(503, {}, "<html>down</html>"), "transport unavailable (http): the auth response does not decode: "},
       // A 200 that is no token reply.
-      {reply_of(200, {}, R"({"error":"slow_down"})"), "VELK_AUTH_400_DEVICE_AUTHORIZATION the authorization server "
+      {flow_reply(200, {}, R"({"error":"slow_down"})"), "VELK_AUTH_400_DEVICE_AUTHORIZATION the authorization server "
                                                        "refused the request"},
-      {reply_of(200, {}, "not json"), "transport unavailable (http): the auth response does not decode: "},
+      {flow_reply(200, {}, "not json"), "transport unavailable (http): the auth response does not decode: "},
   };
   for (const auto& [reply, expected] : cases) {
     const std::string outcome = refresh_outcome(reply);
@@ -126,7 +126,7 @@ TEST_F(OAuthClientFlowTest, DeniedAndExpiredDeviceLoginsAreTheirRefusals) {
 TEST_F(OAuthClientFlowTest, TheDeviceAuthorizationRecordTakesTheOtherUriNameAndTheDefaultInterval) {
   peer_->server().script(
       "POST /auth/device_authorization",
-      replies({reply_of(200, {}, R"({"device_code":"d","user_code":"U","verification_url":"https://v.example/x",)"
+      replies({flow_reply(200, {}, R"({"device_code":"d","user_code":"U","verification_url":"https://v.example/x",)"
                                  R"("expires_in":300,"extra":[1]})")}));
   const DeviceAuthorization read = block(request_device_authorization(oauth()));
   EXPECT_EQ(read.verification_uri, "https://v.example/x");
