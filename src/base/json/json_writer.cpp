@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "base/json/byte_chunks.hpp"
 #include "base/json/float_text.hpp"
 #include "base/json/value_depth.hpp"
 
@@ -25,6 +26,24 @@ constexpr std::array<std::string_view, 256> kEscapes = [] {
   return escapes;
 }();
 
+// Whether any byte of the text has an escape: eight bytes at a time (the
+// last eight overlapping those before), a text shorter than eight byte by
+// byte.
+bool has_escape(std::string_view text) {
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  if (size < 8) {
+    for (const char c : text) {
+      if (!kEscapes[static_cast<unsigned char>(c)].empty()) return true;
+    }
+    return false;
+  }
+  for (std::size_t i = 0; i + 8 <= size; i += 8) {
+    if (has_string_stop(load_eight(bytes + i))) return true;
+  }
+  return size % 8 != 0 && has_string_stop(load_eight(bytes + size - 8));
+}
+
 template <typename Integer>
 void append_integer(std::string& out, Integer value) {
   char buffer[24];
@@ -38,7 +57,7 @@ void append_scalar(std::string& out, const Json& value) {
     case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
     case Json::value_t::number_unsigned: append_integer(out, value.get<std::uint64_t>()); return;
     case Json::value_t::number_integer: append_integer(out, value.get<std::int64_t>()); return;
-    case Json::value_t::number_float: out += f64_json_text(value.get<double>()); return;
+    case Json::value_t::number_float: append_f64_json_text(out, value.get<double>()); return;
     case Json::value_t::string: append_json_string(out, value.get_ref<const std::string&>()); return;
     case Json::value_t::binary:
     case Json::value_t::discarded:
@@ -120,6 +139,11 @@ class TextWriter {
 
 void append_json_string(std::string& out, std::string_view text) {
   out += '"';
+  if (!has_escape(text)) {
+    out += text;
+    out += '"';
+    return;
+  }
   std::size_t run_start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::string_view escape = kEscapes[static_cast<unsigned char>(text[i])];
