@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "base/json/byte_chunks.hpp"
 #include "base/json/float_text.hpp"
@@ -42,6 +43,22 @@ bool has_escape(std::string_view text) {
     if (has_string_stop(load_eight(bytes + i))) return true;
   }
   return size % 8 != 0 && has_string_stop(load_eight(bytes + size - 8));
+}
+
+// Appends the text between quotation marks, a short one in a single append.
+void append_quoted(std::string& out, std::string_view text) {
+  constexpr std::size_t kShort = 62;
+  if (text.size() > kShort) {
+    out += '"';
+    out += text;
+    out += '"';
+    return;
+  }
+  char quoted[kShort + 2];
+  quoted[0] = '"';
+  std::memcpy(quoted + 1, text.data(), text.size());
+  quoted[text.size() + 1] = '"';
+  out.append(quoted, text.size() + 2);
 }
 
 template <typename Integer>
@@ -138,12 +155,11 @@ class TextWriter {
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
   if (!has_escape(text)) {
-    out += text;
-    out += '"';
+    append_quoted(out, text);
     return;
   }
+  out += '"';
   std::size_t run_start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::string_view escape = kEscapes[static_cast<unsigned char>(text[i])];
