@@ -1,6 +1,7 @@
 // Writing 10,000 cards of mixed kinds through the one envelope writer: as
 // YAML documents against PyYAML's safe_dump of the same values, and as
-// compact JSON text against nlohmann::ordered_json::dump of the same values.
+// compact JSON text against nlohmann::ordered_json::dump and Python's orjson
+// dumps of the same values.
 // The ratios give the peer's time over ours (above 1: we are faster).
 #include <benchmark/benchmark.h>
 
@@ -118,7 +119,7 @@ void write_all_json() {
 }
 
 // The best of three rounds of yaml.safe_dump over the same values (the JSON
-// value of each card), in seconds; negative when Python cannot run it.
+// value of each card), in seconds.
 constexpr const char* kPyYamlDump = R"(import json, sys, time, yaml
 documents = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
 best = None
@@ -131,13 +132,30 @@ for _ in range(3):
 print(best)
 )";
 
-double pyyaml_seconds() {
+// The best of five rounds of orjson.dumps over the same values as Python
+// dicts, in seconds.
+constexpr const char* kOrjsonDump = R"(import json, sys, time, orjson
+documents = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
+best = None
+for _ in range(5):
+    start = time.perf_counter()
+    for document in documents:
+        orjson.dumps(document)
+    elapsed = time.perf_counter() - start
+    best = elapsed if best is None else min(best, elapsed)
+print(best)
+)";
+
+// Runs `script` with python3 (the first on PATH) over the JSON value of each
+// card, one a line, and gives the seconds it prints; negative when Python or
+// the module the script imports is not available.
+double python_seconds(const char* script) {
   const std::string values_path = "/tmp/velk-bench-cards.jsonl";
-  const std::string script_path = "/tmp/velk-bench-pyyaml.py";
+  const std::string script_path = "/tmp/velk-bench-card-writer.py";
   {
     std::ofstream values(values_path);
     for (const cards::Card& card : mixed_cards()) values << cards::write_card_envelope_value(card).dump() << '\n';
-    std::ofstream(script_path) << kPyYamlDump;
+    std::ofstream(script_path) << script;
   }
   FILE* pipe = ::popen(("python3 " + script_path + " " + values_path + " 2>/dev/null").c_str(), "r");
   if (pipe == nullptr) return -1;
@@ -155,6 +173,12 @@ void BM_CardsYaml(benchmark::State& state) {
       static_cast<double>(kCards), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+void BM_CardsJson(benchmark::State& state) {
+  for (auto _ : state) write_all_json();
+  state.counters["time_per_card"] = benchmark::Counter(
+      static_cast<double>(kCards), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // Ours first (best of the iterations), then PyYAML once over the same
 // values, in the same run.
 void BM_CardsYamlRatioToPyYaml(benchmark::State& state) {
@@ -164,7 +188,7 @@ void BM_CardsYamlRatioToPyYaml(benchmark::State& state) {
     best = best == 0 ? ours : std::min(best, ours);
     state.SetIterationTime(ours);
   }
-  const double python = pyyaml_seconds();
+  const double python = python_seconds(kPyYamlDump);
   if (python < 0) {
     state.SkipWithError("python3 with the yaml module is not available");
     return;
@@ -197,9 +221,35 @@ void BM_CardsJsonRatioToNlohmann(benchmark::State& state) {
       static_cast<double>(kCards), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Ours (the best of five rounds) then orjson in its own process (the best
+// of five rounds) on each iteration; the ratio of the best times.
+void BM_CardsJsonRatioToOrjson(benchmark::State& state) {
+  double ours = 0, orjson = 0;
+  for (auto _ : state) {
+    double ours_round = 0;
+    for (int round = 0; round < 5; ++round) {
+      const double seconds = card_writer_seconds(write_all_json);
+      ours_round = round == 0 ? seconds : std::min(ours_round, seconds);
+    }
+    const double orjson_round = python_seconds(kOrjsonDump);
+    if (orjson_round < 0) {
+      state.SkipWithError("python3 with the orjson module is not available");
+      return;
+    }
+    ours = ours == 0 ? ours_round : std::min(ours, ours_round);
+    orjson = orjson == 0 ? orjson_round : std::min(orjson, orjson_round);
+    state.SetIterationTime(ours_round);
+  }
+  state.counters["ours_s"] = ours;
+  state.counters["orjson_s"] = orjson;
+  state.counters["ours_over_orjson"] = ours / orjson;
+}
+
 BENCHMARK(BM_CardsYaml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardsJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardsYamlRatioToPyYaml)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_CardsJsonRatioToNlohmann)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_CardsJsonRatioToOrjson)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 }  // namespace velk::bench

@@ -13,16 +13,21 @@ namespace {
 // i.e. d1.d2...dn times ten to the power `exponent`.
 struct ShortestDigits {
   bool negative = false;
-  std::string digits;  // no trailing zeros, except the single digit of zero
+  char buffer[24] = {};  // a double has at most 17 significant digits
+  std::size_t count = 0;
   int exponent = 0;
+
+  // No trailing zeros, except the single digit of zero.
+  std::string_view digits() const { return {buffer, count}; }
 };
 
 template <typename Float>
 ShortestDigits shortest_digits(Float value) {
   // Scientific form "-d.ddde+XX" gives the digits and the exponent directly.
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific);
-  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  char text_buffer[64];
+  const auto result = std::to_chars(text_buffer, text_buffer + sizeof(text_buffer), value,
+                                    std::chars_format::scientific);
+  std::string_view text(text_buffer, static_cast<std::size_t>(result.ptr - text_buffer));
   ShortestDigits out;
   if (text.front() == '-') {
     out.negative = true;
@@ -30,9 +35,9 @@ ShortestDigits shortest_digits(Float value) {
   }
   const std::size_t e = text.find('e');
   for (const char c : text.substr(0, e)) {
-    if (c != '.') out.digits.push_back(c);
+    if (c != '.') out.buffer[out.count++] = c;
   }
-  while (out.digits.size() > 1 && out.digits.back() == '0') out.digits.pop_back();
+  while (out.count > 1 && out.buffer[out.count - 1] == '0') --out.count;
   const std::string_view exponent = text.substr(e + 1);
   std::from_chars(exponent.data() + (exponent.front() == '+' ? 1 : 0), exponent.data() + exponent.size(),
                   out.exponent);
@@ -41,34 +46,35 @@ ShortestDigits shortest_digits(Float value) {
 
 enum class WholeValue { kKeepPoint, kNoPoint };
 
-std::string plain_layout(const ShortestDigits& d, WholeValue whole) {
-  std::string out = d.negative ? "-" : "";
-  const auto count = static_cast<int>(d.digits.size());
+void append_plain_layout(std::string& out, const ShortestDigits& d, WholeValue whole) {
+  if (d.negative) out += '-';
+  const std::string_view digits = d.digits();
+  const auto count = static_cast<int>(digits.size());
   if (d.exponent < 0) {
     out += "0.";
     out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
-    out += d.digits;
+    out += digits;
   } else if (d.exponent + 1 >= count) {
-    out += d.digits;
+    out += digits;
     out.append(static_cast<std::size_t>(d.exponent + 1 - count), '0');
     if (whole == WholeValue::kKeepPoint) out += ".0";
   } else {
     const auto point = static_cast<std::size_t>(d.exponent + 1);
-    out += d.digits.substr(0, point);
+    out += digits.substr(0, point);
     out += '.';
-    out += d.digits.substr(point);
+    out += digits.substr(point);
   }
-  return out;
 }
 
 enum class ExponentSign { kAlways, kMinusOnly };
 
-std::string exponent_layout(const ShortestDigits& d, ExponentSign sign) {
-  std::string out = d.negative ? "-" : "";
-  out += d.digits.front();
-  if (d.digits.size() > 1) {
+void append_exponent_layout(std::string& out, const ShortestDigits& d, ExponentSign sign) {
+  if (d.negative) out += '-';
+  const std::string_view digits = d.digits();
+  out += digits.front();
+  if (digits.size() > 1) {
     out += '.';
-    out.append(d.digits, 1);
+    out += digits.substr(1);
   }
   out += 'e';
   if (d.exponent < 0) {
@@ -76,8 +82,9 @@ std::string exponent_layout(const ShortestDigits& d, ExponentSign sign) {
   } else if (sign == ExponentSign::kAlways) {
     out += '+';
   }
-  out += std::to_string(std::abs(d.exponent));
-  return out;
+  char exponent[8];
+  const auto end = std::to_chars(exponent, exponent + sizeof(exponent), std::abs(d.exponent)).ptr;
+  out.append(exponent, end);
 }
 
 // The exponents E written in plain notation by the JSON layouts.
@@ -88,11 +95,24 @@ struct PlainRange {
 constexpr PlainRange kDoublePlain{-5, 15};
 constexpr PlainRange kSinglePlain{-6, 12};
 
-std::string plain_or_exponent(const ShortestDigits& d, PlainRange plain, ExponentSign sign) {
+void append_plain_or_exponent(std::string& out, const ShortestDigits& d, PlainRange plain, ExponentSign sign) {
   if (d.exponent >= plain.lowest && d.exponent <= plain.highest) {
-    return plain_layout(d, WholeValue::kKeepPoint);
+    append_plain_layout(out, d, WholeValue::kKeepPoint);
+  } else {
+    append_exponent_layout(out, d, sign);
   }
-  return exponent_layout(d, sign);
+}
+
+std::string plain_or_exponent(const ShortestDigits& d, PlainRange plain, ExponentSign sign) {
+  std::string out;
+  append_plain_or_exponent(out, d, plain, sign);
+  return out;
+}
+
+std::string plain_layout(const ShortestDigits& d, WholeValue whole) {
+  std::string out;
+  append_plain_layout(out, d, whole);
+  return out;
 }
 
 std::string non_finite_word(double value) {
@@ -102,14 +122,32 @@ std::string non_finite_word(double value) {
 
 }  // namespace
 
+void append_f64_json_text(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  append_plain_or_exponent(out, shortest_digits(value), kDoublePlain, ExponentSign::kAlways);
+}
+
+void append_f32_json_text(std::string& out, float value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  append_plain_or_exponent(out, shortest_digits(value), kSinglePlain, ExponentSign::kAlways);
+}
+
 std::string f64_json_text(double value) {
-  if (!std::isfinite(value)) return "null";
-  return plain_or_exponent(shortest_digits(value), kDoublePlain, ExponentSign::kAlways);
+  std::string out;
+  append_f64_json_text(out, value);
+  return out;
 }
 
 std::string f32_json_text(float value) {
-  if (!std::isfinite(value)) return "null";
-  return plain_or_exponent(shortest_digits(value), kSinglePlain, ExponentSign::kAlways);
+  std::string out;
+  append_f32_json_text(out, value);
+  return out;
 }
 
 std::string f64_ryu_text(double value) {
@@ -156,7 +194,9 @@ std::string f64_ecmascript_text(double value) {
   // n is the position of the decimal point relative to the first digit.
   const int n = d.exponent + 1;
   if (n > -6 && n <= 21) return plain_layout(d, WholeValue::kNoPoint);
-  return exponent_layout(d, ExponentSign::kAlways);
+  std::string out;
+  append_exponent_layout(out, d, ExponentSign::kAlways);
+  return out;
 }
 
 }  // namespace velk::json

@@ -14,11 +14,15 @@ namespace velk::json {
 // at least one digit after the point (1.0, 1000000000000000.0, 0.00001),
 // else d[.ddd]e+E or e-E (1e+16, 1e-6, 1.5e-7). Not finite: null.
 std::string f64_json_text(double value);
+// The same text appended to `out`.
+void append_f64_json_text(std::string& out, double value);
 
 // JSON text with a signed exponent, 32-bit: as f64_json_text with the
 // digits of the 32-bit value and the plain range E from -6 to 12 (0.7,
 // 1e+13, 1e-7).
 std::string f32_json_text(float value);
+// The same text appended to `out`.
+void append_f32_json_text(std::string& out, float value);
 
 // JSON text in the layout of the Ryu printer, 64-bit: as f64_json_text but
 // a positive exponent has no sign (1e16, 1e21, 1.5e-7). Not finite: null.

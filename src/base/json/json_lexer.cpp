@@ -6,6 +6,7 @@
 #include <limits>
 #include <system_error>
 
+#include "base/json/byte_chunks.hpp"
 #include "base/text/utf8.hpp"
 
 namespace velk::json {
@@ -58,7 +59,14 @@ std::string_view Lexer::parse_string() {
   std::size_t start = offset_;
   bool copied = false;
   unsigned char high_bits = 0;
+  std::uint64_t high_chunks = 0;
   for (;;) {
+    while (offset_ + 8 <= text_.size()) {
+      const std::uint64_t chunk = load_eight(text_.data() + offset_);
+      if (has_string_stop(chunk)) break;
+      high_chunks |= chunk;
+      offset_ += 8;
+    }
     while (offset_ < text_.size()) {
       const auto c = static_cast<unsigned char>(text_[offset_]);
       if (kStringStops[c]) break;
@@ -76,7 +84,8 @@ std::string_view Lexer::parse_string() {
         result = text_.substr(start, offset_ - start);
       }
       ++offset_;
-      if ((high_bits & 0x80) != 0 && !velk::text::is_valid_utf8(result)) fail(syntax::kInvalidCodePoint);
+      const bool beyond_ascii = (high_bits & 0x80) != 0 || (high_chunks & kHighBitOfEachByte) != 0;
+      if (beyond_ascii && !velk::text::is_valid_utf8(result)) fail(syntax::kInvalidCodePoint);
       return result;
     }
     if (c == '\\') {
@@ -343,6 +352,7 @@ void Lexer::end_document() {
 
 void Lexer::skip_string() {
   for (;;) {
+    while (offset_ + 8 <= text_.size() && !has_string_stop(load_eight(text_.data() + offset_))) offset_ += 8;
     while (offset_ < text_.size() && !kStringStops[static_cast<unsigned char>(text_[offset_])]) {
       ++offset_;
     }

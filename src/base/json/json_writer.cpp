@@ -3,7 +3,9 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
+#include "base/json/byte_chunks.hpp"
 #include "base/json/float_text.hpp"
 #include "base/json/value_depth.hpp"
 
@@ -25,6 +27,40 @@ constexpr std::array<std::string_view, 256> kEscapes = [] {
   return escapes;
 }();
 
+// Whether any byte of the text has an escape: eight bytes at a time (the
+// last eight overlapping those before), a text shorter than eight byte by
+// byte.
+bool has_escape(std::string_view text) {
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  if (size < 8) {
+    for (const char c : text) {
+      if (!kEscapes[static_cast<unsigned char>(c)].empty()) return true;
+    }
+    return false;
+  }
+  for (std::size_t i = 0; i + 8 <= size; i += 8) {
+    if (has_string_stop(load_eight(bytes + i))) return true;
+  }
+  return size % 8 != 0 && has_string_stop(load_eight(bytes + size - 8));
+}
+
+// Appends the text between quotation marks, a short one in a single append.
+void append_quoted(std::string& out, std::string_view text) {
+  constexpr std::size_t kShort = 62;
+  if (text.size() > kShort) {
+    out += '"';
+    out += text;
+    out += '"';
+    return;
+  }
+  char quoted[kShort + 2];
+  quoted[0] = '"';
+  std::memcpy(quoted + 1, text.data(), text.size());
+  quoted[text.size() + 1] = '"';
+  out.append(quoted, text.size() + 2);
+}
+
 template <typename Integer>
 void append_integer(std::string& out, Integer value) {
   char buffer[24];
@@ -38,7 +74,7 @@ void append_scalar(std::string& out, const Json& value) {
     case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
     case Json::value_t::number_unsigned: append_integer(out, value.get<std::uint64_t>()); return;
     case Json::value_t::number_integer: append_integer(out, value.get<std::int64_t>()); return;
-    case Json::value_t::number_float: out += f64_json_text(value.get<double>()); return;
+    case Json::value_t::number_float: append_f64_json_text(out, value.get<double>()); return;
     case Json::value_t::string: append_json_string(out, value.get_ref<const std::string&>()); return;
     case Json::value_t::binary:
     case Json::value_t::discarded:
@@ -119,6 +155,10 @@ class TextWriter {
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
+  if (!has_escape(text)) {
+    append_quoted(out, text);
+    return;
+  }
   out += '"';
   std::size_t run_start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -258,6 +258,7 @@ class UnionDecl {
     auto spec = base<X>(tag, VariantShape::Newtype);
     spec.content_optional = detail::IsOptional<X>::value;
     if constexpr (DescribedRecord<X>) spec.record = []() -> const RecordSpec& { return describe(Tag<X>{}); };
+    spec.reads_record = DescribedRecord<X> && std::is_same_v<As, Codec<X>>;
     spec.read = [](Source& source, void* value, const VariantSpec&) {
       static_cast<U*>(value)->template emplace<X>(As::read(source));
     };
@@ -276,6 +277,7 @@ class UnionDecl {
     auto spec = base<X>(tag, VariantShape::Struct);
     spec.label = "struct variant " + std::string(spec_.name) + "::" + std::string(variant_name);
     spec.record = []() -> const RecordSpec& { return describe(Tag<X>{}); };
+    spec.reads_record = true;
     spec.read = [](Source& source, void* value, const VariantSpec& variant) {
       X body{};
       read_record(source, describe(Tag<X>{}), &body, variant.label);

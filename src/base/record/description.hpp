@@ -97,6 +97,9 @@ struct VariantSpec {
   std::string label;  // "struct variant U::V" or "unit variant U::V"
   // Struct variants and newtype variants holding a record.
   const RecordSpec& (*record)() = nullptr;
+  // The body is read as the record `record` describes (struct variants, and
+  // newtype variants holding a record read by its own codec).
+  bool reads_record = false;
   // Reads the variant's body as its shape says and stores it in the union.
   void (*read)(Source& source, void* value, const VariantSpec& variant) = nullptr;
   bool (*holds)(const void* value) = nullptr;

@@ -75,6 +75,7 @@
 // (a third argument, Positions::FromBuffered, also takes a name's position
 // from a buffered value).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -115,9 +116,14 @@ Json write_value(const T& value) {
   return sink.take();
 }
 
+// Room a written text starts with, so that a record of a few hundred bytes
+// is not copied at each doubling of a short string.
+inline constexpr std::size_t kWrittenTextStart = 512;
+
 template <typename T, typename As = Codec<T>>
 std::string write_text(const T& value) {
   std::string text;
+  text.reserve(kWrittenTextStart);
   TextSink sink(text, TextSink::Layout::Compact);
   As::write(sink, value);
   return text;
@@ -126,6 +132,7 @@ std::string write_text(const T& value) {
 template <typename T, typename As = Codec<T>>
 std::string write_indented_text(const T& value) {
   std::string text;
+  text.reserve(kWrittenTextStart);
   TextSink sink(text, TextSink::Layout::Indented);
   As::write(sink, value);
   return text;

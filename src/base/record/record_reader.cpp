@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <variant>
 
 #include "base/json/json_lexer.hpp"
 #include "base/record/description.hpp"
@@ -201,8 +203,8 @@ void read_internally_tagged(Source& source, const UnionSpec& spec, void* value) 
           if (tag) throw ReadError(duplicate_field(spec.tag));
           tag = read_variant_index(source, spec.tags);
         } else {
-          auto member = source.take_content();
-          entries.emplace_back(Content(std::move(*key)), std::move(member));
+          Content name(std::move(*key));
+          entries.emplace_back(std::move(name), source.take_content());
         }
       }
       if (!tag) throw ReadError(missing_field(spec.tag));
@@ -381,9 +383,31 @@ std::size_t read_named_variant(Source& source, const UnionSpec& spec, void* valu
   return index;
 }
 
+// Whether reading `input` as the record certainly fails for a missing
+// member: `input` is a map whose keys are all texts (so no key stands for a
+// member by its position) and none of them names one of the record's
+// required members.
+bool misses_required_member(const RecordSpec& spec, const Content& input) {
+  const auto* entries = std::get_if<Content::Entries>(&input.value());
+  if (entries == nullptr) return false;
+  const auto all_texts = std::all_of(entries->begin(), entries->end(), [](const auto& entry) {
+    return std::holds_alternative<std::string>(entry.first.value());
+  });
+  if (!all_texts) return false;
+  return std::any_of(spec.members.begin(), spec.members.end(), [&](const MemberSpec& member) {
+    return member.presence == Presence::Required &&
+           std::none_of(entries->begin(), entries->end(), [&](const auto& entry) {
+             return answers_to(member, std::get<std::string>(entry.first.value()));
+           });
+  });
+}
+
 void read_untagged(Source& source, const UnionSpec& spec, void* value) {
   const Content input = source.take_content();
   for (const auto& variant : spec.variants) {
+    // An alternative that would fail for a missing member is passed over
+    // without reading (and throwing).
+    if (variant.reads_record && misses_required_member(variant.record(), input)) continue;
     try {
       BufferedSource buffered(input, Form::Buffered, source.flavour());
       buffered.mark_inspected();

@@ -88,7 +88,8 @@ const VariantSpec* held_variant(const UnionSpec& spec, const void* value) {
 
 void write_record_members(Sink& sink, const RecordSpec& spec, const void* record) {
   Overrides overrides;
-  overrides.collect(spec, record);
+  // Only flattened parts and catch-alls set members aside (has_pool).
+  if (spec.has_pool) overrides.collect(spec, record);
   write_members(sink, spec, record, overrides);
 }
 

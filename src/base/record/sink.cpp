@@ -164,12 +164,12 @@ void TextSink::signed_integer(std::int64_t value) {
 
 void TextSink::single(float value) {
   before_value();
-  out_ += json::f32_json_text(value);
+  json::append_f32_json_text(out_, value);
 }
 
 void TextSink::double_float(double value) {
   before_value();
-  out_ += json::f64_json_text(value);
+  json::append_f64_json_text(out_, value);
 }
 
 void TextSink::string(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -87,7 +88,7 @@ class ValueSink final : public Sink {
 class TextSink final : public Sink {
  public:
   enum class Layout { Compact, Indented };
-  TextSink(std::string& out, Layout layout) : out_(out), layout_(layout) {}
+  TextSink(std::string& out, Layout layout) : out_(out), layout_(layout) { empty_.reserve(kUsualDepth); }
 
   void begin_object() override;
   void key(std::string_view name) override;
@@ -108,6 +109,9 @@ class TextSink final : public Sink {
   void begin(char bracket);
   void end(char bracket);
   void new_line();
+
+  // Open containers most records stay within, room for which is made once.
+  static constexpr std::size_t kUsualDepth = 16;
 
   std::string& out_;
   Layout layout_;

@@ -101,6 +101,7 @@ std::optional<std::string> TextSource::next_key() {
   first_.back() = false;
   std::string key(lexer_.parse_string());
   pending_colon_ = true;
+  if (keep_outer_names_ && first_.size() == 1) outer_names_.push_back(key);
   return key;
 }
 
@@ -135,6 +136,10 @@ void TextSource::leave_enum_object() {
 void TextSource::skip() {
   if (number_) {
     number_.reset();
+    return;
+  }
+  if (check_skipped_) {
+    static_cast<void>(take_json());
     return;
   }
   before_value();

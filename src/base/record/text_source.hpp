@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,16 @@ class TextSource final : public Source {
   // Checks that nothing but whitespace follows the value read.
   void finish();
 
+  // Reads each value a record skips as the JSON value reader reads it
+  // (numbers within range, escapes and UTF-8 checked) rather than checking
+  // its syntax only: text read without failure is then text that reader
+  // takes too.
+  void check_skipped_values() { check_skipped_ = true; }
+  // Keeps the name of each member of the outermost object as it is read
+  // (a repeated name each time): outer_names().
+  void keep_outer_names() { keep_outer_names_ = true; }
+  const std::vector<std::string>& outer_names() const { return outer_names_; }
+
  private:
   void before_value();
   json::Number take_number();
@@ -51,6 +62,9 @@ class TextSource final : public Source {
   std::vector<bool> first_;  // per open container: no element or member read yet
   bool pending_colon_ = false;
   std::optional<json::Number> number_;  // a number read by peek() and not yet taken
+  bool check_skipped_ = false;
+  bool keep_outer_names_ = false;
+  std::vector<std::string> outer_names_;
 };
 
 }  // namespace velk::record

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "base/json/json_reader.hpp"
+#include "drune/envelope/provider_response_text.hpp"
 #include "python/convert/record_to_py.hpp"
 #include "python/submodules/dialect_view_hooks.hpp"
 #include "python/submodules/provider_objects.hpp"
@@ -56,7 +56,7 @@ std::string provider_response_model_dump_json(const ProviderResponseObject& obje
 
 Ref provider_response_model_validate_json(std::string json_data) {
   return provider_response_into_python(
-      std::make_shared<const drune::ProviderResponse>(drune::read_provider_response(json::parse_json_text(json_data))));
+      std::make_shared<const drune::ProviderResponse>(drune::read_provider_response_text(json_data)));
 }
 
 // The typed view of one dialect, or the provider-mismatch error naming

@@ -136,6 +136,11 @@ TEST(FloatText, EveryLayoutOfEveryValue) {
     EXPECT_EQ(f64_plain_text(c.value), c.plain);
     EXPECT_EQ(f64_message_text(c.value), c.message);
     EXPECT_EQ(f64_ecmascript_text(c.value), c.ecmascript);
+    // The appending forms write the same text after what the buffer holds.
+    std::string out = "[";
+    append_f64_json_text(out, c.value);
+    append_f32_json_text(out, static_cast<float>(c.value));
+    EXPECT_EQ(out, "[" + c.json64 + c.json32);
   }
 }
 

@@ -58,6 +58,54 @@ TEST(JsonWriter, EscapesOnlyQuoteBackslashAndControlBytes) {
   EXPECT_EQ(out, "prefix:\"key\\u000b\"");
 }
 
+// The escaped text one byte at a time, as the writer's contract states it.
+std::string escaped_byte_by_byte(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (byte < 0x20) {
+          out += "\\u00";
+          out += kHex[byte >> 4];
+          out += kHex[byte & 0xf];
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+TEST(JsonWriter, EveryByteAtEveryPlaceOfShortAndLongTexts) {
+  // Texts of 1 to 20 bytes cover whole runs of eight and every length of
+  // the last few bytes; each byte value stands once at each place, among
+  // bytes next to the escaped ones (space, '!', '#', '[', ']', 0x80, 0xff).
+  const std::string fillers = " !#[]\x80\xff";
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t place = 0; place < length; ++place) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text(length, fillers[(length + place) % fillers.size()]);
+        text[place] = static_cast<char>(byte);
+        std::string out = "x";
+        append_json_string(out, text);
+        ASSERT_EQ(out, "x" + escaped_byte_by_byte(text)) << length << " " << place << " " << byte;
+      }
+    }
+  }
+  std::string out;
+  append_json_string(out, "");
+  EXPECT_EQ(out, "\"\"");
+}
+
 TEST(JsonWriter, NumbersByKind) {
   const Json numbers = Json::array({std::numeric_limits<std::uint64_t>::max(),
                                     std::numeric_limits<std::int64_t>::min(), std::int64_t{5}, 0U, 1.0,

@@ -99,5 +99,26 @@ TEST(BufferedKeys, JsonValuesHoldNoBytesAndOnlyTextKeys) {
   EXPECT_EQ(buffered_outcome<Settings>(settings), "invalid type: byte array, expected any valid JSON value");
 }
 
+// An untagged alternative whose required member the input has no name for
+// is passed over, but a key given as a member's position or as bytes still
+// reaches every alternative.
+TEST(BufferedKeys, UntaggedRecordAlternativesByNameBytesOrPosition) {
+  EXPECT_EQ(read_from_text<Figure>(R"({"side":2})"), Figure(Square{2, std::nullopt}));
+  EXPECT_EQ(read_from_text<Figure>(R"({"radius":2})"), Figure(Circle{2.0}));
+  // Circle has its member but refuses its value; Square lacks its own.
+  EXPECT_EQ(buffered_outcome<Figure>(buffered_map({{buffered_text("radius"), buffered_text("r")}})),
+            "data did not match any variant of untagged enum Figure");
+  EXPECT_EQ(read_from_buffered<Figure>(buffered_map({{buffered_unsigned(0), buffered_unsigned(3)}})),
+            Figure(Circle{3.0}));
+  EXPECT_EQ(read_from_buffered<Figure>(buffered_map({{buffered_bytes("radius"), buffered_unsigned(3)}})),
+            Figure(Circle{3.0}));
+  EXPECT_EQ(read_from_buffered<Figure>(
+                buffered_map({{buffered_text("side"), buffered_unsigned(4)}, {buffered_unsigned(1), buffered_text("red")}})),
+            Figure(Square{4, "red"}));
+  EXPECT_EQ(buffered_outcome<Figure>(buffered_map({{buffered_text("colour"), buffered_text("red")}})),
+            "data did not match any variant of untagged enum Figure");
+  EXPECT_EQ(read_from_text<Figure>("[5]"), Figure(Circle{5.0}));
+}
+
 }  // namespace
 }  // namespace velk::record::samples

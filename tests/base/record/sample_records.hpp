@@ -119,6 +119,19 @@ inline const UnionSpec& describe(Tag<Shape>) {
   return spec;
 }
 
+// An untagged union of records (a type of its own: Implementation below
+// holds the same alternatives).
+struct Figure : std::variant<Circle, Square> {
+  using variant::variant;
+  friend bool operator==(const Figure&, const Figure&) = default;
+};
+
+inline const UnionSpec& describe(Tag<Figure>) {
+  static const UnionSpec spec =
+      UnionDecl<Figure>::untagged("Figure").variant<Circle>("Circle").variant<Square>("Square");
+  return spec;
+}
+
 // An untagged union: a text, or a list of points.
 using Body = std::variant<std::string, std::vector<Point>>;
 
