@@ -12,6 +12,9 @@ template <class... F>
 struct GrantVisit : F... {
   using F::operator()...;
 };
+// Clang before 17 does not deduce from aggregate initialisers.
+template <class... F>
+GrantVisit(F...) -> GrantVisit<F...>;
 
 // The byte serialisation of the form encoding: letters, digits and "*-._"
 // kept, space as "+", every other byte as "%XX".
