@@ -33,7 +33,7 @@ void read_record(std::string_view reply) {
   }
 }
 
-void decode_gateway_answer(velk::drune::GatewayDialect dialect, std::string_view reply) {
+void read_gateway_answer(velk::drune::GatewayDialect dialect, std::string_view reply) {
   try {
     velk::drune::decode_gateway_answer(dialect, reply);
   } catch (const velk::drune::ProviderError&) {
@@ -43,28 +43,29 @@ void decode_gateway_answer(velk::drune::GatewayDialect dialect, std::string_view
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace velk::drune;
+  namespace drune = velk::drune;
   const std::string_view reply = velk::fuzz::input_text(data, size);
-  read_record<OpenAiChatResponse>(reply);
-  read_record<OpenAiResponsesResponse>(reply);
-  read_record<OpenAiEmbeddingsResponse>(reply);
-  read_record<AnthropicMessagesResponse>(reply);
-  read_record<GoogleGenerateContentResponse>(reply);
-  read_record<GoogleBatchEmbedResponse>(reply);
-  read_record<VertexPredictResponse>(reply);
-  read_record<KuvResponse>(reply);
+  read_record<drune::OpenAiChatResponse>(reply);
+  read_record<drune::OpenAiResponsesResponse>(reply);
+  read_record<drune::OpenAiEmbeddingsResponse>(reply);
+  read_record<drune::AnthropicMessagesResponse>(reply);
+  read_record<drune::GoogleGenerateContentResponse>(reply);
+  read_record<drune::GoogleBatchEmbedResponse>(reply);
+  read_record<drune::VertexPredictResponse>(reply);
+  read_record<drune::KuvResponse>(reply);
   read_record<velk::client::TokenResponse>(reply);
   try {
-    read_token_json(reply);
+    drune::read_token_json(reply);
   } catch (const velk::ReadError&) {
   }
-  for (const GatewayDialect dialect :
-       {GatewayDialect::OpenAiChat, GatewayDialect::OpenAiResponses, GatewayDialect::AnthropicMessages,
-        GatewayDialect::GoogleGenerateContent, GatewayDialect::KuvSystemOne}) {
-    decode_gateway_answer(dialect, reply);
+  for (const drune::GatewayDialect dialect :
+       {drune::GatewayDialect::OpenAiChat, drune::GatewayDialect::OpenAiResponses,
+        drune::GatewayDialect::AnthropicMessages, drune::GatewayDialect::GoogleGenerateContent,
+        drune::GatewayDialect::KuvSystemOne}) {
+    read_gateway_answer(dialect, reply);
   }
   try {
-    read_provider_response(velk::json::parse_json_text(reply));
+    drune::read_provider_response(velk::json::parse_json_text(reply));
   } catch (const velk::ReadError&) {
   }
   return 0;
