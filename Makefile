@@ -113,15 +113,16 @@ check-headers: configure
 
 # The fuzz targets (fuzz/), built with clang, libFuzzer and the sanitizers in
 # a tree of their own, then each run for FUZZ_SECONDS over its seed corpus;
-# FUZZ_TARGETS picks some of them (default: all). The GCC build polices the
-# warnings; clang's own do not fail this one.
+# FUZZ_TARGETS picks some of them (default: all), and only the libraries they
+# need are built. The GCC build polices the warnings; clang's own do not fail
+# this one.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 fuzz: $(BUILD_TOOLS)
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-$(CLANG_VERSION) \
 	  -DCMAKE_CXX_COMPILER=clang++-$(CLANG_VERSION) -DVELK_BUILD_FUZZ=ON -DVELK_BUILD_TESTS=OFF -DVELK_BUILD_CLI=OFF \
 	  -DVELK_WERROR=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) --target velk_fuzz
+	@cmake --build $(FUZZ_DIR) --target $(if $(FUZZ_TARGETS),$(addprefix fuzz_,$(FUZZ_TARGETS)),velk_fuzz)
 	@scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # The formatter (.clang-format) over every C and C++ file of the repository:
