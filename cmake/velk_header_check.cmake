@@ -27,7 +27,11 @@ function(velk_check_headers folder)
 
   set(target ${library}_header_check)
   add_library(${target} OBJECT EXCLUDE_FROM_ALL ${units})
-  target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
+  # Our headers as ordinary includes, the outside libraries' as system ones,
+  # as the library itself sees them: their warnings are not ours to fix.
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${target} SYSTEM PRIVATE
+    $<FILTER:$<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>,EXCLUDE,^${PROJECT_SOURCE_DIR}/src$>)
   target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>)
   target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:${library},COMPILE_OPTIONS>)
   # One header a unit: a batch would let one header's includes serve the next.
