@@ -7,6 +7,9 @@
 # python3, and the tests find its `velk` command.
 BUILD_DIR := build/native
 SANITIZE_DIR := build/sanitize
+FUZZ_DIR := build/fuzz
+TIDY_DIR := build/tidy
+CLANG_VERSION := 14
 VENV := .venv
 PYTHON := $(CURDIR)/$(VENV)/bin/python
 BUILD_TOOLS := $(VENV)/.build-tools
@@ -20,7 +23,8 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: setup configure build python test test-native test-python check demo sanitize bench clean
+.PHONY: setup configure build python test test-native test-python check demo sanitize check-headers fuzz format \
+  format-check tidy bench clean
 
 # The Debian packages first: they include python3-venv, which the venv needs.
 setup:
@@ -100,6 +104,43 @@ sanitize: $(TEST_EXTRA)
 	@cmake --build $(SANITIZE_DIR)
 	@UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
 	 ctest --test-dir $(SANITIZE_DIR) --output-on-failure
+
+# Compiles every header under src/ alone, in a translation unit of its own
+# include line, with the flags of its library: each header must include what
+# it uses.
+check-headers: configure
+	@cmake --build $(BUILD_DIR) --target velk_header_check
+
+# The fuzz targets (fuzz/), built with clang, libFuzzer and the sanitizers in
+# a tree of their own, then each run for FUZZ_SECONDS over its seed corpus;
+# FUZZ_TARGETS picks some of them (default: all), and only the libraries they
+# need are built. The GCC build polices the warnings; clang's own do not fail
+# this one.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+fuzz: $(BUILD_TOOLS)
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-$(CLANG_VERSION) \
+	  -DCMAKE_CXX_COMPILER=clang++-$(CLANG_VERSION) -DVELK_BUILD_FUZZ=ON -DVELK_BUILD_TESTS=OFF -DVELK_BUILD_CLI=OFF \
+	  -DVELK_WERROR=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) --target $(if $(FUZZ_TARGETS),$(addprefix fuzz_,$(FUZZ_TARGETS)),velk_fuzz)
+	@scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# The formatter (.clang-format) over every C and C++ file of the repository:
+# `format` rewrites them, `format-check` fails on any that it would change.
+CXX_FILES := git ls-files -z '*.cpp' '*.hpp' '*.h' '*.c'
+format:
+	@$(CXX_FILES) | xargs -0 clang-format-$(CLANG_VERSION) -i
+
+format-check:
+	@$(CXX_FILES) | xargs -0 clang-format-$(CLANG_VERSION) --dry-run --Werror
+
+# clang-tidy (.clang-tidy) over the sources under src/, from the compile
+# commands of a file-by-file clang tree that is configured, not built.
+tidy: $(BUILD_TOOLS)
+	@cmake -S . -B $(TIDY_DIR) -G Ninja -DCMAKE_C_COMPILER=clang-$(CLANG_VERSION) \
+	  -DCMAKE_CXX_COMPILER=clang++-$(CLANG_VERSION) -DVELK_UNITY_BUILD=OFF -DVELK_BUILD_TESTS=OFF \
+	  -DVELK_BUILD_PYTHON=ON -DPython_EXECUTABLE=$(PYTHON) >/dev/null
+	@run-clang-tidy-$(CLANG_VERSION) -quiet -p $(TIDY_DIR) '$(CURDIR)/src/'
 
 bench: $(BUILD_TOOLS)
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_BENCH=ON -DVELK_BUILD_TESTS=OFF >/dev/null

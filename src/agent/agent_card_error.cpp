@@ -11,6 +11,9 @@ template <class... F>
 struct CardErrorVisit : F... {
   using F::operator()...;
 };
+// Clang before 17 does not deduce from aggregate initialisers.
+template <class... F>
+CardErrorVisit(F...) -> CardErrorVisit<F...>;
 
 using Card = AgentCardError;
 

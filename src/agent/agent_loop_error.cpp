@@ -13,6 +13,9 @@ template <class... F>
 struct LoopErrorVisit : F... {
   using F::operator()...;
 };
+// Clang before 17 does not deduce from aggregate initialisers.
+template <class... F>
+LoopErrorVisit(F...) -> LoopErrorVisit<F...>;
 
 using Loop = AgentLoopError;
 

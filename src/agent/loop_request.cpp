@@ -15,6 +15,9 @@ template <class... F>
 struct LoopRequestVisit : F... {
   using F::operator()...;
 };
+// Clang before 17 does not deduce from aggregate initialisers.
+template <class... F>
+LoopRequestVisit(F...) -> LoopRequestVisit<F...>;
 
 drune::ProviderName loop_request_class_provider(RequestClass request_class) {
   using Kind = drune::ProviderName::Kind;

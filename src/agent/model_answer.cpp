@@ -16,6 +16,9 @@ template <class... F>
 struct ModelAnswerVisit : F... {
   using F::operator()...;
 };
+// Clang before 17 does not deduce from aggregate initialisers.
+template <class... F>
+ModelAnswerVisit(F...) -> ModelAnswerVisit<F...>;
 
 Json model_answer_parse_arguments(const std::string& tool, std::string_view text) {
   try {

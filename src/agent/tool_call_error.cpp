@@ -11,6 +11,9 @@ template <class... F>
 struct ToolErrorVisit : F... {
   using F::operator()...;
 };
+// Clang before 17 does not deduce from aggregate initialisers.
+template <class... F>
+ToolErrorVisit(F...) -> ToolErrorVisit<F...>;
 
 std::string tool_error_text(const ToolCallError::Failure& failure) {
   return std::visit(

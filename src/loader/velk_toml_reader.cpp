@@ -95,7 +95,9 @@ std::map<std::string, std::string> read_toml_metadata_map(const toml::node& node
     if (!spec::is_valid_metadata_key(name)) {
       fail_schema(std::string(spec::metadata_rule_message(spec::MetadataRuleError::InvalidKey)));
     }
-    std::string text = read_under_key(name, [&] {
+    // Clang before 16 cannot capture a structured binding, only initialise
+    // a capture from one.
+    std::string text = read_under_key(name, [&, &value = value] {
       std::string entry = read_toml_string(value);
       if (which == TomlMetadataMap::Labels && !spec::is_valid_label_value(entry)) {
         fail_schema(std::string(spec::metadata_rule_message(spec::MetadataRuleError::InvalidLabelValue)));
@@ -157,7 +159,8 @@ std::map<spec::CardKind, MetadataDefaults> read_toml_kind_map(const toml::node& 
     const std::string_view name = key.str();
     const std::optional<spec::CardKind> kind = spec::card_kind_from_name(name);
     if (!kind) fail_schema("unknown card kind: " + std::string(name));
-    overrides.insert_or_assign(*kind, read_under_key(name, [&] { return read_toml_defaults(value, "KindOverride"); }));
+    overrides.insert_or_assign(
+        *kind, read_under_key(name, [&value = value] { return read_toml_defaults(value, "KindOverride"); }));
   }
   return overrides;
 }
@@ -168,9 +171,9 @@ VelkConfig read_toml_schema(const toml::table& root) {
   for (const auto& [key, value] : root) {
     const std::string_view name = key.str();
     if (name == "defaults") {
-      config.defaults = read_under_key(name, [&] { return read_toml_defaults(value, "Defaults"); });
+      config.defaults = read_under_key(name, [&value = value] { return read_toml_defaults(value, "Defaults"); });
     } else if (name == "kind") {
-      config.kind = read_under_key(name, [&] { return read_toml_kind_map(value); });
+      config.kind = read_under_key(name, [&value = value] { return read_toml_kind_map(value); });
     } else {
       fail_schema(record::unknown_field(name, kTopLevel));
     }

@@ -9,6 +9,9 @@ template <class... F>
 struct GrantVisit : F... {
   using F::operator()...;
 };
+// Clang before 17 does not deduce from aggregate initialisers.
+template <class... F>
+GrantVisit(F...) -> GrantVisit<F...>;
 
 template <class T, class Text>
 void grant_add_optional(OAuthForm& form, std::string_view name, const std::optional<T>& value, Text text) {

@@ -9,6 +9,9 @@ template <class... F>
 struct ClientErrorVisit : F... {
   using F::operator()...;
 };
+// Clang before 17 does not deduce from aggregate initialisers.
+template <class... F>
+ClientErrorVisit(F...) -> ClientErrorVisit<F...>;
 
 std::string client_error_display(const ClientError::Failure& failure) {
   using E = ClientError;

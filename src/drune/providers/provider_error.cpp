@@ -11,6 +11,9 @@ template <class... Ts>
 struct ProviderErrorVisitor : Ts... {
   using Ts::operator()...;
 };
+// Clang before 17 does not deduce from aggregate initialisers.
+template <class... Ts>
+ProviderErrorVisitor(Ts...) -> ProviderErrorVisitor<Ts...>;
 
 std::string provider_error_text(const ProviderError::Failure& failure) {
   using E = ProviderError;
