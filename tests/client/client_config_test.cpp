@@ -10,28 +10,28 @@ namespace {
 using Env = std::map<std::string, std::string>;
 
 TEST(ClientConfigTest, TheServerComesFromTheArgumentThenTheEnvironmentThenTheDefault) {
-  EXPECT_EQ(resolve_client_config(EnvSource::fixed({}), std::nullopt).http_config.base_url, "http://localhost:8080");
-  EXPECT_EQ(resolve_client_config(EnvSource::fixed({{"VELK_SERVER_URL", ""}}), std::nullopt).http_config.base_url,
+  EXPECT_EQ(resolve_client_config(EnvSource::fixed({}), {}, std::nullopt).http_config.base_url, "http://localhost:8080");
+  EXPECT_EQ(resolve_client_config(EnvSource::fixed({{"VELK_SERVER_URL", ""}}), {}, std::nullopt).http_config.base_url,
             "http://localhost:8080");
-  EXPECT_EQ(resolve_client_config(EnvSource::fixed({{"VELK_SERVER_URL", "https://a.example///"}}), std::nullopt)
+  EXPECT_EQ(resolve_client_config(EnvSource::fixed({{"VELK_SERVER_URL", "https://a.example///"}}), {}, std::nullopt)
                 .http_config.base_url,
             "https://a.example///");
-  EXPECT_EQ(resolve_client_config(EnvSource::fixed({{"VELK_SERVER_URL", "https://a.example"}}), "https://b.example///")
+  EXPECT_EQ(resolve_client_config(EnvSource::fixed({{"VELK_SERVER_URL", "https://a.example"}}), {}, "https://b.example///")
                 .http_config.base_url,
             "https://b.example");
   // An empty argument stays empty and is refused when checked.
-  EXPECT_EQ(resolve_client_config(EnvSource::fixed({}), "/").http_config.base_url, "");
-  const ClientConfig defaults = resolve_client_config(EnvSource::fixed({}), std::nullopt);
+  EXPECT_EQ(resolve_client_config(EnvSource::fixed({}), {}, "/").http_config.base_url, "");
+  const ClientConfig defaults = resolve_client_config(EnvSource::fixed({}), {}, std::nullopt);
   EXPECT_EQ(defaults.http_config.timeout_ms, 30'000U);
   EXPECT_FALSE(defaults.tenant);
   EXPECT_EQ(defaults.token_cache, TokenCacheKind::InMemory);
 }
 
 TEST(ClientConfigTest, TheDiskCacheIsChosenByTheExactWordOnly) {
-  EXPECT_EQ(resolve_client_config(EnvSource::fixed({{"VELK_TOKEN_CACHE", "disk"}}), std::nullopt).token_cache,
+  EXPECT_EQ(resolve_client_config(EnvSource::fixed({{"VELK_TOKEN_CACHE", "disk"}}), {}, std::nullopt).token_cache,
             TokenCacheKind::Disk);
   for (const char* word : {"Disk", " disk", "disk "}) {
-    EXPECT_EQ(resolve_client_config(EnvSource::fixed({{"VELK_TOKEN_CACHE", word}}), std::nullopt).token_cache,
+    EXPECT_EQ(resolve_client_config(EnvSource::fixed({{"VELK_TOKEN_CACHE", word}}), {}, std::nullopt).token_cache,
               TokenCacheKind::InMemory)
         << word;
   }
@@ -70,7 +70,7 @@ TEST(ClientConfigTest, OnlyHttpsOrLoopbackHttpOriginsAreAccepted) {
 
 // The kind and secret of the credential chosen, or the refusal's text.
 std::string chain_outcome(Env env, std::optional<std::string> explicit_credential = std::nullopt) {
-  ClientConfig config = resolve_client_config(EnvSource::fixed(std::move(env)), std::nullopt);
+  ClientConfig config = resolve_client_config(EnvSource::fixed(std::move(env)), {}, std::nullopt);
   if (explicit_credential) config.credential = net::SensitiveText(*explicit_credential);
   try {
     const TokenCredential credential = credential_chain(config);

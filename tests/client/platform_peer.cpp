@@ -12,7 +12,7 @@ PlatformPeer::PlatformPeer(std::string dialect) {
 }
 
 VelkClient PlatformPeer::client(std::map<std::string, std::string> env) const {
-  return build_client(resolve_client_config(EnvSource::fixed(std::move(env)), origin()),
+  return build_client(resolve_client_config(EnvSource::fixed(std::move(env)), {}, origin()),
                       net::HttpClientOptions{server_->ca_file()});
 }
 

@@ -7,17 +7,51 @@
 
 namespace velk::client {
 
-ClientConfig resolve_client_config(EnvSource env, std::optional<std::string_view> server_url) {
+namespace {
+
+// The scheme and host of the server URL with the gRPC port, or the server
+// URL itself when it does not parse or has no host.
+std::string derived_grpc_url(const std::string& server_url) {
+  try {
+    const spec::ParsedUrl url = spec::parse_url(server_url);
+    const std::string host = url.host ? url.host->serialize() : std::string();
+    if (host.empty()) return server_url;
+    return url.scheme + "://" + host + ":" + std::to_string(kDefaultGrpcPort);
+  } catch (const spec::UrlParseError&) {
+    return server_url;
+  }
+}
+
+}  // namespace
+
+ClientConfig resolve_client_config(EnvSource env, const ClientSection& client,
+                                   std::optional<std::string_view> server_url,
+                                   std::optional<std::string_view> grpc_url) {
   ClientConfig config;
   if (server_url) {
     std::string_view url = *server_url;
     while (!url.empty() && url.back() == '/') url.remove_suffix(1);
     config.http_config.base_url = std::string(url);
+  } else if (client.http_url) {
+    config.http_config.base_url = *client.http_url;
   } else if (auto from_env = env.get("VELK_SERVER_URL")) {
     config.http_config.base_url = std::move(*from_env);
   }
-  config.tenant = env.get("VELK_TENANT");
-  if (env.get("VELK_TOKEN_CACHE") == std::optional<std::string>("disk")) config.token_cache = TokenCacheKind::Disk;
+  if (grpc_url) {
+    config.grpc_config.url = std::string(*grpc_url);
+  } else if (client.grpc_url) {
+    config.grpc_config.url = *client.grpc_url;
+  } else if (auto from_env = env.get("VELK_GRPC_URL")) {
+    config.grpc_config.url = std::move(*from_env);
+  } else {
+    config.grpc_config.url = derived_grpc_url(config.http_config.base_url);
+  }
+  config.tenant = client.tenant ? client.tenant : env.get("VELK_TENANT");
+  if (client.token_cache && client.token_cache->kind) {
+    config.token_cache = *client.token_cache->kind;
+  } else if (env.get("VELK_TOKEN_CACHE") == std::optional<std::string>("disk")) {
+    config.token_cache = TokenCacheKind::Disk;
+  }
   config.env = std::move(env);
   return config;
 }

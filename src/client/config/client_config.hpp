@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "client/config/env_source.hpp"
+#include "client/config/global_config.hpp"
+#include "client/home/env_source.hpp"
 #include "net/http/sensitive_text.hpp"
 
 namespace velk::client {
@@ -18,12 +19,22 @@ struct HttpConfig {
   std::uint64_t timeout_ms = 30'000;
 };
 
-// Where tokens are cached: in memory, or also in the default profile of the
-// credentials file.
-enum class TokenCacheKind : std::uint8_t { InMemory, Disk };
+// The settings of the platform's gRPC channel; only the URL is resolved,
+// the rest keep these defaults.
+struct GrpcConfig {
+  std::string url;
+  std::uint64_t timeout_ms = 30'000;
+  std::uint64_t keepalive_interval_ms = 20'000;  // 0 turns keep-alive off
+  std::uint64_t keepalive_timeout_ms = 5'000;
+  std::uint64_t max_message_bytes = 4 * 1024 * 1024;
+  std::uint32_t max_retries = 3;  // so at most 4 attempts
+};
+
+inline constexpr std::uint16_t kDefaultGrpcPort = 50051;
 
 struct ClientConfig {
   HttpConfig http_config;
+  GrpcConfig grpc_config;
   std::optional<std::string> tenant;
   // The credential given to the client itself; never resolved from elsewhere.
   std::optional<net::SensitiveText> credential;
@@ -31,12 +42,19 @@ struct ClientConfig {
   TokenCacheKind token_cache = TokenCacheKind::InMemory;
 };
 
-// Merges the server argument, the environment and the defaults: the server
-// URL is the argument without trailing "/" characters, else VELK_SERVER_URL
-// as it is, else the loopback server on port 8080; the tenant is
-// VELK_TENANT; the token cache is Disk when VELK_TOKEN_CACHE is exactly
-// "disk". Never fails; build_client checks the result.
-ClientConfig resolve_client_config(EnvSource env, std::optional<std::string_view> server_url);
+// Merges the arguments, the `client` table of config.toml, the environment
+// and the defaults, first that applies:
+// - server URL: the argument without trailing "/" characters, http_url as
+//   written, VELK_SERVER_URL as it is, the loopback server on port 8080;
+// - gRPC URL: the argument, grpc_url, VELK_GRPC_URL, else the server URL's
+//   scheme "://" host ":50051" (the server URL itself when it has no host);
+// - tenant: client.tenant (empty included), VELK_TENANT;
+// - token cache: token_cache.kind, Disk when VELK_TOKEN_CACHE is exactly
+//   "disk", InMemory.
+// Never fails; build_client checks the result.
+ClientConfig resolve_client_config(EnvSource env, const ClientSection& client,
+                                   std::optional<std::string_view> server_url,
+                                   std::optional<std::string_view> grpc_url = std::nullopt);
 
 // The origin text of the settings (scheme "://" host, and ":" port when not
 // the scheme's default), or ClientError ConfigInvalid "http_config.base_url"

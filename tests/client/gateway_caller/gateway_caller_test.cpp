@@ -271,7 +271,7 @@ TEST_F(GatewayCallerTest, SendAndBodyFailuresAreConnectFailures) {
     closed_origin = gone.origin();
   }
   const VelkClient unreachable = build_client(
-      resolve_client_config(EnvSource::fixed({{"VELK_ACCESS_TOKEN", "ready"}}), closed_origin),
+      resolve_client_config(EnvSource::fixed({{"VELK_ACCESS_TOKEN", "ready"}}), {}, closed_origin),
       net::HttpClientOptions{peer_->server().ca_file()});
   EXPECT_EQ(failure_of(GatewayCaller(unreachable), caller_chat_request()).failure(), gateway_connect_failure());
 }

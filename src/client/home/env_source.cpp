@@ -1,4 +1,4 @@
-#include "client/config/env_source.hpp"
+#include "client/home/env_source.hpp"
 
 #include <stdlib.h>
 
