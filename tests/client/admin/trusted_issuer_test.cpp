@@ -21,7 +21,7 @@ TrustedIssuerPayload issuer_payload(std::string issuer) {
 }
 
 spec::CardRef service_card() {
-  return record::read_from_text<spec::CardRef>(R"({"kind":"service","name":"ingestor","version":"1.2.3"})");
+  return record::read_from_text<spec::CardRef>(R"({"kind":"Service","name":"ingestor","version":"1.2.3"})");
 }
 
 // The reader's failure for the text, or "read".
@@ -56,7 +56,7 @@ TEST(TrustedIssuerRecordsTest, PayloadsWriteTheirMembersInOrderWithTheirAbsentFo
   WorkloadBindingPayload binding{"https://issuer.example", "system:sa", std::nullopt, service_card()};
   EXPECT_EQ(record::write_text(binding),
             R"({"issuer":"https://issuer.example","subject":"system:sa","audience":null,)"
-            R"("card_ref":{"kind":"service","name":"ingestor","version":"1.2.3"}})");
+            R"("card_ref":{"kind":"Service","name":"ingestor","version":"1.2.3"}})");
 }
 
 TEST(TrustedIssuerRecordsTest, ViewsAreReadStrictly) {
@@ -82,7 +82,7 @@ TEST(TrustedIssuerRecordsTest, ViewsAreReadStrictly) {
   EXPECT_TRUE(read_failure<TrustedIssuerView>("7").starts_with("invalid type: integer `7`, expected struct TrustedIssuerView"))
       << read_failure<TrustedIssuerView>("7");
   const WorkloadBindingView binding = record::read_from_text<WorkloadBindingView>(
-      R"({"issuer":"i","subject":"s","card_ref":["service","ingestor","1.2.3"]})");
+      R"({"issuer":"i","subject":"s","card_ref":["Service","ingestor","1.2.3"]})");
   EXPECT_EQ(binding.audience, std::nullopt);
   EXPECT_EQ(binding.card_ref, service_card());
 }
