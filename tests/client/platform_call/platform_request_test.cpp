@@ -9,7 +9,8 @@
 #include "base/runtime/trace_scope.hpp"
 #include "client/platform_call/json_call.hpp"
 #include "client/platform_call/platform_request.hpp"
-#include "platform_peer.hpp"
+#include "client/request_parts.hpp"
+#include "client/platform_peer.hpp"
 
 namespace velk::client {
 namespace {
