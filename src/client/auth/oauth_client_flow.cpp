@@ -118,7 +118,8 @@ TokenResponse token_reply_from_oauth(OAuthTokenReply reply) {
 }
 
 runtime::Task<TokenResponse> flow_token_request(const OAuthClient& client, OAuthForm form) {
-  net::HttpResponse reply = co_await send_oauth_request(client, kTokenEndpointPath, form.take());
+  std::string body = form.take();
+  net::HttpResponse reply = co_await send_oauth_request(client, kTokenEndpointPath, std::move(body));
   co_return token_reply_from_oauth(flow_accept<OAuthTokenReply>(reply));
 }
 
@@ -135,7 +136,8 @@ runtime::Task<TokenResponse> request_refresh_grant(const OAuthClient& client, st
 runtime::Task<DeviceAuthorization> request_device_authorization(const OAuthClient& client) {
   OAuthForm form;
   form.add("client_id", kOAuthClientId);
-  net::HttpResponse reply = co_await send_oauth_request(client, kDeviceAuthorizationPath, form.take());
+  std::string body = form.take();
+  net::HttpResponse reply = co_await send_oauth_request(client, kDeviceAuthorizationPath, std::move(body));
   co_return flow_accept<DeviceAuthorization>(reply);
 }
 
