@@ -22,8 +22,8 @@ std::string path_with_query(std::string_view path,
 
 runtime::Task<TrustedIssuerView> register_trusted_issuer(const VelkClient& client,
                                                          const TrustedIssuerPayload& payload) {
-  co_return co_await send_json_request<TrustedIssuerView>("POST", client, kTrustedIssuersPath,
-                                                          record::write_text(payload));
+  std::optional<std::string> body = record::write_text(payload);
+  co_return co_await send_json_request<TrustedIssuerView>("POST", client, kTrustedIssuersPath, std::move(body));
 }
 
 runtime::Task<std::vector<TrustedIssuerView>> list_trusted_issuers(const VelkClient& client) {
@@ -38,8 +38,8 @@ runtime::Task<Json> remove_trusted_issuer(const VelkClient& client, std::string_
 
 runtime::Task<WorkloadBindingView> create_workload_binding(const VelkClient& client,
                                                            const WorkloadBindingPayload& payload) {
-  co_return co_await send_json_request<WorkloadBindingView>("POST", client, kWorkloadBindingsPath,
-                                                            record::write_text(payload));
+  std::optional<std::string> body = record::write_text(payload);
+  co_return co_await send_json_request<WorkloadBindingView>("POST", client, kWorkloadBindingsPath, std::move(body));
 }
 
 runtime::Task<std::vector<WorkloadBindingView>> list_workload_bindings(const VelkClient& client,

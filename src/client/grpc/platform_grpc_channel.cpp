@@ -121,8 +121,8 @@ runtime::Task<PlatformGrpcChannel> connect_grpc_channel(const GrpcConfig& settin
     if (attempt > 0) co_await runtime::sleep_for(kConnectBackoff[std::min<std::uint64_t>(attempt - 1, 2)]);
     std::shared_ptr<grpc::Channel> channel =
         grpc::CreateCustomChannel(endpoint.target, credentials, channel_arguments(settings));
-    std::optional<std::string> failure =
-        co_await runtime::blocking_call([channel, timeout] { return connect_once(*channel, timeout); });
+    auto attempt_connection = [channel, timeout] { return connect_once(*channel, timeout); };
+    std::optional<std::string> failure = co_await runtime::blocking_call(std::move(attempt_connection));
     if (!failure) {
       co_return PlatformGrpcChannel{std::move(channel), std::move(token_state), timeout,
                                     settings.max_message_bytes};
