@@ -9,18 +9,20 @@ from opentelemetry.sdk.trace import TracerProvider
 from opentelemetry.sdk.trace.export import BatchSpanProcessor
 from opentelemetry.sdk.trace.export.in_memory_span_exporter import InMemorySpanExporter
 
-import velk
-from velk.client import VelkClient
 from client_support import API_KEY, bare_environment, platform_peer, token_requests  # noqa: F401
 
 
 def test_a_handle_is_made_without_touching_configuration_or_network(boundary, bare_environment, platform_peer):
+    client = boundary.VelkClient(server_url=platform_peer.origin, credential=API_KEY)
     (bare_environment / "config.toml").write_text("not toml [")
     (bare_environment / "config.toml").chmod(0o600)
     boundary.ProbeClientHandle()
     boundary.ProbeClientHandle(None)
-    boundary.ProbeClientHandle(client=VelkClient(server_url=platform_peer.origin, credential=API_KEY))
+    boundary.ProbeClientHandle(client=client)
     assert platform_peer.requests() == []
+    with pytest.raises(boundary.VelkError) as caught:
+        boundary.ProbeClientHandle().access_token()
+    assert caught.value.code == "VELK_CLIENT_400_CONFIG_INVALID"
 
 
 def test_a_client_that_is_not_a_velk_client_is_a_type_error_naming_it(boundary):
@@ -32,13 +34,13 @@ def test_a_client_that_is_not_a_velk_client_is_a_type_error_naming_it(boundary):
 def test_connect_without_any_credential_raises_the_no_credential_error(boundary, bare_environment, monkeypatch,
                                                                        platform_peer):
     monkeypatch.setenv("VELK_SERVER_URL", platform_peer.origin)
-    with pytest.raises(velk.VelkError) as caught:
+    with pytest.raises(boundary.VelkError) as caught:
         boundary.ProbeClientHandle.connect()
     assert caught.value.code == "VELK_CLIENT_401_NO_CREDENTIALS"
 
 
 def test_connect_exchanges_once_and_later_calls_send_no_connection(boundary, bare_environment, platform_peer):
-    client = VelkClient(server_url=platform_peer.origin, credential=API_KEY)
+    client = boundary.VelkClient(server_url=platform_peer.origin, credential=API_KEY)
     handle = boundary.ProbeClientHandle.connect(client)
     assert type(handle) is boundary.ProbeClientHandle
     assert len(token_requests(platform_peer)) == 1
@@ -58,7 +60,7 @@ def test_the_ambient_chain_is_resolved_on_first_use(boundary, bare_environment, 
 def test_threads_using_an_unconnected_handle_make_one_connection(boundary, bare_environment, platform_peer):
     platform_peer.script("POST /auth/token", {"status": 200, "delay": 0.5, "headers": [["content-type", "application/json"]],
                                               "body": '{"access_token": "slow-token", "token_type": "Bearer", "expires_in": 3600}'})
-    handle = boundary.ProbeClientHandle(VelkClient(server_url=platform_peer.origin, credential=API_KEY))
+    handle = boundary.ProbeClientHandle(boundary.VelkClient(server_url=platform_peer.origin, credential=API_KEY))
     tokens = []
     threads = [threading.Thread(target=lambda: tokens.append(handle.access_token())) for _ in range(6)]
     for thread in threads:
@@ -72,8 +74,8 @@ def test_threads_using_an_unconnected_handle_make_one_connection(boundary, bare_
 def test_a_failed_connection_is_retried_on_the_next_call(boundary, bare_environment, platform_peer):
     platform_peer.script("POST /auth/token", {"status": 400, "headers": [["content-type", "application/json"]],
                                               "body": '{"error": "invalid_grant"}'})
-    handle = boundary.ProbeClientHandle(VelkClient(server_url=platform_peer.origin, credential=API_KEY))
-    with pytest.raises(velk.VelkError):
+    handle = boundary.ProbeClientHandle(boundary.VelkClient(server_url=platform_peer.origin, credential=API_KEY))
+    with pytest.raises(boundary.VelkError):
         handle.access_token()
     assert handle.access_token().startswith("issued-")
     assert len(token_requests(platform_peer)) == 2

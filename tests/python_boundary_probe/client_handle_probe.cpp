@@ -83,6 +83,7 @@ const ClassSpec& class_spec<boundary_probe::ProbeClientHandle>() {
 namespace velk::boundary_probe {
 
 void add_client_handle_probe(PyObject* module) {
+  python::add_velk_client_class(module);
   python::add_class<ProbeClientHandle>(module);
   static const python::MethodEntry entries[] = {
       python::function<"flush_tracer_provider(provider=None)", &probe_flush_tracer_provider>(

@@ -4,7 +4,7 @@
 
 namespace velk::boundary_probe {
 
-// `ProbeClientHandle`, a handle over the connection step as the platform
+// The probe's own `VelkClient` class (its handles take no other), `ProbeClientHandle`, a handle over the connection step as the platform
 // handles use it (its connected value is the client itself), and
 // `flush_tracer_provider(provider=None)`, the managed provider's flush over
 // a cell holding the given provider: None on success, else (message,

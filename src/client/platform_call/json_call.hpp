@@ -17,7 +17,11 @@
 namespace velk::client {
 
 // The reply text a record is read from: an empty body reads as "null".
-inline std::string_view json_reply_text(const std::string& body) { return body.empty() ? "null" : body; }
+// (Both branches are views: a conditional of "null" and the string would
+// make a temporary copy of the body that the view outlives.)
+inline std::string_view json_reply_text(const std::string& body) {
+  return body.empty() ? std::string_view("null") : std::string_view(body);
+}
 
 // Internal "response deserialization failed: <reader's description>", empty
 // details.
