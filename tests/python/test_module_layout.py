@@ -116,7 +116,7 @@ def test_velk_config_is_the_native_config_module():
         ("prompt", PROMPT_MODULE_NAMES),
         ("providers", ["_ProviderRegistryInner", "_init_default_providers"]),
         ("cli", ["run_velk_cli"]),
-        ("client", []),
+        ("client", ["VelkClient"]),
         ("gandrel", []),
         ("gateway", []),
         ("observe", []),

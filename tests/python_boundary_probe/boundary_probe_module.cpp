@@ -54,6 +54,7 @@
 #include "agent_probe.hpp"
 #include "agent_run_probe.hpp"
 #include "agent_values_probe.hpp"
+#include "client_handle_probe.hpp"
 #include "hook_probe.hpp"
 #include "prompt_probe.hpp"
 #include "session_probe.hpp"
@@ -325,6 +326,7 @@ void exec_probe(PyObject* module) {
   add_agent_values_probe(module);
   add_session_probe(module);
   add_hook_probe(module);
+  add_client_handle_probe(module);
 }
 
 PyModuleDef_Slot kSlots[] = {{Py_mod_exec, python::exec_slot<&exec_probe>()}, {0, nullptr}};

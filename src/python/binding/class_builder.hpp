@@ -39,6 +39,11 @@ struct ClassSlots {
     });
   }
 
+  template <auto Get>
+  static PyObject* get_object(PyObject* self, void* /*closure*/) noexcept {
+    return guarded_call([&] { return Get(self); });
+  }
+
   template <auto Set>
   static int set(PyObject* self, PyObject* value, void* /*closure*/) noexcept {
     using Params = typename MethodTraits<decltype(Set)>::Params;
@@ -207,6 +212,15 @@ class ClassBuilder {
   template <auto Get>
   ClassBuilder& getter(std::string name, std::string doc = {}) {
     add_property({std::move(name), std::move(doc), &ClassSlots<T>::template get<Get>});
+    return *this;
+  }
+
+  // A read-only property given the instance's own Python object
+  // (Get(PyObject* self) -> Ref), for a value that hands the object on to
+  // Python code; no borrow of the native value is taken.
+  template <auto Get>
+  ClassBuilder& object_getter(std::string name, std::string doc = {}) {
+    add_property({std::move(name), std::move(doc), &ClassSlots<T>::template get_object<Get>});
     return *this;
   }
 

@@ -22,17 +22,14 @@ inline constexpr std::chrono::milliseconds kSignalPollInterval{50};
 // them, and throws what one of them raised (a PythonError).
 void raise_pending_signals();
 
-// Runs a native operation for a blocking Python method: reads the caller's
-// current OpenTelemetry span while holding the interpreter lock, releases
-// the lock, then runs the operation to completion on the shared runtime
-// (built by the first such call) while this thread waits, with that span as
-// the trace context of everything the operation does and spawns. The lock is
-// held again on every way out. The operation owns its inputs as native values
-// and must not touch Python objects; its result or its exception (a
+// Runs the operation to completion on the shared runtime (built by the
+// first such call) while this thread waits without the interpreter lock,
+// which the caller has released; `span` is the trace context of everything
+// the operation does and spawns. The operation owns its inputs as native
+// values and must not touch Python objects; its result or its exception (a
 // VelkError) passes through unchanged. A runtime that cannot be built, or a
 // call from a worker thread of the runtime, is an internal fault of the
-// boundary (a Panic); the operation does not run then. Hooks and tools run on
-// the blocking pool, so they may make such calls themselves.
+// boundary (a Panic); the operation does not run then.
 //
 // While it waits, the thread runs the interpreter's pending signal handlers
 // every kSignalPollInterval: when one raises (Ctrl-C's KeyboardInterrupt),
@@ -40,9 +37,7 @@ void raise_pending_signals();
 // raised. A KeyboardInterrupt or SystemExit that a callback of the operation
 // raised ends it the same way and is raised here.
 template <class T>
-T run_blocking_traced(runtime::Task<T> operation) {
-  runtime::TraceContext span = runtime::make_trace_context(current_python_span_context());
-  InterpreterRelease release;
+T block_on_traced(runtime::TraceContext span, runtime::Task<T> operation) {
   try {
     runtime::TraceScope scope(std::move(span));
     return runtime::block_on_polled(runtime::shared_runtime(), std::move(operation), kSignalPollInterval,
@@ -52,6 +47,18 @@ T run_blocking_traced(runtime::Task<T> operation) {
   } catch (const runtime::Interruption& interruption) {
     std::rethrow_exception(interruption.cause());
   }
+}
+
+// Runs a native operation for a blocking Python method: reads the caller's
+// current OpenTelemetry span while holding the interpreter lock, releases
+// the lock, then runs the operation as block_on_traced does, with that span
+// as its trace context. The lock is held again on every way out. Hooks and
+// tools run on the blocking pool, so they may make such calls themselves.
+template <class T>
+T run_blocking_traced(runtime::Task<T> operation) {
+  runtime::TraceContext span = runtime::make_trace_context(current_python_span_context());
+  InterpreterRelease release;
+  return block_on_traced(std::move(span), std::move(operation));
 }
 
 }  // namespace velk::python

@@ -1,8 +1,8 @@
 #include "python/submodules/submodules.hpp"
+#include "python/submodules/velk_client_class.hpp"
 
 namespace velk::python {
 
-// VelkClient comes with the platform client handle.
-void register_client_module(PyObject* /*client*/) {}
+void register_client_module(PyObject* client) { add_velk_client_class(client); }
 
 }  // namespace velk::python
