@@ -121,7 +121,7 @@ TEST_F(TokenStateTest, RefreshMintsEvenWhileTheCachedTokenIsFresh) {
   EXPECT_EQ(token_requests().size(), 2U);
 }
 
-TEST_F(TokenStateTest, AFailedRefreshKeepsTheOldToken) {
+TEST_F(TokenStateTest, AFailedRefreshDropsTheRefusedToken) {
   const VelkClient client = api_key_client();
   const std::string first = current(client);
   peer_->server().script(kTokenRoute,
@@ -133,8 +133,10 @@ TEST_F(TokenStateTest, AFailedRefreshKeepsTheOldToken) {
     EXPECT_EQ(spec::error_code_str(error), "VELK_AUTH_401_INVALID_TOKEN");
     EXPECT_EQ(error.message(), "revoked");
   }
-  EXPECT_EQ(current(client), first);
-  EXPECT_EQ(token_requests().size(), 2U);
+  // The refused token is not handed out again: the next call mints.
+  const std::string next = current(client);
+  EXPECT_NE(next, first);
+  EXPECT_EQ(token_requests().size(), 3U);
 }
 
 TEST_F(TokenStateTest, AReadyAccessTokenIsUsedAsItIsWithoutARequest) {

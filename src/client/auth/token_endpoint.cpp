@@ -8,7 +8,6 @@
 #include "base/time/civil_date.hpp"
 #include "client/auth/oauth_error_reply.hpp"
 #include "client/error/client_error.hpp"
-#include "net/http/http_error.hpp"
 
 namespace velk::client {
 namespace {
@@ -25,20 +24,7 @@ constexpr std::uint64_t kLongestTokenLifetime = 9'223'372'036'854'775;
 }  // namespace
 
 runtime::Task<TokenResponse> request_token(const OAuthClient& client, std::string_view path, TokenGrant grant) {
-  net::HttpRequest request;
-  request.method = "POST";
-  request.url = client.origin + std::string(path);
-  request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-  request.headers.emplace_back("Accept", "application/json");
-  request.body = token_form_body(grant);
-  request.timeout = client.timeout;
-  net::HttpResponse response;
-  try {
-    response = co_await client.http->send(std::move(request));
-  } catch (const net::HttpError& error) {
-    if (error.kind() == net::HttpErrorKind::Request) throw config_invalid("token_request", error.what());
-    throw http_transport_failure(error.what());
-  }
+  net::HttpResponse response = co_await send_oauth_request(client, path, token_form_body(grant));
   if (response.status < 200 || response.status > 299) {
     throw_oauth_refusal(response.body);
   }
@@ -59,6 +45,12 @@ runtime::Task<IssuedAccessToken> request_access_token(const OAuthClient& client,
   co_return IssuedAccessToken{std::move(response.access_token),
                               expiry_from_expires_in(response.expires_in, time::UtcInstant::now()),
                               response.issued_token_type};
+}
+
+runtime::Task<TokenResponse> request_platform_token(const OAuthClient& client, std::string_view platform_credential) {
+  co_return co_await request_token(
+      client, kPlatformTokenEndpointPath,
+      TokenExchangeGrant{platform_credential, TokenTypeIdentifier::ApiKey, std::nullopt, std::nullopt, std::nullopt});
 }
 
 time::UtcInstant latest_token_expiry() {

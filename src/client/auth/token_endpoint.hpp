@@ -2,32 +2,22 @@
 
 // The client of the platform's OAuth token endpoint.
 
-#include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "base/runtime/task.hpp"
 #include "base/time/utc_instant.hpp"
+#include "client/auth/oauth_exchange.hpp"
 #include "client/auth/token_grant.hpp"
 #include "client/auth/token_response.hpp"
-#include "client/transport/platform_http.hpp"
 #include "net/http/sensitive_text.hpp"
 
 namespace velk::client {
 
-// What the token endpoint is reached through: the server's origin text (no
-// path, no trailing slash), the time-out of each request and the HTTP client.
-// Its client id is "velk-cli"; no client secret is sent.
-struct OAuthClient {
-  std::string origin;
-  std::chrono::milliseconds timeout{30'000};
-  std::shared_ptr<PlatformHttp> http;
-};
-
 inline constexpr std::string_view kTokenEndpointPath = "/auth/token";
+// Where the platform administration client exchanges its platform credential.
+inline constexpr std::string_view kPlatformTokenEndpointPath = "/auth/platform/token";
 
 // Posts the grant as a form to the origin followed by `path` and reads the
 // reply. Throws:
@@ -47,6 +37,10 @@ struct IssuedAccessToken {
 // request_token at /auth/token, with the reply's lifetime turned into an
 // expiry; a refresh token in the reply is dropped.
 runtime::Task<IssuedAccessToken> request_access_token(const OAuthClient& client, TokenGrant grant);
+
+// The platform administration client's token: its platform credential
+// exchanged at /auth/platform/token as an API key, without actor or audience.
+runtime::Task<TokenResponse> request_platform_token(const OAuthClient& client, std::string_view platform_credential);
 
 // The latest instant a token can expire at, +262142-12-31T23:59:59.999999999Z.
 time::UtcInstant latest_token_expiry();

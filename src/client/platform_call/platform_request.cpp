@@ -1,0 +1,130 @@
+#include "client/platform_call/platform_request.hpp"
+
+#include <openssl/crypto.h>
+
+#include "base/error/read_error.hpp"
+#include "base/json/json_reader.hpp"
+#include "client/error/client_error.hpp"
+#include "client/error/problem_reply.hpp"
+#include "client/request_parts.hpp"
+#include "client/transport/trace_headers.hpp"
+#include "drune/providers/client_headers.hpp"
+#include "net/http/http_error.hpp"
+
+namespace velk::client {
+namespace {
+
+constexpr std::uint32_t kMaxRetries = kPlatformRetryDelays.size();
+
+net::HttpHeader access_token_header(const net::SensitiveText& token) {
+  std::string value = "Bearer ";
+  value.append(token.view());
+  net::HttpHeader header(std::string(kAccessTokenHeader), value, true);
+  OPENSSL_cleanse(value.data(), value.size());
+  return header;
+}
+
+// One attempt's request, the token of the attempt in its first header.
+net::HttpRequest platform_attempt(const VelkClient& client, const PlatformRequest& request,
+                                  const net::SensitiveText& token) {
+  net::HttpRequest attempt;
+  attempt.method = request.method;
+  attempt.url = request.url;
+  attempt.timeout = client.timeout();
+  attempt.max_response_bytes = kMaxPlatformReplyBytes;
+  attempt.headers.push_back(access_token_header(token));
+  attempt.headers.emplace_back(std::string(kRequestIdHeader), request.request_id);
+  for (const auto& [name, value] : current_trace_headers()) attempt.headers.emplace_back(name, value);
+  if (request.idempotency_key) attempt.headers.emplace_back("Idempotency-Key", *request.idempotency_key);
+  for (const auto& [name, value] : request.extra_headers) attempt.headers.emplace_back(name, value);
+  if (request.body) {
+    attempt.headers.emplace_back("content-type", "application/json");
+    attempt.body = *request.body;
+  }
+  return attempt;
+}
+
+// A header value with a control character is a failed exchange, not an
+// injected header.
+void check_header_values(const net::HttpRequest& attempt) {
+  for (const net::HttpHeader& header : attempt.headers) {
+    if (!drune::is_valid_header_value(header.value.view())) {
+      throw net::HttpError(net::HttpErrorKind::Request, "invalid value of the request header " + header.name);
+    }
+  }
+}
+
+// The problem document of a refusal; a body that is not one JSON document
+// counts as an empty object.
+Json refusal_body(const std::string& body) {
+  try {
+    return json::parse_json_text(body);
+  } catch (const ReadError&) {
+    return Json::object();
+  }
+}
+
+bool retried_on_status(int status) { return status == 408 || status == 429 || status >= 500; }
+
+enum class Next { Retry, Refresh, Done };
+
+}  // namespace
+
+bool is_idempotent_method(std::string_view method) noexcept {
+  return method == "GET" || method == "PUT" || method == "DELETE" || method == "HEAD" || method == "OPTIONS" ||
+         method == "TRACE";
+}
+
+runtime::Task<net::HttpResponse> execute_platform_request(const VelkClient& client, PlatformRequest request) {
+  const bool retryable = is_idempotent_method(request.method) || request.idempotency_key.has_value();
+  std::uint32_t retries = 0;
+  bool refreshed = false;
+  while (true) {
+    Next next = Next::Done;
+    net::HttpResponse response;
+    {
+      const net::SensitiveText token = co_await client_access_token(client);
+      net::HttpRequest attempt = platform_attempt(client, request, token);
+      try {
+        check_header_values(attempt);
+        response = co_await client.http().send(std::move(attempt));
+      } catch (const net::HttpError& failure) {
+        const bool retries_left = retries < kMaxRetries;
+        if (failure.kind() == net::HttpErrorKind::Connect && retries_left) {
+          next = Next::Retry;
+        } else if (failure.kind() == net::HttpErrorKind::Timeout && retryable && retries_left) {
+          next = Next::Retry;
+        } else if (failure.kind() == net::HttpErrorKind::Closed ||
+                   failure.kind() == net::HttpErrorKind::BodyTooLarge) {
+          throw response_body_read_error(failure);
+        } else {
+          throw transport_error(failure);
+        }
+      }
+    }
+    if (next == Next::Done) {
+      if (response.status >= 200 && response.status <= 299) co_return response;
+      if (response.status == 401 && !refreshed) {
+        next = Next::Refresh;
+      } else if (retried_on_status(response.status) && retryable && retries < kMaxRetries) {
+        next = Next::Retry;
+      } else {
+        throw velk_error_from_problem_json(refusal_body(response.body));
+      }
+    }
+    if (next == Next::Refresh) {
+      refreshed = true;
+      try {
+        const net::SensitiveText renewed = co_await refresh_access_token(client.token_state());
+      } catch (const ClientError&) {
+        // The resend asks for its token again and reports that failure.
+      } catch (const spec::VelkError&) {
+      }
+      continue;
+    }
+    co_await runtime::sleep_for(kPlatformRetryDelays[retries]);
+    ++retries;
+  }
+}
+
+}  // namespace velk::client
