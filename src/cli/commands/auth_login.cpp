@@ -135,13 +135,14 @@ runtime::Task<std::uint8_t> device_login(LoginArgs args) {
   }
 
   using namespace asio::experimental::awaitable_operators;
-  std::variant<PollOutcome, std::monostate> raced = co_await (poll_as_outcome(oauth, started) || wait_for_interrupt());
-  if (raced.index() == 1) {
+  // The operator flattens the poll's outcome: token, failure, or interrupt.
+  std::variant<client::TokenResponse, std::exception_ptr, std::monostate> raced =
+      co_await (poll_as_outcome(oauth, started) || wait_for_interrupt());
+  if (std::holds_alternative<std::monostate>(raced)) {
     std::cerr << "Login cancelled.\n" << std::flush;
     co_return 130;
   }
-  PollOutcome polled = std::get<0>(std::move(raced));
-  if (auto* failure = std::get_if<std::exception_ptr>(&polled)) {
+  if (auto* failure = std::get_if<std::exception_ptr>(&raced)) {
     try {
       std::rethrow_exception(*failure);
     } catch (const client::ClientError& error) {
@@ -149,7 +150,7 @@ runtime::Task<std::uint8_t> device_login(LoginArgs args) {
     }
   }
   client::SavedLogin login =
-      login_from_reply(std::get<client::TokenResponse>(std::move(polled)), origin, args.tenant);
+      login_from_reply(std::get<client::TokenResponse>(std::move(raced)), origin, args.tenant);
   const client::StoreFile credentials = client::StoreFile::credentials(home);
   const time::UtcInstant expires_at = login.access_expires_at;
   try {

@@ -68,7 +68,7 @@ const record::RecordSpec& describe(record::Tag<CredentialListResponse>) {
   return spec;
 }
 
-id::Uuid principal_id(const std::string& text) {
+id::Uuid platform_principal_id(const std::string& text) {
   if (const std::optional<id::Uuid> id = id::Uuid::try_parse(text)) return *id;
   throw cli_invalid_argument("principal", text, "a platform principal UUID");
 }
@@ -83,8 +83,8 @@ std::string credential_state(const CredentialMetadata& credential) {
   return "live";
 }
 
-runtime::Task<std::uint8_t> issue(const PlatformCredentialIssueArgs& args) {
-  const id::Uuid principal = principal_id(args.principal);
+runtime::Task<std::uint8_t> issue_platform_credential(const PlatformCredentialIssueArgs& args) {
+  const id::Uuid principal = platform_principal_id(args.principal);
   const client::VelkClient client = co_await connect_platform_client(args.endpoint.server.text);
   Json body = Json::object();
   if (args.expires_in_days) body["expires_in_days"] = *args.expires_in_days;
@@ -97,8 +97,8 @@ runtime::Task<std::uint8_t> issue(const PlatformCredentialIssueArgs& args) {
   co_return 0;
 }
 
-runtime::Task<std::uint8_t> list(const PlatformCredentialListArgs& args) {
-  const id::Uuid principal = principal_id(args.principal);
+runtime::Task<std::uint8_t> list_platform_credentials(const PlatformCredentialListArgs& args) {
+  const id::Uuid principal = platform_principal_id(args.principal);
   const client::VelkClient client = co_await connect_platform_client(args.endpoint.server.text);
   const CredentialListResponse listed =
       co_await client::send_json_request<CredentialListResponse>("GET", client, credentials_path(principal));
@@ -110,8 +110,8 @@ runtime::Task<std::uint8_t> list(const PlatformCredentialListArgs& args) {
   co_return 0;
 }
 
-runtime::Task<std::uint8_t> revoke(const PlatformCredentialRevokeArgs& args) {
-  const id::Uuid principal = principal_id(args.principal);
+runtime::Task<std::uint8_t> revoke_platform_credential(const PlatformCredentialRevokeArgs& args) {
+  const id::Uuid principal = platform_principal_id(args.principal);
   const client::VelkClient client = co_await connect_platform_client(args.endpoint.server.text);
   const std::string credential_id = args.credential_id.hyphenated();
   co_await client::send_empty_reply_request("DELETE", client, credentials_path(principal) + "/" + credential_id);
@@ -122,9 +122,9 @@ runtime::Task<std::uint8_t> revoke(const PlatformCredentialRevokeArgs& args) {
 }  // namespace
 
 runtime::Task<std::uint8_t> run_platform_credential_command(PlatformCredentialCommand command) {
-  if (const auto* args = std::get_if<PlatformCredentialIssueArgs>(&command)) co_return co_await issue(*args);
-  if (const auto* args = std::get_if<PlatformCredentialListArgs>(&command)) co_return co_await list(*args);
-  co_return co_await revoke(std::get<PlatformCredentialRevokeArgs>(command));
+  if (const auto* args = std::get_if<PlatformCredentialIssueArgs>(&command)) co_return co_await issue_platform_credential(*args);
+  if (const auto* args = std::get_if<PlatformCredentialListArgs>(&command)) co_return co_await list_platform_credentials(*args);
+  co_return co_await revoke_platform_credential(std::get<PlatformCredentialRevokeArgs>(command));
 }
 
 }  // namespace velk::cli
