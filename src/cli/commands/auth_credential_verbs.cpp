@@ -41,7 +41,8 @@ runtime::Task<std::optional<spec::VelkError>> revoke_refresh_token(std::string o
     form.add("client_id", client::kOAuthClientId);
     form.add("token", refresh_token.view());
     form.add("token_type_hint", "refresh_token");
-    const net::HttpResponse reply = co_await client::send_oauth_request(oauth, kRevocationPath, form.take());
+    std::string body = form.take();
+    const net::HttpResponse reply = co_await client::send_oauth_request(oauth, kRevocationPath, std::move(body));
     if (reply.status >= 200 && reply.status <= 299) co_return std::nullopt;
     client::throw_oauth_refusal(reply.body);
   } catch (const client::ClientError& error) {
@@ -56,8 +57,10 @@ runtime::Task<std::optional<spec::VelkError>> revoke_refresh_token(std::string o
 
 runtime::Task<std::uint8_t> auth_status() {
   const client::StoreFile credentials = client::StoreFile::credentials(cli_config_home());
-  const std::vector<client::SavedLogin> logins =
-      co_await store_call([credentials] { return client::load_saved_logins(credentials); });
+  // Work and arguments named: GCC 12 may destroy a temporary of a co_await
+  // expression twice.
+  auto load = [credentials] { return client::load_saved_logins(credentials); };
+  const std::vector<client::SavedLogin> logins = co_await store_call(std::move(load));
   if (logins.empty()) {
     std::cout << "No saved logins. Run `velk auth login --server URL --tenant KEY`.\n";
   }
@@ -73,15 +76,17 @@ runtime::Task<std::uint8_t> auth_status() {
 runtime::Task<std::uint8_t> auth_logout(LogoutArgs args) {
   const std::string origin = accepted_server_origin(args.server.text);
   const client::StoreFile credentials = client::StoreFile::credentials(cli_config_home());
-  std::optional<client::SavedLogin> removed = co_await store_call([credentials, origin, tenant = args.tenant] {
+  auto remove = [credentials, origin, tenant = args.tenant] {
     return client::remove_saved_login(credentials, origin, tenant);
-  });
+  };
+  std::optional<client::SavedLogin> removed = co_await store_call(std::move(remove));
   if (!removed) {
     std::cout << "No saved login for " << origin << ".\n" << std::flush;
     co_return 0;
   }
+  std::string revoked_origin = origin;
   const std::optional<spec::VelkError> refusal =
-      co_await revoke_refresh_token(origin, std::move(removed->refresh_token));
+      co_await revoke_refresh_token(std::move(revoked_origin), std::move(removed->refresh_token));
   if (refusal) {
     std::cerr << "warning: the server did not confirm revocation (" << refusal->text()
               << "); the saved login was removed locally, but its refresh token stays valid on the server until it "
@@ -100,7 +105,8 @@ runtime::Task<std::uint8_t> auth_refresh(RefreshArgs args) {
   const std::string origin = accepted_server_origin(args.server.text);
   client::TokenResponse reply;
   try {
-    reply = co_await client::request_refresh_grant(cli_oauth_client(origin), refresh_token.view());
+    const client::OAuthClient oauth = cli_oauth_client(origin);
+    reply = co_await client::request_refresh_grant(oauth, refresh_token.view());
   } catch (const client::ClientError& error) {
     throw client::client_error_to_velk_error(error);
   }

@@ -130,14 +130,18 @@ runtime::Task<std::uint8_t> device_login(LoginArgs args) {
             << args.tenant << " at:\n  " << url << "\n"
             << std::flush;
   if (!args.no_browser) {
-    const bool opened = co_await runtime::blocking_call([url] { return open_in_browser(url); });
+    // Named: GCC 12 may destroy a temporary of a co_await expression twice.
+    auto open = [url] { return open_in_browser(url); };
+    const bool opened = co_await runtime::blocking_call(std::move(open));
     if (!opened) std::cerr << "Could not open a browser; open the URL above yourself.\n" << std::flush;
   }
 
   using namespace asio::experimental::awaitable_operators;
   // The operator flattens the poll's outcome: token, failure, or interrupt.
-  std::variant<client::TokenResponse, std::exception_ptr, std::monostate> raced =
-      co_await (poll_as_outcome(oauth, started) || wait_for_interrupt());
+  runtime::Task<PollOutcome> poll = poll_as_outcome(oauth, started);
+  runtime::Task<void> interrupt = wait_for_interrupt();
+  auto race = std::move(poll) || std::move(interrupt);
+  std::variant<client::TokenResponse, std::exception_ptr, std::monostate> raced = co_await std::move(race);
   if (std::holds_alternative<std::monostate>(raced)) {
     std::cerr << "Login cancelled.\n" << std::flush;
     co_return 130;
@@ -154,8 +158,8 @@ runtime::Task<std::uint8_t> device_login(LoginArgs args) {
   const client::StoreFile credentials = client::StoreFile::credentials(home);
   const time::UtcInstant expires_at = login.access_expires_at;
   try {
-    co_await runtime::blocking_call(
-        [credentials, login = std::move(login)] { client::save_login(credentials, login); });
+    auto save = [credentials, login = std::move(login)] { client::save_login(credentials, login); };
+    co_await runtime::blocking_call(std::move(save));
   } catch (const client::ClientError& error) {
     throw cli_error_from_client_error(error);
   }

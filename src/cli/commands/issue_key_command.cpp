@@ -69,8 +69,12 @@ std::string issue_key_body(const spec::CardRef& card_ref, const IssueKeyArgs& ar
 runtime::Task<std::uint8_t> issue_key_command(IssueKeyArgs args) {
   const spec::CardRef card_ref = card_ref_of(args);
   const client::VelkClient client = build_cli_client(args.server.text);
-  const IssueKeyResponse issued = co_await client::send_json_request<IssueKeyResponse>(
-      "POST", client, kIssueKeyPath, issue_key_body(card_ref, args));
+  // Arguments named: GCC 12 may destroy a temporary of a co_await
+  // expression twice.
+  std::string method = "POST";
+  std::optional<std::string> body = issue_key_body(card_ref, args);
+  const IssueKeyResponse issued =
+      co_await client::send_json_request<IssueKeyResponse>(std::move(method), client, kIssueKeyPath, std::move(body));
   std::cout << "key_id:       " << issued.key_id.hyphenated() << "\n"
             << "principal_id: " << issued.principal_id.hyphenated() << "\n"
             << "key:          " << issued.key.view() << "\n"

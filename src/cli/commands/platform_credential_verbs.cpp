@@ -88,8 +88,13 @@ runtime::Task<std::uint8_t> issue_platform_credential(const PlatformCredentialIs
   const client::VelkClient client = co_await connect_platform_client(args.endpoint.server.text);
   Json body = Json::object();
   if (args.expires_in_days) body["expires_in_days"] = *args.expires_in_days;
-  const IssuedCredential issued = co_await client::send_json_request<IssuedCredential>(
-      "POST", client, credentials_path(principal), json::compact_json_text(body));
+  // Arguments named: GCC 12 may destroy a temporary of a co_await
+  // expression twice.
+  std::string method = "POST";
+  const std::string path = credentials_path(principal);
+  std::optional<std::string> text = json::compact_json_text(body);
+  const IssuedCredential issued =
+      co_await client::send_json_request<IssuedCredential>(std::move(method), client, path, std::move(text));
   std::cout << "credential_id: " << issued.id.hyphenated() << "\n"
             << "credential: " << issued.credential.view() << "\n"
             << "This is the only time the credential is shown. Store it now.\n"
@@ -100,8 +105,10 @@ runtime::Task<std::uint8_t> issue_platform_credential(const PlatformCredentialIs
 runtime::Task<std::uint8_t> list_platform_credentials(const PlatformCredentialListArgs& args) {
   const id::Uuid principal = platform_principal_id(args.principal);
   const client::VelkClient client = co_await connect_platform_client(args.endpoint.server.text);
+  std::string method = "GET";
+  const std::string path = credentials_path(principal);
   const CredentialListResponse listed =
-      co_await client::send_json_request<CredentialListResponse>("GET", client, credentials_path(principal));
+      co_await client::send_json_request<CredentialListResponse>(std::move(method), client, path);
   for (const CredentialMetadata& credential : listed.credentials) {
     std::cout << credential.id.hyphenated() << "  " << credential.prefix << "  created " << credential.created_at << "  "
               << credential_state(credential) << "\n";
@@ -114,7 +121,9 @@ runtime::Task<std::uint8_t> revoke_platform_credential(const PlatformCredentialR
   const id::Uuid principal = platform_principal_id(args.principal);
   const client::VelkClient client = co_await connect_platform_client(args.endpoint.server.text);
   const std::string credential_id = args.credential_id.hyphenated();
-  co_await client::send_empty_reply_request("DELETE", client, credentials_path(principal) + "/" + credential_id);
+  std::string method = "DELETE";
+  const std::string path = credentials_path(principal) + "/" + credential_id;
+  co_await client::send_empty_reply_request(std::move(method), client, path);
   std::cout << "revoked: " << credential_id << "\n" << std::flush;
   co_return 0;
 }
@@ -122,8 +131,12 @@ runtime::Task<std::uint8_t> revoke_platform_credential(const PlatformCredentialR
 }  // namespace
 
 runtime::Task<std::uint8_t> run_platform_credential_command(PlatformCredentialCommand command) {
-  if (const auto* args = std::get_if<PlatformCredentialIssueArgs>(&command)) co_return co_await issue_platform_credential(*args);
-  if (const auto* args = std::get_if<PlatformCredentialListArgs>(&command)) co_return co_await list_platform_credentials(*args);
+  if (const auto* args = std::get_if<PlatformCredentialIssueArgs>(&command)) {
+    co_return co_await issue_platform_credential(*args);
+  }
+  if (const auto* args = std::get_if<PlatformCredentialListArgs>(&command)) {
+    co_return co_await list_platform_credentials(*args);
+  }
   co_return co_await revoke_platform_credential(std::get<PlatformCredentialRevokeArgs>(command));
 }
 
