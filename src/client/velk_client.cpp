@@ -10,11 +10,11 @@
 namespace velk::client {
 namespace {
 
-// The token of the operation, a ClientError converted to the platform error
+// The state's current token, a ClientError converted to the platform error
 // it stands for.
-runtime::Task<net::SensitiveText> platform_token(runtime::Task<net::SensitiveText> operation) {
+runtime::Task<net::SensitiveText> platform_access_token(TokenState& state) {
   try {
-    co_return co_await std::move(operation);
+    co_return co_await current_access_token(state);
   } catch (const ClientError& error) {
     throw client_error_to_velk_error(error);
   }
@@ -47,7 +47,7 @@ VelkClient ambient_client(const EnvSource& env, net::HttpClientOptions transport
 }
 
 runtime::Task<net::SensitiveText> client_access_token(const VelkClient& client) {
-  co_return co_await platform_token(current_access_token(client.token_state()));
+  co_return co_await platform_access_token(client.token_state());
 }
 
 runtime::Task<VelkClient> connect_authenticated(const VelkClient& client) {
@@ -71,7 +71,7 @@ runtime::Task<VelkClient> client_on_behalf_of(const VelkClient& actor, net::Sens
       actor.token_state_->oauth(),
       OnBehalfOfCredential{std::move(subject_token), actor.token_state_, audience},
       actor.token_state_->request_timeout());
-  { const net::SensitiveText first_token = co_await platform_token(current_access_token(*token_state)); }
+  { const net::SensitiveText first_token = co_await platform_access_token(*token_state); }
   co_return VelkClient(actor.origin_, actor.timeout_, actor.http_, std::move(token_state), actor.grpc_config_);
 }
 

@@ -1,7 +1,9 @@
-"""A loopback gRPC peer serving tests/net_grpc/echo.proto, insecure, on an
-ephemeral port of 127.0.0.1. Takes the arguments of fake_server.py (and
-ignores those that do not apply); prints {"port": ..., "ca_file": null}; ends
-when its standard input closes or its maximum lifetime runs out."""
+"""A loopback gRPC peer serving tests/net_grpc/echo.proto on an ephemeral port
+of 127.0.0.1: over TLS with a certificate authority made at start (issued for
+--cert-host), or in plain text with --plain. Takes the arguments of
+fake_server.py (and ignores those that do not apply); prints {"port": ...,
+"ca_file": ...} (null in plain text); ends when its standard input closes or
+its maximum lifetime runs out."""
 
 import argparse
 import json
@@ -49,9 +51,19 @@ def main():
 
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=4))
     echo_pb2_grpc.add_EchoServicer_to_server(Echo(), server)
-    port = server.add_insecure_port("127.0.0.1:0")
+    ca_file = None
+    if args.plain:
+        port = server.add_insecure_port("127.0.0.1:0")
+    else:
+        from fake_server import make_certificates
+
+        ca_file, key_file = make_certificates(tempfile.mkdtemp(prefix="velk-grpc-tls-"), args.cert_host or "127.0.0.1")
+        with open(key_file, "rb") as pem:
+            key_and_chain = pem.read()
+        credentials = grpc.ssl_server_credentials([(key_and_chain, key_and_chain)])
+        port = server.add_secure_port("127.0.0.1:0", credentials)
     server.start()
-    print(json.dumps({"port": port, "ca_file": None}), flush=True)
+    print(json.dumps({"port": port, "ca_file": ca_file}), flush=True)
 
     def watch_input():
         for line in sys.stdin:

@@ -118,7 +118,8 @@ TokenResponse token_reply_from_oauth(OAuthTokenReply reply) {
 }
 
 runtime::Task<TokenResponse> flow_token_request(const OAuthClient& client, OAuthForm form) {
-  net::HttpResponse reply = co_await send_oauth_request(client, kTokenEndpointPath, form.take());
+  std::string body = form.take();
+  net::HttpResponse reply = co_await send_oauth_request(client, kTokenEndpointPath, std::move(body));
   co_return token_reply_from_oauth(flow_accept<OAuthTokenReply>(reply));
 }
 
@@ -136,7 +137,8 @@ runtime::Task<DeviceAuthorization> request_device_authorization(const OAuthClien
   OAuthForm form;
   form.add("client_id", kOAuthClientId);
   form.add("tenant", tenant);
-  net::HttpResponse reply = co_await send_oauth_request(client, kDeviceAuthorizationPath, form.take());
+  std::string body = form.take();
+  net::HttpResponse reply = co_await send_oauth_request(client, kDeviceAuthorizationPath, std::move(body));
   co_return flow_accept<DeviceAuthorization>(reply);
 }
 
@@ -150,7 +152,8 @@ runtime::Task<net::HttpResponse> send_device_token_poll(const OAuthClient& clien
   form.add("grant_type", "urn:ietf:params:oauth:grant-type:device_code");
   form.add("device_code", device_code);
   form.add("client_id", kOAuthClientId);
-  co_return co_await send_oauth_request(client, kTokenEndpointPath, form.take());
+  std::string body = form.take();
+  co_return co_await send_oauth_request(client, kTokenEndpointPath, std::move(body));
 }
 
 TokenResponse read_device_token_reply(net::HttpResponse& reply) {

@@ -31,10 +31,13 @@ std::shared_ptr<RenewalTask> RenewalTask::start(std::shared_ptr<const SavedLogin
 }
 
 runtime::Task<RenewalTask::Outcome> RenewalTask::outcome() const {
-  co_await runtime::blocking_call([result = result_] {
+  // Named, not a temporary of the co_await expression, which GCC 12 may
+  // destroy twice.
+  auto wait_for_end = [result = result_] {
     runtime::NestedWaitScope waiting;
     result.wait();
-  });
+  };
+  co_await runtime::blocking_call(std::move(wait_for_end));
   Outcome outcome;
   try {
     outcome.renewed = result_.get();

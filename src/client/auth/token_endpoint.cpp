@@ -24,7 +24,8 @@ constexpr std::uint64_t kLongestTokenLifetime = 9'223'372'036'854'775;
 }  // namespace
 
 runtime::Task<TokenResponse> request_token(const OAuthClient& client, std::string_view path, TokenGrant grant) {
-  net::HttpResponse response = co_await send_oauth_request(client, path, token_form_body(grant));
+  std::string form = token_form_body(grant);
+  net::HttpResponse response = co_await send_oauth_request(client, path, std::move(form));
   if (response.status < 200 || response.status > 299) {
     throw_oauth_refusal(response.body);
   }

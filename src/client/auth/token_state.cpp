@@ -84,11 +84,12 @@ runtime::Task<net::SensitiveText> TokenState::mint_api_key_token(const ApiKeyCre
   if (credentials_file_) {
     // The on-disk cache is a convenience: a profile that cannot be written
     // leaves the minted token usable.
+    auto store_in_profile = [file = *credentials_file_, api_key = key.key, token = issued.access_token,
+                             expires_at = issued.expires_at] {
+      store_default_access_token(file, api_key.view(), token.view(), expires_at);
+    };
     try {
-      co_await runtime::blocking_call([file = *credentials_file_, api_key = key.key, token = issued.access_token,
-                                       expires_at = issued.expires_at] {
-        store_default_access_token(file, api_key.view(), token.view(), expires_at);
-      });
+      co_await runtime::blocking_call(std::move(store_in_profile));
     } catch (const ClientError&) {
     }
   }

@@ -29,10 +29,10 @@ std::string found_value(const Json& value) {
 
 }  // namespace
 
-PlatformRequest json_call_request(std::string method, const VelkClient& client, std::string_view path,
+PlatformRequest json_call_request(std::string_view method, const VelkClient& client, std::string_view path,
                                   std::optional<std::string> body) {
   PlatformRequest request;
-  request.method = std::move(method);
+  request.method = std::string(method);
   request.url = resolve_request_url(client, path);
   request.request_id = request_id_or_new(std::nullopt);
   request.body = std::move(body);
@@ -44,17 +44,17 @@ spec::VelkError reply_decode_error(const ReadError& failure) {
                          Json::object());
 }
 
-runtime::Task<Json> send_json_value_request(std::string method, const VelkClient& client, std::string_view path,
+runtime::Task<Json> send_json_value_request(std::string_view method, const VelkClient& client, std::string_view path,
                                             std::optional<std::string> body) {
-  const net::HttpResponse response =
-      co_await execute_platform_request(client, json_call_request(std::move(method), client, path, std::move(body)));
+  PlatformRequest request = json_call_request(method, client, path, std::move(body));
+  const net::HttpResponse response = co_await execute_platform_request(client, std::move(request));
   co_return read_json_reply(response);
 }
 
-runtime::Task<void> send_empty_reply_request(std::string method, const VelkClient& client, std::string_view path,
+runtime::Task<void> send_empty_reply_request(std::string_view method, const VelkClient& client, std::string_view path,
                                              std::optional<std::string> body) {
-  const net::HttpResponse response =
-      co_await execute_platform_request(client, json_call_request(std::move(method), client, path, std::move(body)));
+  PlatformRequest request = json_call_request(method, client, path, std::move(body));
+  const net::HttpResponse response = co_await execute_platform_request(client, std::move(request));
   const Json reply = read_json_reply(response);
   if (!reply.is_null()) throw reply_decode_error(ReadError(record::invalid_type(found_value(reply), "unit")));
 }

@@ -17,7 +17,9 @@
 namespace velk::client {
 
 // The reply text a record is read from: an empty body reads as "null".
-inline std::string_view json_reply_text(const std::string& body) { return body.empty() ? "null" : body; }
+inline std::string_view json_reply_text(const std::string& body) {
+  return body.empty() ? std::string_view("null") : std::string_view(body);
+}
 
 // Internal "response deserialization failed: <reader's description>", empty
 // details.
@@ -25,7 +27,7 @@ spec::VelkError reply_decode_error(const ReadError& failure);
 
 // The request of a JSON call: `path` resolved on the client's origin (throws
 // its refusal), a new request id, the body.
-PlatformRequest json_call_request(std::string method, const VelkClient& client, std::string_view path,
+PlatformRequest json_call_request(std::string_view method, const VelkClient& client, std::string_view path,
                                   std::optional<std::string> body);
 
 // Sends one request on the client's origin (`path` relative to it, or an
@@ -35,10 +37,10 @@ PlatformRequest json_call_request(std::string method, const VelkClient& client, 
 // anything is sent, execute_platform_request's failures, or
 // reply_decode_error.
 template <typename R>
-runtime::Task<R> send_json_request(std::string method, const VelkClient& client, std::string_view path,
+runtime::Task<R> send_json_request(std::string_view method, const VelkClient& client, std::string_view path,
                                    std::optional<std::string> body = std::nullopt) {
-  const net::HttpResponse response =
-      co_await execute_platform_request(client, json_call_request(std::move(method), client, path, std::move(body)));
+  PlatformRequest request = json_call_request(method, client, path, std::move(body));
+  const net::HttpResponse response = co_await execute_platform_request(client, std::move(request));
   try {
     co_return record::read_from_text<R>(json_reply_text(response.body));
   } catch (const ReadError& failure) {
@@ -47,11 +49,11 @@ runtime::Task<R> send_json_request(std::string method, const VelkClient& client,
 }
 
 // The reply as any JSON value, returned whole.
-runtime::Task<Json> send_json_value_request(std::string method, const VelkClient& client, std::string_view path,
+runtime::Task<Json> send_json_value_request(std::string_view method, const VelkClient& client, std::string_view path,
                                             std::optional<std::string> body = std::nullopt);
 
 // A request whose reply must be empty or JSON null (deletes, revocations).
-runtime::Task<void> send_empty_reply_request(std::string method, const VelkClient& client, std::string_view path,
+runtime::Task<void> send_empty_reply_request(std::string_view method, const VelkClient& client, std::string_view path,
                                              std::optional<std::string> body = std::nullopt);
 
 }  // namespace velk::client

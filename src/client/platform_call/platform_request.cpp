@@ -64,6 +64,21 @@ Json refusal_body(const std::string& body) {
   }
 }
 
+// The body may hold secrets (an issuer's client secret): zeroed on every
+// way out of the call.
+class BodyWipe {
+ public:
+  explicit BodyWipe(std::optional<std::string>& body) : body_(body) {}
+  ~BodyWipe() {
+    if (body_) OPENSSL_cleanse(body_->data(), body_->size());
+  }
+  BodyWipe(const BodyWipe&) = delete;
+  BodyWipe& operator=(const BodyWipe&) = delete;
+
+ private:
+  std::optional<std::string>& body_;
+};
+
 bool retried_on_status(int status) { return status == 408 || status == 429 || status >= 500; }
 
 enum class Next { Retry, Refresh, Done };
@@ -76,6 +91,7 @@ bool is_idempotent_method(std::string_view method) noexcept {
 }
 
 runtime::Task<net::HttpResponse> execute_platform_request(const VelkClient& client, PlatformRequest request) {
+  const BodyWipe wipe(request.body);
   const bool retryable = is_idempotent_method(request.method) || request.idempotency_key.has_value();
   std::uint32_t retries = 0;
   bool refreshed = false;

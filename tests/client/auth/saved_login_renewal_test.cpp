@@ -121,9 +121,9 @@ TEST_F(SavedLoginRenewalTest, AnAbandonedRenewalRunsOnAndTheNextCallCollectsIt) 
   slow["delay"] = 1.0;
   peer_->server().script("POST /auth/token", replies({slow}));
   const std::shared_ptr<TokenState> state = state_of(login_config());
-  auto abandoned = [](std::shared_ptr<TokenState> state) -> runtime::Task<bool> {
+  auto abandoned = [](std::shared_ptr<TokenState> asking) -> runtime::Task<bool> {
     using namespace asio::experimental::awaitable_operators;
-    auto first = co_await (current_access_token(*state) || runtime::sleep_for(std::chrono::milliseconds(200)));
+    auto first = co_await (current_access_token(*asking) || runtime::sleep_for(std::chrono::milliseconds(200)));
     co_return first.index() == 0;
   };
   EXPECT_FALSE(block(abandoned(state)));

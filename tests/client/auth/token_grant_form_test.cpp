@@ -42,7 +42,9 @@ TEST_F(TokenGrantFormTest, EachGrantPostsItsMembersInOrder) {
     ASSERT_EQ(sent.size(), 1U) << form;
     EXPECT_EQ(PlatformPeer::body_text(sent[0]), form);
     // The device code is unknown to the peer; every other grant is issued.
-    if (!std::holds_alternative<DeviceCodeGrant>(grant)) EXPECT_TRUE(outcome.starts_with("token issued-")) << outcome;
+    if (!std::holds_alternative<DeviceCodeGrant>(grant)) {
+      EXPECT_TRUE(outcome.starts_with("token issued-")) << outcome;
+    }
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/json/json_reader.hpp"
 #include "client/platform_call/json_call.hpp"
-#include "platform_peer.hpp"
+#include "client/platform_peer.hpp"
 
 namespace velk::client {
 namespace {

@@ -9,7 +9,8 @@
 #include "base/runtime/trace_scope.hpp"
 #include "client/platform_call/json_call.hpp"
 #include "client/platform_call/platform_request.hpp"
-#include "platform_peer.hpp"
+#include "client/request_parts.hpp"
+#include "client/platform_peer.hpp"
 
 namespace velk::client {
 namespace {
@@ -101,7 +102,8 @@ TEST_F(PlatformRequestTest, RetriesFollowTheTable) {
     Json list = Json::array();
     for (std::size_t i = 0; i < c.statuses.size(); ++i) {
       list.push_back(problem_reply(c.statuses[i], "VELK_SPEC_404_NOT_FOUND"));
-      if (c.statuses[i] < 300) list.back()["body"] = R"({"ok":true})";
+      if (c.statuses[i] == 200) list.back()["body"] = R"({"ok":true})";
+      if (c.statuses[i] == 204) list.back()["body"] = "";
     }
     script(c.method, list);
     PlatformRequest call = request(client, c.method);
@@ -288,16 +290,18 @@ TEST_F(PlatformRequestTest, EveryProblemFamilyIsMapped) {
        "VELK_ZORV_404_GANDREL_TABLE_NOT_FOUND", "gandrel table not found: t"},
       {R"({"code":"VELK_ZORV_504_QUERY_TIMEOUT","detail":"x","details":{}})", "VELK_ZORV_504_QUERY_TIMEOUT",
        "query execution timed out"},
-      {R"({"code":"VELK_SPEC_404_NOT_FOUND","detail":"no card"})", "VELK_SPEC_404_NOT_FOUND", "no card"},
-      {R"({"code":"VELK_NOPE_400_WHAT","detail":"odd"})", "VELK_SPEC_502_UPSTREAM_FAILURE", "server error: odd"},
-      {"plain text", "VELK_SPEC_502_UPSTREAM_FAILURE", "server error: "},
+      {R"({"code":"VELK_SPEC_404_NOT_FOUND","detail":"no card"})", "VELK_SPEC_404_NOT_FOUND",
+       "[VELK_SPEC_404_NOT_FOUND] no card"},
+      {R"({"code":"VELK_NOPE_400_WHAT","detail":"odd"})", "VELK_SPEC_502_UPSTREAM_FAILURE",
+       "[VELK_SPEC_502_UPSTREAM_FAILURE] server error: odd"},
+      {"plain text", "VELK_SPEC_502_UPSTREAM_FAILURE", "[VELK_SPEC_502_UPSTREAM_FAILURE] server error: "},
   };
   const VelkClient client = token_client();
   for (const Case& c : cases) {
     script("POST", replies({status_reply(400, c.problem)}));
     const spec::VelkError error = thrown_by(send_json_value_request("POST", client, kRoutePath));
     EXPECT_EQ(spec::error_code_str(error), c.code) << c.problem;
-    EXPECT_EQ(error.message(), c.message) << c.problem;
+    EXPECT_EQ(std::string(error.what()), c.message) << c.problem;
   }
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+
+// The gRPC channel of an ingest handle to the platform. Only the targets
+// that make gRPC calls include this and link gRPC++ (velk_client_grpc).
+
+#include <grpcpp/channel.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/runtime/task.hpp"
+#include "client/auth/token_state.hpp"
+#include "client/config/client_config.hpp"
+
+namespace velk::client {
+
+struct PlatformGrpcChannel {
+  // Connected; copies share its one HTTP/2 connection.
+  std::shared_ptr<grpc::Channel> channel;
+  // Where each call takes its bearer token.
+  std::shared_ptr<TokenState> token_state;
+  std::chrono::milliseconds call_timeout;
+  std::uint64_t message_limit_bytes = 0;
+};
+
+// Where a channel connects and how, read from the configured URL:
+// "https://" (any letter case) with TLS; "http://" in plain text, to a
+// loopback host only, as the HTTP side allows; "unix:" or "unix://" and an
+// absolute path in plain text.
+struct GrpcEndpoint {
+  std::string target;  // as gRPC++ takes it: "host:port", or "unix:/path"
+  bool tls = false;
+};
+
+// Throws ClientError Transport "grpc" "invalid endpoint URI: ..." for any
+// other text, and for plain http to a host that is not a loopback host.
+GrpcEndpoint grpc_endpoint(std::string_view url);
+
+// Opens the channel now: the TLS provider check, the endpoint, time-outs
+// (the connect time-out and the call time-out are both timeout_ms),
+// HTTP/2 keep-alive pings (also while idle) unless keepalive_interval_ms is
+// 0, TLS verified against the system's roots (or `ca_file`), then up to
+// max_retries + 1 connection attempts, each bounded by the connect time-out,
+// 100 ms, 1000 ms then 5000 ms apart. Asks for no token. Throws ClientError
+// Transport "grpc": the TLS provider conflict, "invalid endpoint URI: ...",
+// "TLS config error: ...", or the last attempt's failure.
+runtime::Task<PlatformGrpcChannel> connect_grpc_channel(const GrpcConfig& settings,
+                                                        std::shared_ptr<TokenState> token_state,
+                                                        std::optional<std::string> ca_file = std::nullopt);
+
+}  // namespace velk::client
