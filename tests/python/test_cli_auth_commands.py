@@ -221,7 +221,7 @@ def test_issue_key_refuses_a_reply_that_is_no_issued_key(peer, tmp_path, body, n
     done = issue_key(peer, tmp_path / "home")
     report = error_report(done.stderr)
     assert report["code"] == "VELK_SPEC_500_INTERNAL"
-    assert report["message"].startswith("response deserialization failed: ")
+    assert report["message"].startswith("[VELK_SPEC_500_INTERNAL] response deserialization failed: ")
     assert named in report["message"]
     assert done.stdout == ""
     assert "leaked" not in done.stderr

@@ -5,6 +5,7 @@
 
 #include "base/id/uuid.hpp"
 #include "base/record/record.hpp"
+#include "base/record/value_codecs.hpp"
 
 namespace velk::cli {
 
@@ -12,7 +13,7 @@ namespace velk::cli {
 // hyphenated.
 struct UuidTextCodec {
   static id::Uuid read(record::Source& source) {
-    const std::string text = source.take_string();
+    const std::string text = record::Codec<std::string>::read(source);
     if (const std::optional<id::Uuid> uuid = id::Uuid::try_parse(text)) return *uuid;
     source.fail_here("invalid UUID: " + text);
   }
