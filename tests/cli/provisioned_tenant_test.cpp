@@ -55,8 +55,8 @@ class ProvisionedTenantTest : public ::testing::Test {
   static constexpr std::filesystem::perms kOwnerOnly =
       std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
 
-  testing::ScratchDirectory scratch_;
-  testing::ScopedEnv config_home_{"VELK_CONFIG_HOME", home().string()};
+  velk::testing::ScratchDirectory scratch_;
+  velk::testing::ScopedEnv config_home_{"VELK_CONFIG_HOME", home().string()};
 };
 
 const std::string kProgress =
