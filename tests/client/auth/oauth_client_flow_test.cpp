@@ -89,7 +89,7 @@ TEST_F(OAuthClientFlowTest, TheRefreshGrantPostsItsThreeMembersAndRotates) {
 TEST_F(OAuthClientFlowTest, ADeviceLoginIsPendingThenSlowedThenApproved) {
   const DeviceAuthorization started = block(request_device_authorization(oauth(), "acme"));
   EXPECT_EQ(PlatformPeer::body_text(peer_->requests_to("POST", "/auth/device_authorization").at(0)),
-            "client_id=velk-cli");
+            "client_id=velk-cli&tenant=acme");
   EXPECT_EQ(started.interval, 1U);
   EXPECT_TRUE(started.verification_uri.ends_with("/device")) << started.verification_uri;
   const auto poll = [&] {
