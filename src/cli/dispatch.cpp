@@ -4,6 +4,8 @@
 #include "cli/cli_error.hpp"
 #include "cli/command_line.hpp"
 #include "cli/command_not_available.hpp"
+#include "cli/commands/auth_commands.hpp"
+#include "cli/commands/platform_credential_verbs.hpp"
 #include "cli/plan_command.hpp"
 
 namespace velk::cli {
@@ -14,6 +16,14 @@ bool passes_problems_through(Verb verb) { return verb == Verb::Query || verb == 
 
 runtime::Task<std::uint8_t> run_verb(Commands command) {
   if (const auto* plan = std::get_if<PlanArgs>(&command)) co_return plan_card_workspace(*plan);
+  if (auto* auth = std::get_if<AuthCommand>(&command); auth && auth_command_has_body(*auth)) {
+    co_return co_await run_auth_command(std::move(*auth));
+  }
+  if (auto* platform = std::get_if<PlatformCommand>(&command)) {
+    if (auto* credential = std::get_if<PlatformCredentialCommand>(platform)) {
+      co_return co_await run_platform_credential_command(std::move(*credential));
+    }
+  }
   // The other bodies come with their own commands; until then every verb
   // parses fully, the card verbs check their values as their bodies will,
   // and each ends here.

@@ -133,20 +133,31 @@ runtime::Task<TokenResponse> request_refresh_grant(const OAuthClient& client, st
   co_return co_await flow_token_request(client, std::move(form));
 }
 
-runtime::Task<DeviceAuthorization> request_device_authorization(const OAuthClient& client) {
+runtime::Task<DeviceAuthorization> request_device_authorization(const OAuthClient& client, std::string_view tenant) {
   OAuthForm form;
   form.add("client_id", kOAuthClientId);
+  form.add("tenant", tenant);
   std::string body = form.take();
   net::HttpResponse reply = co_await send_oauth_request(client, kDeviceAuthorizationPath, std::move(body));
   co_return flow_accept<DeviceAuthorization>(reply);
 }
 
 runtime::Task<TokenResponse> request_device_token(const OAuthClient& client, std::string_view device_code) {
+  net::HttpResponse reply = co_await send_device_token_poll(client, device_code);
+  co_return read_device_token_reply(reply);
+}
+
+runtime::Task<net::HttpResponse> send_device_token_poll(const OAuthClient& client, std::string_view device_code) {
   OAuthForm form;
   form.add("grant_type", "urn:ietf:params:oauth:grant-type:device_code");
   form.add("device_code", device_code);
   form.add("client_id", kOAuthClientId);
-  co_return co_await flow_token_request(client, std::move(form));
+  std::string body = form.take();
+  co_return co_await send_oauth_request(client, kTokenEndpointPath, std::move(body));
+}
+
+TokenResponse read_device_token_reply(net::HttpResponse& reply) {
+  return token_reply_from_oauth(flow_accept<OAuthTokenReply>(reply));
 }
 
 }  // namespace velk::client

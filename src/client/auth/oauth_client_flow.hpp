@@ -33,8 +33,9 @@ inline constexpr std::string_view kDeviceAuthorizationPath = "/auth/device_autho
 // its token type and scope are not kept.
 runtime::Task<TokenResponse> request_refresh_grant(const OAuthClient& client, std::string_view refresh_token);
 
-// Starts a device login (RFC 8628 section 3.1) at /auth/device_authorization.
-runtime::Task<DeviceAuthorization> request_device_authorization(const OAuthClient& client);
+// Starts a device login (RFC 8628 section 3.1) at /auth/device_authorization
+// for the tenant of that route key: client_id, then tenant.
+runtime::Task<DeviceAuthorization> request_device_authorization(const OAuthClient& client, std::string_view tenant);
 
 // One poll of a device login (RFC 8628 section 3.4) at /auth/token. While
 // the user has not answered, the refusal is the platform error
@@ -42,5 +43,11 @@ runtime::Task<DeviceAuthorization> request_device_authorization(const OAuthClien
 // "authorization_pending"} (or "slow_down", "access_denied",
 // "expired_token").
 runtime::Task<TokenResponse> request_device_token(const OAuthClient& client, std::string_view device_code);
+
+// The two halves of request_device_token, for a poller that treats a poll
+// without any reply (which throws ClientError Transport "http" here) apart
+// from a reply it cannot use (which read_device_token_reply throws as above).
+runtime::Task<net::HttpResponse> send_device_token_poll(const OAuthClient& client, std::string_view device_code);
+TokenResponse read_device_token_reply(net::HttpResponse& reply);
 
 }  // namespace velk::client

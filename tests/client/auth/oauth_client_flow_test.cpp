@@ -87,9 +87,9 @@ TEST_F(OAuthClientFlowTest, TheRefreshGrantPostsItsThreeMembersAndRotates) {
 }
 
 TEST_F(OAuthClientFlowTest, ADeviceLoginIsPendingThenSlowedThenApproved) {
-  const DeviceAuthorization started = block(request_device_authorization(oauth()));
+  const DeviceAuthorization started = block(request_device_authorization(oauth(), "acme"));
   EXPECT_EQ(PlatformPeer::body_text(peer_->requests_to("POST", "/auth/device_authorization").at(0)),
-            "client_id=velk-cli");
+            "client_id=velk-cli&tenant=acme");
   EXPECT_EQ(started.interval, 1U);
   EXPECT_TRUE(started.verification_uri.ends_with("/device")) << started.verification_uri;
   const auto poll = [&] {
@@ -111,7 +111,7 @@ TEST_F(OAuthClientFlowTest, ADeviceLoginIsPendingThenSlowedThenApproved) {
 
 TEST_F(OAuthClientFlowTest, DeniedAndExpiredDeviceLoginsAreTheirRefusals) {
   for (const auto& [decision, code] : {std::pair{"deny", "access_denied"}, std::pair{"expire", "expired_token"}}) {
-    const DeviceAuthorization started = block(request_device_authorization(oauth()));
+    const DeviceAuthorization started = block(request_device_authorization(oauth(), "acme"));
     approve(started.user_code, decision);
     try {
       block(request_device_token(oauth(), started.device_code.view()));
@@ -128,7 +128,7 @@ TEST_F(OAuthClientFlowTest, TheDeviceAuthorizationRecordTakesTheOtherUriNameAndT
       "POST /auth/device_authorization",
       replies({flow_reply(200, {}, R"({"device_code":"d","user_code":"U","verification_url":"https://v.example/x",)"
                                  R"("expires_in":300,"extra":[1]})")}));
-  const DeviceAuthorization read = block(request_device_authorization(oauth()));
+  const DeviceAuthorization read = block(request_device_authorization(oauth(), "acme"));
   EXPECT_EQ(read.verification_uri, "https://v.example/x");
   EXPECT_FALSE(read.verification_uri_complete);
   EXPECT_EQ(read.interval, 5U);
