@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/json/json_writer.hpp"
 
 namespace velk::bench {

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "cards/envelope_readers.hpp"
 #include "fuzz_input.hpp"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/json/json_reader.hpp"
 #include "client/auth/oauth_error_reply.hpp"
 #include "client/error/client_error.hpp"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/json/json_reader.hpp"
 #include "base/record/record.hpp"
 #include "client/auth/token_response.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/runtime/task.hpp"
 
 namespace velk::agent {

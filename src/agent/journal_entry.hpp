@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::agent {
 

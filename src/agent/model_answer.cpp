@@ -4,7 +4,7 @@
 
 #include "agent/agent_loop_error.hpp"
 #include "agent/loop_records.hpp"
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/json/json_reader.hpp"
 #include "base/json/json_writer.hpp"
 #include "drune/providers/provider_error.hpp"

@@ -10,7 +10,7 @@
 
 #include "agent/loop_request.hpp"
 #include "agent/run_journal.hpp"
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/runtime/task.hpp"
 #include "drune/envelope/provider_request.hpp"
 #include "drune/envelope/provider_response.hpp"

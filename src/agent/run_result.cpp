@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "agent/agent_loop_error.hpp"
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/json/json_reader.hpp"
 #include "base/text/unicode_space.hpp"
 

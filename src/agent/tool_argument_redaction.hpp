@@ -2,7 +2,7 @@
 
 // Blanks the credentials in the journal's copy of a tool call's arguments.
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::agent {
 

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "spec/error/catalogue_failure.hpp"
 #include "spec/error/velk_error.hpp"
 

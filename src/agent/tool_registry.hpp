@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "agent/agent_tool.hpp"
-#include "base/json/key_hash.hpp"
+#include "base/value/key_hash.hpp"
 
 namespace velk::agent {
 

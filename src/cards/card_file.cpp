@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/fs/fs_error.hpp"
 #include "base/fs/read_file.hpp"
 #include "base/text/utf8_check.hpp"

@@ -1,6 +1,6 @@
 #include "cards/card_str.hpp"
 
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/json/value_depth.hpp"
 #include "cards/envelope_writer.hpp"
 #include "spec/error/velk_error.hpp"

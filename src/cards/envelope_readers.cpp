@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 #include "cards/json_input_error.hpp"
 #include "cards/single_yaml_document.hpp"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "cards/card.hpp"
 #include "cards/card_helper.hpp"
 

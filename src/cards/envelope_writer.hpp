@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "cards/card.hpp"
 
 namespace velk::cards {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "cards/card.hpp"
 
 namespace velk::cards {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::cards {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/fs/fs_error.hpp"
 #include "base/fs/read_file.hpp"
 #include "base/json/json_reader.hpp"

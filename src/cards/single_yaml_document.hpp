@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/json/json_lexer.hpp"
 #include "base/record/yaml_source.hpp"
 #include "base/yaml/document_stream.hpp"

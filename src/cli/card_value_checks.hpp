@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/cli_error.hpp"
+#include "cli/error/cli_error.hpp"
 #include "cli/commands/commands.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/identity/card_ref.hpp"

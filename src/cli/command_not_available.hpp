@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/cli_error.hpp"
+#include "cli/error/cli_error.hpp"
 
 namespace velk::cli {
 

@@ -1,7 +1,7 @@
 #include "cli/dispatch.hpp"
 
 #include "cli/card_value_checks.hpp"
-#include "cli/cli_error.hpp"
+#include "cli/error/cli_error.hpp"
 #include "cli/command_line.hpp"
 #include "cli/command_not_available.hpp"
 #include "cli/commands/auth_commands.hpp"

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "base/runtime/task.hpp"
-#include "cli/cli_error.hpp"
+#include "cli/error/cli_error.hpp"
 #include "cli/commands/commands.hpp"
 
 namespace velk::cli {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <ostream>
 
-#include "base/json/json.hpp"
-#include "cli/cli_error.hpp"
+#include "base/value/json.hpp"
+#include "cli/error/cli_error.hpp"
 #include "cli/terminal/terminal_style.hpp"
 
 namespace velk::cli {

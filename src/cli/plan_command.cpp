@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/json/json_writer.hpp"
 #include "base/text/utf8.hpp"
-#include "cli/cli_error.hpp"
+#include "cli/error/cli_error.hpp"
 #include "cli/terminal/terminal_style.hpp"
 #include "loader/submission_artifacts.hpp"
 #include "loader/workspace_loader.hpp"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "cards/envelope_readers.hpp"
 #include "cards/path_text.hpp"
 #include "spec/error/velk_error.hpp"

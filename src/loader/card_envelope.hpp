@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "base/yaml/document_stream.hpp"
 #include "cards/card_helper.hpp"

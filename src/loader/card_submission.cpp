@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/json/value_depth.hpp"
 #include "spec/graph/spec_walk.hpp"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "cards/metadata.hpp"
 #include "loader/card_envelope.hpp"
 #include "loader/card_file.hpp"

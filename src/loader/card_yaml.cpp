@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/json/float_text.hpp"
-#include "base/json/key_hash.hpp"
+#include "base/value/key_hash.hpp"
 #include "base/record/messages.hpp"
 #include "base/text/debug.hpp"
 #include "base/yaml/scalar.hpp"

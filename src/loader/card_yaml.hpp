@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/yaml/node.hpp"
 #include "loader/loader_diagnostic.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 #include "cards/metadata.hpp"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "loader/workspace_config.hpp"
 #include "spec/identity/card_kind.hpp"
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/json/key_hash.hpp"
+#include "base/value/key_hash.hpp"
 #include "loader/card_file.hpp"
 #include "loader/loader_diagnostic.hpp"
 #include "loader/reference_sites.hpp"

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "base/json/key_hash.hpp"
+#include "base/value/key_hash.hpp"
 #include "spec/graph/card_graph_builder.hpp"
 #include "spec/graph/card_key.hpp"
 #include "spec/graph/card_submission.hpp"

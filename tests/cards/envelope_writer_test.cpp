@@ -4,7 +4,7 @@
 
 #include "support/card_forms.hpp"
 
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/record/yaml_source.hpp"
 #include "base/yaml/document_stream.hpp"
 #include "cards/card_str.hpp"

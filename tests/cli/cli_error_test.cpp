@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_error.hpp"
+#include "cli/error/cli_error.hpp"
 
 namespace velk::cli {
 namespace {

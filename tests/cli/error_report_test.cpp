@@ -10,7 +10,7 @@
 
 #include "base/runtime/runtime.hpp"
 #include "base/runtime/task.hpp"
-#include "cli/cli_error.hpp"
+#include "cli/error/cli_error.hpp"
 #include "cli/entry.hpp"
 #include "cli/error_report.hpp"
 #include "support/scoped_env.hpp"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "cli/cli_error.hpp"
+#include "cli/error/cli_error.hpp"
 #include "support/scoped_env.hpp"
 #include "support/scratch_directory.hpp"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/runtime/shared_runtime.hpp"
 #include "base/runtime/task.hpp"
 #include "client/velk_client.hpp"

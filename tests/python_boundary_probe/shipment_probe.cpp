@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "python/binding/binding.hpp"
 #include "python/convert/json_to_py.hpp"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <sys/types.h>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::testing {
 

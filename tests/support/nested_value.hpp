@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::testing {
 

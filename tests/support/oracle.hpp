@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::testing {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/error/read_error.hpp"
-#include "base/json/json.hpp"
+#include "base/failure/read_error.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 
 namespace velk::testing {

@@ -3,7 +3,7 @@
 // The record layer's readers as callables of one JSON value, for the tables
 // that take a reader: expect_outcomes(read_value<TriggerSpec>, {...}).
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 
 namespace velk::testing {

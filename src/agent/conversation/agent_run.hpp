@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "agent/conversation/conversation_turn.hpp"
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/declare.hpp"
 #include "drune/envelope/provider_response.hpp"
 #include "spec/error/velk_error.hpp"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "agent/conversation/role.hpp"
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/content.hpp"
 #include "base/record/declare.hpp"
 #include "drune/envelope/provider_native_message.hpp"

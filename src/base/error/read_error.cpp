@@ -1,4 +1,4 @@
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 
 #include "base/error/failure_report.hpp"
 

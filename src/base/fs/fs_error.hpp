@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "base/error/failure.hpp"
+#include "base/failure/failure.hpp"
 
 namespace velk::fs {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/error/failure.hpp"
+#include "base/failure/failure.hpp"
 
 namespace velk::id {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 
 namespace velk::json {
 

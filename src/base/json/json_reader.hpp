@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "base/error/read_error.hpp"
-#include "base/json/json.hpp"
+#include "base/failure/read_error.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::json {
 

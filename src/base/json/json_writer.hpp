@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::json {
 

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/error/failure.hpp"
+#include "base/failure/failure.hpp"
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::json {
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "base/json/key_hash.hpp"
+#include "base/value/key_hash.hpp"
 #include "base/json/value_depth.hpp"
 
 namespace velk::json {

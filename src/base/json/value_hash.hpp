@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::json {
 

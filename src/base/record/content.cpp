@@ -1,6 +1,6 @@
 #include "base/record/content.hpp"
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/record/messages.hpp"
 #include "base/text/utf8.hpp"
 

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/json/value_depth.hpp"
 #include "base/record/messages.hpp"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::record {
 

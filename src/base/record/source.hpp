@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "base/error/read_error.hpp"
-#include "base/json/json.hpp"
+#include "base/failure/read_error.hpp"
+#include "base/value/json.hpp"
 #include "base/record/content.hpp"
 #include "base/record/messages.hpp"
 

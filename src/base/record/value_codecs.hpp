@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/json/ordered_map.hpp"
+#include "base/value/ordered_map.hpp"
 #include "base/record/sink.hpp"
 #include "base/record/source.hpp"
 

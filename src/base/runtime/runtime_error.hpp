@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/error/failure.hpp"
+#include "base/failure/failure.hpp"
 
 namespace velk::runtime {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/error/failure.hpp"
+#include "base/failure/failure.hpp"
 
 namespace velk::text {
 

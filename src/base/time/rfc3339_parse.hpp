@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/error/failure.hpp"
+#include "base/failure/failure.hpp"
 
 #include "base/time/utc_instant.hpp"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/error/failure.hpp"
+#include "base/failure/failure.hpp"
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::yaml {
 

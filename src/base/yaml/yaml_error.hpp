@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/yaml/node.hpp"
 
 namespace velk::yaml {

@@ -46,7 +46,7 @@ runtime::Task<std::optional<spec::VelkError>> revoke_refresh_token(std::string o
     if (reply.status >= 200 && reply.status <= 299) co_return std::nullopt;
     client::throw_oauth_refusal(reply.body);
   } catch (const client::ClientError& error) {
-    refusal = client::client_error_to_velk_error(error);
+    refusal = error.to_velk_error();
   } catch (const spec::VelkError& error) {
     refusal = error;
   }
@@ -108,7 +108,7 @@ runtime::Task<std::uint8_t> auth_refresh(RefreshArgs args) {
     const client::OAuthClient oauth = cli_oauth_client(origin);
     reply = co_await client::request_refresh_grant(oauth, refresh_token.view());
   } catch (const client::ClientError& error) {
-    throw client::client_error_to_velk_error(error);
+    throw error.to_velk_error();
   }
   std::cout << "access_token:  " << reply.access_token.view() << "\n";
   if (reply.refresh_token) std::cout << "refresh_token: " << reply.refresh_token->view() << "\n";

@@ -12,7 +12,7 @@
 #include <utility>
 #include <variant>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/runtime/blocking_call.hpp"
 #include "cli/commands/browser_launch.hpp"
 #include "cli/commands/cli_client.hpp"
@@ -100,8 +100,9 @@ runtime::Task<void> wait_for_interrupt() {
 
 client::SavedLogin login_from_reply(client::TokenResponse reply, std::string origin, std::string tenant) {
   if (!reply.refresh_token) {
-    throw client::client_error_to_velk_error(client::ClientError(client::ClientError::SavedLoginUnusable{
-        "refresh_refused", "the server issued the login without a refresh token"}));
+    throw client::ClientError(client::ClientError::SavedLoginUnusable{
+                                  "refresh_refused", "the server issued the login without a refresh token"})
+        .to_velk_error();
   }
   return client::SavedLogin{
       .origin = std::move(origin),
@@ -123,7 +124,7 @@ runtime::Task<std::uint8_t> device_login(LoginArgs args) {
   try {
     started = co_await client::request_device_authorization(oauth, args.tenant);
   } catch (const client::ClientError& failure) {
-    throw client::client_error_to_velk_error(failure);
+    throw failure.to_velk_error();
   }
   const std::string url = started.verification_uri_complete.value_or(started.verification_uri);
   std::cerr << "First copy your one-time code: " << started.user_code << "\nThen approve it and sign in to tenant "
@@ -150,7 +151,7 @@ runtime::Task<std::uint8_t> device_login(LoginArgs args) {
     try {
       std::rethrow_exception(*failure);
     } catch (const client::ClientError& error) {
-      throw client::client_error_to_velk_error(error);
+      throw error.to_velk_error();
     }
   }
   client::SavedLogin login =

@@ -23,7 +23,7 @@ CliError cli_error_from_client_error(const client::ClientError& error) {
   if (std::holds_alternative<client::ClientError::NoCredentials>(failure)) {
     return CliError(CliErrorKind::NoCredentials, {});
   }
-  return CliError(client::client_error_to_velk_error(error));
+  return CliError(error.to_velk_error());
 }
 
 client::VelkClient build_cli_client(std::optional<std::string_view> server) {

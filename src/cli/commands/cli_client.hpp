@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "base/time/utc_instant.hpp"
-#include "cli/cli_error.hpp"
+#include "cli/error/cli_error.hpp"
 #include "client/auth/oauth_exchange.hpp"
 #include "client/error/client_error.hpp"
 #include "client/velk_client.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "cli/cli_error.hpp"
+#include "cli/error/cli_error.hpp"
 #include "client/auth/token_endpoint.hpp"
 #include "client/config/client_config.hpp"
 #include "client/home/env_source.hpp"
@@ -34,7 +34,7 @@ runtime::Task<client::VelkClient> connect_platform_client(std::string_view serve
     config.credential = std::move(exchanged.access_token);
     co_return client::build_client(std::move(config));
   } catch (const client::ClientError& error) {
-    throw client::client_error_to_velk_error(error);
+    throw error.to_velk_error();
   }
 }
 

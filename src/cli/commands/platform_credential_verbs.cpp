@@ -9,7 +9,7 @@
 #include "base/id/uuid.hpp"
 #include "base/json/json_writer.hpp"
 #include "base/record/record.hpp"
-#include "cli/cli_error.hpp"
+#include "cli/error/cli_error.hpp"
 #include "cli/commands/platform_client.hpp"
 #include "cli/commands/uuid_text_codec.hpp"
 #include "client/auth/secret_text_codec.hpp"

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "cli/cli_error.hpp"
+#include "cli/error/cli_error.hpp"
 #include "cli/commands/cli_client.hpp"
 #include "client/config/credential_chain.hpp"
 #include "client/config/global_config.hpp"

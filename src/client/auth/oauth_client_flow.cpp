@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/json/json_writer.hpp"
 #include "client/auth/oauth_error_reply.hpp"
 #include "client/auth/oauth_form.hpp"

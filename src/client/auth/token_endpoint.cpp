@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/time/civil_date.hpp"
 #include "client/auth/oauth_error_reply.hpp"
 #include "client/error/client_error.hpp"

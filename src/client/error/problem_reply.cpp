@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 #include "spec/error/gandrel_error.hpp"
 #include "spec/error/nested_error_record.hpp"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/error/read_error.hpp"
-#include "base/json/json.hpp"
+#include "base/failure/read_error.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "base/runtime/task.hpp"
 #include "client/platform_call/platform_request.hpp"

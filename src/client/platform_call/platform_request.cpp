@@ -2,7 +2,7 @@
 
 #include <openssl/crypto.h>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/json/json_reader.hpp"
 #include "client/error/client_error.hpp"
 #include "client/error/problem_reply.hpp"

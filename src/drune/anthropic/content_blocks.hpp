@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "drune/anthropic/cache_control.hpp"
 #include "drune/anthropic/citations.hpp"

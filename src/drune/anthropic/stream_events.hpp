@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "drune/anthropic/content_blocks.hpp"
 #include "drune/anthropic/messages_response.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/json/json_reader.hpp"
 #include "base/json/value_depth.hpp"
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "drune/anthropic/messages_request.hpp"
 #include "drune/envelope/raw_json_text.hpp"
 #include "drune/google/content.hpp"

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "drune/anthropic/messages_request.hpp"
 #include "drune/embeddings/google_batch_embed_request.hpp"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/json/json_reader.hpp"
 
 namespace velk::drune {

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "drune/anthropic/messages_response.hpp"
 #include "drune/embeddings/google_batch_embed_response.hpp"
 #include "drune/embeddings/openai_embeddings_response.hpp"

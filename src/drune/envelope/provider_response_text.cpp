@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/json/json_lexer.hpp"
 #include "base/json/json_reader.hpp"
 #include "base/record/record.hpp"

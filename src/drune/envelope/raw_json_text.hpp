@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::drune {
 

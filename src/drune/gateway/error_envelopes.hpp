@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 
 namespace velk::drune {

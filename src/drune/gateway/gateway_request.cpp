@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/json/value_depth.hpp"
 #include "base/text/percent_encoding.hpp"
 #include "drune/providers/provider_error.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "drune/google/content.hpp"
 #include "drune/google/generation_config.hpp"

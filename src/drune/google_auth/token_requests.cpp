@@ -1,6 +1,6 @@
 #include "drune/google_auth/token_requests.hpp"
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/text/utf8_check.hpp"
 #include "drune/google_auth/jwt_assertion.hpp"
 #include "drune/google_auth/token_json.hpp"

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "drune/openai/fixed_name.hpp"
 #include "drune/openai/names.hpp"

@@ -1,6 +1,6 @@
 #include "drune/providers/gemini_stream.hpp"
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "drune/providers/provider_error.hpp"
 #include "net/stream/sse_data_lines.hpp"
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <variant>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "drune/providers/client_headers.hpp"
 #include "drune/providers/endpoints.hpp"
 #include "drune/providers/gemini_stream.hpp"

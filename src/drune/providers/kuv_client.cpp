@@ -2,7 +2,7 @@
 
 #include <openssl/crypto.h>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "drune/providers/provider_send.hpp"
 #include "drune/providers/request_body.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 #include "drune/providers/openai_bodies.hpp"
 #include "drune/providers/openai_stream.hpp"

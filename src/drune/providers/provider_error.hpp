@@ -11,7 +11,7 @@
 #include <string_view>
 #include <variant>
 
-#include "base/error/failure.hpp"
+#include "base/failure/failure.hpp"
 #include "base/text/utf8_check.hpp"
 #include "drune/envelope/provider_request.hpp"
 #include "drune/provider_name.hpp"

@@ -1,7 +1,7 @@
 #include "drune/providers/provider_send.hpp"
 
-#include "base/error/read_error.hpp"
-#include "base/error/write_error.hpp"
+#include "base/failure/read_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/json/value_depth.hpp"
 #include "base/text/utf8_check.hpp"
 #include "drune/providers/client_settings.hpp"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/json/json_reader.hpp"
 #include "base/json/json_writer.hpp"
 #include "drune/envelope/raw_json_text.hpp"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/runtime/task.hpp"
 #include "drune/envelope/provider_response.hpp"
 #include "drune/providers/client_headers.hpp"

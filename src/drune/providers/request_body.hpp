@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/json/value_depth.hpp"
 #include "drune/providers/provider_error.hpp"
 

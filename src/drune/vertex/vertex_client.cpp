@@ -1,6 +1,6 @@
 #include "drune/vertex/vertex_client.hpp"
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "drune/providers/endpoints.hpp"
 #include "drune/providers/gemini_stream.hpp"
 #include "drune/providers/provider_send.hpp"

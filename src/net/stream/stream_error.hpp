@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "base/error/failure.hpp"
+#include "base/failure/failure.hpp"
 
 namespace velk::net {
 

@@ -5,7 +5,7 @@
 #include "agent/card/agent_card_documents.hpp"
 #include "agent/card/agent_card_projection.hpp"
 #include "agent/card/agent_from_card.hpp"
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/json/value_depth.hpp"
 #include "python/agent/agent_prompt_slot.hpp"
 #include "python/binding/python_error.hpp"

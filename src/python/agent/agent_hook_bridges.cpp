@@ -2,7 +2,7 @@
 // and after_agent (the finished run).
 #include <string>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "python/agent/hook_bridges.hpp"
 #include "python/agent/hook_call.hpp"
 #include "python/binding/conversion.hpp"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 #include "python/agent/agent_argument_errors.hpp"
 #include "python/binding/conversion.hpp"

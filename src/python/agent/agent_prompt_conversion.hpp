@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "python/agent/agent_prompt_slot.hpp"
 #include "python/binding/ref.hpp"
 

@@ -14,7 +14,7 @@
 #include "agent/agent_tool.hpp"
 #include "agent/callback_context.hpp"
 #include "agent/conversation/agent_run.hpp"
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "drune/envelope/provider_request.hpp"
 #include "drune/envelope/provider_response.hpp"
 

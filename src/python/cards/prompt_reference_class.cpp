@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 #include "cards/holder_rules.hpp"
 #include "cards/json_input_error.hpp"

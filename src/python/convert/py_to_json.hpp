@@ -2,7 +2,7 @@
 
 #include <Python.h>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::python {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/id/uuid.hpp"
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "python/binding/python_error.hpp"
 #include "spec/error/velk_error.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "python/binding/python_error.hpp"
 #include "spec/error/velk_error.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "base/error/failure.hpp"
+#include "base/failure/failure.hpp"
 #include "python/binding/python_error.hpp"
 #include "python/binding/ref.hpp"
 #include "spec/error/velk_error.hpp"

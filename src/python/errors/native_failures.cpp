@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "base/error/failure.hpp"
+#include "base/failure/failure.hpp"
 #include "base/runtime/interruption.hpp"
 #include "python/binding/guard.hpp"
 #include "python/binding/python_error.hpp"

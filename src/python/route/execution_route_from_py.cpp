@@ -1,6 +1,6 @@
 #include "python/route/execution_route_from_py.hpp"
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 #include "python/binding/python_error.hpp"
 #include "python/errors/boundary_errors.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/json/value_depth.hpp"
 #include "base/record/record.hpp"
 #include "base/text/debug.hpp"

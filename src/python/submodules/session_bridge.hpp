@@ -10,7 +10,7 @@
 #include "agent/agent_loop_error.hpp"
 #include "agent/session_store.hpp"
 #include "agent/session_turn.hpp"
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "python/binding/binding.hpp"
 
 namespace velk::python {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "agent/agent_tool.hpp"
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "python/binding/held_python_objects.hpp"
 #include "python/binding/ref.hpp"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <variant>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "spec/identity/identifier_codecs.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/declare.hpp"
 
 namespace velk::spec {

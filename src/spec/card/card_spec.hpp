@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "spec/card/boxed_spec.hpp"
 #include "spec/card/spec_decode_error.hpp"

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/sink.hpp"
 #include "base/record/source.hpp"
 

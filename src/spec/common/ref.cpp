@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/record/messages.hpp"
 #include "base/text/utf8.hpp"
 

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "spec/identity/card_ref_record.hpp"
 

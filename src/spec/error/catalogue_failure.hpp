@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "base/error/failure.hpp"
+#include "base/failure/failure.hpp"
 
 namespace velk::spec {
 

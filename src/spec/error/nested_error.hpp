@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "spec/error/error_field.hpp"
 
 namespace velk::spec {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "spec/error/nested_error.hpp"
 
 namespace velk::spec {

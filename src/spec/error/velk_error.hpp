@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "spec/error/catalogue_failure.hpp"
 #include "spec/error/gandrel_error.hpp"
 #include "spec/error/storage_error.hpp"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/sink.hpp"
 #include "base/record/source.hpp"
 #include "spec/error/velk_error.hpp"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 #include "spec/error/velk_error.hpp"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "spec/graph/card_graph.hpp"
 #include "spec/graph/card_submission.hpp"
 #include "spec/graph/spec_refs.hpp"

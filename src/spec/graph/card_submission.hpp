@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "spec/identity/card_ref.hpp"
 
 namespace velk::spec {

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "spec/card/card_spec.hpp"
 #include "spec/card/verification_refs.hpp"
 #include "spec/graph/card_key.hpp"

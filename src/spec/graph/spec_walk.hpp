@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "spec/card/card_spec.hpp"
 #include "spec/graph/spec_refs.hpp"
 

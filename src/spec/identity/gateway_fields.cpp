@@ -3,7 +3,7 @@
 #include <array>
 #include <unordered_set>
 
-#include "base/json/key_hash.hpp"
+#include "base/value/key_hash.hpp"
 #include "base/text/utf8.hpp"
 #include "spec/error/velk_error.hpp"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "spec/common/machine_size_codec.hpp"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "spec/agent/execution_route.hpp"
 #include "spec/common/inlineable_ref.hpp"

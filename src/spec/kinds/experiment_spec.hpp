@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/time/utc_instant.hpp"
 #include "spec/common/ref.hpp"
 #include "spec/kinds/non_secret_value.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "spec/common/label_map.hpp"
 #include "spec/identity/text_newtypes.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "spec/common/ref.hpp"
 #include "spec/kinds/non_secret_value.hpp"

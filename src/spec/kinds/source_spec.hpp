@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "spec/kinds/non_secret_value.hpp"
 #include "spec/kinds/source_auth.hpp"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "spec/common/inlineable_ref.hpp"
 #include "spec/common/ref.hpp"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "base/json/key_hash.hpp"
+#include "base/value/key_hash.hpp"
 #include "base/text/debug.hpp"
 #include "spec/model_data/model_spec_check.hpp"
 

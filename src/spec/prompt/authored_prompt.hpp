@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "drune/provider_name.hpp"
 #include "spec/prompt/portable_message.hpp"

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::spec {
 

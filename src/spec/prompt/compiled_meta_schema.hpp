@@ -19,8 +19,8 @@
 
 #include <re2/re2.h>
 
-#include "base/json/json.hpp"
-#include "base/json/key_hash.hpp"
+#include "base/value/json.hpp"
+#include "base/value/key_hash.hpp"
 #include "spec/prompt/meta_schema_documents.hpp"
 
 namespace velk::spec::meta_schema {

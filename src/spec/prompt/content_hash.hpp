@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "spec/prompt/authored_prompt.hpp"
 #include "spec/prompt/prompt_spec.hpp"
 

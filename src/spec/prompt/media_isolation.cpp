@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "base/json/key_hash.hpp"
+#include "base/value/key_hash.hpp"
 #include "spec/prompt/prompt_spec_error.hpp"
 #include "spec/prompt/media_placeholders.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 #include "drune/anthropic/messages_request.hpp"
 #include "drune/google/generate_content_request.hpp"

@@ -8,7 +8,7 @@
 // that the dialect's request body declares itself (`model`, `messages`,
 // `contents`, `tools`, ...) fails the same way, naming the key.
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "drune/anthropic/messages_request.hpp"
 #include "drune/google/generation_config.hpp"
 #include "drune/openai/chat_settings.hpp"

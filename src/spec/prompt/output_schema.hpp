@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::spec {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::spec {
 

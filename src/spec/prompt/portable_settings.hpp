@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 
 namespace velk::spec {

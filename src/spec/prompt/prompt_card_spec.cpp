@@ -1,6 +1,6 @@
 #include "spec/prompt/prompt_card_spec.hpp"
 
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "spec/prompt/prompt_errors.hpp"
 #include "spec/prompt/prompt_to_spec.hpp"
 #include "spec/prompt/validate_prompt.hpp"

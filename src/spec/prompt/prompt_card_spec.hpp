@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "spec/prompt/prompt_spec.hpp"
 

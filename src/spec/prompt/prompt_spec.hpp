@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "drune/envelope/provider_request.hpp"
 #include "drune/provider_name.hpp"
 #include "spec/prompt/authored_prompt.hpp"

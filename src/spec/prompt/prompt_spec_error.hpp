@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "drune/provider_name.hpp"
 #include "spec/error/catalogue_failure.hpp"
 #include "spec/prompt/media_kind.hpp"

@@ -3,7 +3,7 @@
 #include <span>
 #include <variant>
 
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/json/value_depth.hpp"
 #include "spec/prompt/responses_input_items.hpp"
 

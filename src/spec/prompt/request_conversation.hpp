@@ -3,7 +3,7 @@
 // The conversation of a native request as JSON values in wire form: its
 // messages or content turns, and its system instructions.
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "drune/envelope/provider_request.hpp"
 
 namespace velk::spec {

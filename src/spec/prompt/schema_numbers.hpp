@@ -3,7 +3,7 @@
 // Numbers as JSON Schema compares them: by their mathematical value, so 1
 // and 1.0 are equal, whatever way each is held.
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::spec {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::spec {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/error/read_error.hpp"
-#include "base/error/write_error.hpp"
+#include "base/failure/read_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/json/value_depth.hpp"
 #include "base/record/record.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/json/value_depth.hpp"
 #include "spec/prompt/substituted_request.hpp"
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "base/json/json.hpp"
-#include "base/json/key_hash.hpp"
+#include "base/value/json.hpp"
+#include "base/value/key_hash.hpp"
 #include "spec/prompt/placeholder_substitution.hpp"
 #include "spec/prompt/prompt_spec.hpp"
 #include "spec/prompt/prompt_spec_error.hpp"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "base/json/key_hash.hpp"
+#include "base/value/key_hash.hpp"
 
 namespace velk::spec {
 

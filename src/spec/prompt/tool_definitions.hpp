@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "drune/envelope/provider_request.hpp"
 
 namespace velk::spec {

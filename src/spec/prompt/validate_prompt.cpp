@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/json/value_depth.hpp"
 #include "base/record/content.hpp"
 #include "base/text/unicode_space.hpp"

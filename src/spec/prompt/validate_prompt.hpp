@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "spec/prompt/prompt_spec_error.hpp"
 #include "drune/envelope/provider_request.hpp"
 #include "spec/prompt/authored_prompt.hpp"

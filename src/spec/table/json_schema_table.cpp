@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "base/json/json_writer.hpp"
-#include "base/json/key_hash.hpp"
+#include "base/value/key_hash.hpp"
 #include "base/json/value_depth.hpp"
 #include "spec/table/arrow_conversion.hpp"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "spec/table/arrow_type.hpp"
 #include "spec/table/table_field.hpp"
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "base/json/key_hash.hpp"
+#include "base/value/key_hash.hpp"
 #include "spec/identity/identifier_rules.hpp"
 
 namespace velk::spec {

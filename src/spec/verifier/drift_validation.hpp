@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/verifier/drift_spec.hpp"
 

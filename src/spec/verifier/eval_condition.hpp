@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "spec/verifier/comparison_operator.hpp"
 

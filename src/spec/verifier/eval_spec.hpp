@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "spec/identity/card_kind.hpp"
 #include "spec/error/velk_error.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "spec/verifier/comparison_operator.hpp"
 #include "spec/verifier/eval_condition.hpp"
 #include "spec/verifier/eval_spec.hpp"

@@ -16,7 +16,7 @@
 #include "agent/agent_loop_error.hpp"
 #include "agent/card/agent_card_projection.hpp"
 #include "agent_card_fixtures.hpp"
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace velk::agent {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 
 namespace velk::agent {

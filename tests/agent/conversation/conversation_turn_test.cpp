@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 
 namespace velk::agent {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "drune/envelope/provider_request.hpp"
 #include "support/read_outcome.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/json/json_writer.hpp"
 #include "support/oracle.hpp"
 

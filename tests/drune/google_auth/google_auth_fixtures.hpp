@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "base/fs/read_file.hpp"
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "drune/providers/provider_error.hpp"
 
 namespace velk::drune::google_auth_test {

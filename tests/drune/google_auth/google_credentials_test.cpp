@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/runtime/shared_runtime.hpp"
 #include "base/text/base64.hpp"
 #include "drune/google_auth/google_auth_fixtures.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/runtime/shared_runtime.hpp"
 #include "base/text/base64.hpp"
 #include "drune/providers/provider_client.hpp"

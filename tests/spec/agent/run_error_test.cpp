@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "spec/agent/run_error.hpp"
 
 namespace velk::spec {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/record/record.hpp"
 #include "base/yaml/emitter.hpp"
 #include "drune/embeddings/openai_embeddings_request.hpp"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/error/failure_report.hpp"
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/fs/fs_error.hpp"
 #include "base/id/uuid.hpp"
 #include "drune/providers/provider_error.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 #include "spec/error/velk_problem.hpp"
 #include "support/read_outcome.hpp"

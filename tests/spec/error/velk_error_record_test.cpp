@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 #include "spec/error/velk_error_record.hpp"
 

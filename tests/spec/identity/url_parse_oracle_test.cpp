@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "spec/identity/url_parse.hpp"
 #include "support/oracle.hpp"
 

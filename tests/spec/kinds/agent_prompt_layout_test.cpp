@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/record/record.hpp"
 #include "drune/embeddings/openai_embeddings_request.hpp"
 #include "spec/kinds/agent_spec.hpp"

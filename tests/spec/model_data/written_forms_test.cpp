@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/error/write_error.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/record/content.hpp"
 #include "base/record/record.hpp"
 #include "base/record/yaml_source.hpp"

@@ -1,4 +1,4 @@
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "base/fs/atomic_write.hpp"
 #include "base/fs/fs_error.hpp"
 #include "base/fs/read_file.hpp"

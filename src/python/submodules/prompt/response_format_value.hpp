@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "python/binding/ref.hpp"
 
 namespace velk::python {

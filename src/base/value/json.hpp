@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/json/ordered_map.hpp"
+#include "base/value/ordered_map.hpp"
 
 namespace velk {
 

@@ -1,4 +1,4 @@
-#include "base/json/key_hash.hpp"
+#include "base/value/key_hash.hpp"
 
 #include <chrono>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "cli/cli_error.hpp"
+#include "cli/error/cli_error.hpp"
 
 #include <array>
 #include <stdexcept>

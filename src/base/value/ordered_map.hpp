@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/json/key_hash.hpp"
+#include "base/value/key_hash.hpp"
 
 namespace velk::json {
 

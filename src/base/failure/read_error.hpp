@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "base/error/failure.hpp"
+#include "base/failure/failure.hpp"
 
 namespace velk {
 
