@@ -30,6 +30,17 @@ spec::VelkError reply_decode_error(const ReadError& failure);
 PlatformRequest json_call_request(std::string_view method, const VelkClient& client, std::string_view path,
                                   std::optional<std::string> body);
 
+// The whole reply read as one R (only whitespace may follow it); a failure
+// is reply_decode_error.
+template <typename R>
+R read_json_reply_record(const net::HttpResponse& response) {
+  try {
+    return record::read_from_text<R>(json_reply_text(response.body));
+  } catch (const ReadError& failure) {
+    throw reply_decode_error(failure);
+  }
+}
+
 // Sends one request on the client's origin (`path` relative to it, or an
 // absolute URL of it) with a new request id and, when given, the body as
 // compact JSON, then reads the whole reply as one R (only whitespace may
@@ -41,11 +52,7 @@ runtime::Task<R> send_json_request(std::string_view method, const VelkClient& cl
                                    std::optional<std::string> body = std::nullopt) {
   PlatformRequest request = json_call_request(method, client, path, std::move(body));
   const net::HttpResponse response = co_await execute_platform_request(client, std::move(request));
-  try {
-    co_return record::read_from_text<R>(json_reply_text(response.body));
-  } catch (const ReadError& failure) {
-    throw reply_decode_error(failure);
-  }
+  co_return read_json_reply_record<R>(response);
 }
 
 // The reply as any JSON value, returned whole.

@@ -11,18 +11,17 @@ namespace {
 
 constexpr std::size_t kFeatureNameMinLength = 1;
 
-struct FeatureNameCodec {
-  static std::string read(Source& source) {
-    std::string name = read_text(source);
-    if (!is_valid_identifier(name, kFeatureNameMinLength)) {
-      source.fail_here("identifier must match [a-z][a-z0-9_-]{2,63}");
-    }
-    return name;
-  }
-  static void write(Sink& sink, const std::string& name) { sink.string(name); }
-};
-
 }  // namespace
+
+std::string FeatureNameCodec::read(Source& source) {
+  std::string name = read_text(source);
+  if (!is_valid_identifier(name, kFeatureNameMinLength)) {
+    source.fail_here("identifier must match [a-z][a-z0-9_-]{2,63}");
+  }
+  return name;
+}
+
+void FeatureNameCodec::write(Sink& sink, const std::string& name) { sink.string(name); }
 
 std::vector<std::string> FeatureNamesCodec::read(Source& source) { return ListCodec<FeatureNameCodec>::read(source); }
 

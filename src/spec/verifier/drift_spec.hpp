@@ -15,7 +15,14 @@ namespace velk::spec {
 // The statistical method of a drift check.
 enum class DriftMethod { Psi, Spc, Custom };
 
-// A list of feature names: the identifier rule with minimum length 1.
+// A feature name: the identifier rule with minimum length 1, refused with
+// the rule's usual message.
+struct FeatureNameCodec {
+  static std::string read(record::Source& source);
+  static void write(record::Sink& sink, const std::string& name);
+};
+
+// A list of feature names, each under the rule above.
 struct FeatureNamesCodec {
   static std::vector<std::string> read(record::Source& source);
   static void write(record::Sink& sink, const std::vector<std::string>& names);
