@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "base/runtime/task.hpp"
 #include "client/velk_client.hpp"

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "base/time/utc_instant.hpp"
 #include "spec/identity/text_newtypes.hpp"

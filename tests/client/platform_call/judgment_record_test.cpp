@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/error/read_error.hpp"
+#include "base/failure/read_error.hpp"
 #include "client/platform_call/verification_call.hpp"
 
 namespace velk::client {
