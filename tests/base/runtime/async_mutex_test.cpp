@@ -99,7 +99,9 @@ Task<int> give_up_waiting(AsyncMutex& mutex, Journal& journal) {
 }
 
 TEST(AsyncMutex, ACancelledWaiterLeavesTheQueue) {
-  Runtime runtime(3);
+  // One worker, as above: the holder takes the lock before the others start
+  // and the timers fire in deadline order however loaded the machine is.
+  Runtime runtime(1);
   AsyncMutex mutex;
   Journal journal;
   // The impatient waiter queues first and gives up while the holder holds
