@@ -45,36 +45,22 @@ bool has_escape(std::string_view text) {
   return size % 8 != 0 && has_string_stop(load_eight(bytes + size - 8));
 }
 
-// Appends the text between quotation marks, a short one in a single append.
-void append_quoted(std::string& out, std::string_view text) {
-  constexpr std::size_t kShort = 62;
-  if (text.size() > kShort) {
-    out += '"';
-    out += text;
-    out += '"';
-    return;
-  }
-  char quoted[kShort + 2];
-  quoted[0] = '"';
-  std::memcpy(quoted + 1, text.data(), text.size());
-  quoted[text.size() + 1] = '"';
-  out.append(quoted, text.size() + 2);
-}
-
 template <typename Integer>
-void append_integer(std::string& out, Integer value) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-  out.append(buffer, result.ptr);
+void append_integer(TextOutput& out, Integer value) {
+  constexpr std::size_t kMostDigits = 24;
+  char* const digits = out.room(kMostDigits);
+  out.advance(std::to_chars(digits, digits + kMostDigits, value).ptr);
 }
 
-void append_scalar(std::string& out, const Json& value) {
+void append_scalar(TextOutput& out, const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: out += "null"; return;
-    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::null: out.put("null"); return;
+    case Json::value_t::boolean: out.put(value.get<bool>() ? "true" : "false"); return;
     case Json::value_t::number_unsigned: append_integer(out, value.get<std::uint64_t>()); return;
     case Json::value_t::number_integer: append_integer(out, value.get<std::int64_t>()); return;
-    case Json::value_t::number_float: append_f64_json_text(out, value.get<double>()); return;
+    case Json::value_t::number_float:
+      out.append_to_string([&](std::string& text) { append_f64_json_text(text, value.get<double>()); });
+      return;
     case Json::value_t::string: append_json_string(out, value.get_ref<const std::string&>()); return;
     case Json::value_t::binary:
     case Json::value_t::discarded:
@@ -82,13 +68,13 @@ void append_scalar(std::string& out, const Json& value) {
     case Json::value_t::object: break;
   }
   // Binary and discarded values never come from our readers or writers.
-  out += "null";
+  out.put("null");
 }
 
 // One writer for both layouts: `indent` is empty for the compact text.
 class TextWriter {
  public:
-  TextWriter(std::string& out, std::string_view indent) : out_(out), indent_(indent) {}
+  TextWriter(TextOutput& out, std::string_view indent) : out_(out), indent_(indent) {}
 
   void write(const Json& value, int depth) {
     if (value.is_array()) {
@@ -103,28 +89,28 @@ class TextWriter {
  private:
   void write_array(const Json& value, int depth) {
     check_depth(depth);
-    out_ += '[';
+    out_.put('[');
     bool first = true;
     for (const Json& element : value.get_ref<const Json::array_t&>()) {
       start_item(first, depth + 1);
       write(element, depth + 1);
     }
     end_container(first, depth);
-    out_ += ']';
+    out_.put(']');
   }
 
   void write_object(const Json& value, int depth) {
     check_depth(depth);
-    out_ += '{';
+    out_.put('{');
     bool first = true;
     for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
       start_item(first, depth + 1);
       append_json_string(out_, key);
-      out_ += indent_.empty() ? ":" : ": ";
+      out_.put(indent_.empty() ? ":" : ": ");
       write(member, depth + 1);
     }
     end_container(first, depth);
-    out_ += '}';
+    out_.put('}');
   }
 
   static void check_depth(int depth) {
@@ -132,7 +118,7 @@ class TextWriter {
   }
 
   void start_item(bool& first, int depth) {
-    if (!first) out_ += ',';
+    if (!first) out_.put(',');
     first = false;
     new_line(depth);
   }
@@ -144,35 +130,49 @@ class TextWriter {
 
   void new_line(int depth) {
     if (indent_.empty()) return;
-    out_ += '\n';
-    for (int i = 0; i < depth; ++i) out_ += indent_;
+    out_.put('\n');
+    for (int i = 0; i < depth; ++i) out_.put(indent_);
   }
 
-  std::string& out_;
+  TextOutput& out_;
   std::string_view indent_;
 };
 
 }  // namespace
 
-void append_json_string(std::string& out, std::string_view text) {
+void append_json_string(TextOutput& out, std::string_view text) {
   if (!has_escape(text)) {
-    append_quoted(out, text);
+    char* const quoted = out.room(text.size() + 2);
+    quoted[0] = '"';
+    std::memcpy(quoted + 1, text.data(), text.size());
+    quoted[text.size() + 1] = '"';
+    out.advance(quoted + text.size() + 2);
     return;
   }
-  out += '"';
+  out.put('"');
   std::size_t run_start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::string_view escape = kEscapes[static_cast<unsigned char>(text[i])];
     if (escape.empty()) continue;
-    out.append(text.data() + run_start, i - run_start);
-    out += escape;
+    out.put(text.substr(run_start, i - run_start));
+    out.put(escape);
     run_start = i + 1;
   }
-  out.append(text.data() + run_start, text.size() - run_start);
-  out += '"';
+  out.put(text.substr(run_start));
+  out.put('"');
 }
 
-void append_compact_json(std::string& out, const Json& value) { TextWriter(out, "").write(value, 0); }
+void append_json_string(std::string& out, std::string_view text) {
+  TextOutput output(out);
+  append_json_string(output, text);
+}
+
+void append_compact_json(TextOutput& out, const Json& value) { TextWriter(out, "").write(value, 0); }
+
+void append_compact_json(std::string& out, const Json& value) {
+  TextOutput output(out);
+  append_compact_json(output, value);
+}
 
 std::string compact_json_text(const Json& value) {
   std::string out;
@@ -180,7 +180,10 @@ std::string compact_json_text(const Json& value) {
   return out;
 }
 
-void append_indented_json(std::string& out, const Json& value) { TextWriter(out, "  ").write(value, 0); }
+void append_indented_json(std::string& out, const Json& value) {
+  TextOutput output(out);
+  TextWriter(output, "  ").write(value, 0);
+}
 
 std::string indented_json_text(const Json& value) {
   std::string out;

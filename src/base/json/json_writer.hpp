@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/json/text_output.hpp"
 #include "base/value/json.hpp"
 
 namespace velk::json {
@@ -11,12 +12,16 @@ namespace velk::json {
 // \n \f \r, every other byte below 0x20 as \u00xx (lowercase hex), and all
 // other bytes (the slash, 0x7F, UTF-8 sequences) unchanged.
 void append_json_string(std::string& out, std::string_view text);
+// The same text written through `out`.
+void append_json_string(TextOutput& out, std::string_view text);
 
 // Compact JSON text: no whitespace anywhere. Members keep their order;
 // integers are written in decimal, floats by f64_json_text (a float that is
 // not finite as null). Throws ValueTooDeepError for values nested deeper
 // than kMaxValueDepth.
 void append_compact_json(std::string& out, const Json& value);
+// The same text written through `out`.
+void append_compact_json(TextOutput& out, const Json& value);
 std::string compact_json_text(const Json& value);
 
 // Indented JSON text: each member or element on its own line, two spaces per

@@ -226,7 +226,7 @@ void read_internally_tagged(Source& source, const UnionSpec& spec, void* value) 
   } else {
     source.fail_invalid_type(spec.expected);
   }
-  BufferedSource buffered(body, Form::Buffered, source.flavour());
+  BufferedSource buffered(body, Form::Buffered, source.flavour(), TreeUse::Consumed);
   read_variant_body(buffered, spec, index, value);
 }
 
@@ -271,7 +271,7 @@ void read_adjacently_tagged(Source& source, const UnionSpec& spec, void* value) 
           if (tag) throw ReadError(duplicate_field(spec.tag));
           tag = read_adjacent_tag(source, spec, Container::Object);
           if (held) {
-            BufferedSource buffered(*held, Form::Buffered, source.flavour());
+            BufferedSource buffered(*held, Form::Buffered, source.flavour(), TreeUse::Consumed);
             read_variant_body(buffered, spec, *tag, value);
           }
         } else if (*key == spec.content) {

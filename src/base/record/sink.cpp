@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "base/json/float_text.hpp"
 #include "base/json/json_writer.hpp"
@@ -90,8 +91,11 @@ void ValueSink::json(const Json& value) {
 }
 
 void TextSink::new_line() {
-  out_ += '\n';
-  out_.append(2 * empty_.size(), ' ');
+  const std::size_t width = 2 * empty_.size();
+  char* const line = out_.room(width + 1);
+  line[0] = '\n';
+  std::memset(line + 1, ' ', width);
+  out_.advance(line + width + 1);
 }
 
 void TextSink::before_value() {
@@ -99,15 +103,18 @@ void TextSink::before_value() {
     after_key_ = false;
     return;
   }
-  if (empty_.empty()) return;
-  if (!empty_.back()) out_ += ',';
+  if (empty_.empty()) {
+    out_.resume();
+    return;
+  }
+  if (!empty_.back()) out_.put(',');
   empty_.back() = false;
   if (layout_ == Layout::Indented) new_line();
 }
 
 void TextSink::begin(char bracket) {
   before_value();
-  out_ += bracket;
+  out_.put(bracket);
   empty_.push_back(true);
 }
 
@@ -115,7 +122,8 @@ void TextSink::end(char bracket) {
   const bool was_empty = empty_.back();
   empty_.pop_back();
   if (layout_ == Layout::Indented && !was_empty) new_line();
-  out_ += bracket;
+  out_.put(bracket);
+  after_value();
 }
 
 void TextSink::begin_object() { begin('{'); }
@@ -126,28 +134,29 @@ void TextSink::end_array() { end(']'); }
 void TextSink::key(std::string_view name) {
   before_value();
   json::append_json_string(out_, name);
-  out_ += ':';
-  if (layout_ == Layout::Indented) out_ += ' ';
+  out_.put(layout_ == Layout::Indented ? ": " : ":");
   after_key_ = true;
 }
 
 void TextSink::null() {
   before_value();
-  out_ += "null";
+  out_.put("null");
+  after_value();
 }
 
 void TextSink::boolean(bool value) {
   before_value();
-  out_ += value ? "true" : "false";
+  out_.put(value ? "true" : "false");
+  after_value();
 }
 
 namespace {
 
 template <typename Integer>
-void append_sink_integer(std::string& out, Integer value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, static_cast<std::size_t>(end - digits));
+void append_sink_integer(json::TextOutput& out, Integer value) {
+  constexpr std::size_t kMostDigits = 24;
+  char* const digits = out.room(kMostDigits);
+  out.advance(std::to_chars(digits, digits + kMostDigits, value).ptr);
 }
 
 }  // namespace
@@ -155,26 +164,31 @@ void append_sink_integer(std::string& out, Integer value) {
 void TextSink::unsigned_integer(std::uint64_t value) {
   before_value();
   append_sink_integer(out_, value);
+  after_value();
 }
 
 void TextSink::signed_integer(std::int64_t value) {
   before_value();
   append_sink_integer(out_, value);
+  after_value();
 }
 
 void TextSink::single(float value) {
   before_value();
-  json::append_f32_json_text(out_, value);
+  out_.append_to_string([&](std::string& text) { json::append_f32_json_text(text, value); });
+  after_value();
 }
 
 void TextSink::double_float(double value) {
   before_value();
-  json::append_f64_json_text(out_, value);
+  out_.append_to_string([&](std::string& text) { json::append_f64_json_text(text, value); });
+  after_value();
 }
 
 void TextSink::string(std::string_view text) {
   before_value();
   json::append_json_string(out_, text);
+  after_value();
 }
 
 void TextSink::json(const Json& value) {
@@ -182,14 +196,15 @@ void TextSink::json(const Json& value) {
   before_value();
   if (layout_ == Layout::Compact) {
     json::append_compact_json(out_, value);
-    return;
+  } else {
+    // The value's own lines continue at the current level of indentation.
+    const std::string indentation(2 * empty_.size(), ' ');
+    for (const char c : json::indented_json_text(value)) {
+      out_.put(c);
+      if (c == '\n') out_.put(indentation);
+    }
   }
-  // The value's own lines continue at the current level of indentation.
-  const std::string indentation(2 * empty_.size(), ' ');
-  for (const char c : json::indented_json_text(value)) {
-    out_ += c;
-    if (c == '\n') out_ += indentation;
-  }
+  after_value();
 }
 
 }  // namespace velk::record

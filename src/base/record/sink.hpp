@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json/text_output.hpp"
 #include "base/value/json.hpp"
 
 namespace velk::record {
@@ -84,7 +85,8 @@ class ValueSink final : public Sink {
 
 // Appends JSON text: compact (no whitespace) or indented by two spaces per
 // level. A single-precision float is written as the shortest decimal that
-// reads back as the same single-precision value.
+// reads back as the same single-precision value. The text of each value
+// written at the outermost level is in `out` as soon as it is complete.
 class TextSink final : public Sink {
  public:
   enum class Layout { Compact, Indented };
@@ -106,6 +108,10 @@ class TextSink final : public Sink {
 
  private:
   void before_value();
+  // After a value: the outermost one complete, its text is left in `out`.
+  void after_value() {
+    if (empty_.empty()) out_.finish();
+  }
   void begin(char bracket);
   void end(char bracket);
   void new_line();
@@ -113,7 +119,7 @@ class TextSink final : public Sink {
   // Open containers most records stay within, room for which is made once.
   static constexpr std::size_t kUsualDepth = 16;
 
-  std::string& out_;
+  json::TextOutput out_;
   Layout layout_;
   std::vector<char> empty_;  // per open container: nothing written in it yet (0 or 1)
   bool after_key_ = false;

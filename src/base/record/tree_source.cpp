@@ -140,7 +140,7 @@ double TreeSource<Node>::take_float() {
 
 template <typename Node>
 std::string TreeSource<Node>::take_string() {
-  return string_of(*next_);
+  return take(string_of(*next_));
 }
 
 template <typename Node>
@@ -186,7 +186,7 @@ std::optional<std::string> TreeSource<Node>::next_key() {
   if (frame.index == frame.size) return std::nullopt;
   const auto [key, value] = entry_of(*frame.container, frame.index++);
   next_ = value;
-  return *key;
+  return take(*key);
 }
 
 template <typename Node>
@@ -220,6 +220,12 @@ Json TreeSource<Node>::take_json() {
 
 template <typename Node>
 Content TreeSource<Node>::take_content() {
+  if constexpr (std::is_same_v<Node, Content>) {
+    if (consumed_) {
+      check_nesting(*next_, frames_.size());
+      return take(*next_);
+    }
+  }
   return content_of(*next_, frames_.size());
 }
 

@@ -6,6 +6,11 @@
 
 namespace velk::record {
 
+// Whether a tree source leaves its tree as it is, or takes the strings and
+// the values taken whole out of it (moving rather than copying them): for a
+// tree read once and then dropped.
+enum class TreeUse { Kept, Consumed };
+
 // Reads a value tree already in memory: a parsed JSON value or a buffered
 // value. Errors carry no place. The tree must outlive the source.
 template <typename Node>
@@ -13,6 +18,10 @@ class TreeSource final : public Source {
  public:
   TreeSource(const Node& root, Form form, const Flavour& flavour)
       : Source(flavour), form_(form), next_(&root) {}
+  // A consumed tree is left valid but unspecified, and each of its nodes
+  // is read at most once.
+  TreeSource(Node& root, Form form, const Flavour& flavour, TreeUse use)
+      : Source(flavour), form_(form), next_(&root), consumed_(use == TreeUse::Consumed) {}
 
   Form form() const override { return form_; }
   Kind peek() override;
@@ -46,9 +55,17 @@ class TreeSource final : public Source {
     std::size_t size;
   };
   void enter(std::size_t size);
+  // A part of the tree read now: moved out of a consumed tree, else copied.
+  template <typename Part>
+  Part take(const Part& part) {
+    // The tree of a consumed source was given as modifiable.
+    if (consumed_) return std::move(const_cast<Part&>(part));
+    return part;
+  }
 
   Form form_;
   const Node* next_;
+  bool consumed_ = false;
   std::vector<Frame> frames_;
 };
 

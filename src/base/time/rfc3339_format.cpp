@@ -1,6 +1,7 @@
 #include "base/time/rfc3339_format.hpp"
 
-#include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "base/time/civil_date.hpp"
 
@@ -10,32 +11,41 @@ namespace {
 
 constexpr std::uint32_t kNanosPerSecondOfFraction = 1'000'000'000;
 
-std::string two_digits(std::int64_t value) {
-  return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-}
-
-std::string year_text(std::int64_t year) {
-  std::string digits = std::to_string(year < 0 ? -year : year);
-  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-  if (year < 0) return "-" + digits;
-  if (year > 9999) return "+" + digits;
-  return digits;
-}
-
-std::string fraction_text(std::uint32_t nanos) {
-  if (nanos == 0) return "";
-  char buffer[16];
-  if (nanos % 1'000'000 == 0) {
-    std::snprintf(buffer, sizeof buffer, ".%03u", nanos / 1'000'000);
-  } else if (nanos % 1'000 == 0) {
-    std::snprintf(buffer, sizeof buffer, ".%06u", nanos / 1'000);
-  } else {
-    std::snprintf(buffer, sizeof buffer, ".%09u", nanos);
+// Writes `value` as exactly `count` digits, zeros first, and gives the end.
+char* write_digits(char* out, std::uint64_t value, int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
   }
-  return buffer;
+  return out + count;
 }
 
-std::string rfc3339_text(const UtcInstant& instant, const char* zone) {
+// The year with at least four digits, a sign before a negative year or one
+// past 9999.
+char* write_year(char* out, std::int64_t year) {
+  if (year < 0) *out++ = '-';
+  if (year > 9999) *out++ = '+';
+  std::uint64_t magnitude = year < 0 ? 0 - static_cast<std::uint64_t>(year) : static_cast<std::uint64_t>(year);
+  int count = 4;
+  for (std::uint64_t rest = magnitude / 10000; rest != 0; rest /= 10) ++count;
+  return write_digits(out, magnitude, count);
+}
+
+// Nothing for a whole second, else a point and 3, 6 or 9 digits.
+char* write_fraction(char* out, std::uint32_t nanos) {
+  if (nanos == 0) return out;
+  *out++ = '.';
+  if (nanos % 1'000'000 == 0) return write_digits(out, nanos / 1'000'000, 3);
+  if (nanos % 1'000 == 0) return write_digits(out, nanos / 1'000, 6);
+  return write_digits(out, nanos, 9);
+}
+
+char* write_separated(char* out, char separator, std::int64_t two_digit_value) {
+  *out++ = separator;
+  return write_digits(out, static_cast<std::uint64_t>(two_digit_value), 2);
+}
+
+std::string rfc3339_text(const UtcInstant& instant, std::string_view zone) {
   const std::int64_t days = floor_div(instant.seconds, kSecondsPerDay);
   const std::int64_t second_of_day = instant.seconds - days * kSecondsPerDay;
   const CivilDate date = civil_from_days(days);
@@ -45,9 +55,18 @@ std::string rfc3339_text(const UtcInstant& instant, const char* zone) {
     second += 1;
     nanos -= kNanosPerSecondOfFraction;
   }
-  return year_text(date.year) + "-" + two_digits(date.month) + "-" + two_digits(date.day) + "T" +
-         two_digits(second_of_day / 3600) + ":" + two_digits(second_of_day / 60 % 60) + ":" +
-         two_digits(second) + fraction_text(nanos) + zone;
+  // A sign and 20 year digits, "-MM-DDTHH:MM:SS", ".nnnnnnnnn", the zone.
+  char text[64];
+  char* end = write_year(text, date.year);
+  end = write_separated(end, '-', date.month);
+  end = write_separated(end, '-', date.day);
+  end = write_separated(end, 'T', second_of_day / 3600);
+  end = write_separated(end, ':', second_of_day / 60 % 60);
+  end = write_separated(end, ':', second);
+  end = write_fraction(end, nanos);
+  std::memcpy(end, zone.data(), zone.size());
+  end += zone.size();
+  return std::string(text, end);
 }
 
 }  // namespace

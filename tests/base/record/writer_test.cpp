@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/record/tree_source.hpp"
 #include "base/record/yaml_source.hpp"
 #include "sample_records.hpp"
 #include "support/read_outcome.hpp"
@@ -162,6 +163,49 @@ TEST(RecordRoundTrip, WriteThenReadGivesTheSameValue) {
   expect_round_trip(ordered);
   EXPECT_EQ(write_text(ordered), R"({"z":"1","a":"2"})");
   expect_round_trip(std::vector<float>{0.1f, 1e-7f, 3.4028235e38f});
+}
+
+// Each outermost value is in the string once written, text added to the
+// string in between is kept, and a text far past the string's first room
+// comes out whole.
+TEST(TextSink, EachOutermostValueIsInTheStringOnceWritten) {
+  std::string out = "values:";
+  const std::string long_text(5000, 'w');
+  {
+    TextSink sink(out, TextSink::Layout::Compact);
+    sink.string("first");
+    EXPECT_EQ(out, R"(values:"first")");
+    out += '\n';
+    sink.begin_array();
+    for (int i = 0; i < 3; ++i) sink.string(long_text);
+    sink.unsigned_integer(7);
+    sink.double_float(0.5);
+    sink.end_array();
+    EXPECT_EQ(out, "values:\"first\"\n[\"" + long_text + "\",\"" + long_text + "\",\"" + long_text + "\",7,0.5]");
+    out += '\n';
+  }
+  EXPECT_EQ(out.back(), '\n');
+}
+
+// A buffered tree read as consumed gives the same strings, keys and values
+// taken whole as one that is kept.
+TEST(TreeSource, ConsumedTreeReadsAsAKeptOne) {
+  const std::string long_text(100, 'x');
+  const Content tree(Content::Entries{
+      {Content(std::string("name-longer-than-a-short-string")), Content(long_text)},
+      {Content(std::string("held")), Content(Content::Sequence{Content(long_text), Content(std::uint64_t{3})})}});
+  Content consumed_tree = tree;
+  BufferedSource kept(tree, Form::Buffered, kJsonFlavour);
+  BufferedSource consumed(consumed_tree, Form::Buffered, kJsonFlavour, TreeUse::Consumed);
+  for (Source* source : {static_cast<Source*>(&kept), static_cast<Source*>(&consumed)}) {
+    ASSERT_EQ(source->enter_object(), 2u);
+    EXPECT_EQ(source->next_key(), "name-longer-than-a-short-string");
+    EXPECT_EQ(source->take_string(), long_text);
+    EXPECT_EQ(source->next_key(), "held");
+    EXPECT_EQ(json_from_content(source->take_content()), Json::array({long_text, 3}));
+    EXPECT_EQ(source->next_key(), std::nullopt);
+    source->leave_object();
+  }
 }
 
 }  // namespace
