@@ -1,5 +1,5 @@
-"""1,000 authenticated platform GETs from Python: `VelkClient.request` against `httpx` and a plain libcurl
-loop (`pycurl`), one thread each, in one run.
+"""1,000 authenticated platform GETs from Python: a `VelkClient` sending them through the test-only boundary
+probe's `platform_request` against `httpx` and a plain libcurl loop (`pycurl`), one thread each, in one run.
 
 The peer is `velk_openai_bench_server` (bench/openai_bench_server.cpp), a native loopback HTTP/1.1
 server started as a process of its own that answers every request from memory with one JSON reply,
@@ -7,6 +7,9 @@ so the clients' own costs dominate. Build it first:
 
     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_BENCH=ON -DVELK_BUILD_TESTS=OFF
     cmake --build build/bench --target velk_openai_bench_server
+
+The probe (`_velk_boundary_probe`) is built with the native tests (`make build`, into
+build/native/tests/python_boundary_probe); VELK_BOUNDARY_PROBE_DIR names another directory holding it.
 
 Each client sends the same GET (the access-token header, a new request id, JSON accepted) over one
 kept-alive connection and decodes the JSON reply into Python values. `VelkClient` holds a ready
@@ -19,6 +22,8 @@ Run: /path/to/.venv/bin/python bench/platform_get_vs_httpx.py [rounds] [--server
 (`pycurl` comes from PyPI: `pip install pycurl`, or the `bench` extra.)
 """
 
+import glob
+import importlib
 import io
 import json
 import os
@@ -31,15 +36,26 @@ import uuid
 import httpx
 import pycurl
 
-from velk.client import VelkClient
-
 GETS = 1_000
 WARM_UP = 100
 TOKEN = "bench-access-token"
 PATH = "/v1/platform/bench"
 SERVER_SECONDS = 600  # the server stops by itself after this long
-DEFAULT_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build", "bench", "bench",
-                              "velk_openai_bench_server")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+DEFAULT_SERVER = os.path.join(ROOT, "build", "bench", "bench", "velk_openai_bench_server")
+PROBE_DIR = os.environ.get("VELK_BOUNDARY_PROBE_DIR",
+                           os.path.join(ROOT, "build", "native", "tests", "python_boundary_probe"))
+
+
+def load_probe():
+    """The test-only boundary probe, whose `platform_request` sends one platform request as a client."""
+    if not glob.glob(os.path.join(PROBE_DIR, "_velk_boundary_probe.*so")):
+        sys.exit(f"_velk_boundary_probe is not built in {PROBE_DIR}: see this script's docstring")
+    sys.path.insert(0, PROBE_DIR)
+    try:
+        return importlib.import_module("_velk_boundary_probe")
+    finally:
+        sys.path.remove(PROBE_DIR)
 
 
 class BenchServer:
@@ -57,11 +73,12 @@ class BenchServer:
 
 
 def velk_gets(origin):
-    client = VelkClient(server_url=origin, credential=TOKEN)
+    probe = load_probe()
+    client = probe.VelkClient(server_url=origin, credential=TOKEN)
 
     def run(count):
         for _ in range(count):
-            if not client.request("GET", PATH):
+            if not probe.platform_request(client, "GET", PATH):
                 raise RuntimeError("VelkClient: an empty reply")
 
     return run, lambda: None

@@ -1,5 +1,6 @@
 """VelkClient of velk.client: built from its arguments, config.toml and the environment without sending
-anything; its tokens, its delegated clients and its platform requests against the loopback platform peer."""
+anything; its tokens and its delegated clients against the loopback platform peer, and platform requests sent
+as a client through the boundary probe's platform_request."""
 
 import threading
 
@@ -154,9 +155,13 @@ def test_a_refused_exchange_is_raised_by_on_behalf_of_and_the_actor_still_works(
     assert actor.access_token() == token
 
 
-def test_request_sends_the_token_a_request_id_and_the_body(bare_environment, platform_peer):
-    client = VelkClient(server_url=platform_peer.origin, credential=API_KEY)
-    reply = client.request("POST", "/echo", json={"name": "x", "sizes": [1, 2]})
+def test_the_class_offers_no_request_method():
+    assert not hasattr(velk.client.VelkClient, "request")
+
+
+def test_platform_request_sends_the_token_a_request_id_and_the_body(boundary, bare_environment, platform_peer):
+    client = boundary.VelkClient(server_url=platform_peer.origin, credential=API_KEY)
+    reply = boundary.platform_request(client, "POST", "/echo", json={"name": "x", "sizes": [1, 2]})
     assert reply["method"] == "POST" and reply["target"] == "/echo"
     echoed = {key: value for key, value in reply["headers"]}
     assert echoed["x-velk-access-token"] == f"Bearer {client.access_token()}"
@@ -165,24 +170,24 @@ def test_request_sends_the_token_a_request_id_and_the_body(bare_environment, pla
     import json
 
     assert json.loads(base64.b64decode(reply["body_b64"])) == {"name": "x", "sizes": [1, 2]}
-    assert client.request("GET", "json") == {"ok": True}
+    assert boundary.platform_request(client, "GET", "json") == {"ok": True}
 
 
-def test_request_refuses_another_method_and_another_origin(bare_environment, platform_peer):
-    client = VelkClient(server_url=platform_peer.origin, credential=API_KEY)
+def test_platform_request_refuses_another_method_and_another_origin(boundary, bare_environment, platform_peer):
+    client = boundary.VelkClient(server_url=platform_peer.origin, credential=API_KEY)
     for method, path in [("get", "/json"), ("GET\r\nX: y", "/json"), ("GET", "https://elsewhere.example/json")]:
-        with pytest.raises(velk.VelkError) as caught:
-            client.request(method, path)
+        with pytest.raises(boundary.VelkError) as caught:
+            boundary.platform_request(client, method, path)
         assert caught.value.code == "VELK_SPEC_400_VALIDATION"
     assert platform_peer.requests() == []
 
 
-def test_request_raises_the_error_a_problem_reply_names(bare_environment, platform_peer):
+def test_platform_request_raises_the_error_a_problem_reply_names(boundary, bare_environment, platform_peer):
     platform_peer.script("GET /json", {"status": 404, "headers": [["content-type", "application/problem+json"]],
                                        "body": '{"code": "VELK_AUTH_401_INVALID_TOKEN", "detail": "no"}'})
-    client = VelkClient(server_url=platform_peer.origin, credential="ready-bearer-token")
-    with pytest.raises(velk.VelkError) as caught:
-        client.request("GET", "/json")
+    client = boundary.VelkClient(server_url=platform_peer.origin, credential="ready-bearer-token")
+    with pytest.raises(boundary.VelkError) as caught:
+        boundary.platform_request(client, "GET", "/json")
     assert caught.value.code == "VELK_AUTH_401_INVALID_TOKEN"
 
 

@@ -1,18 +1,26 @@
 #include "client_handle_probe.hpp"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
+#include "base/json/json_writer.hpp"
+#include "client/platform_call/json_call.hpp"
 #include "client/velk_client.hpp"
 #include "net/http/sensitive_text.hpp"
 #include "python/binding/binding.hpp"
 #include "python/binding/once_cell.hpp"
+#include "python/convert/json_to_py.hpp"
+#include "python/convert/py_to_json.hpp"
 #include "python/runtime/client_handle.hpp"
 #include "python/runtime/run_blocking.hpp"
 #include "python/runtime/tracer_flush.hpp"
 #include "python/submodules/velk_client_class.hpp"
+#include "spec/error/velk_error.hpp"
 
 namespace velk::boundary_probe {
 namespace {
@@ -53,6 +61,34 @@ std::string probe_handle_token(const ProbeClientHandle& self) {
   return std::string(token.view());
 }
 
+// The methods a platform call may use; the method is sent as it is written.
+constexpr std::array<std::string_view, 5> kRequestMethods = {"GET", "POST", "PUT", "PATCH", "DELETE"};
+
+void refuse_unknown_request_method(std::string_view method) {
+  if (std::find(kRequestMethods.begin(), kRequestMethods.end(), method) != kRequestMethods.end()) return;
+  const std::string reason = "must be one of GET, POST, PUT, PATCH, DELETE";
+  throw spec::VelkError(spec::VelkErrorKind::Validation, "method is invalid: " + reason,
+                        Json{{"field", "method"}, {"reason", reason}});
+}
+
+// The task owns a copy of the client, so it lives as long as the request runs.
+runtime::Task<Json> platform_request_task(client::VelkClient client, std::string method, std::string path,
+                                          std::optional<std::string> body) {
+  co_return co_await client::send_json_value_request(method, client, path, std::move(body));
+}
+
+// One platform request sent as the client, its JSON reply as Python values;
+// the current span's trace context travels with it.
+Ref probe_platform_request(const python::VelkClientObject& client, std::string method, std::string path,
+                           PyObject* json) {
+  refuse_unknown_request_method(method);
+  std::optional<std::string> body;
+  if (json != nullptr && json != Py_None) body = json::compact_json_text(python::py_to_json_value(json));
+  const Json reply = python::run_blocking_traced(
+      platform_request_task(client.client, std::move(method), std::move(path), std::move(body)));
+  return python::json_value_to_py(reply);
+}
+
 Ref probe_flush_tracer_provider(Ref provider) {
   python::OnceCell<Ref> cell;
   if (provider && provider.get() != Py_None) cell.get_or_init([&] { return provider; });
@@ -86,6 +122,8 @@ void add_client_handle_probe(PyObject* module) {
   python::add_velk_client_class(module);
   python::add_class<ProbeClientHandle>(module);
   static const python::MethodEntry entries[] = {
+      python::function<"platform_request(client, method, path, json=None)", &probe_platform_request>(
+          "One platform request sent as the client; its JSON reply."),
       python::function<"flush_tracer_provider(provider=None)", &probe_flush_tracer_provider>(
           "The managed tracer provider's flush."),
   };

@@ -1,24 +1,18 @@
 #include "python/submodules/velk_client_class.hpp"
 
-#include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "base/json/json_writer.hpp"
 #include "base/runtime/task.hpp"
 #include "base/text/unicode_space.hpp"
 #include "client/auth/token_grant.hpp"
 #include "client/config/client_config.hpp"
 #include "client/config/global_config.hpp"
 #include "client/error/client_error.hpp"
-#include "client/platform_call/json_call.hpp"
 #include "client/home/env_source.hpp"
 #include "net/http/sensitive_text.hpp"
 #include "python/binding/type_name.hpp"
-#include "python/convert/json_to_py.hpp"
-#include "python/convert/py_to_json.hpp"
 #include "python/convert/python_calls.hpp"
 #include "python/runtime/run_blocking.hpp"
 #include "python/submodules/submodules.hpp"
@@ -77,19 +71,6 @@ constexpr std::string_view kOnBehalfOfDoc =
     "`VelkError` `VELK_SPEC_400_VALIDATION` for another audience (nothing is sent), or\n"
     "the platform's error when it refuses the exchange.";
 
-constexpr std::string_view kRequestDoc =
-    "Send one request to the platform API as this client and return its JSON reply.\n"
-    "\n"
-    "`method` is one of GET, POST, PUT, PATCH, DELETE; `path` is relative to `server_url`\n"
-    "(or an absolute URL of the same origin); `json`, when given, is sent as the JSON body.\n"
-    "The request carries the access token, a new request id and the trace context of the\n"
-    "current OpenTelemetry span; idempotent methods are retried on time-outs and 408, 429\n"
-    "and 5xx replies, and a 401 renews the token once. An empty reply gives None.\n"
-    "\n"
-    "# Errors\n"
-    "`VelkError`: `VELK_SPEC_400_VALIDATION` for another method or a URL of another origin,\n"
-    "the error the platform's problem reply names, or the transport error.";
-
 constexpr std::string_view kServerUrlDoc = "The effective HTTP server URL this client sends requests to.";
 constexpr std::string_view kGrpcUrlDoc = "The effective gRPC endpoint of the platform for this client.";
 constexpr std::string_view kHttpAuthDoc =
@@ -130,11 +111,6 @@ runtime::Task<net::SensitiveText> velk_client_token_task(client::VelkClient clie
   co_return co_await client::client_access_token(client);
 }
 
-runtime::Task<Json> velk_client_request_task(client::VelkClient client, std::string method, std::string path,
-                                             std::optional<std::string> body) {
-  co_return co_await client::send_json_value_request(std::move(method), client, path, std::move(body));
-}
-
 runtime::Task<client::VelkClient> velk_client_delegate_task(client::VelkClient actor, net::SensitiveText subject_token,
                                                    client::TokenAudience audience) {
   co_return co_await client::client_on_behalf_of(actor, std::move(subject_token), audience);
@@ -161,24 +137,6 @@ VelkClientObject velk_client_on_behalf_of(const VelkClientObject& self, net::Sen
   return VelkClientObject{std::move(delegated), self.server_url, self.grpc_url};
 }
 
-// The methods a platform call may use; the method is sent as it is written.
-constexpr std::array<std::string_view, 5> kRequestMethods = {"GET", "POST", "PUT", "PATCH", "DELETE"};
-
-void refuse_unknown_request_method(std::string_view method) {
-  if (std::find(kRequestMethods.begin(), kRequestMethods.end(), method) != kRequestMethods.end()) return;
-  const std::string reason = "must be one of GET, POST, PUT, PATCH, DELETE";
-  throw spec::VelkError(spec::VelkErrorKind::Validation, "method is invalid: " + reason,
-                        Json{{"field", "method"}, {"reason", reason}});
-}
-
-Ref velk_client_request(const VelkClientObject& self, std::string method, std::string path, PyObject* json) {
-  refuse_unknown_request_method(method);
-  std::optional<std::string> body;
-  if (json != nullptr && json != Py_None) body = json::compact_json_text(py_to_json_value(json));
-  const Json reply = run_blocking_traced(velk_client_request_task(self.client, std::move(method), std::move(path), std::move(body)));
-  return json_value_to_py(reply);
-}
-
 const std::string& velk_client_server_url(const VelkClientObject& self) { return self.server_url; }
 
 const std::string& velk_client_grpc_url(const VelkClientObject& self) { return self.grpc_url; }
@@ -199,7 +157,6 @@ const ClassSpec& class_spec<VelkClientObject>() {
           .constructor<"__new__(server_url=None, credential=None, grpc_url=None)", &make_velk_client>()
           .method<"access_token()", &velk_client_access_token>(kAccessTokenDoc)
           .method<"on_behalf_of(subject_token, audience='gandrel')", &velk_client_on_behalf_of>(kOnBehalfOfDoc)
-          .method<"request(method, path, json=None)", &velk_client_request>(kRequestDoc)
           .getter<&velk_client_server_url>("server_url", std::string(kServerUrlDoc))
           .getter<&velk_client_grpc_url>("grpc_url", std::string(kGrpcUrlDoc))
           .object_getter<&velk_client_http_auth>("http_auth", std::string(kHttpAuthDoc))
