@@ -42,6 +42,7 @@
 #include "python/binding/type_name.hpp"
 #include "python/cli/cli_interrupt.hpp"
 #include "python/convert/json_to_py.hpp"
+#include "python/convert/conversion_failures.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/boundary_errors.hpp"
 #include "python/errors/error_from_python.hpp"

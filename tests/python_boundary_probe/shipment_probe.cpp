@@ -15,7 +15,7 @@
 #include "base/record/record.hpp"
 #include "python/binding/binding.hpp"
 #include "python/convert/json_to_py.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::boundary_probe {

@@ -24,7 +24,7 @@
 #include "python/convert/py_to_json.hpp"
 #include "python/convert/python_calls.hpp"
 #include "python/convert/record_json.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_to_py.hpp"
 #include "python/convert/sql_params.hpp"
 #include "python/convert/text_keyed_items.hpp"
 #include "python/files/hash_local_file.hpp"

@@ -15,7 +15,7 @@
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/boundary_errors.hpp"
 #include "python/errors/error_from_python.hpp"
-#include "python/errors/exception_text.hpp"
+#include "python/convert/exception_text.hpp"
 #include "python/route/execution_route_from_py.hpp"
 #include "python/runtime/run_blocking.hpp"
 #include "python/submodules/agent_values.hpp"

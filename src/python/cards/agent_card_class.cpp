@@ -10,7 +10,7 @@
 #include "python/cards/agent_card_envelope_methods.hpp"
 #include "python/cards/card_ref_class.hpp"
 #include "python/cards/prompt_reference_class.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_to_py.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "spec/common/inlineable_ref.hpp"
 #include "spec/common/label_map.hpp"

@@ -4,7 +4,7 @@
 
 #include "cards/envelope_readers.hpp"
 #include "cards/envelope_writer.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_to_py.hpp"
 
 namespace velk::python {
 

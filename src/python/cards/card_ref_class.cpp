@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "python/cards/card_kind_class.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/identity/card_ref_record.hpp"
 #include "spec/identity/identifier_error.hpp"

@@ -11,7 +11,7 @@
 #include "cards/json_input_error.hpp"
 #include "python/cards/card_ref_class.hpp"
 #include "python/cards/native_prompt_conversion.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_to_py.hpp"
 #include "python/submodules/prompt/prompt_hand_over.hpp"
 #include "spec/prompt/prompt_slot_text.hpp"
 

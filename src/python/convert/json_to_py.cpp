@@ -6,7 +6,7 @@
 #include "python/binding/conversion.hpp"
 #include "python/binding/panic.hpp"
 #include "python/binding/python_error.hpp"
-#include "python/errors/boundary_errors.hpp"
+#include "python/convert/conversion_failures.hpp"
 
 namespace velk::python {
 namespace {

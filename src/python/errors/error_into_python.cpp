@@ -6,7 +6,7 @@
 #include "python/binding/conversion.hpp"
 #include "python/convert/json_to_py.hpp"
 #include "python/errors/exception_classes.hpp"
-#include "python/errors/exception_text.hpp"
+#include "python/convert/exception_text.hpp"
 #include "python/errors/held_interpreter.hpp"
 #include "spec/error/failure_problem.hpp"
 #include "spec/error/velk_problem.hpp"

@@ -3,7 +3,7 @@
 #include "base/error/read_error.hpp"
 #include "base/record/record.hpp"
 #include "python/binding/python_error.hpp"
-#include "python/errors/boundary_errors.hpp"
+#include "python/convert/conversion_failures.hpp"
 #include "python/convert/py_to_json.hpp"
 
 namespace velk::python {

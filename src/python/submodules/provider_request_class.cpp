@@ -12,7 +12,7 @@
 #include "base/text/debug.hpp"
 #include "python/convert/json_to_py.hpp"
 #include "python/convert/py_to_json.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_to_py.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/submodules/provider_objects.hpp"
 #include "python/submodules/request_views.hpp"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/json/json_reader.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_to_py.hpp"
 #include "python/submodules/dialect_view_hooks.hpp"
 #include "python/submodules/provider_objects.hpp"
 

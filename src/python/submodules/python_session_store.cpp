@@ -16,7 +16,7 @@
 #include "python/binding/instance.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
-#include "python/errors/exception_text.hpp"
+#include "python/convert/exception_text.hpp"
 #include "python/errors/held_interpreter.hpp"
 #include "python/submodules/session_bridge.hpp"
 

@@ -10,7 +10,7 @@
 #include "base/text/debug.hpp"
 #include "python/binding/panic.hpp"
 #include "python/convert/json_to_py.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 #include "python/submodules/view_support.hpp"
 #include "python/submodules/dialect_view_hooks.hpp"
 #include "python/submodules/request_views.hpp"

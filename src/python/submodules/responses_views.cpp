@@ -8,7 +8,7 @@
 
 #include "base/text/debug.hpp"
 #include "python/binding/panic.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 #include "python/submodules/request_views.hpp"
 #include "python/submodules/view_support.hpp"
 

@@ -13,7 +13,7 @@
 #include "python/convert/json_to_py.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
-#include "python/errors/exception_text.hpp"
+#include "python/convert/exception_text.hpp"
 #include "python/errors/held_interpreter.hpp"
 #include "python/errors/interrupting_exception.hpp"
 #include "python/tool/tool_invoker.hpp"

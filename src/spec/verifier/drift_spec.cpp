@@ -1,5 +1,6 @@
 #include "spec/verifier/drift_spec.hpp"
 
+#include "base/variant/variant_table.hpp"
 #include "spec/identity/identifier_rules.hpp"
 #include "spec/verifier/reading.hpp"
 
@@ -52,7 +53,9 @@ std::string_view signal_kind_name(const DriftSignal& signal) noexcept {
 }
 
 std::string_view condition_kind_name(const DriftCondition& condition) noexcept {
-  static constexpr std::array<std::string_view, 4> kNames = {"Statistical", "Above", "Below", "Outside"};
+  static constexpr auto kNames =
+      variant_table<DriftCondition>(variant_row<StatisticalCondition>("Statistical"), variant_row<AboveCondition>("Above"),
+                                    variant_row<BelowCondition>("Below"), variant_row<OutsideCondition>("Outside"));
   return kNames[condition.index()];
 }
 

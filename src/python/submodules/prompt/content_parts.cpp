@@ -5,7 +5,7 @@
 #include "drune/openai/chat_content_part.hpp"
 #include "drune/provider_name.hpp"
 #include "python/convert/py_sink.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_to_py.hpp"
 #include "python/submodules/prompt/prompt_builder_error.hpp"
 
 namespace velk::python {

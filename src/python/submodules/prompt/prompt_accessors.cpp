@@ -3,7 +3,7 @@
 #include "base/text/unicode_space.hpp"
 #include "python/binding/binding.hpp"
 #include "python/convert/json_to_py.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_to_py.hpp"
 #include "python/submodules/generation_settings_classes.hpp"
 #include "python/submodules/prompt/prompt_arguments.hpp"
 #include "python/submodules/prompt/prompt_builder_error.hpp"

@@ -19,7 +19,7 @@
 
 #include "base/record/record.hpp"
 #include "python/binding/class_builder.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_to_py.hpp"
 
 namespace velk::python {
 

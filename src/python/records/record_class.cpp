@@ -1,4 +1,4 @@
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 
 #include <algorithm>
 
