@@ -7,6 +7,7 @@
 
 #include "base/error/read_error.hpp"
 #include "base/record/record.hpp"
+#include "base/variant/variant_table.hpp"
 #include "cards/holder_rules.hpp"
 #include "cards/json_input_error.hpp"
 #include "python/cards/card_ref_class.hpp"
@@ -18,8 +19,10 @@
 namespace velk::python {
 namespace {
 
-// The form texts, in the order of the slot's forms.
-constexpr std::array<std::string_view, 4> kPromptReferenceKinds = {"card", "sibling", "inline", "path"};
+// The form texts of the slot's forms.
+constexpr auto kPromptReferenceKinds = variant_table<decltype(AgentPromptSlot::form)>(
+    variant_row<spec::CardRef>("card"), variant_row<spec::SiblingRef>("sibling"),
+    variant_row<spec::PromptSpec>("inline"), variant_row<spec::PathRef>("path"));
 
 std::string_view prompt_reference_kind_text(const PromptReferenceObject& reference) {
   return kPromptReferenceKinds[reference.slot.form.index()];

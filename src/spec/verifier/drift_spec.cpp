@@ -45,7 +45,10 @@ std::string_view drift_method_name(DriftMethod method) noexcept {
 }
 
 std::string_view profile_kind_name(const DriftProfile& profile) noexcept {
-  return drift_method_name(static_cast<DriftMethod>(profile.index()));
+  static constexpr auto kMethods =
+      variant_table<DriftProfile>(variant_row<PsiProfile>(DriftMethod::Psi), variant_row<SpcProfile>(DriftMethod::Spc),
+                                  variant_row<CustomProfile>(DriftMethod::Custom));
+  return drift_method_name(kMethods[profile.index()]);
 }
 
 std::string_view signal_kind_name(const DriftSignal& signal) noexcept {
