@@ -26,10 +26,6 @@ spec::VelkError utils_error_from_borrow(const PythonError& refusal) {
   return internal_error_with_source("Python class borrow failed", refusal.text());
 }
 
-spec::VelkError utils_error_from_json(const ReadError& error) {
-  return internal_error_with_source("JSON conversion failed", error.what());
-}
-
 spec::VelkError gandrel_boundary_error(std::string message) {
   return internal(std::move(message), Json{{"boundary", "gandrel_python"}});
 }

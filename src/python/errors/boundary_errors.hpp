@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/error/read_error.hpp"
 #include "base/id/uuid.hpp"
 #include "base/json/json.hpp"
 #include "python/binding/python_error.hpp"
@@ -13,13 +12,13 @@ namespace velk::python {
 
 // Internal ("VELK_SPEC_500_INTERNAL") errors of the Python surface (the
 // conversions' own are in python/convert/conversion_failures.hpp).
+
 // An object of the wrong class: "Python object downcast failed" with the
 // refusal text ("'<type>' object is not an instance of '<class>'") as source.
 spec::VelkError utils_error_from_downcast(std::string_view downcast_text);
 // A refused borrow of a class instance (the binding layer's TypeError for an
 // object of the wrong class, or its "Already mutably borrowed").
 spec::VelkError utils_error_from_borrow(const PythonError& refusal);
-spec::VelkError utils_error_from_json(const ReadError& error);
 spec::VelkError gandrel_boundary_error(std::string message);
 // A JSON value of the agent layer that could not be written or read for
 // Python: the writer's or reader's message, with {"boundary":
