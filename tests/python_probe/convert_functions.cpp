@@ -137,23 +137,12 @@ std::optional<bool> parse_bool(std::string text) { return python::parse_bool_tex
 
 // The calls the boundary makes on named Python functions, by wrapper name.
 Ref call_wrapper(std::string wrapper, Ref target, Ref first, Ref second) {
-  if (wrapper == "tracer") return python::get_tracer(target.get());
-  if (wrapper == "producer_span") return python::start_producer_span(target.get(), first.get());
   if (wrapper == "dumps") return python::json_dumps(target.get(), first.get(), second.get());
   if (wrapper == "one_argument") {
     return python::call_with_argument(target.get(), python::FromPython<std::string>::convert(first.get()),
                                       second.get());
   }
-  if (wrapper == "two_texts") {
-    return python::call_with_two_texts(target.get(), "push", python::FromPython<std::string>::convert(first.get()),
-                                       python::FromPython<std::string>::convert(second.get()));
-  }
   if (wrapper == "method") return python::call_method(target.get(), python::FromPython<std::string>::convert(first.get()));
-  if (wrapper == "set_text") {
-    python::set_text_attribute(target.get(), python::FromPython<std::string>::convert(first.get()),
-                               python::FromPython<std::string>::convert(second.get()));
-    return Ref::borrow(Py_None);
-  }
   python::throw_type_error("unknown wrapper " + wrapper);
 }
 
