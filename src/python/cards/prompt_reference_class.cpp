@@ -12,7 +12,7 @@
 #include "cards/json_input_error.hpp"
 #include "python/cards/card_ref_class.hpp"
 #include "python/cards/native_prompt_conversion.hpp"
-#include "python/records/record_to_py.hpp"
+#include "python/records/record_into_python.hpp"
 #include "python/submodules/prompt/prompt_hand_over.hpp"
 #include "spec/prompt/prompt_slot_text.hpp"
 
@@ -48,7 +48,7 @@ std::string prompt_reference_kind(const PromptReferenceObject& reference) {
 
 // A new CardRef for the card and sibling forms, None for the others.
 Ref prompt_reference_card_ref(const PromptReferenceObject& reference) {
-  if (const spec::CardRef* card = spec::named_card(reference.slot)) return card_ref_into_py(*card);
+  if (const spec::CardRef* card = spec::named_card(reference.slot)) return card_ref_into_python(*card);
   return Ref::borrow(Py_None);
 }
 
@@ -59,7 +59,7 @@ Ref prompt_reference_prompt(const PromptReferenceObject& reference) {
 }
 
 Ref prompt_reference_model_dump(const PromptReferenceObject& reference) {
-  return record_to_py<AgentPromptSlot, AgentPromptSlotCodec>(reference.slot);
+  return record_into_python<AgentPromptSlot, AgentPromptSlotCodec>(reference.slot);
 }
 
 std::string prompt_reference_model_dump_json(const PromptReferenceObject& reference) {

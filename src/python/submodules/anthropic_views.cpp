@@ -120,7 +120,7 @@ std::string anthropic_block_tool_use_name(const AnView<AnKind::ContentBlock>& vi
   return anthropic_block_as<drune::AnthropicToolUseBlock>(view, "tool_use").name;
 }
 Ref anthropic_block_tool_use_input(const AnView<AnKind::ContentBlock>& view) {
-  return view_json_to_py(anthropic_block_as<drune::AnthropicToolUseBlock>(view, "tool_use").input);
+  return view_json_into_python(anthropic_block_as<drune::AnthropicToolUseBlock>(view, "tool_use").input);
 }
 std::string anthropic_block_thinking(const AnView<AnKind::ContentBlock>& view) {
   return anthropic_block_as<drune::AnthropicThinkingBlock>(view, "thinking").thinking;
@@ -186,7 +186,7 @@ std::string anthropic_output_format_kind(const AnView<AnKind::OutputConfig>& vie
   return "json_schema";
 }
 Ref anthropic_output_schema(const AnView<AnKind::OutputConfig>& view) {
-  return view_json_to_py(anthropic_output_format(view).schema);
+  return view_json_into_python(anthropic_output_format(view).schema);
 }
 
 // --- The response and its usage -------------------------------------------

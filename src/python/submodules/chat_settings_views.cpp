@@ -91,7 +91,7 @@ Ref chat_set_audio_view(const SetView<SetKind::Settings>& view) {
 Ref chat_set_prediction_view(const SetView<SetKind::Settings>& view) {
   return optional_view(chat_set_settings(view).prediction, [&] { return chat_set_child<SetKind::Prediction>(view); });
 }
-Ref chat_set_extra(const SetView<SetKind::Settings>& view) { return view_json_to_py(chat_set_settings(view).extra); }
+Ref chat_set_extra(const SetView<SetKind::Settings>& view) { return view_json_into_python(chat_set_settings(view).extra); }
 
 // --- OpenAiStop -------------------------------------------------------------
 
@@ -133,7 +133,7 @@ std::string chat_set_voice_kind(const SetView<SetKind::Voice>& view) {
 Ref chat_set_voice_built_in(const SetView<SetKind::Voice>& view) {
   const auto* voice = std::get_if<drune::OpenAiBuiltInVoice>(&chat_set_voice(view));
   if (voice == nullptr) raise_wrong_variant("built_in", chat_set_voice_kind(view));
-  return written_value_to_py(*voice);
+  return written_value_into_python(*voice);
 }
 std::string chat_set_voice_custom(const SetView<SetKind::Voice>& view) {
   const auto* voice = std::get_if<drune::OpenAiCustomVoice>(&chat_set_voice(view));

@@ -144,7 +144,7 @@ std::string chat_tool_choice_kind(const ToolView<ToolKind::ToolChoice>& view) {
 Ref chat_tool_choice_as_mode(const ToolView<ToolKind::ToolChoice>& view) {
   const auto* mode = std::get_if<drune::OpenAiToolChoiceMode>(&chat_tool_choice(view));
   if (mode == nullptr) raise_wrong_variant("mode", chat_tool_choice_kind(view));
-  return written_value_to_py(*mode);
+  return written_value_into_python(*mode);
 }
 Ref chat_tool_choice_as_allowed(const ToolView<ToolKind::ToolChoice>& view) {
   return chat_tool_as<ToolKind::AllowedToolsChoice, drune::OpenAiAllowedToolsChoice>(view, chat_tool_choice(view),

@@ -114,7 +114,7 @@ void responses_choice_expect(const RqView<RqKind::ToolChoice>& view, const char*
 
 Ref responses_choice_as_mode(const RqView<RqKind::ToolChoice>& view) {
   responses_choice_expect<drune::OpenAiResponsesToolChoiceMode>(view, "mode");
-  return written_value_to_py(std::get<drune::OpenAiResponsesToolChoiceMode>(responses_choice(view)));
+  return written_value_into_python(std::get<drune::OpenAiResponsesToolChoiceMode>(responses_choice(view)));
 }
 
 template <class Choice, RqKind To>

@@ -1,4 +1,4 @@
-#include "python/route/execution_route_from_py.hpp"
+#include "python/route/execution_route_from_python.hpp"
 
 #include "base/error/read_error.hpp"
 #include "base/record/record.hpp"
@@ -8,7 +8,7 @@
 
 namespace velk::python {
 
-spec::ExecutionRoute execution_route_from_py(PyObject* dict, std::string_view argument) {
+spec::ExecutionRoute execution_route_from_python(PyObject* dict, std::string_view argument) {
   Json value;
   try {
     value = py_dict_to_json_map(dict);
