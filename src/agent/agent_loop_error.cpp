@@ -9,14 +9,6 @@
 namespace velk::agent {
 namespace {
 
-template <class... F>
-struct LoopErrorVisit : F... {
-  using F::operator()...;
-};
-// Clang before 17 does not deduce from aggregate initialisers.
-template <class... F>
-LoopErrorVisit(F...) -> LoopErrorVisit<F...>;
-
 using Loop = AgentLoopError;
 
 std::string loop_error_chain_debug(const std::vector<std::string>& chain) {
@@ -26,17 +18,8 @@ std::string loop_error_chain_debug(const std::vector<std::string>& chain) {
   return text::debug_list(quoted);
 }
 
-std::string quoted(const std::string& value) { return text::debug_quoted(value); }
-
-using DebugFields = std::vector<std::pair<std::string, std::string>>;
-
-std::string session_store_error_debug(const SessionStoreError& error) {
-  return text::debug_tuple(error.kind() == SessionStoreError::Kind::RecentFailed ? "RecentFailed" : "AppendFailed",
-                           {quoted(error.message())});
-}
-
 // One row per variant, found by the variant's type: its stable code, its
-// catalogue kind, its message text, its details and its debug form. A
+// catalogue kind, its message text and its details. A
 // variant without a row does not compile.
 template <class Variant>
 struct LoopErrorRow;
@@ -47,9 +30,6 @@ struct LoopErrorRow<Loop::ToolNotFound> {
   static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentToolNotFound;
   static std::string text(const Loop::ToolNotFound& f) { return "tool '" + f.name + "' is not registered for this agent"; }
   static Json details(const Loop::ToolNotFound& f) { return Json{{"tool", f.name}}; }
-  static std::string debug(const Loop::ToolNotFound& f) {
-    return text::debug_record("ToolNotFound", DebugFields{{"name", quoted(f.name)}});
-  }
 };
 
 template <>
@@ -58,9 +38,6 @@ struct LoopErrorRow<Loop::ToolNotInAgent> {
   static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentToolNotInAgent;
   static std::string text(const Loop::ToolNotInAgent& f) { return "tool '" + f.name + "' is not attached to this agent"; }
   static Json details(const Loop::ToolNotInAgent& f) { return Json{{"tool", f.name}}; }
-  static std::string debug(const Loop::ToolNotInAgent& f) {
-    return text::debug_record("ToolNotInAgent", DebugFields{{"name", quoted(f.name)}});
-  }
 };
 
 template <>
@@ -69,9 +46,6 @@ struct LoopErrorRow<Loop::InvalidToolArgs> {
   static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentToolArgs;
   static std::string text(const Loop::InvalidToolArgs& f) { return "tool '" + f.tool + "' arguments invalid: " + f.detail; }
   static Json details(const Loop::InvalidToolArgs& f) { return Json{{"tool", f.tool}, {"reason", f.detail}}; }
-  static std::string debug(const Loop::InvalidToolArgs& f) {
-    return text::debug_record("InvalidToolArgs", DebugFields{{"tool", quoted(f.tool)}, {"detail", quoted(f.detail)}});
-  }
 };
 
 template <>
@@ -82,9 +56,6 @@ struct LoopErrorRow<Loop::MaxIterations> {
     return "agent '" + f.agent + "' exceeded max iterations (" + std::to_string(f.cap) + ")";
   }
   static Json details(const Loop::MaxIterations& f) { return Json{{"agent", f.agent}, {"max_iterations", f.cap}}; }
-  static std::string debug(const Loop::MaxIterations& f) {
-    return text::debug_record("MaxIterations", DebugFields{{"agent", quoted(f.agent)}, {"cap", std::to_string(f.cap)}});
-  }
 };
 
 template <>
@@ -93,7 +64,6 @@ struct LoopErrorRow<Loop::Provider> {
   static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentProviderCall;
   static std::string text(const Loop::Provider& f) { return "provider call failed: " + std::string(f.error.what()); }
   static Json details(const Loop::Provider& f) { return Json{{"provider_code", drune::provider_error_code(f.error)}}; }
-  static std::string debug(const Loop::Provider& f) { return text::debug_tuple("Provider", {quoted(f.error.what())}); }
 };
 
 template <>
@@ -102,11 +72,6 @@ struct LoopErrorRow<Loop::Tool> {
   static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::ToolInvalidSchema;
   static std::string text(const Loop::Tool& f) { return f.error.what(); }
   static Json details(const Loop::Tool&) { return Json{{"tool_code", kCode}}; }
-  static std::string debug(const Loop::Tool& f) {
-    const std::optional<std::string> tool = f.error.tool() ? std::optional<std::string>(quoted(*f.error.tool())) : std::nullopt;
-    return text::debug_tuple("Tool", {text::debug_record("InvalidSchema", DebugFields{{"tool", text::debug_optional(tool)},
-                                                                                       {"message", quoted(f.error.message())}})});
-  }
 };
 
 template <>
@@ -115,9 +80,6 @@ struct LoopErrorRow<Loop::Prompt> {
   static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentPromptRender;
   static std::string text(const Loop::Prompt& f) { return "agent '" + f.agent + "' prompt rendering failed: " + f.detail; }
   static Json details(const Loop::Prompt& f) { return Json{{"agent", f.agent}, {"reason", f.detail}}; }
-  static std::string debug(const Loop::Prompt& f) {
-    return text::debug_record("Prompt", DebugFields{{"agent", quoted(f.agent)}, {"detail", quoted(f.detail)}});
-  }
 };
 
 template <>
@@ -129,10 +91,6 @@ struct LoopErrorRow<Loop::LoopMessageType> {
   }
   static Json details(const Loop::LoopMessageType& f) {
     return Json{{"provider", drune::provider_name_debug(f.provider)}, {"reason", f.detail}};
-  }
-  static std::string debug(const Loop::LoopMessageType& f) {
-    return text::debug_record("LoopMessageType", DebugFields{{"provider", drune::provider_name_debug(f.provider)},
-                                                             {"detail", quoted(f.detail)}});
   }
 };
 
@@ -149,11 +107,6 @@ struct LoopErrorRow<Loop::ProviderMismatch> {
                 {"agent_provider", drune::provider_name_debug(f.agent_provider)},
                 {"prompt_provider", drune::provider_name_debug(f.prompt_provider)}};
   }
-  static std::string debug(const Loop::ProviderMismatch& f) {
-    return text::debug_record("ProviderMismatch", DebugFields{{"agent", quoted(f.agent)},
-                                                              {"agent_provider", drune::provider_name_debug(f.agent_provider)},
-                                                              {"prompt_provider", drune::provider_name_debug(f.prompt_provider)}});
-  }
 };
 
 template <>
@@ -168,9 +121,6 @@ struct LoopErrorRow<Loop::DelegationDepthExceeded> {
     for (const std::string& id : f.chain) chain.push_back(id);
     return Json{{"chain", std::move(chain)}};
   }
-  static std::string debug(const Loop::DelegationDepthExceeded& f) {
-    return text::debug_record("DelegationDepthExceeded", DebugFields{{"chain", loop_error_chain_debug(f.chain)}});
-  }
 };
 
 template <>
@@ -179,9 +129,6 @@ struct LoopErrorRow<Loop::CallbackPanic> {
   static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentCallbackPanic;
   static std::string text(const Loop::CallbackPanic& f) { return "callback '" + f.hook + "' panicked: " + f.payload; }
   static Json details(const Loop::CallbackPanic& f) { return Json{{"hook", f.hook}, {"payload", f.payload}}; }
-  static std::string debug(const Loop::CallbackPanic& f) {
-    return text::debug_record("CallbackPanic", DebugFields{{"hook", quoted(f.hook)}, {"payload", quoted(f.payload)}});
-  }
 };
 
 template <>
@@ -192,10 +139,6 @@ struct LoopErrorRow<Loop::SessionRecentFailed> {
     return "session '" + f.session_id + "' recent fetch failed: " + f.source.what();
   }
   static Json details(const Loop::SessionRecentFailed& f) { return Json{{"session_id", f.session_id}}; }
-  static std::string debug(const Loop::SessionRecentFailed& f) {
-    return text::debug_record("SessionRecentFailed", DebugFields{{"session_id", quoted(f.session_id)},
-                                                                 {"source", session_store_error_debug(f.source)}});
-  }
 };
 
 template <>
@@ -206,10 +149,6 @@ struct LoopErrorRow<Loop::SessionAppendFailed> {
     return "session '" + f.session_id + "' append failed: " + f.source.what();
   }
   static Json details(const Loop::SessionAppendFailed& f) { return Json{{"session_id", f.session_id}}; }
-  static std::string debug(const Loop::SessionAppendFailed& f) {
-    return text::debug_record("SessionAppendFailed", DebugFields{{"session_id", quoted(f.session_id)},
-                                                                 {"source", session_store_error_debug(f.source)}});
-  }
 };
 
 template <>
@@ -218,10 +157,6 @@ struct LoopErrorRow<Loop::JournalAppendFailed> {
   static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentJournalAppend;
   static std::string text(const Loop::JournalAppendFailed& f) { return "journal append failed: " + std::string(f.source.what()); }
   static Json details(const Loop::JournalAppendFailed&) { return Json::object(); }
-  static std::string debug(const Loop::JournalAppendFailed& f) {
-    return text::debug_record("JournalAppendFailed",
-                              DebugFields{{"source", text::debug_tuple("AppendFailed", {quoted(f.source.message())})}});
-  }
 };
 
 template <>
@@ -235,9 +170,6 @@ struct LoopErrorRow<Loop::Timeout> {
     return Json{{"timeout_ms", static_cast<std::uint64_t>(
                                    std::chrono::duration_cast<std::chrono::milliseconds>(f.duration).count())}};
   }
-  static std::string debug(const Loop::Timeout& f) {
-    return text::debug_record("Timeout", DebugFields{{"duration", text::debug_duration(f.duration)}});
-  }
 };
 
 template <>
@@ -248,9 +180,6 @@ struct LoopErrorRow<Loop::StructuredOutputDecode> {
     return "agent '" + f.agent + "' returned a non-JSON structured response: " + f.detail;
   }
   static Json details(const Loop::StructuredOutputDecode& f) { return Json{{"agent", f.agent}, {"reason", f.detail}}; }
-  static std::string debug(const Loop::StructuredOutputDecode& f) {
-    return text::debug_record("StructuredOutputDecode", DebugFields{{"agent", quoted(f.agent)}, {"detail", quoted(f.detail)}});
-  }
 };
 
 template <>
@@ -259,9 +188,6 @@ struct LoopErrorRow<Loop::InvalidArgument> {
   static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentInvalidArgument;
   static std::string text(const Loop::InvalidArgument& f) { return "invalid argument '" + f.name + "': " + f.detail; }
   static Json details(const Loop::InvalidArgument& f) { return Json{{"argument", f.name}, {"reason", f.detail}}; }
-  static std::string debug(const Loop::InvalidArgument& f) {
-    return text::debug_record("InvalidArgument", DebugFields{{"name", quoted(f.name)}, {"detail", quoted(f.detail)}});
-  }
 };
 
 template <class Held>
@@ -289,19 +215,5 @@ spec::VelkError AgentLoopError::to_velk_error() const {
       failure_);
 }
 
-const std::exception* agent_error_source(const AgentLoopError& error) noexcept {
-  return std::visit(LoopErrorVisit{
-                        [](const Loop::Provider& f) -> const std::exception* { return &f.error; },
-                        [](const Loop::SessionRecentFailed& f) -> const std::exception* { return &f.source; },
-                        [](const Loop::SessionAppendFailed& f) -> const std::exception* { return &f.source; },
-                        [](const Loop::JournalAppendFailed& f) -> const std::exception* { return &f.source; },
-                        [](const auto&) -> const std::exception* { return nullptr; },
-                    },
-                    error.failure());
-}
-
-std::string agent_error_debug_string(const AgentLoopError& error) {
-  return std::visit([](const auto& f) { return RowOf<decltype(f)>::debug(f); }, error.failure());
-}
 
 }  // namespace velk::agent

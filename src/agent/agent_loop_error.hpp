@@ -120,12 +120,4 @@ std::string fmt_agent_error(const AgentLoopError& error);
 // session failures. Nested errors are not looked into.
 std::string_view agent_error_code(const AgentLoopError& error) noexcept;
 
-// The failure behind the error: the runtime error of Provider, the store's
-// error of the session failures, the journal's error of JournalAppendFailed;
-// null for every other variant.
-const std::exception* agent_error_source(const AgentLoopError& error) noexcept;
-
-// Diagnostic form: the variant name and its fields in their debug forms.
-std::string agent_error_debug_string(const AgentLoopError& error);
-
 }  // namespace velk::agent

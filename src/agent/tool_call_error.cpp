@@ -45,7 +45,7 @@ Json reason_details(const std::string& reason) {
   return details;
 }
 
-spec::VelkError structured_failure_to_catalogue(const ToolCallError& error, const ToolFailureRecord& record) {
+spec::VelkError to_velk_error(const ToolCallError& error, const ToolFailureRecord& record) {
   Json details = record.details.value_or(Json::object());
   if (std::optional<spec::VelkError> known = spec::parse_error_code(record.code, record.message, details)) {
     return std::move(*known);
@@ -85,7 +85,7 @@ spec::VelkError ToolCallError::to_velk_error() const {
           [&](const ToolCallError::CallFailed& f) {
             return spec::VelkError(VelkErrorKind::ToolInvocationFailed, what(), reason_details(f.reason));
           },
-          [&](const ToolCallError::StructuredFailure& f) { return structured_failure_to_catalogue(*this, f.record); },
+          [&](const ToolCallError::StructuredFailure& f) { return agent::to_velk_error(*this, f.record); },
           [&](const ToolCallError::InvalidOutput& f) {
             return spec::VelkError(VelkErrorKind::ToolOutputSerialization, what(), reason_details(f.reason));
           },

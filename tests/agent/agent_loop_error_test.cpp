@@ -97,25 +97,5 @@ TEST(AgentLoopError, TextsCodesAndCatalogueRecordsOfEveryVariant) {
   }
 }
 
-TEST(AgentLoopError, SourcesAreTheNestedFailures) {
-  const AgentLoopError provider(Loop::Provider{loop_error_unregistered()});
-  ASSERT_NE(agent_error_source(provider), nullptr);
-  EXPECT_STREQ(agent_error_source(provider)->what(), R"(provider not registered: Custom("acme"))");
-  const AgentLoopError journal(Loop::JournalAppendFailed{RunJournalError("disk full")});
-  ASSERT_NE(agent_error_source(journal), nullptr);
-  EXPECT_STREQ(agent_error_source(journal)->what(), "journal append failed: disk full");
-  EXPECT_EQ(agent_error_source(AgentLoopError(Loop::Tool{ToolSchemaError("t", "m")})), nullptr);
-  EXPECT_EQ(agent_error_source(invalid_argument_error("role", "bad")), nullptr);
-}
-
-TEST(AgentLoopError, DebugFormNamesTheVariantAndItsFields) {
-  EXPECT_EQ(agent_error_debug_string(AgentLoopError(Loop::MaxIterations{"a", 3})),
-            R"(MaxIterations { agent: "a", cap: 3 })");
-  EXPECT_EQ(agent_error_debug_string(
-                AgentLoopError(Loop::SessionRecentFailed{"s", SessionStoreError::recent_failed("x")})),
-            R"(SessionRecentFailed { session_id: "s", source: RecentFailed("x") })");
-  EXPECT_EQ(agent_error_debug_string(AgentLoopError(Loop::Timeout{250ms})), "Timeout { duration: 250ms }");
-}
-
 }  // namespace
 }  // namespace velk::agent

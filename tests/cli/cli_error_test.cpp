@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -21,33 +22,44 @@ spec::VelkError platform_error_of(std::string_view code, std::string message, Js
 }
 
 TEST(CliErrorCatalogue, EachCodedVariantCarriesItsStatusInItsCode) {
-  std::set<std::string_view> codes;
+  std::set<std::string> codes;
   for (std::size_t i = 0; i < kCliErrorKindCount; ++i) {
     const auto kind = static_cast<CliErrorKind>(i);
-    if (kind == CliErrorKind::Platform) {
-      EXPECT_EQ(cli_error_kind_code(kind), "");
-      continue;
-    }
-    const std::string_view code = cli_error_kind_code(kind);
-    EXPECT_TRUE(codes.insert(code).second) << code;
-    // VELK_CLI_<status>_<NAME>, and the variant reports that status.
-    ASSERT_TRUE(code.starts_with("VELK_CLI_")) << code;
+    if (kind == CliErrorKind::Platform) continue;
+    std::optional<std::string> code;
     const std::vector<std::string> payload_sizes[] = {{}, {"a"}, {"a", "b"}, {"a", "b", "c"}};
     for (const auto& payload : payload_sizes) {
       try {
         const CliError error(kind, payload);
-        EXPECT_EQ(error.code(), code);
-        EXPECT_EQ(std::to_string(error.status()), code.substr(9, 3)) << code;
-        EXPECT_FALSE(error.title().empty()) << code;
-        EXPECT_FALSE(error.remediation().empty()) << code;
+        code = std::string(error.code());
+        // VELK_CLI_<status>_<NAME>, and the variant reports that status.
+        ASSERT_TRUE(code->starts_with("VELK_CLI_")) << *code;
+        EXPECT_EQ(std::to_string(error.status()), code->substr(9, 3)) << *code;
+        EXPECT_FALSE(error.title().empty()) << *code;
+        EXPECT_FALSE(error.remediation().empty()) << *code;
       } catch (const std::invalid_argument&) {
         // Not this variant's number of payload texts.
       }
     }
+    ASSERT_TRUE(code) << "no payload size builds variant " << i;
+    EXPECT_TRUE(codes.insert(*code).second) << *code;
   }
   EXPECT_EQ(codes.size(), 29U);
-  EXPECT_EQ(cli_error_variant_name(CliErrorKind::ServerDev), "ServerDev");
-  EXPECT_EQ(cli_error_variant_name(CliErrorKind::McpProxy), "McpProxy");
+}
+
+TEST(CliErrorCatalogue, AWrongPayloadSizeNamesTheVariant) {
+  const std::pair<CliErrorKind, const char*> cases[] = {
+      {CliErrorKind::ServerDev, "wrong number of payload texts for ServerDev"},
+      {CliErrorKind::McpProxy, "wrong number of payload texts for McpProxy"},
+  };
+  for (const auto& [kind, text] : cases) {
+    try {
+      const CliError error(kind, {"a", "b", "c", "d", "e"});
+      ADD_FAILURE() << text;
+    } catch (const std::invalid_argument& refusal) {
+      EXPECT_STREQ(refusal.what(), text);
+    }
+  }
 }
 
 TEST(CliErrorCatalogue, MessagesFromTheirPayloads) {

@@ -247,37 +247,17 @@ def test_parse_bool_text(probe, text, expected):
 
 
 class Recorder:
-    def __init__(self):
-        self.calls = []
-
-    def push(self, first, second):
-        self.calls.append((first, second))
-        return "pushed"
-
     def current(self):
         return "current"
 
 
 def test_call_wrappers_make_their_named_calls(probe):
-    from opentelemetry.sdk.trace import TracerProvider
-    from opentelemetry.trace import SpanKind
-
-    tracer = probe.call_wrapper("tracer", TracerProvider())
-    span = probe.call_wrapper("producer_span", tracer, {"kind": SpanKind.PRODUCER})
-    assert (span.name, span.kind, span.instrumentation_scope.name) == ("gandrel.enqueue", SpanKind.PRODUCER, "velk.gandrel")
-    span.end()
-
     assert probe.call_wrapper("dumps", json, {"a": [1]}, {"separators": (",", ":")}) == '{"a":[1]}'
     with pytest.raises(ValueError, match="Out of range float values"):
         probe.call_wrapper("dumps", json, math.inf, {"allow_nan": False})
     assert probe.call_wrapper("one_argument", dataclasses, "is_dataclass", Pair(1, "y")) is True
 
     recorder = Recorder()
-    assert probe.call_wrapper("two_texts", recorder, "trace", "span") == "pushed"
-    assert recorder.calls == [("trace", "span")]
     assert probe.call_wrapper("method", recorder, "current") == "current"
     with pytest.raises(AttributeError):
         probe.call_wrapper("method", recorder, "absent")
-
-    probe.call_wrapper("set_text", recorder, "uid", "0190")
-    assert recorder.uid == "0190"

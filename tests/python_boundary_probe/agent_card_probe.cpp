@@ -16,7 +16,7 @@
 #include "python/agent/agent_typed_output.hpp"
 #include "python/binding/binding.hpp"
 #include "python/convert/file_system_path.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 
 namespace velk::boundary_probe {
 namespace {
@@ -99,7 +99,7 @@ Ref card_probe_description(const agent::Agent& agent) {
   description["timeout_ns"] = agent.run_config.timeout ? Json(agent.run_config.timeout->count()) : Json();
   description["card_run_config"] = agent.card_run_config ? record::write_value(*agent.card_run_config) : Json();
   description["verified_by"] = record::write_value(agent.verified_by);
-  return python::json_value_to_py(description);
+  return python::json_value_into_python(description);
 }
 
 std::string card_probe_dump_json(std::string agent) { return python::agent_card_json(card_probe_agent(std::move(agent))); }

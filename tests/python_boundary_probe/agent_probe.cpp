@@ -10,7 +10,7 @@
 #include "python/agent/agent_output_type.hpp"
 #include "python/agent/agent_prompt_conversion.hpp"
 #include "python/binding/binding.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/submodules/prompt/prompt_hand_over.hpp"
 
 namespace velk::boundary_probe {
@@ -32,7 +32,7 @@ Ref agent_probe_prompt_slot(PyObject* prompt) {
   const AgentPromptSlot& slot = argument.slot;
   Ref value = std::holds_alternative<spec::PromptSpec>(slot.form)
                   ? python::prompt_into_python(std::get<spec::PromptSpec>(slot.form))
-                  : python::json_value_to_py(record::write_value<AgentPromptSlot, python::AgentPromptSlotCodec>(slot));
+                  : python::json_value_into_python(record::write_value<AgentPromptSlot, python::AgentPromptSlotCodec>(slot));
   Ref output_class = argument.output_class ? argument.output_class : Ref::borrow(Py_None);
   Ref form = python::to_python(agent_probe_form_name(slot));
   return Ref::checked(PyTuple_Pack(3, form.get(), value.get(), output_class.get()));
@@ -55,18 +55,18 @@ AgentMetadataMap agent_probe_text_map(PyObject* dict) {
   return entries;
 }
 
-Ref agent_probe_map_to_py(const AgentMetadataMap& entries) {
+Ref agent_probe_map_into_python(const AgentMetadataMap& entries) {
   Json object = Json::object();
   for (const auto& [key, value] : entries) object[key] = value;
-  return python::json_value_to_py(object);
+  return python::json_value_into_python(object);
 }
 
 Ref agent_probe_labels(PyObject* labels) {
-  return agent_probe_map_to_py(python::validate_agent_labels(agent_probe_text_map(labels)));
+  return agent_probe_map_into_python(python::validate_agent_labels(agent_probe_text_map(labels)));
 }
 
 Ref agent_probe_annotations(PyObject* annotations) {
-  return agent_probe_map_to_py(python::validate_agent_annotations(agent_probe_text_map(annotations)));
+  return agent_probe_map_into_python(python::validate_agent_annotations(agent_probe_text_map(annotations)));
 }
 
 Ref agent_probe_output_type(PyObject* output_type) {

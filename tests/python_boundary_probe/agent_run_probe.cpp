@@ -17,14 +17,14 @@ using python::Ref;
 
 Ref agent_run_probe_from_json(std::string data, Ref parsed) {
   agent::AgentRun run = agent::agent_run_from_json_value(json::parse_json_text(data));
-  return python::agent_run_to_py(std::move(run), parsed.get() == Py_None ? Ref() : std::move(parsed));
+  return python::agent_run_into_python(std::move(run), parsed.get() == Py_None ? Ref() : std::move(parsed));
 }
 
 Ref agent_run_probe_answered(std::string data, std::string response) {
   agent::AgentRun run = agent::agent_run_from_json_value(json::parse_json_text(data));
   run.provider_response =
       std::make_shared<const drune::ProviderResponse>(drune::read_provider_response(json::parse_json_text(response)));
-  return python::agent_run_to_py(std::move(run));
+  return python::agent_run_into_python(std::move(run));
 }
 
 // A conversation whose one turn is a tool result nesting `levels` arrays.
@@ -39,7 +39,7 @@ agent::Conversation agent_run_probe_nested_conversation(std::int64_t levels) {
 Ref agent_run_probe_nested_tool_result(std::int64_t levels) {
   agent::AgentRun run;
   run.conversation = agent_run_probe_nested_conversation(levels);
-  return python::agent_run_to_py(std::move(run));
+  return python::agent_run_into_python(std::move(run));
 }
 
 Ref agent_run_probe_conversation_from_json(std::string data) {

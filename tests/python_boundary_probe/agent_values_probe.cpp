@@ -16,18 +16,18 @@ namespace {
 
 using python::Ref;
 
-Ref agent_values_run_config_copy(PyObject* value) { return python::to_python(python::run_config_from_py(value)); }
+Ref agent_values_run_config_copy(PyObject* value) { return python::to_python(python::run_config_from_python(value)); }
 
 Ref agent_values_mock_provider_copy(PyObject* value) {
-  return python::to_python(python::mock_provider_from_py(value));
+  return python::to_python(python::mock_provider_from_python(value));
 }
 
 // One model call through a copy of the mock's client, as an agent makes it;
 // the answer as its compact JSON text.
 std::string agent_values_mock_answer(PyObject* mock, PyObject* request) {
-  const drune::MockProvider copy = python::mock_provider_from_py(mock);
+  const drune::MockProvider copy = python::mock_provider_from_python(mock);
   drune::ProviderResponse answer =
-      python::run_blocking_traced(copy.call(python::provider_request_from_py(request)));
+      python::run_blocking_traced(copy.call(python::provider_request_from_python(request)));
   std::string text;
   drune::write_provider_response_text(answer, text);
   return text;

@@ -41,7 +41,8 @@
 #include "python/binding/binding.hpp"
 #include "python/binding/type_name.hpp"
 #include "python/cli/cli_interrupt.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
+#include "python/convert/conversion_failures.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/boundary_errors.hpp"
 #include "python/errors/error_from_python.hpp"
@@ -60,7 +61,7 @@
 #include "session_probe.hpp"
 #include "shipment_probe.hpp"
 #include "tool_probe.hpp"
-#include "python/route/execution_route_from_py.hpp"
+#include "python/route/execution_route_from_python.hpp"
 #include "python/submodules/provider_objects.hpp"
 #include "spec/card/spec_decode_error.hpp"
 #include "spec/common/ref.hpp"
@@ -230,7 +231,7 @@ Ref call_and_reraise(PyObject* callable) {
 // The native error an exception instance stands for, in its JSON form.
 Ref error_of_exception(PyObject* exception) {
   const python::PythonError carried = python::PythonError::from_instance(Ref::borrow(exception));
-  return python::json_value_to_py(spec::velk_error_to_json(python::python_exception_to_error(carried)));
+  return python::json_value_into_python(spec::velk_error_to_json(python::python_exception_to_error(carried)));
 }
 
 python::UtilsError utils_error(const std::string& kind, std::string text, std::string extra) {
@@ -261,7 +262,7 @@ std::string connection_id(PyObject* value) { return python::connection_id_from_p
 // Reads the text as JSON; a syntax error is raised as the field error.
 Ref field_invalid_json_text(std::string field, std::string text) {
   try {
-    return python::json_value_to_py(json::parse_json_text(text));
+    return python::json_value_into_python(json::parse_json_text(text));
   } catch (const ReadError& error) {
     throw python::field_invalid_error(field, error);
   }
@@ -279,14 +280,14 @@ Ref raise_invalid_field_error(std::string field, std::string message) {
 
 // The route read from the dict, in its JSON form.
 Ref execution_route(PyObject* dict, std::string argument) {
-  return python::json_value_to_py(record::write_value(python::execution_route_from_py(dict, argument)));
+  return python::json_value_into_python(record::write_value(python::execution_route_from_python(dict, argument)));
 }
 
 // Reads a native request from a Python value, as the `request` setter of a
 // prompt does, and hands it back as a ProviderRequest object of this module.
 Ref provider_request_from_value(Ref value) {
   return python::provider_request_into_python(
-      std::make_shared<const drune::ProviderRequest>(python::provider_request_from_py(value.get())));
+      std::make_shared<const drune::ProviderRequest>(python::provider_request_from_python(value.get())));
 }
 
 void exec_probe(PyObject* module) {

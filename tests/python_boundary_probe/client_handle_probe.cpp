@@ -14,7 +14,7 @@
 #include "net/http/sensitive_text.hpp"
 #include "python/binding/binding.hpp"
 #include "python/binding/once_cell.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/runtime/client_handle.hpp"
 #include "python/runtime/run_blocking.hpp"
@@ -86,7 +86,7 @@ Ref probe_platform_request(const python::VelkClientObject& client, std::string m
   if (json != nullptr && json != Py_None) body = json::compact_json_text(python::py_to_json_value(json));
   const Json reply = python::run_blocking_traced(
       platform_request_task(client.client, std::move(method), std::move(path), std::move(body)));
-  return python::json_value_to_py(reply);
+  return python::json_value_into_python(reply);
 }
 
 Ref probe_flush_tracer_provider(Ref provider) {

@@ -14,7 +14,7 @@
 #include "drune/providers/provider_error.hpp"
 #include "python/agent/python_agent_hook.hpp"
 #include "python/binding/binding.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/runtime/run_blocking.hpp"
 #include "python/submodules/agent_values.hpp"
@@ -116,14 +116,14 @@ Ref hook_probe_run(const HookProbeAgent& self, std::string input, std::optional<
   auto native = std::make_shared<const agent::Agent>(self.agent);
   agent::AgentRun run = python::run_blocking_traced(
       agent::run_agent(std::move(native), std::move(input), std::move(session_id), nullptr));
-  return python::agent_run_to_py(std::move(run));
+  return python::agent_run_into_python(std::move(run));
 }
 
 // The envelopes of the requests the provider was sent, in order.
 Ref hook_probe_requests(const HookProbeAgent& self) {
   Json requests = Json::array();
   for (Json& request : self.provider->requests()) requests.push_back(std::move(request));
-  return python::json_value_to_py(requests);
+  return python::json_value_into_python(requests);
 }
 
 std::size_t hook_probe_hook_count(const HookProbeAgent& self) {

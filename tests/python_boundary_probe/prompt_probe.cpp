@@ -2,7 +2,7 @@
 
 #include "drune/envelope/provider_request.hpp"
 #include "python/binding/binding.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/submodules/generation_settings_classes.hpp"
 #include "python/submodules/prompt/prompt_hand_over.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
@@ -15,7 +15,7 @@ using python::PromptObject;
 using python::Ref;
 
 Ref prompt_probe_envelope(const drune::ProviderRequest& request) {
-  return python::json_value_to_py(drune::provider_request_to_json_value(request));
+  return python::json_value_into_python(drune::provider_request_to_json_value(request));
 }
 
 Ref prompt_probe_render(const PromptObject& prompt, python::VarKwargs kwargs) {
@@ -39,7 +39,7 @@ bool prompt_probe_has_output_class(const PromptObject& prompt) { return static_c
 // What a view's getter gives for a free-form value whose text is not UTF-8,
 // which Python refuses to decode.
 Ref prompt_probe_view_value_with_broken_text() {
-  return python::view_json_to_py(Json::object({{"text", std::string("\xff")}}));
+  return python::view_json_into_python(Json::object({{"text", std::string("\xff")}}));
 }
 
 }  // namespace

@@ -30,19 +30,19 @@ std::vector<Ref> session_probe_recent(PyObject* session, std::string session_id,
   const agent::SessionStoreHandle store = python::python_session_store_new(session);
   std::vector<agent::SessionTurn> turns = python::run_blocking_traced(store->recent(std::move(session_id), limit));
   std::vector<Ref> objects;
-  for (const agent::SessionTurn& turn : turns) objects.push_back(python::session_turn_to_py(turn));
+  for (const agent::SessionTurn& turn : turns) objects.push_back(python::session_turn_into_python(turn));
   return objects;
 }
 
 void session_probe_append(PyObject* session, std::string session_id, PyObject* turn) {
   const agent::SessionStoreHandle store = python::python_session_store_new(session);
-  agent::SessionTurn native = python::session_turn_from_py(turn);
+  agent::SessionTurn native = python::session_turn_from_python(turn);
   python::run_blocking_traced(store->append(std::move(session_id), std::move(native)));
 }
 
 // The JSON form of the turn a value stands for.
 std::string session_probe_turn_json(PyObject* value) {
-  return record::write_text(python::session_turn_from_py(value));
+  return record::write_text(python::session_turn_from_python(value));
 }
 
 // A chat agent over a mock provider holding the answers, whose memory is the

@@ -14,8 +14,8 @@
 #include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "python/binding/binding.hpp"
-#include "python/convert/json_to_py.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/convert/json_into_python.hpp"
+#include "python/records/record_class.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::boundary_probe {
@@ -230,7 +230,7 @@ ShipmentHandle shipment_from_json(std::string text) { return ShipmentHandle{reco
 
 // The same record through its JSON value, for comparing with the direct way.
 Ref shipment_via_json_value(const ShipmentHandle& shipment) {
-  return python::json_value_to_py(record::write_value(shipment.record));
+  return python::json_value_into_python(record::write_value(shipment.record));
 }
 
 // Changes the count; a negative count is refused with a catalogue error.

@@ -10,7 +10,7 @@
 #include "agent/tool_call_error.hpp"
 #include "agent/tool_registry.hpp"
 #include "python/binding/binding.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/runtime/run_blocking.hpp"
 #include "python/submodules/submodules.hpp"
@@ -40,7 +40,7 @@ Ref tool_probe_invoker(PyObject* tool) { return python::tool_invoker_into_python
 
 // The declared parts of a tool: name, description and the two schemas.
 Ref tool_probe_declaration_of(const agent::AgentTool& tool) {
-  return python::json_value_to_py(
+  return python::json_value_into_python(
       Json::array({tool.name(), tool.description(), tool.input_schema(), tool.output_schema()}));
 }
 
@@ -69,12 +69,12 @@ Ref tool_probe_call(PyObject* tool_object, PyObject* arguments, std::int64_t nes
   try {
     result = python::run_blocking_traced(tool->call(std::move(value)));
   } catch (const agent::ToolCallError& error) {
-    return python::json_value_to_py(Json{{"code", agent::tool_error_code(error)}, {"text", error.what()}});
+    return python::json_value_into_python(Json{{"code", agent::tool_error_code(error)}, {"text", error.what()}});
   }
   // Built here rather than as one JSON value, which would nest the result
   // one level deeper.
   Ref outcome = Ref::checked(PyDict_New());
-  Ref converted = python::json_value_to_py(result);
+  Ref converted = python::json_value_into_python(result);
   if (PyDict_SetItemString(outcome.get(), "result", converted.get()) != 0) python::PythonError::throw_pending();
   return outcome;
 }

@@ -17,14 +17,14 @@
 #include "base/text/hex.hpp"
 #include "python/binding/binding.hpp"
 #include "python/convert/bool_text.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/convert/package_version.hpp"
 #include "drune/openai/chat_message.hpp"
 #include "python/convert/py_to_content.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/convert/python_calls.hpp"
 #include "python/convert/record_json.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_into_python.hpp"
 #include "python/convert/sql_params.hpp"
 #include "python/convert/text_keyed_items.hpp"
 #include "python/files/hash_local_file.hpp"
@@ -65,7 +65,7 @@ std::string to_json(Ref value) { return python::py_to_json_value(value.get()).du
 
 std::string dict_to_json(Ref dict) { return python::py_dict_to_json_map(dict.get()).dump(); }
 
-Ref from_json(std::string text) { return python::json_value_to_py(Json::parse(text)); }
+Ref from_json(std::string text) { return python::json_value_into_python(Json::parse(text)); }
 
 // Reads an OpenAI tool call or URL citation from the buffered value of a
 // Python object, as the request readers read what a hook hands back; gives
@@ -83,17 +83,17 @@ std::string read_buffered_record(std::string name, Ref value) {
   python::throw_type_error("unknown record " + name);
 }
 
-Ref round_trip(Ref value) { return python::json_value_to_py(python::py_to_json_value(value.get())); }
+Ref round_trip(Ref value) { return python::json_value_into_python(python::py_to_json_value(value.get())); }
 
 // A list nested `depth` levels deep, built natively.
 Ref nested_json_list(std::int64_t depth) {
   Json value = Json::array();
   for (std::int64_t i = 1; i < depth; ++i) value = Json::array({std::move(value)});
-  return python::json_value_to_py(value);
+  return python::json_value_into_python(value);
 }
 
 Ref connection_record(std::string name, std::optional<std::string> note, std::int64_t port) {
-  return python::record_to_py(ProbeConnection{std::move(name), std::move(note), port, {"a", "b"}});
+  return python::record_into_python(ProbeConnection{std::move(name), std::move(note), port, {"a", "b"}});
 }
 
 std::optional<std::string> package_version(std::string name) { return python::python_package_version(name); }
@@ -137,23 +137,12 @@ std::optional<bool> parse_bool(std::string text) { return python::parse_bool_tex
 
 // The calls the boundary makes on named Python functions, by wrapper name.
 Ref call_wrapper(std::string wrapper, Ref target, Ref first, Ref second) {
-  if (wrapper == "tracer") return python::get_tracer(target.get());
-  if (wrapper == "producer_span") return python::start_producer_span(target.get(), first.get());
   if (wrapper == "dumps") return python::json_dumps(target.get(), first.get(), second.get());
   if (wrapper == "one_argument") {
     return python::call_with_argument(target.get(), python::FromPython<std::string>::convert(first.get()),
                                       second.get());
   }
-  if (wrapper == "two_texts") {
-    return python::call_with_two_texts(target.get(), "push", python::FromPython<std::string>::convert(first.get()),
-                                       python::FromPython<std::string>::convert(second.get()));
-  }
   if (wrapper == "method") return python::call_method(target.get(), python::FromPython<std::string>::convert(first.get()));
-  if (wrapper == "set_text") {
-    python::set_text_attribute(target.get(), python::FromPython<std::string>::convert(first.get()),
-                               python::FromPython<std::string>::convert(second.get()));
-    return Ref::borrow(Py_None);
-  }
   python::throw_type_error("unknown wrapper " + wrapper);
 }
 

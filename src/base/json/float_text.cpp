@@ -150,16 +150,6 @@ std::string f32_json_text(float value) {
   return out;
 }
 
-std::string f64_ryu_text(double value) {
-  if (!std::isfinite(value)) return "null";
-  return plain_or_exponent(shortest_digits(value), kDoublePlain, ExponentSign::kMinusOnly);
-}
-
-std::string f32_ryu_text(float value) {
-  if (!std::isfinite(value)) return "null";
-  return plain_or_exponent(shortest_digits(value), kSinglePlain, ExponentSign::kMinusOnly);
-}
-
 std::string f64_found_text(double value) {
   if (!std::isfinite(value)) return non_finite_word(value);
   return plain_or_exponent(shortest_digits(value), kDoublePlain, ExponentSign::kMinusOnly);

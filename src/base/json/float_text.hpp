@@ -24,25 +24,17 @@ std::string f32_json_text(float value);
 // The same text appended to `out`.
 void append_f32_json_text(std::string& out, float value);
 
-// JSON text in the layout of the Ryu printer, 64-bit: as f64_json_text but
-// a positive exponent has no sign (1e16, 1e21, 1.5e-7). Not finite: null.
-std::string f64_ryu_text(double value);
-
-// JSON text in the layout of the Ryu printer, 32-bit: as f32_json_text but
-// a positive exponent has no sign (1e13).
-std::string f32_ryu_text(float value);
-
 // A float found by a reader, as its messages show it ("floating point
-// `1.5`"): the layout of f64_ryu_text (5.0, 1e21). Not finite: NaN, inf,
-// -inf.
+// `1.5`"): as f64_json_text but a positive exponent has no sign (5.0, 1e16,
+// 1e21, 1.5e-7). Not finite: NaN, inf, -inf.
 std::string f64_found_text(double value);
 
-// YAML scalar, 64-bit: the layout of f64_ryu_text (1e16, 1.5e-7). Not
+// YAML scalar, 64-bit: the layout of f64_found_text (1e16, 1.5e-7). Not
 // finite: .nan, .inf, -.inf.
 std::string f64_yaml_text(double value);
 
-// YAML scalar, 32-bit: the layout of f32_ryu_text (0.7, 1e13). Not finite:
-// .nan, .inf, -.inf.
+// YAML scalar, 32-bit: as f32_json_text but a positive exponent has no sign
+// (0.7, 1e13). Not finite: .nan, .inf, -.inf.
 std::string f32_yaml_text(float value);
 
 // Value texts that never use an exponent: always plain, a whole value

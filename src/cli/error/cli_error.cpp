@@ -186,9 +186,7 @@ CliError cli_card_load_failed(std::size_t diagnostic_count) {
   return CliError(CliErrorKind::CardLoad, {std::to_string(diagnostic_count)});
 }
 
-std::string_view cli_error_variant_name(CliErrorKind kind) { return row_of(kind).name; }
 
-std::string_view cli_error_kind_code(CliErrorKind kind) { return row_of(kind).code; }
 
 CommandFailure CommandFailure::coded(CliError error) { return CommandFailure(std::move(error)); }
 

@@ -106,10 +106,6 @@ CliError cli_invalid_argument(std::string argument, std::string value, std::stri
 // CardLoad for a load that ended with `diagnostic_count` diagnostics.
 CliError cli_card_load_failed(std::size_t diagnostic_count);
 
-// The variant's name ("InvalidArgument") and, for the coded variants, its
-// code string; Platform has no code of its own (empty).
-std::string_view cli_error_variant_name(CliErrorKind kind);
-std::string_view cli_error_kind_code(CliErrorKind kind);
 
 // What a command ends with when it fails: Coded (a CliError) or Problem (a
 // platform error handed through unchanged by the query, gateway and MCP

@@ -5,7 +5,7 @@
 #include "agent/agent_delegate_tool.hpp"
 #include "drune/default_registry/default_registry.hpp"
 #include "python/agent/agent_methods.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/tool/tool_invoker.hpp"
 
 namespace velk::python {
@@ -51,8 +51,8 @@ Ref agent_as_tool(const AgentObject& object, std::optional<std::string> descript
   agent_tool_keyword(keywords.get(), "fn", tool_invoker_into_python(tool));
   agent_tool_keyword(keywords.get(), "name", to_python(tool->name()));
   agent_tool_keyword(keywords.get(), "description", to_python(tool->description()));
-  agent_tool_keyword(keywords.get(), "input_schema", json_value_to_py(tool->input_schema()));
-  agent_tool_keyword(keywords.get(), "output_schema", json_value_to_py(tool->output_schema()));
+  agent_tool_keyword(keywords.get(), "input_schema", json_value_into_python(tool->input_schema()));
+  agent_tool_keyword(keywords.get(), "output_schema", json_value_into_python(tool->output_schema()));
   Ref no_arguments = Ref::checked(PyTuple_New(0));
   return Ref::checked(PyObject_Call(callable_class.get(), no_arguments.get(), keywords.get()));
 }

@@ -10,7 +10,7 @@
 #include "python/agent/agent_prompt_conversion.hpp"
 #include "python/agent/agent_provider_registry.hpp"
 #include "python/agent/python_agent_hook.hpp"
-#include "python/route/execution_route_from_py.hpp"
+#include "python/route/execution_route_from_python.hpp"
 #include "python/submodules/mock_provider_class.hpp"
 #include "python/submodules/run_config_class.hpp"
 #include "python/submodules/session_bridge.hpp"
@@ -32,7 +32,7 @@ AgentObject build_agent_from_python(const AgentConstructorArguments& arguments) 
   native->id = velk::id::Uuid::new_v7().hyphenated();
 
   if (arguments.execution_route != nullptr) {
-    native->execution_route = execution_route_from_py(arguments.execution_route, "execution_route");
+    native->execution_route = execution_route_from_python(arguments.execution_route, "execution_route");
   }
   if (arguments.id) native->id = *arguments.id;
   if (arguments.run_config) native->run_config = *arguments.run_config;
@@ -85,7 +85,7 @@ AgentObject make_agent_object(PyObject* prompt, std::optional<std::string> name,
   arguments.space = std::move(space);
   arguments.id = std::move(id);
   if (agent_argument_given(tools)) arguments.tools = tool_objects_argument(tools, "tools");
-  if (agent_argument_given(run_config)) arguments.run_config = run_config_from_py(run_config);
+  if (agent_argument_given(run_config)) arguments.run_config = run_config_from_python(run_config);
   arguments.callbacks = {before_agent_callback, after_agent_callback, before_model_callback,
                          after_model_callback,  before_tool_callback, after_tool_callback};
   arguments.session = session;
@@ -94,7 +94,7 @@ AgentObject make_agent_object(PyObject* prompt, std::optional<std::string> name,
   arguments.provider_base_url = text_argument(provider_base_url, "provider_base_url");
   arguments.provider_api_key = secret_text_argument(provider_api_key, "provider_api_key");
   arguments.output_type = output_type;
-  if (agent_argument_given(mock_provider)) arguments.mock_provider = mock_provider_from_py(mock_provider);
+  if (agent_argument_given(mock_provider)) arguments.mock_provider = mock_provider_from_python(mock_provider);
   arguments.execution_route = dict_argument(execution_route, "execution_route");
   return build_agent_from_python(arguments);
 }

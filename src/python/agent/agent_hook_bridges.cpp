@@ -21,7 +21,7 @@ agent::HookOutcome<std::string> before_agent_bridge(PyObject* callable, const ag
 agent::HookOutcome<agent::AgentRun> after_agent_bridge(PyObject* callable, const agent::CallbackContext& context,
                                                        const agent::AgentRun& run) {
   return run_python_hook<agent::AgentRun>(
-      callable, context, [&](std::vector<Ref>& arguments) { arguments.push_back(agent_run_to_py(run)); },
+      callable, context, [&](std::vector<Ref>& arguments) { arguments.push_back(agent_run_into_python(run)); },
       [](PyObject* answer) {
         const Json value = py_to_json_value(answer);
         try {

@@ -11,7 +11,7 @@
 #include "python/convert/py_to_json.hpp"
 #include "python/convert/python_calls.hpp"
 #include "python/errors/error_from_python.hpp"
-#include "python/errors/exception_text.hpp"
+#include "python/convert/exception_text.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
 #include "spec/prompt/prompt_slot_text.hpp"
 

@@ -15,8 +15,8 @@
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/boundary_errors.hpp"
 #include "python/errors/error_from_python.hpp"
-#include "python/errors/exception_text.hpp"
-#include "python/route/execution_route_from_py.hpp"
+#include "python/convert/exception_text.hpp"
+#include "python/route/execution_route_from_python.hpp"
 #include "python/runtime/run_blocking.hpp"
 #include "python/submodules/agent_values.hpp"
 
@@ -67,14 +67,14 @@ Ref agent_run(const AgentObject& object, PyObject* input, std::optional<std::str
   std::shared_ptr<const agent::Agent> running = object.record_handle();
   if (route != nullptr) {
     auto copy = std::make_shared<agent::Agent>(*running);
-    copy->execution_route = execution_route_from_py(route, "execution_route");
+    copy->execution_route = execution_route_from_python(route, "execution_route");
     running = std::move(copy);
   }
   agent::AgentRun run = run_blocking_traced(
       agent::run_agent(std::move(running), std::move(input_text), std::move(session_id), std::move(fallback)));
   Ref output_class = agent_run_output_class(object, output_type);
   Ref parsed = instantiate_output_type(run, output_class.get());
-  return agent_run_to_py(std::move(run), std::move(parsed));
+  return agent_run_into_python(std::move(run), std::move(parsed));
 }
 
 }  // namespace velk::python

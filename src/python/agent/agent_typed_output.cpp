@@ -7,7 +7,7 @@
 #include "base/text/utf8_check.hpp"
 #include "python/binding/conversion.hpp"
 #include "python/binding/python_error.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/convert/pending_error.hpp"
 
 namespace velk::python {
@@ -51,7 +51,7 @@ Ref typed_output_from_text(const agent::AgentRun& run, PyObject* output_class) {
 }
 
 Ref typed_output_from_members(const Json& structured_output, PyObject* output_class) {
-  Ref members = json_value_to_py(structured_output);
+  Ref members = json_value_into_python(structured_output);
   Ref no_arguments = Ref::checked(PyTuple_New(0));
   return Ref::checked(PyObject_Call(output_class, no_arguments.get(), members.get()));
 }

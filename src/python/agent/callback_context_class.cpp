@@ -43,7 +43,7 @@ const ClassSpec& class_spec<CallbackContext>() {
   return spec;
 }
 
-Ref callback_context_to_py(const CallbackContext& context) { return new_instance(CallbackContext(context)); }
+Ref callback_context_into_python(const CallbackContext& context) { return new_instance(CallbackContext(context)); }
 
 void add_callback_context_class(PyObject* agent) { add_class<CallbackContext>(agent); }
 

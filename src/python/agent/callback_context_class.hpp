@@ -15,6 +15,6 @@ const ClassSpec& class_spec<agent::CallbackContext>();
 
 // A new `CallbackContext` object with its own agent id, session id and
 // iteration, sharing the context's conversation snapshot (not copied).
-Ref callback_context_to_py(const agent::CallbackContext& context);
+Ref callback_context_into_python(const agent::CallbackContext& context);
 
 }  // namespace velk::python

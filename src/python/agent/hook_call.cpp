@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "agent/agent_loop_error.hpp"
-#include "python/errors/exception_text.hpp"
+#include "python/convert/exception_text.hpp"
 
 namespace velk::python {
 

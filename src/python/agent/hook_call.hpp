@@ -61,7 +61,7 @@ agent::HookOutcome<Payload> run_python_hook(PyObject* callable, const agent::Cal
   if (PyCallable_Check(callable) == 0) return agent::HookFail{hook_not_callable_error()};
   std::vector<Ref> arguments;
   try {
-    arguments.push_back(callback_context_to_py(context));
+    arguments.push_back(callback_context_into_python(context));
     std::forward<PayloadArguments>(payload_arguments)(arguments);
   } catch (const PythonError& failure) {
     return agent::HookFail{python_exception_to_error(failure)};

@@ -9,7 +9,7 @@
 #include "python/agent/hook_bridges.hpp"
 #include "python/agent/hook_call.hpp"
 #include "python/binding/binding.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/submodules/provider_objects.hpp"
 
@@ -47,11 +47,11 @@ Json hook_tool_failure_value(const agent::ToolCallError& error) {
   return value;
 }
 
-Ref hook_tool_outcome_to_py(const agent::ToolCallOutcome& outcome) {
+Ref hook_tool_outcome_into_python(const agent::ToolCallOutcome& outcome) {
   if (const auto* error = std::get_if<agent::ToolCallError>(&outcome)) {
-    return json_value_to_py(hook_tool_failure_value(*error));
+    return json_value_into_python(hook_tool_failure_value(*error));
   }
-  return json_value_to_py(std::get<Json>(outcome));
+  return json_value_into_python(std::get<Json>(outcome));
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ agent::HookOutcome<Json> before_tool_bridge(PyObject* callable, const agent::Cal
       callable, context,
       [&](std::vector<Ref>& call_arguments) {
         call_arguments.push_back(to_python(tool.name()));
-        call_arguments.push_back(json_value_to_py(arguments));
+        call_arguments.push_back(json_value_into_python(arguments));
       },
       &py_to_json_value);
 }
@@ -95,7 +95,7 @@ agent::HookOutcome<Json> after_tool_bridge(PyObject* callable, const agent::Call
       callable, context,
       [&](std::vector<Ref>& call_arguments) {
         call_arguments.push_back(to_python(tool.name()));
-        call_arguments.push_back(hook_tool_outcome_to_py(outcome));
+        call_arguments.push_back(hook_tool_outcome_into_python(outcome));
       },
       &py_to_json_value);
 }

@@ -145,7 +145,7 @@ struct RecordPropertyOptions {
 enum class RecordFields { all, own };
 
 // The properties generated from the declaration of the record that Access
-// reaches in a T (python/convert/record_class.hpp defines it; a class with
+// reaches in a T (python/records/record_class.hpp defines it; a class with
 // record properties includes that header).
 template <class T, auto Access>
 struct RecordProperties;

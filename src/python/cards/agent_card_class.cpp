@@ -10,7 +10,7 @@
 #include "python/cards/agent_card_envelope_methods.hpp"
 #include "python/cards/card_ref_class.hpp"
 #include "python/cards/prompt_reference_class.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_into_python.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "spec/common/inlineable_ref.hpp"
 #include "spec/common/label_map.hpp"
@@ -48,20 +48,20 @@ std::string agent_card_version(const AgentCardObject& object) { return object.ca
 std::string agent_card_uid(const AgentCardObject& object) { return object.card.uid; }
 
 Ref agent_card_labels(const AgentCardObject& object) {
-  return record_to_py<spec::LabelMap, spec::LabelMapCodec>(object.card.labels);
+  return record_into_python<spec::LabelMap, spec::LabelMapCodec>(object.card.labels);
 }
 
 Ref agent_card_annotations(const AgentCardObject& object) {
-  return record_to_py<cards::AnnotationMap, cards::AnnotationMapCodec>(object.card.annotations);
+  return record_into_python<cards::AnnotationMap, cards::AnnotationMapCodec>(object.card.annotations);
 }
 
-Ref agent_card_spec(const AgentCardObject& object) { return record_to_py(object.card.spec); }
+Ref agent_card_spec(const AgentCardObject& object) { return record_into_python(object.card.spec); }
 
 // The card a card or sibling prompt names; none for an inline or path one.
 std::vector<Ref> agent_card_cascade_children(const AgentCardObject& object) {
   std::vector<Ref> children;
   if (const spec::CardRef* named = spec::named_card(object.card.spec.prompt)) {
-    children.push_back(card_ref_into_py(*named));
+    children.push_back(card_ref_into_python(*named));
   }
   return children;
 }

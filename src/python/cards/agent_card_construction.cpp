@@ -10,7 +10,7 @@
 #include "python/agent/agent_arguments.hpp"
 #include "python/binding/type_name.hpp"
 #include "python/cards/prompt_reference_class.hpp"
-#include "python/route/execution_route_from_py.hpp"
+#include "python/route/execution_route_from_python.hpp"
 
 namespace velk::python {
 namespace {
@@ -45,7 +45,7 @@ AgentCardObject make_agent_card(const PromptReferenceObject& prompt, PyObject* e
 
   cards::AgentCard card;
   card.spec.prompt = std::move(prompt_slot);
-  card.spec.execution_route = execution_route_from_py(route, "execution_route");
+  card.spec.execution_route = execution_route_from_python(route, "execution_route");
   card.space = std::move(space_text).value_or("default");
   card.name = std::move(name_text).value_or("agent");
   card.version = std::move(version_text).value_or("0.1.0");

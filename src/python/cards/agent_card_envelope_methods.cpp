@@ -4,12 +4,12 @@
 
 #include "cards/envelope_readers.hpp"
 #include "cards/envelope_writer.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_into_python.hpp"
 
 namespace velk::python {
 
 Ref agent_card_model_dump(const AgentCardObject& object) {
-  return record_to_py<cards::Card, cards::CardCodec>(cards::agent_card_document(object.card));
+  return record_into_python<cards::Card, cards::CardCodec>(cards::agent_card_document(object.card));
 }
 
 std::string agent_card_model_dump_json(const AgentCardObject& object) {

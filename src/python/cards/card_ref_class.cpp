@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "python/cards/card_kind_class.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/identity/card_ref_record.hpp"
 #include "spec/identity/identifier_error.hpp"
@@ -28,7 +28,7 @@ Json card_ref_allowed_kinds() {
   return names;
 }
 
-CardKind card_ref_kind_from_py(PyObject* kind) {
+CardKind card_ref_kind_from_python(PyObject* kind) {
   if (PyObject_TypeCheck(kind, type_object<CardKind>())) return SharedBorrow<CardKind>(kind).value();
   if (!PyUnicode_Check(kind)) {
     Json details = Json::object();
@@ -70,7 +70,7 @@ Checked card_ref_identifier(std::string_view field, const std::string& text) {
 CardRef make_card_ref(PyObject* kind, std::string name, std::string version, std::string space,
                       std::optional<std::string> uid) {
   CardRef ref;
-  ref.kind = card_ref_kind_from_py(kind);
+  ref.kind = card_ref_kind_from_python(kind);
   ref.name = card_ref_identifier<spec::CardName>("name", name);
   try {
     ref.version = spec::VersionBlock::parse(version);
@@ -140,7 +140,7 @@ const ClassSpec& class_spec<CardRef>() {
   return spec;
 }
 
-Ref card_ref_into_py(CardRef ref) { return new_instance<CardRef>(std::move(ref)); }
+Ref card_ref_into_python(CardRef ref) { return new_instance<CardRef>(std::move(ref)); }
 
 void add_card_ref_class(PyObject* module) { add_class<CardRef>(module); }
 

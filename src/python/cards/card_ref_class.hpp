@@ -14,7 +14,7 @@ template <>
 const ClassSpec& class_spec<spec::CardRef>();
 
 // A new Python `CardRef` that owns the record; the record carries a space.
-Ref card_ref_into_py(spec::CardRef ref);
+Ref card_ref_into_python(spec::CardRef ref);
 
 void add_card_ref_class(PyObject* module);
 

@@ -7,19 +7,22 @@
 
 #include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
+#include "base/variant/variant_table.hpp"
 #include "cards/holder_rules.hpp"
 #include "cards/json_input_error.hpp"
 #include "python/cards/card_ref_class.hpp"
 #include "python/cards/native_prompt_conversion.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_into_python.hpp"
 #include "python/submodules/prompt/prompt_hand_over.hpp"
 #include "spec/prompt/prompt_slot_text.hpp"
 
 namespace velk::python {
 namespace {
 
-// The form texts, in the order of the slot's forms.
-constexpr std::array<std::string_view, 4> kPromptReferenceKinds = {"card", "sibling", "inline", "path"};
+// The form texts of the slot's forms.
+constexpr auto kPromptReferenceKinds = variant_table<decltype(AgentPromptSlot::form)>(
+    variant_row<spec::CardRef>("card"), variant_row<spec::SiblingRef>("sibling"),
+    variant_row<spec::PromptSpec>("inline"), variant_row<spec::PathRef>("path"));
 
 std::string_view prompt_reference_kind_text(const PromptReferenceObject& reference) {
   return kPromptReferenceKinds[reference.slot.form.index()];
@@ -45,7 +48,7 @@ std::string prompt_reference_kind(const PromptReferenceObject& reference) {
 
 // A new CardRef for the card and sibling forms, None for the others.
 Ref prompt_reference_card_ref(const PromptReferenceObject& reference) {
-  if (const spec::CardRef* card = spec::named_card(reference.slot)) return card_ref_into_py(*card);
+  if (const spec::CardRef* card = spec::named_card(reference.slot)) return card_ref_into_python(*card);
   return Ref::borrow(Py_None);
 }
 
@@ -56,7 +59,7 @@ Ref prompt_reference_prompt(const PromptReferenceObject& reference) {
 }
 
 Ref prompt_reference_model_dump(const PromptReferenceObject& reference) {
-  return record_to_py<AgentPromptSlot, AgentPromptSlotCodec>(reference.slot);
+  return record_into_python<AgentPromptSlot, AgentPromptSlotCodec>(reference.slot);
 }
 
 std::string prompt_reference_model_dump_json(const PromptReferenceObject& reference) {

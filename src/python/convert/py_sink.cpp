@@ -5,7 +5,7 @@
 
 #include "python/binding/conversion.hpp"
 #include "python/binding/python_error.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 
 namespace velk::python {
 
@@ -60,7 +60,7 @@ void PySink::string(std::string_view text) { put(to_python(text)); }
 
 void PySink::json(const Json& value) {
   record::check_stored_depth(value, open_.size());
-  put(json_value_to_py(value));
+  put(json_value_into_python(value));
 }
 
 }  // namespace velk::python

@@ -43,7 +43,7 @@
 #include "python/binding/python_error.hpp"
 #include "python/binding/ref.hpp"
 #include "python/convert/pending_error.hpp"
-#include "python/errors/boundary_errors.hpp"
+#include "python/convert/conversion_failures.hpp"
 
 namespace velk::python {
 

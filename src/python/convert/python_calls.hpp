@@ -14,25 +14,13 @@ namespace velk::python {
 // interpreter reports a failure without one). The attribute reader is
 // get_attribute of the binding layer.
 
-// `get_tracer("velk.gandrel")` on the OpenTelemetry `trace` module.
-Ref get_tracer(PyObject* trace_module);
-
-// `start_span("gandrel.enqueue", **options)` on a tracer; options may be null.
-Ref start_producer_span(PyObject* tracer, PyObject* options);
-
 // `dumps(value, **options)` on a JSON module; options may be null.
 Ref json_dumps(PyObject* json_module, PyObject* value, PyObject* options);
 
 // `<name>(argument)` on a module.
 Ref call_with_argument(PyObject* module, std::string_view name, PyObject* argument);
 
-// `<name>(first, second)` on an object, both arguments texts.
-Ref call_with_two_texts(PyObject* object, std::string_view name, std::string_view first, std::string_view second);
-
 // `<name>()` on an object.
 Ref call_method(PyObject* object, std::string_view name);
-
-// `setattr(object, name, text)`.
-void set_text_attribute(PyObject* object, std::string_view name, std::string_view text);
 
 }  // namespace velk::python

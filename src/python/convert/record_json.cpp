@@ -10,7 +10,7 @@
 #include "python/binding/ref.hpp"
 #include "python/convert/pending_error.hpp"
 #include "python/convert/python_calls.hpp"
-#include "python/errors/boundary_errors.hpp"
+#include "python/convert/conversion_failures.hpp"
 
 namespace velk::python {
 namespace {

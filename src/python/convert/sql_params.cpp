@@ -4,7 +4,7 @@
 
 #include "python/binding/python_error.hpp"
 #include "python/binding/type_name.hpp"
-#include "python/errors/boundary_errors.hpp"
+#include "python/convert/conversion_failures.hpp"
 
 namespace velk::python {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "python/errors/exception_text.hpp"
+#include "python/convert/conversion_failures.hpp"
 
 namespace velk::python {
 namespace {
@@ -18,24 +18,12 @@ spec::VelkError validation(std::string message, Json details) {
 
 }  // namespace
 
-spec::VelkError internal_error_with_source(std::string message, std::string_view source) {
-  return internal(std::move(message), Json{{"source", source}});
-}
-
 spec::VelkError utils_error_from_downcast(std::string_view downcast_text) {
   return internal_error_with_source("Python object downcast failed", downcast_text);
 }
 
 spec::VelkError utils_error_from_borrow(const PythonError& refusal) {
   return internal_error_with_source("Python class borrow failed", refusal.text());
-}
-
-spec::VelkError utils_error_from_json(const ReadError& error) {
-  return internal_error_with_source("JSON conversion failed", error.what());
-}
-
-spec::VelkError utils_error_from_io(std::string_view error_text) {
-  return internal_error_with_source("local IO failed", error_text);
 }
 
 spec::VelkError gandrel_boundary_error(std::string message) {
@@ -48,21 +36,6 @@ spec::VelkError agent_python_json_error(std::string message) {
 
 spec::VelkError invalid_field_error(std::string_view field, std::string message) {
   return validation(std::move(message), Json{{"field", field}});
-}
-
-spec::VelkError field_invalid_error(std::string_view field, std::string_view reason) {
-  Json details = Json::object();
-  details["field"] = field;
-  details["reason"] = reason;
-  return validation(std::string(field) + " is invalid: " + std::string(reason), std::move(details));
-}
-
-spec::VelkError field_invalid_error(std::string_view field, const ReadError& reason) {
-  return field_invalid_error(field, std::string_view(reason.what()));
-}
-
-spec::VelkError field_invalid_error(std::string_view field, const PythonError& reason) {
-  return field_invalid_error(field, exception_text(reason.value()));
 }
 
 id::Uuid connection_id_from_python(const Json& value) {

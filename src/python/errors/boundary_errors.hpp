@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/failure/read_error.hpp"
 #include "base/id/uuid.hpp"
 #include "base/value/json.hpp"
 #include "python/binding/python_error.hpp"
@@ -11,16 +10,15 @@
 
 namespace velk::python {
 
-// Internal ("VELK_SPEC_500_INTERNAL") errors of the Python surface.
-spec::VelkError internal_error_with_source(std::string message, std::string_view source);
+// Internal ("VELK_SPEC_500_INTERNAL") errors of the Python surface (the
+// conversions' own are in python/convert/conversion_failures.hpp).
+
 // An object of the wrong class: "Python object downcast failed" with the
 // refusal text ("'<type>' object is not an instance of '<class>'") as source.
 spec::VelkError utils_error_from_downcast(std::string_view downcast_text);
 // A refused borrow of a class instance (the binding layer's TypeError for an
 // object of the wrong class, or its "Already mutably borrowed").
 spec::VelkError utils_error_from_borrow(const PythonError& refusal);
-spec::VelkError utils_error_from_json(const ReadError& error);
-spec::VelkError utils_error_from_io(std::string_view error_text);
 spec::VelkError gandrel_boundary_error(std::string message);
 // A JSON value of the agent layer that could not be written or read for
 // Python: the writer's or reader's message, with {"boundary":
@@ -29,10 +27,6 @@ spec::VelkError agent_python_json_error(std::string message);
 
 // Validation ("VELK_SPEC_400_VALIDATION") errors of arguments.
 spec::VelkError invalid_field_error(std::string_view field, std::string message);
-// "<field> is invalid: <reason>" with {"field", "reason"}.
-spec::VelkError field_invalid_error(std::string_view field, std::string_view reason);
-spec::VelkError field_invalid_error(std::string_view field, const ReadError& reason);
-spec::VelkError field_invalid_error(std::string_view field, const PythonError& reason);
 
 // A connection id argument: a JSON string holding a version-7 UUID. Throws
 // the Validation error "connection_id does not match the wire contract".

@@ -4,9 +4,9 @@
 
 #include "base/error/failure_report.hpp"
 #include "python/binding/conversion.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/errors/exception_classes.hpp"
-#include "python/errors/exception_text.hpp"
+#include "python/convert/exception_text.hpp"
 #include "python/errors/held_interpreter.hpp"
 #include "spec/error/failure_problem.hpp"
 #include "spec/error/velk_problem.hpp"
@@ -30,7 +30,7 @@ Ref build_problem_instance(const spec::VelkProblem& problem) {
   set_attribute(instance, "message", detail);
   set_attribute(instance, "detail", detail);
   set_attribute(instance, "details",
-                json_value_to_py(problem.details.is_null() ? Json::object() : problem.details));
+                json_value_into_python(problem.details.is_null() ? Json::object() : problem.details));
   set_attribute(instance, "remediation", to_python(problem.remediation));
   set_attribute(instance, "status", to_python(problem.status));
   set_attribute(instance, "title", to_python(problem.title));

@@ -5,7 +5,7 @@
 #include "python/binding/once_cell.hpp"
 #include "python/binding/panic.hpp"
 #include "python/binding/python_error.hpp"
-#include "python/errors/exception_text.hpp"
+#include "python/convert/exception_text.hpp"
 
 namespace velk::python {
 namespace {

@@ -1,7 +1,8 @@
 #include "python/files/local_file_error.hpp"
 
 #include "base/fs/fs_error.hpp"
-#include "python/errors/boundary_errors.hpp"
+#include "base/value/json.hpp"
+#include "spec/error/velk_error.hpp"
 
 namespace velk::python {
 
@@ -41,6 +42,8 @@ LocalFileError LocalFileError::not_file_or_directory(const std::filesystem::path
 }
 
 
-spec::VelkError LocalFileError::to_velk_error() const { return utils_error_from_io(what()); }
+spec::VelkError LocalFileError::to_velk_error() const {
+  return spec::VelkError(spec::VelkErrorKind::Internal, "local IO failed", Json{{"source", what()}});
+}
 
 }  // namespace velk::python

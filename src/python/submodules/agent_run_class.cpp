@@ -6,7 +6,7 @@
 
 #include "base/json/value_depth.hpp"
 #include "base/text/debug.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/errors/boundary_errors.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/errors/error_into_python.hpp"
@@ -47,7 +47,7 @@ Ref agent_run_conversation(const AgentRunObject& object) {
   } catch (const json::ValueTooDeepError& failure) {
     throw agent_python_json_error(failure.what());
   }
-  return agent_run_value([&] { return json_value_to_py(written); });
+  return agent_run_value([&] { return json_value_into_python(written); });
 }
 
 Ref agent_run_error(const AgentRunObject& object) {
@@ -57,7 +57,7 @@ Ref agent_run_error(const AgentRunObject& object) {
 
 Ref agent_run_structured_output(const AgentRunObject& object) {
   if (!object.run.structured_output) return Ref::borrow(Py_None);
-  return agent_run_value([&] { return json_value_to_py(*object.run.structured_output); });
+  return agent_run_value([&] { return json_value_into_python(*object.run.structured_output); });
 }
 
 Ref agent_run_parsed(const AgentRunObject& object) {
@@ -125,7 +125,7 @@ const ClassSpec& class_spec<AgentRunObject>() {
   return spec;
 }
 
-Ref agent_run_to_py(agent::AgentRun run, Ref parsed) {
+Ref agent_run_into_python(agent::AgentRun run, Ref parsed) {
   return new_instance(AgentRunObject{std::move(run), std::move(parsed)});
 }
 

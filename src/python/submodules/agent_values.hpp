@@ -35,7 +35,7 @@ template <>
 const ClassSpec& class_spec<agent::ConversationTurn>();
 
 // A new `AgentRun` object owning the run (and `parsed`, when given).
-Ref agent_run_to_py(agent::AgentRun run, Ref parsed = Ref());
+Ref agent_run_into_python(agent::AgentRun run, Ref parsed = Ref());
 
 // The one object of each value.
 Ref finish_reason_object(agent::FinishReason reason);

@@ -1,5 +1,6 @@
 // The Anthropic Messages views of velk.prompt. Plain fields come from the
 // records' declarations; variants, child views and renamed fields are here.
+#include "base/variant/variant_table.hpp"
 #include "python/submodules/anthropic_views.hpp"
 
 #include <string>
@@ -8,7 +9,7 @@
 
 #include "base/text/debug.hpp"
 #include "python/binding/panic.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 #include "python/submodules/view_support.hpp"
 
 namespace velk::python {
@@ -91,8 +92,14 @@ std::string anthropic_message_repr(const AnView<AnKind::Message>& view) {
   return "AnthropicMessage(role=" + text::debug_quoted(anthropic_message(view).role) + ")";
 }
 
-constexpr const char* kAnthropicBlockKinds[] = {"text",     "image",    "document",   "thinking",
-                                                "redacted_thinking", "tool_use", "tool_result"};
+constexpr auto kAnthropicBlockKinds = variant_table<drune::AnthropicContentBlock>(
+    variant_row<drune::AnthropicTextBlock>("text"),
+    variant_row<drune::AnthropicImageBlock>("image"),
+    variant_row<drune::AnthropicDocumentBlock>("document"),
+    variant_row<drune::AnthropicThinkingBlock>("thinking"),
+    variant_row<drune::AnthropicRedactedThinkingBlock>("redacted_thinking"),
+    variant_row<drune::AnthropicToolUseBlock>("tool_use"),
+    variant_row<drune::AnthropicToolResultBlock>("tool_result"));
 
 std::string anthropic_block_kind(const AnView<AnKind::ContentBlock>& view) {
   return kAnthropicBlockKinds[anthropic_block(view).index()];
@@ -113,7 +120,7 @@ std::string anthropic_block_tool_use_name(const AnView<AnKind::ContentBlock>& vi
   return anthropic_block_as<drune::AnthropicToolUseBlock>(view, "tool_use").name;
 }
 Ref anthropic_block_tool_use_input(const AnView<AnKind::ContentBlock>& view) {
-  return view_json_to_py(anthropic_block_as<drune::AnthropicToolUseBlock>(view, "tool_use").input);
+  return view_json_into_python(anthropic_block_as<drune::AnthropicToolUseBlock>(view, "tool_use").input);
 }
 std::string anthropic_block_thinking(const AnView<AnKind::ContentBlock>& view) {
   return anthropic_block_as<drune::AnthropicThinkingBlock>(view, "thinking").thinking;
@@ -124,10 +131,12 @@ std::string anthropic_block_repr(const AnView<AnKind::ContentBlock>& view) {
 
 // --- AnthropicSystem, its blocks and their cache control ------------------
 
-constexpr const char* kAnthropicTextOrBlocks[] = {"text", "blocks"};
+constexpr auto kAnthropicSystemKinds = variant_table<drune::AnthropicSystem>(
+    variant_row<std::string>("text"),
+    variant_row<std::vector<drune::AnthropicSystemBlock>>("blocks"));
 
 std::string anthropic_system_kind(const AnView<AnKind::System>& view) {
-  return kAnthropicTextOrBlocks[anthropic_system(view).index()];
+  return kAnthropicSystemKinds[anthropic_system(view).index()];
 }
 std::string anthropic_system_text(const AnView<AnKind::System>& view) {
   const auto* text = std::get_if<std::string>(&anthropic_system(view));
@@ -177,7 +186,7 @@ std::string anthropic_output_format_kind(const AnView<AnKind::OutputConfig>& vie
   return "json_schema";
 }
 Ref anthropic_output_schema(const AnView<AnKind::OutputConfig>& view) {
-  return view_json_to_py(anthropic_output_format(view).schema);
+  return view_json_into_python(anthropic_output_format(view).schema);
 }
 
 // --- The response and its usage -------------------------------------------
@@ -196,10 +205,25 @@ std::string anthropic_response_repr(const AnResult<AnResultKind::Response>& view
 
 // --- The owned records ----------------------------------------------------
 
-constexpr const char* kAnthropicImageSourceKinds[] = {"base64", "url", "file_id"};
-constexpr const char* kAnthropicDocumentSourceKinds[] = {"base64", "url", "file_id", "text", "content"};
-constexpr const char* kAnthropicCitationKinds[] = {"char_location", "page_location", "content_block_location",
-                                                   "web_search_result_location", "search_result_location"};
+constexpr auto kAnthropicImageSourceKinds = variant_table<drune::AnthropicImageSource>(
+    variant_row<drune::AnthropicBase64Source>("base64"),
+    variant_row<drune::AnthropicUrlSource>("url"),
+    variant_row<drune::AnthropicFileIdSource>("file_id"));
+constexpr auto kAnthropicDocumentSourceKinds = variant_table<drune::AnthropicDocumentSource>(
+    variant_row<drune::AnthropicBase64Source>("base64"),
+    variant_row<drune::AnthropicUrlSource>("url"),
+    variant_row<drune::AnthropicFileIdSource>("file_id"),
+    variant_row<drune::AnthropicPlainTextSource>("text"),
+    variant_row<drune::AnthropicContentSource>("content"));
+constexpr auto kAnthropicCitationKinds = variant_table<drune::AnthropicCitationV1>(
+    variant_row<drune::AnthropicCharLocation>("char_location"),
+    variant_row<drune::AnthropicPageLocation>("page_location"),
+    variant_row<drune::AnthropicContentBlockLocation>("content_block_location"),
+    variant_row<drune::AnthropicWebSearchResultLocation>("web_search_result_location"),
+    variant_row<drune::AnthropicSearchResultLocation>("search_result_location"));
+constexpr auto kAnthropicToolResultKinds = variant_table<drune::AnthropicToolResultContent>(
+    variant_row<std::string>("text"),
+    variant_row<std::vector<drune::AnthropicContentBlock>>("blocks"));
 
 template <class Record, auto& Kinds>
 std::string anthropic_owned_kind(const AnthropicOwnedRecord<Record>& owned) {
@@ -212,7 +236,7 @@ std::string anthropic_owned_repr(const AnthropicOwnedRecord<Record>& owned) {
 }
 std::string anthropic_tool_result_text(const AnthropicOwnedRecord<drune::AnthropicToolResultContent>& owned) {
   const auto* text = std::get_if<std::string>(&owned.record);
-  if (text == nullptr) raise_wrong_variant("text", kAnthropicTextOrBlocks[owned.record.index()]);
+  if (text == nullptr) raise_wrong_variant("text", kAnthropicToolResultKinds[owned.record.index()]);
   return *text;
 }
 
@@ -389,9 +413,9 @@ const ClassSpec& class_spec<AnthropicOwnedRecord<drune::AnthropicToolResultConte
   using Owned = AnthropicOwnedRecord<drune::AnthropicToolResultContent>;
   static const ClassSpec spec =
       anthropic_class<Owned>("AnthropicToolResultContent")
-          .getter<&anthropic_owned_kind<drune::AnthropicToolResultContent, kAnthropicTextOrBlocks>>("kind")
+          .getter<&anthropic_owned_kind<drune::AnthropicToolResultContent, kAnthropicToolResultKinds>>("kind")
           .method<"as_text()", &anthropic_tool_result_text>("")
-          .repr<&anthropic_owned_repr<drune::AnthropicToolResultContent, kAnthropicTextOrBlocks>>()
+          .repr<&anthropic_owned_repr<drune::AnthropicToolResultContent, kAnthropicToolResultKinds>>()
           .build();
   return spec;
 }

@@ -1,6 +1,7 @@
 // The eleven OpenAI Chat message views of velk.prompt. Each getter walks from
 // the owner to its record (message, then content part, tool call or
 // annotation); plain fields come from the records' declarations.
+#include "base/variant/variant_table.hpp"
 #include "python/submodules/chat_message_views.hpp"
 
 #include <string>
@@ -8,7 +9,7 @@
 #include "base/text/debug.hpp"
 #include "drune/openai/chat_response.hpp"
 #include "python/binding/panic.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 #include "python/submodules/view_support.hpp"
 
 namespace velk::python {
@@ -155,7 +156,11 @@ std::string chat_msg_content_repr(const ContentView& view) {
 
 // --- OpenAiContentPart ------------------------------------------------------
 
-constexpr const char* kChatMsgPartKinds[] = {"text", "image_url", "input_audio", "file"};
+constexpr auto kChatMsgPartKinds = variant_table<drune::OpenAiContentPart>(
+    variant_row<drune::OpenAiTextPart>("text"),
+    variant_row<drune::OpenAiImageUrlPart>("image_url"),
+    variant_row<drune::OpenAiInputAudioPart>("input_audio"),
+    variant_row<drune::OpenAiFileContentPart>("file"));
 
 std::string chat_msg_part_kind(const PartView& view) {
   return kChatMsgPartKinds[chat_msg_part(view.source, view.step).index()];

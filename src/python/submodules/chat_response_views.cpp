@@ -9,7 +9,7 @@
 #include "base/text/debug.hpp"
 #include "drune/openai/chat_response.hpp"
 #include "python/binding/panic.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 #include "python/submodules/chat_message_views.hpp"
 #include "python/submodules/view_support.hpp"
 

@@ -6,9 +6,10 @@
 #include <variant>
 #include <vector>
 
+#include "base/variant/variant_table.hpp"
 #include "base/text/debug.hpp"
 #include "python/binding/panic.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 #include "python/submodules/chat_request_views.hpp"
 #include "python/submodules/view_support.hpp"
 
@@ -75,7 +76,7 @@ Ref chat_set_child(const SetView<From>& view, std::size_t index = 0) {
 
 // The variant name of a value among `names`, in variant order.
 template <class Variant, std::size_t N>
-std::string chat_set_kind(const Variant& value, const char* const (&names)[N]) {
+std::string chat_set_kind(const Variant& value, const std::array<const char*, N>& names) {
   return names[value.index()];
 }
 
@@ -90,11 +91,13 @@ Ref chat_set_audio_view(const SetView<SetKind::Settings>& view) {
 Ref chat_set_prediction_view(const SetView<SetKind::Settings>& view) {
   return optional_view(chat_set_settings(view).prediction, [&] { return chat_set_child<SetKind::Prediction>(view); });
 }
-Ref chat_set_extra(const SetView<SetKind::Settings>& view) { return view_json_to_py(chat_set_settings(view).extra); }
+Ref chat_set_extra(const SetView<SetKind::Settings>& view) { return view_json_into_python(chat_set_settings(view).extra); }
 
 // --- OpenAiStop -------------------------------------------------------------
 
-constexpr const char* kChatSetStopKinds[] = {"one", "many"};
+constexpr auto kChatSetStopKinds = variant_table<drune::OpenAiStop>(
+    variant_row<std::string>("one"),
+    variant_row<std::vector<std::string>>("many"));
 
 std::string chat_set_stop_kind(const SetView<SetKind::Stop>& view) {
   return chat_set_kind(chat_set_stop(view), kChatSetStopKinds);
@@ -120,7 +123,9 @@ Ref chat_set_voice_view(const SetView<SetKind::Audio>& view) {
   return chat_set_child<SetKind::Voice>(view);
 }
 
-constexpr const char* kChatSetVoiceKinds[] = {"built_in", "custom"};
+constexpr auto kChatSetVoiceKinds = variant_table<drune::OpenAiVoice>(
+    variant_row<drune::OpenAiBuiltInVoice>("built_in"),
+    variant_row<drune::OpenAiCustomVoice>("custom"));
 
 std::string chat_set_voice_kind(const SetView<SetKind::Voice>& view) {
   return chat_set_kind(chat_set_voice(view), kChatSetVoiceKinds);
@@ -128,7 +133,7 @@ std::string chat_set_voice_kind(const SetView<SetKind::Voice>& view) {
 Ref chat_set_voice_built_in(const SetView<SetKind::Voice>& view) {
   const auto* voice = std::get_if<drune::OpenAiBuiltInVoice>(&chat_set_voice(view));
   if (voice == nullptr) raise_wrong_variant("built_in", chat_set_voice_kind(view));
-  return written_value_to_py(*voice);
+  return written_value_into_python(*voice);
 }
 std::string chat_set_voice_custom(const SetView<SetKind::Voice>& view) {
   const auto* voice = std::get_if<drune::OpenAiCustomVoice>(&chat_set_voice(view));
@@ -150,7 +155,9 @@ Ref chat_set_prediction_payload(const SetView<SetKind::Prediction>& view) {
   return chat_set_child<SetKind::PredictionPayload>(view);
 }
 
-constexpr const char* kChatSetPayloadKinds[] = {"text", "parts"};
+constexpr auto kChatSetPayloadKinds = variant_table<drune::OpenAiPredictionPayload>(
+    variant_row<std::string>("text"),
+    variant_row<std::vector<drune::OpenAiPredictionContentPart>>("parts"));
 
 std::string chat_set_payload_kind(const SetView<SetKind::PredictionPayload>& view) {
   return chat_set_kind(chat_set_prediction(view).content, kChatSetPayloadKinds);
@@ -185,7 +192,10 @@ std::string chat_set_part_repr(const SetView<SetKind::PredictionPart>& view) {
 
 // --- OpenAiResponseFormat and OpenAiJsonSchema ------------------------------
 
-constexpr const char* kChatSetFormatKinds[] = {"text", "json_object", "json_schema"};
+constexpr auto kChatSetFormatKinds = variant_table<drune::OpenAiResponseFormat>(
+    variant_row<drune::OpenAiTextFormat>("text"),
+    variant_row<drune::OpenAiJsonObjectFormat>("json_object"),
+    variant_row<drune::OpenAiJsonSchemaFormat>("json_schema"));
 
 std::string chat_set_format_kind(const SetView<SetKind::ResponseFormat>& view) {
   return chat_set_kind(chat_set_response_format(view), kChatSetFormatKinds);

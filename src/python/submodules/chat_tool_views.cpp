@@ -5,9 +5,10 @@
 #include <utility>
 #include <variant>
 
+#include "base/variant/variant_table.hpp"
 #include "base/text/debug.hpp"
 #include "python/binding/panic.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 #include "python/submodules/chat_request_views.hpp"
 #include "python/submodules/view_support.hpp"
 
@@ -80,14 +81,16 @@ Ref chat_tool_child(const ToolView<From>& view) {
 // `as_<expected>()`: the child view To when the value is of the variant
 // Value, else WrongVariant with the value's kind.
 template <ToolKind To, class Value, ToolKind From, class Variant, std::size_t N>
-Ref chat_tool_as(const ToolView<From>& view, const Variant& value, const char* const (&kinds)[N], const char* expected) {
+Ref chat_tool_as(const ToolView<From>& view, const Variant& value, const std::array<const char*, N>& kinds, const char* expected) {
   if (!std::holds_alternative<Value>(value)) raise_wrong_variant(expected, kinds[value.index()]);
   return chat_tool_child<To>(view);
 }
 
 // --- OpenAiTool and below ---------------------------------------------------
 
-constexpr const char* kChatToolKinds[] = {"function", "custom"};
+constexpr auto kChatToolKinds = variant_table<drune::OpenAiTool>(
+    variant_row<drune::OpenAiFunctionTool>("function"),
+    variant_row<drune::OpenAiCustomToolEntry>("custom"));
 
 std::string chat_tool_kind(const ToolView<ToolKind::Tool>& view) { return kChatToolKinds[chat_tool_entry(view).index()]; }
 Ref chat_tool_as_function(const ToolView<ToolKind::Tool>& view) {
@@ -112,7 +115,9 @@ std::string chat_tool_custom_repr(const ToolView<ToolKind::CustomTool>& view) {
   return "OpenAiCustomTool(name=" + text::debug_quoted(chat_tool_custom(view).name) + ")";
 }
 
-constexpr const char* kChatToolFormatKinds[] = {"text", "grammar"};
+constexpr auto kChatToolFormatKinds = variant_table<drune::OpenAiCustomToolFormat>(
+    variant_row<drune::OpenAiTextToolFormat>("text"),
+    variant_row<drune::OpenAiGrammarToolFormat>("grammar"));
 
 std::string chat_tool_format_kind(const ToolView<ToolKind::CustomToolFormat>& view) {
   return kChatToolFormatKinds[chat_tool_format(view).index()];
@@ -127,7 +132,11 @@ std::string chat_tool_format_repr(const ToolView<ToolKind::CustomToolFormat>& vi
 
 // --- OpenAiChatToolChoice and below -----------------------------------------
 
-constexpr const char* kChatToolChoiceKinds[] = {"mode", "allowed", "function", "custom"};
+constexpr auto kChatToolChoiceKinds = variant_table<drune::OpenAiChatToolChoice>(
+    variant_row<drune::OpenAiToolChoiceMode>("mode"),
+    variant_row<drune::OpenAiAllowedToolsChoice>("allowed"),
+    variant_row<drune::OpenAiNamedFunctionToolChoice>("function"),
+    variant_row<drune::OpenAiNamedCustomToolChoice>("custom"));
 
 std::string chat_tool_choice_kind(const ToolView<ToolKind::ToolChoice>& view) {
   return kChatToolChoiceKinds[chat_tool_choice(view).index()];
@@ -135,7 +144,7 @@ std::string chat_tool_choice_kind(const ToolView<ToolKind::ToolChoice>& view) {
 Ref chat_tool_choice_as_mode(const ToolView<ToolKind::ToolChoice>& view) {
   const auto* mode = std::get_if<drune::OpenAiToolChoiceMode>(&chat_tool_choice(view));
   if (mode == nullptr) raise_wrong_variant("mode", chat_tool_choice_kind(view));
-  return written_value_to_py(*mode);
+  return written_value_into_python(*mode);
 }
 Ref chat_tool_choice_as_allowed(const ToolView<ToolKind::ToolChoice>& view) {
   return chat_tool_as<ToolKind::AllowedToolsChoice, drune::OpenAiAllowedToolsChoice>(view, chat_tool_choice(view),

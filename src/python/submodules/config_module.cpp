@@ -7,7 +7,7 @@
 #include "python/binding/module.hpp"
 #include "python/convert/file_system_path.hpp"
 #include "python/binding/type_name.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/errors/error_registration.hpp"
@@ -68,7 +68,7 @@ void apply_config_defaults(const VelkConfig& config, MetadataDict metadata, Ref 
     if (!metadata_dict_has_name(dict)) throw loader::metadata_dict_error("metadata dict is missing required key `name`");
     const Json write_back = loader::metadata_dict_defaults(config, py_dict_to_json_map(dict), card_kind);
     for (const auto& [key, value] : write_back.items()) {
-      Ref stored = json_value_to_py(value);
+      Ref stored = json_value_into_python(value);
       if (PyDict_SetItemString(dict, key.c_str(), stored.get()) != 0) PythonError::throw_pending();
     }
   } catch (const PythonError& error) {
@@ -102,7 +102,7 @@ std::optional<std::string> defaults_space(const MetadataDefaults& defaults) {
 Ref text_map_to_dict(const std::map<std::string, std::string>& map) {
   Json object = Json::object();
   for (const auto& [key, value] : map) object[key] = value;
-  return json_value_to_py(object);
+  return json_value_into_python(object);
 }
 
 Ref defaults_labels(const MetadataDefaults& defaults) { return text_map_to_dict(defaults.labels); }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/json/value_depth.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/errors/boundary_errors.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/submodules/agent_values.hpp"
@@ -57,7 +57,7 @@ Ref conversation_turn_to_dict(const ConversationTurn& turn) {
     throw agent_python_json_error(failure.what());
   }
   try {
-    return json_value_to_py(written);
+    return json_value_into_python(written);
   } catch (const PythonError& failure) {
     throw velk_error_from_python(failure);
   }

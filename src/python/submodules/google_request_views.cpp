@@ -1,6 +1,7 @@
 // The Gemini and Vertex request views of velk.prompt. Plain fields come from
 // the records' declarations; the content walk, part variants and child views
 // are here.
+#include "base/variant/variant_table.hpp"
 #include "python/submodules/google_request_views.hpp"
 
 #include <string>
@@ -9,7 +10,7 @@
 
 #include "base/text/debug.hpp"
 #include "python/binding/panic.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 #include "python/submodules/dialect_view_hooks.hpp"
 #include "python/submodules/view_support.hpp"
 
@@ -103,9 +104,15 @@ std::string google_content_repr(const GgView<GgKind::Content>& view) {
   return "GoogleContent(role=" + text::debug_quoted(google_content(view).role) + ")";
 }
 
-constexpr const char* kGooglePartKinds[] = {"thought",           "text",          "inline_data",
-                                            "file_data",         "function_call", "function_response",
-                                            "executable_code",   "code_execution_result"};
+constexpr auto kGooglePartKinds = variant_table<drune::GooglePart>(
+    variant_row<drune::GoogleThoughtPart>("thought"),
+    variant_row<drune::GoogleTextPart>("text"),
+    variant_row<drune::GoogleInlineDataPart>("inline_data"),
+    variant_row<drune::GoogleFileDataPart>("file_data"),
+    variant_row<drune::GoogleFunctionCallPart>("function_call"),
+    variant_row<drune::GoogleFunctionResponsePart>("function_response"),
+    variant_row<drune::GoogleExecutableCodePart>("executable_code"),
+    variant_row<drune::GoogleCodeExecutionResultPart>("code_execution_result"));
 
 std::string google_part_kind(const GgView<GgKind::Part>& view) { return kGooglePartKinds[google_part(view).index()]; }
 

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "python/binding/panic.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 #include "python/submodules/view_support.hpp"
 #include "base/text/debug.hpp"
 

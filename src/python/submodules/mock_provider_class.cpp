@@ -45,7 +45,7 @@ const ClassSpec& class_spec<drune::MockProvider>() {
   return spec;
 }
 
-drune::MockProvider mock_provider_from_py(PyObject* object) {
+drune::MockProvider mock_provider_from_python(PyObject* object) {
   return extract_argument<const drune::MockProvider&>(object, "mock_provider").value();
 }
 

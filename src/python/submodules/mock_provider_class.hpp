@@ -18,6 +18,6 @@ const ClassSpec& class_spec<drune::MockProvider>();
 // A copy of the client a `MockProvider` object holds (sharing its queue),
 // taken under a shared borrow; any other object is refused with the
 // TypeError naming the argument "mock_provider".
-drune::MockProvider mock_provider_from_py(PyObject* object);
+drune::MockProvider mock_provider_from_python(PyObject* object);
 
 }  // namespace velk::python

@@ -47,7 +47,7 @@ Ref provider_response_into_python(SharedProviderResponse response);
 // [kind, body]). A refusal is a ReadError (raised as "JSON conversion
 // failed" with the refusal under `source`); a Python failure while
 // converting the value is raised as the VelkError it stands for.
-drune::ProviderRequest provider_request_from_py(PyObject* value);
+drune::ProviderRequest provider_request_from_python(PyObject* value);
 
 // The provider-mismatch error of a typed view asked of another dialect:
 // "provider response is '<actual>', not '<expected>'", with the details

@@ -10,9 +10,9 @@
 #include "base/json/value_depth.hpp"
 #include "base/record/record.hpp"
 #include "base/text/debug.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/convert/py_to_json.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_into_python.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/submodules/provider_objects.hpp"
 #include "python/submodules/request_views.hpp"
@@ -57,7 +57,7 @@ std::string provider_request_model_dump_json(const ProviderRequestObject& object
   return record::write_text(*object.request);
 }
 
-Ref provider_request_model_dump(const ProviderRequestObject& object) { return record_to_py(*object.request); }
+Ref provider_request_model_dump(const ProviderRequestObject& object) { return record_into_python(*object.request); }
 
 Ref provider_request_model_validate_json(std::string json_data) {
   return provider_request_into_python(
@@ -66,22 +66,22 @@ Ref provider_request_model_validate_json(std::string json_data) {
 
 // A conversation value in Python objects; a Python failure on the way is
 // raised as the VelkError it stands for.
-Ref provider_conversation_to_py(const Json& value) {
-  return converting_python_errors([&] { return json_value_to_py(value); });
+Ref provider_conversation_into_python(const Json& value) {
+  return converting_python_errors([&] { return json_value_into_python(value); });
 }
 
 Ref provider_request_messages(const ProviderRequestObject& object) {
-  return provider_conversation_to_py(spec::request_messages_value(*object.request));
+  return provider_conversation_into_python(spec::request_messages_value(*object.request));
 }
 
 Ref provider_request_last_message(const ProviderRequestObject& object) {
   const Json messages = spec::request_messages_value(*object.request);
   if (!messages.is_array() || messages.empty()) return Ref::borrow(Py_None);
-  return provider_conversation_to_py(messages.back());
+  return provider_conversation_into_python(messages.back());
 }
 
 Ref provider_request_system(const ProviderRequestObject& object) {
-  return provider_conversation_to_py(spec::request_system_value(*object.request));
+  return provider_conversation_into_python(spec::request_system_value(*object.request));
 }
 
 // The view of one dialect, or the provider-mismatch error naming `expected`.
@@ -154,7 +154,7 @@ Ref provider_request_into_python(SharedProviderRequest request) {
   return new_instance(ProviderRequestObject{std::move(request)});
 }
 
-drune::ProviderRequest provider_request_from_py(PyObject* value) {
+drune::ProviderRequest provider_request_from_python(PyObject* value) {
   if (PyObject_TypeCheck(value, type_object_for_check<ProviderRequestObject>())) {
     SharedBorrow<ProviderRequestObject> object(value);
     return *object.value().request;

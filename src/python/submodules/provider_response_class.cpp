@@ -4,8 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "base/json/json_reader.hpp"
 #include "drune/envelope/provider_response_text.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_into_python.hpp"
 #include "python/submodules/dialect_view_hooks.hpp"
 #include "python/submodules/provider_objects.hpp"
 
@@ -45,7 +46,7 @@ Ref provider_response_text(std::string text) {
 }
 
 Ref provider_response_model_dump(const ProviderResponseObject& object) {
-  return record_to_py<drune::ProviderResponse, drune::ProviderResponseCodec>(*object.response);
+  return record_into_python<drune::ProviderResponse, drune::ProviderResponseCodec>(*object.response);
 }
 
 std::string provider_response_model_dump_json(const ProviderResponseObject& object) {

@@ -16,7 +16,7 @@
 #include "python/binding/instance.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
-#include "python/errors/exception_text.hpp"
+#include "python/convert/exception_text.hpp"
 #include "python/errors/held_interpreter.hpp"
 #include "python/submodules/session_bridge.hpp"
 
@@ -48,7 +48,7 @@ std::vector<SessionTurn> session_turns_of_list(PyObject* list) {
   for (Py_ssize_t index = 0; index < PyList_Size(list); ++index) {
     Ref item = Ref::borrow(PyList_GetItem(list, index));
     try {
-      turns.push_back(session_turn_from_py(item.get()));
+      turns.push_back(session_turn_from_python(item.get()));
     } catch (const agent::AgentLoopError& failure) {
       throw SessionStoreError::recent_failed(session_failure_text(failure));
     } catch (const spec::VelkError& failure) {
@@ -114,7 +114,7 @@ class PythonSessionStore final : public agent::SessionStore,
   void append_turn(const std::string& session_id, const SessionTurn& turn) const {
     HeldInterpreter held;
     try {
-      session_call(session_.get(), "append", session_id, session_turn_to_py(turn).get());
+      session_call(session_.get(), "append", session_id, session_turn_into_python(turn).get());
     } catch (const PythonError& failure) {
       throw SessionStoreError::append_failed(exception_text(failure.value()));
     }

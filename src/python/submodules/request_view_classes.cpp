@@ -9,8 +9,8 @@
 
 #include "base/text/debug.hpp"
 #include "python/binding/panic.hpp"
-#include "python/convert/json_to_py.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/convert/json_into_python.hpp"
+#include "python/records/record_class.hpp"
 #include "python/submodules/view_support.hpp"
 #include "python/submodules/dialect_view_hooks.hpp"
 #include "python/submodules/request_views.hpp"
@@ -55,7 +55,7 @@ std::size_t request_list_size(const std::optional<std::vector<Value>>& list) {
   return list ? list->size() : 0;
 }
 
-Ref request_view_map_to_py(const Json& map) { return view_json_to_py(map); }
+Ref request_view_map_into_python(const Json& map) { return view_json_into_python(map); }
 
 // --- OpenAiResponsesRequest ---------------------------------------------
 
@@ -95,7 +95,7 @@ Ref responses_settings_reasoning(const ResponsesSettingsView& view) {
 }
 
 Ref responses_settings_extra(const ResponsesSettingsView& view) {
-  return request_view_map_to_py(responses_settings(view).extra);
+  return request_view_map_into_python(responses_settings(view).extra);
 }
 
 std::string responses_settings_repr(const ResponsesSettingsView&) { return "OpenAiResponsesSettings"; }
@@ -136,7 +136,7 @@ Ref anthropic_settings_thinking(const AnthropicSettingsView& view) {
 }
 
 Ref anthropic_settings_extra(const AnthropicSettingsView& view) {
-  return request_view_map_to_py(anthropic_settings(view).extra);
+  return request_view_map_into_python(anthropic_settings(view).extra);
 }
 
 std::string anthropic_settings_repr(const AnthropicSettingsView&) { return "AnthropicMessagesSettings"; }

@@ -1,5 +1,6 @@
 // The OpenAI Responses views of velk.prompt. Plain fields come from the
 // records' declarations; variants, child views and fixed texts are here.
+#include "base/variant/variant_table.hpp"
 #include "python/submodules/responses_views.hpp"
 
 #include <string>
@@ -8,7 +9,7 @@
 
 #include "base/text/debug.hpp"
 #include "python/binding/panic.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 #include "python/submodules/request_views.hpp"
 #include "python/submodules/view_support.hpp"
 
@@ -78,7 +79,7 @@ const drune::OpenAiResponsesOutputTokensDetails& responses_output_details(const 
 }
 
 template <std::size_t N>
-std::string responses_kind_text(std::size_t index, const char* const (&kinds)[N]) {
+std::string responses_kind_text(std::size_t index, const std::array<const char*, N>& kinds) {
   return kinds[index];
 }
 
@@ -89,8 +90,15 @@ std::string responses_bare_repr(const T&) {
 
 // --- OpenAiResponsesToolChoice and its variants ---------------------------
 
-constexpr const char* kResponsesChoiceKinds[] = {"mode",  "allowed", "hosted",      "function",
-                                                 "mcp",   "custom",  "apply_patch", "shell"};
+constexpr auto kResponsesChoiceKinds = variant_table<drune::OpenAiResponsesToolChoice>(
+    variant_row<drune::OpenAiResponsesToolChoiceMode>("mode"),
+    variant_row<drune::OpenAiResponsesAllowedToolsChoice>("allowed"),
+    variant_row<drune::OpenAiResponsesHostedToolChoice>("hosted"),
+    variant_row<drune::OpenAiResponsesFunctionToolChoice>("function"),
+    variant_row<drune::OpenAiResponsesMcpToolChoice>("mcp"),
+    variant_row<drune::OpenAiResponsesCustomToolChoice>("custom"),
+    variant_row<drune::OpenAiResponsesApplyPatchToolChoice>("apply_patch"),
+    variant_row<drune::OpenAiResponsesShellToolChoice>("shell"));
 
 std::string responses_choice_kind(const RqView<RqKind::ToolChoice>& view) {
   return kResponsesChoiceKinds[responses_choice(view).index()];
@@ -106,7 +114,7 @@ void responses_choice_expect(const RqView<RqKind::ToolChoice>& view, const char*
 
 Ref responses_choice_as_mode(const RqView<RqKind::ToolChoice>& view) {
   responses_choice_expect<drune::OpenAiResponsesToolChoiceMode>(view, "mode");
-  return written_value_to_py(std::get<drune::OpenAiResponsesToolChoiceMode>(responses_choice(view)));
+  return written_value_into_python(std::get<drune::OpenAiResponsesToolChoiceMode>(responses_choice(view)));
 }
 
 template <class Choice, RqKind To>
@@ -176,8 +184,14 @@ std::string responses_shell_kind(const ResponsesShellChoiceView&) { return "shel
 
 // --- OpenAiResponsesTool, OpenAiResponsesGrammar, OpenAiResponsesText -----
 
-constexpr const char* kResponsesToolKinds[] = {"function",         "web_search_preview", "file_search", "code_interpreter",
-                                               "image_generation", "mcp",                "custom"};
+constexpr auto kResponsesToolKinds = variant_table<drune::OpenAiResponsesTool>(
+    variant_row<drune::OpenAiResponsesFunctionTool>("function"),
+    variant_row<drune::OpenAiWebSearchPreviewTool>("web_search_preview"),
+    variant_row<drune::OpenAiFileSearchTool>("file_search"),
+    variant_row<drune::OpenAiCodeInterpreterTool>("code_interpreter"),
+    variant_row<drune::OpenAiImageGenerationTool>("image_generation"),
+    variant_row<drune::OpenAiMcpTool>("mcp"),
+    variant_row<drune::OpenAiResponsesCustomTool>("custom"));
 
 std::string responses_tool_kind(const RqView<RqKind::Tool>& view) {
   return kResponsesToolKinds[responses_tool(view).index()];
@@ -201,7 +215,10 @@ std::string responses_tool_repr(const RqView<RqKind::Tool>& view) {
   return "OpenAiResponsesTool(kind=" + text::debug_quoted(responses_tool_kind(view)) + ")";
 }
 
-constexpr const char* kResponsesTextFormatKinds[] = {"text", "json_object", "json_schema"};
+constexpr auto kResponsesTextFormatKinds = variant_table<drune::OpenAiTextResponseFormat>(
+    variant_row<drune::OpenAiTextFormatText>("text"),
+    variant_row<drune::OpenAiTextFormatJsonObject>("json_object"),
+    variant_row<drune::OpenAiTextFormatJsonSchema>("json_schema"));
 
 std::optional<std::string> responses_text_format_kind(const RqView<RqKind::Text>& view) {
   const auto& format = responses_present(responses_request(view).text).format;
@@ -211,8 +228,13 @@ std::optional<std::string> responses_text_format_kind(const RqView<RqKind::Text>
 
 // --- OpenAiResponseItem and OpenAiResponseContentPart ---------------------
 
-constexpr const char* kResponsesItemKinds[] = {"message",   "function_call", "function_call_output",
-                                               "reasoning", "input_file",    "input_image"};
+constexpr auto kResponsesItemKinds = variant_table<drune::OpenAiResponseItem>(
+    variant_row<drune::OpenAiMessageItem>("message"),
+    variant_row<drune::OpenAiFunctionCallItem>("function_call"),
+    variant_row<drune::OpenAiFunctionCallOutputItem>("function_call_output"),
+    variant_row<drune::OpenAiReasoningItem>("reasoning"),
+    variant_row<drune::OpenAiInputFileItem>("input_file"),
+    variant_row<drune::OpenAiInputImageItem>("input_image"));
 
 std::string responses_item_kind(const ResponsesItemView& view) { return kResponsesItemKinds[view.item.index()]; }
 
@@ -248,7 +270,11 @@ std::string responses_item_repr(const ResponsesItemView& view) {
   return "OpenAiResponseItem(kind=" + text::debug_quoted(responses_item_kind(view)) + ")";
 }
 
-constexpr const char* kResponsesPartKinds[] = {"input_text", "output_text", "input_image", "input_file"};
+constexpr auto kResponsesPartKinds = variant_table<drune::OpenAiResponseContentPart>(
+    variant_row<drune::OpenAiInputTextPart>("input_text"),
+    variant_row<drune::OpenAiOutputTextPart>("output_text"),
+    variant_row<drune::OpenAiInputImagePart>("input_image"),
+    variant_row<drune::OpenAiInputFilePart>("input_file"));
 
 std::string responses_part_kind(const ResponsesContentPartView& view) { return kResponsesPartKinds[view.part.index()]; }
 std::string responses_part_text(const ResponsesContentPartView& view) {

@@ -82,7 +82,7 @@ const ClassSpec& class_spec<agent::RunConfig>() {
   return spec;
 }
 
-agent::RunConfig run_config_from_py(PyObject* object) {
+agent::RunConfig run_config_from_python(PyObject* object) {
   return extract_argument<const agent::RunConfig&>(object, "run_config").value();
 }
 

@@ -16,6 +16,6 @@ const ClassSpec& class_spec<agent::RunConfig>();
 // A copy of the limits a `RunConfig` object holds, taken under a shared
 // borrow; any other object is refused with the TypeError naming the argument
 // "run_config".
-agent::RunConfig run_config_from_py(PyObject* object);
+agent::RunConfig run_config_from_python(PyObject* object);
 
 }  // namespace velk::python

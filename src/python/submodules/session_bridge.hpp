@@ -19,14 +19,14 @@ template <>
 const ClassSpec& class_spec<agent::SessionTurn>();
 
 // A new `SessionTurn` object holding a copy of the turn.
-Ref session_turn_to_py(const agent::SessionTurn& turn);
+Ref session_turn_into_python(const agent::SessionTurn& turn);
 
 // The turn a Python value stands for: a copy of the record of a `SessionTurn`
 // object, else the JSON form read from the value's JSON value. A value that
 // does not read is the agent invalid-argument error for "json" (an
 // AgentLoopError); a Python failure while converting is thrown as the
 // VelkError it stands for.
-agent::SessionTurn session_turn_from_py(PyObject* value);
+agent::SessionTurn session_turn_from_python(PyObject* value);
 
 // A store over the session object, which must have callable `recent` and
 // `append` attributes (else the agent invalid-argument error for

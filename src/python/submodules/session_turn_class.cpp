@@ -8,9 +8,9 @@
 #include "base/record/record.hpp"
 #include "base/text/debug.hpp"
 #include "python/convert/py_to_json.hpp"
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 #include "python/errors/error_from_python.hpp"
-#include "python/errors/exception_text.hpp"
+#include "python/convert/exception_text.hpp"
 #include "python/submodules/agent_values.hpp"
 #include "python/submodules/session_bridge.hpp"
 #include "python/submodules/submodules.hpp"
@@ -30,7 +30,7 @@ std::optional<Role> session_role_from_text(std::string_view text) {
   return std::nullopt;
 }
 
-Role session_role_from_py(PyObject* role) {
+Role session_role_from_python(PyObject* role) {
   if (PyObject_TypeCheck(role, type_object<Role>())) return SharedBorrow<Role>(role).value();
   std::string text;
   try {
@@ -44,7 +44,7 @@ Role session_role_from_py(PyObject* role) {
 
 // The binder converts `content` and `call_id` before the role is looked at.
 SessionTurn make_session_turn(PyObject* role, std::string content, std::optional<std::string> call_id) {
-  return SessionTurn{session_role_from_py(role), std::move(content), std::move(call_id)};
+  return SessionTurn{session_role_from_python(role), std::move(content), std::move(call_id)};
 }
 
 std::string session_turn_repr(const SessionTurn& turn) {
@@ -54,11 +54,11 @@ std::string session_turn_repr(const SessionTurn& turn) {
          ", content=" + text::debug_quoted(turn.content) + ", call_id=" + text::debug_optional(call_id) + ")";
 }
 
-Ref session_turn_validate(PyObject* value) { return session_turn_to_py(session_turn_from_py(value)); }
+Ref session_turn_validate(PyObject* value) { return session_turn_into_python(session_turn_from_python(value)); }
 
 Ref session_turn_validate_json(std::string data) {
   try {
-    return session_turn_to_py(record::read_from_text<SessionTurn>(data));
+    return session_turn_into_python(record::read_from_text<SessionTurn>(data));
   } catch (const ReadError& failure) {
     throw session_json_error(failure);
   }
@@ -87,9 +87,9 @@ const ClassSpec& class_spec<SessionTurn>() {
   return spec;
 }
 
-Ref session_turn_to_py(const SessionTurn& turn) { return to_python(SessionTurn(turn)); }
+Ref session_turn_into_python(const SessionTurn& turn) { return to_python(SessionTurn(turn)); }
 
-SessionTurn session_turn_from_py(PyObject* value) {
+SessionTurn session_turn_from_python(PyObject* value) {
   if (PyObject_TypeCheck(value, type_object<SessionTurn>())) return SharedBorrow<SessionTurn>(value).value();
   Json json;
   try {

@@ -164,7 +164,7 @@ const ClassSpec& class_spec<VelkClientObject>() {
   return spec;
 }
 
-client::VelkClient velk_client_from_py(PyObject* object, std::string_view argument) {
+client::VelkClient velk_client_from_python(PyObject* object, std::string_view argument) {
   return extract_argument<const VelkClientObject&>(object, argument).value().client;
 }
 

@@ -28,7 +28,7 @@ const ClassSpec& class_spec<VelkClientObject>();
 // A copy of the native client of a `VelkClient` object (or of a subclass),
 // taken under a shared borrow; any other object is refused with the
 // TypeError naming the argument.
-client::VelkClient velk_client_from_py(PyObject* object, std::string_view argument);
+client::VelkClient velk_client_from_python(PyObject* object, std::string_view argument);
 
 void add_velk_client_class(PyObject* client);
 

@@ -11,7 +11,7 @@
 
 #include "base/record/record.hpp"
 #include "python/binding/binding.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/submodules/prompt/prompt_builder_error.hpp"
 
@@ -38,15 +38,15 @@ Ref optional_view(const std::optional<Value>& member, Make&& make) {
 
 // The Python value of a free-form JSON value a view shows; a Python failure
 // on the way is raised as the VelkError it stands for.
-inline Ref view_json_to_py(const Json& value) {
-  return converting_python_errors([&] { return json_value_to_py(value); });
+inline Ref view_json_into_python(const Json& value) {
+  return converting_python_errors([&] { return json_value_into_python(value); });
 }
 
 // The Python value a stored value is written as: an enumeration's name, a
 // free-form JSON value as Python data.
 template <class Value>
-Ref written_value_to_py(const Value& value) {
-  return view_json_to_py(record::write_value(value));
+Ref written_value_into_python(const Value& value) {
+  return view_json_into_python(record::write_value(value));
 }
 
 // The failure of `as_<expected>()` on a value of another variant.

@@ -10,10 +10,10 @@
 #include "python/binding/instance.hpp"
 #include "python/binding/module.hpp"
 #include "python/binding/python_error.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
-#include "python/errors/exception_text.hpp"
+#include "python/convert/exception_text.hpp"
 #include "python/errors/held_interpreter.hpp"
 #include "python/errors/interrupting_exception.hpp"
 #include "python/tool/tool_invoker.hpp"
@@ -64,7 +64,7 @@ decltype(auto) python_tool_step(ToolCallError::Failure (*failure)(std::string), 
 Ref python_tool_keyword_arguments(const Json& object) {
   Ref kwargs = Ref::checked(PyDict_New());
   for (const auto& [name, member] : object.items()) {
-    Ref value = json_value_to_py(member);
+    Ref value = json_value_into_python(member);
     Ref key = to_python(std::string_view(name));
     if (PyDict_SetItem(kwargs.get(), key.get(), value.get()) != 0) PythonError::throw_pending();
   }
@@ -88,7 +88,7 @@ Ref python_tool_invoke(PyObject* callable, const Json& arguments) {
       return python_tool_awaited(Ref::checked(PyObject_Call(callable, no_positional.get(), kwargs.get())));
     });
   }
-  Ref argument = python_tool_step(&python_tool_invalid_input, [&] { return json_value_to_py(arguments); });
+  Ref argument = python_tool_step(&python_tool_invalid_input, [&] { return json_value_into_python(arguments); });
   return python_tool_step(&python_tool_call_failed, [&] {
     return python_tool_awaited(Ref::checked(PyObject_CallFunctionObjArgs(callable, argument.get(), nullptr)));
   });

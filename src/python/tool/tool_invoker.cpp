@@ -5,7 +5,7 @@
 
 #include "python/binding/binding.hpp"
 #include "python/binding/type_name.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/runtime/run_blocking.hpp"
@@ -52,7 +52,7 @@ Ref tool_invoker_invoke(const ToolInvoker& invoker, std::optional<ToolInvokerKwa
   Json arguments = tool_invoker_arguments(kwargs);
   const Json result = run_blocking_traced(tool_invoker_call(invoker.tool, std::move(arguments)));
   try {
-    return json_value_to_py(result);
+    return json_value_into_python(result);
   } catch (const PythonError& error) {
     throw python_exception_to_error(error);
   }

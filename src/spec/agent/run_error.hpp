@@ -19,16 +19,7 @@ struct RunError {
   friend bool operator==(const RunError&, const RunError&) = default;
 };
 
-inline const record::RecordSpec& describe(record::Tag<RunError>) {
-  using namespace velk::record;
-  static const RecordSpec spec("RunError", Unknown::Ignore,
-                               {
-                                   required<&RunError::iteration>("iteration"),
-                                   required<&RunError::code>("code"),
-                                   required<&RunError::detail>("detail"),
-                               });
-  return spec;
-}
+const record::RecordSpec& describe(record::Tag<RunError>);
 
 // A run's "errors" handed back from Python: a sequence of records, each an
 // object or a sequence in member order.

@@ -85,15 +85,6 @@ std::string_view error_code_remediation(const VelkError& error) {
   return velk_error_catalogue_entry(error.kind()).remediation;
 }
 
-std::string velk_error_debug_string(const VelkError& error) {
-  std::string text(velk_error_variant_name(error.kind()));
-  if (const NestedErrorValue* nested = error.nested_error()) {
-    return text + " { error: " + nested->debug_form() + " }";
-  }
-  return text + " { message: " + json_debug_text(Json(error.message())) + ", details: " + json_debug_text(error.details()) +
-         " }";
-}
-
 Json velk_error_to_json(const VelkError& error) {
   Json json = Json::object();
   json["kind"] = velk_error_kind_tag(error.kind());

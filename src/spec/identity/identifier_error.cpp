@@ -20,17 +20,6 @@ std::string_view identifier_error_text(IdentifierErrorKind kind) noexcept {
   return "opaque identifier is invalid";
 }
 
-std::string_view identifier_error_debug(IdentifierErrorKind kind) noexcept {
-  switch (kind) {
-    case IdentifierErrorKind::InvalidToken: return "InvalidToken";
-    case IdentifierErrorKind::InvalidUuid7: return "InvalidUuid7";
-    case IdentifierErrorKind::InvalidTenantSlug: return "InvalidTenantSlug";
-    case IdentifierErrorKind::InvalidOpaque: return "InvalidOpaque";
-    case IdentifierErrorKind::InvalidModelId: return "InvalidModelId";
-  }
-  return "InvalidOpaque";
-}
-
 const char* IdentifierError::what() const noexcept {
   // Every text is a literal, so its data is NUL-terminated.
   return identifier_error_text(kind_).data();

@@ -20,9 +20,6 @@ enum class IdentifierErrorKind : std::uint8_t {
 // The text form of a kind, e.g. "identifier must be a UUIDv7".
 std::string_view identifier_error_text(IdentifierErrorKind kind) noexcept;
 
-// The debug form of a kind: the member name, e.g. InvalidUuid7.
-std::string_view identifier_error_debug(IdentifierErrorKind kind) noexcept;
-
 // A broken identifier rule. It carries no copy of the offending text:
 // callers that need it in a message add it themselves.
 class IdentifierError : public CatalogueFailure {

@@ -114,6 +114,6 @@ struct ToCatalogue {
 
 }  // namespace
 
-VelkError prompt_card_error_to_catalogue(const PromptCardError& error) { return std::visit(ToCatalogue{}, error); }
+VelkError to_velk_error(const PromptCardError& error) { return std::visit(ToCatalogue{}, error); }
 
 }  // namespace velk::spec

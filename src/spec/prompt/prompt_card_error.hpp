@@ -54,6 +54,6 @@ using PromptCardError = std::variant<
     prompt_card_error::SettingsProviderMismatch, prompt_card_error::SettingsDecode, prompt_card_error::MissingVariable,
     prompt_card_error::UnsupportedHandoff, prompt_card_error::ResponseDecode>;
 
-VelkError prompt_card_error_to_catalogue(const PromptCardError& error);
+VelkError to_velk_error(const PromptCardError& error);
 
 }  // namespace velk::spec

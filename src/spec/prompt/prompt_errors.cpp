@@ -53,7 +53,7 @@ VelkError PromptSpecError::to_velk_error() const {
 }
 
 VelkError invalid_variable_name_error(std::string_view name) {
-  return prompt_card_error_to_catalogue(prompt_card_error::InvalidVariableName{std::string(name)});
+  return spec::to_velk_error(prompt_card_error::InvalidVariableName{std::string(name)});
 }
 
 void check_variable_names(const PromptSpec& prompt) {
@@ -74,7 +74,7 @@ PromptFileFormat prompt_file_format_from_extension(std::optional<std::string_vie
     if (*lowered == "json") return PromptFileFormat::Json;
     if (*lowered == "yml" || *lowered == "yaml") return PromptFileFormat::Yaml;
   }
-  throw prompt_card_error_to_catalogue(prompt_card_error::LoaderBadExtension{lowered});
+  throw spec::to_velk_error(prompt_card_error::LoaderBadExtension{lowered});
 }
 
 PromptSpec prompt_to_checked_spec(const PromptSpec& prompt) {

@@ -1,6 +1,7 @@
 #include "spec/verifier/comparison_operator.hpp"
 
 #include "base/json/json_writer.hpp"
+#include "base/variant/variant_table.hpp"
 #include "spec/common/machine_size_codec.hpp"
 #include "spec/error/velk_error.hpp"
 
@@ -147,16 +148,25 @@ const UnionSpec& describe(Tag<ParameterizedComparisonOperator>) {
 
 namespace {
 
-// The parameterized kinds in the order of the alternatives.
-constexpr std::array<OperatorKind, 17> kParameterizedKinds = {
-    OperatorKind::InRange,           OperatorKind::NotInRange,         OperatorKind::ApproximatelyEquals,
-    OperatorKind::MatchesRegex,      OperatorKind::NotMatchesRegex,    OperatorKind::HasMinLength,
-    OperatorKind::HasMaxLength,      OperatorKind::Length,             OperatorKind::LengthGreaterThan,
-    OperatorKind::LengthLessThan,    OperatorKind::IsType,             OperatorKind::WithinAbsTolerance,
-    OperatorKind::WithinPctTolerance, OperatorKind::WithinStdDev,      OperatorKind::BetweenPercentiles,
-    OperatorKind::DivergenceLessThan, OperatorKind::CosineSimilarityAtLeast,
-};
-
+// The kind of each parameterized operator.
+constexpr auto kParameterizedKinds = variant_table<ParameterizedComparisonOperator>(
+    variant_row<InRangeOperator>(OperatorKind::InRange),
+    variant_row<NotInRangeOperator>(OperatorKind::NotInRange),
+    variant_row<ApproximatelyEqualsOperator>(OperatorKind::ApproximatelyEquals),
+    variant_row<MatchesRegexOperator>(OperatorKind::MatchesRegex),
+    variant_row<NotMatchesRegexOperator>(OperatorKind::NotMatchesRegex),
+    variant_row<HasMinLengthOperator>(OperatorKind::HasMinLength),
+    variant_row<HasMaxLengthOperator>(OperatorKind::HasMaxLength),
+    variant_row<LengthOperator>(OperatorKind::Length),
+    variant_row<LengthGreaterThanOperator>(OperatorKind::LengthGreaterThan),
+    variant_row<LengthLessThanOperator>(OperatorKind::LengthLessThan),
+    variant_row<IsTypeOperator>(OperatorKind::IsType),
+    variant_row<WithinAbsToleranceOperator>(OperatorKind::WithinAbsTolerance),
+    variant_row<WithinPctToleranceOperator>(OperatorKind::WithinPctTolerance),
+    variant_row<WithinStdDevOperator>(OperatorKind::WithinStdDev),
+    variant_row<BetweenPercentilesOperator>(OperatorKind::BetweenPercentiles),
+    variant_row<DivergenceLessThanOperator>(OperatorKind::DivergenceLessThan),
+    variant_row<CosineSimilarityAtLeastOperator>(OperatorKind::CosineSimilarityAtLeast));
 }  // namespace
 
 OperatorKind operator_kind_of(const ParameterizedComparisonOperator& op) noexcept {

@@ -1,5 +1,6 @@
 #include "spec/verifier/drift_spec.hpp"
 
+#include "base/variant/variant_table.hpp"
 #include "spec/identity/identifier_rules.hpp"
 #include "spec/verifier/reading.hpp"
 
@@ -43,7 +44,10 @@ std::string_view drift_method_name(DriftMethod method) noexcept {
 }
 
 std::string_view profile_kind_name(const DriftProfile& profile) noexcept {
-  return drift_method_name(static_cast<DriftMethod>(profile.index()));
+  static constexpr auto kMethods =
+      variant_table<DriftProfile>(variant_row<PsiProfile>(DriftMethod::Psi), variant_row<SpcProfile>(DriftMethod::Spc),
+                                  variant_row<CustomProfile>(DriftMethod::Custom));
+  return drift_method_name(kMethods[profile.index()]);
 }
 
 std::string_view signal_kind_name(const DriftSignal& signal) noexcept {
@@ -51,7 +55,9 @@ std::string_view signal_kind_name(const DriftSignal& signal) noexcept {
 }
 
 std::string_view condition_kind_name(const DriftCondition& condition) noexcept {
-  static constexpr std::array<std::string_view, 4> kNames = {"Statistical", "Above", "Below", "Outside"};
+  static constexpr auto kNames =
+      variant_table<DriftCondition>(variant_row<StatisticalCondition>("Statistical"), variant_row<AboveCondition>("Above"),
+                                    variant_row<BelowCondition>("Below"), variant_row<OutsideCondition>("Outside"));
   return kNames[condition.index()];
 }
 

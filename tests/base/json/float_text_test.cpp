@@ -26,6 +26,11 @@ struct FloatCase {
   std::string ecmascript;
 };
 
+// The layout of the Ryu printer: JSON text whose positive exponent has no
+// sign, which is the YAML scalar's layout of a finite value; null otherwise.
+std::string f64_ryu_text(double value) { return std::isfinite(value) ? f64_yaml_text(value) : "null"; }
+std::string f32_ryu_text(float value) { return std::isfinite(value) ? f32_yaml_text(value) : "null"; }
+
 std::vector<FloatCase> float_cases() {
   constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInf = std::numeric_limits<double>::infinity();

@@ -7,6 +7,7 @@
 #include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 #include "spec/error/velk_error_record.hpp"
+#include "velk_error_debug_text.hpp"
 
 namespace velk::spec {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 std::string record_outcome(std::string_view json_text) {
   try {
     const std::optional<VelkError> error = read_velk_error_record(Json::parse(json_text));
-    return error ? velk_error_debug_string(*error) : "none";
+    return error ? velk_error_debug_text(*error) : "none";
   } catch (const ReadError& failure) {
     return "refused: " + std::string(failure.what());
   }
@@ -218,7 +219,7 @@ std::string buffered_outcome(std::initializer_list<std::pair<std::string, Json>>
   }
   const record::Content body(std::move(entries));
   try {
-    return velk_error_debug_string(record::read_from_buffered<VelkError>(body));
+    return velk_error_debug_text(record::read_from_buffered<VelkError>(body));
   } catch (const ReadError& failure) {
     return "refused: " + std::string(failure.what());
   }

@@ -111,19 +111,6 @@ TEST(VelkErrorJson, IsTaggedByKindWithNestedMembersBesideTheTag) {
   }
 }
 
-TEST(VelkErrorDebug, NamesTheVariantAndItsFields) {
-  EXPECT_EQ(velk_error_debug_string(VelkError(VelkErrorKind::NotFound, "gone", Json{{"id", 1}})),
-            R"(NotFound { message: "gone", details: {"id":1} })");
-  EXPECT_EQ(velk_error_debug_string(VelkError(VelkStorageError(StorageErrorKind::UploadNotFound))),
-            "Storage { error: UploadNotFound }");
-  EXPECT_EQ(velk_error_debug_string(
-                VelkError(GandrelError(GandrelErrorKind::StreamMismatch, {"a", "b"}))),
-            R"(Zorv { error: StreamMismatch { requested: "a", actual: "b" } })");
-  EXPECT_EQ(velk_error_debug_string(
-                VelkError(GandrelError(GandrelErrorKind::RedactionFailed, {"x"}))),
-            R"(Zorv { error: RedactionFailed("x") })");
-}
-
 TEST(ParseErrorCode, RoundTripsEveryCodedVariant) {
   std::size_t parsed = 0;
   for (const CatalogueEntry& entry : velk_error_catalogue()) {

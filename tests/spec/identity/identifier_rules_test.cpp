@@ -58,7 +58,6 @@ TEST(IdentifierRule, ErrorTextsAndDebugNames) {
   for (const auto& [kind, text] : texts) {
     EXPECT_STREQ(IdentifierError(kind).what(), text);
   }
-  EXPECT_EQ(identifier_error_debug(IdentifierErrorKind::InvalidTenantSlug), "InvalidTenantSlug");
   EXPECT_EQ(sizeof(IdentifierErrorKind), 1u);
 }
 

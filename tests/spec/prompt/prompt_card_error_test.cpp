@@ -42,7 +42,7 @@ TEST(PromptCardError, CatalogueRecords) {
        R"({"path":"x.bin","kind":"Image"})"},
   };
   for (const auto& c : cases) {
-    const VelkError error = prompt_card_error_to_catalogue(c.error);
+    const VelkError error = spec::to_velk_error(c.error);
     EXPECT_EQ(error.text(), c.text);
     EXPECT_EQ(error.details().dump(), c.details) << c.text;
   }

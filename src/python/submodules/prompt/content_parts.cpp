@@ -5,15 +5,15 @@
 #include "drune/openai/chat_content_part.hpp"
 #include "drune/provider_name.hpp"
 #include "python/convert/py_sink.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_into_python.hpp"
 #include "python/submodules/prompt/prompt_builder_error.hpp"
 
 namespace velk::python {
 namespace {
 
-Ref content_openai_part(drune::OpenAiContentPart part) { return record_to_py(part); }
-Ref content_anthropic_block(drune::AnthropicContentBlock block) { return record_to_py(block); }
-Ref content_google_part(drune::GooglePart part) { return record_to_py(part); }
+Ref content_openai_part(drune::OpenAiContentPart part) { return record_into_python(part); }
+Ref content_anthropic_block(drune::AnthropicContentBlock block) { return record_into_python(block); }
+Ref content_google_part(drune::GooglePart part) { return record_into_python(part); }
 
 drune::AnthropicDocumentBlock content_anthropic_document(drune::AnthropicDocumentSource source, std::optional<std::string> title) {
   drune::AnthropicDocumentBlock block;

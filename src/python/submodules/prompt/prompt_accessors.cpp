@@ -2,8 +2,8 @@
 #include "base/text/debug.hpp"
 #include "base/text/unicode_space.hpp"
 #include "python/binding/binding.hpp"
-#include "python/convert/json_to_py.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
+#include "python/records/record_into_python.hpp"
 #include "python/submodules/generation_settings_classes.hpp"
 #include "python/submodules/prompt/prompt_arguments.hpp"
 #include "python/submodules/prompt/prompt_builder_error.hpp"
@@ -23,7 +23,7 @@ template <class Item>
 Ref prompt_records_to_py_list(const auto& items) {
   Ref list = Ref::checked(PyList_New(0));
   for (const Item& item : items) {
-    if (PyList_Append(list.get(), record_to_py(item).get()) != 0) PythonError::throw_pending();
+    if (PyList_Append(list.get(), record_into_python(item).get()) != 0) PythonError::throw_pending();
   }
   return list;
 }
@@ -107,11 +107,11 @@ Ref prompt_system_messages(const PromptObject& prompt) {
     }
     case ProviderRequestKind::AnthropicMessage: {
       const auto& system = std::get<drune::AnthropicMessagesRequest>(request).system;
-      return system ? record_to_py(*system) : Ref::borrow(Py_None);
+      return system ? record_into_python(*system) : Ref::borrow(Py_None);
     }
     case ProviderRequestKind::GeminiGenerateContent: {
       const auto& instruction = std::get<drune::GoogleGenerateContentRequest>(request).system_instruction;
-      return instruction ? record_to_py(*instruction) : Ref::borrow(Py_None);
+      return instruction ? record_into_python(*instruction) : Ref::borrow(Py_None);
     }
     default: return Ref::borrow(Py_None);
   }
@@ -137,7 +137,7 @@ void set_prompt_model(PromptObject& prompt, std::string model) {
 }
 
 void set_prompt_request(PromptObject& prompt, PyObject* value) {
-  drune::ProviderRequest request = provider_request_from_py(value);
+  drune::ProviderRequest request = provider_request_from_python(value);
   const std::string model = prompt_new_request_model(request).value_or(prompt.spec.model);
   spec::PromptSpec rebuilt = finish_native_prompt(std::move(request), model, prompt.spec.provider);
   prompt = PromptObject{std::move(rebuilt), {}};
@@ -149,7 +149,7 @@ std::vector<std::string> prompt_media_variables(const PromptObject& prompt) { re
 
 Ref prompt_response_schema(const PromptObject& prompt) {
   if (!prompt.spec.response_type) return Ref::borrow(Py_None);
-  return converting_python_errors([&] { return json_value_to_py(prompt.spec.response_type->schema); });
+  return converting_python_errors([&] { return json_value_into_python(prompt.spec.response_type->schema); });
 }
 
 std::optional<std::string> prompt_response_schema_name(const PromptObject& prompt) {

@@ -39,13 +39,13 @@ struct PromptErrorCatalogue {
   const PromptBuilderError& error;
 
   spec::VelkError operator()(const PromptBuilderError::ModelEmpty&) const {
-    return spec::prompt_card_error_to_catalogue(spec::prompt_card_error::EmptyModel{});
+    return spec::to_velk_error(spec::prompt_card_error::EmptyModel{});
   }
   spec::VelkError operator()(const PromptBuilderError::UnsupportedProvider& e) const {
     return {K::PromptProviderMismatch, error.text(), Json{{"provider", e.provider}}};
   }
   spec::VelkError operator()(const PromptBuilderError::SchemaNotObject&) const {
-    return spec::prompt_card_error_to_catalogue(spec::prompt_card_error::InvalidResponseSchema{});
+    return spec::to_velk_error(spec::prompt_card_error::InvalidResponseSchema{});
   }
   spec::VelkError operator()(const PromptBuilderError::RoleUnsupported& e) const {
     return {K::PromptProviderMismatch, error.text(), Json{{"provider", e.provider}, {"role", e.role}}};
@@ -54,7 +54,7 @@ struct PromptErrorCatalogue {
     return {K::PromptInvalid, error.text(), Json{{"field", "prompt"}, {"source", e.source}}};
   }
   spec::VelkError operator()(const PromptBuilderError::LoaderIo& e) const {
-    return spec::prompt_card_error_to_catalogue(spec::prompt_card_error::LoaderIo{e.path, e.source});
+    return spec::to_velk_error(spec::prompt_card_error::LoaderIo{e.path, e.source});
   }
   spec::VelkError operator()(const PromptBuilderError::WrongProvider& e) const {
     return {K::PromptProviderMismatch, error.text(), Json{{"expected", e.expected}, {"actual", e.actual}}};
@@ -70,10 +70,10 @@ struct PromptErrorCatalogue {
 
 std::string PromptBuilderError::text() const { return std::visit(PromptErrorText{}, value_); }
 
-spec::VelkError prompt_error_to_catalogue(const PromptBuilderError& error) {
+spec::VelkError to_velk_error(const PromptBuilderError& error) {
   return std::visit(PromptErrorCatalogue{error}, error.value());
 }
 
-void throw_prompt_error(const PromptBuilderError& error) { throw prompt_error_to_catalogue(error); }
+void throw_prompt_error(const PromptBuilderError& error) { throw python::to_velk_error(error); }
 
 }  // namespace velk::python

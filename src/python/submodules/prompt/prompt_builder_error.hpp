@@ -43,7 +43,7 @@ class PromptBuilderError {
 // The platform error of a prompt failure: the catalogue entry of its variant
 // with its details; a prompt-spec failure through its to_velk_error, a
 // wrapped platform error unchanged.
-spec::VelkError prompt_error_to_catalogue(const PromptBuilderError& error);
+spec::VelkError to_velk_error(const PromptBuilderError& error);
 
 // Throws the platform error of the failure, for the boundary to raise.
 [[noreturn]] void throw_prompt_error(const PromptBuilderError& error);

@@ -6,8 +6,8 @@
 #include "base/text/utf8.hpp"
 #include "base/text/utf8_check.hpp"
 #include "python/binding/binding.hpp"
-#include "python/convert/record_to_py.hpp"
-#include "python/errors/boundary_errors.hpp"
+#include "python/records/record_into_python.hpp"
+#include "python/convert/conversion_failures.hpp"
 #include "python/submodules/prompt/prompt_builder_error.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
 #include "spec/prompt/parse_prompt_spec.hpp"
@@ -67,7 +67,7 @@ std::string prompt_model_dump_json(const PromptObject& prompt) {
   return record::write_text(prompt_authored_for_output(prompt));
 }
 
-Ref prompt_model_dump(const PromptObject& prompt) { return record_to_py(prompt_authored_for_output(prompt)); }
+Ref prompt_model_dump(const PromptObject& prompt) { return record_into_python(prompt_authored_for_output(prompt)); }
 
 void prompt_dump(const PromptObject& prompt, FileSystemPath path) {
   const spec::PromptFileFormat format = prompt_file_format(path.path);

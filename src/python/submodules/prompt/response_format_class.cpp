@@ -1,7 +1,7 @@
 #include "base/json/json_writer.hpp"
 #include "base/text/debug.hpp"
 #include "python/binding/binding.hpp"
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/submodules/prompt/prompt_arguments.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
 
@@ -17,7 +17,7 @@ ResponseFormatObject response_format_json_schema(std::string name, PyObject* sch
 }
 
 Ref response_format_to_dict(const ResponseFormatObject& format) {
-  return converting_python_errors([&] { return json_value_to_py(response_format_to_json(format.value)); });
+  return converting_python_errors([&] { return json_value_into_python(response_format_to_json(format.value)); });
 }
 
 std::string response_format_str(const ResponseFormatObject& format) {

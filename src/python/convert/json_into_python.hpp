@@ -9,6 +9,6 @@ namespace velk::python {
 // 64-bit range too), float, str, a new list, a new dict in member order.
 // Python failures are thrown as PythonError; a value nested deeper than
 // json::kMaxValueDepth is refused with the VelkError "JSON conversion failed".
-Ref json_value_to_py(const Json& value);
+Ref json_value_into_python(const Json& value);
 
 }  // namespace velk::python

@@ -12,7 +12,7 @@ namespace velk::python {
 // the way is thrown as the VelkError it stands for; other failures (of the
 // record writers) pass unchanged.
 template <class Write>
-Ref write_to_py(Write&& write) {
+Ref write_into_python(Write&& write) {
   PySink sink;
   try {
     write(static_cast<record::Sink&>(sink));
@@ -24,12 +24,12 @@ Ref write_to_py(Write&& write) {
 
 // A record handed to Python as the Python value of its JSON form (the dict
 // of `model_dump`), written by the record's own writer straight into Python
-// objects, failing as write_to_py does. Result records that Python receives
+// objects, failing as write_into_python does. Result records that Python receives
 // in their JSON form (those of the administration handles) go through it too:
 // the value is the same, without the JSON value in between.
 template <class Record, class As = record::Codec<Record>>
-Ref record_to_py(const Record& record) {
-  return write_to_py([&](record::Sink& sink) { As::write(sink, record); });
+Ref record_into_python(const Record& record) {
+  return write_into_python([&](record::Sink& sink) { As::write(sink, record); });
 }
 
 }  // namespace velk::python

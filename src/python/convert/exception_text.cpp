@@ -1,4 +1,4 @@
-#include "python/errors/exception_text.hpp"
+#include "python/convert/exception_text.hpp"
 
 #include <optional>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "python/convert/json_to_py.hpp"
+#include "python/convert/json_into_python.hpp"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "python/binding/conversion.hpp"
 #include "python/binding/panic.hpp"
 #include "python/binding/python_error.hpp"
-#include "python/errors/boundary_errors.hpp"
+#include "python/convert/conversion_failures.hpp"
 
 namespace velk::python {
 namespace {
@@ -68,6 +68,6 @@ Ref convert(const Json& value, int depth) {
 
 }  // namespace
 
-Ref json_value_to_py(const Json& value) { return convert(value, 0); }
+Ref json_value_into_python(const Json& value) { return convert(value, 0); }
 
 }  // namespace velk::python

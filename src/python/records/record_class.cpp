@@ -1,4 +1,4 @@
-#include "python/convert/record_class.hpp"
+#include "python/records/record_class.hpp"
 
 #include <algorithm>
 
@@ -110,7 +110,7 @@ std::vector<PropertyEntry> record_property_entries(const RecordSpec& spec, std::
 }
 
 Ref record_property_value(const RecordProperty& property, const void* record) {
-  return write_to_py([&](record::Sink& sink) {
+  return write_into_python([&](record::Sink& sink) {
     if (!write_field(sink, *property.spec, record, property.name)) sink.null();
   });
 }

@@ -19,7 +19,7 @@
 
 #include "base/record/record.hpp"
 #include "python/binding/class_builder.hpp"
-#include "python/convert/record_to_py.hpp"
+#include "python/records/record_into_python.hpp"
 
 namespace velk::python {
 
@@ -53,7 +53,7 @@ std::vector<PropertyEntry> record_property_entries(const record::RecordSpec& spe
                                                    getter get, RecordFields fields,
                                                    const RecordPropertyOptions& options);
 
-// The Python value of one wire field of a record, as record_to_py gives it:
+// The Python value of one wire field of a record, as record_into_python gives it:
 // None for an absent optional, the value of a member that writers leave out
 // when empty.
 Ref record_property_value(const RecordProperty& property, const void* record);
@@ -82,7 +82,7 @@ struct RecordProperties {
 // The record as a dict, in the member order of its JSON form.
 template <class T, auto Access = kSelf>
 Ref model_dump(const T& value) {
-  return record_to_py(record_of<T, Access>(value));
+  return record_into_python(record_of<T, Access>(value));
 }
 
 // The record as compact JSON text.

@@ -13,6 +13,6 @@ namespace velk::python {
 // failure is the Validation error "<argument> is invalid: <reason>" with
 // {"field": <argument>, "reason": <reason>}, thrown as a spec::VelkError.
 // The interpreter lock is held.
-spec::ExecutionRoute execution_route_from_py(PyObject* dict, std::string_view argument);
+spec::ExecutionRoute execution_route_from_python(PyObject* dict, std::string_view argument);
 
 }  // namespace velk::python
