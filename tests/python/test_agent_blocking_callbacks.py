@@ -92,7 +92,9 @@ def test_blocking_tools_of_concurrent_runs_do_not_wait_for_each_other():
     together = time.monotonic() - start
     assert errors == []
     assert outputs == ["done"] * 60
-    assert together < 2 * one_run, (together, one_run)
+    # One after another they would take 60 runs; even a pool of 8 threads would
+    # take 8 rounds. Four runs' time leaves room for a loaded machine.
+    assert together < 4 * one_run, (together, one_run)
 
 
 def test_the_time_out_ends_the_wait_for_a_blocking_tool():
