@@ -65,9 +65,10 @@ runtime::Task<std::uint8_t> auth_status() {
     std::cout << "No saved logins. Run `velk auth login --server URL --tenant KEY`.\n";
   }
   for (const client::SavedLogin& login : logins) {
-    std::cout << "server:     " << login.origin << "\n"
-              << "tenant:     " << login.tenant_key << "\n"
-              << "expires_at: " << utc_display_text(login.access_expires_at) << "\n";
+    const client::SavedLoginSummary summary = client::summarize_saved_login(login);
+    std::cout << "server:     " << summary.server << "\n"
+              << "tenant:     " << summary.tenant << "\n"
+              << "expires_at: " << utc_display_text(summary.access_expires_at) << "\n";
   }
   std::cout << std::flush;
   co_return 0;

@@ -142,11 +142,6 @@ runtime::Task<DeviceAuthorization> request_device_authorization(const OAuthClien
   co_return flow_accept<DeviceAuthorization>(reply);
 }
 
-runtime::Task<TokenResponse> request_device_token(const OAuthClient& client, std::string_view device_code) {
-  net::HttpResponse reply = co_await send_device_token_poll(client, device_code);
-  co_return read_device_token_reply(reply);
-}
-
 runtime::Task<net::HttpResponse> send_device_token_poll(const OAuthClient& client, std::string_view device_code) {
   OAuthForm form;
   form.add("grant_type", "urn:ietf:params:oauth:grant-type:device_code");

@@ -37,16 +37,13 @@ runtime::Task<TokenResponse> request_refresh_grant(const OAuthClient& client, st
 // for the tenant of that route key: client_id, then tenant.
 runtime::Task<DeviceAuthorization> request_device_authorization(const OAuthClient& client, std::string_view tenant);
 
-// One poll of a device login (RFC 8628 section 3.4) at /auth/token. While
-// the user has not answered, the refusal is the platform error
+// One poll of a device login (RFC 8628 section 3.4) at /auth/token, in two
+// halves, so that a poller treats a poll without any reply (ClientError
+// Transport "http", thrown here) apart from a reply it cannot use. While the
+// user has not answered, read_device_token_reply throws the platform error
 // VELK_AUTH_400_DEVICE_AUTHORIZATION with details {"error":
 // "authorization_pending"} (or "slow_down", "access_denied",
 // "expired_token").
-runtime::Task<TokenResponse> request_device_token(const OAuthClient& client, std::string_view device_code);
-
-// The two halves of request_device_token, for a poller that treats a poll
-// without any reply (which throws ClientError Transport "http" here) apart
-// from a reply it cannot use (which read_device_token_reply throws as above).
 runtime::Task<net::HttpResponse> send_device_token_poll(const OAuthClient& client, std::string_view device_code);
 TokenResponse read_device_token_reply(net::HttpResponse& reply);
 

@@ -86,6 +86,12 @@ TEST_F(OAuthClientFlowTest, TheRefreshGrantPostsItsThreeMembersAndRotates) {
   EXPECT_TRUE(block(request_refresh_grant(oauth(), first.refresh_token->view())).refresh_token);
 }
 
+// One poll as the login command makes it: the request, then its reply read.
+runtime::Task<TokenResponse> poll_device_token(const OAuthClient& client, std::string_view device_code) {
+  net::HttpResponse reply = co_await send_device_token_poll(client, device_code);
+  co_return read_device_token_reply(reply);
+}
+
 TEST_F(OAuthClientFlowTest, ADeviceLoginIsPendingThenSlowedThenApproved) {
   const DeviceAuthorization started = block(request_device_authorization(oauth(), "acme"));
   EXPECT_EQ(PlatformPeer::body_text(peer_->requests_to("POST", "/auth/device_authorization").at(0)),
@@ -93,11 +99,11 @@ TEST_F(OAuthClientFlowTest, ADeviceLoginIsPendingThenSlowedThenApproved) {
   EXPECT_EQ(started.interval, 1U);
   EXPECT_TRUE(started.verification_uri.ends_with("/device")) << started.verification_uri;
   const auto poll = [&] {
-    return token_outcome([&] { return std::string(block(request_device_token(oauth(), started.device_code.view())).access_token.view()); });
+    return token_outcome([&] { return std::string(block(poll_device_token(oauth(), started.device_code.view())).access_token.view()); });
   };
   EXPECT_EQ(poll(), "VELK_AUTH_400_DEVICE_AUTHORIZATION the authorization server refused the request");
   try {
-    block(request_device_token(oauth(), started.device_code.view()));
+    block(poll_device_token(oauth(), started.device_code.view()));
     ADD_FAILURE() << "a token came back";
   } catch (const spec::VelkError& error) {
     EXPECT_EQ(json::compact_json_text(error.details()), R"({"error":"slow_down"})");
@@ -114,7 +120,7 @@ TEST_F(OAuthClientFlowTest, DeniedAndExpiredDeviceLoginsAreTheirRefusals) {
     const DeviceAuthorization started = block(request_device_authorization(oauth(), "acme"));
     approve(started.user_code, decision);
     try {
-      block(request_device_token(oauth(), started.device_code.view()));
+      block(poll_device_token(oauth(), started.device_code.view()));
       ADD_FAILURE() << "a token came back";
     } catch (const spec::VelkError& error) {
       EXPECT_EQ(spec::error_code_str(error), "VELK_AUTH_400_DEVICE_AUTHORIZATION");
