@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/value/json.hpp"
 #include "base/json/json_writer.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::bench {
 
@@ -24,9 +24,9 @@ class Numbers {
   std::uint64_t state_ = 0x5EED;
 };
 
-const char* const kWords[] = {"vision", "text", "audio", "tabular", "résumé", "encoder", "decoder",
-                              "classifier", "ranker", "embedding", "batch", "stream", "quantized",
-                              "distilled", "multilingual", "日本語"};
+const char* const kWords[] = {"vision",    "text",       "audio",        "tabular",   "résumé", "encoder",
+                              "decoder",   "classifier", "ranker",       "embedding", "batch",  "stream",
+                              "quantized", "distilled",  "multilingual", "日本語"};
 
 std::string words(Numbers& numbers, int count) {
   std::string out;
@@ -55,14 +55,13 @@ Json card(Numbers& numbers, int index) {
   return Json::object({
       {"apiVersion", "velk/v1"},
       {"kind", index % 3 == 0 ? "Model" : (index % 3 == 1 ? "Data" : "Prompt")},
-      {"metadata",
-       Json::object({{"name", "card-" + std::to_string(index)},
-                     {"version", std::to_string(index % 7) + "." + std::to_string(index % 11) + ".0"},
-                     {"space", "team-" + std::to_string(index % 5)},
-                     {"description", words(numbers, 12) + " \"quoted\"\n\tline"},
-                     {"labels", labels},
-                     {"created", 1700000000 + static_cast<std::int64_t>(numbers.below(100000000))},
-                     {"offset", -static_cast<std::int64_t>(numbers.below(1000))}})},
+      {"metadata", Json::object({{"name", "card-" + std::to_string(index)},
+                                 {"version", std::to_string(index % 7) + "." + std::to_string(index % 11) + ".0"},
+                                 {"space", "team-" + std::to_string(index % 5)},
+                                 {"description", words(numbers, 12) + " \"quoted\"\n\tline"},
+                                 {"labels", labels},
+                                 {"created", 1700000000 + static_cast<std::int64_t>(numbers.below(100000000))},
+                                 {"offset", -static_cast<std::int64_t>(numbers.below(1000))}})},
       {"spec", Json::object({{"framework", "torch"},
                              {"shape", Json::array({1, 224, 224, 3})},
                              {"metrics", metrics},

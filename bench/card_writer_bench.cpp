@@ -28,7 +28,8 @@ spec::CardSpec spec_for(std::size_t i) {
       return spec::deserialize_card_spec(spec::CardKind::Experiment, Json::parse(R"({
           "experiment_type": "ab", "description": "Run )" + n + R"( of the churn study\nsecond line",
           "target_refs": [)" + ref + R"(, "../models/m)" + n + R"(/card.yaml"],
-          "default_parameters": {"lr": {"type": "float", "value": 0.001}, "epochs": {"type": "int", "value": )" + n +
+          "default_parameters": {"lr": {"type": "float", "value": 0.001}, "epochs": {"type": "int", "value": )" +
+                                                                                 n +
                                                                                  R"(},
                                  "opt": {"type": "str", "value": "adam"},
                                  "grid": {"type": "json", "value": {"depth": [3, 5, 8], "shrink": true}}},
@@ -51,11 +52,13 @@ spec::CardSpec spec_for(std::size_t i) {
       return spec::deserialize_card_spec(spec::CardKind::Audit, Json::parse(R"({
           "description": "Quarterly review", "subject_refs": [)" + ref + R"(], "policy_refs": ["policies/p.yaml"],
           "evidence_refs": [{"sibling": )" + ref + R"(}],
-          "details": {"quarter": {"type": "str", "value": "Q)" + std::to_string(i % 4 + 1) + R"("}}})"));
+          "details": {"quarter": {"type": "str", "value": "Q)" + std::to_string(i % 4 + 1) +
+                                                                            R"("}}})"));
     case 4:
       return spec::deserialize_card_spec(spec::CardKind::Artifact, Json::parse(R"({
           "artifact_kind": "weights", "artifact_uris": ["s3://bucket/)" + n + R"(/model.safetensors"],
-          "content_type": "application/octet-stream", "size_bytes": )" + std::to_string(1000000 + i) + R"(,
+          "content_type": "application/octet-stream", "size_bytes": )" + std::to_string(1000000 + i) +
+                                                                               R"(,
           "integrity": "sha256:0123abcd", "schema_ref": )" + ref + R"(,
           "framework_adapter": {"name": "torch", "version": "2.1"}})"));
     case 5:
@@ -77,7 +80,7 @@ spec::CardSpec spec_for(std::size_t i) {
 
 const std::vector<cards::Card>& mixed_cards() {
   static const std::vector<cards::Card> cards = [] {
-    constexpr spec::CardKind kKinds[] = {spec::CardKind::Experiment, spec::CardKind::Policy, spec::CardKind::Mcp,
+    constexpr spec::CardKind kKinds[] = {spec::CardKind::Experiment, spec::CardKind::Policy,   spec::CardKind::Mcp,
                                          spec::CardKind::Audit,      spec::CardKind::Artifact, spec::CardKind::Data,
                                          spec::CardKind::Model};
     std::vector<cards::Card> out;

@@ -27,9 +27,7 @@ constexpr std::string_view kBody = R"({"model":"bench","input":"a small JSON bod
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 net::HttpRequest small_post(const std::string& url) {
   net::HttpRequest request;
@@ -128,7 +126,8 @@ void BM_TwoHundredConcurrentRequests(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<runtime::Task<net::HttpResponse>> requests;
     for (int i = 0; i < 200; ++i) requests.push_back(client.send(small_post(url)));
-    const auto results = runtime::block_on(runtime, runtime::run_capped(std::move(requests), 200, std::chrono::seconds(60)));
+    const auto results =
+        runtime::block_on(runtime, runtime::run_capped(std::move(requests), 200, std::chrono::seconds(60)));
     threads_after = std::max(threads_after, thread_count());
     for (const auto& result : results) {
       if (result.outcome != runtime::RunOutcome::Completed) state.SkipWithError("a request failed");

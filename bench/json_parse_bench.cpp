@@ -2,10 +2,10 @@
 // nlohmann::json::parse and the simdjson DOM parser on the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <simdjson.h>
 #include <chrono>
 #include <cstdint>
 #include <nlohmann/json.hpp>
-#include <simdjson.h>
 #include <string>
 
 #include "base/json/json_reader.hpp"

@@ -20,10 +20,18 @@ std::string data_card_text(int project, int index) {
   return "apiVersion: velk/v1\n"
          "kind: Data\n"
          "metadata:\n"
-         "  name: " + name + "\n"
-         "  version: \"1." + std::to_string(index) + ".0\"\n"
-         "  labels: {team: project-" + std::to_string(project) + ", tier: gold}\n"
-         "  annotations: {description: rows collected for project " + std::to_string(project) + "}\n"
+         "  name: " +
+         name +
+         "\n"
+         "  version: \"1." +
+         std::to_string(index) +
+         ".0\"\n"
+         "  labels: {team: project-" +
+         std::to_string(project) +
+         ", tier: gold}\n"
+         "  annotations: {description: rows collected for project " +
+         std::to_string(project) +
+         "}\n"
          "spec:\n"
          "  interface: {kind: Parquet, meta: {}}\n"
          "  schema:\n"
@@ -33,7 +41,8 @@ std::string data_card_text(int project, int index) {
          "      - [plan, utf8]\n"
          "      - [monthly_spend, float64]\n"
          "      - [churned, bool]\n"
-         "  stats: {byte_count: " + std::to_string(1000 + index) + ", sha256: ab" + std::to_string(index) + "}\n";
+         "  stats: {byte_count: " +
+         std::to_string(1000 + index) + ", sha256: ab" + std::to_string(index) + "}\n";
 }
 
 std::string model_card_text(int project) {
@@ -43,13 +52,16 @@ std::string model_card_text(int project) {
   }
   return "kind: Model\n"
          "metadata:\n"
-         "  name: model-" + std::to_string(project) + "\n"
+         "  name: model-" +
+         std::to_string(project) +
+         "\n"
          "  version: \"2.0.0\"\n"
          "spec:\n"
          "  interface: {kind: Sklearn, meta: {framework_version: '1.4'}}\n"
          "  task_type: Regression\n"
          "  signature: {inputs: [[x, int8]], outputs: [[y, float32]]}\n"
-         "  card_refs:\n" + refs;
+         "  card_refs:\n" +
+         refs;
 }
 
 std::string service_card_text() {

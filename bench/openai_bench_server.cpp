@@ -52,7 +52,8 @@ std::string openai_bench_stream() {
     } else if (i == kStreamChunks - 1) {
       body += R"({},"logprobs":null,"finish_reason":"stop"}]})";
     } else {
-      body += R"({"content":" word)" + std::to_string(i) + R"("},"logprobs":null,"finish_reason":null}],"obfuscation":"x1"})";
+      body += R"({"content":" word)" + std::to_string(i) +
+              R"("},"logprobs":null,"finish_reason":null}],"obfuscation":"x1"})";
     }
     body += "\n\n";
   }
@@ -67,9 +68,11 @@ int main(int argc, char** argv) {
   const std::chrono::milliseconds answer_delay(argc > 2 ? std::atoi(argv[2]) : 0);
   const std::string completion = openai_bench_completion();
   const std::string stream = openai_bench_stream();
-  velk::bench::LoopbackHttpServer server([&](std::string_view head) -> std::string_view {
-    return head.starts_with("POST /stream/") ? stream : completion;
-  }, answer_delay);
+  velk::bench::LoopbackHttpServer server(
+      [&](std::string_view head) -> std::string_view {
+        return head.starts_with("POST /stream/") ? stream : completion;
+      },
+      answer_delay);
   std::printf("%d\n", server.port());
   std::fflush(stdout);
   std::this_thread::sleep_for(std::chrono::seconds(seconds));

@@ -22,9 +22,7 @@ constexpr std::string_view kToken = "bench-access-token";
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 runtime::Task<int> platform_gets(const client::VelkClient& velk, int count) {
   int ok = 0;

@@ -23,24 +23,25 @@ constexpr std::size_t kReplyChoices = 1000;
 const std::string& reply_body() {
   static const std::string text = [] {
     const std::string prose(900, 'w');
-    std::string body = R"({"id":"chatcmpl-bench","object":"chat.completion","created":1741569952,"model":"gpt-bench","choices":[)";
+    std::string body =
+        R"({"id":"chatcmpl-bench","object":"chat.completion","created":1741569952,"model":"gpt-bench","choices":[)";
     for (std::size_t i = 0; i < kReplyChoices; ++i) {
       if (i != 0) body += ',';
       const auto n = std::to_string(i);
       body += R"({"index":)" + n + R"(,"finish_reason":"stop","message":{"role":"assistant",)";
       switch (i % 4) {
         case 0:
-          body += R"("content":")" + prose + R"(","refusal":null,"annotations":[{"type":"url_citation","url_citation":{"url":"https://example.com/)" +
-                  n + R"(","title":"Example","start_index":0,"end_index":42}}]},"logprobs":null})";
+          body +=
+              R"("content":")" + prose +
+              R"(","refusal":null,"annotations":[{"type":"url_citation","url_citation":{"url":"https://example.com/)" +
+              n + R"(","title":"Example","start_index":0,"end_index":42}}]},"logprobs":null})";
           break;
         case 1:
           body += R"("content":null,"tool_calls":[{"id":"call_)" + n +
                   R"(","type":"function","function":{"name":"lookup","arguments":"{\"q\":\")" + prose.substr(0, 780) +
                   R"(\"}"}}]},"logprobs":null})";
           break;
-        case 2:
-          body += R"("content":null,"refusal":")" + prose.substr(0, 880) + R"("}})";
-          break;
+        case 2: body += R"("content":null,"refusal":")" + prose.substr(0, 880) + R"("}})"; break;
         default:
           body += R"("content":")" + prose.substr(0, 500) + R"("},"logprobs":{"content":[)";
           for (int token = 0; token < 4; ++token) {

@@ -23,8 +23,10 @@ const std::string& event_stream() {
     std::string stream;
     for (std::size_t i = 0; i < kEvents; ++i) {
       const std::string n = std::to_string(i);
-      stream += "event: content_block_delta\ndata: {\"type\":\"content_block_delta\",\"index\":0,\"delta\":"
-                "{\"type\":\"text_delta\",\"text\":\"token " + n + " of a streamed answer, with some words\"}}\n";
+      stream +=
+          "event: content_block_delta\ndata: {\"type\":\"content_block_delta\",\"index\":0,\"delta\":"
+          "{\"type\":\"text_delta\",\"text\":\"token " +
+          n + " of a streamed answer, with some words\"}}\n";
       if (i % 10 == 0) stream += "data: {\"more\":" + n + "}\n";
       stream += "\n";
     }

@@ -44,8 +44,9 @@ std::string chat_body_members(int count) {
 std::string chat_body(int count) { return R"({"model":"m",)" + chat_body_members(count) + "}"; }
 
 void per_member(benchmark::State& state, int members) {
-  state.counters["per_member"] = benchmark::Counter(static_cast<double>(members) * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_member"] =
+      benchmark::Counter(static_cast<double>(members) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_JsonTextReader(benchmark::State& state) {
@@ -79,7 +80,9 @@ void BM_RecordBufferedSource(benchmark::State& state) {
 void BM_YamlToValue(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const std::string text = yaml_members("k", count, "");
-  for (auto _ : state) benchmark::DoNotOptimize(record::read_from_yaml<Json>(yaml::read_single_document(text), record::YamlScalars::AsWritten));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        record::read_from_yaml<Json>(yaml::read_single_document(text), record::YamlScalars::AsWritten));
   per_member(state, count);
 }
 
@@ -93,9 +96,10 @@ void BM_NativePromptBodyJson(benchmark::State& state) {
 
 void BM_NativePromptBodyYaml(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  const std::string text = "provider: openai\nmodel: m\nformat: chat_completion\nbody:\n"
-                           "  messages:\n    - role: user\n      content: Hi\n  metadata:\n" +
-                           yaml_members("k", count, "    ") + yaml_members("x", count, "  ");
+  const std::string text =
+      "provider: openai\nmodel: m\nformat: chat_completion\nbody:\n"
+      "  messages:\n    - role: user\n      content: Hi\n  metadata:\n" +
+      yaml_members("k", count, "    ") + yaml_members("x", count, "  ");
   for (auto _ : state) benchmark::DoNotOptimize(spec::parse_prompt_spec(spec::PromptFileFormat::Yaml, text));
   per_member(state, 2 * count);
 }

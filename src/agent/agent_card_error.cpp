@@ -48,44 +48,43 @@ AgentCardError::AgentCardError(Failure failure)
 spec::VelkError AgentCardError::to_velk_error() const {
   using spec::VelkErrorKind;
   Json details = Json::object();
-  const VelkErrorKind kind = std::visit(
-      CardErrorVisit{
-          [&](const Card::Validation& f) {
-            details["detail"] = f.message;
-            return VelkErrorKind::AgentValidation;
-          },
-          [&](const Card::MissingName&) {
-            details["field"] = "metadata.name";
-            return VelkErrorKind::AgentMissingName;
-          },
-          [&](const Card::MissingVersion&) {
-            details["field"] = "metadata.version";
-            return VelkErrorKind::AgentMissingVersion;
-          },
-          [&](const Card::PromptCardNotFound& f) {
-            details["card_ref"] = spec::card_ref_to_json_value(f.card_ref);
-            return VelkErrorKind::AgentPromptCardNotFound;
-          },
-          [&](const Card::RuntimeLocalToolNotFound& f) {
-            details["name"] = f.name;
-            details["available"] = card_error_names(f.available);
-            return VelkErrorKind::AgentRuntimeLocalToolNotFound;
-          },
-          [&](const Card::RuntimeLocalToolsNotRegistrable& f) {
-            details["tool_names"] = card_error_names(f.tool_names);
-            return VelkErrorKind::AgentRuntimeLocalToolsNotRegistrable;
-          },
-          [&](const Card::Io& f) {
-            details["path"] = f.path;
-            details["source"] = f.source;
-            return VelkErrorKind::AgentValidation;
-          },
-          [&](const Card::Yaml& f) {
-            details["source"] = f.source;
-            return VelkErrorKind::AgentValidation;
-          },
-      },
-      failure());
+  const VelkErrorKind kind = std::visit(CardErrorVisit{
+                                            [&](const Card::Validation& f) {
+                                              details["detail"] = f.message;
+                                              return VelkErrorKind::AgentValidation;
+                                            },
+                                            [&](const Card::MissingName&) {
+                                              details["field"] = "metadata.name";
+                                              return VelkErrorKind::AgentMissingName;
+                                            },
+                                            [&](const Card::MissingVersion&) {
+                                              details["field"] = "metadata.version";
+                                              return VelkErrorKind::AgentMissingVersion;
+                                            },
+                                            [&](const Card::PromptCardNotFound& f) {
+                                              details["card_ref"] = spec::card_ref_to_json_value(f.card_ref);
+                                              return VelkErrorKind::AgentPromptCardNotFound;
+                                            },
+                                            [&](const Card::RuntimeLocalToolNotFound& f) {
+                                              details["name"] = f.name;
+                                              details["available"] = card_error_names(f.available);
+                                              return VelkErrorKind::AgentRuntimeLocalToolNotFound;
+                                            },
+                                            [&](const Card::RuntimeLocalToolsNotRegistrable& f) {
+                                              details["tool_names"] = card_error_names(f.tool_names);
+                                              return VelkErrorKind::AgentRuntimeLocalToolsNotRegistrable;
+                                            },
+                                            [&](const Card::Io& f) {
+                                              details["path"] = f.path;
+                                              details["source"] = f.source;
+                                              return VelkErrorKind::AgentValidation;
+                                            },
+                                            [&](const Card::Yaml& f) {
+                                              details["source"] = f.source;
+                                              return VelkErrorKind::AgentValidation;
+                                            },
+                                        },
+                                        failure());
   return spec::VelkError(kind, what(), std::move(details));
 }
 

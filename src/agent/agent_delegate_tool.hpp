@@ -17,8 +17,9 @@ inline constexpr std::uint32_t kMaxDelegationDepth = 3;
 
 class AgentDelegateTool final : public AgentTool {
  public:
-  AgentDelegateTool(std::shared_ptr<const Agent> agent, std::shared_ptr<const drune::ProviderRegistry> fallback_registry,
-                    std::string name, std::string description, Json input_schema, Json output_schema);
+  AgentDelegateTool(std::shared_ptr<const Agent> agent,
+                    std::shared_ptr<const drune::ProviderRegistry> fallback_registry, std::string name,
+                    std::string description, Json input_schema, Json output_schema);
 
   // The delegated run's output as a JSON string. Fails with ToolCallError:
   // CallFailed carrying the run's AgentLoopError (DelegationDepthExceeded

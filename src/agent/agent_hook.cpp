@@ -7,7 +7,9 @@
 
 namespace velk::agent {
 
-HookOutcome<std::string> AgentHook::before_agent(const CallbackContext&, const std::string&) const { return HookKeep{}; }
+HookOutcome<std::string> AgentHook::before_agent(const CallbackContext&, const std::string&) const {
+  return HookKeep{};
+}
 
 HookOutcome<AgentRun> AgentHook::after_agent(const CallbackContext&, const AgentRun&) const { return HookKeep{}; }
 
@@ -56,10 +58,9 @@ bool hook_throw_ends_run(const std::exception_ptr& thrown) {
 
 runtime::Task<HookRunResult<std::string>> run_before_agent_hooks(const AgentHookList& hooks,
                                                                  const CallbackContext& context, std::string input) {
-  return run_hooks(hooks, "before_agent", std::move(input),
-                   [context](const AgentHook& hook, const std::string& payload) {
-                     return hook.before_agent(context, payload);
-                   });
+  return run_hooks(
+      hooks, "before_agent", std::move(input),
+      [context](const AgentHook& hook, const std::string& payload) { return hook.before_agent(context, payload); });
 }
 
 runtime::Task<HookRunResult<AgentRun>> run_after_agent_hooks(const AgentHookList& hooks, const CallbackContext& context,
@@ -96,8 +97,8 @@ runtime::Task<HookRunResult<Json>> run_before_tool_hooks(const AgentHookList& ho
 }
 
 runtime::Task<HookRunResult<ToolCallOutcome>> run_after_tool_hooks(const AgentHookList& hooks,
-                                                                   const CallbackContext& context,
-                                                                   AgentToolHandle tool, ToolCallOutcome outcome) {
+                                                                   const CallbackContext& context, AgentToolHandle tool,
+                                                                   ToolCallOutcome outcome) {
   // A replacement is always an output.
   return run_hooks(hooks, "after_tool", std::move(outcome),
                    [context, tool = std::move(tool)](const AgentHook& hook,

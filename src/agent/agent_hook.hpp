@@ -107,8 +107,8 @@ bool hook_throw_ends_run(const std::exception_ptr& thrown);
 // call, which may outlive the run, holds the hook, the payload and `call`
 // itself, so `call` owns what it uses.
 template <class Payload, class Call>
-runtime::Task<HookRunResult<Payload>> run_hooks(const AgentHookList& hooks, std::string_view hook_name,
-                                                Payload payload, Call call) {
+runtime::Task<HookRunResult<Payload>> run_hooks(const AgentHookList& hooks, std::string_view hook_name, Payload payload,
+                                                Call call) {
   if (hooks.empty()) co_return HookRunResult<Payload>{std::move(payload), std::nullopt};
   auto current = std::make_shared<Payload>(std::move(payload));
   for (const AgentHookHandle& hook : hooks) {
@@ -154,7 +154,7 @@ runtime::Task<HookRunResult<drune::ProviderResponse>> run_after_model_hooks(cons
 runtime::Task<HookRunResult<Json>> run_before_tool_hooks(const AgentHookList& hooks, const CallbackContext& context,
                                                          AgentToolHandle tool, Json arguments);
 runtime::Task<HookRunResult<ToolCallOutcome>> run_after_tool_hooks(const AgentHookList& hooks,
-                                                                   const CallbackContext& context,
-                                                                   AgentToolHandle tool, ToolCallOutcome outcome);
+                                                                   const CallbackContext& context, AgentToolHandle tool,
+                                                                   ToolCallOutcome outcome);
 
 }  // namespace velk::agent

@@ -28,7 +28,9 @@ template <>
 struct LoopErrorRow<Loop::ToolNotFound> {
   static constexpr std::string_view kCode = "DRUNE_AGENT_404_TOOL";
   static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentToolNotFound;
-  static std::string text(const Loop::ToolNotFound& f) { return "tool '" + f.name + "' is not registered for this agent"; }
+  static std::string text(const Loop::ToolNotFound& f) {
+    return "tool '" + f.name + "' is not registered for this agent";
+  }
   static Json details(const Loop::ToolNotFound& f) { return Json{{"tool", f.name}}; }
 };
 
@@ -36,7 +38,9 @@ template <>
 struct LoopErrorRow<Loop::ToolNotInAgent> {
   static constexpr std::string_view kCode = "DRUNE_AGENT_404_TOOL_NOT_IN_AGENT";
   static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentToolNotInAgent;
-  static std::string text(const Loop::ToolNotInAgent& f) { return "tool '" + f.name + "' is not attached to this agent"; }
+  static std::string text(const Loop::ToolNotInAgent& f) {
+    return "tool '" + f.name + "' is not attached to this agent";
+  }
   static Json details(const Loop::ToolNotInAgent& f) { return Json{{"tool", f.name}}; }
 };
 
@@ -44,7 +48,9 @@ template <>
 struct LoopErrorRow<Loop::InvalidToolArgs> {
   static constexpr std::string_view kCode = "DRUNE_AGENT_422_TOOL_ARGS";
   static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentToolArgs;
-  static std::string text(const Loop::InvalidToolArgs& f) { return "tool '" + f.tool + "' arguments invalid: " + f.detail; }
+  static std::string text(const Loop::InvalidToolArgs& f) {
+    return "tool '" + f.tool + "' arguments invalid: " + f.detail;
+  }
   static Json details(const Loop::InvalidToolArgs& f) { return Json{{"tool", f.tool}, {"reason", f.detail}}; }
 };
 
@@ -78,7 +84,9 @@ template <>
 struct LoopErrorRow<Loop::Prompt> {
   static constexpr std::string_view kCode = "DRUNE_AGENT_422_PROMPT";
   static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentPromptRender;
-  static std::string text(const Loop::Prompt& f) { return "agent '" + f.agent + "' prompt rendering failed: " + f.detail; }
+  static std::string text(const Loop::Prompt& f) {
+    return "agent '" + f.agent + "' prompt rendering failed: " + f.detail;
+  }
   static Json details(const Loop::Prompt& f) { return Json{{"agent", f.agent}, {"reason", f.detail}}; }
 };
 
@@ -155,7 +163,9 @@ template <>
 struct LoopErrorRow<Loop::JournalAppendFailed> {
   static constexpr std::string_view kCode = "DRUNE_AGENT_500_JOURNAL";
   static constexpr spec::VelkErrorKind kKind = spec::VelkErrorKind::AgentJournalAppend;
-  static std::string text(const Loop::JournalAppendFailed& f) { return "journal append failed: " + std::string(f.source.what()); }
+  static std::string text(const Loop::JournalAppendFailed& f) {
+    return "journal append failed: " + std::string(f.source.what());
+  }
   static Json details(const Loop::JournalAppendFailed&) { return Json::object(); }
 };
 
@@ -211,9 +221,10 @@ std::string_view agent_error_code(const AgentLoopError& error) noexcept {
 
 spec::VelkError AgentLoopError::to_velk_error() const {
   return std::visit(
-      [this](const auto& f) { return spec::VelkError(RowOf<decltype(f)>::kKind, what(), RowOf<decltype(f)>::details(f)); },
+      [this](const auto& f) {
+        return spec::VelkError(RowOf<decltype(f)>::kKind, what(), RowOf<decltype(f)>::details(f));
+      },
       failure_);
 }
-
 
 }  // namespace velk::agent

@@ -91,10 +91,10 @@ class AgentLoopError : public spec::CatalogueFailure {
     std::string name;
     std::string detail;
   };
-  using Failure = std::variant<ToolNotFound, ToolNotInAgent, InvalidToolArgs, MaxIterations, Provider, Tool, Prompt,
-                               LoopMessageType, ProviderMismatch, DelegationDepthExceeded, CallbackPanic,
-                               SessionRecentFailed, SessionAppendFailed, JournalAppendFailed, Timeout,
-                               StructuredOutputDecode, InvalidArgument>;
+  using Failure =
+      std::variant<ToolNotFound, ToolNotInAgent, InvalidToolArgs, MaxIterations, Provider, Tool, Prompt,
+                   LoopMessageType, ProviderMismatch, DelegationDepthExceeded, CallbackPanic, SessionRecentFailed,
+                   SessionAppendFailed, JournalAppendFailed, Timeout, StructuredOutputDecode, InvalidArgument>;
 
   explicit AgentLoopError(Failure failure);
 

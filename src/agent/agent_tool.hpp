@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "base/value/json.hpp"
 #include "base/runtime/task.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::agent {
 

@@ -5,8 +5,8 @@
 // task resumes and is inherited by what the task starts on its executor, so
 // concurrent delegated runs never see each other's.
 
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/co_spawn.hpp>
+#include <asio/experimental/as_tuple.hpp>
 #include <asio/post.hpp>
 #include <asio/use_awaitable.hpp>
 #include <cstdint>
@@ -63,8 +63,9 @@ using DelegationExecutor = runtime::ScopedExecutor<Inner, DelegationContextHandl
 template <class T>
 runtime::Task<T> with_delegation_context(DelegationContextHandle context, runtime::Task<T> task) {
   const asio::any_io_executor executor = co_await asio::this_coro::executor;
-  auto [failure, result] = co_await asio::co_spawn(DelegationExecutor<asio::any_io_executor>(executor, std::move(context)),
-                                                   std::move(task), asio::experimental::as_tuple(asio::use_awaitable));
+  auto [failure, result] =
+      co_await asio::co_spawn(DelegationExecutor<asio::any_io_executor>(executor, std::move(context)), std::move(task),
+                              asio::experimental::as_tuple(asio::use_awaitable));
   co_await asio::post(executor, asio::use_awaitable);
   if (failure) std::rethrow_exception(failure);
   co_return std::move(result);

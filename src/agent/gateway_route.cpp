@@ -53,8 +53,8 @@ std::shared_ptr<const drune::ProviderRegistry> check_gateway_route(const Agent& 
         "agent '" + agent.id + "' routes through the Velk gateway, but no gateway caller is configured");
   }
   if (!is_gateway_model_identifier(agent.prompt->model)) {
-    throw invalid_argument_error(
-        "execution_route", "agent '" + agent.id + "' has a Prompt model that is not a gateway model identifier");
+    throw invalid_argument_error("execution_route",
+                                 "agent '" + agent.id + "' has a Prompt model that is not a gateway model identifier");
   }
   auto registry = std::make_shared<drune::ProviderRegistry>();
   registry->register_client(std::make_shared<GatewayRouteClient>(

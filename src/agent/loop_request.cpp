@@ -95,20 +95,20 @@ HistoryMessage loop_request_tool_result_item(RequestClass request_class, const T
 
 HistoryMessage loop_request_turn_item(RequestClass request_class, const std::string& agent_id,
                                       const ConversationTurn& turn) {
-  return std::visit(
-      LoopRequestVisit{
-          [&](const SystemTurn& t) { return loop_request_text_item(request_class, "system", t.content); },
-          [&](const UserTurn& t) { return loop_request_text_item(request_class, "user", t.content); },
-          [&](const AssistantTurn& t) {
-            if (!loop_request_item_matches(request_class, t.message)) {
-              throw_mismatched_history(request_class,
-                                       "agent '" + agent_id + "' conversation contains a mismatched assistant message");
-            }
-            return t.message;
-          },
-          [&](const ToolResultTurn& t) { return loop_request_tool_result_item(request_class, t); },
-      },
-      static_cast<const ConversationTurn::variant&>(turn));
+  return std::visit(LoopRequestVisit{
+                        [&](const SystemTurn& t) { return loop_request_text_item(request_class, "system", t.content); },
+                        [&](const UserTurn& t) { return loop_request_text_item(request_class, "user", t.content); },
+                        [&](const AssistantTurn& t) {
+                          if (!loop_request_item_matches(request_class, t.message)) {
+                            throw_mismatched_history(
+                                request_class,
+                                "agent '" + agent_id + "' conversation contains a mismatched assistant message");
+                          }
+                          return t.message;
+                        },
+                        [&](const ToolResultTurn& t) { return loop_request_tool_result_item(request_class, t); },
+                    },
+                    static_cast<const ConversationTurn::variant&>(turn));
 }
 
 // The items of one class, in order; `keep_system` false leaves out items
@@ -228,8 +228,7 @@ std::vector<ConversationTurn> session_history(const drune::ProviderRequest& prom
 }
 
 drune::ProviderRequest build_loop_request(const std::string& agent_id, const drune::ProviderRequest& base_request,
-                                          const std::vector<HistoryMessage>& seed,
-                                          const Conversation& conversation) {
+                                          const std::vector<HistoryMessage>& seed, const Conversation& conversation) {
   std::vector<HistoryMessage> history = seed;
   const RequestClass request_class = classify_request_shape(agent_id, base_request);
   history.reserve(history.size() + conversation.turns.size());

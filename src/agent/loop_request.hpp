@@ -47,8 +47,7 @@ std::vector<ConversationTurn> session_history(const drune::ProviderRequest& prom
 // Anthropic or Gemini request. Throws AgentLoopError: Prompt for a refused
 // kind, LoopMessageType for an assistant turn of another class.
 drune::ProviderRequest build_loop_request(const std::string& agent_id, const drune::ProviderRequest& base_request,
-                                          const std::vector<HistoryMessage>& seed,
-                                          const Conversation& conversation);
+                                          const std::vector<HistoryMessage>& seed, const Conversation& conversation);
 
 // One definition per tool, in the agent's order; output schemas are never
 // offered.

@@ -28,12 +28,20 @@ Json model_answer_parse_arguments(const std::string& tool, std::string_view text
   }
 }
 
-constexpr std::string_view kAnthropicStopReasonNames[] = {"EndTurn",  "MaxTokens", "StopSequence",
-                                                          "ToolUse",  "PauseTurn", "Refusal"};
+constexpr std::string_view kAnthropicStopReasonNames[] = {"EndTurn", "MaxTokens", "StopSequence",
+                                                          "ToolUse", "PauseTurn", "Refusal"};
 
 constexpr std::string_view kGoogleFinishReasonNames[] = {
-    "Stop",      "MaxTokens",         "Safety", "Recitation",            "Language",
-    "Other",     "Blocklist",         "ProhibitedContent", "Spii", "MalformedFunctionCall",
+    "Stop",
+    "MaxTokens",
+    "Safety",
+    "Recitation",
+    "Language",
+    "Other",
+    "Blocklist",
+    "ProhibitedContent",
+    "Spii",
+    "MalformedFunctionCall",
     "FinishReasonUnspecified",
 };
 
@@ -152,44 +160,45 @@ HistoryMessage response_to_history(const std::string& agent_id, const drune::Pro
 
 std::vector<ToolCall> extract_tool_calls(const drune::ProviderResponse& response) {
   std::vector<ToolCall> calls;
-  std::visit(ModelAnswerVisit{
-                 [&](const drune::OpenAiChatResponse& r) {
-                   if (r.choices.empty() || !r.choices.front().message.tool_calls) return;
-                   for (const drune::OpenAiToolCall& call : *r.choices.front().message.tool_calls) {
-                     calls.push_back(ToolCall{call.id, call.function.name,
-                                              model_answer_parse_arguments(call.function.name, call.function.arguments)});
-                   }
-                 },
-                 [&](const drune::OpenAiResponsesResponse& r) {
-                   for (const drune::OpenAiResponseItem& item : r.output) {
-                     if (const auto* call = std::get_if<drune::OpenAiFunctionCallItem>(&item)) {
-                       calls.push_back(
-                           ToolCall{call->call_id, call->name, model_answer_parse_arguments(call->name, call->arguments)});
-                     }
-                   }
-                 },
-                 [&](const drune::AnthropicMessagesResponse& r) {
-                   for (const drune::AnthropicContentBlock& block : r.content) {
-                     if (const auto* use = std::get_if<drune::AnthropicToolUseBlock>(&block)) {
-                       calls.push_back(ToolCall{use->id, use->name,
-                                                model_answer_parse_arguments(use->name, json::compact_json_text(use->input))});
-                     }
-                   }
-                 },
-                 [&](const drune::GoogleGenerateContentResponse& r) {
-                   if (r.candidates.empty()) return;
-                   for (const drune::GooglePart& part : r.candidates.front().content.parts) {
-                     if (const auto* call = std::get_if<drune::GoogleFunctionCallPart>(&part)) {
-                       const drune::GoogleFunctionCall& function = call->function_call;
-                       calls.push_back(ToolCall{function.name, function.name,
-                                                model_answer_parse_arguments(function.name,
-                                                                             json::compact_json_text(function.args))});
-                     }
-                   }
-                 },
-                 [&](const auto&) {},
-             },
-             static_cast<const drune::ProviderResponse::variant&>(response));
+  std::visit(
+      ModelAnswerVisit{
+          [&](const drune::OpenAiChatResponse& r) {
+            if (r.choices.empty() || !r.choices.front().message.tool_calls) return;
+            for (const drune::OpenAiToolCall& call : *r.choices.front().message.tool_calls) {
+              calls.push_back(ToolCall{call.id, call.function.name,
+                                       model_answer_parse_arguments(call.function.name, call.function.arguments)});
+            }
+          },
+          [&](const drune::OpenAiResponsesResponse& r) {
+            for (const drune::OpenAiResponseItem& item : r.output) {
+              if (const auto* call = std::get_if<drune::OpenAiFunctionCallItem>(&item)) {
+                calls.push_back(
+                    ToolCall{call->call_id, call->name, model_answer_parse_arguments(call->name, call->arguments)});
+              }
+            }
+          },
+          [&](const drune::AnthropicMessagesResponse& r) {
+            for (const drune::AnthropicContentBlock& block : r.content) {
+              if (const auto* use = std::get_if<drune::AnthropicToolUseBlock>(&block)) {
+                calls.push_back(ToolCall{use->id, use->name,
+                                         model_answer_parse_arguments(use->name, json::compact_json_text(use->input))});
+              }
+            }
+          },
+          [&](const drune::GoogleGenerateContentResponse& r) {
+            if (r.candidates.empty()) return;
+            for (const drune::GooglePart& part : r.candidates.front().content.parts) {
+              if (const auto* call = std::get_if<drune::GoogleFunctionCallPart>(&part)) {
+                const drune::GoogleFunctionCall& function = call->function_call;
+                calls.push_back(
+                    ToolCall{function.name, function.name,
+                             model_answer_parse_arguments(function.name, json::compact_json_text(function.args))});
+              }
+            }
+          },
+          [&](const auto&) {},
+      },
+      static_cast<const drune::ProviderResponse::variant&>(response));
   return calls;
 }
 

@@ -10,8 +10,8 @@
 
 #include "agent/loop_request.hpp"
 #include "agent/run_journal.hpp"
-#include "base/value/json.hpp"
 #include "base/runtime/task.hpp"
+#include "base/value/json.hpp"
 #include "drune/envelope/provider_request.hpp"
 #include "drune/envelope/provider_response.hpp"
 #include "drune/provider_name.hpp"

@@ -36,11 +36,13 @@ RunJournalError::RunJournalError(std::string message)
     : spec::CatalogueFailure("journal append failed: " + message), message_(std::move(message)) {}
 
 ToolSchemaError::ToolSchemaError(std::optional<std::string> tool, std::string message)
-    : spec::CatalogueFailure(tool_schema_error_text(tool, message)), tool_(std::move(tool)), message_(std::move(message)) {}
+    : spec::CatalogueFailure(tool_schema_error_text(tool, message)),
+      tool_(std::move(tool)),
+      message_(std::move(message)) {}
 
 spec::VelkError SessionStoreError::to_velk_error() const {
-  const auto kind = kind_ == Kind::RecentFailed ? spec::VelkErrorKind::SessionRecentFailed
-                                                : spec::VelkErrorKind::SessionAppendFailed;
+  const auto kind =
+      kind_ == Kind::RecentFailed ? spec::VelkErrorKind::SessionRecentFailed : spec::VelkErrorKind::SessionAppendFailed;
   return spec::VelkError(kind, what(), Json::object());
 }
 

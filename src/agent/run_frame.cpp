@@ -61,10 +61,9 @@ runtime::Task<AgentRun> run_framed(const Agent& agent, runtime::Task<AgentRun> s
   } catch (const AgentLoopError& error) {
     failure = error;
   }
-  JournalEntry closing = run ? JournalEntry(RunCompleted{agent.id, std::string(finish_reason_name(run->finish_reason)),
-                                                         run->iterations})
-                             : JournalEntry(RunFailed{agent.id, std::string(agent_error_code(*failure)),
-                                                      fmt_agent_error(*failure)});
+  JournalEntry closing =
+      run ? JournalEntry(RunCompleted{agent.id, std::string(finish_reason_name(run->finish_reason)), run->iterations})
+          : JournalEntry(RunFailed{agent.id, std::string(agent_error_code(*failure)), fmt_agent_error(*failure)});
   try {
     co_await agent.journal->append(std::move(closing));
   } catch (const RunJournalError&) {

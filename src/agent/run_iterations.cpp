@@ -29,7 +29,8 @@ runtime::Task<AgentRun> finish_run(RunState& state, const CallbackContext& conte
 
   HookRunResult<AgentRun> hooked = co_await run_after_agent_hooks(agent.hooks.after_agent, context, std::move(run));
   if (hooked.failure) {
-    co_return aborted_run(std::move(*hooked.failure), hooked.payload.iterations, std::move(hooked.payload.conversation));
+    co_return aborted_run(std::move(*hooked.failure), hooked.payload.iterations,
+                          std::move(hooked.payload.conversation));
   }
   co_return std::move(hooked.payload);
 }
@@ -46,7 +47,8 @@ runtime::Task<std::optional<AgentRun>> run_iteration(RunState& state, std::uint3
   HookRunResult<drune::ProviderRequest> before =
       co_await run_before_model_hooks(agent.hooks.before_model, context, std::move(request));
   if (before.failure) {
-    JournalEntry model_called = ModelCalled{provider_wire_name(state.provider), request_model(before.payload), iteration};
+    JournalEntry model_called =
+        ModelCalled{provider_wire_name(state.provider), request_model(before.payload), iteration};
     co_await append_journal_entry(*agent.journal, std::move(model_called));
     JournalEntry model_answered = ModelAnswered{"callback_aborted", iteration, true};
     co_await append_journal_entry(*agent.journal, std::move(model_answered));

@@ -22,8 +22,8 @@ constexpr std::array<std::string_view, 5> kRedactionSecretNames = {"authorizatio
 // is not well-formed UTF-8.
 std::string redaction_lower_case(std::string_view name) {
   std::size_t length = 0;
-  uint8_t* lowered = u8_tolower(reinterpret_cast<const uint8_t*>(name.data()), name.size(), nullptr, nullptr, nullptr,
-                                &length);
+  uint8_t* lowered =
+      u8_tolower(reinterpret_cast<const uint8_t*>(name.data()), name.size(), nullptr, nullptr, nullptr, &length);
   if (lowered == nullptr) {
     std::string ascii(name);
     for (char& c : ascii) {

@@ -62,17 +62,16 @@ ToolCallError::ToolCallError(Failure failure)
     : spec::CatalogueFailure(tool_error_text(failure)), failure_(std::move(failure)) {}
 
 std::string tool_error_code(const ToolCallError& error) {
-  return std::visit(ToolErrorVisit{
-                        [](const ToolCallError::InvalidInput&) { return std::string("DRUNE_TOOL_422_INPUT"); },
-                        [](const ToolCallError::CallFailed&) { return std::string("DRUNE_TOOL_500_CALL"); },
-                        [](const ToolCallError::StructuredFailure& f) { return f.record.code; },
-                        [](const ToolCallError::InvalidOutput&) { return std::string("DRUNE_TOOL_500_OUTPUT"); },
-                        [](const ToolCallError::NameTaken&) { return std::string("DRUNE_TOOL_409_NAME_TAKEN"); },
-                        [](const ToolCallError::NotRegistered&) {
-                          return std::string("DRUNE_TOOL_404_NOT_REGISTERED");
-                        },
-                    },
-                    error.failure());
+  return std::visit(
+      ToolErrorVisit{
+          [](const ToolCallError::InvalidInput&) { return std::string("DRUNE_TOOL_422_INPUT"); },
+          [](const ToolCallError::CallFailed&) { return std::string("DRUNE_TOOL_500_CALL"); },
+          [](const ToolCallError::StructuredFailure& f) { return f.record.code; },
+          [](const ToolCallError::InvalidOutput&) { return std::string("DRUNE_TOOL_500_OUTPUT"); },
+          [](const ToolCallError::NameTaken&) { return std::string("DRUNE_TOOL_409_NAME_TAKEN"); },
+          [](const ToolCallError::NotRegistered&) { return std::string("DRUNE_TOOL_404_NOT_REGISTERED"); },
+      },
+      error.failure());
 }
 
 spec::VelkError ToolCallError::to_velk_error() const {

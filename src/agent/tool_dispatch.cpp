@@ -38,8 +38,8 @@ runtime::Task<ToolResultTurn> tool_dispatch_one(const ToolCallScope& scope, Agen
   JournalEntry tool_called = ToolCalled{call.call_id, call.name, std::move(redacted), scope.iteration};
   co_await append_journal_entry(journal, std::move(tool_called));
 
-  HookRunResult<Json> before = co_await run_before_tool_hooks(scope.agent.hooks.before_tool, scope.context, tool,
-                                                     std::move(call.arguments));
+  HookRunResult<Json> before =
+      co_await run_before_tool_hooks(scope.agent.hooks.before_tool, scope.context, tool, std::move(call.arguments));
   if (before.failure) {
     // The tool is skipped; the skip is a failure of the call.
     Json skipped = Json::object();

@@ -5,8 +5,7 @@ namespace velk::cards {
 namespace {
 
 const record::RecordSpec& card_layout() {
-  static const record::RecordSpec spec("Card", record::Unknown::Ignore,
-                                       envelope_members<Card, spec::CardSpecCodec>());
+  static const record::RecordSpec spec("Card", record::Unknown::Ignore, envelope_members<Card, spec::CardSpecCodec>());
   return spec;
 }
 

@@ -43,8 +43,8 @@ Card read_card_file(const std::filesystem::path& path) {
   try {
     return read_card_envelope_yaml(text);
   } catch (const ReadError& error) {
-    throw spec::VelkError(spec::VelkErrorKind::LoaderInvalidEnvelope, shown + " is not a Card envelope: " + error.what(),
-                          Json{{"path", shown}});
+    throw spec::VelkError(spec::VelkErrorKind::LoaderInvalidEnvelope,
+                          shown + " is not a Card envelope: " + error.what(), Json{{"path", shown}});
   }
 }
 

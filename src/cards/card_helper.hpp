@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "cards/member_codecs.hpp"
 #include "cards/metadata.hpp"
 #include "cards/relationships.hpp"

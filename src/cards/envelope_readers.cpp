@@ -47,9 +47,7 @@ Card read_card_envelope_json(std::string_view text) {
 
 Card read_verifier_card_json(std::string_view text) { return read_json_text(text); }
 
-Card read_card_envelope_value(Json value) {
-  return finish_card_envelope(record::read_from_value<CardHelper>(value));
-}
+Card read_card_envelope_value(Json value) { return finish_card_envelope(record::read_from_value<CardHelper>(value)); }
 
 // Text members are read as written; an empty document reads as an envelope
 // without members.

@@ -77,7 +77,8 @@ template struct BasicAnnotationMapCodec<AnnotationLimit::Bytes>;
 template struct BasicAnnotationMapCodec<AnnotationLimit::Characters>;
 
 std::string BindingIdCodec::read(record::Source& source) {
-  if (source.peek_for(record::Kind::String) != record::Kind::String) source.fail_invalid_type("a formatted UUID string");
+  if (source.peek_for(record::Kind::String) != record::Kind::String)
+    source.fail_invalid_type("a formatted UUID string");
   const std::string text = source.take_string();
   id::Uuid uuid;
   try {

@@ -2,8 +2,6 @@
 
 namespace velk::cards {
 
-const record::RecordSpec& describe(record::Tag<Metadata>) {
-  return metadata_record_spec<AnnotationLimit::Bytes>();
-}
+const record::RecordSpec& describe(record::Tag<Metadata>) { return metadata_record_spec<AnnotationLimit::Bytes>(); }
 
 }  // namespace velk::cards

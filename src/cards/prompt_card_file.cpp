@@ -64,8 +64,7 @@ Card read_prompt_card_file(const std::filesystem::path& path) {
   try {
     text = fs::read_file(path);
   } catch (const fs::FsError& error) {
-    throw spec::to_velk_error(
-        spec::prompt_card_error::LoaderIo{path_display_text(path), error.what()});
+    throw spec::to_velk_error(spec::prompt_card_error::LoaderIo{path_display_text(path), error.what()});
   }
   Json document = parse_prompt_card_text(format, text);
   fill_prompt_card_defaults(document);

@@ -109,8 +109,8 @@ spec::CardRef exact_card_ref_from_reply(const ReplyCardRef& reply) {
                           "server response did not contain an exact card version", Json::object());
   }
   if (!reply.space) {
-    throw spec::VelkError(spec::VelkErrorKind::RegistryInvalidCardSpec,
-                          "server response did not contain a card space", Json::object());
+    throw spec::VelkError(spec::VelkErrorKind::RegistryInvalidCardSpec, "server response did not contain a card space",
+                          Json::object());
   }
   spec::CardRef ref;
   ref.kind = reply.kind;

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/error/cli_error.hpp"
 #include "cli/commands/commands.hpp"
+#include "cli/error/cli_error.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/identity/card_ref.hpp"
 #include "spec/identity/card_selector.hpp"

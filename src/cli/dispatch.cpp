@@ -1,11 +1,11 @@
 #include "cli/dispatch.hpp"
 
 #include "cli/card_value_checks.hpp"
-#include "cli/error/cli_error.hpp"
 #include "cli/command_line.hpp"
 #include "cli/command_not_available.hpp"
 #include "cli/commands/auth_commands.hpp"
 #include "cli/commands/platform_credential_verbs.hpp"
+#include "cli/error/cli_error.hpp"
 #include "cli/plan_command.hpp"
 
 namespace velk::cli {

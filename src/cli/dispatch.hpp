@@ -4,8 +4,8 @@
 #include <variant>
 
 #include "base/runtime/task.hpp"
-#include "cli/error/cli_error.hpp"
 #include "cli/commands/commands.hpp"
+#include "cli/error/cli_error.hpp"
 
 namespace velk::cli {
 

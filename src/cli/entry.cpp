@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "base/runtime/shared_runtime.hpp"
-#include "cli/error/cli_error.hpp"
 #include "cli/dispatch.hpp"
+#include "cli/error/cli_error.hpp"
 #include "cli/error_report.hpp"
 #include "cli/terminal/terminal_style.hpp"
 

@@ -41,37 +41,26 @@ void write_cli_error_report(std::ostream& out, const CommandFailure& failure, co
 
 std::uint8_t cli_error_exit_status(std::uint16_t http_status) {
   switch (http_status) {
-    case 400:
-      return 64;
+    case 400: return 64;
     case 401:
-    case 403:
-      return 77;
-    case 404:
-      return 66;
-    case 409:
-      return 73;
+    case 403: return 77;
+    case 404: return 66;
+    case 409: return 73;
     case 410:
-    case 507:
-      return 74;
-    case 422:
-      return 65;
+    case 507: return 74;
+    case 422: return 65;
     case 502:
-    case 503:
-      return 69;
-    default:
-      return 1;
+    case 503: return 69;
+    default: return 1;
   }
 }
 
 std::uint8_t command_failure_exit_status(const CommandFailure& failure) {
   if (const CliError* error = failure.coded_error()) return cli_error_exit_status(error->status());
   switch (spec::error_code_http_status(*failure.problem_error())) {
-    case 400:
-      return 64;
-    case 422:
-      return 65;
-    default:
-      return 1;
+    case 400: return 64;
+    case 422: return 65;
+    default: return 1;
   }
 }
 
@@ -80,10 +69,8 @@ std::uint8_t command_exit_status(std::uint8_t body_status) {
     case 0:
     case 2:
     case 64:
-    case 130:
-      return body_status;
-    default:
-      return 1;
+    case 130: return body_status;
+    default: return 1;
   }
 }
 

@@ -68,7 +68,8 @@ void print_plan_failure(const loader::LoaderDiagnostics& diagnostics, OutputForm
     return;
   }
   for (const loader::LoaderDiagnostic& diagnostic : diagnostics) {
-    std::cout << style.paint(diagnostic.code + ":", Colour::Red) << ' ' << diagnostic.message << " (" << diagnostic.path.string() << ")\n";
+    std::cout << style.paint(diagnostic.code + ":", Colour::Red) << ' ' << diagnostic.message << " ("
+              << diagnostic.path.string() << ")\n";
   }
 }
 

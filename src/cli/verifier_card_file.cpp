@@ -27,9 +27,9 @@ cards::Card read_verifier_card_file(const std::filesystem::path& path, std::stri
   try {
     return json ? cards::read_verifier_card_json(text) : cards::read_card_envelope_yaml(text);
   } catch (const ReadError& error) {
-    throw VerifierCardFileError(VerifierCardFileError::Kind::Parse,
-                                std::string(json ? kJsonCardLabel : kYamlCardLabel) + " parse failed for " + shown +
-                                    ": " + error.what());
+    throw VerifierCardFileError(
+        VerifierCardFileError::Kind::Parse,
+        std::string(json ? kJsonCardLabel : kYamlCardLabel) + " parse failed for " + shown + ": " + error.what());
   }
 }
 

@@ -68,8 +68,7 @@ runtime::Task<VelkClient> connect_ambient_client(net::HttpClientOptions transpor
 runtime::Task<VelkClient> client_on_behalf_of(const VelkClient& actor, net::SensitiveText subject_token,
                                               TokenAudience audience) {
   auto token_state = std::make_shared<TokenState>(
-      actor.token_state_->oauth(),
-      OnBehalfOfCredential{std::move(subject_token), actor.token_state_, audience},
+      actor.token_state_->oauth(), OnBehalfOfCredential{std::move(subject_token), actor.token_state_, audience},
       actor.token_state_->request_timeout());
   { const net::SensitiveText first_token = co_await platform_access_token(*token_state); }
   co_return VelkClient(actor.origin_, actor.timeout_, actor.http_, std::move(token_state), actor.grpc_config_);

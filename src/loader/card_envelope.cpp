@@ -106,15 +106,14 @@ struct CardFileMetadataCodec {
 
 const record::RecordSpec& describe(record::Tag<ArtifactManifestEntry>) {
   using namespace velk::record;
-  static const RecordSpec spec("ArtifactManifestEntry", Unknown::Refuse,
-                               {
-                                   required<&ArtifactManifestEntry::relative_path, spec::ArtifactPathCodec>(
-                                       "relative_path"),
-                                   optional<&ArtifactManifestEntry::sha256>("sha256"),
-                                   optional<&ArtifactManifestEntry::size_bytes, OptionalCodec<ByteCountCodec>>(
-                                       "size_bytes"),
-                                   optional<&ArtifactManifestEntry::content_type>("content_type"),
-                               });
+  static const RecordSpec spec(
+      "ArtifactManifestEntry", Unknown::Refuse,
+      {
+          required<&ArtifactManifestEntry::relative_path, spec::ArtifactPathCodec>("relative_path"),
+          optional<&ArtifactManifestEntry::sha256>("sha256"),
+          optional<&ArtifactManifestEntry::size_bytes, OptionalCodec<ByteCountCodec>>("size_bytes"),
+          optional<&ArtifactManifestEntry::content_type>("content_type"),
+      });
   return spec;
 }
 

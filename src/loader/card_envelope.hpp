@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "base/yaml/document_stream.hpp"
 #include "cards/card_helper.hpp"
 #include "cards/metadata.hpp"

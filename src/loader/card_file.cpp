@@ -93,13 +93,17 @@ LoadedCard read_card_document(yaml::Document& document, const stdfs::path& card_
   RawCardEnvelope envelope = read_card_envelope(document, card_path);
   try {
     spec::CardSpec spec = spec::parse_card_spec(envelope.kind, std::move(envelope.spec));
-    return LoadedCard{card_path, envelope.kind, std::move(envelope.api_version), std::move(envelope.metadata),
-                      std::move(spec), std::move(envelope.artifacts)};
+    return LoadedCard{card_path,
+                      envelope.kind,
+                      std::move(envelope.api_version),
+                      std::move(envelope.metadata),
+                      std::move(spec),
+                      std::move(envelope.artifacts)};
   } catch (const spec::SpecDecodeError& failure) {
     throw LoaderFailure(diagnostic_from_error(
-        spec::VelkError(spec::VelkErrorKind::LoaderInvalidEnvelope,
-                        "Invalid spec for kind " + std::string(spec::card_kind_name(envelope.kind)) + ": " +
-                            failure.what()),
+        spec::VelkError(
+            spec::VelkErrorKind::LoaderInvalidEnvelope,
+            "Invalid spec for kind " + std::string(spec::card_kind_name(envelope.kind)) + ": " + failure.what()),
         card_path));
   }
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/json/float_text.hpp"
-#include "base/value/key_hash.hpp"
 #include "base/record/messages.hpp"
 #include "base/text/debug.hpp"
+#include "base/value/key_hash.hpp"
 #include "base/yaml/scalar.hpp"
 #include "base/yaml/yaml_error.hpp"
 
@@ -79,7 +79,10 @@ void append_key_identity(std::string& out, const Node& node) {
     case ScalarValue::Kind::kSigned: out += 's' + std::to_string(value.signed_value) + ';'; return;
     case ScalarValue::Kind::kFloat: out += 'f' + json::f64_found_text(value.float_value) + ';'; return;
     case ScalarValue::Kind::kWideInteger: out += 'w' + value.text + ';'; return;
-    case ScalarValue::Kind::kText: out += 't'; append_counted(out, value.text); return;
+    case ScalarValue::Kind::kText:
+      out += 't';
+      append_counted(out, value.text);
+      return;
   }
 }
 
@@ -94,7 +97,8 @@ std::string duplicate_key_message(const Node& key) {
   const ScalarValue value = yaml::resolve_scalar(key);
   switch (value.kind) {
     case ScalarValue::Kind::kNull: return "duplicate entry with null key";
-    case ScalarValue::Kind::kBoolean: return value.boolean ? "duplicate entry with key `true`" : "duplicate entry with key `false`";
+    case ScalarValue::Kind::kBoolean:
+      return value.boolean ? "duplicate entry with key `true`" : "duplicate entry with key `false`";
     case ScalarValue::Kind::kUnsigned: return "duplicate entry with key " + std::to_string(value.unsigned_value);
     case ScalarValue::Kind::kSigned: return "duplicate entry with key " + std::to_string(value.signed_value);
     case ScalarValue::Kind::kFloat: return "duplicate entry with key " + json::f64_found_text(value.float_value);

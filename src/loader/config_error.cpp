@@ -11,14 +11,10 @@ namespace {
 
 std::string config_error_text(ConfigError::Kind kind, const std::string& message, const std::filesystem::path& path) {
   switch (kind) {
-    case ConfigError::Kind::CurrentDir:
-      return "failed to read current directory: " + message;
-    case ConfigError::Kind::Io:
-      return "io error at " + path.string() + ": " + message;
-    case ConfigError::Kind::TomlSyntax:
-      return "toml parse error at " + path.string() + ": " + message;
-    case ConfigError::Kind::SchemaMismatch:
-      return "schema mismatch at " + path.string() + ": " + message;
+    case ConfigError::Kind::CurrentDir: return "failed to read current directory: " + message;
+    case ConfigError::Kind::Io: return "io error at " + path.string() + ": " + message;
+    case ConfigError::Kind::TomlSyntax: return "toml parse error at " + path.string() + ": " + message;
+    case ConfigError::Kind::SchemaMismatch: return "schema mismatch at " + path.string() + ": " + message;
     case ConfigError::Kind::NameDefaultRejected:
       return "`name` may not be defaulted; remove from table `" + message + "`";
   }
@@ -84,8 +80,7 @@ spec::VelkError ConfigError::to_velk_error() const {
     case ConfigError::Kind::NameDefaultRejected:
       details["table"] = message();
       return spec::VelkError(VelkErrorKind::CfgNameDefaultRejected,
-                             "`name` may not be defaulted; remove from table `" + message() + "`",
-                             std::move(details));
+                             "`name` may not be defaulted; remove from table `" + message() + "`", std::move(details));
   }
   return spec::VelkError(VelkErrorKind::Internal, what());
 }

@@ -53,8 +53,8 @@ const Node* value_of(const Node& mapping, std::string_view key) {
 
 // A mapping that does not name a card by kind, name and version.
 bool is_inline_mapping(const Node& value) {
-  return value.is_mapping() &&
-         (value_of(value, "kind") == nullptr || value_of(value, "name") == nullptr || value_of(value, "version") == nullptr);
+  return value.is_mapping() && (value_of(value, "kind") == nullptr || value_of(value, "name") == nullptr ||
+                                value_of(value, "version") == nullptr);
 }
 
 bool holds_inline_body(const Node& key, const Node& value, bool agent_type) {
@@ -74,8 +74,7 @@ bool has_parent_component(std::string_view text) {
   return false;
 }
 
-std::string included_text(const Node& node, const std::filesystem::path& card_path,
-                          const std::filesystem::path& root) {
+std::string included_text(const Node& node, const std::filesystem::path& card_path, const std::filesystem::path& root) {
   if (!node.is_scalar() || yaml::resolve_scalar(node).kind != yaml::ScalarValue::Kind::kText) {
     fail_file_tag(spec::VelkErrorKind::LoaderInvalidEnvelope, "!file requires a UTF-8 path string", card_path);
   }

@@ -29,10 +29,10 @@ std::optional<stdfs::path> target_of(ResolutionState& state, VisitedCard& visite
     }
     Json details = Json::object();
     details["absolute"] = true;
-    state.diagnostics.push_back(diagnostic_from_error(
-        spec::VelkError(spec::VelkErrorKind::LoaderPathAbsoluteAdvisory, "absolute path breaks portability",
-                        std::move(details)),
-        visited.file, std::nullopt, true));
+    state.diagnostics.push_back(
+        diagnostic_from_error(spec::VelkError(spec::VelkErrorKind::LoaderPathAbsoluteAdvisory,
+                                              "absolute path breaks portability", std::move(details)),
+                              visited.file, std::nullopt, true));
     return target;
   }
   try {
@@ -71,8 +71,8 @@ std::optional<spec::CardRef> card_at(ResolutionState& state, VisitedCard& visite
     cards = read_card_file(target, state.root);
   } catch (LoaderFailure& failure) {
     append_all(state.diagnostics, failure);
-    state.diagnostics.push_back(path_reference_diagnostic("referenced card failed to parse: " + target.string(),
-                                                          visited.file));
+    state.diagnostics.push_back(
+        path_reference_diagnostic("referenced card failed to parse: " + target.string(), visited.file));
     return std::nullopt;
   }
   if (cards.size() != 1) {
@@ -123,8 +123,7 @@ void resolve_path_reference(ResolutionState& state, VisitedCard& visited, const 
   const std::string* text = site_path(value);
   if (text == nullptr) return;
   if (visited.depth >= kMaxPathReferenceDepth) {
-    state.diagnostics.push_back(
-        path_reference_diagnostic(
+    state.diagnostics.push_back(path_reference_diagnostic(
         "Path reference depth exceeds the maximum of " + std::to_string(kMaxPathReferenceDepth), visited.file));
     return;
   }
@@ -138,8 +137,7 @@ void resolve_path_reference(ResolutionState& state, VisitedCard& visited, const 
   if (ref) set_site_sibling(value, std::move(*ref));
 }
 
-void resolve_known_references(const stdfs::path& root, const PathIndex& index, VisitedCard& visited,
-                              LoadedCard& card) {
+void resolve_known_references(const stdfs::path& root, const PathIndex& index, VisitedCard& visited, LoadedCard& card) {
   visit_reference_sites(card.spec, [&](const ReferenceSite& site) {
     if (spec::CardRef* named = site_card(site.value)) {
       if (!named->space) named->space = visited.space;
@@ -150,7 +148,8 @@ void resolve_known_references(const stdfs::path& root, const PathIndex& index, V
 }
 
 void resolve_card_references(ResolutionState& state, VisitedCard& visited, LoadedCard& card) {
-  visit_reference_sites(card.spec, [&](const ReferenceSite& site) { resolve_path_reference(state, visited, site.value); });
+  visit_reference_sites(card.spec,
+                        [&](const ReferenceSite& site) { resolve_path_reference(state, visited, site.value); });
 }
 
 }  // namespace velk::loader

@@ -42,7 +42,8 @@ void visit_judge(const std::string& label, spec::InlineableRef<spec::AgentSpec>&
 void visit_data(spec::DataSpec& data, const ReferenceSiteVisitor& visit) {
   visit_ref_list("spec.card_refs", data.card_refs, visit);
   for (auto& [name, split] : data.splits) {
-    if (auto* rows = std::get_if<Ref>(&split.strategy)) visit({"spec.splits[" + name + "].strategy.Materialized", rows});
+    if (auto* rows = std::get_if<Ref>(&split.strategy))
+      visit({"spec.splits[" + name + "].strategy.Materialized", rows});
   }
   if (auto* text = std::get_if<spec::data_interface::TextMeta>(&data.interface); text && text->manifest_ref) {
     visit({"spec.interface.Text.manifest_ref", &*text->manifest_ref});
@@ -110,9 +111,7 @@ struct SiteWalk {
 
 }  // namespace
 
-void visit_reference_sites(spec::CardSpec& spec, const ReferenceSiteVisitor& visit) {
-  spec.visit(SiteWalk{visit});
-}
+void visit_reference_sites(spec::CardSpec& spec, const ReferenceSiteVisitor& visit) { spec.visit(SiteWalk{visit}); }
 
 spec::CardRef* site_card(const ReferenceValue& value) {
   return std::visit(

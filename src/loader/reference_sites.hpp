@@ -14,9 +14,9 @@ namespace velk::loader {
 // The value at one reference site of a card spec, open for change: a
 // reference, or one that may also hold the referenced card's body inline
 // (an agent's prompt, a judge agent, a binding's runs_on or on_failure).
-using ReferenceValue = std::variant<spec::Ref*, spec::InlineableRef<spec::PromptSpec>*,
-                                    spec::InlineableRef<spec::AgentSpec>*, spec::InlineTriggerRef*,
-                                    spec::InlineOperatorRef*>;
+using ReferenceValue =
+    std::variant<spec::Ref*, spec::InlineableRef<spec::PromptSpec>*, spec::InlineableRef<spec::AgentSpec>*,
+                 spec::InlineTriggerRef*, spec::InlineOperatorRef*>;
 
 // One reference site: its place in the spec (spec.components[1].ref) and
 // its value.

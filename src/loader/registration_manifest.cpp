@@ -24,13 +24,14 @@ namespace stdfs = std::filesystem;
 constexpr std::size_t kManifestReadChunk = 65536;
 
 [[noreturn]] void fail_manifest(std::string message, const stdfs::path& path) {
-  throw LoaderFailure(diagnostic_from_error(
-      spec::VelkError(spec::VelkErrorKind::LoaderInvalidEnvelope, std::move(message)), path));
+  throw LoaderFailure(
+      diagnostic_from_error(spec::VelkError(spec::VelkErrorKind::LoaderInvalidEnvelope, std::move(message)), path));
 }
 
 // The path below the directory as "/"-separated text.
 std::string relative_text(const stdfs::path& directory, const stdfs::path& path) {
-  if (!lies_within(directory.native(), path.native())) fail_manifest("artifact path is outside registration directory: prefix not found", path);
+  if (!lies_within(directory.native(), path.native()))
+    fail_manifest("artifact path is outside registration directory: prefix not found", path);
   auto at = path.begin();
   for (auto skip = directory.begin(); skip != directory.end(); ++skip) ++at;
   std::string text;

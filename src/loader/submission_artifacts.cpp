@@ -47,7 +47,8 @@ ResolvedArtifact check_artifact(const stdfs::path& root, const WorkspaceEntry& e
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) throw LoaderFailure(io_diagnostic(errno, card_file));
   if (!S_ISREG(status.st_mode)) {
-    throw LoaderFailure(artifact_error("referenced artifact is not a regular file: " + artifact.relative_path, card_file));
+    throw LoaderFailure(
+        artifact_error("referenced artifact is not a regular file: " + artifact.relative_path, card_file));
   }
   const int descriptor = open_for_reading(path);
   if (descriptor < 0) throw LoaderFailure(io_diagnostic(errno, card_file));
@@ -57,7 +58,8 @@ ResolvedArtifact check_artifact(const stdfs::path& root, const WorkspaceEntry& e
   ::close(descriptor);
   if (examined != 0) throw LoaderFailure(io_diagnostic(error_number, card_file));
   if (!S_ISREG(opened.st_mode)) {
-    throw LoaderFailure(artifact_error("referenced artifact is not a regular file: " + artifact.relative_path, card_file));
+    throw LoaderFailure(
+        artifact_error("referenced artifact is not a regular file: " + artifact.relative_path, card_file));
   }
   return ResolvedArtifact{std::move(path), identity_of(opened)};
 }

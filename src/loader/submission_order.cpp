@@ -37,8 +37,8 @@ bool takes_part_in_composition(spec::CardKind kind) {
 spec::CardSubmission graph_submission(const CardSubmission& submission) {
   const cards::Metadata& metadata = submission.metadata;
   Json spec = takes_part_in_composition(submission.kind) ? submission.spec : Json();
-  return {submission.kind, metadata.name, graph_version(metadata.version), metadata.space, metadata.uid,
-          std::move(spec)};
+  return {submission.kind, metadata.name, graph_version(metadata.version),
+          metadata.space,  metadata.uid,  std::move(spec)};
 }
 
 // The position of the first node with the identity, the uid aside.
@@ -72,7 +72,8 @@ std::string identity_text(const spec::CardRef& ref) {
   return text;
 }
 
-std::vector<std::size_t> positions_of(const std::vector<spec::CardRef>& order, const std::vector<spec::CardRef>& nodes) {
+std::vector<std::size_t> positions_of(const std::vector<spec::CardRef>& order,
+                                      const std::vector<spec::CardRef>& nodes) {
   std::unordered_map<std::string, std::size_t, json::NameHash, std::equal_to<>> first_position;
   for (std::size_t i = 0; i < nodes.size(); ++i) first_position.emplace(identity_text(nodes[i]), i);
   std::vector<std::size_t> positions;
@@ -80,10 +81,10 @@ std::vector<std::size_t> positions_of(const std::vector<spec::CardRef>& order, c
   for (const spec::CardRef& identity : order) {
     const auto position = first_position.find(identity_text(identity));
     if (position == first_position.end()) {
-      throw LoaderFailure(diagnostic_from_error(
-          spec::VelkError(spec::VelkErrorKind::LoaderInvalidEnvelope,
-                          "Shared graph returned an unknown card: " + identity.name.text()),
-          kLoaderPath));
+      throw LoaderFailure(
+          diagnostic_from_error(spec::VelkError(spec::VelkErrorKind::LoaderInvalidEnvelope,
+                                                "Shared graph returned an unknown card: " + identity.name.text()),
+                                kLoaderPath));
     }
     positions.push_back(position->second);
   }

@@ -141,7 +141,8 @@ MetadataDefaults read_toml_defaults(const toml::node& node, std::string_view rec
     return defaults;
   }
   if (const toml::array* array = node.as_array()) {
-    if (array->empty()) fail_schema(record::invalid_length(0, record::with_elements("struct " + std::string(record_name), 3)));
+    if (array->empty())
+      fail_schema(record::invalid_length(0, record::with_elements("struct " + std::string(record_name), 3)));
     for (std::size_t index = 0; index < array->size() && index < 3; ++index) {
       read_toml_defaults_member(defaults, kMembers[index], *array->get(index));
     }

@@ -68,14 +68,13 @@ bool is_config_file_of(const stdfs::path& candidate, const stdfs::path& dir) {
 // by its group nor by others.
 void check_config_file_owner(const struct stat& status, const stdfs::path& path) {
   if (status.st_uid != ::geteuid() && status.st_uid != 0) {
-    throw ConfigError::io("refusing to read a velk.toml owned by another user (uid " +
-                              std::to_string(status.st_uid) + ")",
-                          path);
+    throw ConfigError::io(
+        "refusing to read a velk.toml owned by another user (uid " + std::to_string(status.st_uid) + ")", path);
   }
   if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    throw ConfigError::io("refusing to read a velk.toml that other users can write (mode " +
-                              config_file_mode_text(status.st_mode) + ")",
-                          path);
+    throw ConfigError::io(
+        "refusing to read a velk.toml that other users can write (mode " + config_file_mode_text(status.st_mode) + ")",
+        path);
   }
 }
 

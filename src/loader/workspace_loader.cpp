@@ -206,9 +206,8 @@ void check_identities(const std::vector<LoadedCard>& cards, std::size_t threads,
     const cards::Metadata& metadata = card.metadata;
     diagnostics.push_back(envelope_error("duplicate card identity for " +
                                              (metadata.space ? metadata.space->text() : "<missing-space>") + "/" +
-                                             std::string(spec::card_kind_name(card.kind)) + "/" +
-                                             metadata.name.text() + " (first authored at " +
-                                             first->second->source_path.string() + ")",
+                                             std::string(spec::card_kind_name(card.kind)) + "/" + metadata.name.text() +
+                                             " (first authored at " + first->second->source_path.string() + ")",
                                          card.source_path));
   }
 }
@@ -241,10 +240,10 @@ void check_artifacts_alone(const std::vector<LoadedCard>& cards, LoaderDiagnosti
     Json details = Json::object();
     details["artifact_count"] = card.artifacts.size();
     details["submission_count"] = cards.size();
-    diagnostics.push_back(diagnostic_from_error(
-        spec::VelkError(spec::VelkErrorKind::RegistryHeavyArtifactNotSoleSubmission,
-                        "a submission with artifacts must be loaded alone", std::move(details)),
-        card.source_path));
+    diagnostics.push_back(
+        diagnostic_from_error(spec::VelkError(spec::VelkErrorKind::RegistryHeavyArtifactNotSoleSubmission,
+                                              "a submission with artifacts must be loaded alone", std::move(details)),
+                              card.source_path));
   }
 }
 
@@ -270,9 +269,8 @@ void check_artifact_paths(const std::vector<LoadedCard>& cards, LoaderDiagnostic
     for (const ArtifactManifestEntry& artifact : card.artifacts) {
       const std::string& path = artifact.relative_path;
       if (const auto* conflict = conflicting_path(earlier, path)) {
-        diagnostics.push_back(envelope_error("duplicate artifact path " + path + " conflicts with " +
-                                                 conflict->first + " (first authored at " +
-                                                 conflict->second.string() + ")",
+        diagnostics.push_back(envelope_error("duplicate artifact path " + path + " conflicts with " + conflict->first +
+                                                 " (first authored at " + conflict->second.string() + ")",
                                              card.source_path));
       }
       earlier.insert_or_assign(path, card.source_path);

@@ -60,7 +60,7 @@ std::filesystem::path card_file_directory(const std::filesystem::path& card_file
 // must lie inside `root` (the path escape naming `reported` otherwise). The
 // file system is not touched.
 std::string join_within_workspace(const std::filesystem::path& root, const std::filesystem::path& directory,
-                                            std::string_view text, const std::filesystem::path& reported);
+                                  std::string_view text, const std::filesystem::path& reported);
 
 // The canonical path that `text`, written in `card_file`, names: relative
 // to the card file's directory (card_file_directory), joined lexically
@@ -68,7 +68,7 @@ std::string join_within_workspace(const std::filesystem::path& root, const std::
 // links are resolved (canonicalize_within_workspace). Failures name the card
 // file: the path escape for an absolute text or one that leaves the root,
 // and those of the three steps.
-std::filesystem::path resolve_workspace_path(const std::filesystem::path& root,
-                                             const std::filesystem::path& card_file, std::string_view text);
+std::filesystem::path resolve_workspace_path(const std::filesystem::path& root, const std::filesystem::path& card_file,
+                                             std::string_view text);
 
 }  // namespace velk::loader

@@ -29,9 +29,7 @@ void add_filled_submodule(PyObject* top, const char* name, void (*fill)(PyObject
   insert_into_sys_modules(std::string("velk._velk.") + name, submodule);
 }
 
-Ref checked_attribute(PyObject* object, std::string_view name) {
-  return downcast_module(get_attribute(object, name));
-}
+Ref checked_attribute(PyObject* object, std::string_view name) { return downcast_module(get_attribute(object, name)); }
 
 void add_cards(PyObject* top) {
   register_cards_modules(top);

@@ -48,7 +48,8 @@ TEST(AgentCardError, TextsAndCatalogueRecords) {
 }
 
 TEST(AgentCardError, PromptCardNotFoundShowsTheReferenceWithAndWithoutSpaceAndUid) {
-  spec::CardRef bare = record::read_from_value<spec::CardRef>(Json::parse(R"({"kind":"Prompt","name":"greet","version":"1.0.0"})"));
+  spec::CardRef bare =
+      record::read_from_value<spec::CardRef>(Json::parse(R"({"kind":"Prompt","name":"greet","version":"1.0.0"})"));
   const AgentCardError missing_space(Card::PromptCardNotFound{bare});
   EXPECT_STREQ(missing_space.what(), "Prompt Card not found: <missing-space>/Prompt/greet@1.0.0");
   EXPECT_EQ(missing_space.to_velk_error().details().dump(),
@@ -57,13 +58,11 @@ TEST(AgentCardError, PromptCardNotFoundShowsTheReferenceWithAndWithoutSpaceAndUi
   spec::CardRef full = record::read_from_value<spec::CardRef>(Json::parse(
       R"({"kind":"Prompt","name":"greet","version":"1.0.0","space":"team","uid":"01890a5d-ac96-774b-bcce-b302099a8057"})"));
   const AgentCardError pinned(Card::PromptCardNotFound{full});
-  EXPECT_STREQ(pinned.what(),
-               "Prompt Card not found: team/Prompt/greet@1.0.0#01890a5d-ac96-774b-bcce-b302099a8057");
+  EXPECT_STREQ(pinned.what(), "Prompt Card not found: team/Prompt/greet@1.0.0#01890a5d-ac96-774b-bcce-b302099a8057");
   const spec::VelkError velk = pinned.to_velk_error();
   EXPECT_EQ(spec::error_code_str(velk), "VELK_AGENT_404_PROMPT_CARD");
-  EXPECT_EQ(velk.details().dump(),
-            R"({"card_ref":{"kind":"Prompt","name":"greet","version":"1.0.0","space":"team",)"
-            R"("uid":"01890a5d-ac96-774b-bcce-b302099a8057"}})");
+  EXPECT_EQ(velk.details().dump(), R"({"card_ref":{"kind":"Prompt","name":"greet","version":"1.0.0","space":"team",)"
+                                   R"("uid":"01890a5d-ac96-774b-bcce-b302099a8057"}})");
 }
 
 }  // namespace

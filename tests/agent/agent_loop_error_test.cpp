@@ -64,8 +64,8 @@ TEST(AgentLoopError, TextsCodesAndCatalogueRecordsOfEveryVariant) {
        "session 's1' recent fetch failed: session recent fetch failed: timeout", "DRUNE_SESSION_500_RECENT",
        "VELK_SESSION_500_RECENT", R"({"session_id":"s1"})"},
       {Loop::SessionAppendFailed{"s1", SessionStoreError::append_failed("full")},
-       "session 's1' append failed: session append failed: full", "DRUNE_SESSION_500_APPEND",
-       "VELK_SESSION_500_APPEND", R"({"session_id":"s1"})"},
+       "session 's1' append failed: session append failed: full", "DRUNE_SESSION_500_APPEND", "VELK_SESSION_500_APPEND",
+       R"({"session_id":"s1"})"},
       {Loop::JournalAppendFailed{RunJournalError("disk full")},
        "journal append failed: journal append failed: disk full", "DRUNE_AGENT_500_JOURNAL", "VELK_AGENT_500_JOURNAL",
        "{}"},
@@ -92,8 +92,7 @@ TEST(AgentLoopError, TextsCodesAndCatalogueRecordsOfEveryVariant) {
     EXPECT_EQ(velk.message(), c.text);
     EXPECT_EQ(velk.details().dump(), c.details) << c.text;
     // The three digits of both codes are the catalogue status.
-    EXPECT_EQ(std::to_string(spec::error_code_http_status(velk)), c.code.substr(c.code.find('_', 6) + 1, 3))
-        << c.code;
+    EXPECT_EQ(std::to_string(spec::error_code_http_status(velk)), c.code.substr(c.code.find('_', 6) + 1, 3)) << c.code;
   }
 }
 

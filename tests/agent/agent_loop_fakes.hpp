@@ -52,21 +52,25 @@ inline ScriptedAnswer chat_text_and_calls(const std::string& text,
   if (!calls.empty()) {
     Json tool_calls = Json::array();
     for (const auto& call : calls) {
-      tool_calls.push_back({{"id", call[0]}, {"type", "function"}, {"function", {{"name", call[1]}, {"arguments", call[2]}}}});
+      tool_calls.push_back(
+          {{"id", call[0]}, {"type", "function"}, {"function", {{"name", call[1]}, {"arguments", call[2]}}}});
     }
     message["tool_calls"] = tool_calls;
   }
-  Json response = {{"id", "r"},
-                   {"object", "chat.completion"},
-                   {"created", 0},
-                   {"model", "m"},
-                   {"choices", Json::array({{{"index", 0}, {"message", message}, {"finish_reason", calls.empty() ? "stop" : "tool_calls"}}})}};
+  Json response = {
+      {"id", "r"},
+      {"object", "chat.completion"},
+      {"created", 0},
+      {"model", "m"},
+      {"choices",
+       Json::array({{{"index", 0}, {"message", message}, {"finish_reason", calls.empty() ? "stop" : "tool_calls"}}})}};
   return chat_answer(response.dump(), delay);
 }
 
 class ScriptedProvider final : public drune::ProviderClient {
  public:
-  explicit ScriptedProvider(drune::ProviderName name = {drune::ProviderName::Kind::OpenAi, ""}) : name_(std::move(name)) {}
+  explicit ScriptedProvider(drune::ProviderName name = {drune::ProviderName::Kind::OpenAi, ""})
+      : name_(std::move(name)) {}
 
   void push(ScriptedAnswer answer) {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -225,8 +229,7 @@ struct LoopFixture {
   LoopFixture() {
     agent.id = "a1";
     agent.prompt = std::make_shared<const spec::PromptSpec>(loop_fake_prompt(
-        "openai", spec::PromptFormat::ChatCompletion,
-        R"({"messages": [{"role": "system", "content": "Be brief."}]})"));
+        "openai", spec::PromptFormat::ChatCompletion, R"({"messages": [{"role": "system", "content": "Be brief."}]})"));
     agent.journal = journal;
     agent.session_store = store;
   }
@@ -239,9 +242,8 @@ struct LoopFixture {
 
   // The run's result; its failure is thrown.
   AgentRun run(std::string input = "hello", std::optional<std::string> session_id = std::nullopt) {
-    return runtime::block_on(runtime::shared_runtime(),
-                             run_agent(std::make_shared<const Agent>(agent), std::move(input), std::move(session_id),
-                                       registry()));
+    return runtime::block_on(runtime::shared_runtime(), run_agent(std::make_shared<const Agent>(agent),
+                                                                  std::move(input), std::move(session_id), registry()));
   }
 
   // The run's failure, or a note that it ended with a run.
@@ -259,7 +261,9 @@ struct LoopFixture {
 inline std::string loop_fake_entry_text(const JournalEntry& entry) {
   struct Writer {
     std::string operator()(const RunStarted& e) const { return "RunStarted " + e.agent_id; }
-    std::string operator()(const IterationStarted& e) const { return "IterationStarted " + std::to_string(e.iteration); }
+    std::string operator()(const IterationStarted& e) const {
+      return "IterationStarted " + std::to_string(e.iteration);
+    }
     std::string operator()(const ModelCalled& e) const {
       return "ModelCalled " + e.provider + " " + e.model + " " + std::to_string(e.iteration);
     }

@@ -47,7 +47,8 @@ TEST(AgentDelegation, DelegationStopsPastThreeNestedLevels) {
   for (const char* next : {"b", "c", "d", "e"}) {
     fixture.base.provider->push(chat_text_and_calls("", {{"call", std::string("ask_") + next, R"({"input":"x"})"}}));
   }
-  for (const char* done : {"d done", "c done", "b done", "a done"}) fixture.base.provider->push(chat_text_and_calls(done));
+  for (const char* done : {"d done", "c done", "b done", "a done"})
+    fixture.base.provider->push(chat_text_and_calls(done));
   const AgentRun run = fixture.run(a);
   EXPECT_EQ(run.output, "a done");
   // Requests: a, b, c, d, then d again with the refusal, c, b, a.
@@ -107,14 +108,18 @@ TEST(AgentDelegation, TheContextBelongsToTheTask) {
   // The inner agent's tool notes the context it runs in.
   std::mutex seen_mutex;
   std::vector<std::string> seen;
-  agent_add_tool(*inner, std::make_shared<ScriptedTool>("probe", [&](const Json& arguments) {
-    const DelegationContext* context = current_delegation_context();
-    std::lock_guard<std::mutex> hold(seen_mutex);
-    seen.push_back(context == nullptr ? "none"
-                                      : std::to_string(context->depth) + " " + context->chain.front() + " " +
-                                            std::to_string(context->chain.size()));
-    return arguments;
-  }, std::chrono::milliseconds(20)));
+  agent_add_tool(*inner, std::make_shared<ScriptedTool>(
+                             "probe",
+                             [&](const Json& arguments) {
+                               const DelegationContext* context = current_delegation_context();
+                               std::lock_guard<std::mutex> hold(seen_mutex);
+                               seen.push_back(context == nullptr
+                                                  ? "none"
+                                                  : std::to_string(context->depth) + " " + context->chain.front() +
+                                                        " " + std::to_string(context->chain.size()));
+                               return arguments;
+                             },
+                             std::chrono::milliseconds(20)));
   auto inner_provider = std::make_shared<ScriptedProvider>();
   for (int i = 0; i < 2; ++i) inner_provider->push(chat_text_and_calls("", {{"p", "probe", "{}"}}));
   for (int i = 0; i < 2; ++i) inner_provider->push(chat_text_and_calls("inner done"));
@@ -133,7 +138,6 @@ TEST(AgentDelegation, TheContextBelongsToTheTask) {
   EXPECT_EQ(seen, (std::vector<std::string>{"1 inner 1", "1 inner 1"}));
   EXPECT_EQ(current_delegation_context(), nullptr);
 }
-
 
 // Sibling delegate calls of one answer never see each other's context: each
 // runs at depth 1, whatever order they end in.

@@ -83,8 +83,16 @@ TEST(GatewayRoute, RefusedRoutesEndTheRunBeforeAnyJournalEntry) {
 
 TEST(GatewayRoute, GatewayModelIdentifiers) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {std::string(255, 'm'), true}, {std::string(256, 'm'), false}, {"", false},          {"a\tb", false},
-      {"a\nb", false},               {"a\x7f" "b", false},           {"a\u0085b", false}, {"a\u00a0b", true},
+      {std::string(255, 'm'), true},
+      {std::string(256, 'm'), false},
+      {"", false},
+      {"a\tb", false},
+      {"a\nb", false},
+      {"a\x7f"
+       "b",
+       false},
+      {"a\u0085b", false},
+      {"a\u00a0b", true},
       {"gpt-\u00e9", true},
   };
   for (const auto& [model, accepted] : cases) EXPECT_EQ(is_gateway_model_identifier(model), accepted) << model;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "agent/tool_call_error.hpp"
+#include "agent_loop_fakes.hpp"
 #include "base/runtime/blocking_pool.hpp"
 #include "base/runtime/runtime.hpp"
-#include "agent_loop_fakes.hpp"
 
 namespace velk::agent {
 namespace {
@@ -38,7 +38,8 @@ TEST(HookPoints, BeforeAgentReplacesTheInputButNotTheStoredTurn) {
   EXPECT_EQ(seen_input, "original");
   EXPECT_EQ(seen_turns, 1u);
   EXPECT_EQ(std::get<UserTurn>(run.conversation.turns[0]).content, "rewritten");
-  EXPECT_EQ(loop_fake_chat_messages(fixture.provider->requests()[0]).back(), R"({"role":"user","content":"rewritten"})");
+  EXPECT_EQ(loop_fake_chat_messages(fixture.provider->requests()[0]).back(),
+            R"({"role":"user","content":"rewritten"})");
   EXPECT_EQ(fixture.store->appended()[0].second.content, "original");
   EXPECT_EQ(std::get<RunStarted>(fixture.journal->entries()[0]).input_preview, "original");
 }
@@ -77,19 +78,22 @@ TEST(HookPoints, BeforeModelHooksChainAndAFailureIsJournaledAsAborted) {
     seen_models.push_back(std::get<drune::OpenAiChatRequest>(request).model);
   };
   auto first = hook_test_new();
-  first->on_before_model = [&](const CallbackContext&, const drune::ProviderRequest& request) -> HookOutcome<drune::ProviderRequest> {
+  first->on_before_model = [&](const CallbackContext&,
+                               const drune::ProviderRequest& request) -> HookOutcome<drune::ProviderRequest> {
     record_model(request);
     return HookKeep{};
   };
   auto second = hook_test_new();
-  second->on_before_model = [&](const CallbackContext&, const drune::ProviderRequest& request) -> HookOutcome<drune::ProviderRequest> {
+  second->on_before_model = [&](const CallbackContext&,
+                                const drune::ProviderRequest& request) -> HookOutcome<drune::ProviderRequest> {
     record_model(request);
     drune::ProviderRequest replaced = request;
     std::get<drune::OpenAiChatRequest>(replaced).model = "other";
     return HookReplace<drune::ProviderRequest>{replaced};
   };
   auto third = hook_test_new();
-  third->on_before_model = [&](const CallbackContext&, const drune::ProviderRequest& request) -> HookOutcome<drune::ProviderRequest> {
+  third->on_before_model = [&](const CallbackContext&,
+                               const drune::ProviderRequest& request) -> HookOutcome<drune::ProviderRequest> {
     record_model(request);
     return HookKeep{};
   };
@@ -101,7 +105,8 @@ TEST(HookPoints, BeforeModelHooksChainAndAFailureIsJournaledAsAborted) {
   EXPECT_EQ(loop_fake_entry_texts(fixture.journal->entries())[2], "ModelCalled openai other 0");
 
   LoopFixture aborted;
-  third->on_before_model = [&](const CallbackContext&, const drune::ProviderRequest&) -> HookOutcome<drune::ProviderRequest> {
+  third->on_before_model = [&](const CallbackContext&,
+                               const drune::ProviderRequest&) -> HookOutcome<drune::ProviderRequest> {
     return HookFail{spec::VelkError(spec::VelkErrorKind::AgentCallbackAborted, "no", Json::object())};
   };
   aborted.agent.hooks.before_model = {first, second, third};
@@ -118,7 +123,8 @@ TEST(HookPoints, BeforeModelHooksChainAndAFailureIsJournaledAsAborted) {
 TEST(HookPoints, AfterModelReplacesTheAnswerOrAbortsWithoutItsTurn) {
   LoopFixture fixture;
   auto hook = hook_test_new();
-  hook->on_after_model = [](const CallbackContext&, const drune::ProviderResponse&) -> HookOutcome<drune::ProviderResponse> {
+  hook->on_after_model = [](const CallbackContext&,
+                            const drune::ProviderResponse&) -> HookOutcome<drune::ProviderResponse> {
     return HookReplace<drune::ProviderResponse>{*chat_text_and_calls("replaced").response};
   };
   fixture.agent.hooks.after_model.push_back(hook);
@@ -126,7 +132,8 @@ TEST(HookPoints, AfterModelReplacesTheAnswerOrAbortsWithoutItsTurn) {
   EXPECT_EQ(fixture.run().output, "replaced");
 
   LoopFixture aborted;
-  hook->on_after_model = [](const CallbackContext&, const drune::ProviderResponse&) -> HookOutcome<drune::ProviderResponse> {
+  hook->on_after_model = [](const CallbackContext&,
+                            const drune::ProviderResponse&) -> HookOutcome<drune::ProviderResponse> {
     return HookFail{loop_fake_hook_error()};
   };
   aborted.agent.hooks.after_model.push_back(hook);
@@ -148,7 +155,8 @@ TEST(HookPoints, AFailingBeforeToolHookSkipsTheToolAsAFailure) {
     return HookReplace<Json>{Json{{"replaced", true}}};
   };
   fixture.agent.hooks.before_tool.push_back(hook);
-  fixture.provider->push(chat_text_and_calls("", {{"c1", "echo", R"({"skip":1})"}, {"c2", "echo", R"({"password":"p"})"}}));
+  fixture.provider->push(
+      chat_text_and_calls("", {{"c1", "echo", R"({"skip":1})"}, {"c2", "echo", R"({"password":"p"})"}}));
   fixture.provider->push(chat_text_and_calls("done"));
   const AgentRun run = fixture.run("hello", "s1");
   // Only the second call ran, with the hook's arguments.
@@ -156,13 +164,15 @@ TEST(HookPoints, AFailingBeforeToolHookSkipsTheToolAsAFailure) {
   EXPECT_EQ(echo->received()[0].dump(), R"({"replaced":true})");
   const auto& skipped = std::get<ToolResultTurn>(run.conversation.turns[2]);
   EXPECT_FALSE(skipped.ok);
-  EXPECT_EQ(skipped.content.dump(), R"({"code":"VELK_AGENT_422_VALIDATION","error":"[VELK_AGENT_422_VALIDATION] not now"})");
+  EXPECT_EQ(skipped.content.dump(),
+            R"({"code":"VELK_AGENT_422_VALIDATION","error":"[VELK_AGENT_422_VALIDATION] not now"})");
   const auto entries = loop_fake_entry_texts(fixture.journal->entries());
   EXPECT_NE(std::find(entries.begin(), entries.end(), R"(ToolAnswered c1 {"skipped":true} failed 0)"), entries.end());
   EXPECT_NE(std::find(entries.begin(), entries.end(), R"(ToolCalled c2 echo {"password":"<REDACTED>"} 0)"),
             entries.end());
   // The skipped call leaves nothing in the session.
-  for (const auto& [session, turn] : fixture.store->appended()) EXPECT_NE(turn.call_id, std::optional<std::string>("c1"));
+  for (const auto& [session, turn] : fixture.store->appended())
+    EXPECT_NE(turn.call_id, std::optional<std::string>("c1"));
 }
 
 TEST(HookPoints, AfterToolHooksDecideTheResult) {
@@ -189,7 +199,8 @@ TEST(HookPoints, AfterToolHooksDecideTheResult) {
   EXPECT_EQ(recovered.content, "recovered");
   const auto& rejected = std::get<ToolResultTurn>(run.conversation.turns[3]);
   EXPECT_FALSE(rejected.ok);
-  EXPECT_EQ(rejected.content.dump(), R"({"code":"VELK_AGENT_422_VALIDATION","error":"[VELK_AGENT_422_VALIDATION] rejected"})");
+  EXPECT_EQ(rejected.content.dump(),
+            R"({"code":"VELK_AGENT_422_VALIDATION","error":"[VELK_AGENT_422_VALIDATION] rejected"})");
   EXPECT_EQ(second_calls, 1);
 }
 
@@ -251,7 +262,6 @@ TEST(HookPoints, AfterAgentReplacesOrAbortsTheFinishedRun) {
   EXPECT_FALSE(failed.provider_response);
 }
 
-
 // Hooks that block their thread run on the blocking pool, never on a worker,
 // and what they answer is used as from any other hook.
 TEST(HookPoints, BlockingHooksRunOnThePoolAndAnswerAsUsual) {
@@ -259,9 +269,9 @@ TEST(HookPoints, BlockingHooksRunOnThePoolAndAnswerAsUsual) {
   agent_add_tool(fixture.agent, std::make_shared<ScriptedTool>("echo", hook_test_echo));
   std::vector<std::string> threads;
   auto note_thread = [&threads] {
-    threads.push_back(runtime::Runtime::current() != nullptr     ? "worker"
-                      : runtime::on_blocking_pool_thread() ? "pool"
-                                                           : "other");
+    threads.push_back(runtime::Runtime::current() != nullptr ? "worker"
+                      : runtime::on_blocking_pool_thread()   ? "pool"
+                                                             : "other");
   };
   auto hook = hook_test_new();
   hook->blocking = true;

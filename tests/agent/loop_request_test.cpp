@@ -44,11 +44,13 @@ TEST(BuildLoopRequest, EachDialectCarriesTheConversationInItsOwnForm) {
             R"({"type":"message","role":"system","content":[{"type":"input_text","text":"sys"}]},)"
             R"({"type":"message","role":"user","content":[{"type":"input_text","text":"hi"}]},)"
             R"({"type":"function_call_output","call_id":"c1","output":"\"out\""}])");
-  EXPECT_EQ(loop_request_test_messages("anthropic", spec::PromptFormat::Messages,
-                                       R"({"max_tokens": 5, "system": "kept", "messages": [{"role": "user", "content": [{"type": "text", "text": "p"}]}]})",
-                                       "messages"),
-            R"([{"role":"user","content":[{"type":"text","text":"p"}]},{"role":"user","content":[{"type":"text","text":"hi"}]},)"
-            R"({"role":"user","content":[{"type":"tool_result","tool_use_id":"c1","content":"\"out\"","is_error":true}]}])");
+  EXPECT_EQ(
+      loop_request_test_messages(
+          "anthropic", spec::PromptFormat::Messages,
+          R"({"max_tokens": 5, "system": "kept", "messages": [{"role": "user", "content": [{"type": "text", "text": "p"}]}]})",
+          "messages"),
+      R"([{"role":"user","content":[{"type":"text","text":"p"}]},{"role":"user","content":[{"type":"text","text":"hi"}]},)"
+      R"({"role":"user","content":[{"type":"tool_result","tool_use_id":"c1","content":"\"out\"","is_error":true}]}])");
   EXPECT_EQ(loop_request_test_messages("google", spec::PromptFormat::GenerateContent,
                                        R"({"contents": [{"role": "user", "parts": [{"text": "p"}]}]})", "contents"),
             R"([{"role":"user","parts":[{"text":"p"}]},{"role":"user","parts":[{"text":"hi"}]},)"
@@ -86,18 +88,18 @@ std::string session_history_test_turns(const char* provider, spec::PromptFormat 
 TEST(SessionHistory, ToolTurnsAndEmptyAnswersAreLeftOutInEveryDialect) {
   constexpr const char* kUser = R"({"type":"user","content":"u1"},)";
   constexpr const char* kSystem = R"(,{"type":"system","content":"s"}])";
-  EXPECT_EQ(session_history_test_turns("openai", spec::PromptFormat::ChatCompletion, R"({"messages": []})"),
-            std::string("[") + kUser + R"({"type":"assistant","message":{"role":"assistant","content":"a1"}})" +
-                kSystem);
+  EXPECT_EQ(
+      session_history_test_turns("openai", spec::PromptFormat::ChatCompletion, R"({"messages": []})"),
+      std::string("[") + kUser + R"({"type":"assistant","message":{"role":"assistant","content":"a1"}})" + kSystem);
   EXPECT_EQ(session_history_test_turns("openai", spec::PromptFormat::Responses, R"({"input": "p"})"),
             std::string("[") + kUser +
                 R"({"type":"assistant","message":[{"type":"message","role":"assistant",)"
-                R"("content":[{"type":"output_text","text":"a1"}]}]})" + kSystem);
-  EXPECT_EQ(session_history_test_turns("anthropic", spec::PromptFormat::Messages,
-                                       R"({"max_tokens": 5, "messages": []})"),
-            std::string("[") + kUser +
-                R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":"a1"}]}})" +
+                R"("content":[{"type":"output_text","text":"a1"}]}]})" +
                 kSystem);
+  EXPECT_EQ(
+      session_history_test_turns("anthropic", spec::PromptFormat::Messages, R"({"max_tokens": 5, "messages": []})"),
+      std::string("[") + kUser +
+          R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":"a1"}]}})" + kSystem);
   EXPECT_EQ(session_history_test_turns("google", spec::PromptFormat::GenerateContent, R"({"contents": []})"),
             std::string("[") + kUser + R"({"type":"assistant","message":{"role":"model","parts":[{"text":"a1"}]}})" +
                 kSystem);
@@ -121,8 +123,8 @@ TEST(ModelAnswer, FinishDetailsOfTheDialects) {
       {drune::ProviderResponse(record::read_from_value<drune::OpenAiResponsesResponse>(Json::parse(
            R"({"id":"r","object":"response","model":"m","created_at":0,"status":"incomplete","output":[{"type":"function_call","call_id":"c","name":"f","arguments":"{}"}]})"))),
        "ToolCalls"},
-      {drune::ProviderResponse(record::read_from_value<drune::OpenAiResponsesResponse>(
-           Json::parse(R"({"id":"r","object":"response","model":"m","created_at":0,"status":"incomplete","output":[]})"))),
+      {drune::ProviderResponse(record::read_from_value<drune::OpenAiResponsesResponse>(Json::parse(
+           R"({"id":"r","object":"response","model":"m","created_at":0,"status":"incomplete","output":[]})"))),
        "Length"},
       {drune::ProviderResponse(record::read_from_value<drune::AnthropicMessagesResponse>(Json::parse(
            R"({"id":"r","type":"message","role":"assistant","model":"m","content":[],"stop_reason":"tool_use","usage":{"input_tokens":1,"output_tokens":1}})"))),

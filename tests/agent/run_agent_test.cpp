@@ -38,9 +38,9 @@ TEST(RunAgent, AnswerWithoutToolsFinishesAndJournalsInOrder) {
                                       "ModelAnswered stop 0", "RunCompleted ModelStopped 1"}));
   const auto requests = fixture.provider->requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(loop_fake_chat_messages(requests[0]),
-            (std::vector<std::string>{R"({"role":"system","content":"Be brief."})",
-                                      R"({"role":"user","content":"hello"})"}));
+  EXPECT_EQ(
+      loop_fake_chat_messages(requests[0]),
+      (std::vector<std::string>{R"({"role":"system","content":"Be brief."})", R"({"role":"user","content":"hello"})"}));
   // Without a session id the store is never asked.
   EXPECT_TRUE(fixture.store->recent_calls().empty());
   EXPECT_TRUE(fixture.store->appended().empty());
@@ -63,19 +63,21 @@ TEST(RunAgent, ToolResultsReachTheNextRequestInTheModelsOrder) {
   const auto messages = loop_fake_chat_messages(requests[1]);
   ASSERT_EQ(messages.size(), 5u);
   EXPECT_EQ(messages[3], R"({"role":"tool","content":"{\"q\":\"x\"}","tool_call_id":"c1"})");
-  EXPECT_EQ(messages[4],
-            R"({"role":"tool","content":"{\"code\":\"DRUNE_TOOL_500_CALL\",\"error\":\"tool invocation failed during execution: boom\"}","tool_call_id":"c2"})");
+  EXPECT_EQ(
+      messages[4],
+      R"({"role":"tool","content":"{\"code\":\"DRUNE_TOOL_500_CALL\",\"error\":\"tool invocation failed during execution: boom\"}","tool_call_id":"c2"})");
   // The tools are offered in the agent's order.
   const auto& tools = std::get<drune::OpenAiChatRequest>(requests[0]).tools;
   ASSERT_TRUE(tools);
   EXPECT_EQ(tools->size(), 2u);
 
-  EXPECT_EQ(loop_fake_entry_texts(fixture.journal->entries()),
-            (std::vector<std::string>{
-                "RunStarted a1", "IterationStarted 0", "ModelCalled openai m 0", "ModelAnswered tool_calls 0",
-                R"(ToolCalled c1 echo {"q":"x"} 0)", R"(ToolAnswered c1 {"q":"x"} ok 0)", "ToolCalled c2 fail {} 0",
-                R"(ToolAnswered c2 {"code":"DRUNE_TOOL_500_CALL","error":"tool invocation failed during execution: boom"} failed 0)",
-                "IterationStarted 1", "ModelCalled openai m 1", "ModelAnswered stop 1", "RunCompleted ModelStopped 2"}));
+  EXPECT_EQ(
+      loop_fake_entry_texts(fixture.journal->entries()),
+      (std::vector<std::string>{
+          "RunStarted a1", "IterationStarted 0", "ModelCalled openai m 0", "ModelAnswered tool_calls 0",
+          R"(ToolCalled c1 echo {"q":"x"} 0)", R"(ToolAnswered c1 {"q":"x"} ok 0)", "ToolCalled c2 fail {} 0",
+          R"(ToolAnswered c2 {"code":"DRUNE_TOOL_500_CALL","error":"tool invocation failed during execution: boom"} failed 0)",
+          "IterationStarted 1", "ModelCalled openai m 1", "ModelAnswered stop 1", "RunCompleted ModelStopped 2"}));
   // The session keeps the user's input, each answer's text and the successful call only.
   std::vector<std::string> kept;
   for (const auto& [session, turn] : fixture.store->appended()) {
@@ -120,13 +122,15 @@ TEST(RunAgent, ToolConcurrencyFollowsTheCap) {
     auto slow = std::make_shared<ScriptedTool>("slow", run_test_echo, 30ms);
     agent_add_tool(fixture.agent, slow);
     std::vector<std::vector<std::string>> calls;
-    for (int i = 0; i < 10; ++i) calls.push_back({"c" + std::to_string(i), "slow", "{\"n\":" + std::to_string(i) + "}"});
+    for (int i = 0; i < 10; ++i)
+      calls.push_back({"c" + std::to_string(i), "slow", "{\"n\":" + std::to_string(i) + "}"});
     fixture.provider->push(chat_text_and_calls("", calls));
     fixture.provider->push(chat_text_and_calls("done"));
     const AgentRun run = fixture.run();
     EXPECT_EQ(slow->max_in_progress(), c.expected_max);
     ASSERT_EQ(run.conversation.turns.size(), 13u);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(std::get<ToolResultTurn>(run.conversation.turns[2 + i]).call_id, "c" + std::to_string(i));
+    for (int i = 0; i < 10; ++i)
+      EXPECT_EQ(std::get<ToolResultTurn>(run.conversation.turns[2 + i]).call_id, "c" + std::to_string(i));
   }
 }
 
@@ -171,14 +175,15 @@ TEST(RunAgent, AnAbandonedRunLeavesNoToolRunning) {
                                     150ms));
   fixture.provider->push(chat_text_and_calls("", {{"c1", "slow", "{}"}, {"c2", "slow", "{}"}}));
   {
-    runtime::TaskHandle handle = runtime::spawn(
-        runtime::shared_runtime(),
-        [](std::shared_ptr<const Agent> agent, std::shared_ptr<const drune::ProviderRegistry> registry) -> runtime::Task<void> {
-          try {
-            co_await run_agent(std::move(agent), "hello", std::nullopt, std::move(registry));
-          } catch (const AgentLoopError&) {
-          }
-        }(std::make_shared<const Agent>(fixture.agent), fixture.registry()));
+    runtime::TaskHandle handle =
+        runtime::spawn(runtime::shared_runtime(),
+                       [](std::shared_ptr<const Agent> agent,
+                          std::shared_ptr<const drune::ProviderRegistry> registry) -> runtime::Task<void> {
+                         try {
+                           co_await run_agent(std::move(agent), "hello", std::nullopt, std::move(registry));
+                         } catch (const AgentLoopError&) {
+                         }
+                       }(std::make_shared<const Agent>(fixture.agent), fixture.registry()));
     std::this_thread::sleep_for(40ms);
   }
   std::this_thread::sleep_for(300ms);
@@ -241,11 +246,11 @@ TEST(RunAgent, SessionHistorySeedsTheConversation) {
   fixture.provider->push(chat_text_and_calls("ok"));
   fixture.run("hello", "s1");
   EXPECT_EQ(fixture.store->recent_calls(), (std::vector<std::pair<std::string, std::size_t>>{{"s1", 7}}));
-  EXPECT_EQ(loop_fake_chat_messages(fixture.provider->requests()[0]),
-            (std::vector<std::string>{R"({"role":"system","content":"Be brief."})",
-                                      R"({"role":"system","content":"sys"})", R"({"role":"user","content":"u1"})",
-                                      R"({"role":"assistant","content":"a1"})",
-                                      R"({"role":"user","content":"hello"})"}));
+  EXPECT_EQ(
+      loop_fake_chat_messages(fixture.provider->requests()[0]),
+      (std::vector<std::string>{R"({"role":"system","content":"Be brief."})", R"({"role":"system","content":"sys"})",
+                                R"({"role":"user","content":"u1"})", R"({"role":"assistant","content":"a1"})",
+                                R"({"role":"user","content":"hello"})"}));
 }
 
 TEST(RunAgent, SessionFailuresEndTheRun) {
@@ -267,8 +272,8 @@ TEST(RunAgent, SessionFailuresEndTheRun) {
 
 TEST(RunAgent, ProviderFailuresAreJournaledAndEndTheRun) {
   LoopFixture fixture;
-  fixture.provider->push(ScriptedAnswer{std::nullopt,
-                                        drune::ProviderError(drune::ProviderError::BadRequest{"openai", "nope"}), 0ms});
+  fixture.provider->push(
+      ScriptedAnswer{std::nullopt, drune::ProviderError(drune::ProviderError::BadRequest{"openai", "nope"}), 0ms});
   const AgentLoopError error = fixture.run_failure();
   EXPECT_EQ(agent_error_code(error), "DRUNE_AGENT_502_PROVIDER");
   EXPECT_EQ(error.to_velk_error().details().dump(), R"({"provider_code":"DRUNE_PROVIDERS_400_BAD_REQUEST"})");
@@ -300,7 +305,8 @@ TEST(RunAgent, ModelAnswersTheLoopCannotUse) {
   }
   {
     LoopFixture fixture;
-    fixture.provider->push(chat_answer(R"({"id":"r","object":"chat.completion","created":0,"model":"m","choices":[]})"));
+    fixture.provider->push(
+        chat_answer(R"({"id":"r","object":"chat.completion","created":0,"model":"m","choices":[]})"));
     EXPECT_EQ(fmt_agent_error(fixture.run_failure()),
               "loop history contains a non-OpenAi message: agent 'a1' received OpenAI response with no choices");
   }

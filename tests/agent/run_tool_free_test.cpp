@@ -55,11 +55,11 @@ TEST(RunToolFree, RefusalsBeforeAnyModelCall) {
   LoopFixture fixture;
   EXPECT_EQ(tool_free_failure(fixture, tool_free_chat_prompt(), {}),
             "agent 'a1' prompt rendering failed: render variable missing: thing");
-  EXPECT_EQ(tool_free_failure(fixture,
-                              loop_fake_prompt("anthropic", spec::PromptFormat::Messages,
-                                               R"({"max_tokens": 5, "messages": []})"),
-                              {}),
-            "agent 'a1' bound to OpenAi cannot run a prompt for Anthropic");
+  EXPECT_EQ(
+      tool_free_failure(
+          fixture, loop_fake_prompt("anthropic", spec::PromptFormat::Messages, R"({"max_tokens": 5, "messages": []})"),
+          {}),
+      "agent 'a1' bound to OpenAi cannot run a prompt for Anthropic");
   fixture.provider->push(chat_text_and_calls("", {{"c1", "search", "{}"}}));
   EXPECT_EQ(tool_free_failure(fixture, tool_free_chat_prompt(), {{"thing", "tea"}}),
             "tool 'search' is not attached to this agent");
@@ -79,7 +79,8 @@ struct KuvFixture {
     judge->push(ScriptedAnswer{drune::ProviderResponse(record::read_from_value<drune::KuvResponse>(Json::parse(
                                    R"({"model": "k", "answers": {"b": {"type": "noul", "noul": 1},
                                        "a": {"type": "score", "score": 0.5, "legend": {"y": "yes", "n": "no"}}}})"))),
-                               std::nullopt, {}});
+                               std::nullopt,
+                               {}});
   }
   std::shared_ptr<const drune::ProviderRegistry> registry() const {
     auto registry = std::make_shared<drune::ProviderRegistry>();
@@ -93,7 +94,8 @@ TEST(RunToolFree, AKuvPromptAnswersInOneCallWithoutHooks) {
   fixture.loop.agent.run_config.max_iterations = 0;
   int hook_calls = 0;
   auto hook = std::make_shared<ScriptedHook>();
-  hook->on_before_model = [&](const CallbackContext&, const drune::ProviderRequest&) -> HookOutcome<drune::ProviderRequest> {
+  hook->on_before_model = [&](const CallbackContext&,
+                              const drune::ProviderRequest&) -> HookOutcome<drune::ProviderRequest> {
     ++hook_calls;
     return HookKeep{};
   };

@@ -27,8 +27,8 @@ constexpr std::string_view kAgentUid = "0190a6e1-7f4e-7c3a-9b2d-5e6f7a8b9c0d";
 
 std::string agent_envelope(std::string_view api_version, std::string_view kind, std::string_view metadata,
                            std::string_view spec = kAgentCardSpec) {
-  return R"({"apiVersion":")" + std::string(api_version) + R"(","kind":")" + std::string(kind) +
-         R"(","metadata":)" + std::string(metadata) + R"(,"spec":)" + std::string(spec) + "}";
+  return R"({"apiVersion":")" + std::string(api_version) + R"(","kind":")" + std::string(kind) + R"(","metadata":)" +
+         std::string(metadata) + R"(,"spec":)" + std::string(spec) + "}";
 }
 
 template <typename Check>
@@ -44,7 +44,7 @@ TEST(AgentCardEnvelope, DraftAndPersistedChecks) {
   const std::string with_uid = R"({"name":"helper","version":"1.2.0","uid":")" + std::string(kAgentUid) + "\"}";
   const std::string without_uid = R"({"name":"helper","version":"1.2.0"})";
   const VelkErrorOutcome missing_uid{"VELK_DATA_400_VALIDATION", "AgentCard persisted envelope is missing metadata.uid",
-                                 Json()};
+                                     Json()};
   struct Case {
     std::string envelope;
     VelkErrorOutcome draft;
@@ -85,10 +85,10 @@ TEST(AgentCardEnvelope, ChecksOfCardsBuiltInMemory) {
 }
 
 TEST(AgentCardEnvelope, PartsAreTheCardsOwn) {
-  const AgentCardParts parts = agent_card_from_envelope(read_card_envelope_json(
-      R"({"kind":"Agent","metadata":{"name":"helper","version":"1.2.0","uid":")" + std::string(kAgentUid) +
-      R"("},"spec":)" + std::string(kAgentCardSpec) +
-      R"(,"relationships":{"outbound":["a"]},"status":{"phase":"ready"}})"));
+  const AgentCardParts parts = agent_card_from_envelope(
+      read_card_envelope_json(R"({"kind":"Agent","metadata":{"name":"helper","version":"1.2.0","uid":")" +
+                              std::string(kAgentUid) + R"("},"spec":)" + std::string(kAgentCardSpec) +
+                              R"(,"relationships":{"outbound":["a"]},"status":{"phase":"ready"}})"));
   EXPECT_EQ(parts.metadata.name.text(), "helper");
   EXPECT_EQ(parts.metadata.uid->text(), kAgentUid);
   EXPECT_TRUE(std::holds_alternative<spec::NativeRoute>(parts.spec.execution_route));
@@ -219,10 +219,10 @@ TEST(AgentCardEnvelope, AgentCardTakesDefaultSpaceAndEmptyUid) {
   EXPECT_EQ(bare.uid, "");
   EXPECT_EQ(bare.spec, record::read_from_text<spec::AgentSpec>(kAgentCardSpec));
 
-  const AgentCard full = agent_card_from_parts(validate_agent_card_envelope(read_card_envelope_json(agent_envelope(
-      "velk/v1", "Agent",
-      R"({"name":"helper","version":"2.0.0","space":"team-a","uid":")" + std::string(kAgentUid) +
-          R"(","labels":{"tier":"gold"},"annotations":{"note":"n"}})"))));
+  const AgentCard full = agent_card_from_parts(validate_agent_card_envelope(read_card_envelope_json(
+      agent_envelope("velk/v1", "Agent",
+                     R"({"name":"helper","version":"2.0.0","space":"team-a","uid":")" + std::string(kAgentUid) +
+                         R"(","labels":{"tier":"gold"},"annotations":{"note":"n"}})"))));
   EXPECT_EQ(full.space, "team-a");
   EXPECT_EQ(full.uid, kAgentUid);
   EXPECT_EQ(full.labels, (spec::LabelMap{{"tier", "gold"}}));

@@ -57,11 +57,11 @@ TEST(CardFile, Refusals) {
   };
   const auto unreadable = [](const std::string& shown, const std::string& reason) {
     return VelkErrorOutcome{"VELK_LOADER_400_IO", "failed to read Card file " + shown + ": " + reason,
-                           Json{{"path", shown}}};
+                            Json{{"path", shown}}};
   };
   const auto invalid = [](const std::string& shown, const std::string& reason) {
     return VelkErrorOutcome{"VELK_LOADER_400_INVALID_ENVELOPE", shown + " is not a Card envelope: " + reason,
-                           Json{{"path", shown}}};
+                            Json{{"path", shown}}};
   };
   const std::vector<Case> cases = {
       {"empty", "", unreadable(root + "/empty/card.json", "No such file or directory (os error 2)")},
@@ -74,13 +74,13 @@ TEST(CardFile, Refusals) {
        invalid(root + "/two.yaml", "deserializing from YAML containing more than one document is not supported")},
       {"api.json", R"({"apiVersion":"velk/v2","kind":"Policy","metadata":{"name":"rules"},"spec":{}})",
        invalid(root + "/api.json", "expected apiVersion velk/v1, got velk/v2")},
-      {"kind.yaml", "kind: policy\n", invalid(root + "/kind.yaml", "kind: unknown card kind: policy at line 1 column 7")},
+      {"kind.yaml", "kind: policy\n",
+       invalid(root + "/kind.yaml", "kind: unknown card kind: policy at line 1 column 7")},
       {"name.yaml", "kind: Policy\nspec: {}\nmetadata:\n  name: Rules\n",
        invalid(root + "/name.yaml", "metadata.name: identifier must match [a-z][a-z0-9_-]{2,63} at line 4 column 9")},
       // The card document writes a bump with members as a one-member object,
       // which a YAML reader takes for an untagged mapping.
-      {"bump.json",
-       R"({"kind":"Policy","metadata":{"name":"rules","bump":{"pre":{"identifier":"rc.1"}}},"spec":{}})",
+      {"bump.json", R"({"kind":"Policy","metadata":{"name":"rules","bump":{"pre":{"identifier":"rc.1"}}},"spec":{}})",
        invalid(root + "/bump.json",
                "metadata.bump: invalid type: map, expected a YAML tag starting with '!' at line 1 column 52")},
       {"spec.yaml", "kind: Policy\nmetadata: {name: rules}\nspec: {description: 1.5}\n",

@@ -123,8 +123,9 @@ TEST(CardEnvelopeReader, NestingLimitCountsHeldAndSkippedValues) {
 TEST(CardEnvelopeReader, SurplusArrayElementsOfMemberRecords) {
   EXPECT_EQ(json_failure(R"({"kind":"Policy","metadata":{"name":"abc","origin":["r","abcdef1",]},"spec":{}})"),
             "trailing comma");
-  EXPECT_EQ(json_failure(R"({"kind":"Policy","metadata":{"name":"abc","origin":["r","abcdef1",null,true,1]},"spec":{}})"),
-            "trailing characters");
+  EXPECT_EQ(
+      json_failure(R"({"kind":"Policy","metadata":{"name":"abc","origin":["r","abcdef1",null,true,1]},"spec":{}})"),
+      "trailing characters");
 }
 
 TEST(CardEnvelopeReader, JsonTextEntryReportsValidationError) {
@@ -152,8 +153,7 @@ TEST(CardEnvelopeReader, JsonTextEntryKeepsThePlaceInTheMessage) {
 TEST(CardEnvelopeReader, JsonValueRefusals) {
   EXPECT_EQ(value_failure(R"({"kind":"Policy","metadata":{"name":"churn"},"spec":{},"relationships":null})"),
             "invalid type: null, expected struct Relationships");
-  EXPECT_EQ(value_failure(R"({"kind":"Audit2","metadata":{"name":"churn"},"spec":{}})"),
-            "unknown card kind: Audit2");
+  EXPECT_EQ(value_failure(R"({"kind":"Audit2","metadata":{"name":"churn"},"spec":{}})"), "unknown card kind: Audit2");
   EXPECT_EQ(value_failure(R"({"apiVersion":"velk/v1 ","kind":"Policy","metadata":{"name":"churn"},"spec":{}})"),
             "expected apiVersion velk/v1, got velk/v1 ");
   EXPECT_EQ(value_failure("[]"), "invalid length 1, expected struct CardHelper with 6 elements");

@@ -91,8 +91,9 @@ TEST(CardEnvelopeWriter, RelationshipsAndStatus) {
   envelope.relationships.inbound_refs = {CardRelationship{data_ref(), "train"}};
   envelope.status = Status{"ready", "m", time::UtcInstant{1714564800, 120000000}, VerificationStatus{}};
   const Json value = write_card_envelope_value(envelope);
-  EXPECT_EQ(value["relationships"].dump(),
-            R"({"outbound":["a"],"inbound_refs":[{"ref":{"kind":"Data","name":"churn","version":"1.0.0"},"alias":"train"}]})");
+  EXPECT_EQ(
+      value["relationships"].dump(),
+      R"({"outbound":["a"],"inbound_refs":[{"ref":{"kind":"Data","name":"churn","version":"1.0.0"},"alias":"train"}]})");
   EXPECT_EQ(value["status"].dump(),
             R"({"phase":"ready","message":"m","updated_at":"2024-05-01T12:00:00.120Z","verification":{}})");
   EXPECT_EQ(value.size(), 6u);
@@ -363,8 +364,12 @@ TEST(CardEnvelopeWriter, EveryFormHoldsTheSameEnvelope) {
   Card card = maximal_card();
   // Floats aside, the value's own dump is the compact text (the dict that
   // model_dump gives lists its keys as model_dump_json does).
-  card.spec = spec::McpSpec{.description = std::nullopt, .server_name = "tools", .transport = std::nullopt,
-                            .tool_refs = {}, .scopes = {}, .details = {}};
+  card.spec = spec::McpSpec{.description = std::nullopt,
+                            .server_name = "tools",
+                            .transport = std::nullopt,
+                            .tool_refs = {},
+                            .scopes = {},
+                            .details = {}};
   EXPECT_EQ(write_card_envelope_value(card).dump(), write_card_envelope_json(card));
   velk::testing::expect_card_forms({maximal_card(), card, named_envelope()});
 }
@@ -375,9 +380,12 @@ TEST(CardEnvelopeWriter, TimestampFractions) {
     std::string written;
   };
   const Case cases[] = {
-      {0, "2024-05-01T12:00:00Z"},           {500000000, "2024-05-01T12:00:00.500Z"},
-      {120000000, "2024-05-01T12:00:00.120Z"}, {1000, "2024-05-01T12:00:00.000001Z"},
-      {1500, "2024-05-01T12:00:00.000001500Z"}, {1, "2024-05-01T12:00:00.000000001Z"},
+      {0, "2024-05-01T12:00:00Z"},
+      {500000000, "2024-05-01T12:00:00.500Z"},
+      {120000000, "2024-05-01T12:00:00.120Z"},
+      {1000, "2024-05-01T12:00:00.000001Z"},
+      {1500, "2024-05-01T12:00:00.000001500Z"},
+      {1, "2024-05-01T12:00:00.000000001Z"},
       {5000000, "2024-05-01T12:00:00.005Z"},
   };
   for (const auto& c : cases) {
@@ -436,11 +444,9 @@ TEST(CardEnvelopeWriter, StrTextOfTheCardClasses) {
   EXPECT_EQ(card_str_text("PromptCard", [] { return card_with_bad_path(); }),
             "failed to serialize JSON: path contains invalid UTF-8 characters");
   EXPECT_EQ(card_str_text("ModelCard",
-                          []() -> Card {
-                            throw spec::VelkError(spec::VelkErrorKind::Validation, "name is invalid");
-                          }),
-            "ModelCard(invalid=" + std::string(spec::VelkError(spec::VelkErrorKind::Validation, "name is invalid").what()) +
-                ")");
+                          []() -> Card { throw spec::VelkError(spec::VelkErrorKind::Validation, "name is invalid"); }),
+            "ModelCard(invalid=" +
+                std::string(spec::VelkError(spec::VelkErrorKind::Validation, "name is invalid").what()) + ")");
 }
 
 TEST(CardEnvelopeWriter, HydratedCardFilePieces) {

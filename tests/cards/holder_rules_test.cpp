@@ -144,15 +144,15 @@ TEST(HolderIdentity, FieldsAreCheckedInOrder) {
        "helper",
        "",
        "",
-       {"VELK_SPEC_400_VALIDATION", "invalid card version: ",
-        Json{{"field", "version"}, {"value", ""}, {"source", "empty version string"}}}},
+       {"VELK_SPEC_400_VALIDATION",
+        "invalid card version: ", Json{{"field", "version"}, {"value", ""}, {"source", "empty version string"}}}},
       {"version before space",
        "",
        "helper",
        "",
        "",
-       {"VELK_SPEC_400_VALIDATION", "invalid card version: ",
-        Json{{"field", "version"}, {"value", ""}, {"source", "empty version string"}}}},
+       {"VELK_SPEC_400_VALIDATION",
+        "invalid card version: ", Json{{"field", "version"}, {"value", ""}, {"source", "empty version string"}}}},
       {"empty space",
        "",
        "helper",
@@ -164,8 +164,9 @@ TEST(HolderIdentity, FieldsAreCheckedInOrder) {
        field_refusal("uid", "0190a6e1-7f4e-4c3a-9b2d-5e6f7a8b9c0d", "identifier must be a UUIDv7")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(holder_outcome([&] { card_identity_ref(spec::CardKind::Prompt, c.space, c.card_name, c.version, c.uid); }),
-              c.outcome)
+    EXPECT_EQ(
+        holder_outcome([&] { card_identity_ref(spec::CardKind::Prompt, c.space, c.card_name, c.version, c.uid); }),
+        c.outcome)
         << c.name;
   }
 }
@@ -179,8 +180,8 @@ TEST(HolderIdentity, VersionErrorCarriesTheParserText) {
 }
 
 TEST(HolderIdentity, ReferenceKeepsTheTextsAsGiven) {
-  const spec::CardRef with_uid =
-      card_identity_ref(spec::CardKind::Data, "team", "churn", "1.0.0-rc.1+build.5", "0190A6E1-7F4E-7C3A-9B2D-5E6F7A8B9C0D");
+  const spec::CardRef with_uid = card_identity_ref(spec::CardKind::Data, "team", "churn", "1.0.0-rc.1+build.5",
+                                                   "0190A6E1-7F4E-7C3A-9B2D-5E6F7A8B9C0D");
   EXPECT_EQ(spec::fmt_card_ref(with_uid), "team/Data/churn@1.0.0-rc.1+build.5#0190A6E1-7F4E-7C3A-9B2D-5E6F7A8B9C0D");
 
   const spec::CardRef without_uid = card_identity_ref(spec::CardKind::Model, "team", "churn", "2.0.0", "");

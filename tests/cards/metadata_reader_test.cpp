@@ -16,8 +16,7 @@ constexpr std::string_view kIdentifierMessage = "identifier must match [a-z][a-z
 constexpr std::string_view kUuid7Message = "identifier must be a UUIDv7";
 constexpr std::string_view kKeyMessage =
     "metadata key must match [prefix/]name with DNS-style prefix and qualified name";
-constexpr std::string_view kLabelMessage =
-    "label value must be empty or a qualified string with at most 63 characters";
+constexpr std::string_view kLabelMessage = "label value must be empty or a qualified string with at most 63 characters";
 constexpr std::string_view kRegisterPathMessage =
     "version range is not bound-representable: register-path version must be a triple pin or bare partial";
 
@@ -63,9 +62,9 @@ TEST(MetadataReader, EveryMemberRead) {
 }
 
 TEST(MetadataReader, NullOptionalMembersAreAbsent) {
-  const Metadata metadata = metadata_of(
-      R"({"name":"churn","version":null,"bump":null,"space":null,"uid":null,"spec_hash":null,)"
-      R"("artifact_hash":null,"origin":null})");
+  const Metadata metadata =
+      metadata_of(R"({"name":"churn","version":null,"bump":null,"space":null,"uid":null,"spec_hash":null,)"
+                  R"("artifact_hash":null,"origin":null})");
   EXPECT_FALSE(metadata.version || metadata.bump || metadata.space || metadata.uid || metadata.spec_hash ||
                metadata.artifact_hash || metadata.origin);
 }
@@ -74,7 +73,8 @@ TEST(MetadataReader, IdentifierRules) {
   const std::string long_name(64, 'a');
   EXPECT_EQ(metadata_of(R"({"name":"abc"})").name.text(), "abc");
   EXPECT_EQ(metadata_of("{\"name\":\"" + long_name + "\"}").name.text(), long_name);
-  for (const std::string& bad : std::initializer_list<std::string>{"ab", std::string(65, 'a'), "Churn", "9lives", "my model", "caf\u00e9-model"}) {
+  for (const std::string& bad : std::initializer_list<std::string>{"ab", std::string(65, 'a'), "Churn", "9lives",
+                                                                   "my model", "caf\u00e9-model"}) {
     EXPECT_EQ(metadata_failure("{\"name\":\"" + bad + "\"}"), kIdentifierMessage) << bad;
     EXPECT_EQ(metadata_failure("{\"name\":\"abc\",\"space\":\"" + bad + "\"}"), kIdentifierMessage) << bad;
   }
@@ -122,7 +122,8 @@ TEST(MetadataReader, LabelsAndAnnotations) {
   EXPECT_EQ(metadata_of(R"({"name":"abc","labels":{"tier":"","b":"x","b":"y"}})").labels,
             (spec::LabelMap{{"b", "y"}, {"tier", ""}}));
   EXPECT_EQ(metadata_of("{\"name\":\"abc\",\"labels\":{\"t\":\"" + std::string(63, 'a') + "\"}}").labels.size(), 1u);
-  for (const std::string& bad : std::initializer_list<std::string>{std::string(64, 'a'), "-gold", "gold-", "gold plated"}) {
+  for (const std::string& bad :
+       std::initializer_list<std::string>{std::string(64, 'a'), "-gold", "gold-", "gold plated"}) {
     EXPECT_EQ(metadata_failure("{\"name\":\"abc\",\"labels\":{\"tier\":\"" + bad + "\"}}"), kLabelMessage) << bad;
   }
   for (const std::string& bad_key : std::initializer_list<std::string>{"/tier", "tier/", std::string(64, 'k')}) {
@@ -149,9 +150,10 @@ TEST(MetadataReader, StructureAndOrderOfFaults) {
   EXPECT_EQ(metadata_failure(R"({"uid":"nope"})"), kUuid7Message);
   EXPECT_EQ(metadata_failure(R"({"labels":{"t":"-x"},"name":"Bad"})"), kLabelMessage);
   EXPECT_EQ(metadata_failure(R"({"name":"Bad","labels":{"t":"-x"}})"), kIdentifierMessage);
-  EXPECT_EQ(json_failure(envelope_with_metadata(
-                R"({"name":"abc","uid":"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b","uid":"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b"})")),
-            "duplicate field `uid`");
+  EXPECT_EQ(
+      json_failure(envelope_with_metadata(
+          R"({"name":"abc","uid":"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b","uid":"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b"})")),
+      "duplicate field `uid`");
   EXPECT_EQ(metadata_failure("[]"), "invalid length 0, expected struct Metadata with 10 elements");
   EXPECT_EQ(json_failure(envelope_with_metadata(R"(["abc",null,null,null,null,{},{},null,null,null,null])")),
             "trailing characters");

@@ -30,8 +30,8 @@ TEST(OriginReader, CommitRule) {
     const auto card = read_verifier_card_json(with_origin(R"({"repo":"r","commit":")" + good + "\"}"));
     EXPECT_EQ(card.metadata.origin->commit, good);
   }
-  for (const std::string& bad : {std::string("abcdef"), std::string(41, 'a'), std::string("ABCDEF1"),
-                                std::string("g123456")}) {
+  for (const std::string& bad :
+       {std::string("abcdef"), std::string(41, 'a'), std::string("ABCDEF1"), std::string("g123456")}) {
     const std::string text = with_origin(R"({"repo":"r","commit":")" + bad + "\"}");
     EXPECT_EQ(json_failure(text), commit_message(bad));
     EXPECT_EQ(value_failure(text), commit_message(bad));

@@ -54,8 +54,9 @@ TEST(PromptCardFile, AuthoredFileTakesTheDefaults) {
 TEST(PromptCardFile, GivenMembersAreKept) {
   const velk::testing::ScratchDirectory directory;
   const Card card = read_prompt_card_file(directory.write(
-      "given.yaml", "apiVersion: velk/v1\nkind: Policy\nmetadata:\n  name: churn\n  space: mlops\n  version: '1.2'\n  uid: ~\n"
-                    "spec: {description: house rules}\n"));
+      "given.yaml",
+      "apiVersion: velk/v1\nkind: Policy\nmetadata:\n  name: churn\n  space: mlops\n  version: '1.2'\n  uid: ~\n"
+      "spec: {description: house rules}\n"));
   // Any kind passes the file reader; the Prompt card checks come later.
   EXPECT_EQ(card.kind, spec::CardKind::Policy);
   EXPECT_EQ(card.metadata.name.text(), "churn");
@@ -68,7 +69,8 @@ TEST(PromptCardFile, RepeatedMembersKeepTheirLastValue) {
   const velk::testing::ScratchDirectory directory;
   const std::string json = R"({"kind":"Data","metadata":{"name":"first","name":"second"},"kind":"Prompt","spec":)" +
                            std::string(kAuthoredSpecJson) + "}";
-  const std::string yaml = "kind: Data\nmetadata: {name: first, name: second}\nkind: Prompt\n" + std::string(kAuthoredSpecYaml);
+  const std::string yaml =
+      "kind: Data\nmetadata: {name: first, name: second}\nkind: Prompt\n" + std::string(kAuthoredSpecYaml);
   for (const auto& path : {directory.write("twice.json", json), directory.write("twice.yml", yaml)}) {
     const Card card = read_prompt_card_file(path);
     EXPECT_EQ(card.kind, spec::CardKind::Prompt) << path;
@@ -89,77 +91,106 @@ TEST(PromptCardFile, Refusals) {
   directory.write("folder.yaml/inside", "");
   const std::vector<Case> cases = {
       // The extension is looked at before the file is opened.
-      {"card.txt", std::nullopt,
+      {"card.txt",
+       std::nullopt,
        {"VELK_PROMPT_400_LOADER_BAD_EXTENSION", R"(prompt card loader extension is unsupported: Some("txt"))",
         Json{{"extension", "txt"}}}},
-      {"card.TXT", std::nullopt,
+      {"card.TXT",
+       std::nullopt,
        {"VELK_PROMPT_400_LOADER_BAD_EXTENSION", R"(prompt card loader extension is unsupported: Some("txt"))",
         Json{{"extension", "txt"}}}},
-      {"card", "{}",
+      {"card",
+       "{}",
        {"VELK_PROMPT_400_LOADER_BAD_EXTENSION", "prompt card loader extension is unsupported: None",
         Json{{"extension", nullptr}}}},
-      {".yaml", "{}",
+      {".yaml",
+       "{}",
        {"VELK_PROMPT_400_LOADER_BAD_EXTENSION", "prompt card loader extension is unsupported: None",
         Json{{"extension", nullptr}}}},
-      {"card.", "{}",
+      {"card.",
+       "{}",
        {"VELK_PROMPT_400_LOADER_BAD_EXTENSION", R"(prompt card loader extension is unsupported: Some(""))",
         Json{{"extension", ""}}}},
-      {"missing.json", std::nullopt,
-       {"VELK_PROMPT_500_LOADER_IO", "prompt card loader IO failure at " + missing + ": No such file or directory (os error 2)",
+      {"missing.json",
+       std::nullopt,
+       {"VELK_PROMPT_500_LOADER_IO",
+        "prompt card loader IO failure at " + missing + ": No such file or directory (os error 2)",
         Json{{"path", missing}, {"source", "No such file or directory (os error 2)"}}}},
-      {"folder.yaml", std::nullopt,
+      {"folder.yaml",
+       std::nullopt,
        {"VELK_PROMPT_500_LOADER_IO", "prompt card loader IO failure at " + folder + ": Is a directory (os error 21)",
         Json{{"path", folder}, {"source", "Is a directory (os error 21)"}}}},
       // The text must be one JSON value or one YAML document.
-      {"trailing.json", "{" + spec_member + "}\n}",
+      {"trailing.json",
+       "{" + spec_member + "}\n}",
        {"VELK_SPEC_400_VALIDATION", "failed to parse prompt card JSON",
         Json{{"source", "trailing characters at line 2 column 1"}}}},
-      {"empty.json", "",
+      {"empty.json",
+       "",
        {"VELK_SPEC_400_VALIDATION", "failed to parse prompt card JSON",
         Json{{"source", "EOF while parsing a value at line 1 column 0"}}}},
-      {"empty.yaml", "",
+      {"empty.yaml",
+       "",
        {"VELK_SPEC_400_VALIDATION", "failed to parse prompt card YAML", Json{{"source", "EOF while parsing a value"}}}},
-      {"two.yaml", "kind: Prompt\n---\nkind: Prompt\n",
+      {"two.yaml",
+       "kind: Prompt\n---\nkind: Prompt\n",
        {"VELK_SPEC_400_VALIDATION", "failed to parse prompt card YAML",
         Json{{"source", "deserializing from YAML containing more than one document is not supported"}}}},
-      {"broken.yml", "spec: [1,\n",
+      {"broken.yml",
+       "spec: [1,\n",
        {"VELK_SPEC_400_VALIDATION", "failed to parse prompt card YAML",
         Json{{"source", "did not find expected node content at line 2 column 1, while parsing a flow node"}}}},
-      {"tagged.yaml", "spec: !inline {}\n",
+      {"tagged.yaml",
+       "spec: !inline {}\n",
        {"VELK_SPEC_400_VALIDATION", "failed to parse prompt card YAML",
         Json{{"source", "spec: invalid type: enum, expected any valid JSON value at line 1 column 7"}}}},
       // The document and its metadata must be objects.
       {"marker.yaml", "---\n", {"VELK_SPEC_400_VALIDATION", "prompt card authoring file must be an object", Json()}},
-      {"list.json", "[" + std::string(kAuthoredSpecJson) + "]",
+      {"list.json",
+       "[" + std::string(kAuthoredSpecJson) + "]",
        {"VELK_SPEC_400_VALIDATION", "prompt card authoring file must be an object", Json()}},
-      {"list.yaml", "- kind: Prompt\n", {"VELK_SPEC_400_VALIDATION", "prompt card authoring file must be an object", Json()}},
-      {"metadata.yaml", "metadata: [name]\n" + std::string(kAuthoredSpecYaml),
+      {"list.yaml",
+       "- kind: Prompt\n",
+       {"VELK_SPEC_400_VALIDATION", "prompt card authoring file must be an object", Json()}},
+      {"metadata.yaml",
+       "metadata: [name]\n" + std::string(kAuthoredSpecYaml),
        {"VELK_SPEC_400_VALIDATION", "prompt card metadata must be an object", Json()}},
-      {"metadata.json", "{\"metadata\":null," + spec_member + "}",
+      {"metadata.json",
+       "{\"metadata\":null," + spec_member + "}",
        {"VELK_SPEC_400_VALIDATION", "prompt card metadata must be an object", Json()}},
       // The envelope reader's failures carry no place: the document is a JSON value by then.
-      {"nospec.yaml", "kind: Prompt\n",
+      {"nospec.yaml",
+       "kind: Prompt\n",
        {"VELK_SPEC_400_VALIDATION", "failed to parse local prompt card", Json{{"source", "missing field `spec`"}}}},
-      {"api.json", "{\"apiVersion\":\"velk/v2\"," + spec_member + "}",
+      {"api.json",
+       "{\"apiVersion\":\"velk/v2\"," + spec_member + "}",
        {"VELK_SPEC_400_VALIDATION", "failed to parse local prompt card",
         Json{{"source", "expected apiVersion velk/v1, got velk/v2"}}}},
-      {"apinull.json", "{\"apiVersion\":null," + spec_member + "}",
+      {"apinull.json",
+       "{\"apiVersion\":null," + spec_member + "}",
        {"VELK_SPEC_400_VALIDATION", "failed to parse local prompt card",
         Json{{"source", "invalid type: null, expected a string"}}}},
-      {"kind.yaml", "kind: prompt\n" + std::string(kAuthoredSpecYaml),
-       {"VELK_SPEC_400_VALIDATION", "failed to parse local prompt card", Json{{"source", "unknown card kind: prompt"}}}},
-      {"name.json", "{\"metadata\":{\"name\":\"Churn\"}," + spec_member + "}",
+      {"kind.yaml",
+       "kind: prompt\n" + std::string(kAuthoredSpecYaml),
+       {"VELK_SPEC_400_VALIDATION", "failed to parse local prompt card",
+        Json{{"source", "unknown card kind: prompt"}}}},
+      {"name.json",
+       "{\"metadata\":{\"name\":\"Churn\"}," + spec_member + "}",
        {"VELK_SPEC_400_VALIDATION", "failed to parse local prompt card",
         Json{{"source", "identifier must match [a-z][a-z0-9_-]{2,63}"}}}},
       // A YAML file is typed by YAML's rules before it is read: a plain 1.0 is a number.
-      {"version.yaml", "metadata: {version: 1.0}\n" + std::string(kAuthoredSpecYaml),
+      {"version.yaml",
+       "metadata: {version: 1.0}\n" + std::string(kAuthoredSpecYaml),
        {"VELK_SPEC_400_VALIDATION", "failed to parse local prompt card",
-        Json{{"source", "invalid type: floating point `1.0`, expected a semver triple pin (e.g. \"1.4.2\") or bare "
-                        "partial scope (e.g. \"1\", \"1.0\")"}}}},
+        Json{{"source",
+              "invalid type: floating point `1.0`, expected a semver triple pin (e.g. \"1.4.2\") or bare "
+              "partial scope (e.g. \"1\", \"1.0\")"}}}},
       {"space.yaml", "metadata: {space: ~}\n" + std::string(kAuthoredSpecYaml), {"read", "", Json()}},
-      {"spec.json", R"({"spec":{"provider":"openai"}})",
+      {"spec.json",
+       R"({"spec":{"provider":"openai"}})",
        {"VELK_SPEC_400_VALIDATION", "failed to parse local prompt card", Json{{"source", "missing field `model`"}}}},
-      {"external.json", R"({"kind":"External","spec":{}})",
+      {"external.json",
+       R"({"kind":"External","spec":{}})",
        {"VELK_SPEC_400_VALIDATION", "failed to parse local prompt card",
         Json{{"source", "External is a forward-compatibility variant; use a named card kind"}}}},
   };

@@ -15,8 +15,8 @@ inline std::string envelope_with_metadata(std::string_view metadata) {
 
 // A Policy envelope with a valid name and the given extra top-level member.
 inline std::string envelope_with_member(std::string_view name, std::string_view value) {
-  return R"({"kind":"Policy","metadata":{"name":"churn"},"spec":{},")" + std::string(name) + "\":" +
-         std::string(value) + "}";
+  return R"({"kind":"Policy","metadata":{"name":"churn"},"spec":{},")" + std::string(name) +
+         "\":" + std::string(value) + "}";
 }
 
 // The message (without the place) of reading a card envelope, or "read".

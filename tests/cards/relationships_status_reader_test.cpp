@@ -54,7 +54,8 @@ TEST(RelationshipsReader, CardReferenceRules) {
   const std::string ref_prefix = R"({"outbound_refs":[{"ref":)";
   const auto with_ref = [&](std::string_view ref) { return ref_prefix + std::string(ref) + "}]}"; };
   const auto ref = read_verifier_card_json(envelope_with_member(
-      "relationships", with_ref(R"({"kind":"Model","name":"abc","version":"1.2.3","uid":")" + std::string(kUid) + "\"}")));
+      "relationships",
+      with_ref(R"({"kind":"Model","name":"abc","version":"1.2.3","uid":")" + std::string(kUid) + "\"}")));
   EXPECT_EQ(ref.relationships.outbound_refs[0].ref.uid->text(), kUid);
 
   struct Case {
@@ -83,7 +84,8 @@ TEST(RelationshipsReader, CardReferenceRules) {
   for (const auto& c : cases) {
     EXPECT_EQ(member_failure("relationships", c.value), c.message) << c.value;
   }
-  const std::string bad_version = member_failure("relationships", with_ref(R"({"kind":"Data","name":"abc","version":"1.0"})"));
+  const std::string bad_version =
+      member_failure("relationships", with_ref(R"({"kind":"Data","name":"abc","version":"1.0"})"));
   EXPECT_EQ(bad_version.rfind("invalid semantic version: ", 0), 0u) << bad_version;
   EXPECT_NE(json_failure(envelope_with_member("relationships", with_ref(R"(["Data","abc","1.0.0",null,null,1])"))),
             "read");
@@ -108,9 +110,11 @@ TEST(StatusReader, MembersAndArrayForm) {
   EXPECT_EQ(status_of(R"({"phase":"p","verification":{"baseline":["ready",["Data","churn","1.0.0","acme"],null]}})")
                 .verification->baseline->state,
             DriftBaselineState::Ready);
-  EXPECT_EQ(status_of(R"({"phase":"p","verification":{"baseline":{"state":{"failed":null},"data":["Data","churn","1.0.0"]}}})")
-                .verification->baseline->state,
-            DriftBaselineState::Failed);
+  EXPECT_EQ(
+      status_of(
+          R"({"phase":"p","verification":{"baseline":{"state":{"failed":null},"data":["Data","churn","1.0.0"]}}})")
+          .verification->baseline->state,
+      DriftBaselineState::Failed);
 }
 
 TEST(StatusReader, Refusals) {
@@ -125,14 +129,16 @@ TEST(StatusReader, Refusals) {
       {"[]", "invalid length 0, expected struct Status with 4 elements"},
       {"1", "invalid type: integer `1`, expected struct Status"},
       {R"({"phase":null})", "invalid type: null, expected a string"},
-      {R"({"phase":"p","updated_at":5})", "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
+      {R"({"phase":"p","updated_at":5})",
+       "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
       {R"({"phase":"p","updated_at":"2024-05-01X12:00:00Z"})", "input contains invalid characters"},
       {R"({"phase":"p","updated_at":"2024-05-01T12:00"})", "premature end of input"},
       {R"({"phase":"p","updated_at":"2024-05-01T12:00:00Z x"})", "trailing input"},
       {R"({"phase":"p","updated_at":"2024-13-01T12:00:00Z"})", "input is out of range"},
       {R"({"phase":"p","verification":"x"})", "invalid type: string \"x\", expected struct VerificationStatus"},
       {R"({"phase":"p","verification":{"binding_ids":null}})", "invalid type: null, expected a sequence"},
-      {R"({"phase":"p","verification":{"binding_ids":[1]}})", "invalid type: integer `1`, expected a formatted UUID string"},
+      {R"({"phase":"p","verification":{"binding_ids":[1]}})",
+       "invalid type: integer `1`, expected a formatted UUID string"},
       {R"({"phase":"p","verification":{"binding_ids":["0190a1b2-c3d4-4e5f-8a9b-0c1d2e3f4a5b"]}})",
        "identifier must be a UUIDv7"},
       {R"({"phase":"p","verification":{"baseline":{"state":"done",)" + data + "}}}",
@@ -154,8 +160,8 @@ TEST(StatusReader, Refusals) {
   const std::string bad_uuid = member_failure("status", R"({"phase":"p","verification":{"binding_ids":["xyz"]}})");
   EXPECT_EQ(bad_uuid.rfind("UUID parsing failed: ", 0), 0u) << bad_uuid;
   EXPECT_EQ(json_failure(envelope_with_member("status", R"({"phase":"p","phase":"q"})")), "duplicate field `phase`");
-  EXPECT_EQ(json_failure(envelope_with_member("status",
-                                              R"({"phase":"p","verification":{"baseline":{"state":"ready","error":null,"error":null}}})")),
+  EXPECT_EQ(json_failure(envelope_with_member(
+                "status", R"({"phase":"p","verification":{"baseline":{"state":"ready","error":null,"error":null}}})")),
             "duplicate field `error`");
 }
 

@@ -71,23 +71,23 @@ TEST(YamlEnvelopeReader, TaggedVariants) {
   for (const auto& c : cases) {
     EXPECT_EQ(read_card_envelope_yaml(policy_card("  bump: " + c.bump + "\n")).metadata.bump, c.expected) << c.bump;
   }
-  const Card card = read_card_envelope_yaml(policy_card(
-      "status:\n  phase: p\n  verification:\n    baseline:\n      state: !failed\n"
-      "      data: {kind: Data, name: churn, version: 1.0.0}\n      error: {code: 42, message: m}\n"));
+  const Card card = read_card_envelope_yaml(
+      policy_card("status:\n  phase: p\n  verification:\n    baseline:\n      state: !failed\n"
+                  "      data: {kind: Data, name: churn, version: 1.0.0}\n      error: {code: 42, message: m}\n"));
   const DriftBaselineStatus& baseline = *card.status->verification->baseline;
   EXPECT_EQ(baseline.state, DriftBaselineState::Failed);
   EXPECT_EQ(baseline.error, (VerificationError{"42", "m"}));
 }
 
 TEST(YamlEnvelopeReader, AnchorsAndRepeatedKeys) {
-  const Card card = read_card_envelope_yaml(policy_card(
-      "  labels: {tier: a, tier: b}\n"
-      "relationships:\n"
-      "  outbound_refs:\n"
-      "    - ref: &churn {kind: Data, name: churn, version: 1.0.0}\n"
-      "  inbound_refs:\n"
-      "    - ref: *churn\n"
-      "      alias: back\n"));
+  const Card card =
+      read_card_envelope_yaml(policy_card("  labels: {tier: a, tier: b}\n"
+                                          "relationships:\n"
+                                          "  outbound_refs:\n"
+                                          "    - ref: &churn {kind: Data, name: churn, version: 1.0.0}\n"
+                                          "  inbound_refs:\n"
+                                          "    - ref: *churn\n"
+                                          "      alias: back\n"));
   EXPECT_EQ(card.metadata.labels.at("tier"), "b");
   ASSERT_EQ(card.relationships.inbound_refs.size(), 1u);
   EXPECT_EQ(card.relationships.inbound_refs[0].ref, card.relationships.outbound_refs[0].ref);
@@ -152,7 +152,8 @@ TEST(YamlEnvelopeReader, FailuresCarryPathAndPlace) {
       {policy_card("  origin: {repo: r, commit: abcdef1, dirty: 'true'}\n"),
        "metadata.origin.dirty: invalid type: string \"true\", expected a boolean at line 5 column 45"},
       {"kind: null\nspec: {}\nmetadata: {name: abc}\n", "kind: unknown card kind: null at line 1 column 7"},
-      {policy_card("status: 'null'\n"), "status: invalid type: string \"null\", expected struct Status at line 5 column 9"},
+      {policy_card("status: 'null'\n"),
+       "status: invalid type: string \"null\", expected struct Status at line 5 column 9"},
       {policy_card("status:\n  phase: p\n  verification: {binding_ids: [12]}\n"),
        "status.verification.binding_ids[0]: UUID parsing failed: invalid length: expected length 32 for simple "
        "format, found 2 at line 7 column 32"},
@@ -164,7 +165,8 @@ TEST(YamlEnvelopeReader, FailuresCarryPathAndPlace) {
   for (const auto& c : cases) {
     EXPECT_EQ(failure_text(c.text), c.what) << c.text;
   }
-  EXPECT_EQ(failure_text(policy_card("relationships: {outbound: [a\n")).rfind("did not find expected ',' or ']'", 0), 0u);
+  EXPECT_EQ(failure_text(policy_card("relationships: {outbound: [a\n")).rfind("did not find expected ',' or ']'", 0),
+            0u);
 }
 
 }  // namespace

@@ -44,8 +44,14 @@ TEST(CardValueChecks, StatusesIgnoreAsciiCaseAndKeepTheTypedText) {
   EXPECT_EQ(parse_card_status_argument("ACTIVE"), spec::CardLifecycleStatus::Active);
   EXPECT_EQ(parse_card_status_argument("deleted"), spec::CardLifecycleStatus::Deleted);
   const std::string expected = ": pending, active, deprecated, failed, expired, or deleted";
-  EXPECT_EQ(check_outcome([] { parse_card_status_argument("\xC3\x84" "ctive"); }),
-            "invalid status \"\xC3\x84" "ctive\"" + expected);
+  EXPECT_EQ(check_outcome([] {
+              parse_card_status_argument(
+                  "\xC3\x84"
+                  "ctive");
+            }),
+            "invalid status \"\xC3\x84"
+            "ctive\"" +
+                expected);
   EXPECT_EQ(check_outcome([] { parse_card_status_argument("archived"); }), "invalid status \"archived\"" + expected);
 }
 
@@ -82,27 +88,48 @@ TEST(CardValueChecks, SelectorsAndTheOrderOfTheirRefusals) {
   const std::vector<SelectorCase> cases = {
       {"named get", {"Model", "s1x", "m1x", std::nullopt, std::nullopt}, false, "ok"},
       {"named get with version", {"Model", "s1x", "m1x", "1.2.0", std::nullopt}, false, "ok"},
-      {"partial version", {"Model", "s1x", "m1x", "1.2", std::nullopt}, false, "invalid version \"1.2\": invalid semantic version: "},
+      {"partial version",
+       {"Model", "s1x", "m1x", "1.2", std::nullopt},
+       false,
+       "invalid version \"1.2\": invalid semantic version: "},
       {"empty version", {"Model", "s1x", "m1x", "", std::nullopt}, false, "invalid version \"\": empty version string"},
-      {"delete without version", {"Model", "s1x", "m1x", std::nullopt, std::nullopt}, true,
+      {"delete without version",
+       {"Model", "s1x", "m1x", std::nullopt, std::nullopt},
+       true,
        "delete requires --uid or an explicit --version; named selectors never default to latest"},
-      {"delete without kind or version", {std::nullopt, "s1x", "m1x", std::nullopt, std::nullopt}, true,
+      {"delete without kind or version",
+       {std::nullopt, "s1x", "m1x", std::nullopt, std::nullopt},
+       true,
        "delete requires --uid or an explicit --version; named selectors never default to latest"},
       {"delete by uid", {"Model", std::nullopt, std::nullopt, std::nullopt, kUidV7}, true, "ok"},
       {"no options", {}, false, "invalid kind \"<missing>\": required"},
-      {"no space", {"Model", std::nullopt, "m1x", std::nullopt, std::nullopt}, false,
+      {"no space",
+       {"Model", std::nullopt, "m1x", std::nullopt, std::nullopt},
+       false,
        "invalid space \"<missing>\": required for a named selector"},
-      {"no name", {"Model", "s1x", std::nullopt, std::nullopt, std::nullopt}, false,
+      {"no name",
+       {"Model", "s1x", std::nullopt, std::nullopt, std::nullopt},
+       false,
        "invalid name \"<missing>\": required for a named selector"},
-      {"uid without kind", {std::nullopt, std::nullopt, std::nullopt, std::nullopt, kUidV7}, false,
+      {"uid without kind",
+       {std::nullopt, std::nullopt, std::nullopt, std::nullopt, kUidV7},
+       false,
        "invalid kind \"<missing>\": required with --uid"},
-      {"uid of version 4", {"Model", std::nullopt, std::nullopt, std::nullopt, kUidV4}, false,
+      {"uid of version 4",
+       {"Model", std::nullopt, std::nullopt, std::nullopt, kUidV4},
+       false,
        std::string("invalid uid \"") + kUidV4 + "\": a valid UUIDv7 Card UID: identifier must be a UUIDv7"},
-      {"uid with a bad space", {"Model", "Bad", std::nullopt, std::nullopt, kUidV7}, false,
+      {"uid with a bad space",
+       {"Model", "Bad", std::nullopt, std::nullopt, kUidV7},
+       false,
        "invalid space \"Bad\": a valid Card space: identifier must match [a-z][a-z0-9_-]{2,63}"},
-      {"bad kind before bad version", {"model", "s1x", "m1x", "x", std::nullopt}, false,
+      {"bad kind before bad version",
+       {"model", "s1x", "m1x", "x", std::nullopt},
+       false,
        "invalid kind \"model\": a known Velk Card kind such as Model, Prompt, or Agent"},
-      {"bad version before missing space", {"Model", std::nullopt, std::nullopt, "", std::nullopt}, false,
+      {"bad version before missing space",
+       {"Model", std::nullopt, std::nullopt, "", std::nullopt},
+       false,
        "invalid version \"\": empty version string"},
   };
   for (const SelectorCase& c : cases) {
@@ -112,8 +139,8 @@ TEST(CardValueChecks, SelectorsAndTheOrderOfTheirRefusals) {
   const spec::CardSelector by_name = card_selector_from_args({"Model", "s1x", "m1x", "1.2.0", std::nullopt}, false);
   EXPECT_EQ(by_name, spec::CardSelector(spec::CardSelectorByName{spec::CardKind::Model, "s1x", "m1x", "1.2.0"}));
   const spec::CardSelector by_uid = card_selector_from_args({"Agent", std::nullopt, "m1x", std::nullopt, kUidV7}, true);
-  EXPECT_EQ(by_uid, spec::CardSelector(spec::CardSelectorByUid{spec::CardKind::Agent, kUidV7, std::nullopt, "m1x",
-                                                               std::nullopt}));
+  EXPECT_EQ(by_uid, spec::CardSelector(
+                        spec::CardSelectorByUid{spec::CardKind::Agent, kUidV7, std::nullopt, "m1x", std::nullopt}));
 }
 
 TEST(CardValueChecks, ExactReferenceFromAReply) {

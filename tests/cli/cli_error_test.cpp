@@ -69,40 +69,51 @@ TEST(CliErrorCatalogue, MessagesFromTheirPayloads) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {CliErrorKind::ServerDev, {"saved credential", "key belongs to another tenant"},
+      {CliErrorKind::ServerDev,
+       {"saved credential", "key belongs to another tenant"},
        "local server saved credential failed: key belongs to another tenant"},
       {CliErrorKind::QueryConfig, {"a server URL"}, "query configuration is missing a server URL"},
       {CliErrorKind::Query, {"timeout"}, "query failed: timeout"},
-      {CliErrorKind::RegistryRefUnsupported, {"prod/Verifier/v@1.0.0"},
+      {CliErrorKind::RegistryRefUnsupported,
+       {"prod/Verifier/v@1.0.0"},
        "registry-resolved eval refs are not supported yet; pass a card file path"},
       {CliErrorKind::JudgeMockRequired, {}, "LLM judge tasks require --judge-mock"},
       {CliErrorKind::CardExtensionUnsupported, {"v.txt"}, "verifier card file extension is not supported: v.txt"},
       {CliErrorKind::NotEvalCard, {}, "card file must contain kind: Verifier with implementation.kind: eval"},
       {CliErrorKind::RecordsParse, {"r.jsonl", "line 3"}, "records JSONL parse failed for r.jsonl: line 3"},
-      {CliErrorKind::Parse, {"eval-backed Verifier card YAML", "v.yaml", "bad"},
+      {CliErrorKind::Parse,
+       {"eval-backed Verifier card YAML", "v.yaml", "bad"},
        "eval-backed Verifier card YAML parse failed for v.yaml: bad"},
       {CliErrorKind::EvalSpecInvalid, {"no tasks"}, "eval spec validation failed: no tasks"},
       {CliErrorKind::Io, {"No such file or directory"}, "io failed: No such file or directory"},
       {CliErrorKind::EvalEngine, {"x"}, "eval engine failed: x"},
-      {CliErrorKind::Orchestrator, {"eval run already completed"}, "eval orchestrator failed: eval run already completed"},
+      {CliErrorKind::Orchestrator,
+       {"eval run already completed"},
+       "eval orchestrator failed: eval run already completed"},
       {CliErrorKind::InvalidArgument, {"kind", "<missing>", "required"}, R"(invalid kind "<missing>": required)"},
       {CliErrorKind::CardLoad, {"3"}, "card load failed: load failed with 3 diagnostic(s)"},
-      {CliErrorKind::ClientConfigFailed, {"http_config.base_url: must not be empty"},
+      {CliErrorKind::ClientConfigFailed,
+       {"http_config.base_url: must not be empty"},
        "client configuration failed: http_config.base_url: must not be empty"},
       {CliErrorKind::NoCredentials, {}, "no Velk credentials available"},
       {CliErrorKind::NoPlatformCredential, {}, "no platform credential available"},
       {CliErrorKind::NoRefreshToken, {}, "no refresh token available"},
       {CliErrorKind::ClientTransport, {"http: refused"}, "card client transport failed: http: refused"},
       {CliErrorKind::Output, {"bad"}, "card output serialization failed: bad"},
-      {CliErrorKind::DeleteSelectorExact, {},
+      {CliErrorKind::DeleteSelectorExact,
+       {},
        "delete requires --uid or an explicit --version; named selectors never default to latest"},
       {CliErrorKind::ServerHostUnsupported, {"windows", "x86_64"}, "no official velk-server bundle for windows/x86_64"},
-      {CliErrorKind::ServerReleaseUnavailable, {"no stable Velk release is published", "api.github.com"},
+      {CliErrorKind::ServerReleaseUnavailable,
+       {"no stable Velk release is published", "api.github.com"},
        "server release unavailable: no stable Velk release is published"},
-      {CliErrorKind::ServerReleaseUnverified, {"checksums.txt has no digest for b.tar.gz"},
+      {CliErrorKind::ServerReleaseUnverified,
+       {"checksums.txt has no digest for b.tar.gz"},
        "server release failed verification: checksums.txt has no digest for b.tar.gz"},
       {CliErrorKind::ServerVersionIncompatible, {"0.1.1", "0.2.0"}, "velk CLI 0.1.1 cannot run velk-server 0.2.0"},
-      {CliErrorKind::McpHostSelection, {"stdin is not a terminal"}, "MCP host selection required: stdin is not a terminal"},
+      {CliErrorKind::McpHostSelection,
+       {"stdin is not a terminal"},
+       "MCP host selection required: stdin is not a terminal"},
       {CliErrorKind::McpHostInstall, {"codex, cursor"}, "MCP host installation failed for codex, cursor"},
       {CliErrorKind::McpProxy, {"closed"}, "MCP proxy failed: closed"},
   };
@@ -140,10 +151,14 @@ TEST(CliErrorCatalogue, TheInvalidArgumentValueIsQuotedWithEscapes) {
       {std::string("nul\0end", 7), R"("nul\0end")"},
       {"\x01\x1f\x7f", R"("\u{1}\u{1f}\u{7f}")"},
       // Single quotes and non-ASCII letters stay as they are.
-      {"it's \xc3\x84" "ctive", "\"it's \xc3\x84" "ctive\""},
+      {"it's \xc3\x84"
+       "ctive",
+       "\"it's \xc3\x84"
+       "ctive\""},
   };
   for (const auto& [value, quoted] : cases) {
-    EXPECT_EQ(cli_invalid_argument("status", value, "one of six").message(), "invalid status " + quoted + ": one of six");
+    EXPECT_EQ(cli_invalid_argument("status", value, "one of six").message(),
+              "invalid status " + quoted + ": one of six");
   }
 }
 

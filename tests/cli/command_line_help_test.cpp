@@ -10,8 +10,8 @@
 #include "cli/args/matches.hpp"
 #include "cli/args/parse_error.hpp"
 #include "cli/command_line.hpp"
-#include "support/scoped_env.hpp"
 #include "command_line_support.hpp"
+#include "support/scoped_env.hpp"
 
 namespace velk::cli {
 namespace {
@@ -121,9 +121,9 @@ TEST_F(CommandLineHelp, SubcommandTextsAndOrders) {
                                "  trusted-issuer ", "  workload-binding ", "  help "}));
   EXPECT_TRUE(appear_in_order(help_output({"mcp", "--help"}), {"  install ", "  proxy "}));
   EXPECT_TRUE(appear_in_order(help_output({"server", "--help"}), {"  install ", "  dev "}));
-  EXPECT_TRUE(appear_in_order(help_output({"gateway", "--help"}),
-                              {"  credential ", "  deployment ", "  fallback-policy ", "  governance-policy ",
-                               "  capture-policy "}));
+  EXPECT_TRUE(appear_in_order(
+      help_output({"gateway", "--help"}),
+      {"  credential ", "  deployment ", "  fallback-policy ", "  governance-policy ", "  capture-policy "}));
   // server install has no options but the automatic ones.
   EXPECT_TRUE(appear_in_order(help_output({"server", "install", "--help"}),
                               {"Usage: velk server install\n\nOptions:\n  -h, --help", "  -V, --version"}));
@@ -133,15 +133,15 @@ TEST_F(CommandLineHelp, SubcommandTextsAndOrders) {
 
 TEST_F(CommandLineHelp, ValueListsWithAndWithoutPerValueHelp) {
   const std::string list = help_output({"principal", "list", "--help"});
-  EXPECT_TRUE(appear_in_order(list, {"- user: Human users", "- service: Service principals",
-                                     "- agent: Agent principals"}));
+  EXPECT_TRUE(
+      appear_in_order(list, {"- user: Human users", "- service: Service principals", "- agent: Agent principals"}));
   const std::string revoke = help_output({"principal", "revoke", "--help"});
   EXPECT_NE(revoke.find("[possible values: user, service, agent]"), std::string::npos);
   EXPECT_EQ(revoke.find("Human users"), std::string::npos);
   const std::string query = help_output({"query", "--help"});
-  EXPECT_TRUE(appear_in_order(query, {"--server <SERVER>", "--sql <SQL>", "--file <FILE>", "--format <FORMAT>",
-                                      "[default: jsonl]", "- jsonl: Emit one JSON object per result row",
-                                      "- arrow: Emit one valid Arrow IPC stream"}));
+  EXPECT_TRUE(appear_in_order(
+      query, {"--server <SERVER>", "--sql <SQL>", "--file <FILE>", "--format <FORMAT>", "[default: jsonl]",
+              "- jsonl: Emit one JSON object per result row", "- arrow: Emit one valid Arrow IPC stream"}));
   EXPECT_TRUE(appear_in_order(help_output({"mcp", "install", "-h"}),
                               {"[possible values: codex, claude-code, copilot-cli, vscode, cursor, pi, hermes]"}));
 }
@@ -158,8 +158,10 @@ TEST_F(CommandLineHelp, VersionEverywhereButWhereVersionIsTheCardVersion) {
   };
   for (const auto& [words, version] : cases) EXPECT_EQ(help_output(words), version) << testing::joined_words(words);
   EXPECT_EQ(cli_version(), "0.1.1");
-  for (const std::vector<std::string>& words : {std::vector<std::string>{"get", "--help"}, {"load", "--help"},
-                                               {"delete", "--help"}, {"auth", "issue-key", "--help"}}) {
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"get", "--help"},
+                                                {"load", "--help"},
+                                                {"delete", "--help"},
+                                                {"auth", "issue-key", "--help"}}) {
     const std::string help = help_output(words);
     EXPECT_EQ(help.find("-V, --version"), std::string::npos) << testing::joined_words(words);
     EXPECT_NE(help.find("--version <VERSION>"), std::string::npos) << testing::joined_words(words);
@@ -193,7 +195,8 @@ TEST(CommandReader, RefusesAParseResultThatLacksWhatTheTreeRequires) {
   EXPECT_EQ(outcome(with_path({"gateway", "capture-policy", "delete"})), "the subcommand 'delete' wasn't recognized");
   EXPECT_EQ(outcome(with_path({"plan"})), "the following required argument was not provided: path");
   EXPECT_EQ(outcome(with_path({"list"})), "the following required argument was not provided: include_prerelease");
-  EXPECT_EQ(outcome(with_path({"gateway", "credential", "put"})), "the following required argument was not provided: file");
+  EXPECT_EQ(outcome(with_path({"gateway", "credential", "put"})),
+            "the following required argument was not provided: file");
   EXPECT_EQ(outcome(with_path({"server", "dev"})), "the following required argument was not provided: tenant");
   EXPECT_EQ(outcome(with_path({"server", "install"})), "read server install");
   EXPECT_EQ(outcome(with_path({"auth", "status"})), "read auth status");

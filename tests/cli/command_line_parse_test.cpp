@@ -9,9 +9,9 @@
 
 #include "base/id/uuid.hpp"
 #include "cli/command_line.hpp"
+#include "command_line_support.hpp"
 #include "spec/identity/card_ref.hpp"
 #include "support/scoped_env.hpp"
-#include "command_line_support.hpp"
 
 namespace velk::cli {
 namespace {
@@ -70,15 +70,25 @@ TEST_F(CommandLineParse, CardVerbs) {
        verb<Verb::Get>(GetArgs{named, {}, std::nullopt, false, OutputFormat::Text})},
       // --version is the card version here; the parser checks none of the selector texts.
       {{"get", "--kind", "model", "--version", "1.0.0", "--uid", "x", "--output-dir", "out", "--metadata-only"},
-       verb<Verb::Get>(GetArgs{{"model", std::nullopt, std::nullopt, "1.0.0", "x"}, {}, "out", true, OutputFormat::Text})},
+       verb<Verb::Get>(
+           GetArgs{{"model", std::nullopt, std::nullopt, "1.0.0", "x"}, {}, "out", true, OutputFormat::Text})},
       {{"latest", "--kind", "Model", "--space", "s1", "--name", "m1", "--format", "json"},
        verb<Verb::Latest>(LatestArgs{"Model", "s1", "m1", {}, OutputFormat::Json})},
       {{"list"}, verb<Verb::List>(CardListArgs{})},
       // Limits below 1 are the body's to refuse; +5 and -5 are integers.
-      {{"list", "--limit", "-5", "--status", "ACTIVE", "--include-prerelease", "--version-range", ">=1.0.0",
-        "--filter", "labels.team = 'a'", "--cursor", "c1", "--kind", "model"},
-       verb<Verb::List>(CardListArgs{"model", std::nullopt, std::nullopt, ">=1.0.0", "ACTIVE", "labels.team = 'a'", true,
-                                     -5, "c1", {}, OutputFormat::Text})},
+      {{"list", "--limit", "-5", "--status", "ACTIVE", "--include-prerelease", "--version-range", ">=1.0.0", "--filter",
+        "labels.team = 'a'", "--cursor", "c1", "--kind", "model"},
+       verb<Verb::List>(CardListArgs{"model",
+                                     std::nullopt,
+                                     std::nullopt,
+                                     ">=1.0.0",
+                                     "ACTIVE",
+                                     "labels.team = 'a'",
+                                     true,
+                                     -5,
+                                     "c1",
+                                     {},
+                                     OutputFormat::Text})},
       {{"list", "--limit", "+2147483647"}, verb<Verb::List>(list_with_limit(2147483647))},
       {{"list", "--limit=-2147483648"}, verb<Verb::List>(list_with_limit(-2147483647 - 1))},
       {{"load"}, verb<Verb::Load>(LoadArgs{})},
@@ -110,7 +120,8 @@ TEST_F(CommandLineParse, AuthVerbs) {
       {{"auth", "login", "--server", server, "--tenant", "acme-01"},
        verb<Verb::Auth>(member_of<AuthVerb::Login, AuthCommand>(LoginArgs{url_text(server), "acme-01", false}))},
       {{"auth", "login", "--server", server, "--tenant", std::string(63, 'a'), "--no-browser"},
-       verb<Verb::Auth>(member_of<AuthVerb::Login, AuthCommand>(LoginArgs{url_text(server), std::string(63, 'a'), true}))},
+       verb<Verb::Auth>(
+           member_of<AuthVerb::Login, AuthCommand>(LoginArgs{url_text(server), std::string(63, 'a'), true}))},
       // logout takes any tenant text.
       {{"auth", "logout", "--server", server, "--tenant", "Acme"},
        verb<Verb::Auth>(member_of<AuthVerb::Logout, AuthCommand>(LogoutArgs{url_text(server), "Acme"}))},
@@ -131,19 +142,42 @@ TEST_F(CommandLineParse, TrustedIssuerAndWorkloadBindingVerbs) {
   auto binding = [](WorkloadBindingCommand command) {
     return verb<Verb::Auth>(member_of<AuthVerb::WorkloadBinding, AuthCommand>(std::move(command)));
   };
-  const std::vector<std::string> add_required = {
-      "auth",          "trusted-issuer", "add",           "--issuer",           "https://issuer.example",
-      "--expected-audience", "aud",      "--client-id",   "cid",                "--client-auth",
-      "SecretBasic",   "--claim-subject", "sub",          "--principal-kind",   "Workload",
-      "--server",      server};
+  const std::vector<std::string> add_required = {"auth",
+                                                 "trusted-issuer",
+                                                 "add",
+                                                 "--issuer",
+                                                 "https://issuer.example",
+                                                 "--expected-audience",
+                                                 "aud",
+                                                 "--client-id",
+                                                 "cid",
+                                                 "--client-auth",
+                                                 "SecretBasic",
+                                                 "--claim-subject",
+                                                 "sub",
+                                                 "--principal-kind",
+                                                 "Workload",
+                                                 "--server",
+                                                 server};
   std::vector<std::string> add_all = add_required;
   for (const char* word : {"--default-role", "a", "--default-role", "b,c", "--group-role", "g=r1", "--group-role",
                            "g=r2", "--jwks-ttl-secs", "+30", "--client-secret-file", "secret.txt", "--claim-email",
                            "email", "--claim-groups", "groups"}) {
     add_all.emplace_back(word);
   }
-  const TrustedIssuerAddArgs add{"https://issuer.example", "aud", "cid", "SecretBasic", std::nullopt, "sub",
-                                 std::nullopt, std::nullopt, {}, {}, "Workload", std::nullopt, url_text(server)};
+  const TrustedIssuerAddArgs add{"https://issuer.example",
+                                 "aud",
+                                 "cid",
+                                 "SecretBasic",
+                                 std::nullopt,
+                                 "sub",
+                                 std::nullopt,
+                                 std::nullopt,
+                                 {},
+                                 {},
+                                 "Workload",
+                                 std::nullopt,
+                                 url_text(server)};
   TrustedIssuerAddArgs add_with_all = add;
   add_with_all.default_roles = {"a", "b,c"};
   add_with_all.group_roles = {"g=r1", "g=r2"};
@@ -157,10 +191,13 @@ TEST_F(CommandLineParse, TrustedIssuerAndWorkloadBindingVerbs) {
       {{"auth", "trusted-issuer", "list", "--server", server},
        trusted(member_of<TrustedIssuerVerb::List, TrustedIssuerCommand>(TrustedIssuerListArgs{url_text(server)}))},
       {{"auth", "trusted-issuer", "rm", "--issuer", "i", "--server", server},
-       trusted(member_of<TrustedIssuerVerb::Rm, TrustedIssuerCommand>(TrustedIssuerRmArgs{"i", false, url_text(server)}))},
+       trusted(
+           member_of<TrustedIssuerVerb::Rm, TrustedIssuerCommand>(TrustedIssuerRmArgs{"i", false, url_text(server)}))},
       {{"auth", "trusted-issuer", "rm", "--issuer", "i", "--cascade", "--server", server},
-       trusted(member_of<TrustedIssuerVerb::Rm, TrustedIssuerCommand>(TrustedIssuerRmArgs{"i", true, url_text(server)}))},
-      {{"auth", "workload-binding", "add", "--issuer", "i", "--subject", "s", "--card", "not a ref", "--server", server},
+       trusted(
+           member_of<TrustedIssuerVerb::Rm, TrustedIssuerCommand>(TrustedIssuerRmArgs{"i", true, url_text(server)}))},
+      {{"auth", "workload-binding", "add", "--issuer", "i", "--subject", "s", "--card", "not a ref", "--server",
+        server},
        binding(member_of<WorkloadBindingVerb::Add, WorkloadBindingCommand>(
            WorkloadBindingAddArgs{"i", "s", std::nullopt, "not a ref", url_text(server)}))},
       {{"auth", "workload-binding", "list", "--server", server},
@@ -225,13 +262,13 @@ TEST_F(CommandLineParse, PlatformPrincipalAndOperatorConnectionVerbs) {
        principal_credential(member_of<PrincipalCredentialVerb::CreatePrincipal, PrincipalCredentialCommand>(
            PrincipalCreateArgs{"bot", {}, "d", tenant}))},
       {{"principal", "credential", "issue", "--principal", "p", "--server", server},
-       principal_credential(member_of<PrincipalCredentialVerb::Issue, PrincipalCredentialCommand>(
-           PrincipalArgs{"p", tenant}))},
+       principal_credential(
+           member_of<PrincipalCredentialVerb::Issue, PrincipalCredentialCommand>(PrincipalArgs{"p", tenant}))},
       {{"principal", "credential", "list", "--principal", "p", "--server", server},
-       principal_credential(member_of<PrincipalCredentialVerb::List, PrincipalCredentialCommand>(
-           PrincipalArgs{"p", tenant}))},
-      {{"principal", "credential", "revoke", "--principal", "p", "--credential-id",
-        "{" + std::string(kUuidV4) + "}", "--server", server},
+       principal_credential(
+           member_of<PrincipalCredentialVerb::List, PrincipalCredentialCommand>(PrincipalArgs{"p", tenant}))},
+      {{"principal", "credential", "revoke", "--principal", "p", "--credential-id", "{" + std::string(kUuidV4) + "}",
+        "--server", server},
        principal_credential(member_of<PrincipalCredentialVerb::Revoke, PrincipalCredentialCommand>(
            RevokeCredentialArgs{"p", uuid(kUuidV4), tenant}))},
       {{"principal", "list", "--kind", "agent", "--limit", "500", "--server", server},
@@ -254,7 +291,8 @@ TEST_F(CommandLineParse, PlatformPrincipalAndOperatorConnectionVerbs) {
       {{"operator-connection", "get", "--connection-id", "urn:uuid:" + std::string(kUuidV7), "--server", server},
        verb<Verb::OperatorConnection>(
            member_of<OperatorConnectionVerb::Get, OperatorConnectionCommand>(IdArgs{uuid(kUuidV7), tenant}))},
-      {{"operator-connection", "update", "--connection-id", std::string(kUuidV7), "--body-file", "-", "--server", server},
+      {{"operator-connection", "update", "--connection-id", std::string(kUuidV7), "--body-file", "-", "--server",
+        server},
        verb<Verb::OperatorConnection>(member_of<OperatorConnectionVerb::Update, OperatorConnectionCommand>(
            UpdateArgs{uuid(kUuidV7), BodyArgs{"-", tenant}}))},
       {{"operator-connection", "disable", "--connection-id", "01890A5DAC96774BBCCEB302099A8057", "--server", server},
@@ -274,7 +312,8 @@ TEST_F(CommandLineParse, EvalQueryGatewayServerAndMcpVerbs) {
   auto deployment = [](GatewayDeploymentCommand command) {
     return member_of<GatewayResourceKind::Deployment, GatewayResource>(std::move(command));
   };
-  const GatewayResource credential_list = credential(member_of<GatewayCredentialVerb::List, GatewayCredentialCommand>(NoArgs{}));
+  const GatewayResource credential_list =
+      credential(member_of<GatewayCredentialVerb::List, GatewayCredentialCommand>(NoArgs{}));
   const spec::CardRef subject = spec::parse_card_ref("prod/Agent/support@1.2.0");
   const std::vector<ParseCase> cases = {
       {{"eval", "run", "--eval", "v.yaml", "--records", "r.jsonl", "--subject", "prod/Agent/support@1.2.0"},
@@ -294,7 +333,8 @@ TEST_F(CommandLineParse, EvalQueryGatewayServerAndMcpVerbs) {
       {{"gateway", "credential", "list", "--server", "no url"}, gateway("no url", credential_list)},
       {{"gateway", "credential", "--server=s", "list"}, gateway("s", credential_list)},
       {{"gateway", "credential", "put", "--file", "-"},
-       gateway(std::nullopt, credential(member_of<GatewayCredentialVerb::Put, GatewayCredentialCommand>(DocumentArg{"-"})))},
+       gateway(std::nullopt,
+               credential(member_of<GatewayCredentialVerb::Put, GatewayCredentialCommand>(DocumentArg{"-"})))},
       {{"gateway", "credential", "get", "abc"},
        gateway(std::nullopt,
                credential(member_of<GatewayCredentialVerb::Get, GatewayCredentialCommand>(CredentialNameArg{"abc"})))},
@@ -305,11 +345,11 @@ TEST_F(CommandLineParse, EvalQueryGatewayServerAndMcpVerbs) {
        gateway(std::nullopt, credential(member_of<GatewayCredentialVerb::Delete, GatewayCredentialCommand>(
                                  CredentialNameArg{std::string(64, 'z')})))},
       {{"gateway", "deployment", "put", "--file", "d.json"},
-       gateway(std::nullopt, deployment(member_of<GatewayDeploymentVerb::Put, GatewayDeploymentCommand>(
-                                 DocumentArg{"d.json"})))},
+       gateway(std::nullopt,
+               deployment(member_of<GatewayDeploymentVerb::Put, GatewayDeploymentCommand>(DocumentArg{"d.json"})))},
       {{"gateway", "deployment", "get", "chat"},
-       gateway(std::nullopt, deployment(member_of<GatewayDeploymentVerb::Get, GatewayDeploymentCommand>(
-                                 DeploymentNameArg{"chat"})))},
+       gateway(std::nullopt,
+               deployment(member_of<GatewayDeploymentVerb::Get, GatewayDeploymentCommand>(DeploymentNameArg{"chat"})))},
       {{"gateway", "deployment", "list"},
        gateway(std::nullopt, deployment(member_of<GatewayDeploymentVerb::List, GatewayDeploymentCommand>(NoArgs{})))},
       {{"gateway", "deployment", "delete", "chat"},
@@ -322,21 +362,24 @@ TEST_F(CommandLineParse, EvalQueryGatewayServerAndMcpVerbs) {
        gateway(std::nullopt, member_of<GatewayResourceKind::GovernancePolicy, GatewayResource>(
                                  member_of<GatewayPolicyVerb::Get, GatewayPolicyCommand>(NoArgs{})))},
       {{"gateway", "capture-policy", "put", "--file", "p.json"},
-       gateway(std::nullopt, member_of<GatewayResourceKind::CapturePolicy, GatewayResource>(
-                                 member_of<GatewayCapturePolicyVerb::Put, GatewayCapturePolicyCommand>(
-                                     DocumentArg{"p.json"})))},
+       gateway(std::nullopt,
+               member_of<GatewayResourceKind::CapturePolicy, GatewayResource>(
+                   member_of<GatewayCapturePolicyVerb::Put, GatewayCapturePolicyCommand>(DocumentArg{"p.json"})))},
       {{"server", "install"}, verb<Verb::Server>(member_of<ServerVerb::Install, ServerCommand>(NoArgs{}))},
       {{"server", "dev", "--tenant", "0team", "--host", "pi"},
        verb<Verb::Server>(member_of<ServerVerb::Dev, ServerCommand>(DevArgs{"0team", {McpHostKind::Pi}}))},
-      {{"server", "dev", "--tenant", "a"}, verb<Verb::Server>(member_of<ServerVerb::Dev, ServerCommand>(DevArgs{"a", {}}))},
+      {{"server", "dev", "--tenant", "a"},
+       verb<Verb::Server>(member_of<ServerVerb::Dev, ServerCommand>(DevArgs{"a", {}}))},
       {{"mcp", "install"}, verb<Verb::Mcp>(member_of<McpVerb::Install, McpCommand>(InstallArgs{}))},
       {{"mcp", "install", "--host", "vscode", "--host", "cursor", "--host", "vscode", "--server", "s"},
        verb<Verb::Mcp>(member_of<McpVerb::Install, McpCommand>(
            InstallArgs{{McpHostKind::Vscode, McpHostKind::Cursor, McpHostKind::Vscode}, "s"}))},
       {{"mcp", "install", "--host", "codex", "--host", "claude-code", "--host", "copilot-cli", "--host", "hermes"},
-       verb<Verb::Mcp>(member_of<McpVerb::Install, McpCommand>(InstallArgs{
-           {McpHostKind::Codex, McpHostKind::ClaudeCode, McpHostKind::CopilotCli, McpHostKind::Hermes}, std::nullopt}))},
-      {{"mcp", "proxy", "--server", "not a url"}, verb<Verb::Mcp>(member_of<McpVerb::Proxy, McpCommand>(ProxyArgs{"not a url"}))},
+       verb<Verb::Mcp>(member_of<McpVerb::Install, McpCommand>(
+           InstallArgs{{McpHostKind::Codex, McpHostKind::ClaudeCode, McpHostKind::CopilotCli, McpHostKind::Hermes},
+                       std::nullopt}))},
+      {{"mcp", "proxy", "--server", "not a url"},
+       verb<Verb::Mcp>(member_of<McpVerb::Proxy, McpCommand>(ProxyArgs{"not a url"}))},
   };
   for (const ParseCase& c : cases) expect_parses(c);
 }
@@ -351,18 +394,20 @@ TEST_F(CommandLineParse, EnvironmentFallbacksYieldToTheCommandLine) {
       {{"apply", "c", "--server", "https://cli.example"},
        verb<Verb::Apply>(ApplyArgs{"c", {"https://cli.example"}, OutputFormat::Text})},
       {{"auth", "login"},
-       verb<Verb::Auth>(member_of<AuthVerb::Login, AuthCommand>(LoginArgs{url_text("https://env.example"), "acme", false}))},
+       verb<Verb::Auth>(
+           member_of<AuthVerb::Login, AuthCommand>(LoginArgs{url_text("https://env.example"), "acme", false}))},
       {{"auth", "login", "--tenant", "other"},
-       verb<Verb::Auth>(member_of<AuthVerb::Login, AuthCommand>(LoginArgs{url_text("https://env.example"), "other", false}))},
+       verb<Verb::Auth>(
+           member_of<AuthVerb::Login, AuthCommand>(LoginArgs{url_text("https://env.example"), "other", false}))},
       {{"auth", "logout"},
        verb<Verb::Auth>(member_of<AuthVerb::Logout, AuthCommand>(LogoutArgs{url_text("https://env.example"), "acme"}))},
       {{"platform", "tenant", "inspect", "--tenant", "t"},
        verb<Verb::Platform>(member_of<PlatformVerb::Tenant, PlatformCommand>(
            member_of<TenantVerb::Inspect, TenantCommand>(TenantArgs{"t", {url_text("https://env.example")}})))},
       {{"gateway", "deployment", "list"},
-       verb<Verb::Gateway>(GatewayCommand{"https://env.example",
-                                          member_of<GatewayResourceKind::Deployment, GatewayResource>(
-                                              member_of<GatewayDeploymentVerb::List, GatewayDeploymentCommand>(NoArgs{}))})},
+       verb<Verb::Gateway>(GatewayCommand{
+           "https://env.example", member_of<GatewayResourceKind::Deployment, GatewayResource>(
+                                      member_of<GatewayDeploymentVerb::List, GatewayDeploymentCommand>(NoArgs{}))})},
       {{"query", "--sql", "SELECT 1"},
        verb<Verb::Query>(QueryCommand{"https://env.example", "SELECT 1", std::nullopt, QueryOutputFormat::Jsonl})},
       {{"eval", "run", "--eval", "v", "--records", "r", "--subject", "prod/Agent/support@1.2.0"},

@@ -10,8 +10,8 @@
 
 #include "base/runtime/runtime.hpp"
 #include "base/runtime/task.hpp"
-#include "cli/error/cli_error.hpp"
 #include "cli/entry.hpp"
+#include "cli/error/cli_error.hpp"
 #include "cli/error_report.hpp"
 #include "support/scoped_env.hpp"
 
@@ -70,15 +70,16 @@ TEST(CliErrorReport, AProblemReportsItsDocumentsDetails) {
   // A 401 Problem exits 1, where a 401 CliError exits 77.
   EXPECT_EQ(command_failure_exit_status(failure), 1);
   EXPECT_EQ(command_failure_exit_status(CommandFailure::coded(CliError(wrapped))), 77);
-  EXPECT_EQ(cli_error_report(CommandFailure::problem(report_platform_error("VELK_SPEC_400_VALIDATION", "m")))["details"],
-            Json(nullptr));
+  EXPECT_EQ(
+      cli_error_report(CommandFailure::problem(report_platform_error("VELK_SPEC_400_VALIDATION", "m")))["details"],
+      Json(nullptr));
 }
 
 TEST(CliErrorReport, ExitStatusesOfProblems) {
   const std::vector<std::pair<std::string_view, int>> cases = {
-      {"VELK_SPEC_400_VALIDATION", 64},         {"VELK_GATEWAY_422_COST_UNBOUNDED", 65},
-      {"VELK_REGISTRY_404_CARD_NOT_FOUND", 1},  {"VELK_PERMISSION_403_DENIED_RBAC", 1},
-      {"VELK_SPEC_500_INTERNAL", 1},            {"VELK_REGISTRY_410_OPERATION_EXPIRED", 1},
+      {"VELK_SPEC_400_VALIDATION", 64},        {"VELK_GATEWAY_422_COST_UNBOUNDED", 65},
+      {"VELK_REGISTRY_404_CARD_NOT_FOUND", 1}, {"VELK_PERMISSION_403_DENIED_RBAC", 1},
+      {"VELK_SPEC_500_INTERNAL", 1},           {"VELK_REGISTRY_410_OPERATION_EXPIRED", 1},
   };
   for (const auto& [code, status] : cases) {
     EXPECT_EQ(command_failure_exit_status(CommandFailure::problem(report_platform_error(code, "m"))), status) << code;
@@ -98,11 +99,11 @@ TEST(CliErrorReport, ExitStatusesOfCliErrors) {
             65);
   EXPECT_EQ(command_failure_exit_status(CommandFailure::coded(CliError(CliErrorKind::Io, {"x"}))), 1);
   EXPECT_EQ(command_failure_exit_status(CommandFailure::coded(CliError(CliErrorKind::McpProxy, {"x"}))), 69);
-  for (const auto& [code, exit] : std::vector<std::pair<std::string_view, int>>{
-           {"VELK_REGISTRY_410_OPERATION_EXPIRED", 74},
-           {"VELK_REGISTRY_507_ARTIFACT_VERIFY_FAILED", 74},
-           {"VELK_PERMISSION_403_DENIED_RBAC", 77},
-           {"VELK_SPEC_500_INTERNAL", 1}}) {
+  for (const auto& [code, exit] :
+       std::vector<std::pair<std::string_view, int>>{{"VELK_REGISTRY_410_OPERATION_EXPIRED", 74},
+                                                     {"VELK_REGISTRY_507_ARTIFACT_VERIFY_FAILED", 74},
+                                                     {"VELK_PERMISSION_403_DENIED_RBAC", 77},
+                                                     {"VELK_SPEC_500_INTERNAL", 1}}) {
     EXPECT_EQ(command_failure_exit_status(CommandFailure::coded(CliError(report_platform_error(code, "m")))), exit)
         << code;
   }
@@ -161,20 +162,23 @@ TEST(CliMain, StreamsAndStatusesOfARun) {
   const CliRun apply = run_cli_main({"apply", "cards"});
   EXPECT_EQ(apply.status, 64);
   EXPECT_EQ(apply.out, "");
-  EXPECT_EQ(apply.err,
-            R"({"kind":"velk_cli_error","code":"VELK_CLI_400_INVALID_ARGUMENT","status":400,)"
-            R"("title":"Invalid CLI argument","message":"invalid command \"apply\": not available yet in this build of velk",)"
-            R"("remediation":"Fix the argument and retry.","details":null})"
-            "\nerror: invalid command \"apply\": not available yet in this build of velk\n");
+  EXPECT_EQ(
+      apply.err,
+      R"({"kind":"velk_cli_error","code":"VELK_CLI_400_INVALID_ARGUMENT","status":400,)"
+      R"("title":"Invalid CLI argument","message":"invalid command \"apply\": not available yet in this build of velk",)"
+      R"("remediation":"Fix the argument and retry.","details":null})"
+      "\nerror: invalid command \"apply\": not available yet in this build of velk\n");
   // A tree that does not load: the plan report on standard output first,
   // then the card-load report.
   const CliRun plan = run_cli_main({"plan", "no-such-cards-dir"});
   EXPECT_EQ(plan.status, 64);
   EXPECT_EQ(plan.out.rfind("VELK_LOADER_400_IO: ", 0), 0U) << plan.out;
-  EXPECT_EQ(plan.err.rfind(R"({"kind":"velk_cli_error","code":"VELK_CLI_400_CARD_LOAD","status":400,)", 0), 0U) << plan.err;
+  EXPECT_EQ(plan.err.rfind(R"({"kind":"velk_cli_error","code":"VELK_CLI_400_CARD_LOAD","status":400,)", 0), 0U)
+      << plan.err;
   const CliRun gateway = run_cli_main({"gateway", "credential", "list", "--server", "https://s.example"});
   EXPECT_EQ(gateway.status, 64);
-  EXPECT_NE(gateway.err.find("error: invalid command \"gateway credential list\": not available yet"), std::string::npos);
+  EXPECT_NE(gateway.err.find("error: invalid command \"gateway credential list\": not available yet"),
+            std::string::npos);
   // A refused command line runs no command and writes no report.
   const CliRun refused = run_cli_main({"plan"});
   EXPECT_EQ(refused.status, 64);

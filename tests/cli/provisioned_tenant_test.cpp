@@ -120,10 +120,11 @@ TEST_F(ProvisionedTenantTest, SettingsThatDoNotReadFailAfterTheProgressLine) {
 }
 
 TEST_F(ProvisionedTenantTest, OtherSettingsAndCommentsStay) {
-  write("config.toml",
-        "# local\n[client]\ntenant = \"dev\"  # mine\nhttp_url = \"https://old.example\"\n\n[client.token_cache]\nkind = "
-        "\"disk\"\n",
-        kOwnerOnly);
+  write(
+      "config.toml",
+      "# local\n[client]\ntenant = \"dev\"  # mine\nhttp_url = \"https://old.example\"\n\n[client.token_cache]\nkind = "
+      "\"disk\"\n",
+      kOwnerOnly);
   write("credentials.toml", "[default]\naccess_token = \"t\"\naccess_expires_at = \"2026-01-01T00:00:00Z\"\n",
         kOwnerOnly);
   EXPECT_EQ(persist(kTenantKey, {"::1", 50052}), kProgress);

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/error_report.hpp"
 #include "cli/command_line.hpp"
+#include "cli/error_report.hpp"
 #include "support/scoped_env.hpp"
 
 namespace velk::cli {

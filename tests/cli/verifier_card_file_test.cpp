@@ -19,8 +19,7 @@ std::string verifier_file_outcome(const std::string& path, std::string_view text
     read_verifier_card_file(path, text);
     return "read";
   } catch (const VerifierCardFileError& error) {
-    const char* kind =
-        error.kind() == VerifierCardFileError::Kind::Parse ? "parse: " : "extension: ";
+    const char* kind = error.kind() == VerifierCardFileError::Kind::Parse ? "parse: " : "extension: ";
     return kind + std::string(error.what());
   }
 }
@@ -44,8 +43,9 @@ TEST(VerifierCardFile, ExtensionPicksTheReader) {
       {"odd\xff.yml", yaml_card, "read"},
       {"odd\xff.txt", yaml_card, "extension: verifier card file extension is not supported: odd\xef\xbf\xbd.txt"},
       // YAML is no JSON.
-      {"rules.json", yaml_card, "parse: eval-backed Verifier card JSON parse failed for rules.json: expected value at "
-                                "line 1 column 1"},
+      {"rules.json", yaml_card,
+       "parse: eval-backed Verifier card JSON parse failed for rules.json: expected value at "
+       "line 1 column 1"},
       {"rules.json", R"({"apiVersion":"v2","kind":"Policy","metadata":{"name":"rules"},"spec":{}})",
        "parse: eval-backed Verifier card JSON parse failed for rules.json: expected apiVersion velk/v1, got v2"},
       {"rules.json", R"({"kind":"verifier"})",

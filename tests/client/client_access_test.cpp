@@ -59,11 +59,12 @@ TEST_F(ClientAccessTest, TheAmbientClientWithoutACredentialIsRefused) {
 }
 
 TEST_F(ClientAccessTest, ADelegatedClientKeepsTheActorsSettings) {
-  ClientConfig config = resolve_client_config(EnvSource::fixed({{"VELK_API_KEY", "velk_ak_test"}}), {},
-                                              peer_->origin(), "http://127.0.0.1:50052");
+  ClientConfig config = resolve_client_config(EnvSource::fixed({{"VELK_API_KEY", "velk_ak_test"}}), {}, peer_->origin(),
+                                              "http://127.0.0.1:50052");
   const VelkClient actor = build_client(std::move(config), net::HttpClientOptions{peer_->server().ca_file()});
   const std::string actor_token(block(client_access_token(actor)).view());
-  const VelkClient delegated = block(client_on_behalf_of(actor, net::SensitiveText("subject-token"), TokenAudience::Velk));
+  const VelkClient delegated =
+      block(client_on_behalf_of(actor, net::SensitiveText("subject-token"), TokenAudience::Velk));
   EXPECT_EQ(delegated.grpc_config().url, "http://127.0.0.1:50052");
   EXPECT_EQ(delegated.origin(), actor.origin());
   EXPECT_NE(&delegated.token_state(), &actor.token_state());

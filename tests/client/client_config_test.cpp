@@ -10,15 +10,17 @@ namespace {
 using Env = std::map<std::string, std::string>;
 
 TEST(ClientConfigTest, TheServerComesFromTheArgumentThenTheEnvironmentThenTheDefault) {
-  EXPECT_EQ(resolve_client_config(EnvSource::fixed({}), {}, std::nullopt).http_config.base_url, "http://localhost:8080");
+  EXPECT_EQ(resolve_client_config(EnvSource::fixed({}), {}, std::nullopt).http_config.base_url,
+            "http://localhost:8080");
   EXPECT_EQ(resolve_client_config(EnvSource::fixed({{"VELK_SERVER_URL", ""}}), {}, std::nullopt).http_config.base_url,
             "http://localhost:8080");
   EXPECT_EQ(resolve_client_config(EnvSource::fixed({{"VELK_SERVER_URL", "https://a.example///"}}), {}, std::nullopt)
                 .http_config.base_url,
             "https://a.example///");
-  EXPECT_EQ(resolve_client_config(EnvSource::fixed({{"VELK_SERVER_URL", "https://a.example"}}), {}, "https://b.example///")
-                .http_config.base_url,
-            "https://b.example");
+  EXPECT_EQ(
+      resolve_client_config(EnvSource::fixed({{"VELK_SERVER_URL", "https://a.example"}}), {}, "https://b.example///")
+          .http_config.base_url,
+      "https://b.example");
   // An empty argument stays empty and is refused when checked.
   EXPECT_EQ(resolve_client_config(EnvSource::fixed({}), {}, "/").http_config.base_url, "");
   const ClientConfig defaults = resolve_client_config(EnvSource::fixed({}), {}, std::nullopt);
@@ -60,8 +62,7 @@ TEST(ClientConfigTest, OnlyHttpsOrLoopbackHttpOriginsAreAccepted) {
   EXPECT_EQ(config_origin_outcome("http://10.0.0.1"), kCleartext);
   EXPECT_EQ(config_origin_outcome("http://localhost.example.com"), kCleartext);
   EXPECT_EQ(config_origin_outcome("ftp://a.example"), "http_config.base_url: scheme ftp is not https");
-  EXPECT_EQ(config_origin_outcome("https://user:pw@a.example"),
-            "http_config.base_url: origin must not carry userinfo");
+  EXPECT_EQ(config_origin_outcome("https://user:pw@a.example"), "http_config.base_url: origin must not carry userinfo");
   EXPECT_EQ(config_origin_outcome("http://user@10.0.0.1"), "http_config.base_url: scheme http is not https");
   EXPECT_EQ(config_origin_outcome(""), "http_config.base_url: must not be empty");
   EXPECT_EQ(config_origin_outcome("https://a.example", 0), "http_config.timeout_ms: must be at least 1");
@@ -97,7 +98,8 @@ TEST(CredentialChainTest, TheFirstCredentialFoundWins) {
   EXPECT_EQ(chain_outcome({{"VELK_WORKLOAD_TOKEN", "w"}, {"VELK_TENANT", "acme"}, {"VELK_API_KEY", "k"}}),
             "workload acme w");
   // The variable decides the kind, whatever the text.
-  EXPECT_EQ(chain_outcome({{"VELK_ACCESS_TOKEN", "velk_ak_looks_like_a_key"}}), "access token velk_ak_looks_like_a_key");
+  EXPECT_EQ(chain_outcome({{"VELK_ACCESS_TOKEN", "velk_ak_looks_like_a_key"}}),
+            "access token velk_ak_looks_like_a_key");
   EXPECT_EQ(chain_outcome({}), no_credentials);
   EXPECT_EQ(chain_outcome({{"VELK_WORKLOAD_TOKEN", "w"}}), no_credentials);
 }

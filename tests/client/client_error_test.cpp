@@ -59,14 +59,13 @@ TEST(ProblemReplyTest, ProblemDocumentsBecomeTypedErrors) {
       // A known code without detail keeps an empty message.
       {R"({"code":"VELK_SPEC_404_NOT_FOUND"})", "VELK_SPEC_404_NOT_FOUND", "", "{}"},
       // The upstream failure code itself is a catalogue code: no "server error: ".
-      {R"({"code":"VELK_SPEC_502_UPSTREAM_FAILURE","detail":"d","details":[1]})", "VELK_SPEC_502_UPSTREAM_FAILURE",
-       "d", "[1]"},
+      {R"({"code":"VELK_SPEC_502_UPSTREAM_FAILURE","detail":"d","details":[1]})", "VELK_SPEC_502_UPSTREAM_FAILURE", "d",
+       "[1]"},
       {R"({"code":7,"detail":"x"})", "VELK_SPEC_502_UPSTREAM_FAILURE", "server error: x",
        R"({"original_code":"","original_details":{}})"},
-      {R"({"code":"velk_spec_404_not_found","details":null})", "VELK_SPEC_502_UPSTREAM_FAILURE", "server error: ",
-       R"({"original_code":"velk_spec_404_not_found","original_details":null})"},
-      {R"([1,2])", "VELK_SPEC_502_UPSTREAM_FAILURE", "server error: ",
-       R"({"original_code":"","original_details":{}})"},
+      {R"({"code":"velk_spec_404_not_found","details":null})", "VELK_SPEC_502_UPSTREAM_FAILURE",
+       "server error: ", R"({"original_code":"velk_spec_404_not_found","original_details":null})"},
+      {R"([1,2])", "VELK_SPEC_502_UPSTREAM_FAILURE", "server error: ", R"({"original_code":"","original_details":{}})"},
       // Catalogue codes under the ingest service's prefix stay catalogue codes.
       {R"({"code":"VELK_ZORV_400_TASK_DAG_INVALID","detail":"cycle"})", "VELK_ZORV_400_TASK_DAG_INVALID", "cycle",
        "{}"},
@@ -88,16 +87,17 @@ TEST(ProblemReplyTest, IngestServiceKindsWithoutDataAreFoundByTheirCodeAlone) {
 }
 
 TEST(ProblemReplyTest, NestedRecordsInTheDetailsAreReadUnderTheirFamilysPrefix) {
-  const spec::VelkError backend = velk_error_from_problem(
-      "VELK_STORAGE_400_SIZE_INVALID", "gone", client_error_json(R"({"data":{"detail":"disk"},"trace":1,"variant":"backend"})"));
+  const spec::VelkError backend =
+      velk_error_from_problem("VELK_STORAGE_400_SIZE_INVALID", "gone",
+                              client_error_json(R"({"data":{"detail":"disk"},"trace":1,"variant":"backend"})"));
   ASSERT_NE(backend.storage_error(), nullptr);
   EXPECT_EQ(spec::error_code_str(backend), "VELK_STORAGE_500_BACKEND");
   EXPECT_EQ(backend.text(), "backend storage operation failed: disk");
 
   const spec::VelkError bare = velk_error_from_problem("VELK_STORAGE_404_UPLOAD_NOT_FOUND", "", Json::object());
   EXPECT_EQ(spec::error_code_str(bare), "VELK_SPEC_502_UPSTREAM_FAILURE");
-  EXPECT_EQ(bare.details(), client_error_json(
-                                R"({"original_code":"VELK_STORAGE_404_UPLOAD_NOT_FOUND","original_details":{}})"));
+  EXPECT_EQ(bare.details(),
+            client_error_json(R"({"original_code":"VELK_STORAGE_404_UPLOAD_NOT_FOUND","original_details":{}})"));
   const spec::VelkError named = velk_error_from_problem("VELK_STORAGE_404_UPLOAD_NOT_FOUND", "",
                                                         client_error_json(R"({"variant":"upload_not_found"})"));
   EXPECT_EQ(spec::error_code_str(named), "VELK_STORAGE_404_UPLOAD_NOT_FOUND");
@@ -121,7 +121,8 @@ std::string oauth_refusal_outcome(std::string_view body) {
   try {
     throw_oauth_refusal(body);
   } catch (const spec::VelkError& error) {
-    return std::string(spec::error_code_str(error)) + "|" + error.message() + "|" + json::compact_json_text(error.details());
+    return std::string(spec::error_code_str(error)) + "|" + error.message() + "|" +
+           json::compact_json_text(error.details());
   } catch (const ClientError& error) {
     return std::string("client|") + error.what();
   }
@@ -139,7 +140,8 @@ TEST(OAuthErrorReplyTest, RefusalBodiesBecomeTheirFailures) {
        "VELK_AUTH_400_DEVICE_AUTHORIZATION|" + std::string(kRefused) + R"(|{"error":"slow_down"})"},
       {R"({"error":"invalid_grant","error_description":null})",
        "VELK_AUTH_401_INVALID_TOKEN|" + std::string(kRefused) + R"(|{"error":"invalid_grant"})"},
-      {R"({"error":"invalid_grant","error_description":""})", R"(VELK_AUTH_401_INVALID_TOKEN||{"error":"invalid_grant"})"},
+      {R"({"error":"invalid_grant","error_description":""})",
+       R"(VELK_AUTH_401_INVALID_TOKEN||{"error":"invalid_grant"})"},
       {R"({"error_uri":{"deep":[1]},"error":"invalid_client","error_description":"bad client"})",
        R"(VELK_AUTH_401_UNAUTHENTICATED|bad client|{"error":"invalid_client"})"},
       {R"({"error":"invalid_request","error":"server_error"})",
@@ -156,7 +158,8 @@ TEST(OAuthErrorReplyTest, RefusalBodiesBecomeTheirFailures) {
        R"(VELK_SPEC_502_UPSTREAM_FAILURE|server error: |{"original_code":"","original_details":{}})"},
       {R"({"error":"Invalid_grant"})",
        R"(VELK_SPEC_502_UPSTREAM_FAILURE|server error: |{"original_code":"","original_details":{}})"},
-      {R"({"error":400})", R"(VELK_SPEC_502_UPSTREAM_FAILURE|server error: |{"original_code":"","original_details":{}})"},
+      {R"({"error":400})",
+       R"(VELK_SPEC_502_UPSTREAM_FAILURE|server error: |{"original_code":"","original_details":{}})"},
       {R"({"error_description":"no code"})",
        R"(VELK_SPEC_502_UPSTREAM_FAILURE|server error: |{"original_code":"","original_details":{}})"},
       {R"([])", R"(VELK_SPEC_502_UPSTREAM_FAILURE|server error: |{"original_code":"","original_details":{}})"},

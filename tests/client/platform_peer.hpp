@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "base/value/json.hpp"
 #include "base/runtime/shared_runtime.hpp"
 #include "base/runtime/task.hpp"
+#include "base/value/json.hpp"
 #include "client/velk_client.hpp"
 #include "support/fake_server.hpp"
 

@@ -124,8 +124,9 @@ TEST_F(TokenStateTest, RefreshMintsEvenWhileTheCachedTokenIsFresh) {
 TEST_F(TokenStateTest, AFailedRefreshDropsTheRefusedToken) {
   const VelkClient client = api_key_client();
   const std::string first = current(client);
-  peer_->server().script(kTokenRoute,
-                         replies({{{"status", 400}, {"body", R"({"error":"invalid_grant","error_description":"revoked"})"}}}));
+  peer_->server().script(
+      kTokenRoute,
+      replies({{{"status", 400}, {"body", R"({"error":"invalid_grant","error_description":"revoked"})"}}}));
   try {
     refresh(client);
     ADD_FAILURE() << "the refresh succeeded";
@@ -162,9 +163,9 @@ TEST_F(TokenStateTest, AWorkloadTenantOutsideTheSlugRuleIsRefusedBeforeSending) 
         current(client);
         ADD_FAILURE() << tenant;
       } catch (const ClientError& error) {
-        EXPECT_EQ(error.failure(), ClientError::Failure(ClientError::ConfigInvalid{
-                                       "tenant",
-                                       "invalid workload tenant slug: tenant slug must match [a-z0-9][a-z0-9_-]{0,62}"}));
+        EXPECT_EQ(error.failure(),
+                  ClientError::Failure(ClientError::ConfigInvalid{
+                      "tenant", "invalid workload tenant slug: tenant slug must match [a-z0-9][a-z0-9_-]{0,62}"}));
       }
     }
   }
@@ -173,8 +174,7 @@ TEST_F(TokenStateTest, AWorkloadTenantOutsideTheSlugRuleIsRefusedBeforeSending) 
 
 TEST_F(TokenStateTest, ADelegatedClientExchangesTheSubjectWithTheActorsToken) {
   const VelkClient actor = api_key_client();
-  const VelkClient delegated =
-      block(client_on_behalf_of(actor, net::SensitiveText("user token"), TokenAudience::Velk));
+  const VelkClient delegated = block(client_on_behalf_of(actor, net::SensitiveText("user token"), TokenAudience::Velk));
   const Json sent = token_requests();
   ASSERT_EQ(sent.size(), 2U);
   const std::string actor_token = current(actor);
@@ -182,7 +182,8 @@ TEST_F(TokenStateTest, ADelegatedClientExchangesTheSubjectWithTheActorsToken) {
   EXPECT_EQ(PlatformPeer::body_text(sent[1]),
             "client_id=velk-cli&grant_type=urn%3Aietf%3Aparams%3Aoauth%3Agrant-type%3Atoken-exchange"
             "&subject_token=user+token&subject_token_type=urn%3Aietf%3Aparams%3Aoauth%3Atoken-type%3Aaccess_token"
-            "&actor_token=" + actor_token +
+            "&actor_token=" +
+                actor_token +
                 "&actor_token_type=urn%3Aietf%3Aparams%3Aoauth%3Atoken-type%3Aaccess_token&audience=velk");
   const std::string delegated_token = current(delegated);
   EXPECT_NE(delegated_token, actor_token);
@@ -222,7 +223,8 @@ TEST_F(TokenStateTest, RefusalsAndUnreadableRepliesBecomeTheirFailures) {
        "client: transport unavailable (http): the auth response does not decode: "},
       {{{"status", 200}, {"body", R"({"access_token":"a","token_type":"Bearer","expires_in":1} {})"}},
        "client: transport unavailable (http): the auth response does not decode: "},
-      {{{"status", 302}, {"headers", Json::array({Json::array({"location", "/elsewhere"})})},
+      {{{"status", 302},
+        {"headers", Json::array({Json::array({"location", "/elsewhere"})})},
         {"body", R"({"error":"invalid_client"})"}},
        "platform: VELK_AUTH_401_UNAUTHENTICATED"},
       {{{"status", 401}, {"body", R"({"code":"VELK_AUTH_401_TOKEN_EXPIRED","detail":"old"})"}},

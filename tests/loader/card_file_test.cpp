@@ -60,7 +60,8 @@ TEST(CardFileEnvelope, MissingMembersInOrder) {
       {"no kind, no metadata", "spec: {}\n", {kEnvelope + "Missing required field: kind"}},
       {"kind only", "kind: Policy\n", {kEnvelope + "Missing required field: metadata"}},
       {"no spec", "kind: Policy\n" + kMeta, {kEnvelope + "Missing required field: spec"}},
-      {"null spec reaches the spec reader", "kind: Policy\n" + kMeta + "spec:\n",
+      {"null spec reaches the spec reader",
+       "kind: Policy\n" + kMeta + "spec:\n",
        {kEnvelope + "Invalid spec for kind Policy: spec decode failed for kind Policy: invalid type: null, expected "
                     "struct PolicySpec"}},
   });
@@ -68,24 +69,33 @@ TEST(CardFileEnvelope, MissingMembersInOrder) {
 
 TEST(CardFileEnvelope, AFailingMemberIsReportedUnderItsOwnCodeWithTheReadersText) {
   expect_card_file_outcomes({
-      {"unknown kind", "kind: Widget\n" + kMeta + "spec: {}\n",
+      {"unknown kind",
+       "kind: Widget\n" + kMeta + "spec: {}\n",
        {kEnvelope + "kind: unknown card kind: Widget at line 1 column 7"}},
-      {"lower-case kind", "kind: policy\n" + kMeta + "spec: {}\n",
+      {"lower-case kind",
+       "kind: policy\n" + kMeta + "spec: {}\n",
        {kEnvelope + "kind: unknown card kind: policy at line 1 column 7"}},
-      {"kind as a number", "kind: 5\n" + kMeta + "spec: {}\n",
+      {"kind as a number",
+       "kind: 5\n" + kMeta + "spec: {}\n",
        {kEnvelope + "kind: invalid type: integer `5`, expected a string at line 1 column 7"}},
-      {"apiVersion as a number", "apiVersion: 1\nkind: Policy\n" + kMeta + "spec: {}\n",
+      {"apiVersion as a number",
+       "apiVersion: 1\nkind: Policy\n" + kMeta + "spec: {}\n",
        {kEnvelope + "Invalid field: apiVersion"}},
-      {"metadata as a sequence", "kind: Policy\nmetadata: [a]\nspec: {}\n",
+      {"metadata as a sequence",
+       "kind: Policy\nmetadata: [a]\nspec: {}\n",
        {kEnvelope + "metadata: invalid type: sequence, expected struct Metadata at line 2 column 11"}},
       {"null metadata", "kind: Policy\nmetadata: null\nspec: {}\n", {kEnvelope + "missing field `name`"}},
-      {"metadata rule", "kind: Policy\nmetadata: {name: ab}\nspec: {}\n",
+      {"metadata rule",
+       "kind: Policy\nmetadata: {name: ab}\nspec: {}\n",
        {kEnvelope + "metadata.name: identifier must match [a-z][a-z0-9_-]{2,63} at line 2 column 18"}},
-      {"tag under spec", "kind: Policy\n" + kMeta + "spec: {rules: !custom []}\n",
+      {"tag under spec",
+       "kind: Policy\n" + kMeta + "spec: {rules: !custom []}\n",
        {kEnvelope + "spec.rules: invalid type: enum, expected any valid JSON value at line 3 column 15"}},
-      {"number key under spec", "kind: Policy\n" + kMeta + "spec: {1: x}\n",
+      {"number key under spec",
+       "kind: Policy\n" + kMeta + "spec: {1: x}\n",
        {kEnvelope + "spec: invalid type: integer `1`, expected a string key at line 3 column 8"}},
-      {"External", "kind: External\n" + kMeta + "spec: {}\n",
+      {"External",
+       "kind: External\n" + kMeta + "spec: {}\n",
        {kEnvelope + "Invalid spec for kind External: spec decode failed for kind External: External is a "
                     "forward-compatibility variant; use a named card kind"}},
   });
@@ -95,11 +105,13 @@ TEST(CardFileEnvelope, FailuresOfNoMemberAreYamlSyntax) {
   expect_card_file_outcomes({
       {"a sequence document", "- kind\n", {kSyntax + "invalid type: sequence, expected struct RawCardEnvelope"}},
       {"a scalar document", "kind\n", {kSyntax + "invalid type: string \"kind\", expected struct RawCardEnvelope"}},
-      {"artifacts as a mapping", "kind: Policy\n" + kMeta + "spec: {}\nartifacts: {a: b}\n",
+      {"artifacts as a mapping",
+       "kind: Policy\n" + kMeta + "spec: {}\nartifacts: {a: b}\n",
        {kSyntax + "artifacts: invalid type: map, expected a sequence at line 4 column 12"}},
       // A stray key of an artifact entry is that entry's failure, whatever
       // the key's name.
-      {"artifact with a key spec", "kind: Policy\n" + kMeta + "spec: {}\nartifacts: [{relative_path: a.bin, spec: 1}]\n",
+      {"artifact with a key spec",
+       "kind: Policy\n" + kMeta + "spec: {}\nartifacts: [{relative_path: a.bin, spec: 1}]\n",
        {kSyntax + "artifacts[0]: unknown field `spec`, expected one of `relative_path`, `sha256`, `size_bytes`, "
                   "`content_type` at line 4 column 13"}},
   });
@@ -126,20 +138,26 @@ TEST(CardFileArtifacts, EntriesAndTheirRules) {
   };
   EXPECT_TRUE(artifacts_of("null").empty());
   EXPECT_TRUE(read_card_file(dir.write("card.yml", card), dir.path()).at(0).artifacts.empty());
-  const std::vector<ArtifactManifestEntry> entries =
-      artifacts_of("[{relative_path: data/a.bin, sha256: x, size_bytes: 12, content_type: text/plain}, "
-                   "{relative_path: b.bin, size_bytes: null}]");
+  const std::vector<ArtifactManifestEntry> entries = artifacts_of(
+      "[{relative_path: data/a.bin, sha256: x, size_bytes: 12, content_type: text/plain}, "
+      "{relative_path: b.bin, size_bytes: null}]");
   EXPECT_EQ(entries, (std::vector<ArtifactManifestEntry>{{"data/a.bin", "x", 12u, "text/plain"},
                                                          {"b.bin", std::nullopt, std::nullopt, std::nullopt}}));
   expect_card_file_outcomes({
-      {"negative size", card + "artifacts: [{relative_path: a, size_bytes: -1}]\n",
+      {"negative size",
+       card + "artifacts: [{relative_path: a, size_bytes: -1}]\n",
        {kSyntax + "artifacts[0].size_bytes: invalid value: integer `-1`, expected u64 at line 4 column 44"}},
-      {"float size", card + "artifacts: [{relative_path: a, size_bytes: 1.5}]\n",
+      {"float size",
+       card + "artifacts: [{relative_path: a, size_bytes: 1.5}]\n",
        {kSyntax + "artifacts[0].size_bytes: invalid type: floating point `1.5`, expected u64 at line 4 column 44"}},
-      {"absolute path", card + "artifacts: [{relative_path: /data.bin}]\n",
+      {"absolute path",
+       card + "artifacts: [{relative_path: /data.bin}]\n",
        {kSyntax + "artifacts[0].relative_path: artifact path must be relative at line 4 column 29"}},
-      {"null entry", card + "artifacts: [~]\n", {kSyntax + "artifacts: missing field `relative_path` at line 4 column 12"}},
-      {"digest key", card + "artifacts: [{relative_path: a, digest: x}]\n",
+      {"null entry",
+       card + "artifacts: [~]\n",
+       {kSyntax + "artifacts: missing field `relative_path` at line 4 column 12"}},
+      {"digest key",
+       card + "artifacts: [{relative_path: a, digest: x}]\n",
        {kSyntax + "artifacts[0]: unknown field `digest`, expected one of `relative_path`, `sha256`, `size_bytes`, "
                   "`content_type` at line 4 column 13"}},
   });
@@ -148,13 +166,15 @@ TEST(CardFileArtifacts, EntriesAndTheirRules) {
 TEST(CardFileMetadata, AnnotationsCountCharactersAndUnknownMembersAreDropped) {
   std::string two_byte_characters;
   for (int i = 0; i < 4096; ++i) two_byte_characters += "\xC3\xA9";
-  const std::string fits = "kind: Policy\nmetadata:\n  name: rules\n  description: dropped\n  annotations:\n    note: \"" +
-                           two_byte_characters + "\"\nspec: {}\n";
+  const std::string fits =
+      "kind: Policy\nmetadata:\n  name: rules\n  description: dropped\n  annotations:\n    note: \"" +
+      two_byte_characters + "\"\nspec: {}\n";
   EXPECT_EQ(card_file_outcome(fits), Lines{"cards: 1"});
-  const std::string over = "kind: Policy\nmetadata:\n  name: rules\n  annotations:\n    note: \"" +
-                           two_byte_characters + "x\"\nspec: {}\n";
+  const std::string over =
+      "kind: Policy\nmetadata:\n  name: rules\n  annotations:\n    note: \"" + two_byte_characters + "x\"\nspec: {}\n";
   EXPECT_EQ(card_file_outcome(over),
-            Lines{kEnvelope + "metadata.annotations.note: annotation value must be at most 4096 characters at line 5 column 11"});
+            Lines{kEnvelope +
+                  "metadata.annotations.note: annotation value must be at most 4096 characters at line 5 column 11"});
 }
 
 TEST(CardFileDocuments, EveryDocumentIsReadAndOneFailureDropsTheFile) {
@@ -185,7 +205,8 @@ TEST(CardFileText, WhatIsNotARegularUtf8FileEndsTheFile) {
     read_card_file(dir.path() / "folder.yml", dir.path());
     ADD_FAILURE() << "a directory was read";
   } catch (const LoaderFailure& failure) {
-    EXPECT_EQ(failure.diagnostics().at(0).message, "[VELK_LOADER_400_INVALID_ENVELOPE] loader entry is not a regular file");
+    EXPECT_EQ(failure.diagnostics().at(0).message,
+              "[VELK_LOADER_400_INVALID_ENVELOPE] loader entry is not a regular file");
   }
   // A FIFO is refused without waiting for a writer.
   ASSERT_EQ(::mkfifo((dir.path() / "pipe.yml").c_str(), 0600), 0);
@@ -193,7 +214,8 @@ TEST(CardFileText, WhatIsNotARegularUtf8FileEndsTheFile) {
     read_card_file(dir.path() / "pipe.yml", dir.path());
     ADD_FAILURE() << "a FIFO was read";
   } catch (const LoaderFailure& failure) {
-    EXPECT_EQ(failure.diagnostics().at(0).message, "[VELK_LOADER_400_INVALID_ENVELOPE] loader entry is not a regular file");
+    EXPECT_EQ(failure.diagnostics().at(0).message,
+              "[VELK_LOADER_400_INVALID_ENVELOPE] loader entry is not a regular file");
   }
   const ScratchDirectory outside;
   stdfs::create_symlink(outside.write("card.yml", policy_card("rules")), dir.path() / "link.yml");

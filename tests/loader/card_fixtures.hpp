@@ -57,8 +57,8 @@ inline std::string policy_card(const std::string& name, const std::string& versi
 }
 
 // A sibling reference written as YAML.
-inline std::string sibling_yaml(const std::string& kind, const std::string& name,
-                                const std::string& version = "1.0.0", const std::string& space = "team") {
+inline std::string sibling_yaml(const std::string& kind, const std::string& name, const std::string& version = "1.0.0",
+                                const std::string& space = "team") {
   return "{sibling: {kind: " + kind + ", name: " + name + ", version: '" + version + "', space: " + space + "}}";
 }
 

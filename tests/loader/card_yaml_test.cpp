@@ -100,8 +100,8 @@ TEST(CardDocumentRules, NestingAndAliasesAreBounded) {
 }
 
 TEST(CardDocumentRules, ASyntaxErrorIsLocated) {
-  const LoaderDiagnostic diagnostic = yaml_error_diagnostic(
-      yaml::YamlError("did not find expected node content", yaml::Mark{2, 4}), "/w/card.yml");
+  const LoaderDiagnostic diagnostic =
+      yaml_error_diagnostic(yaml::YamlError("did not find expected node content", yaml::Mark{2, 4}), "/w/card.yml");
   EXPECT_EQ(diagnostic.code, "VELK_LOADER_400_YAML_SYNTAX");
   EXPECT_EQ(diagnostic.location, (DiagnosticLocation{3, 5}));
   EXPECT_EQ(diagnostic.message, "[VELK_LOADER_400_YAML_SYNTAX] did not find expected node content at line 3 column 5");

@@ -49,8 +49,8 @@ TEST(HolderDefaults, ArgumentThenKindTableThenDefaults) {
 
   // The holder's own values win, key by key; its space is never replaced,
   // even by one the rules would refuse.
-  const HolderFields own = holder_defaults_for(
-      spec::CardKind::Agent, {std::string("ab"), {{"team", "a"}}, {{"note", "mine"}}}, config);
+  const HolderFields own =
+      holder_defaults_for(spec::CardKind::Agent, {std::string("ab"), {{"team", "a"}}, {{"note", "mine"}}}, config);
   EXPECT_EQ(own.space, "ab");
   EXPECT_EQ(own.labels, (spec::LabelMap{{"env", "prod"}, {"team", "a"}, {"tier", "gold"}}));
   EXPECT_EQ(own.annotations, (cards::AnnotationMap{{"note", "mine"}}));

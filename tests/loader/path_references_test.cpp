@@ -32,8 +32,8 @@ void write_chain(const ScratchDirectory& dir, std::size_t last) {
 }
 
 struct PathLoad {
-  Lines names;           // submission order, when the load succeeded
-  Lines diagnostics;     // every diagnostic, warnings included
+  Lines names;        // submission order, when the load succeeded
+  Lines diagnostics;  // every diagnostic, warnings included
 };
 
 PathLoad load_from(const stdfs::path& entry) {
@@ -65,9 +65,10 @@ TEST_F(PathReferences, AChainIsFollowedEightCardsDeep) {
 TEST_F(PathReferences, ANinthLevelIsRefusedAndLeftUnresolved) {
   write_chain(dir_, 9);
   const PathLoad nine = load_from(dir_.path() / "cards/link0.yml");
-  EXPECT_EQ(nine.diagnostics,
-            (Lines{"VELK_LOADER_400_INVALID_ENVELOPE | Path reference depth exceeds the maximum of 8 | link8.yml",
-                   "VELK_REGISTRY_400_UNRESOLVED_PATH_REF | unresolved path reference at spec.card_refs[0] | link8.yml"}));
+  EXPECT_EQ(
+      nine.diagnostics,
+      (Lines{"VELK_LOADER_400_INVALID_ENVELOPE | Path reference depth exceeds the maximum of 8 | link8.yml",
+             "VELK_REGISTRY_400_UNRESOLVED_PATH_REF | unresolved path reference at spec.card_refs[0] | link8.yml"}));
 }
 
 TEST_F(PathReferences, MutualReferencesResolveToEachOtherAndEndInACycle) {
@@ -92,11 +93,12 @@ TEST_F(PathReferences, TheTargetMustHoldOneCardWithAnExactPin) {
   dir_.write("cards/two.yml", data_card("first") + "---\n" + data_card("second"));
   dir_.write("cards/partial.yml", data_card("partial", "1.2"));
   dir_.write("cards/model.yml", model_card("churn", {"two.yml", "partial.yml"}));
-  EXPECT_EQ(load_from(dir_.path() / "cards/model.yml").diagnostics,
-            (Lines{"VELK_LOADER_400_INVALID_ENVELOPE | Referenced file contains multiple cards: two.yml | model.yml",
-                   "VELK_LOADER_400_INVALID_ENVELOPE | Path references require an exact metadata.version pin | partial.yml",
-                   "VELK_REGISTRY_400_UNRESOLVED_PATH_REF | unresolved path reference at spec.card_refs[0] | model.yml",
-                   "VELK_REGISTRY_400_UNRESOLVED_PATH_REF | unresolved path reference at spec.card_refs[1] | model.yml"}));
+  EXPECT_EQ(
+      load_from(dir_.path() / "cards/model.yml").diagnostics,
+      (Lines{"VELK_LOADER_400_INVALID_ENVELOPE | Referenced file contains multiple cards: two.yml | model.yml",
+             "VELK_LOADER_400_INVALID_ENVELOPE | Path references require an exact metadata.version pin | partial.yml",
+             "VELK_REGISTRY_400_UNRESOLVED_PATH_REF | unresolved path reference at spec.card_refs[0] | model.yml",
+             "VELK_REGISTRY_400_UNRESOLVED_PATH_REF | unresolved path reference at spec.card_refs[1] | model.yml"}));
 }
 
 TEST_F(PathReferences, AWorkspaceFileOfSeveralCardsIsNoTargetEither) {
@@ -106,8 +108,10 @@ TEST_F(PathReferences, AWorkspaceFileOfSeveralCardsIsNoTargetEither) {
   dir_.write("cards/model.yml", model_card("churn", {"two.yml"}));
   const Lines diagnostics = load_from(dir_.path() / "cards").diagnostics;
   ASSERT_GE(diagnostics.size(), 2U);
-  EXPECT_EQ(diagnostics[0], "VELK_LOADER_400_INVALID_ENVELOPE | Referenced file contains multiple cards: two.yml | model.yml");
-  EXPECT_EQ(diagnostics[1], "VELK_REGISTRY_400_UNRESOLVED_PATH_REF | unresolved path reference at spec.card_refs[0] | model.yml");
+  EXPECT_EQ(diagnostics[0],
+            "VELK_LOADER_400_INVALID_ENVELOPE | Referenced file contains multiple cards: two.yml | model.yml");
+  EXPECT_EQ(diagnostics[1],
+            "VELK_REGISTRY_400_UNRESOLVED_PATH_REF | unresolved path reference at spec.card_refs[0] | model.yml");
 }
 
 TEST_F(PathReferences, AFailingTargetGivesItsOwnDiagnosticsThenTheParseError) {
@@ -132,21 +136,21 @@ TEST_F(PathReferences, EscapesAndAbsolutePaths) {
             Lines{"VELK_LOADER_400_PATH_ABSOLUTE_ADVISORY | absolute path breaks portability | model.yml"});
 
   dir_.write("cards/model.yml", model_card("churn", {foreign.string(), "../../" + foreign.filename().string()}));
-  EXPECT_EQ(load_from(dir_.path() / "cards/model.yml").diagnostics,
-            (Lines{"VELK_LOADER_400_PATH_ABSOLUTE_ADVISORY | absolute path breaks portability | model.yml",
-                   "VELK_LOADER_400_PATH_ESCAPE | path reference escapes workspace | data.yml",
-                   "VELK_LOADER_400_INVALID_ENVELOPE | referenced card failed to parse: " + foreign.string() +
-                       " | model.yml",
-                   "VELK_LOADER_400_PATH_ESCAPE | path reference escapes workspace | model.yml",
-                   "VELK_REGISTRY_400_UNRESOLVED_PATH_REF | unresolved path reference at spec.card_refs[0] | model.yml",
-                   "VELK_REGISTRY_400_UNRESOLVED_PATH_REF | unresolved path reference at spec.card_refs[1] | model.yml"}));
+  EXPECT_EQ(
+      load_from(dir_.path() / "cards/model.yml").diagnostics,
+      (Lines{"VELK_LOADER_400_PATH_ABSOLUTE_ADVISORY | absolute path breaks portability | model.yml",
+             "VELK_LOADER_400_PATH_ESCAPE | path reference escapes workspace | data.yml",
+             "VELK_LOADER_400_INVALID_ENVELOPE | referenced card failed to parse: " + foreign.string() + " | model.yml",
+             "VELK_LOADER_400_PATH_ESCAPE | path reference escapes workspace | model.yml",
+             "VELK_REGISTRY_400_UNRESOLVED_PATH_REF | unresolved path reference at spec.card_refs[0] | model.yml",
+             "VELK_REGISTRY_400_UNRESOLVED_PATH_REF | unresolved path reference at spec.card_refs[1] | model.yml"}));
 }
 
 TEST_F(PathReferences, ACardReferenceWithoutSpaceTakesTheReferringCardsSpace) {
-  dir_.write("cards/model.yml",
-             model_card("churn", {"{kind: Data, name: rows, version: '1.0.0'}",
-                                  "{kind: Data, name: other, version: '1.0.0', space: theirs}"},
-                        "1.0.0", "payments"));
+  dir_.write("cards/model.yml", model_card("churn",
+                                           {"{kind: Data, name: rows, version: '1.0.0'}",
+                                            "{kind: Data, name: other, version: '1.0.0', space: theirs}"},
+                                           "1.0.0", "payments"));
   const CardWorkspace workspace = load_card_workspace(dir_.path() / "cards/model.yml", 1);
   const Json& refs = workspace.entries.at(0).submission.spec["card_refs"];
   EXPECT_EQ(refs[0]["space"], "payments");
@@ -168,8 +172,9 @@ TEST(PathReferenceIdentity, APinnedTargetIsReferencedWithoutItsUid) {
     card_ref_of_loaded_card(card);
     ADD_FAILURE() << "a partial version was accepted";
   } catch (const LoaderFailure& failure) {
-    EXPECT_EQ(diagnostic_lines(failure.diagnostics()),
-              Lines{"VELK_LOADER_400_INVALID_ENVELOPE | Path references require an exact metadata.version pin | data.yml"});
+    EXPECT_EQ(
+        diagnostic_lines(failure.diagnostics()),
+        Lines{"VELK_LOADER_400_INVALID_ENVELOPE | Path references require an exact metadata.version pin | data.yml"});
   }
 }
 

@@ -55,7 +55,8 @@ std::vector<LoadedCard> rich_cards() {
   const Json inline_judge = {{"prompt", "prompts/judge.yml"},
                              {"execution_route", {{"kind", "native"}}},
                              {"verified_by", {{{"verifier", card_ref_json("Verifier", "check")}}}}};
-  const Json task = {{"kind", "llm_judge"}, {"id", "b"}, {"judge_ref", inline_judge}, {"expected", 1}, {"operator", "equals"}};
+  const Json task = {
+      {"kind", "llm_judge"}, {"id", "b"}, {"judge_ref", inline_judge}, {"expected", 1}, {"operator", "equals"}};
   Json other_task = task;
   other_task["id"] = "a";
   other_task["judge_ref"] = "agents/judge.yml";
@@ -68,8 +69,7 @@ std::vector<LoadedCard> rich_cards() {
       loaded(spec::CardKind::Verifier,
              {{"implementation",
                {{"kind", "eval"}, {"spec", {{"dataset", "data.yml"}, {"tasks", {{"b", task}, {"a", other_task}}}}}}}}),
-      loaded(spec::CardKind::Verifier,
-             {{"implementation", {{"kind", "task"}, {"spec", task}}}}),
+      loaded(spec::CardKind::Verifier, {{"implementation", {{"kind", "task"}, {"spec", task}}}}),
       loaded(spec::CardKind::Agent,
              {{"prompt", kPrompt}, {"execution_route", {{"kind", "native"}}}, {"verified_by", {binding}}}),
       loaded(spec::CardKind::Audit,
@@ -122,17 +122,18 @@ TEST(ReferenceChecks, EachFailingSiteInOrder) {
                                                        {"execution_route", {{"kind", "native"}}}}),
                         found);
   check_card_references(
-      loaded(spec::CardKind::Service,
-             {{"components",
-               {{{"alias", "a"}, {"ref", card_ref_json("Model", "churn")}},
-                {{"alias", "b"}, {"ref", card_ref_json("Model", "other", false, true)}}}}}),
+      loaded(spec::CardKind::Service, {{"components",
+                                        {{{"alias", "a"}, {"ref", card_ref_json("Model", "churn")}},
+                                         {{"alias", "b"}, {"ref", card_ref_json("Model", "other", false, true)}}}}}),
       found);
   check_card_references(rich_cards()[2], found);
-  EXPECT_EQ(diagnostic_lines(found),
-            (Lines{"VELK_LOADER_400_INVALID_ENVELOPE | reference has no resolved space at spec.prompt | card.yml",
-                   "VELK_LOADER_400_INVALID_ENVELOPE | reference at spec.components[1].ref must omit server-managed uid | card.yml",
-                   "VELK_REGISTRY_400_UNRESOLVED_PATH_REF | unresolved path reference at "
-                   "spec.implementation.spec.judge_ref.prompt | card.yml"}));
+  EXPECT_EQ(
+      diagnostic_lines(found),
+      (Lines{
+          "VELK_LOADER_400_INVALID_ENVELOPE | reference has no resolved space at spec.prompt | card.yml",
+          "VELK_LOADER_400_INVALID_ENVELOPE | reference at spec.components[1].ref must omit server-managed uid | card.yml",
+          "VELK_REGISTRY_400_UNRESOLVED_PATH_REF | unresolved path reference at "
+          "spec.implementation.spec.judge_ref.prompt | card.yml"}));
   EXPECT_EQ(found[2].details, Json({{"field", "spec.implementation.spec.judge_ref.prompt"}}));
   EXPECT_FALSE(found[0].details);
 }

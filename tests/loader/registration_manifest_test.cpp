@@ -67,8 +67,9 @@ TEST(RegistrationManifest, Refusals) {
   dir.write("card.json", "{}");
   const stdfs::path target = dir.write("weights.bin", "w");
   stdfs::create_symlink(target, dir.path() / "link.bin");
-  EXPECT_EQ(manifest_failure(dir.path()),
-            Lines{"VELK_LOADER_400_INVALID_ENVELOPE | registration directory contains a non-regular artifact | link.bin"});
+  EXPECT_EQ(
+      manifest_failure(dir.path()),
+      Lines{"VELK_LOADER_400_INVALID_ENVELOPE | registration directory contains a non-regular artifact | link.bin"});
   stdfs::remove(dir.path() / "link.bin");
 
   dir.write("my model.bin", "x");

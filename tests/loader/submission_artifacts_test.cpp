@@ -81,7 +81,8 @@ TEST_F(ArtifactResolution, EachFailureNamesTheCardFile) {
       {{"../../model.bin"}, "VELK_LOADER_400_PATH_ESCAPE | path reference escapes workspace | card.yml"},
       {{"missing.bin"}, "VELK_LOADER_400_IO | No such file or directory (os error 2) | card.yml"},
       {{"folder"}, "VELK_LOADER_400_INVALID_ENVELOPE | referenced artifact is not a regular file: folder | card.yml"},
-      {{"a.bin", "folder", "a.bin"}, "VELK_LOADER_400_INVALID_ENVELOPE | referenced artifact is not a regular file: folder | card.yml"},
+      {{"a.bin", "folder", "a.bin"},
+       "VELK_LOADER_400_INVALID_ENVELOPE | referenced artifact is not a regular file: folder | card.yml"},
       {{"a.bin", "a.bin"}, "VELK_LOADER_400_INVALID_ENVELOPE | duplicate artifact path: a.bin | card.yml"},
   };
   for (const auto& c : cases) EXPECT_EQ(resolved(c.artifacts), Lines{c.outcome}) << c.artifacts.back();
@@ -122,8 +123,8 @@ TEST_F(ArtifactResolution, AWorkspaceWithAnErrorIsGivenBackUntouched) {
 
 TEST_F(ArtifactResolution, TheUploaderReadsTheFileThatWasChecked) {
   const stdfs::path file = dir_.write("cards/model.bin", "weights");
-  SubmissionArtifacts result =
-      resolve_submission_artifacts(load_card_workspace(dir_.write("cards/card.yml", card_with_artifacts("rules", {"model.bin"})), 1));
+  SubmissionArtifacts result = resolve_submission_artifacts(
+      load_card_workspace(dir_.write("cards/card.yml", card_with_artifacts("rules", {"model.bin"})), 1));
   const ResolvedArtifact artifact = result.artifact_paths.at("model.bin");
   EXPECT_EQ(artifact.path, file);
   EXPECT_EQ(artifact.identity.size, 7U);
@@ -163,7 +164,8 @@ TEST_F(ArtifactResolution, CardsWithArtifactsAreLoadedAlone) {
   } catch (const LoaderFailure& failure) {
     EXPECT_EQ(diagnostic_lines(failure.diagnostics()),
               Lines{"VELK_LOADER_400_INVALID_ENVELOPE | duplicate artifact path model/weights.bin conflicts with model "
-                    "(first authored at " + card.string() + ") | model.yml"});
+                    "(first authored at " +
+                    card.string() + ") | model.yml"});
   }
   dir_.write("ws/model.yml", card_with_artifacts("rules", {"model/weights.bin"}));
   dir_.write("ws/other.yml", policy_card("other"));
@@ -173,7 +175,9 @@ TEST_F(ArtifactResolution, CardsWithArtifactsAreLoadedAlone) {
   } catch (const LoaderFailure& failure) {
     const LoaderDiagnostic& alone = failure.diagnostics().at(0);
     EXPECT_EQ(alone.code, "VELK_REGISTRY_400_HEAVY_ARTIFACT_NOT_SOLE_SUBMISSION");
-    EXPECT_EQ(alone.message, "[VELK_REGISTRY_400_HEAVY_ARTIFACT_NOT_SOLE_SUBMISSION] a submission with artifacts must be loaded alone");
+    EXPECT_EQ(
+        alone.message,
+        "[VELK_REGISTRY_400_HEAVY_ARTIFACT_NOT_SOLE_SUBMISSION] a submission with artifacts must be loaded alone");
     EXPECT_EQ(alone.details, Json({{"artifact_count", 1}, {"submission_count", 2}}));
     EXPECT_EQ(alone.path, card);
   }

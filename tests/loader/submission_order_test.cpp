@@ -24,7 +24,8 @@ using testing::ScratchDirectory;
 using Lines = std::vector<std::string>;
 
 std::string service_card(const std::string& name, const std::vector<std::string>& component_refs) {
-  std::string text = "kind: Service\nmetadata: {name: " + name + ", version: '1.0.0', space: team}\nspec:\n  components:";
+  std::string text =
+      "kind: Service\nmetadata: {name: " + name + ", version: '1.0.0', space: team}\nspec:\n  components:";
   text += component_refs.empty() ? " []\n" : "\n";
   for (std::size_t i = 0; i < component_refs.size(); ++i) {
     text += "    - {alias: part" + std::to_string(i) + ", ref: " + component_refs[i] + "}\n";
@@ -136,7 +137,8 @@ TEST_F(SubmissionOrder, ServiceCompositionAndBindingsAreChecked) {
   dir_.write("bind/model.yml", model_card("churn"));
   const Lines bound = diagnostic_lines(failure_of(dir_.path() / "bind"));
   ASSERT_EQ(bound.size(), 1U);
-  EXPECT_EQ(bound[0].rfind("VELK_SPEC_400_INVALID_VERIFIER_REF_KIND | spec.verified_by[0].verifier ", 0), 0U) << bound[0];
+  EXPECT_EQ(bound[0].rfind("VELK_SPEC_400_INVALID_VERIFIER_REF_KIND | spec.verified_by[0].verifier ", 0), 0U)
+      << bound[0];
 }
 
 TEST_F(SubmissionOrder, DriftVerifiersAreChecked) {

@@ -85,11 +85,14 @@ TEST(VelkTomlSchema, RefusalsCarryTheirTextAndKeyPath) {
       {"label given as a date", "[defaults.labels]\nsince = 2024-05-06\n", "ok"},
       {"label given as a date-time", "[defaults.labels]\nsince = 2024-05-06T07:08:09\n",
        at + "label value must be empty or a qualified string with at most 63 characters\nin `defaults.labels.since`\n"},
-      {"annotation of 4096 two-byte characters", "[defaults.annotations]\nnote = \"" + [] {
-         std::string text;
-         for (int i = 0; i < 4096; ++i) text += "\xC3\xA9";
-         return text;
-       }() + "\"\n",
+      {"annotation of 4096 two-byte characters",
+       "[defaults.annotations]\nnote = \"" +
+           [] {
+             std::string text;
+             for (int i = 0; i < 4096; ++i) text += "\xC3\xA9";
+             return text;
+           }() +
+           "\"\n",
        "ok"},
       {"annotation of 4097 characters", "[defaults.annotations]\nnote = \"" + std::string(4097, 'a') + "\"\n",
        at + "annotation value must be at most 4096 characters\nin `defaults.annotations.note`\n"},
@@ -101,7 +104,8 @@ TEST(VelkTomlSchema, RefusalsCarryTheirTextAndKeyPath) {
       {"array of tables", "[[defaults]]\nspace = \"abc\"\n",
        at + "invalid type: map, expected a string\nin `defaults.space`\n"},
       {"first fault in key order", "[defaults]\nspace = \"ab\"\n[defaults.annotations]\n\"-x\" = \"y\"\n",
-       at + "metadata key must match [prefix/]name with DNS-style prefix and qualified name\nin `defaults.annotations`\n"},
+       at +
+           "metadata key must match [prefix/]name with DNS-style prefix and qualified name\nin `defaults.annotations`\n"},
   };
   for (const TomlCase& c : cases) EXPECT_EQ(toml_outcome(c.text), c.outcome) << c.name;
 }
@@ -134,8 +138,8 @@ TEST(VelkTomlSyntax, ErrorShowsTheLineNumberAndACaretButNoSourceText) {
 // file) has none of its text in the report, wherever the fault stands.
 TEST(VelkTomlSyntax, ErrorOfAFileThatIsNoTomlHoldsNoneOfItsText) {
   const std::vector<std::string> secrets = {"hunter2", "root:x:0:0", "/bin/bash", "AKIAQWERTY"};
-  for (const std::string text : {"root:x:0:0:root:/root:/bin/bash\n", "hunter2\n",
-                                 "[defaults]\nsecret AKIAQWERTY hunter2\n"}) {
+  for (const std::string text :
+       {"root:x:0:0:root:/root:/bin/bash\n", "hunter2\n", "[defaults]\nsecret AKIAQWERTY hunter2\n"}) {
     const std::string outcome = toml_outcome(text);
     ASSERT_EQ(outcome.rfind("toml parse error at /ws/velk.toml: TOML parse error at line ", 0), 0U) << outcome;
     for (const std::string& secret : secrets) EXPECT_EQ(outcome.find(secret), std::string::npos) << outcome;

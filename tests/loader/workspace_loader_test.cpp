@@ -148,10 +148,10 @@ TEST_F(WorkspaceLoad, ABrokenVelkTomlEndsTheLoadBeforeAnyCardIsRead) {
   const LoaderDiagnostics diagnostics = load_failure(dir_.path());
   ASSERT_EQ(diagnostics.size(), 1U);
   EXPECT_EQ(diagnostics[0].code, "VELK_LOADER_400_CONFIG_LOAD_FAILED");
-  EXPECT_EQ(diagnostics[0].message.rfind("[VELK_LOADER_400_CONFIG_LOAD_FAILED] toml parse error at " +
-                                             (dir_.path() / "velk.toml").string() + ": ",
-                                         0),
-            0U)
+  EXPECT_EQ(
+      diagnostics[0].message.rfind(
+          "[VELK_LOADER_400_CONFIG_LOAD_FAILED] toml parse error at " + (dir_.path() / "velk.toml").string() + ": ", 0),
+      0U)
       << diagnostics[0].message;
   EXPECT_EQ(diagnostics[0].path, dir_.path());
   EXPECT_FALSE(diagnostics[0].details);
@@ -183,8 +183,9 @@ TEST_F(WorkspaceLoad, ALinkOutOfTheWorkspaceFailsTheWalk) {
   stdfs::create_symlink(dir_.path() / "ws/ok.yml", dir_.path() / "ws/y.yml");
   const Lines twice = diagnostic_lines(load_failure(dir_.path() / "ws"));
   ASSERT_EQ(twice.size(), 2U);
-  EXPECT_EQ(twice[0], "VELK_LOADER_400_INVALID_ENVELOPE | duplicate card identity for team/Policy/other (first authored at " +
-                          (dir_.path() / "ws/ok.yml").string() + ") | ok.yml");
+  EXPECT_EQ(twice[0],
+            "VELK_LOADER_400_INVALID_ENVELOPE | duplicate card identity for team/Policy/other (first authored at " +
+                (dir_.path() / "ws/ok.yml").string() + ") | ok.yml");
   EXPECT_EQ(twice[1].rfind("VELK_LOADER_400_INVALID_ENVELOPE | duplicate submission identity: ", 0), 0U) << twice[1];
 }
 
@@ -208,8 +209,10 @@ TEST_F(WorkspaceLoad, DuplicateIdentitiesAndVersions) {
   const Lines twice = diagnostic_lines(load_failure(dir_.path()));
   const std::string first = " (first authored at " + (dir_.path() / "a.yml").string() + ")";
   ASSERT_EQ(twice.size(), 3U);
-  EXPECT_EQ(twice[0], "VELK_LOADER_400_INVALID_ENVELOPE | duplicate card identity for team/Policy/rules" + first + " | b.yml");
-  EXPECT_EQ(twice[1], "VELK_LOADER_400_INVALID_ENVELOPE | duplicate card identity for team/Policy/rules" + first + " | c.yml");
+  EXPECT_EQ(twice[0],
+            "VELK_LOADER_400_INVALID_ENVELOPE | duplicate card identity for team/Policy/rules" + first + " | b.yml");
+  EXPECT_EQ(twice[1],
+            "VELK_LOADER_400_INVALID_ENVELOPE | duplicate card identity for team/Policy/rules" + first + " | c.yml");
 
   dir_.write("a.yml", data_card("rows", "1.0.0"));
   dir_.write("b.yml", data_card("rows", "1.0.1"));
@@ -254,8 +257,8 @@ void write_project_tree(const ScratchDirectory& dir, int projects, int data_card
     dir.write(folder + "model.yml", model_card("model-" + std::to_string(p), refs));
     components += "    - {alias: m" + std::to_string(p) + ", ref: " + folder + "model.yml}\n";
   }
-  dir.write("service.yml", "kind: Service\nmetadata: {name: scoring, version: '1.0.0'}\nspec:\n  components:\n" +
-                               components);
+  dir.write("service.yml",
+            "kind: Service\nmetadata: {name: scoring, version: '1.0.0'}\nspec:\n  components:\n" + components);
 }
 
 TEST_F(WorkspaceLoad, TheResultDoesNotDependOnTheNumberOfReaderThreads) {

@@ -27,13 +27,13 @@ constexpr std::size_t kCards = kProjects * (kDataCardsPerProject + 1) + 1;
 // columns, statistics.
 std::string data_card(int project, int index) {
   return "apiVersion: velk/v1\nkind: Data\nmetadata:\n  name: rows-" + std::to_string(project) + "-" +
-         std::to_string(index) + "\n  version: \"1." + std::to_string(index) +
-         ".0\"\n  labels: {team: project-" + std::to_string(project) +
-         ", tier: gold}\n  annotations: {description: rows collected for project " + std::to_string(project) +
+         std::to_string(index) + "\n  version: \"1." + std::to_string(index) + ".0\"\n  labels: {team: project-" +
+         std::to_string(project) + ", tier: gold}\n  annotations: {description: rows collected for project " +
+         std::to_string(project) +
          "}\nspec:\n  interface: {kind: Parquet, meta: {}}\n  schema:\n    columns:\n      - [customer_id, int64]\n"
          "      - [signup_day, date32]\n      - [plan, utf8]\n      - [monthly_spend, float64]\n"
-         "      - [churned, bool]\n  stats: {byte_count: " + std::to_string(1000 + index) + ", sha256: ab" +
-         std::to_string(index) + "}\n";
+         "      - [churned, bool]\n  stats: {byte_count: " +
+         std::to_string(1000 + index) + ", sha256: ab" + std::to_string(index) + "}\n";
 }
 
 // A Service over one Model per project, each over the Data cards of its
@@ -51,11 +51,12 @@ void write_workspace(const ScratchDirectory& dir) {
     dir.write(folder + "model.yml", "kind: Model\nmetadata: {name: model-" + std::to_string(project) +
                                         ", version: '2.0.0'}\nspec:\n  interface: {kind: Sklearn, meta: "
                                         "{framework_version: '1.4'}}\n  task_type: Regression\n  signature: "
-                                        "{inputs: [[x, int8]], outputs: [[y, float32]]}\n  card_refs:\n" + refs);
+                                        "{inputs: [[x, int8]], outputs: [[y, float32]]}\n  card_refs:\n" +
+                                        refs);
     components += "    - {alias: m" + std::to_string(project) + ", ref: " + folder + "model.yml}\n";
   }
-  dir.write("service.yml", "kind: Service\nmetadata: {name: scoring, version: '3.0.0'}\nspec:\n  components:\n" +
-                               components);
+  dir.write("service.yml",
+            "kind: Service\nmetadata: {name: scoring, version: '3.0.0'}\nspec:\n  components:\n" + components);
 }
 
 // A size in kilobytes from this process's status: VmRSS (resident now) or

@@ -27,12 +27,24 @@ bool leads_by_library(const stdfs::path& root, const stdfs::path& path) {
 
 TEST(WorkspacePaths, InsideIsDecidedComponentByComponent) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"/w/reports", "/w/reports/a.yml"}, {"/w/reports", "/w/reports"},    {"/w/reports", "/w/reports-old/a.yml"},
-      {"/w/reports", "/w/report"},        {"/w/reports", "/w"},            {"/", "/anything"},
-      {"/w//reports", "/w/reports/x"},    {"/w/reports/", "/w/reports/x"}, {"/w/reports/", "/w/reports/"},
-      {"/w/reports", "/w/reports/"},      {"/w/./reports", "/w/reports"},  {"w/reports", "w/reports/x"},
-      {"w", "/w"},                        {"", "/w"},                      {"/w", ""},
-      {"//w", "/w/x"},                    {"/w/a", "/w/a//b"},             {"/w/a", "/w/ab"},
+      {"/w/reports", "/w/reports/a.yml"},
+      {"/w/reports", "/w/reports"},
+      {"/w/reports", "/w/reports-old/a.yml"},
+      {"/w/reports", "/w/report"},
+      {"/w/reports", "/w"},
+      {"/", "/anything"},
+      {"/w//reports", "/w/reports/x"},
+      {"/w/reports/", "/w/reports/x"},
+      {"/w/reports/", "/w/reports/"},
+      {"/w/reports", "/w/reports/"},
+      {"/w/./reports", "/w/reports"},
+      {"w/reports", "w/reports/x"},
+      {"w", "/w"},
+      {"", "/w"},
+      {"/w", ""},
+      {"//w", "/w/x"},
+      {"/w/a", "/w/a//b"},
+      {"/w/a", "/w/ab"},
   };
   for (const auto& [root, path] : cases) {
     EXPECT_EQ(lies_within(root, path), leads_by_library(root, path)) << root << " / " << path;
@@ -105,12 +117,12 @@ TEST_F(WorkspacePathResolution, OnlyACanonicalPathInsideTheRootOpensAtOnce) {
       {root + "/data//inner.yml", false},
       {root + "/data/./inner.yml", false},
       {root + "/data/../data/inner.yml", false},
-      {root + "/to-inner.yml", false},              // a link as the file
-      {root + "/linked-data/inner.yml", false},     // a link on the way
-      {root, false},                                // the root itself
-      {far.string(), false},                        // outside the root
+      {root + "/to-inner.yml", false},           // a link as the file
+      {root + "/linked-data/inner.yml", false},  // a link on the way
+      {root, false},                             // the root itself
+      {far.string(), false},                     // outside the root
       {root + "/data/missing.yml", false},
-      {"data/inner.yml", false},                    // not absolute
+      {"data/inner.yml", false},  // not absolute
   };
   for (const auto& [path, opens] : cases) EXPECT_EQ(opens_at_once(dir_.path(), path), opens) << path;
 }

@@ -33,8 +33,7 @@ runtime::Task<Said> say(velk::test::Echo::Stub& stub, std::string text, std::uin
   velk::test::SayReply reply;
   Said said;
   said.status = co_await grpc_completion(
-      [&](auto done) { stub.async()->Say(&context, &request, &reply, std::move(done)); },
-      [&] { context.TryCancel(); });
+      [&](auto done) { stub.async()->Say(&context, &request, &reply, std::move(done)); }, [&] { context.TryCancel(); });
   said.text = reply.text();
   said.resumed_on_the_runtime = runtime::Runtime::current() != nullptr;
   said.trace_context = runtime::current_trace_context();
@@ -45,8 +44,8 @@ class GrpcCompletion : public ::testing::Test {
  protected:
   GrpcCompletion()
       : server_(testing::FakeServer::Options{.program = "grpc_echo_server.py", .plain = true}),
-        stub_(velk::test::Echo::NewStub(grpc::CreateChannel("127.0.0.1:" + std::to_string(server_.port()),
-                                                            grpc::InsecureChannelCredentials()))) {}
+        stub_(velk::test::Echo::NewStub(
+            grpc::CreateChannel("127.0.0.1:" + std::to_string(server_.port()), grpc::InsecureChannelCredentials()))) {}
 
   runtime::Runtime runtime_{2};
   testing::FakeServer server_;

@@ -14,7 +14,8 @@ namespace {
 // envelope's JSON text, holding `prompt_card` in its hydrated slot.
 python::Ref holder_probe_hydrated(std::string json_string, python::Ref prompt_card) {
   cards::AgentCardParts parts = cards::validate_agent_card_envelope(cards::read_card_envelope_json(json_string));
-  python::AgentCardObject holder = python::agent_card_holder_from_native(cards::agent_card_from_parts(std::move(parts)));
+  python::AgentCardObject holder =
+      python::agent_card_holder_from_native(cards::agent_card_from_parts(std::move(parts)));
   holder.hydrated_prompt_card = std::move(prompt_card);
   return python::agent_card_into_python(std::move(holder));
 }

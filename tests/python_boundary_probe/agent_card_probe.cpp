@@ -55,7 +55,8 @@ agent::Agent card_probe_agent(std::string description_text) {
   agent.labels = description.value("labels", Json::object()).get<std::map<std::string, std::string>>();
   agent.annotations = description.value("annotations", Json::object()).get<std::map<std::string, std::string>>();
   agent.tool_names = description.value("tool_names", Json::array()).get<std::vector<std::string>>();
-  if (description.contains("route")) agent.execution_route = record::read_from_value<spec::ExecutionRoute>(description["route"]);
+  if (description.contains("route"))
+    agent.execution_route = record::read_from_value<spec::ExecutionRoute>(description["route"]);
   if (auto iterations = card_probe_number<std::uint32_t>(description, "max_iterations")) {
     agent.run_config.max_iterations = *iterations;
   }
@@ -102,13 +103,19 @@ Ref card_probe_description(const agent::Agent& agent) {
   return python::json_value_into_python(description);
 }
 
-std::string card_probe_dump_json(std::string agent) { return python::agent_card_json(card_probe_agent(std::move(agent))); }
+std::string card_probe_dump_json(std::string agent) {
+  return python::agent_card_json(card_probe_agent(std::move(agent)));
+}
 
 Ref card_probe_to_card(std::string agent) { return python::agent_card_object(card_probe_agent(std::move(agent))); }
 
-void card_probe_validate_registrable(std::string agent) { agent::validate_registrable(card_probe_agent(std::move(agent))); }
+void card_probe_validate_registrable(std::string agent) {
+  agent::validate_registrable(card_probe_agent(std::move(agent)));
+}
 
-std::string card_probe_to_yaml(std::string agent) { return agent::write_agent_card_yaml(card_probe_agent(std::move(agent))); }
+std::string card_probe_to_yaml(std::string agent) {
+  return agent::write_agent_card_yaml(card_probe_agent(std::move(agent)));
+}
 
 void card_probe_save(std::string agent, python::FileSystemPath path) {
   agent::save_agent_card(card_probe_agent(std::move(agent)), path.path);

@@ -30,9 +30,10 @@ std::string agent_probe_form_name(const AgentPromptSlot& slot) {
 Ref agent_probe_prompt_slot(PyObject* prompt) {
   python::AgentPromptArgument argument = python::agent_prompt_from_python(prompt);
   const AgentPromptSlot& slot = argument.slot;
-  Ref value = std::holds_alternative<spec::PromptSpec>(slot.form)
-                  ? python::prompt_into_python(std::get<spec::PromptSpec>(slot.form))
-                  : python::json_value_into_python(record::write_value<AgentPromptSlot, python::AgentPromptSlotCodec>(slot));
+  Ref value =
+      std::holds_alternative<spec::PromptSpec>(slot.form)
+          ? python::prompt_into_python(std::get<spec::PromptSpec>(slot.form))
+          : python::json_value_into_python(record::write_value<AgentPromptSlot, python::AgentPromptSlotCodec>(slot));
   Ref output_class = argument.output_class ? argument.output_class : Ref::borrow(Py_None);
   Ref form = python::to_python(agent_probe_form_name(slot));
   return Ref::checked(PyTuple_Pack(3, form.get(), value.get(), output_class.get()));

@@ -14,35 +14,43 @@
 #include "agent/agent_card_error.hpp"
 #include "agent/agent_loop_error.hpp"
 #include "agent/tool_call_error.hpp"
+#include "agent_card_holder_probe.hpp"
+#include "agent_card_probe.hpp"
+#include "agent_probe.hpp"
+#include "agent_run_probe.hpp"
+#include "agent_values_probe.hpp"
 #include "base/crypto/crypto_error.hpp"
-#include "base/failure/failure.hpp"
 #include "base/error/failure_report.hpp"
+#include "base/failure/failure.hpp"
 #include "base/fs/fs_error.hpp"
 #include "base/id/uuid.hpp"
 #include "base/json/json_reader.hpp"
 #include "base/json/value_depth.hpp"
+#include "base/record/record.hpp"
+#include "base/record/yaml_source.hpp"
 #include "base/runtime/runtime_error.hpp"
 #include "base/text/base64.hpp"
 #include "base/time/rfc3339_parse.hpp"
-#include "base/record/yaml_source.hpp"
 #include "base/yaml/document_stream.hpp"
 #include "base/yaml/emitter.hpp"
+#include "cli/command_line.hpp"
+#include "cli/error/cli_error.hpp"
+#include "cli/verifier_card_file.hpp"
+#include "client/error/client_error.hpp"
+#include "client_handle_probe.hpp"
 #include "drune/provider_name.hpp"
 #include "drune/providers/provider_error.hpp"
+#include "hook_probe.hpp"
 #include "loader/config_error.hpp"
 #include "loader/loader_diagnostic.hpp"
 #include "net/http/http_error.hpp"
 #include "net/stream/stream_error.hpp"
-#include "base/record/record.hpp"
-#include "cli/error/cli_error.hpp"
-#include "cli/command_line.hpp"
-#include "cli/verifier_card_file.hpp"
-#include "client/error/client_error.hpp"
+#include "prompt_probe.hpp"
 #include "python/binding/binding.hpp"
 #include "python/binding/type_name.hpp"
 #include "python/cli/cli_interrupt.hpp"
-#include "python/convert/json_into_python.hpp"
 #include "python/convert/conversion_failures.hpp"
+#include "python/convert/json_into_python.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/boundary_errors.hpp"
 #include "python/errors/error_from_python.hpp"
@@ -50,19 +58,10 @@
 #include "python/errors/error_registration.hpp"
 #include "python/errors/native_failures.hpp"
 #include "python/errors/utils_error.hpp"
-#include "agent_card_holder_probe.hpp"
-#include "agent_card_probe.hpp"
-#include "agent_probe.hpp"
-#include "agent_run_probe.hpp"
-#include "agent_values_probe.hpp"
-#include "client_handle_probe.hpp"
-#include "hook_probe.hpp"
-#include "prompt_probe.hpp"
-#include "session_probe.hpp"
-#include "shipment_probe.hpp"
-#include "tool_probe.hpp"
 #include "python/route/execution_route_from_python.hpp"
 #include "python/submodules/provider_objects.hpp"
+#include "session_probe.hpp"
+#include "shipment_probe.hpp"
 #include "spec/card/spec_decode_error.hpp"
 #include "spec/common/ref.hpp"
 #include "spec/error/storage_error.hpp"
@@ -82,6 +81,7 @@
 #include "spec/prompt/prompt_spec_error.hpp"
 #include "spec/table/table_field.hpp"
 #include "spec/verifier/eval_plan.hpp"
+#include "tool_probe.hpp"
 
 namespace velk::boundary_probe {
 namespace {
@@ -98,9 +98,7 @@ Ref raise_coded(std::string code, std::string message, PyObject* details) {
 }
 
 // Throws a storage error that carries no data.
-Ref raise_storage_error() {
-  throw spec::VelkError(spec::VelkStorageError(spec::StorageErrorKind::EncryptionMissing));
-}
+Ref raise_storage_error() { throw spec::VelkError(spec::VelkStorageError(spec::StorageErrorKind::EncryptionMissing)); }
 
 // Throws one failure of the named family of native failures, the way the
 // native code throws it.
@@ -137,10 +135,12 @@ Ref raise_native_failure(std::string family) {
   if (family == "provider") throw drune::ProviderError(drune::ProviderError::Status{"openai", 429, "slow down", 2000});
   if (family == "provider_refused") throw drune::ProviderError(drune::ProviderError::Status{"anthropic", 404, "", {}});
   if (family == "provider_remote") {
-    throw drune::ProviderError(drune::RemoteProblem{"VELK_GATEWAY_429_LIMIT_EXCEEDED", "limit reached", "wait", {}, 429});
+    throw drune::ProviderError(
+        drune::RemoteProblem{"VELK_GATEWAY_429_LIMIT_EXCEEDED", "limit reached", "wait", {}, 429});
   }
   if (family == "drune_runtime") {
-    throw drune::DruneRuntimeError(drune::DruneRuntimeError::ProviderNotRegistered{drune::ProviderName::custom("mock")});
+    throw drune::DruneRuntimeError(
+        drune::DruneRuntimeError::ProviderNotRegistered{drune::ProviderName::custom("mock")});
   }
   if (family == "drune_provider") {
     throw drune::DruneRuntimeError(drune::DruneRuntimeError::Provider{
@@ -160,7 +160,8 @@ Ref raise_native_failure(std::string family) {
   if (family == "base64") text::base64_decode("a");
   if (family == "value_depth") throw json::ValueTooDeepError();
   if (family == "json_read") json::parse_json_text("{");
-  if (family == "yaml_read") record::read_from_yaml<Json>(yaml::read_single_document("a: [1"), record::YamlScalars::AsWritten);
+  if (family == "yaml_read")
+    record::read_from_yaml<Json>(yaml::read_single_document("a: [1"), record::YamlScalars::AsWritten);
   if (family == "json_write") spec::ref_to_json_value(spec::Ref{spec::PathRef{"cards/\xff.yaml"}});
   if (family == "file_system") throw fs::FsError::from_errno(ENOENT, "/no/such/file");
   if (family == "crypto") throw crypto::CryptoError("sign failed: bad key");
@@ -184,7 +185,8 @@ class ComponentFailure final : public Failure {
   FailureReport report_;
 };
 
-Ref raise_component_failure(std::string code, std::string message, PyObject* details, std::optional<std::string> cause) {
+Ref raise_component_failure(std::string code, std::string message, PyObject* details,
+                            std::optional<std::string> cause) {
   FailureReport report = coded_report(code, std::move(message), json_of(details));
   report.cause = std::move(cause);
   throw ComponentFailure(std::move(report));
@@ -332,8 +334,15 @@ void exec_probe(PyObject* module) {
 
 PyModuleDef_Slot kSlots[] = {{Py_mod_exec, python::exec_slot<&exec_probe>()}, {0, nullptr}};
 
-PyModuleDef kModuleDef = {PyModuleDef_HEAD_INIT, "_velk_boundary_probe", "Test-only boundary functions.", 0, nullptr,
-                          kSlots, nullptr, nullptr, nullptr};
+PyModuleDef kModuleDef = {PyModuleDef_HEAD_INIT,
+                          "_velk_boundary_probe",
+                          "Test-only boundary functions.",
+                          0,
+                          nullptr,
+                          kSlots,
+                          nullptr,
+                          nullptr,
+                          nullptr};
 
 }  // namespace
 }  // namespace velk::boundary_probe

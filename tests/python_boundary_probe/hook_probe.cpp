@@ -87,13 +87,14 @@ spec::PromptSpec hook_probe_prompt() {
 // `tools` a list of tool objects.
 HookProbeAgent hook_probe_make(PyObject* answers, PyObject* tools, std::string agent_id) {
   std::vector<drune::ProviderResponse> responses;
-  for (const Json& answer : python::py_to_json_value(answers)) responses.push_back(drune::read_provider_response(answer));
+  for (const Json& answer : python::py_to_json_value(answers))
+    responses.push_back(drune::read_provider_response(answer));
   HookProbeAgent made;
   made.provider = std::make_shared<const HookProbeProvider>(std::move(responses));
   made.agent.id = std::move(agent_id);
   made.agent.prompt = std::make_shared<const spec::PromptSpec>(hook_probe_prompt());
-  made.agent.provider_registry = std::make_shared<const drune::ProviderRegistry>(
-      drune::ProviderRegistry().with_client(made.provider));
+  made.agent.provider_registry =
+      std::make_shared<const drune::ProviderRegistry>(drune::ProviderRegistry().with_client(made.provider));
   if (tools != nullptr && tools != Py_None) {
     const Py_ssize_t count = PySequence_Size(tools);
     if (count < 0) python::PythonError::throw_pending();
@@ -128,8 +129,8 @@ Ref hook_probe_requests(const HookProbeAgent& self) {
 
 std::size_t hook_probe_hook_count(const HookProbeAgent& self) {
   const agent::AgentHooks& hooks = self.agent.hooks;
-  return hooks.before_agent.size() + hooks.after_agent.size() + hooks.before_model.size() +
-         hooks.after_model.size() + hooks.before_tool.size() + hooks.after_tool.size();
+  return hooks.before_agent.size() + hooks.after_agent.size() + hooks.before_model.size() + hooks.after_model.size() +
+         hooks.before_tool.size() + hooks.after_tool.size();
 }
 
 }  // namespace
@@ -142,8 +143,8 @@ namespace velk::python {
 
 template <>
 const ClassSpec& class_spec<boundary_probe::HookProbeAgent>() {
-  using boundary_probe::HookProbeAgent;
   using boundary_probe::hook_probe_add;
+  using boundary_probe::HookProbeAgent;
   static const ClassSpec spec =
       ClassBuilder<HookProbeAgent>("HookedAgent", "_velk_boundary_probe", "An agent over a scripted provider.")
           .constructor<"__new__(answers, tools=None, agent_id='probe-agent')", &boundary_probe::hook_probe_make>()

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "python/binding/binding.hpp"
 #include "python/convert/json_into_python.hpp"
 #include "python/records/record_class.hpp"
@@ -300,13 +300,13 @@ const ClassSpec& class_spec<boundary_probe::ShipmentHandle>() {
 template <>
 const ClassSpec& class_spec<boundary_probe::Tally>() {
   using boundary_probe::Tally;
-  static const ClassSpec spec = ClassBuilder<Tally>("Tally", "velk.probe", "A declared record bound as it is.")
-                                    .static_method<"from_json(text)", &boundary_probe::tally_from_json>(
-                                        "Reads a tally from JSON text.")
-                                    .record_properties()
-                                    .method<"model_dump()", &model_dump<Tally>>("Return the tally as a dict.")
-                                    .method<"model_dump_json()", &model_dump_json<Tally>>("Return the tally as JSON.")
-                                    .build();
+  static const ClassSpec spec =
+      ClassBuilder<Tally>("Tally", "velk.probe", "A declared record bound as it is.")
+          .static_method<"from_json(text)", &boundary_probe::tally_from_json>("Reads a tally from JSON text.")
+          .record_properties()
+          .method<"model_dump()", &model_dump<Tally>>("Return the tally as a dict.")
+          .method<"model_dump_json()", &model_dump_json<Tally>>("Return the tally as JSON.")
+          .build();
   return spec;
 }
 

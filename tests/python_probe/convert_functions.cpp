@@ -15,22 +15,22 @@
 #include "base/runtime/task.hpp"
 #include "base/runtime/trace_scope.hpp"
 #include "base/text/hex.hpp"
+#include "drune/openai/chat_message.hpp"
 #include "python/binding/binding.hpp"
 #include "python/convert/bool_text.hpp"
 #include "python/convert/json_into_python.hpp"
 #include "python/convert/package_version.hpp"
-#include "drune/openai/chat_message.hpp"
 #include "python/convert/py_to_content.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/convert/python_calls.hpp"
 #include "python/convert/record_json.hpp"
-#include "python/records/record_into_python.hpp"
 #include "python/convert/sql_params.hpp"
 #include "python/convert/text_keyed_items.hpp"
-#include "python/files/hash_local_file.hpp"
 #include "python/errors/error_registration.hpp"
 #include "python/errors/native_failures.hpp"
+#include "python/files/hash_local_file.hpp"
 #include "python/files/local_file_error.hpp"
+#include "python/records/record_into_python.hpp"
 #include "python/runtime/run_blocking.hpp"
 #include "spec/error/velk_error.hpp"
 
@@ -142,7 +142,8 @@ Ref call_wrapper(std::string wrapper, Ref target, Ref first, Ref second) {
     return python::call_with_argument(target.get(), python::FromPython<std::string>::convert(first.get()),
                                       second.get());
   }
-  if (wrapper == "method") return python::call_method(target.get(), python::FromPython<std::string>::convert(first.get()));
+  if (wrapper == "method")
+    return python::call_method(target.get(), python::FromPython<std::string>::convert(first.get()));
   python::throw_type_error("unknown wrapper " + wrapper);
 }
 

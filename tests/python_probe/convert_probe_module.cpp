@@ -12,14 +12,14 @@ void exec_convert_probe(PyObject* module) { velk::probe::add_convert_functions(m
 PyModuleDef_Slot kConvertSlots[] = {{Py_mod_exec, velk::python::exec_slot<&exec_convert_probe>()}, {0, nullptr}};
 
 PyModuleDef kConvertModuleDef = {PyModuleDef_HEAD_INIT,
-                          "_velk_convert_probe",
-                          "Exercises the value conversions, blocking calls and file helpers in tests.",
-                          0,
-                          nullptr,
-                          kConvertSlots,
-                          nullptr,
-                          nullptr,
-                          nullptr};
+                                 "_velk_convert_probe",
+                                 "Exercises the value conversions, blocking calls and file helpers in tests.",
+                                 0,
+                                 nullptr,
+                                 kConvertSlots,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr};
 
 }  // namespace
 

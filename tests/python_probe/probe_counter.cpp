@@ -36,12 +36,9 @@ std::int64_t multiple(const Counter& counter, std::int64_t index) { return count
 
 std::optional<bool> compare(const Counter& left, const Counter& right, python::CompareOp op) {
   switch (op) {
-    case python::CompareOp::equal:
-      return left.value() == right.value();
-    case python::CompareOp::not_equal:
-      return left.value() != right.value();
-    default:
-      return std::nullopt;
+    case python::CompareOp::equal: return left.value() == right.value();
+    case python::CompareOp::not_equal: return left.value() != right.value();
+    default: return std::nullopt;
   }
 }
 

@@ -157,9 +157,18 @@ std::vector<Ref> literal_defaults(std::int64_t zero, std::int64_t lowest, std::i
                                   std::string escaped, std::optional<std::int64_t> maybe,
                                   std::optional<std::string> nothing) {
   using python::to_python;
-  return {to_python(zero),   to_python(lowest), to_python(highest), to_python(ratio),
-          to_python(small),  to_python(whole),  to_python(on),      to_python(off),
-          to_python(quoted), to_python(escaped), to_python(std::move(maybe)), to_python(std::move(nothing))};
+  return {to_python(zero),
+          to_python(lowest),
+          to_python(highest),
+          to_python(ratio),
+          to_python(small),
+          to_python(whole),
+          to_python(on),
+          to_python(off),
+          to_python(quoted),
+          to_python(escaped),
+          to_python(std::move(maybe)),
+          to_python(std::move(nothing))};
 }
 
 bool translate_other_errors(const std::exception_ptr& /*error*/) { return false; }

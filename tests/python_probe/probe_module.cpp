@@ -16,8 +16,15 @@ void exec_probe(PyObject* module) {
 
 PyModuleDef_Slot kSlots[] = {{Py_mod_exec, velk::python::exec_slot<&exec_probe>()}, {0, nullptr}};
 
-PyModuleDef kModuleDef = {PyModuleDef_HEAD_INIT, "_velk_binding_probe", "Exercises the binding layer in tests.",
-                          0, nullptr, kSlots, nullptr, nullptr, nullptr};
+PyModuleDef kModuleDef = {PyModuleDef_HEAD_INIT,
+                          "_velk_binding_probe",
+                          "Exercises the binding layer in tests.",
+                          0,
+                          nullptr,
+                          kSlots,
+                          nullptr,
+                          nullptr,
+                          nullptr};
 
 }  // namespace
 

@@ -11,9 +11,7 @@ python::Ref held(const Holder& holder) { return holder.held ? holder.held : pyth
 
 std::string token_name(const Token& token) { return token.name; }
 
-python::Ref failing_attribute() {
-  throw python::PythonError::with_message(PyExc_ValueError, "no value for BAD");
-}
+python::Ref failing_attribute() { throw python::PythonError::with_message(PyExc_ValueError, "no value for BAD"); }
 
 python::Ref hooked_attribute() { return python::Ref::checked(PyObject_CallNoArgs(lazy_hook().get())); }
 

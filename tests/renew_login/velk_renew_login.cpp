@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
   try {
     const client::ClientConfig config =
         client::resolve_client_config(client::EnvSource::process(), {}, std::string_view(argv[1]));
-    const std::shared_ptr<client::TokenState> state = client::read_default_credentials(
-        config, client::credential_chain(config),
-        std::make_shared<client::PlatformHttp>(net::HttpClientOptions{argv[2]}));
+    const std::shared_ptr<client::TokenState> state =
+        client::read_default_credentials(config, client::credential_chain(config),
+                                         std::make_shared<client::PlatformHttp>(net::HttpClientOptions{argv[2]}));
     std::cout << runtime::block_on(runtime::shared_runtime(), client::current_access_token(*state)).view() << "\n";
     return 0;
   } catch (const std::exception& error) {

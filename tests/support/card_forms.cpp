@@ -176,17 +176,20 @@ void expect_python_forms(const std::vector<cards::Card>& cards, const std::vecto
   }
   std::vector<std::string> inputs;
   for (const WrittenCard& card : written) {
-    inputs.push_back(Json{{"yaml", card.yaml}, {"indented", card.indented}, {"dumps", !holds_float(card.value)}}.dump());
+    inputs.push_back(
+        Json{{"yaml", card.yaml}, {"indented", card.indented}, {"dumps", !holds_float(card.value)}}.dump());
   }
   const auto lines = run_python(kPythonReaders, inputs);
   ASSERT_EQ(lines.size(), written.size());
   for (std::size_t i = 0; i < written.size(); ++i) {
     SCOPED_TRACE(describe_card(i, cards[i]));
     const Json result = Json::parse(lines[i]);
-    EXPECT_TRUE(python_reads_same(written[i].value, result["pyyaml"], true))
-        << "PyYAML reads\n" << result["pyyaml"].dump() << "\nfrom\n" << written[i].yaml;
-    EXPECT_TRUE(python_reads_same(written[i].value, result["ruamel"], false))
-        << "ruamel.yaml reads\n" << result["ruamel"].dump() << "\nfrom\n" << written[i].yaml;
+    EXPECT_TRUE(python_reads_same(written[i].value, result["pyyaml"], true)) << "PyYAML reads\n"
+                                                                             << result["pyyaml"].dump() << "\nfrom\n"
+                                                                             << written[i].yaml;
+    EXPECT_TRUE(python_reads_same(written[i].value, result["ruamel"], false)) << "ruamel.yaml reads\n"
+                                                                              << result["ruamel"].dump() << "\nfrom\n"
+                                                                              << written[i].yaml;
     if (!result["indented_same"].is_null()) {
       EXPECT_TRUE(result["indented_same"].get<bool>()) << "json.dumps differs from\n" << written[i].indented;
     }

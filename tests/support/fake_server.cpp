@@ -2,9 +2,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <chrono>
 #include <cstdlib>
@@ -46,8 +46,8 @@ FakeServer::FakeServer(const Options& options) {
   posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
   const std::string script = std::string(VELK_FAKES_DIR) + "/" + options.program;
   const std::string lifetime = std::to_string(options.max_lifetime_seconds);
-  std::vector<std::string> arguments = {"python3",       script,           "--dialect",      options.dialect,
-                                        "--cert-host",   options.cert_host, "--max-lifetime", lifetime};
+  std::vector<std::string> arguments = {
+      "python3", script, "--dialect", options.dialect, "--cert-host", options.cert_host, "--max-lifetime", lifetime};
   if (options.plain) arguments.push_back("--plain");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

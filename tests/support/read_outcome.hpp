@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/failure/read_error.hpp"
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::testing {
 
@@ -50,7 +50,8 @@ inline const char* name_of(Input input) {
 }
 
 // The buffered copy of a JSON text, repeated member names kept.
-inline record::Content buffered_from_text(std::string_view text, const record::Flavour& flavour = record::kJsonFlavour) {
+inline record::Content buffered_from_text(std::string_view text,
+                                          const record::Flavour& flavour = record::kJsonFlavour) {
   record::TextSource source(text, flavour);
   record::Content content = source.take_content();
   source.finish();

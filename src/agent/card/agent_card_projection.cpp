@@ -28,9 +28,8 @@ spec::AgentRunConfigSpec project_run_config(const RunConfig& effective,
   written.max_iterations = projected_limit(effective.max_iterations, declared ? &declared->max_iterations : nullptr,
                                            kProjectionDefaultIterations);
   if (effective.tool_concurrency_cap) {
-    written.tool_concurrency_cap =
-        projected_limit(*effective.tool_concurrency_cap, declared ? &declared->tool_concurrency_cap : nullptr,
-                        kProjectionDefaultCap);
+    written.tool_concurrency_cap = projected_limit(
+        *effective.tool_concurrency_cap, declared ? &declared->tool_concurrency_cap : nullptr, kProjectionDefaultCap);
   }
   written.session_recent_limit = effective.session_recent_limit;
   if (effective.timeout) {

@@ -14,9 +14,8 @@ struct FinishReasonNames {
 };
 
 constexpr FinishReasonNames kFinishReasonNames[kFinishReasonCount] = {
-    {"model_stopped", "ModelStopped"},       {"max_iterations", "MaxIterations"},
-    {"callback_aborted", "CallbackAborted"}, {"provider_error", "ProviderError"},
-    {"tool_error", "ToolError"},             {"timeout", "Timeout"},
+    {"model_stopped", "ModelStopped"},   {"max_iterations", "MaxIterations"}, {"callback_aborted", "CallbackAborted"},
+    {"provider_error", "ProviderError"}, {"tool_error", "ToolError"},         {"timeout", "Timeout"},
 };
 
 template <typename Usage>

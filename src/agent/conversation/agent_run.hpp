@@ -15,15 +15,22 @@
 #include <vector>
 
 #include "agent/conversation/conversation_turn.hpp"
-#include "base/value/json.hpp"
 #include "base/record/declare.hpp"
+#include "base/value/json.hpp"
 #include "drune/envelope/provider_response.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/error/velk_error_record.hpp"
 
 namespace velk::agent {
 
-enum class FinishReason : std::uint8_t { ModelStopped, MaxIterations, CallbackAborted, ProviderError, ToolError, Timeout };
+enum class FinishReason : std::uint8_t {
+  ModelStopped,
+  MaxIterations,
+  CallbackAborted,
+  ProviderError,
+  ToolError,
+  Timeout
+};
 
 inline constexpr std::size_t kFinishReasonCount = 6;
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "agent/conversation/role.hpp"
-#include "base/value/json.hpp"
 #include "base/record/content.hpp"
 #include "base/record/declare.hpp"
+#include "base/value/json.hpp"
 #include "drune/envelope/provider_native_message.hpp"
 
 namespace velk::agent {

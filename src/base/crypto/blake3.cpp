@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 
-
 namespace velk::crypto {
 
 namespace {
@@ -19,14 +18,12 @@ constexpr std::uint32_t kRoot = 1 << 3;
 constexpr std::array<std::uint32_t, 8> kIv = {0x6A09E667, 0xBB67AE85, 0x3C6EF372, 0xA54FF53A,
                                               0x510E527F, 0x9B05688C, 0x1F83D9AB, 0x5BE0CD19};
 
-constexpr std::array<std::size_t, 16> kMessagePermutation = {2, 6,  3,  10, 7, 0,  4,  13,
-                                                             1, 11, 12, 5,  9, 14, 15, 8};
+constexpr std::array<std::size_t, 16> kMessagePermutation = {2, 6, 3, 10, 7, 0, 4, 13, 1, 11, 12, 5, 9, 14, 15, 8};
 
 using State = std::array<std::uint32_t, 16>;
 using Words = std::array<std::uint32_t, 16>;
 
-void g(State& s, std::size_t a, std::size_t b, std::size_t c, std::size_t d, std::uint32_t mx,
-       std::uint32_t my) {
+void g(State& s, std::size_t a, std::size_t b, std::size_t c, std::size_t d, std::uint32_t mx, std::uint32_t my) {
   s[a] = s[a] + s[b] + mx;
   s[d] = std::rotr(s[d] ^ s[a], 16);
   s[c] = s[c] + s[d];
@@ -49,13 +46,24 @@ void mix_round(State& s, const Words& m) {
   g(s, 3, 4, 9, 14, m[14], m[15]);
 }
 
-State compress(const std::array<std::uint32_t, 8>& chaining_value, const Words& block_words,
-               std::uint64_t counter, std::uint32_t block_length, std::uint32_t flags) {
-  State s = {chaining_value[0], chaining_value[1], chaining_value[2], chaining_value[3],
-             chaining_value[4], chaining_value[5], chaining_value[6], chaining_value[7],
-             kIv[0],            kIv[1],            kIv[2],            kIv[3],
-             static_cast<std::uint32_t>(counter), static_cast<std::uint32_t>(counter >> 32),
-             block_length,      flags};
+State compress(const std::array<std::uint32_t, 8>& chaining_value, const Words& block_words, std::uint64_t counter,
+               std::uint32_t block_length, std::uint32_t flags) {
+  State s = {chaining_value[0],
+             chaining_value[1],
+             chaining_value[2],
+             chaining_value[3],
+             chaining_value[4],
+             chaining_value[5],
+             chaining_value[6],
+             chaining_value[7],
+             kIv[0],
+             kIv[1],
+             kIv[2],
+             kIv[3],
+             static_cast<std::uint32_t>(counter),
+             static_cast<std::uint32_t>(counter >> 32),
+             block_length,
+             flags};
   Words m = block_words;
   for (int r = 0; r < 7; ++r) {
     mix_round(s, m);
@@ -74,17 +82,13 @@ State compress(const std::array<std::uint32_t, 8>& chaining_value, const Words& 
 Words words_from_block(const std::array<std::uint8_t, 64>& block) {
   Words words{};
   for (std::size_t i = 0; i < 16; ++i) {
-    words[i] = static_cast<std::uint32_t>(block[4 * i]) |
-               static_cast<std::uint32_t>(block[4 * i + 1]) << 8 |
-               static_cast<std::uint32_t>(block[4 * i + 2]) << 16 |
-               static_cast<std::uint32_t>(block[4 * i + 3]) << 24;
+    words[i] = static_cast<std::uint32_t>(block[4 * i]) | static_cast<std::uint32_t>(block[4 * i + 1]) << 8 |
+               static_cast<std::uint32_t>(block[4 * i + 2]) << 16 | static_cast<std::uint32_t>(block[4 * i + 3]) << 24;
   }
   return words;
 }
 
-std::uint32_t chunk_start_flag(std::size_t blocks_compressed) {
-  return blocks_compressed == 0 ? kChunkStart : 0;
-}
+std::uint32_t chunk_start_flag(std::size_t blocks_compressed) { return blocks_compressed == 0 ? kChunkStart : 0; }
 
 }  // namespace
 
@@ -98,8 +102,7 @@ Blake3::ChainingValue Blake3::Output::chaining_value() const {
 void Blake3::Output::root_bytes(std::span<std::uint8_t> out) const {
   std::uint64_t output_block_counter = 0;
   while (!out.empty()) {
-    const State s =
-        compress(input_chaining_value, block_words, output_block_counter, block_length, flags | kRoot);
+    const State s = compress(input_chaining_value, block_words, output_block_counter, block_length, flags | kRoot);
     const std::size_t take = std::min(out.size(), kBlockLength);
     for (std::size_t i = 0; i < take; ++i) {
       out[i] = static_cast<std::uint8_t>(s[i / 4] >> (8 * (i % 4)));
@@ -113,8 +116,7 @@ Blake3::Blake3() : chunk_{kIv} {}
 
 Blake3::Output Blake3::chunk_output(const ChunkState& chunk) {
   return Output{chunk.chaining_value, words_from_block(chunk.block), chunk.chunk_counter,
-                static_cast<std::uint32_t>(chunk.block_length),
-                chunk_start_flag(chunk.blocks_compressed) | kChunkEnd};
+                static_cast<std::uint32_t>(chunk.block_length), chunk_start_flag(chunk.blocks_compressed) | kChunkEnd};
 }
 
 Blake3::Output Blake3::parent_output(const ChainingValue& left, const ChainingValue& right) {
@@ -129,9 +131,8 @@ void Blake3::update_chunk(std::span<const std::uint8_t> bytes) {
     // A full block is compressed only when more input follows it, so that
     // the last block of the chunk can carry the chunk-end flag.
     if (chunk_.block_length == kBlockLength) {
-      const State s = compress(chunk_.chaining_value, words_from_block(chunk_.block),
-                               chunk_.chunk_counter, kBlockLength,
-                               chunk_start_flag(chunk_.blocks_compressed));
+      const State s = compress(chunk_.chaining_value, words_from_block(chunk_.block), chunk_.chunk_counter,
+                               kBlockLength, chunk_start_flag(chunk_.blocks_compressed));
       std::copy_n(s.begin(), 8, chunk_.chaining_value.begin());
       ++chunk_.blocks_compressed;
       chunk_.block.fill(0);
@@ -191,6 +192,5 @@ Blake3Digest blake3(std::string_view bytes) {
   hasher.update(bytes);
   return hasher.finish();
 }
-
 
 }  // namespace velk::crypto

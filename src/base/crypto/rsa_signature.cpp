@@ -67,8 +67,8 @@ RsaKey RsaKey::from_pem(std::string_view pem) {
     throw openssl_error("reading the PEM text");
   }
   const std::string label(block.name);
-  const bool known = rsa_is_private_label(label) || label == "RSA PUBLIC KEY" || label == "PUBLIC KEY" ||
-                     label == "CERTIFICATE";
+  const bool known =
+      rsa_is_private_label(label) || label == "RSA PUBLIC KEY" || label == "PUBLIC KEY" || label == "CERTIFICATE";
   if (!known) throw CryptoError("the PEM block \"" + label + "\" holds no RSA key");
   RsaPkeyHandle key = rsa_decoded_key(label, block.data, block.length);
   if (!key) throw openssl_error("decoding the " + label + " block");
@@ -78,8 +78,7 @@ RsaKey RsaKey::from_pem(std::string_view pem) {
   return RsaKey(key.release(), rsa_is_private_label(label));
 }
 
-RsaKey::RsaKey(RsaKey&& other) noexcept
-    : key_(std::exchange(other.key_, nullptr)), is_private_(other.is_private_) {}
+RsaKey::RsaKey(RsaKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)), is_private_(other.is_private_) {}
 
 RsaKey& RsaKey::operator=(RsaKey&& other) noexcept {
   if (this != &other) {

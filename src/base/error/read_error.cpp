@@ -8,10 +8,8 @@ namespace velk {
 
 ReadError::ReadError(std::string message) : message_(std::move(message)), text_(message_) {}
 
-ReadError::ReadError(std::string message, TextPosition position)
-    : message_(std::move(message)), position_(position) {
-  text_ = message_ + " at line " + std::to_string(position.line) + " column " +
-          std::to_string(position.column);
+ReadError::ReadError(std::string message, TextPosition position) : message_(std::move(message)), position_(position) {
+  text_ = message_ + " at line " + std::to_string(position.line) + " column " + std::to_string(position.column);
 }
 
 ReadError::ReadError(std::string message, std::optional<TextPosition> position, std::string text)

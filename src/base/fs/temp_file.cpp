@@ -20,8 +20,7 @@ constexpr int kMaxNameAttempts = 65'536;
 constexpr std::size_t kRandomNameLength = 6;
 
 std::string random_name() {
-  static constexpr std::string_view kCharacters =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr std::string_view kCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::string name = ".tmp";
   while (name.size() < 4 + kRandomNameLength) {
     std::uint8_t byte = 0;
@@ -33,15 +32,13 @@ std::string random_name() {
 }
 
 FsError error_at_path(int error_number, const std::filesystem::path& path) {
-  return FsError(error_number, path,
-                 os_error_text(error_number) + " at path " + text::debug_quoted(path.native()));
+  return FsError(error_number, path, os_error_text(error_number) + " at path " + text::debug_quoted(path.native()));
 }
 
 }  // namespace
 
 TempFile TempFile::create_in(const std::filesystem::path& directory) {
-  const std::filesystem::path base =
-      directory.is_absolute() ? directory : std::filesystem::current_path() / directory;
+  const std::filesystem::path base = directory.is_absolute() ? directory : std::filesystem::current_path() / directory;
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
     std::filesystem::path path = base / random_name();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -98,8 +98,7 @@ std::string describe_fault(std::string_view input) {
   }
 
   if (hyphens == 0 && simple) {
-    return "invalid length: expected length 32 for simple format, found " +
-           std::to_string(input.size());
+    return "invalid length: expected length 32 for simple format, found " + std::to_string(input.size());
   }
   if (hyphens != 4) {
     return "invalid group count: expected 5, found " + std::to_string(hyphens + 1);

@@ -9,8 +9,7 @@ Uuid Uuid::new_v7() {
   Uuid::Bytes bytes{};
   crypto::fill_random(std::span(bytes).subspan(6));
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const auto millis =
-      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  const auto millis = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
   for (std::size_t i = 0; i < 6; ++i) {
     bytes[i] = static_cast<std::uint8_t>(millis >> (8 * (5 - i)));
   }

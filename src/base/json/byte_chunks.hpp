@@ -24,8 +24,8 @@ inline std::uint64_t load_eight(const char* bytes) {
 inline bool has_string_stop(std::uint64_t chunk) {
   const std::uint64_t quote = chunk ^ (kEachByte * '"');
   const std::uint64_t backslash = chunk ^ (kEachByte * '\\');
-  const std::uint64_t found = ((chunk - kEachByte * 0x20) & ~chunk) | ((quote - kEachByte) & ~quote) |
-                              ((backslash - kEachByte) & ~backslash);
+  const std::uint64_t found =
+      ((chunk - kEachByte * 0x20) & ~chunk) | ((quote - kEachByte) & ~quote) | ((backslash - kEachByte) & ~backslash);
   return (found & kHighBitOfEachByte) != 0;
 }
 

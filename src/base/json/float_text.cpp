@@ -25,8 +25,8 @@ template <typename Float>
 ShortestDigits shortest_digits(Float value) {
   // Scientific form "-d.ddde+XX" gives the digits and the exponent directly.
   char text_buffer[64];
-  const auto result = std::to_chars(text_buffer, text_buffer + sizeof(text_buffer), value,
-                                    std::chars_format::scientific);
+  const auto result =
+      std::to_chars(text_buffer, text_buffer + sizeof(text_buffer), value, std::chars_format::scientific);
   std::string_view text(text_buffer, static_cast<std::size_t>(result.ptr - text_buffer));
   ShortestDigits out;
   if (text.front() == '-') {
@@ -39,8 +39,7 @@ ShortestDigits shortest_digits(Float value) {
   }
   while (out.count > 1 && out.buffer[out.count - 1] == '0') --out.count;
   const std::string_view exponent = text.substr(e + 1);
-  std::from_chars(exponent.data() + (exponent.front() == '+' ? 1 : 0), exponent.data() + exponent.size(),
-                  out.exponent);
+  std::from_chars(exponent.data() + (exponent.front() == '+' ? 1 : 0), exponent.data() + exponent.size(), out.exponent);
   return out;
 }
 

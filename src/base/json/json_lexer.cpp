@@ -45,13 +45,9 @@ TextPosition Lexer::position_of(std::size_t offset) const {
   return TextPosition{line, offset - start_of_line};
 }
 
-void Lexer::fail(std::string_view message) const {
-  throw ReadError(std::string(message), position());
-}
+void Lexer::fail(std::string_view message) const { throw ReadError(std::string(message), position()); }
 
-void Lexer::fail_at_peek(std::string_view message) const {
-  throw ReadError(std::string(message), peek_position());
-}
+void Lexer::fail_at_peek(std::string_view message) const { throw ReadError(std::string(message), peek_position()); }
 
 // ---------------------------------------------------------------- strings
 
@@ -224,9 +220,8 @@ Number Lexer::parse_number(bool negative) {
     constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63;
     if (significand != 0 && significand <= kMinMagnitude) {
       number.kind = NumberKind::kSigned;
-      number.signed_value = significand == kMinMagnitude
-                                ? std::numeric_limits<std::int64_t>::min()
-                                : -static_cast<std::int64_t>(significand);
+      number.signed_value = significand == kMinMagnitude ? std::numeric_limits<std::int64_t>::min()
+                                                         : -static_cast<std::int64_t>(significand);
       return number;
     }
     // "-0" is held as the float -0.0.
@@ -371,7 +366,14 @@ void Lexer::skip_string() {
 void Lexer::skip_escape() {
   if (offset_ == text_.size()) fail(syntax::kEofWhileParsingString);
   switch (text_[offset_++]) {
-    case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': return;
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't': return;
     case 'u': decode_hex_escape(); return;
     default: fail(syntax::kInvalidEscape);
   }
@@ -415,11 +417,26 @@ void Lexer::skip_value() {
     bool opened = false;
     switch (c) {
       case kEnd: fail_at_peek(syntax::kEofWhileParsingValue);
-      case 'n': ++offset_; parse_ident("ull"); break;
-      case 't': ++offset_; parse_ident("rue"); break;
-      case 'f': ++offset_; parse_ident("alse"); break;
-      case '-': ++offset_; skip_number(); break;
-      case '"': ++offset_; skip_string(); break;
+      case 'n':
+        ++offset_;
+        parse_ident("ull");
+        break;
+      case 't':
+        ++offset_;
+        parse_ident("rue");
+        break;
+      case 'f':
+        ++offset_;
+        parse_ident("alse");
+        break;
+      case '-':
+        ++offset_;
+        skip_number();
+        break;
+      case '"':
+        ++offset_;
+        skip_string();
+        break;
       case '[':
       case '{':
         enter_container();
@@ -454,8 +471,7 @@ void Lexer::skip_value() {
         fail_at_peek(frame == '[' ? syntax::kEofWhileParsingList : syntax::kEofWhileParsingObject);
       }
       if (accept_comma) {
-        fail_at_peek(frame == '[' ? syntax::kExpectedListCommaOrEnd
-                                  : syntax::kExpectedObjectCommaOrEnd);
+        fail_at_peek(frame == '[' ? syntax::kExpectedListCommaOrEnd : syntax::kExpectedObjectCommaOrEnd);
       }
       break;
     }

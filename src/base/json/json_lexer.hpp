@@ -76,9 +76,7 @@ class Lexer {
   // --- bytes ---------------------------------------------------------------
 
   // The next byte (0..255) without consuming it, or kEnd.
-  int peek() const {
-    return offset_ < text_.size() ? static_cast<unsigned char>(text_[offset_]) : kEnd;
-  }
+  int peek() const { return offset_ < text_.size() ? static_cast<unsigned char>(text_[offset_]) : kEnd; }
   // Consumes the byte peek() shows; the caller has seen that it exists.
   void consume() { ++offset_; }
   // Consumes spaces, tabs, line feeds and carriage returns, then peeks.
@@ -98,9 +96,7 @@ class Lexer {
   // --- positions and errors ------------------------------------------------
 
   TextPosition position() const { return position_of(offset_); }
-  TextPosition peek_position() const {
-    return position_of(offset_ < text_.size() ? offset_ + 1 : text_.size());
-  }
+  TextPosition peek_position() const { return position_of(offset_ < text_.size() ? offset_ + 1 : text_.size()); }
   TextPosition position_of(std::size_t offset) const;
   [[noreturn]] void fail(std::string_view message) const;          // at position()
   [[noreturn]] void fail_at_peek(std::string_view message) const;  // at peek_position()

@@ -54,9 +54,18 @@ Json read_value(Lexer& lexer) {
   const int c = lexer.skip_whitespace();
   switch (c) {
     case Lexer::kEnd: lexer.fail_at_peek(syntax::kEofWhileParsingValue);
-    case 'n': lexer.consume(); lexer.parse_ident("ull"); return Json(nullptr);
-    case 't': lexer.consume(); lexer.parse_ident("rue"); return Json(true);
-    case 'f': lexer.consume(); lexer.parse_ident("alse"); return Json(false);
+    case 'n':
+      lexer.consume();
+      lexer.parse_ident("ull");
+      return Json(nullptr);
+    case 't':
+      lexer.consume();
+      lexer.parse_ident("rue");
+      return Json(true);
+    case 'f':
+      lexer.consume();
+      lexer.parse_ident("alse");
+      return Json(false);
     case '-': lexer.consume(); return number_value(lexer.parse_number(true));
     case '"': lexer.consume(); return Json(std::string(lexer.parse_string()));
     case '[': return read_array(lexer);

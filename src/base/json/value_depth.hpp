@@ -17,9 +17,7 @@ inline constexpr int kMaxValueDepth = 128;
 
 class ValueTooDeepError : public velk::Failure {
  public:
-  ValueTooDeepError()
-      : velk::Failure("JSON value nested deeper than " + std::to_string(kMaxValueDepth) +
-                           " levels") {}
+  ValueTooDeepError() : velk::Failure("JSON value nested deeper than " + std::to_string(kMaxValueDepth) + " levels") {}
   FailureReport report() const override;
 };
 

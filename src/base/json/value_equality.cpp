@@ -15,8 +15,7 @@ Kind kind_of(const Json& value) {
     case Json::value_t::null: return Kind::kNull;
     case Json::value_t::boolean: return Kind::kBoolean;
     case Json::value_t::number_unsigned: return Kind::kUnsigned;
-    case Json::value_t::number_integer:
-      return value.get<std::int64_t>() < 0 ? Kind::kNegative : Kind::kUnsigned;
+    case Json::value_t::number_integer: return value.get<std::int64_t>() < 0 ? Kind::kNegative : Kind::kUnsigned;
     case Json::value_t::number_float: return Kind::kFloat;
     case Json::value_t::string: return Kind::kText;
     case Json::value_t::array: return Kind::kArray;
@@ -31,12 +30,9 @@ bool equal(const Json& left, const Json& right, int depth) {
   const Kind kind = kind_of(left);
   if (kind != kind_of(right)) return false;
   switch (kind) {
-    case Kind::kUnsigned:
-      return left.get<std::uint64_t>() == right.get<std::uint64_t>();
-    case Kind::kNegative:
-      return left.get<std::int64_t>() == right.get<std::int64_t>();
-    case Kind::kFloat:
-      return left.get<double>() == right.get<double>();
+    case Kind::kUnsigned: return left.get<std::uint64_t>() == right.get<std::uint64_t>();
+    case Kind::kNegative: return left.get<std::int64_t>() == right.get<std::int64_t>();
+    case Kind::kFloat: return left.get<double>() == right.get<double>();
     case Kind::kArray: {
       if (depth >= kMaxValueDepth) throw ValueTooDeepError();
       const auto& a = left.get_ref<const Json::array_t&>();

@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "base/value/key_hash.hpp"
 #include "base/json/value_depth.hpp"
+#include "base/value/key_hash.hpp"
 
 namespace velk::json {
 
@@ -21,7 +21,9 @@ std::uint64_t mix(std::uint64_t value) {
   return value;
 }
 
-std::uint64_t combine(std::uint64_t seed, std::uint64_t value) { return mix(seed ^ mix(value + 0x9E3779B97F4A7C15ULL)); }
+std::uint64_t combine(std::uint64_t seed, std::uint64_t value) {
+  return mix(seed ^ mix(value + 0x9E3779B97F4A7C15ULL));
+}
 
 std::uint64_t hash(const Json& value, int depth) {
   switch (value.type()) {

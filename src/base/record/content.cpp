@@ -15,23 +15,17 @@ void check_depth(std::size_t depth) {
 Content convert(const Json& value, std::size_t depth) {
   switch (value.type()) {
     case Json::value_t::null:
-    case Json::value_t::discarded:
-      return Content();
-    case Json::value_t::boolean:
-      return Content(value.get<bool>());
-    case Json::value_t::number_unsigned:
-      return Content(value.get<std::uint64_t>());
+    case Json::value_t::discarded: return Content();
+    case Json::value_t::boolean: return Content(value.get<bool>());
+    case Json::value_t::number_unsigned: return Content(value.get<std::uint64_t>());
     case Json::value_t::number_integer: {
       const auto number = value.get<std::int64_t>();
       if (number >= 0) return Content(static_cast<std::uint64_t>(number));
       return Content(number);
     }
-    case Json::value_t::number_float:
-      return Content(value.get<double>());
-    case Json::value_t::string:
-      return Content(value.get<std::string>());
-    case Json::value_t::binary:
-      return Content(Content::Sequence{});
+    case Json::value_t::number_float: return Content(value.get<double>());
+    case Json::value_t::string: return Content(value.get<std::string>());
+    case Json::value_t::binary: return Content(Content::Sequence{});
     case Json::value_t::array: {
       check_depth(depth);
       Content::Sequence elements;
@@ -71,9 +65,7 @@ struct ToJson {
     for (const auto& [key, member] : entries) object[json_key(key)] = std::visit(ToJson{depth + 1}, member.value());
     return object;
   }
-  Json operator()(const Content::Bytes&) const {
-    throw ReadError(invalid_type(kFoundBytes, "any valid JSON value"));
-  }
+  Json operator()(const Content::Bytes&) const { throw ReadError(invalid_type(kFoundBytes, "any valid JSON value")); }
 
   static const std::string& json_key(const Content& key) {
     if (const std::string* text = text_of(key)) return *text;

@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/json/value_depth.hpp"
 #include "base/record/messages.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::record {
 
@@ -27,8 +27,8 @@ class Content {
   };
   using Sequence = std::vector<Content>;
   using Entries = std::vector<std::pair<Content, Content>>;
-  using Value = std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string,
-                             Sequence, Entries, Bytes>;
+  using Value =
+      std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, Sequence, Entries, Bytes>;
 
   Content() : value_(nullptr) {}
   explicit Content(Value value) : value_(std::move(value)) {}

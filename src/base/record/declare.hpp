@@ -113,7 +113,7 @@ MemberSpec member(std::string_view name, Presence presence) {
   spec.name = name;
   spec.presence = presence;
   spec.may_leave_off = presence == Presence::Defaulted;
-  if constexpr (requires(Source& source) { As::read(source); }) {
+  if constexpr (requires(Source & source) { As::read(source); }) {
     spec.read = [](Source& source, void* record) { static_cast<Record*>(record)->*Pointer = As::read(source); };
   }
   spec.absent = [](const void* record) {
@@ -125,9 +125,7 @@ MemberSpec member(std::string_view name, Presence presence) {
   };
   spec.write = [](Sink& sink, const void* record) { As::write(sink, static_cast<const Record*>(record)->*Pointer); };
   spec.member = [](void* record) -> void* { return &(static_cast<Record*>(record)->*Pointer); };
-  spec.member_of = [](const void* record) -> const void* {
-    return &(static_cast<const Record*>(record)->*Pointer);
-  };
+  spec.member_of = [](const void* record) -> const void* { return &(static_cast<const Record*>(record)->*Pointer); };
   return spec;
 }
 

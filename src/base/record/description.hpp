@@ -13,9 +13,9 @@ namespace velk::record {
 // generic readers and writers walk. Declarations build them (declare.hpp).
 
 enum class Presence {
-  Required,   // missing: the missing-member message
-  Optional,   // missing or null: absent
-  Defaulted,  // missing: keeps the record's default
+  Required,        // missing: the missing-member message
+  Optional,        // missing or null: absent
+  Defaulted,       // missing: keeps the record's default
   Flattened,       // a record whose members stand at this record's level
   FlattenedUnion,  // an internally tagged union read from the members nobody claimed
   CatchAll,        // a JSON object that receives every member nobody claimed
@@ -65,8 +65,8 @@ struct RecordSpec {
   Unknown unknown;
   std::vector<MemberSpec> members;
   bool positional = true;
-  bool has_pool = false;             // a flattened, flattened-union or catch-all member
-  std::string label;                 // "struct Name"
+  bool has_pool = false;  // a flattened, flattened-union or catch-all member
+  std::string label;      // "struct Name"
   // Keys matched at this level, as undeclared-member messages list them:
   // per member its name and aliases in byte order.
   std::vector<std::string_view> own_names;

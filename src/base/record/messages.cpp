@@ -29,9 +29,7 @@ std::string name_list(std::span<const std::string_view> names) {
 
 std::string missing_field(std::string_view name) { return "missing field `" + std::string(name) + "`"; }
 
-std::string duplicate_field(std::string_view name) {
-  return "duplicate field `" + std::string(name) + "`";
-}
+std::string duplicate_field(std::string_view name) { return "duplicate field `" + std::string(name) + "`"; }
 
 std::string unknown_field(std::string_view name, std::span<const std::string_view> expected) {
   const std::string head = "unknown field `" + std::string(name) + "`, ";

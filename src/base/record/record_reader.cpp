@@ -45,8 +45,8 @@ std::optional<std::size_t> resolve_member(const RecordSpec& spec, const MemberKe
     case MemberKey::Form::Position:
       if (!spec.has_pool && key.position < spec.members.size()) return static_cast<std::size_t>(key.position);
       if (spec.unknown == Unknown::Ignore) return std::nullopt;
-      throw ReadError(invalid_value(found_unsigned(key.position),
-                                    "field index 0 <= i < " + std::to_string(spec.members.size())));
+      throw ReadError(
+          invalid_value(found_unsigned(key.position), "field index 0 <= i < " + std::to_string(spec.members.size())));
     case MemberKey::Form::Other: throw ReadError(invalid_type(key.text, "field identifier"));
   }
   return std::nullopt;
@@ -170,8 +170,7 @@ std::size_t read_variant_index(Source& source, const std::vector<std::string_vie
   if (kind == Kind::Unsigned && source.form() == Form::Buffered) {
     const auto index = source.take_unsigned();
     if (index >= names.size()) {
-      source.fail_here(invalid_value(found_unsigned(index),
-                                     "variant index 0 <= i < " + std::to_string(names.size())));
+      source.fail_here(invalid_value(found_unsigned(index), "variant index 0 <= i < " + std::to_string(names.size())));
     }
     return static_cast<std::size_t>(index);
   }
@@ -283,8 +282,8 @@ void read_adjacently_tagged(Source& source, const UnionSpec& spec, void* value) 
             held = source.take_content();
           }
         } else if (spec.refuse_unknown) {
-          throw ReadError(invalid_value(found_string(*key), "\"" + std::string(spec.tag) + "\" or \"" +
-                                                                std::string(spec.content) + "\""));
+          throw ReadError(invalid_value(found_string(*key),
+                                        "\"" + std::string(spec.tag) + "\" or \"" + std::string(spec.content) + "\""));
         } else {
           source.skip();
         }
@@ -363,19 +362,18 @@ std::size_t read_named_variant(Source& source, const UnionSpec& spec, void* valu
   const auto& variant = spec.variants[index];
   if (shape_of(index) == VariantShape::Unit) {
     const auto member = source.peek();
-    const bool empty_object = member == Kind::Object && source.form() == Form::Buffered && !source.inspected() &&
-                              [&] {
-                                const auto members = source.enter_object();
-                                source.leave_object();
-                                return members == std::optional<std::size_t>(0);
-                              }();
+    const bool empty_object = member == Kind::Object && source.form() == Form::Buffered && !source.inspected() && [&] {
+      const auto members = source.enter_object();
+      source.leave_object();
+      return members == std::optional<std::size_t>(0);
+    }();
     if (member == Kind::Null) {
       source.take_null();
     } else if (!empty_object) {
       source.fail_invalid_type("unit");
     }
-  } else if (variant.shape == VariantShape::Struct && source.form() != Form::Text &&
-             source.peek() != Kind::Object && source.peek() != Kind::Array) {
+  } else if (variant.shape == VariantShape::Struct && source.form() != Form::Text && source.peek() != Kind::Object &&
+             source.peek() != Kind::Array) {
     source.fail_invalid_type("struct variant");
   }
   if (reading == Reading::Variant) variant.read(source, value, variant);
@@ -451,9 +449,7 @@ RecordSpec&& RecordSpec::without_positional_form() && {
 
 void read_unit_body(Source& source, std::string_view label) {
   switch (source.peek()) {
-    case Kind::Object:
-      source.skip();
-      return;
+    case Kind::Object: source.skip(); return;
     case Kind::Array:
       source.enter_array();
       source.leave_array(0);

@@ -44,9 +44,7 @@ class Overrides {
 void write_members(Sink& sink, const RecordSpec& spec, const void* record, Overrides& overrides) {
   for (const auto& member : spec.members) {
     switch (member.presence) {
-      case Presence::Flattened:
-        write_members(sink, member.flattened(), member.member_of(record), overrides);
-        break;
+      case Presence::Flattened: write_members(sink, member.flattened(), member.member_of(record), overrides); break;
       case Presence::FlattenedUnion:
         write_union_members(sink, member.flattened_union(), member.member_of(record));
         break;

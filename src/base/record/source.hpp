@@ -6,9 +6,9 @@
 #include <string>
 
 #include "base/failure/read_error.hpp"
-#include "base/value/json.hpp"
 #include "base/record/content.hpp"
 #include "base/record/messages.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::record {
 

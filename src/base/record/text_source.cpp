@@ -203,9 +203,7 @@ Content TextSource::take_content() {
   return Content();
 }
 
-ReadError TextSource::error_here(std::string message) {
-  return ReadError(std::move(message), lexer_.position());
-}
+ReadError TextSource::error_here(std::string message) { return ReadError(std::move(message), lexer_.position()); }
 
 void TextSource::fail_at_next(std::string message) {
   lexer_.skip_whitespace();

@@ -11,8 +11,7 @@ Kind kind_of(const Json& node) {
   switch (node.type()) {
     case Json::value_t::boolean: return Kind::Boolean;
     case Json::value_t::number_unsigned: return Kind::Unsigned;
-    case Json::value_t::number_integer:
-      return node.get<std::int64_t>() >= 0 ? Kind::Unsigned : Kind::Signed;
+    case Json::value_t::number_integer: return node.get<std::int64_t>() >= 0 ? Kind::Unsigned : Kind::Signed;
     case Json::value_t::number_float: return Kind::Float;
     case Json::value_t::string: return Kind::String;
     case Json::value_t::array: return Kind::Array;

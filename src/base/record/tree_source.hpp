@@ -16,8 +16,7 @@ enum class TreeUse { Kept, Consumed };
 template <typename Node>
 class TreeSource final : public Source {
  public:
-  TreeSource(const Node& root, Form form, const Flavour& flavour)
-      : Source(flavour), form_(form), next_(&root) {}
+  TreeSource(const Node& root, Form form, const Flavour& flavour) : Source(flavour), form_(form), next_(&root) {}
   // A consumed tree is left valid but unspecified, and each of its nodes
   // is read at most once.
   TreeSource(Node& root, Form form, const Flavour& flavour, TreeUse use)

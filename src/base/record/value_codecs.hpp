@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/value/ordered_map.hpp"
 #include "base/record/sink.hpp"
 #include "base/record/source.hpp"
+#include "base/value/ordered_map.hpp"
 
 namespace velk::record {
 

@@ -83,9 +83,8 @@ struct BlockingCallInitiation {
       }
       // What the work holds is released here, on the pool's thread.
       { [[maybe_unused]] Function released = std::move(function); }
-      asio::post(executor, [state, error, value = std::move(value)]() mutable {
-        state->complete(error, std::move(value));
-      });
+      asio::post(executor,
+                 [state, error, value = std::move(value)]() mutable { state->complete(error, std::move(value)); });
     });
   }
 };

@@ -8,7 +8,8 @@ namespace velk::runtime {
 // A waiting task's timer that never expires by itself: firing the signal
 // cancels it on the task's own executor.
 struct CancelSignal::Waiter {
-  explicit Waiter(const asio::any_io_executor& executor) : timer(executor, std::chrono::steady_clock::time_point::max()) {}
+  explicit Waiter(const asio::any_io_executor& executor)
+      : timer(executor, std::chrono::steady_clock::time_point::max()) {}
   asio::steady_timer timer;
 };
 

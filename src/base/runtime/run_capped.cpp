@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <asio/experimental/awaitable_operators.hpp>
-#include <asio/strand.hpp>
 #include <asio/experimental/concurrent_channel.hpp>
+#include <asio/strand.hpp>
 #include <asio/system_error.hpp>
 #include <mutex>
 
@@ -102,8 +102,8 @@ Task<std::vector<ErasedRunResult>> run_capped_erased(std::vector<Task<void>> tas
   // then end at once, which the operator reports as multiple exceptions).
   bool cancelled = false;
   try {
-    auto first = co_await (run->all_done.async_receive(asio::use_awaitable) ||
-                           deadline.async_wait(asio::use_awaitable));
+    auto first =
+        co_await (run->all_done.async_receive(asio::use_awaitable) || deadline.async_wait(asio::use_awaitable));
     if (first.index() == 0) co_return std::move(run->results);
   } catch (...) {
     cancelled = true;

@@ -62,7 +62,8 @@ class BlockOnCompletion {
   BlockOnCompletion& operator=(BlockOnCompletion&&) = delete;
   ~BlockOnCompletion() {
     if (armed_) {
-      finished_.set_exception(std::make_exception_ptr(RuntimeFault("the runtime stopped before the operation finished")));
+      finished_.set_exception(
+          std::make_exception_ptr(RuntimeFault("the runtime stopped before the operation finished")));
     }
   }
 
@@ -114,10 +115,9 @@ T block_on_polled(Runtime& runtime, Task<T> operation, std::chrono::milliseconds
   auto cancel = std::make_shared<asio::cancellation_signal>();
   const Executor executor = task_executor(runtime);
   asio::co_spawn(executor, detail::store_result(std::move(operation), result),
-                 asio::bind_cancellation_slot(cancel->slot(), [cancel, completion = detail::BlockOnCompletion(std::move(
-                                                                          finished))](std::exception_ptr error) mutable {
-                   completion(error);
-                 }));
+                 asio::bind_cancellation_slot(cancel->slot(),
+                                              [cancel, completion = detail::BlockOnCompletion(std::move(finished))](
+                                                  std::exception_ptr error) mutable { completion(error); }));
   while (done.wait_for(poll_interval) != std::future_status::ready) {
     try {
       poll();

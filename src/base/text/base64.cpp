@@ -11,10 +11,8 @@ namespace {
 
 using Kind = Base64Error::Kind;
 
-constexpr std::string_view kStandardAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr std::string_view kUrlSafeAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr std::string_view kStandardAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kUrlSafeAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 std::string_view alphabet_symbols(Base64Alphabet alphabet) {
   return alphabet == Base64Alphabet::kStandard ? kStandardAlphabet : kUrlSafeAlphabet;
@@ -35,13 +33,10 @@ std::string describe(Kind kind, std::size_t offset, std::uint8_t byte) {
   switch (kind) {
     case Kind::kInvalidByte:
       return "Invalid symbol " + std::to_string(byte) + ", offset " + std::to_string(offset) + ".";
-    case Kind::kInvalidLength:
-      return "Invalid input length: " + std::to_string(offset);
+    case Kind::kInvalidLength: return "Invalid input length: " + std::to_string(offset);
     case Kind::kInvalidLastSymbol:
-      return "Invalid last symbol " + std::to_string(byte) + ", offset " + std::to_string(offset) +
-             ".";
-    case Kind::kInvalidPadding:
-      return "Invalid padding";
+      return "Invalid last symbol " + std::to_string(byte) + ", offset " + std::to_string(offset) + ".";
+    case Kind::kInvalidPadding: return "Invalid padding";
   }
   return "Invalid padding";
 }
@@ -51,8 +46,7 @@ std::string describe(Kind kind, std::size_t offset, std::uint8_t byte) {
 Base64Error::Base64Error(Kind kind, std::size_t offset, std::uint8_t byte)
     : kind_(kind), offset_(offset), byte_(byte), message_(describe(kind, offset, byte)) {}
 
-std::string base64_encode(std::span<const std::uint8_t> bytes, Base64Alphabet alphabet,
-                          Base64Padding padding) {
+std::string base64_encode(std::span<const std::uint8_t> bytes, Base64Alphabet alphabet, Base64Padding padding) {
   const std::string_view symbols = alphabet_symbols(alphabet);
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
@@ -66,8 +60,7 @@ std::string base64_encode(std::span<const std::uint8_t> bytes, Base64Alphabet al
   }
   const std::size_t rest = bytes.size() - i;
   if (rest == 0) return out;
-  const std::uint32_t group =
-      std::uint32_t{bytes[i]} << 16 | (rest == 2 ? std::uint32_t{bytes[i + 1]} << 8 : 0);
+  const std::uint32_t group = std::uint32_t{bytes[i]} << 16 | (rest == 2 ? std::uint32_t{bytes[i + 1]} << 8 : 0);
   out.push_back(symbols[group >> 18]);
   out.push_back(symbols[(group >> 12) & 0x3F]);
   if (rest == 2) out.push_back(symbols[(group >> 6) & 0x3F]);
@@ -76,12 +69,10 @@ std::string base64_encode(std::span<const std::uint8_t> bytes, Base64Alphabet al
 }
 
 std::string base64_encode(std::string_view bytes, Base64Alphabet alphabet, Base64Padding padding) {
-  return base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                       alphabet, padding);
+  return base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), alphabet, padding);
 }
 
-std::vector<std::uint8_t> base64_decode(std::string_view text, Base64Alphabet alphabet,
-                                        Base64Padding padding) {
+std::vector<std::uint8_t> base64_decode(std::string_view text, Base64Alphabet alphabet, Base64Padding padding) {
   const std::array<int, 256> values = symbol_values(alphabet);
   const std::size_t symbols = std::min(text.find('='), text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -48,8 +48,7 @@ class Base64Error : public velk::Failure {
   std::string message_;
 };
 
-std::string base64_encode(std::span<const std::uint8_t> bytes,
-                          Base64Alphabet alphabet = Base64Alphabet::kStandard,
+std::string base64_encode(std::span<const std::uint8_t> bytes, Base64Alphabet alphabet = Base64Alphabet::kStandard,
                           Base64Padding padding = Base64Padding::kPadded);
 std::string base64_encode(std::string_view bytes, Base64Alphabet alphabet = Base64Alphabet::kStandard,
                           Base64Padding padding = Base64Padding::kPadded);
@@ -57,8 +56,7 @@ std::string base64_encode(std::string_view bytes, Base64Alphabet alphabet = Base
 // Strict decoding: only characters of the alphabet, padding exactly as the
 // chosen form has it, and no stray bits in the last character. Throws
 // Base64Error naming the first fault.
-std::vector<std::uint8_t> base64_decode(std::string_view text,
-                                        Base64Alphabet alphabet = Base64Alphabet::kStandard,
+std::vector<std::uint8_t> base64_decode(std::string_view text, Base64Alphabet alphabet = Base64Alphabet::kStandard,
                                         Base64Padding padding = Base64Padding::kPadded);
 
 }  // namespace velk::text

@@ -62,9 +62,8 @@ std::string indent_continuation_lines(std::string_view part) {
 }
 
 // opening, the parts one a line (pretty) or joined by ", ", closing.
-std::string debug_sequence(std::string_view opening, const std::vector<std::string>& parts,
-                           std::string_view closing, DebugStyle style,
-                           std::string_view compact_padding = "") {
+std::string debug_sequence(std::string_view opening, const std::vector<std::string>& parts, std::string_view closing,
+                           DebugStyle style, std::string_view compact_padding = "") {
   std::string out(opening);
   if (style == DebugStyle::kPretty) {
     out.push_back('\n');
@@ -108,8 +107,7 @@ std::string debug_optional(const std::optional<std::string>& part_debug, DebugSt
   return debug_tuple("Some", {*part_debug}, style);
 }
 
-std::string debug_tuple(std::string_view name, const std::vector<std::string>& parts_debug,
-                        DebugStyle style) {
+std::string debug_tuple(std::string_view name, const std::vector<std::string>& parts_debug, DebugStyle style) {
   if (parts_debug.empty()) return std::string(name);
   return debug_sequence(std::string(name) + "(", parts_debug, ")", style);
 }
@@ -119,8 +117,7 @@ std::string debug_list(const std::vector<std::string>& parts_debug, DebugStyle s
   return debug_sequence("[", parts_debug, "]", style);
 }
 
-std::string debug_record(std::string_view name,
-                         const std::vector<std::pair<std::string, std::string>>& fields_debug,
+std::string debug_record(std::string_view name, const std::vector<std::pair<std::string, std::string>>& fields_debug,
                          DebugStyle style) {
   if (fields_debug.empty()) return std::string(name);
   std::vector<std::string> parts;

@@ -34,20 +34,17 @@ std::string debug_quoted(std::string_view text);
 std::string debug_char(char32_t character);
 
 // "None" when absent, else "Some(" part ")".
-std::string debug_optional(const std::optional<std::string>& part_debug,
-                           DebugStyle style = DebugStyle::kCompact);
+std::string debug_optional(const std::optional<std::string>& part_debug, DebugStyle style = DebugStyle::kCompact);
 
 // name "(" parts joined by ", " ")", for example CardName("abc").
 std::string debug_tuple(std::string_view name, const std::vector<std::string>& parts_debug,
                         DebugStyle style = DebugStyle::kCompact);
 
 // "[" parts joined by ", " "]"; an empty list is "[]".
-std::string debug_list(const std::vector<std::string>& parts_debug,
-                       DebugStyle style = DebugStyle::kCompact);
+std::string debug_list(const std::vector<std::string>& parts_debug, DebugStyle style = DebugStyle::kCompact);
 
 // name " { " field ": " value, ... " }"; a record without fields is its name.
-std::string debug_record(std::string_view name,
-                         const std::vector<std::pair<std::string, std::string>>& fields_debug,
+std::string debug_record(std::string_view name, const std::vector<std::pair<std::string, std::string>>& fields_debug,
                          DebugStyle style = DebugStyle::kCompact);
 
 }  // namespace velk::text

@@ -9,8 +9,8 @@ namespace velk::text {
 namespace {
 
 // Writes integer_part, then "." and the fraction digits while any remain.
-std::string decimal_with_unit(std::uint64_t integer_part, std::uint32_t fraction,
-                              std::uint32_t divisor, std::string_view unit) {
+std::string decimal_with_unit(std::uint64_t integer_part, std::uint32_t fraction, std::uint32_t divisor,
+                              std::string_view unit) {
   std::string out = std::to_string(integer_part);
   if (fraction > 0) {
     out.push_back('.');

@@ -5,8 +5,8 @@ namespace velk::text {
 void append_percent_encoded_segment(std::string& out, std::string_view segment) {
   static constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
   for (const char c : segment) {
-    const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
+    const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '.' || c == '_' || c == '~';
     if (unreserved) {
       out += c;
       continue;

@@ -39,8 +39,7 @@ std::optional<DecodedChar> decode_utf8_at(std::string_view text, std::size_t off
     if (!is_continuation(byte)) return std::nullopt;
     code_point = (code_point << 6) | (byte & 0x3F);
   }
-  if (code_point < minimum || code_point > 0x10FFFF ||
-      (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+  if (code_point < minimum || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
     return std::nullopt;
   }
   return DecodedChar{code_point, length};

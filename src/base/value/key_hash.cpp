@@ -73,7 +73,8 @@ std::uint64_t member_name_hash(std::string_view name) noexcept {
   const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
   const std::size_t whole = name.size() / 8 * 8;
   for (std::size_t at = 0; at < whole; at += 8) state.absorb(little_endian_word(bytes + at, 8));
-  state.absorb(little_endian_word(bytes + whole, name.size() - whole) | (static_cast<std::uint64_t>(name.size()) << 56));
+  state.absorb(little_endian_word(bytes + whole, name.size() - whole) |
+               (static_cast<std::uint64_t>(name.size()) << 56));
   state.v2 ^= 0xff;
   state.round();
   state.round();

@@ -88,9 +88,7 @@ class OrderedMap {
   }
 
   iterator find(std::string_view key) { return begin() + static_cast<difference_type>(position_of(key)); }
-  const_iterator find(std::string_view key) const {
-    return begin() + static_cast<difference_type>(position_of(key));
-  }
+  const_iterator find(std::string_view key) const { return begin() + static_cast<difference_type>(position_of(key)); }
   size_type count(std::string_view key) const { return position_of(key) == size() ? 0 : 1; }
   bool contains(std::string_view key) const { return count(key) == 1; }
 
@@ -154,9 +152,7 @@ class OrderedMap {
   }
 
   friend bool operator==(const OrderedMap& left, const OrderedMap& right) { return left.members_ == right.members_; }
-  friend auto operator<=>(const OrderedMap& left, const OrderedMap& right) {
-    return left.members_ <=> right.members_;
-  }
+  friend auto operator<=>(const OrderedMap& left, const OrderedMap& right) { return left.members_ <=> right.members_; }
 
  private:
   static constexpr size_type kEmpty = static_cast<size_type>(-1);

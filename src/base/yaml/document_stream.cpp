@@ -50,8 +50,7 @@ RecordedEvent record(const yaml_event_t& event) {
       recorded.type = RecordedEvent::Type::kScalar;
       recorded.anchor = text_of(event.data.scalar.anchor);
       recorded.tag = text_of(event.data.scalar.tag);
-      recorded.text.assign(reinterpret_cast<const char*>(event.data.scalar.value),
-                           event.data.scalar.length);
+      recorded.text.assign(reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length);
       recorded.style = style_of(event.data.scalar.style);
       break;
     case YAML_SEQUENCE_START_EVENT:
@@ -80,8 +79,7 @@ class DocumentStream::Parser {
  public:
   explicit Parser(std::string_view text) {
     yaml_parser_initialize(&parser_);
-    yaml_parser_set_input_string(&parser_, reinterpret_cast<const unsigned char*>(text.data()),
-                                 text.size());
+    yaml_parser_set_input_string(&parser_, reinterpret_cast<const unsigned char*>(text.data()), text.size());
   }
   ~Parser() { yaml_parser_delete(&parser_); }
   Parser(const Parser&) = delete;
@@ -94,9 +92,8 @@ class DocumentStream::Parser {
     const char* problem = parser_.problem;
     std::optional<std::string> context;
     if (parser_.context != nullptr) context = parser_.context;
-    return YamlError::syntax(problem != nullptr ? problem : "libyaml parser failed",
-                             mark_of(parser_.problem_mark), parser_.problem_offset, context,
-                             mark_of(parser_.context_mark));
+    return YamlError::syntax(problem != nullptr ? problem : "libyaml parser failed", mark_of(parser_.problem_mark),
+                             parser_.problem_offset, context, mark_of(parser_.context_mark));
   }
 
  private:
@@ -152,14 +149,12 @@ bool DocumentStream::record_document(RecordedDocument& document) {
     document.end_mark = mark_of(raw.start_mark);
     switch (raw.type) {
       case YAML_STREAM_START_EVENT:
-      case YAML_DOCUMENT_START_EVENT:
-        break;
+      case YAML_DOCUMENT_START_EVENT: break;
       case YAML_STREAM_END_EVENT:
         finished_ = true;
         document.from_empty_stream = first;
         return first;
-      case YAML_DOCUMENT_END_EVENT:
-        return true;
+      case YAML_DOCUMENT_END_EVENT: return true;
       case YAML_ALIAS_EVENT: {
         const auto anchor = anchors.find(text_of(raw.data.alias.anchor));
         if (anchor == anchors.end()) {

@@ -12,9 +12,7 @@
 namespace velk::yaml {
 namespace {
 
-yaml_char_t* chars(const std::string& text) {
-  return reinterpret_cast<yaml_char_t*>(const_cast<char*>(text.c_str()));
-}
+yaml_char_t* chars(const std::string& text) { return reinterpret_cast<yaml_char_t*>(const_cast<char*>(text.c_str())); }
 
 int append_output(void* data, unsigned char* buffer, size_t size) {
   static_cast<std::string*>(data)->append(reinterpret_cast<const char*>(buffer), size);
@@ -52,9 +50,8 @@ class Emitter::Impl {
   void begin_mapping(std::string_view local_tag) {
     const std::string tag(local_tag);
     yaml_event_t event;
-    const bool initialized = yaml_mapping_start_event_initialize(
-        &event, nullptr, tag.empty() ? nullptr : chars(tag), tag.empty() ? 1 : 0,
-        YAML_BLOCK_MAPPING_STYLE);
+    const bool initialized = yaml_mapping_start_event_initialize(&event, nullptr, tag.empty() ? nullptr : chars(tag),
+                                                                 tag.empty() ? 1 : 0, YAML_BLOCK_MAPPING_STYLE);
     if (!initialized) fail("tag is not valid UTF-8");
     emit(event);
   }
@@ -82,9 +79,9 @@ class Emitter::Impl {
   void scalar(std::string_view text, yaml_scalar_style_t style) {
     const char* bytes = text.empty() ? "" : text.data();
     yaml_event_t event;
-    const bool initialized = yaml_scalar_event_initialize(
-        &event, nullptr, nullptr, reinterpret_cast<const yaml_char_t*>(bytes), static_cast<int>(text.size()), 1, 1,
-        style);
+    const bool initialized =
+        yaml_scalar_event_initialize(&event, nullptr, nullptr, reinterpret_cast<const yaml_char_t*>(bytes),
+                                     static_cast<int>(text.size()), 1, 1, style);
     if (!initialized) fail("text is not valid UTF-8");
     emit(event);
   }
@@ -138,23 +135,15 @@ void Emitter::end_sequence() { impl_->end_sequence(); }
 
 void Emitter::write_text(std::string_view text) { impl_->scalar(text, text_style(text)); }
 
-void Emitter::write_integer(std::int64_t value) {
-  impl_->scalar(std::to_string(value), YAML_PLAIN_SCALAR_STYLE);
-}
+void Emitter::write_integer(std::int64_t value) { impl_->scalar(std::to_string(value), YAML_PLAIN_SCALAR_STYLE); }
 
-void Emitter::write_unsigned(std::uint64_t value) {
-  impl_->scalar(std::to_string(value), YAML_PLAIN_SCALAR_STYLE);
-}
+void Emitter::write_unsigned(std::uint64_t value) { impl_->scalar(std::to_string(value), YAML_PLAIN_SCALAR_STYLE); }
 
 void Emitter::write_float(double value) { impl_->scalar(json::f64_yaml_text(value), YAML_PLAIN_SCALAR_STYLE); }
 
-void Emitter::write_single(float value) {
-  impl_->scalar(json::f32_yaml_text(value), YAML_PLAIN_SCALAR_STYLE);
-}
+void Emitter::write_single(float value) { impl_->scalar(json::f32_yaml_text(value), YAML_PLAIN_SCALAR_STYLE); }
 
-void Emitter::write_boolean(bool value) {
-  impl_->scalar(value ? "true" : "false", YAML_PLAIN_SCALAR_STYLE);
-}
+void Emitter::write_boolean(bool value) { impl_->scalar(value ? "true" : "false", YAML_PLAIN_SCALAR_STYLE); }
 
 void Emitter::write_null() { impl_->scalar("null", YAML_PLAIN_SCALAR_STYLE); }
 

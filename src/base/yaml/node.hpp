@@ -32,10 +32,10 @@ struct Node {
   // empty when the node has none.
   std::string tag;
   Mark mark;
-  std::string text;                    // scalars only
+  std::string text;                         // scalars only
   ScalarStyle style = ScalarStyle::kPlain;  // scalars only
-  std::vector<Node> items;             // sequences only
-  std::vector<MappingEntry> entries;   // mappings only, in document order
+  std::vector<Node> items;                  // sequences only
+  std::vector<MappingEntry> entries;        // mappings only, in document order
   // The document's failure cut this node short: a sequence or mapping
   // whose end was never reached (what it holds was read), or a node never
   // read at all (left an empty plain scalar).

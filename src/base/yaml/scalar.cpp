@@ -24,9 +24,7 @@ struct Integer {
   Uint128 magnitude = 0;
 };
 
-bool starts_with_sign(std::string_view text) {
-  return !text.empty() && (text.front() == '+' || text.front() == '-');
-}
+bool starts_with_sign(std::string_view text) { return !text.empty() && (text.front() == '+' || text.front() == '-'); }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -109,8 +107,8 @@ ScalarValue integer_value(const Integer& integer) {
   } else if (integer.negative && integer.magnitude <= kInt64MinMagnitude) {
     value.kind = ScalarValue::Kind::kSigned;
     // Negating in unsigned arithmetic keeps -2^63 in range.
-    value.signed_value = static_cast<std::int64_t>(
-        static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(integer.magnitude));
+    value.signed_value =
+        static_cast<std::int64_t>(static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(integer.magnitude));
   } else {
     value.kind = ScalarValue::Kind::kWideInteger;
     value.text = decimal_text(integer);
@@ -176,9 +174,7 @@ std::optional<double> parse_float(std::string_view text) {
   return value;
 }
 
-bool is_null_word(std::string_view text) {
-  return text == "~" || text == "null" || text == "Null" || text == "NULL";
-}
+bool is_null_word(std::string_view text) { return text == "~" || text == "null" || text == "Null" || text == "NULL"; }
 
 std::optional<bool> parse_bool_word(std::string_view text) {
   if (text == "true" || text == "True" || text == "TRUE") return true;
@@ -215,8 +211,7 @@ ScalarValue text_value(std::string_view text) {
 // Worded as the record readers word an invalid value found as a string, since
 // the record layer stands on this one and its texts are out of reach here.
 YamlError tag_mismatch(const Node& scalar, const char* expected) {
-  return YamlError("invalid value: string " + text::debug_quoted(scalar.text) + ", expected " + expected,
-                   scalar.mark);
+  return YamlError("invalid value: string " + text::debug_quoted(scalar.text) + ", expected " + expected, scalar.mark);
 }
 
 }  // namespace
@@ -324,8 +319,8 @@ bool is_yaml11_date(std::string_view text) {
 
 bool needs_quotes_to_stay_text(std::string_view text) {
   return resolve_plain_scalar(text).kind != ScalarValue::Kind::kText || is_leading_zero_digits(text) ||
-         is_decimal_number(text) || is_yaml11_boolean_word(text) || is_yaml11_number(text) ||
-         is_yaml11_date(text) || text == "=" || text == "<<";
+         is_decimal_number(text) || is_yaml11_boolean_word(text) || is_yaml11_number(text) || is_yaml11_date(text) ||
+         text == "=" || text == "<<";
 }
 
 }  // namespace velk::yaml

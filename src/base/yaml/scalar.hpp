@@ -19,10 +19,10 @@ struct ScalarValue {
   enum class Kind {
     kNull,
     kBoolean,
-    kUnsigned,      // an integer from 0 to 2^64-1
-    kSigned,        // an integer from -2^63 to -1 (or written "-0")
-    kFloat,         // a finite float, or an infinity or NaN from their spellings
-    kWideInteger,   // an integer that needs more than 64 but at most 128 bits
+    kUnsigned,     // an integer from 0 to 2^64-1
+    kSigned,       // an integer from -2^63 to -1 (or written "-0")
+    kFloat,        // a finite float, or an infinity or NaN from their spellings
+    kWideInteger,  // an integer that needs more than 64 but at most 128 bits
     kText,
   };
 

@@ -38,8 +38,7 @@ std::size_t TreeBuilder::build_node(std::size_t position, std::size_t depth, Nod
       out.cut = false;
       return position + 1;
     case RecordedEvent::Type::kSequenceStart:
-    case RecordedEvent::Type::kMappingStart:
-      break;
+    case RecordedEvent::Type::kMappingStart: break;
     case RecordedEvent::Type::kSequenceEnd:
     case RecordedEvent::Type::kMappingEnd:
       // Ends are consumed by their collections below.

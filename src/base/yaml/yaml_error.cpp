@@ -29,9 +29,8 @@ YamlError::YamlError(std::string message, Mark mark, const std::string& path)
 YamlError::YamlError(Mark mark, std::string message, std::string text)
     : ReadError(std::move(message), position_of(mark), std::move(text)) {}
 
-YamlError YamlError::syntax(const std::string& problem, Mark problem_mark,
-                            std::size_t problem_offset, const std::optional<std::string>& context,
-                            Mark context_mark) {
+YamlError YamlError::syntax(const std::string& problem, Mark problem_mark, std::size_t problem_offset,
+                            const std::optional<std::string>& context, Mark context_mark) {
   std::string text = problem;
   if (!is_first_character(problem_mark)) {
     text += at(problem_mark);

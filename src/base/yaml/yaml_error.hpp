@@ -22,9 +22,8 @@ class YamlError : public ReadError {
   YamlError(std::string message, Mark mark, const std::string& path = {});
 
   // A syntax error of the YAML text, from the parser's problem and context.
-  static YamlError syntax(const std::string& problem, Mark problem_mark,
-                          std::size_t problem_offset, const std::optional<std::string>& context,
-                          Mark context_mark);
+  static YamlError syntax(const std::string& problem, Mark problem_mark, std::size_t problem_offset,
+                          const std::optional<std::string>& context, Mark context_mark);
 
  private:
   YamlError(Mark mark, std::string message, std::string text);

@@ -40,8 +40,8 @@ HelpRow argument_row(const ArgSpec& arg, bool long_form) {
   if (!arg.default_value.empty() && arg.kind != ValueKind::Flag) {
     row.text += " [default: " + std::string(arg.default_value) + "]";
   }
-  const bool values_have_help =
-      std::any_of(arg.choices.begin(), arg.choices.end(), [](const PossibleValue& choice) { return !choice.help.empty(); });
+  const bool values_have_help = std::any_of(arg.choices.begin(), arg.choices.end(),
+                                            [](const PossibleValue& choice) { return !choice.help.empty(); });
   if (long_form && values_have_help) {
     row.below.emplace_back("Possible values:");
     for (const PossibleValue& choice : arg.choices) {
@@ -55,7 +55,8 @@ HelpRow argument_row(const ArgSpec& arg, bool long_form) {
 
 std::vector<HelpSection> help_sections(const CommandSpec& command, bool long_form) {
   HelpSection commands{"Commands", {}};
-  for (const CommandSpec& sub : command.subcommands) commands.rows.push_back({"  " + std::string(sub.name), std::string(sub.about), {}});
+  for (const CommandSpec& sub : command.subcommands)
+    commands.rows.push_back({"  " + std::string(sub.name), std::string(sub.about), {}});
   if (!command.subcommands.empty()) commands.rows.push_back({"  help", std::string(kHelpSubcommandText), {}});
   HelpSection arguments{"Arguments", {}};
   HelpSection options{"Options", {}};
@@ -135,7 +136,8 @@ std::string render_parse_failure(const CommandSpec& root, std::string_view progr
     return render_help(root, program, error.command_path(), false);
   }
   return style.paint("error:", Colour::Red) + " " + error.message() +
-         "\n\nUsage: " + render_usage(root, program, error.command_path()) + "\n\nFor more information, try '--help'.\n";
+         "\n\nUsage: " + render_usage(root, program, error.command_path()) +
+         "\n\nFor more information, try '--help'.\n";
 }
 
 }  // namespace velk::cli::args

@@ -80,7 +80,8 @@ class CommandLineParser {
 
   std::optional<ParseResult> long_option(std::string_view word) {
     const std::size_t equals = word.find('=');
-    const std::string_view name = word.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
+    const std::string_view name =
+        word.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
     std::optional<std::string_view> inline_value;
     if (equals != std::string_view::npos) inline_value = word.substr(equals + 1);
     ParseLevel& level = current();

@@ -220,9 +220,9 @@ class SubcommandArgs {
   // A subcommand carrying a record.
   template <auto Member, class R>
   SubcommandArgs&& record(std::string_view name, std::string_view about, const RecordArgs<R>& args) && {
-    add(static_cast<std::size_t>(Member), Entry{name, about, &args, &define_record<R>,
-                                                &read_record<static_cast<std::size_t>(Member), R>,
-                                                &record_path<static_cast<std::size_t>(Member), R>});
+    add(static_cast<std::size_t>(Member),
+        Entry{name, about, &args, &define_record<R>, &read_record<static_cast<std::size_t>(Member), R>,
+              &record_path<static_cast<std::size_t>(Member), R>});
     return std::move(*this);
   }
 
@@ -237,9 +237,9 @@ class SubcommandArgs {
   // A subcommand that carries further subcommands, one of which is required.
   template <auto Member, class G>
   SubcommandArgs&& group(std::string_view name, std::string_view about, const SubcommandArgs<G>& table) && {
-    add(static_cast<std::size_t>(Member), Entry{name, about, &table, &define_group<G>,
-                                                &read_group<static_cast<std::size_t>(Member), G>,
-                                                &group_path<static_cast<std::size_t>(Member), G>});
+    add(static_cast<std::size_t>(Member),
+        Entry{name, about, &table, &define_group<G>, &read_group<static_cast<std::size_t>(Member), G>,
+              &group_path<static_cast<std::size_t>(Member), G>});
     return std::move(*this);
   }
 
@@ -316,7 +316,8 @@ class SubcommandArgs {
   }
 
   void add(std::size_t index, Entry entry) {
-    if (index != entries_.size()) throw std::logic_error("subcommand declared out of order: " + std::string(entry.name));
+    if (index != entries_.size())
+      throw std::logic_error("subcommand declared out of order: " + std::string(entry.name));
     entries_.push_back(entry);
   }
 

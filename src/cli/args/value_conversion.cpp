@@ -86,12 +86,8 @@ ArgValue integer_value(const ArgSpec& arg, std::string_view text, const std::vec
       number = integer_from_text(text, true, std::numeric_limits<std::int32_t>::max(),
                                  std::uint64_t{1} + std::numeric_limits<std::int32_t>::max());
       break;
-    case ValueKind::U32:
-      number = integer_from_text(text, false, std::numeric_limits<std::uint32_t>::max(), 0);
-      break;
-    default:
-      number = integer_from_text(text, false, std::numeric_limits<std::uint64_t>::max(), 0);
-      break;
+    case ValueKind::U32: number = integer_from_text(text, false, std::numeric_limits<std::uint32_t>::max(), 0); break;
+    default: number = integer_from_text(text, false, std::numeric_limits<std::uint64_t>::max(), 0); break;
   }
   if (number.signed_value) return *number.signed_value;
   if (number.unsigned_value) return *number.unsigned_value;
@@ -103,27 +99,20 @@ ArgValue integer_value(const ArgSpec& arg, std::string_view text, const std::vec
 ArgValue convert_value(const ArgSpec& arg, std::string_view text, const std::vector<std::string>& command_path) {
   try {
     switch (arg.kind) {
-      case ValueKind::Flag:
-        return text == "true";
-      case ValueKind::Text:
-        return std::string(text);
+      case ValueKind::Flag: return text == "true";
+      case ValueKind::Text: return std::string(text);
       case ValueKind::Path:
         if (text.empty()) {
-          throw ArgParseError(ArgParseError::Kind::ValueRequired,
-                              "a value is required for " + quoted_for_message(display_name(arg)) +
-                                  " but none was supplied",
-                              command_path);
+          throw ArgParseError(
+              ArgParseError::Kind::ValueRequired,
+              "a value is required for " + quoted_for_message(display_name(arg)) + " but none was supplied",
+              command_path);
         }
         return std::string(text);
-      case ValueKind::Url:
-        return AbsoluteUrl{std::string(text), spec::parse_url(text)};
-      case ValueKind::TenantSlug:
-        spec::is_valid_tenant_slug(text);
-        return std::string(text);
-      case ValueKind::Uuid:
-        return id::Uuid::parse(text);
-      case ValueKind::UuidV7:
-        return spec::parse_uuid_v7_value(text);
+      case ValueKind::Url: return AbsoluteUrl{std::string(text), spec::parse_url(text)};
+      case ValueKind::TenantSlug: spec::is_valid_tenant_slug(text); return std::string(text);
+      case ValueKind::Uuid: return id::Uuid::parse(text);
+      case ValueKind::UuidV7: return spec::parse_uuid_v7_value(text);
       case ValueKind::Identifier:
         if (!spec::is_valid_identifier(text, spec::kIdentifierMinLength)) {
           throw spec::IdentifierError(spec::IdentifierErrorKind::InvalidToken);
@@ -131,12 +120,9 @@ ArgValue convert_value(const ArgSpec& arg, std::string_view text, const std::vec
         return std::string(text);
       case ValueKind::I32:
       case ValueKind::U32:
-      case ValueKind::U64:
-        return integer_value(arg, text, command_path);
-      case ValueKind::CardRef:
-        return spec::parse_card_ref(text);
-      case ValueKind::Choice:
-        return choice_value(arg, text, command_path);
+      case ValueKind::U64: return integer_value(arg, text, command_path);
+      case ValueKind::CardRef: return spec::parse_card_ref(text);
+      case ValueKind::Choice: return choice_value(arg, text, command_path);
     }
   } catch (const spec::UrlParseError& error) {
     throw invalid_value(arg, text, error.message(), command_path);

@@ -124,7 +124,8 @@ struct PrincipalListArgs {
 };
 
 enum class PrincipalCredentialVerb : std::size_t { CreatePrincipal, Issue, List, Revoke };
-using PrincipalCredentialCommand = std::variant<PrincipalCreateArgs, PrincipalArgs, PrincipalArgs, RevokeCredentialArgs>;
+using PrincipalCredentialCommand =
+    std::variant<PrincipalCreateArgs, PrincipalArgs, PrincipalArgs, RevokeCredentialArgs>;
 
 enum class PrincipalRoleVerb : std::size_t { List, Grant, Revoke };
 using PrincipalRoleCommand = std::variant<PrincipalArgs, RoleArgs, RoleArgs>;

@@ -31,32 +31,32 @@ const RecordArgs<PlatformCredentialIssueArgs>& platform_credential_issue_args() 
 
 const RecordArgs<PlatformCredentialListArgs>& platform_credential_list_args() {
   using List = PlatformCredentialListArgs;
-  static const auto table =
-      RecordArgs<List>()
-          .field<&List::principal>(admin_text_option("principal", "UUID", true, "Platform principal whose credentials to list"))
-          .embed<&List::endpoint>(platform_endpoint_args());
+  static const auto table = RecordArgs<List>()
+                                .field<&List::principal>(admin_text_option(
+                                    "principal", "UUID", true, "Platform principal whose credentials to list"))
+                                .embed<&List::endpoint>(platform_endpoint_args());
   return table;
 }
 
 const RecordArgs<PlatformCredentialRevokeArgs>& platform_credential_revoke_args() {
   using Revoke = PlatformCredentialRevokeArgs;
-  static const auto table =
-      RecordArgs<Revoke>()
-          .field<&Revoke::principal>(admin_text_option("principal", "UUID", true, "Platform principal that owns the credential"))
-          .field<&Revoke::credential_id>({.id = "credential_id",
-                                          .kind = ValueKind::Uuid,
-                                          .value_name = "UUID",
-                                          .required = true,
-                                          .help = "Credential to retire"})
-          .embed<&Revoke::endpoint>(platform_endpoint_args());
+  static const auto table = RecordArgs<Revoke>()
+                                .field<&Revoke::principal>(admin_text_option(
+                                    "principal", "UUID", true, "Platform principal that owns the credential"))
+                                .field<&Revoke::credential_id>({.id = "credential_id",
+                                                                .kind = ValueKind::Uuid,
+                                                                .value_name = "UUID",
+                                                                .required = true,
+                                                                .help = "Credential to retire"})
+                                .embed<&Revoke::endpoint>(platform_endpoint_args());
   return table;
 }
 
 const SubcommandArgs<PlatformCredentialCommand>& platform_credential_commands() {
   static const auto table =
       SubcommandArgs<PlatformCredentialCommand>()
-          .record<PlatformCredentialVerb::Issue>("issue", "Mint a credential for a platform principal and print it once",
-                                                 platform_credential_issue_args())
+          .record<PlatformCredentialVerb::Issue>(
+              "issue", "Mint a credential for a platform principal and print it once", platform_credential_issue_args())
           .record<PlatformCredentialVerb::List>("list", "List a platform principal's credential metadata",
                                                 platform_credential_list_args())
           .record<PlatformCredentialVerb::Revoke>("revoke", "Retire one of a platform principal's credentials",
@@ -65,11 +65,12 @@ const SubcommandArgs<PlatformCredentialCommand>& platform_credential_commands() 
 }
 
 const RecordArgs<TenantCreateArgs>& tenant_create_args() {
-  static const auto table =
-      RecordArgs<TenantCreateArgs>()
-          .field<&TenantCreateArgs::slug>(admin_text_option("slug", "SLUG", true, "URL-safe tenant identifier, unique across the deployment"))
-          .field<&TenantCreateArgs::display_name>(admin_text_option("display_name", "NAME", true, "Human-readable tenant name"))
-          .embed<&TenantCreateArgs::endpoint>(platform_endpoint_args());
+  static const auto table = RecordArgs<TenantCreateArgs>()
+                                .field<&TenantCreateArgs::slug>(admin_text_option(
+                                    "slug", "SLUG", true, "URL-safe tenant identifier, unique across the deployment"))
+                                .field<&TenantCreateArgs::display_name>(
+                                    admin_text_option("display_name", "NAME", true, "Human-readable tenant name"))
+                                .embed<&TenantCreateArgs::endpoint>(platform_endpoint_args());
   return table;
 }
 
@@ -79,9 +80,10 @@ const RecordArgs<TenantListArgs>& tenant_list_args() {
 }
 
 const RecordArgs<TenantArgs>& tenant_args() {
-  static const auto table = RecordArgs<TenantArgs>()
-                                .field<&TenantArgs::tenant>(admin_text_option("tenant", "UUID", true, "Tenant to act on"))
-                                .embed<&TenantArgs::endpoint>(platform_endpoint_args());
+  static const auto table =
+      RecordArgs<TenantArgs>()
+          .field<&TenantArgs::tenant>(admin_text_option("tenant", "UUID", true, "Tenant to act on"))
+          .embed<&TenantArgs::endpoint>(platform_endpoint_args());
   return table;
 }
 
@@ -95,9 +97,8 @@ const SubcommandArgs<TenantCommand>& tenant_commands() {
           .record<TenantVerb::Suspend>("suspend", "Freeze a tenant's admission without destroying anything",
                                        tenant_args())
           .record<TenantVerb::Resume>("resume", "Restore a suspended tenant to exactly what it was", tenant_args())
-          .record<TenantVerb::RecoverAdmin>("recover-admin",
-                                            "Issue a replacement credential for a tenant's existing administrator",
-                                            tenant_args());
+          .record<TenantVerb::RecoverAdmin>(
+              "recover-admin", "Issue a replacement credential for a tenant's existing administrator", tenant_args());
   return table;
 }
 
@@ -114,7 +115,8 @@ const RecordArgs<PrincipalRevokeArgs>& principal_revoke_args() {
   using Revoke = PrincipalRevokeArgs;
   static const auto table =
       RecordArgs<Revoke>()
-          .field<&Revoke::id>({.id = "id", .positional = true, .required = true, .help = "Principal ID (UUID) to revoke"})
+          .field<&Revoke::id>(
+              {.id = "id", .positional = true, .required = true, .help = "Principal ID (UUID) to revoke"})
           .field<&Revoke::kind>({.id = "kind",
                                  .kind = ValueKind::Choice,
                                  .required = true,
@@ -136,7 +138,8 @@ const RecordArgs<PrincipalCreateArgs>& principal_create_args() {
                                   .repeated = true,
                                   .help = "Roles to grant, repeated. A principal with none can authenticate and do "
                                           "nothing, which is a deliberate and useful starting point"})
-          .field<&Create::description>(admin_text_option("description", "TEXT", false, "Optional description recorded with the principal"))
+          .field<&Create::description>(
+              admin_text_option("description", "TEXT", false, "Optional description recorded with the principal"))
           .embed<&Create::endpoint>(tenant_endpoint_args());
   return table;
 }
@@ -181,7 +184,8 @@ const RecordArgs<PrincipalListArgs>& principal_list_args() {
                                .choices = kPrincipalKindFilters,
                                .help = "Only principals of this kind"})
           .field<&List::email>(admin_text_option("email", "EMAIL", false, "Only the user with this exact email"))
-          .field<&List::name>(admin_text_option("name", "NAME", false, "Only the service or agent with this exact name"))
+          .field<&List::name>(
+              admin_text_option("name", "NAME", false, "Only the service or agent with this exact name"))
           .field<&List::limit>({.id = "limit",
                                 .kind = ValueKind::U32,
                                 .value_name = "N",
@@ -212,8 +216,8 @@ const SubcommandArgs<PrincipalRoleCommand>& principal_role_commands() {
       SubcommandArgs<PrincipalRoleCommand>()
           .record<PrincipalRoleVerb::List>("list", "List the principal's Roles and where each came from",
                                            principal_args())
-          .record<PrincipalRoleVerb::Grant>("grant", "Grant the principal a direct Role; requires tenant administration",
-                                            role_args())
+          .record<PrincipalRoleVerb::Grant>(
+              "grant", "Grant the principal a direct Role; requires tenant administration", role_args())
           .record<PrincipalRoleVerb::Revoke>(
               "revoke", "Revoke the principal's direct Role; requires tenant administration", role_args());
   return table;
@@ -302,8 +306,7 @@ const SubcommandArgs<OperatorConnectionCommand>& operator_connection_commands() 
           .record<OperatorConnectionVerb::Get>("get", "Read one connection, redacted", id_args())
           .record<OperatorConnectionVerb::Update>(
               "update", "Patch one connection from a request body file (`-` for stdin)", update_args())
-          .record<OperatorConnectionVerb::Disable>("disable", "Disable one connection; it is never deleted",
-                                                   id_args());
+          .record<OperatorConnectionVerb::Disable>("disable", "Disable one connection; it is never deleted", id_args());
   return table;
 }
 

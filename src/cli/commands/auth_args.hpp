@@ -111,7 +111,16 @@ using TrustedIssuerCommand = std::variant<TrustedIssuerAddArgs, TrustedIssuerLis
 enum class WorkloadBindingVerb : std::size_t { Add, List, Rm };
 using WorkloadBindingCommand = std::variant<WorkloadBindingAddArgs, WorkloadBindingListArgs, WorkloadBindingRmArgs>;
 
-enum class AuthVerb : std::size_t { AccessToken, IssueKey, Login, Logout, Status, Refresh, TrustedIssuer, WorkloadBinding };
+enum class AuthVerb : std::size_t {
+  AccessToken,
+  IssueKey,
+  Login,
+  Logout,
+  Status,
+  Refresh,
+  TrustedIssuer,
+  WorkloadBinding
+};
 using AuthCommand = std::variant<AccessTokenArgs, IssueKeyArgs, LoginArgs, LogoutArgs, NoArgs, RefreshArgs,
                                  TrustedIssuerCommand, WorkloadBindingCommand>;
 

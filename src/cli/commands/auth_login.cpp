@@ -12,8 +12,8 @@
 #include <utility>
 #include <variant>
 
-#include "base/value/json.hpp"
 #include "base/runtime/blocking_call.hpp"
+#include "base/value/json.hpp"
 #include "cli/commands/browser_launch.hpp"
 #include "cli/commands/cli_client.hpp"
 #include "client/auth/oauth_client_flow.hpp"
@@ -50,8 +50,8 @@ spec::VelkError expired_device_code() {
 // "authorization_pending" and "slow_down", or the deadline.
 runtime::Task<client::TokenResponse> poll_device_token(const client::OAuthClient& oauth,
                                                        const client::DeviceAuthorization& started) {
-  const auto deadline = std::chrono::steady_clock::now() +
-                        seconds(std::min<std::uint64_t>(started.expires_in, 100ULL * 365 * 24 * 3600));
+  const auto deadline =
+      std::chrono::steady_clock::now() + seconds(std::min<std::uint64_t>(started.expires_in, 100ULL * 365 * 24 * 3600));
   seconds interval(started.interval);
   for (;;) {
     if (std::chrono::steady_clock::now() > deadline) throw expired_device_code();
@@ -154,8 +154,7 @@ runtime::Task<std::uint8_t> device_login(LoginArgs args) {
       throw error.to_velk_error();
     }
   }
-  client::SavedLogin login =
-      login_from_reply(std::get<client::TokenResponse>(std::move(raced)), origin, args.tenant);
+  client::SavedLogin login = login_from_reply(std::get<client::TokenResponse>(std::move(raced)), origin, args.tenant);
   const client::StoreFile credentials = client::StoreFile::credentials(home);
   const time::UtcInstant expires_at = login.access_expires_at;
   try {

@@ -25,12 +25,13 @@ const RecordArgs<AccessTokenArgs>& access_token_args() {
 const RecordArgs<IssueKeyArgs>& issue_key_args() {
   static const auto table =
       RecordArgs<IssueKeyArgs>()
-          .field<&IssueKeyArgs::kind>(auth_text_option("kind", "KIND", true,
-                                  "Card kind, spelled as the contract spells it (e.g. `Service`, `Agent`)"))
+          .field<&IssueKeyArgs::kind>(auth_text_option(
+              "kind", "KIND", true, "Card kind, spelled as the contract spells it (e.g. `Service`, `Agent`)"))
           .field<&IssueKeyArgs::name>(auth_text_option("name", "NAME", true, "Card name"))
           .field<&IssueKeyArgs::version>(auth_text_option("version", "VERSION", true, "Card version (e.g. 1.0.0)"))
           .field<&IssueKeyArgs::space>(auth_text_option("space", "SPACE", true, "Card space"))
-          .field<&IssueKeyArgs::label>(auth_text_option("label", "TEXT", false, "Optional label stored with the key row"))
+          .field<&IssueKeyArgs::label>(
+              auth_text_option("label", "TEXT", false, "Optional label stored with the key row"))
           .field<&IssueKeyArgs::expires_in_seconds>({.id = "expires_in_seconds",
                                                      .kind = ValueKind::U32,
                                                      .value_name = "SECS",
@@ -59,10 +60,11 @@ const RecordArgs<LogoutArgs>& logout_args() {
   static const auto table =
       RecordArgs<LogoutArgs>()
           .field<&LogoutArgs::server>(server_url_option("Velk server base URL of the login to end"))
-          .field<&LogoutArgs::tenant>({.id = "tenant",
-                  .value_name = "KEY",
-                  .env = "VELK_TENANT",
-                  .help = "Tenant route key of the login to end; defaults to the most recent login for the server"});
+          .field<&LogoutArgs::tenant>(
+              {.id = "tenant",
+               .value_name = "KEY",
+               .env = "VELK_TENANT",
+               .help = "Tenant route key of the login to end; defaults to the most recent login for the server"});
   return table;
 }
 
@@ -77,38 +79,42 @@ const RecordArgs<TrustedIssuerAddArgs>& trusted_issuer_add_args() {
   static const auto table =
       RecordArgs<Add>()
           .field<&Add::issuer>(auth_text_option("issuer", "URL", true, "Trusted OIDC issuer URL"))
-          .field<&Add::expected_audience>(auth_text_option("expected_audience", "AUD", true,
-                                                           "Expected audience for tokens from this issuer"))
+          .field<&Add::expected_audience>(
+              auth_text_option("expected_audience", "AUD", true, "Expected audience for tokens from this issuer"))
           .field<&Add::client_id>(auth_text_option("client_id", "ID", true, "Client ID Velk presents to the issuer"))
-          .field<&Add::client_auth>(auth_text_option("client_auth", "METHOD", true,
-                                  "How Velk authenticates to the issuer (SecretBasic, SecretPost, PrivateKeyJwt, Public)"))
-          .field<&Add::client_secret_file>({.id = "client_secret_file",
-                  .kind = ValueKind::Path,
-                  .value_name = "PATH",
-                  .help = "Read the client secret (required for SecretBasic and SecretPost) from a file, trailing "
-                          "newline trimmed. Without it the secret is read from `VELK_ISSUER_CLIENT_SECRET`"})
-          .field<&Add::claim_subject>(auth_text_option("claim_subject", "CLAIM", true,
-                                                       "Claim path that yields the principal subject"))
-          .field<&Add::claim_email>(auth_text_option("claim_email", "CLAIM", false,
-                                                     "Optional claim path that yields the principal email"))
-          .field<&Add::claim_groups>(auth_text_option("claim_groups", "CLAIM", false,
-                                                      "Optional claim path that yields the principal groups"))
+          .field<&Add::client_auth>(
+              auth_text_option("client_auth", "METHOD", true,
+                               "How Velk authenticates to the issuer (SecretBasic, SecretPost, PrivateKeyJwt, Public)"))
+          .field<&Add::client_secret_file>(
+              {.id = "client_secret_file",
+               .kind = ValueKind::Path,
+               .value_name = "PATH",
+               .help = "Read the client secret (required for SecretBasic and SecretPost) from a file, trailing "
+                       "newline trimmed. Without it the secret is read from `VELK_ISSUER_CLIENT_SECRET`"})
+          .field<&Add::claim_subject>(
+              auth_text_option("claim_subject", "CLAIM", true, "Claim path that yields the principal subject"))
+          .field<&Add::claim_email>(
+              auth_text_option("claim_email", "CLAIM", false, "Optional claim path that yields the principal email"))
+          .field<&Add::claim_groups>(
+              auth_text_option("claim_groups", "CLAIM", false, "Optional claim path that yields the principal groups"))
           .field<&Add::default_roles>({.id = "default_roles",
                                        .value_name = "ROLE",
                                        .flag = "default-role",
                                        .repeated = true,
                                        .help = "Role granted to every principal from this issuer. Repeatable; "
                                                "omitted, the server grants `viewer`"})
-          .field<&Add::group_roles>({.id = "group_roles",
-                  .value_name = "GROUP=ROLE",
-                  .flag = "group-role",
-                  .repeated = true,
-                  .help = "Map an issuer group to a Velk role, as `group=role`. Repeatable; the same group may be "
-                          "given multiple times to grant multiple roles"})
-          .field<&Add::principal_kind>(auth_text_option("principal_kind", "KIND", true,
-                                  "Principal kind the issuer's tokens represent. Only `Workload` is accepted: human "
-                                  "sign-in is configured through the tenant connection API "
-                                  "(`/v1/identity/oidc/candidate`), so `Human` is refused before any IO"))
+          .field<&Add::group_roles>(
+              {.id = "group_roles",
+               .value_name = "GROUP=ROLE",
+               .flag = "group-role",
+               .repeated = true,
+               .help = "Map an issuer group to a Velk role, as `group=role`. Repeatable; the same group may be "
+                       "given multiple times to grant multiple roles"})
+          .field<&Add::principal_kind>(
+              auth_text_option("principal_kind", "KIND", true,
+                               "Principal kind the issuer's tokens represent. Only `Workload` is accepted: human "
+                               "sign-in is configured through the tenant connection API "
+                               "(`/v1/identity/oidc/candidate`), so `Human` is refused before any IO"))
           .field<&Add::jwks_ttl_secs>({.id = "jwks_ttl_secs",
                                        .kind = ValueKind::U64,
                                        .value_name = "SECS",
@@ -127,7 +133,8 @@ const RecordArgs<TrustedIssuerRmArgs>& trusted_issuer_rm_args() {
   static const auto table =
       RecordArgs<TrustedIssuerRmArgs>()
           .field<&TrustedIssuerRmArgs::issuer>(auth_text_option("issuer", "URL", true, "Trusted issuer URL to remove"))
-          .field<&TrustedIssuerRmArgs::cascade>({.id = "cascade", .kind = ValueKind::Flag, .help = "Remove even if live workload bindings exist"})
+          .field<&TrustedIssuerRmArgs::cascade>(
+              {.id = "cascade", .kind = ValueKind::Flag, .help = "Remove even if live workload bindings exist"})
           .field<&TrustedIssuerRmArgs::server>(server_url_option(kAmbientServerHelp));
   return table;
 }
@@ -214,13 +221,11 @@ const SubcommandArgs<AuthCommand>& auth_commands() {
                                    "Sign in to a tenant through the browser and save the Velk user login every local "
                                    "SDK uses; no token is printed",
                                    login_args())
-          .record<AuthVerb::Logout>("logout",
-                                    "End a saved login: delete it locally, then revoke it on the server best-effort",
-                                    logout_args())
+          .record<AuthVerb::Logout>(
+              "logout", "End a saved login: delete it locally, then revoke it on the server best-effort", logout_args())
           .bare<AuthVerb::Status>("status", "Show saved logins (server, tenant, expiry) without tokens")
-          .record<AuthVerb::Refresh>("refresh",
-                                     "Rotate a Velk refresh token and print the new access and refresh tokens",
-                                     refresh_args())
+          .record<AuthVerb::Refresh>(
+              "refresh", "Rotate a Velk refresh token and print the new access and refresh tokens", refresh_args())
           .group<AuthVerb::TrustedIssuer>("trusted-issuer", "Manage trusted OIDC issuers (add, list, rm)",
                                           trusted_issuer_commands())
           .group<AuthVerb::WorkloadBinding>("workload-binding", "Manage workload bindings (add, list, rm)",

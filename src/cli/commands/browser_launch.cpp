@@ -1,8 +1,8 @@
 #include "cli/commands/browser_launch.hpp"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 
 #include <cerrno>
 #include <string>

@@ -33,8 +33,10 @@ const RecordArgs<SelectorArgs>& selector_args() {
   static const auto table =
       RecordArgs<SelectorArgs>()
           .field<&SelectorArgs::kind>(card_text_option("kind", false, "Card kind, such as `Model` or `Prompt`"))
-          .field<&SelectorArgs::space>(card_text_option("space", false, "Card space for a named selector or an optional UID assertion"))
-          .field<&SelectorArgs::name>(card_text_option("name", false, "Card name for a named selector or an optional UID assertion"))
+          .field<&SelectorArgs::space>(
+              card_text_option("space", false, "Card space for a named selector or an optional UID assertion"))
+          .field<&SelectorArgs::name>(
+              card_text_option("name", false, "Card name for a named selector or an optional UID assertion"))
           .field<&SelectorArgs::version>(card_text_option("version", false, "Exact Card version"))
           .field<&SelectorArgs::uid>(card_text_option("uid", false, "Exact Card UID"));
   return table;
@@ -73,10 +75,11 @@ const RecordArgs<GetArgs>& get_args() {
                                         .kind = ValueKind::Path,
                                         .value_name = "DIRECTORY",
                                         .help = "Required destination directory for the hydrated bundle"})
-          .field<&GetArgs::metadata_only>({.id = "metadata_only",
-                  .kind = ValueKind::Flag,
-                  .help = "Write an inspectable metadata-only bundle without artifact payloads; the result is not "
-                          "runnable. Complete artifact downloads are the default"})
+          .field<&GetArgs::metadata_only>(
+              {.id = "metadata_only",
+               .kind = ValueKind::Flag,
+               .help = "Write an inspectable metadata-only bundle without artifact payloads; the result is not "
+                       "runnable. Complete artifact downloads are the default"})
           .field<&GetArgs::format>(kCardFormatOption);
   return table;
 }
@@ -98,12 +101,16 @@ const RecordArgs<CardListArgs>& card_list_args() {
           .field<&CardListArgs::kind>(card_text_option("kind", false, "Optional Card kind filter"))
           .field<&CardListArgs::space>(card_text_option("space", false, "Optional Card space filter"))
           .field<&CardListArgs::name>(card_text_option("name", false, "Optional Card name filter"))
-          .field<&CardListArgs::version_range>({.id = "version_range", .value_name = "RANGE", .help = "Optional exact semver range filter"})
+          .field<&CardListArgs::version_range>(
+              {.id = "version_range", .value_name = "RANGE", .help = "Optional exact semver range filter"})
           .field<&CardListArgs::status>(card_text_option("status", false, "Optional lifecycle status filter"))
           .field<&CardListArgs::filter>(card_text_option("filter", false, "Optional metadata query filter"))
-          .field<&CardListArgs::include_prerelease>({.id = "include_prerelease", .kind = ValueKind::Flag, .help = "Include prerelease versions"})
-          .field<&CardListArgs::limit>({.id = "limit", .kind = ValueKind::I32, .value_name = "COUNT", .help = "Maximum number of results"})
-          .field<&CardListArgs::cursor>(card_text_option("cursor", false, "Opaque continuation cursor from a previous page"))
+          .field<&CardListArgs::include_prerelease>(
+              {.id = "include_prerelease", .kind = ValueKind::Flag, .help = "Include prerelease versions"})
+          .field<&CardListArgs::limit>(
+              {.id = "limit", .kind = ValueKind::I32, .value_name = "COUNT", .help = "Maximum number of results"})
+          .field<&CardListArgs::cursor>(
+              card_text_option("cursor", false, "Opaque continuation cursor from a previous page"))
           .embed<&CardListArgs::connection>(connection_args())
           .field<&CardListArgs::format>(kCardFormatOption);
   return table;
@@ -113,10 +120,11 @@ const RecordArgs<LoadArgs>& load_args() {
   static const auto table =
       RecordArgs<LoadArgs>()
           .embed<&LoadArgs::selector>(selector_args())
-          .field<&LoadArgs::path>({.id = "path",
-                  .kind = ValueKind::Path,
-                  .value_name = "DIRECTORY",
-                  .help = "Directory for downloaded artifacts. Defaults to a managed temporary directory"})
+          .field<&LoadArgs::path>(
+              {.id = "path",
+               .kind = ValueKind::Path,
+               .value_name = "DIRECTORY",
+               .help = "Directory for downloaded artifacts. Defaults to a managed temporary directory"})
           .embed<&LoadArgs::connection>(connection_args())
           .field<&LoadArgs::format>(kCardFormatOption);
   return table;

@@ -44,7 +44,13 @@ using GatewayPolicyCommand = std::variant<DocumentArg, NoArgs, NoArgs>;
 enum class GatewayCapturePolicyVerb : std::size_t { Put, Get };
 using GatewayCapturePolicyCommand = std::variant<DocumentArg, NoArgs>;
 
-enum class GatewayResourceKind : std::size_t { Credential, Deployment, FallbackPolicy, GovernancePolicy, CapturePolicy };
+enum class GatewayResourceKind : std::size_t {
+  Credential,
+  Deployment,
+  FallbackPolicy,
+  GovernancePolicy,
+  CapturePolicy
+};
 using GatewayResource = std::variant<GatewayCredentialCommand, GatewayDeploymentCommand, GatewayPolicyCommand,
                                      GatewayPolicyCommand, GatewayCapturePolicyCommand>;
 

@@ -15,10 +15,10 @@ constexpr ArgSpec gateway_name_argument(std::string_view help) {
 const RecordArgs<DocumentArg>& document_arg() {
   static const auto table = RecordArgs<DocumentArg>().field<&DocumentArg::file>(
       {.id = "file",
-                           .kind = ValueKind::Path,
-                           .value_name = "PATH",
-                           .required = true,
-                           .help = "Path to the JSON request body, or `-` to read it from standard input"});
+       .kind = ValueKind::Path,
+       .value_name = "PATH",
+       .required = true,
+       .help = "Path to the JSON request body, or `-` to read it from standard input"});
   return table;
 }
 
@@ -43,7 +43,7 @@ const SubcommandArgs<GatewayCredentialCommand>& gateway_credential_commands() {
           .bare<Action::List>("list", "List redacted credentials")
           .record<Action::Revoke>("revoke", "Terminally revoke a credential", credential_name_arg())
           .record<Action::Delete>("delete", "Delete an unreferenced credential; absent names succeed",
-                                credential_name_arg());
+                                  credential_name_arg());
   return table;
 }
 
@@ -52,9 +52,9 @@ const SubcommandArgs<GatewayDeploymentCommand>& gateway_deployment_commands() {
   static const auto table =
       SubcommandArgs<GatewayDeploymentCommand>()
           .record<Action::Put>("put",
-                             "Create or replace the deployment named in the JSON document, or each deployment of a "
-                             "nonempty JSON list in order",
-                             document_arg())
+                               "Create or replace the deployment named in the JSON document, or each deployment of a "
+                               "nonempty JSON list in order",
+                               document_arg())
           .record<Action::Get>("get", "Read one deployment", deployment_name_arg())
           .bare<Action::List>("list", "List deployments")
           .record<Action::Delete>("delete", "Delete a deployment; absent names succeed", deployment_name_arg());

@@ -9,9 +9,9 @@
 #include "base/id/uuid.hpp"
 #include "base/json/json_writer.hpp"
 #include "base/record/record.hpp"
-#include "cli/error/cli_error.hpp"
 #include "cli/commands/platform_client.hpp"
 #include "cli/commands/uuid_text_codec.hpp"
+#include "cli/error/cli_error.hpp"
 #include "client/auth/secret_text_codec.hpp"
 #include "client/platform_call/json_call.hpp"
 
@@ -110,8 +110,8 @@ runtime::Task<std::uint8_t> list_platform_credentials(const PlatformCredentialLi
   const CredentialListResponse listed =
       co_await client::send_json_request<CredentialListResponse>(std::move(method), client, path);
   for (const CredentialMetadata& credential : listed.credentials) {
-    std::cout << credential.id.hyphenated() << "  " << credential.prefix << "  created " << credential.created_at << "  "
-              << credential_state(credential) << "\n";
+    std::cout << credential.id.hyphenated() << "  " << credential.prefix << "  created " << credential.created_at
+              << "  " << credential_state(credential) << "\n";
   }
   std::cout << std::flush;
   co_return 0;

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "cli/error/cli_error.hpp"
 #include "cli/commands/cli_client.hpp"
+#include "cli/error/cli_error.hpp"
 #include "client/config/credential_chain.hpp"
 #include "client/config/global_config.hpp"
 #include "client/home/credentials_file.hpp"

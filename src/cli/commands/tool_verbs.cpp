@@ -28,11 +28,12 @@ const RecordArgs<EvalRunArgs>& eval_run_args() {
                                          .value_name = "CARD_REF",
                                          .required = true,
                                          .help = "Card that emitted the pre-collected records"})
-          .field<&EvalRunArgs::judge_mock>({.id = "judge_mock",
-                  .kind = ValueKind::Flag,
-                  .default_value = "false",
-                  .help = "Use a deterministic judge invoker (all LLM judge tasks return passed: true; results do "
-                          "not reflect real judge behavior)"})
+          .field<&EvalRunArgs::judge_mock>(
+              {.id = "judge_mock",
+               .kind = ValueKind::Flag,
+               .default_value = "false",
+               .help = "Use a deterministic judge invoker (all LLM judge tasks return passed: true; results do "
+                       "not reflect real judge behavior)"})
           .field<&EvalRunArgs::baseline>({.id = "baseline",
                                           .kind = ValueKind::Path,
                                           .value_name = "PATH",
@@ -62,19 +63,16 @@ constexpr PossibleValue kMcpHosts[] = {
 };
 
 constexpr ArgSpec mcp_hosts_option(std::string_view help) {
-  return {.id = "hosts",
-          .kind = ValueKind::Choice,
-          .flag = "host",
-          .repeated = true,
-          .choices = kMcpHosts,
-          .help = help};
+  return {
+      .id = "hosts", .kind = ValueKind::Choice, .flag = "host", .repeated = true, .choices = kMcpHosts, .help = help};
 }
 
 const RecordArgs<InstallArgs>& mcp_install_args() {
   static const auto table =
       RecordArgs<InstallArgs>()
-          .field<&InstallArgs::hosts>(mcp_hosts_option("Host to connect; repeat for several. Required when stdin is not a terminal, so a "
-                                  "script never configures a host implicitly"))
+          .field<&InstallArgs::hosts>(
+              mcp_hosts_option("Host to connect; repeat for several. Required when stdin is not a terminal, so a "
+                               "script never configures a host implicitly"))
           .field<&InstallArgs::server>({.id = "server",
                                         .help = "Velk server the host connects to, retained in the host's launch "
                                                 "command. Omitted, the host follows the global client endpoint"});
@@ -94,8 +92,9 @@ const RecordArgs<DevArgs>& server_dev_args() {
                                     .kind = ValueKind::TenantSlug,
                                     .required = true,
                                     .help = "Tenant to provision on first use; an active tenant is never reissued"})
-          .field<&DevArgs::hosts>(mcp_hosts_option("Detected MCP hosts to connect; repeat to select several. Interactive runs offer "
-                                  "detected hosts when omitted; scripts select none implicitly"));
+          .field<&DevArgs::hosts>(
+              mcp_hosts_option("Detected MCP hosts to connect; repeat to select several. Interactive runs offer "
+                               "detected hosts when omitted; scripts select none implicitly"));
   return table;
 }
 
@@ -119,7 +118,8 @@ const RecordArgs<QueryCommand>& query_args() {
       RecordArgs<QueryCommand>()
           .field<&QueryCommand::server>({.id = "server", .env = kServerUrlEnv, .help = kAmbientServerHelp})
           .field<&QueryCommand::sql>({.id = "sql", .help = "SELECT-only SQL text"})
-          .field<&QueryCommand::file>({.id = "file", .kind = ValueKind::Path, .help = "Bounded UTF-8 file containing SELECT-only SQL"})
+          .field<&QueryCommand::file>(
+              {.id = "file", .kind = ValueKind::Path, .help = "Bounded UTF-8 file containing SELECT-only SQL"})
           .field<&QueryCommand::format>({.id = "format",
                                          .kind = ValueKind::Choice,
                                          .default_value = "jsonl",

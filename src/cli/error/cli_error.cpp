@@ -170,7 +170,9 @@ std::uint16_t CliError::status() const {
   return platform_ ? spec::error_code_http_status(*platform_) : row_of(kind_).status;
 }
 
-std::string_view CliError::title() const { return platform_ ? spec::error_code_title(*platform_) : row_of(kind_).title; }
+std::string_view CliError::title() const {
+  return platform_ ? spec::error_code_title(*platform_) : row_of(kind_).title;
+}
 
 std::string CliError::remediation() const {
   if (platform_) return std::string(spec::error_code_remediation(*platform_));
@@ -185,8 +187,6 @@ CliError cli_invalid_argument(std::string argument, std::string value, std::stri
 CliError cli_card_load_failed(std::size_t diagnostic_count) {
   return CliError(CliErrorKind::CardLoad, {std::to_string(diagnostic_count)});
 }
-
-
 
 CommandFailure CommandFailure::coded(CliError error) { return CommandFailure(std::move(error)); }
 

@@ -106,7 +106,6 @@ CliError cli_invalid_argument(std::string argument, std::string value, std::stri
 // CardLoad for a load that ended with `diagnostic_count` diagnostics.
 CliError cli_card_load_failed(std::size_t diagnostic_count);
 
-
 // What a command ends with when it fails: Coded (a CliError) or Problem (a
 // platform error handed through unchanged by the query, gateway and MCP
 // commands, reported with its own problem document).

@@ -18,12 +18,9 @@ bool environment_allows_colour() {
 
 std::string_view colour_code(Colour colour) {
   switch (colour) {
-    case Colour::Red:
-      return "31";
-    case Colour::Green:
-      return "32";
-    case Colour::Yellow:
-      return "33";
+    case Colour::Red: return "31";
+    case Colour::Green: return "32";
+    case Colour::Yellow: return "33";
   }
   return "39";
 }

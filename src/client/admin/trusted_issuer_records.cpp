@@ -90,7 +90,8 @@ namespace {
 
 const Enumeration<spec::IssuerPrincipalKind>& principal_kind_names() {
   static const Enumeration<spec::IssuerPrincipalKind> names(
-      "IssuerPrincipalKind", {{spec::IssuerPrincipalKind::Human, "human"}, {spec::IssuerPrincipalKind::Workload, "workload"}});
+      "IssuerPrincipalKind",
+      {{spec::IssuerPrincipalKind::Human, "human"}, {spec::IssuerPrincipalKind::Workload, "workload"}});
   return names;
 }
 

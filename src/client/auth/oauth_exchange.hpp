@@ -36,7 +36,6 @@ ClientError http_failure_to_client_error(const net::HttpError& failure);
 // other header and retries nothing. Throws ClientError ConfigInvalid
 // "token_request" when the request cannot be made, else
 // http_failure_to_client_error of the failed exchange.
-runtime::Task<net::HttpResponse> send_oauth_request(const OAuthClient& client, std::string_view path,
-                                                    std::string form);
+runtime::Task<net::HttpResponse> send_oauth_request(const OAuthClient& client, std::string_view path, std::string form);
 
 }  // namespace velk::client

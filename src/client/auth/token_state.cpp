@@ -80,7 +80,8 @@ runtime::Task<net::SensitiveText> TokenState::mint() {
 
 runtime::Task<net::SensitiveText> TokenState::mint_api_key_token(const ApiKeyCredential& key) {
   IssuedAccessToken issued = co_await request_access_token(
-      oauth_, TokenExchangeGrant{key.key.view(), TokenTypeIdentifier::ApiKey, std::nullopt, std::nullopt, std::nullopt});
+      oauth_,
+      TokenExchangeGrant{key.key.view(), TokenTypeIdentifier::ApiKey, std::nullopt, std::nullopt, std::nullopt});
   if (credentials_file_) {
     // The on-disk cache is a convenience: a profile that cannot be written
     // leaves the minted token usable.

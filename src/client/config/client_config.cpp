@@ -70,7 +70,8 @@ std::string validate_http_config(const HttpConfig& config) {
     return spec::validate_origin(url, false);
   } catch (const spec::OriginError& refusal) {
     if (url.scheme == "http" && url.username.empty() && url.password.empty()) {
-      throw config_invalid(std::string(kField), "remote cleartext HTTP is not allowed; use https:// or a loopback host");
+      throw config_invalid(std::string(kField),
+                           "remote cleartext HTTP is not allowed; use https:// or a loopback host");
     }
     throw config_invalid(std::string(kField), refusal.message());
   }

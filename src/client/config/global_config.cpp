@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <toml++/toml.h>
 #include <cerrno>
 #include <sstream>
-#include <toml++/toml.h>
 #include <vector>
 
 #include "base/fs/fs_error.hpp"
@@ -89,8 +89,8 @@ std::optional<TokenCacheKind> read_kind(const toml::node* node) {
   const auto entry = table->begin();
   const toml::key& name = entry->first;
   const toml::node& payload = entry->second;
-  const bool empty_payload = (payload.is_table() && payload.as_table()->empty()) ||
-                             (payload.is_array() && payload.as_array()->empty());
+  const bool empty_payload =
+      (payload.is_table() && payload.as_table()->empty()) || (payload.is_array() && payload.as_array()->empty());
   if (!empty_payload) refuse("invalid type: " + unexpected_value(payload) + ", expected unit", payload);
   return read_kind_name(name.str(), *node);
 }
@@ -107,8 +107,8 @@ std::vector<const toml::node*> record_fields(const toml::node& node, const std::
   }
   if (const toml::array* array = node.as_array()) {
     if (array->size() < names.size()) {
-      refuse("invalid length " + std::to_string(array->size()) + ", expected struct " + std::string(record) +
-                 " with " + std::string(count_text),
+      refuse("invalid length " + std::to_string(array->size()) + ", expected struct " + std::string(record) + " with " +
+                 std::string(count_text),
              node);
     }
     for (std::size_t i = 0; i < names.size(); ++i) fields[i] = array->get(i);
@@ -156,7 +156,8 @@ GlobalConfig parse_global_config(std::string_view text, const std::filesystem::p
   try {
     root = toml::parse(text, path.string());
   } catch (const toml::parse_error& error) {
-    throw global_config_failure("failed to parse", path, std::string(error.description()) + fault_place(error.source()));
+    throw global_config_failure("failed to parse", path,
+                                std::string(error.description()) + fault_place(error.source()));
   }
   try {
     refuse_unknown_keys(root, {"client"});
@@ -198,7 +199,8 @@ GlobalConfig load_global_config(const EnvSource& env) {
   }
   ::close(fd);
   if (refusal) throw global_config_failure("failed to read", path, *refusal);
-  if (text::find_utf8_error(text)) throw global_config_failure("failed to read", path, "stream did not contain valid UTF-8");
+  if (text::find_utf8_error(text))
+    throw global_config_failure("failed to read", path, "stream did not contain valid UTF-8");
   return parse_global_config(text, path);
 }
 

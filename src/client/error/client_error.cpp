@@ -47,29 +47,28 @@ ClientError http_transport_failure(std::string detail) {
 spec::VelkError ClientError::to_velk_error() const {
   using E = ClientError;
   using spec::VelkErrorKind;
-  return std::visit(
-      ClientErrorVisit{
-          [&](const E::ConfigInvalid& f) {
-            Json details = Json::object();
-            details["field"] = f.field;
-            details["reason"] = f.reason;
-            return spec::VelkError(VelkErrorKind::ClientConfigInvalid, what(), std::move(details));
-          },
-          [&](const E::Transport& f) {
-            Json details = Json::object();
-            details["transport"] = f.transport;
-            return spec::VelkError(VelkErrorKind::ClientTransportDown, what(), std::move(details));
-          },
-          [&](const E::NoCredentials&) {
-            return spec::VelkError(VelkErrorKind::ClientNoCredentials, what(), Json::object());
-          },
-          [&](const E::SavedLoginUnusable& f) {
-            Json details = Json::object();
-            details["reason"] = f.reason;
-            return spec::VelkError(VelkErrorKind::ClientSavedLoginUnusable, what(), std::move(details));
-          },
-      },
-      failure());
+  return std::visit(ClientErrorVisit{
+                        [&](const E::ConfigInvalid& f) {
+                          Json details = Json::object();
+                          details["field"] = f.field;
+                          details["reason"] = f.reason;
+                          return spec::VelkError(VelkErrorKind::ClientConfigInvalid, what(), std::move(details));
+                        },
+                        [&](const E::Transport& f) {
+                          Json details = Json::object();
+                          details["transport"] = f.transport;
+                          return spec::VelkError(VelkErrorKind::ClientTransportDown, what(), std::move(details));
+                        },
+                        [&](const E::NoCredentials&) {
+                          return spec::VelkError(VelkErrorKind::ClientNoCredentials, what(), Json::object());
+                        },
+                        [&](const E::SavedLoginUnusable& f) {
+                          Json details = Json::object();
+                          details["reason"] = f.reason;
+                          return spec::VelkError(VelkErrorKind::ClientSavedLoginUnusable, what(), std::move(details));
+                        },
+                    },
+                    failure());
 }
 
 }  // namespace velk::client

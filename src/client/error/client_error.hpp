@@ -41,9 +41,7 @@ class ClientError : public spec::CatalogueFailure {
 
   const Failure& failure() const noexcept { return failure_; }
 
-  friend bool operator==(const ClientError& left, const ClientError& right) {
-    return left.failure_ == right.failure_;
-  }
+  friend bool operator==(const ClientError& left, const ClientError& right) { return left.failure_ == right.failure_; }
 
   // The platform error: its code, the display text as message, and details
   // {field, reason}, {transport}, {} or {reason}.

@@ -1,7 +1,7 @@
 #include "client/gateway_caller/gateway_caller.hpp"
 
-#include <asio/experimental/awaitable_operators.hpp>
 #include <openssl/crypto.h>
+#include <asio/experimental/awaitable_operators.hpp>
 
 #include <chrono>
 #include <utility>
@@ -154,8 +154,8 @@ ProviderError gateway_failure_of(const spec::VelkError& error) {
 runtime::Task<drune::ProviderResponse> GatewayCaller::call(drune::ModelCallRequest request,
                                                            const runtime::CancelSignal& cancel) const {
   if (request.provider.kind == drune::ProviderName::Kind::Vertex) {
-    throw ProviderError(ProviderError::BadRequest{std::string(kGatewayProvider),
-                                                  "the public Velk gateway cannot run a Vertex Prompt"});
+    throw ProviderError(
+        ProviderError::BadRequest{std::string(kGatewayProvider), "the public Velk gateway cannot run a Vertex Prompt"});
   }
   drune::GatewayRequest routed =
       drune::build_gateway_request(std::move(request.request), request.deployment, request.model);

@@ -51,7 +51,8 @@ bool is_platform_code(std::string_view text) {
 
 // The code the provider layer gives an HTTP status failure.
 std::string status_failure_code(std::uint16_t status) {
-  const drune::ProviderError failure(drune::ProviderError::Status{std::string(drune::kGatewayProvider), status, {}, {}});
+  const drune::ProviderError failure(
+      drune::ProviderError::Status{std::string(drune::kGatewayProvider), status, {}, {}});
   return std::string(drune::provider_error_code(failure));
 }
 

@@ -23,9 +23,7 @@ namespace {
 constexpr std::array<std::chrono::milliseconds, 3> kConnectBackoff{
     std::chrono::milliseconds(100), std::chrono::milliseconds(1'000), std::chrono::milliseconds(5'000)};
 
-ClientError grpc_failure(std::string detail) {
-  return ClientError(ClientError::Transport{"grpc", std::move(detail)});
-}
+ClientError grpc_failure(std::string detail) { return ClientError(ClientError::Transport{"grpc", std::move(detail)}); }
 
 bool starts_without_case(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -124,8 +122,7 @@ runtime::Task<PlatformGrpcChannel> connect_grpc_channel(const GrpcConfig& settin
     auto attempt_connection = [channel, timeout] { return connect_once(*channel, timeout); };
     std::optional<std::string> failure = co_await runtime::blocking_call(std::move(attempt_connection));
     if (!failure) {
-      co_return PlatformGrpcChannel{std::move(channel), std::move(token_state), timeout,
-                                    settings.max_message_bytes};
+      co_return PlatformGrpcChannel{std::move(channel), std::move(token_state), timeout, settings.max_message_bytes};
     }
     last_failure = std::move(*failure);
   }

@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::string_view kLoginsKey = "logins";
 constexpr std::array<std::string_view, 5> kLoginKeys = {"origin", "tenant_key", "access_token", "access_expires_at",
-                                                         "refresh_token"};
+                                                        "refresh_token"};
 
 bool valid_tenant_key(std::string_view key) {
   try {
@@ -143,7 +143,8 @@ std::optional<SavedLogin> find_saved_login(const StoreFile& file, std::string_vi
     std::erase_if(logins, [&](const SavedLogin& login) { return login.tenant_key != *tenant_key; });
     if (logins.empty()) {
       throw ClientError(ClientError::SavedLoginUnusable{
-          "tenant_mismatch", "no saved login for " + std::string(origin) + " matches tenant " + std::string(*tenant_key)});
+          "tenant_mismatch",
+          "no saved login for " + std::string(origin) + " matches tenant " + std::string(*tenant_key)});
     }
   }
   return std::move(logins.back());
@@ -155,9 +156,8 @@ std::optional<SavedLogin> remove_saved_login(const StoreFile& file, std::string_
   if (!found) return std::nullopt;
   const StoreLock lock = lock_config_home(file.dir);
   std::vector<SavedLogin> logins = load_saved_logins(file);
-  const auto entry = std::find_if(logins.begin(), logins.end(), [&](const SavedLogin& login) {
-    return same_login(login, *found);
-  });
+  const auto entry =
+      std::find_if(logins.begin(), logins.end(), [&](const SavedLogin& login) { return same_login(login, *found); });
   if (entry == logins.end()) return std::nullopt;
   SavedLogin removed = std::move(*entry);
   logins.erase(entry);

@@ -1,8 +1,8 @@
 #include "client/home/toml_document.hpp"
 
+#include <toml++/toml.h>
 #include <optional>
 #include <stdexcept>
-#include <toml++/toml.h>
 #include <utility>
 #include <vector>
 

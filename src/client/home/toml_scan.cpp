@@ -164,7 +164,8 @@ class TomlCursor {
         case 'u':
         case 'U': {
           const std::size_t digits = escape == 'u' ? 4 : 8;
-          append_code_point(out, static_cast<std::uint32_t>(std::stoul(std::string(raw.substr(i + 1, digits)), nullptr, 16)));
+          append_code_point(
+              out, static_cast<std::uint32_t>(std::stoul(std::string(raw.substr(i + 1, digits)), nullptr, 16)));
           i += digits;
           break;
         }

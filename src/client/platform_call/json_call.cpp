@@ -40,8 +40,8 @@ PlatformRequest json_call_request(std::string_view method, const VelkClient& cli
 }
 
 spec::VelkError reply_decode_error(const ReadError& failure) {
-  return spec::VelkError(spec::VelkErrorKind::Internal, std::string("response deserialization failed: ") + failure.what(),
-                         Json::object());
+  return spec::VelkError(spec::VelkErrorKind::Internal,
+                         std::string("response deserialization failed: ") + failure.what(), Json::object());
 }
 
 runtime::Task<Json> send_json_value_request(std::string_view method, const VelkClient& client, std::string_view path,

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "base/failure/read_error.hpp"
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "base/runtime/task.hpp"
+#include "base/value/json.hpp"
 #include "client/platform_call/platform_request.hpp"
 #include "client/velk_client.hpp"
 

@@ -25,7 +25,8 @@ runtime::Task<std::string> mcp_auth_header_value(TokenState& state, bool fresh) 
   }
   const net::SensitiveText value(std::string("Bearer ") + std::string(token.view()));
   const std::string_view text = value.view();
-  if (!std::all_of(text.begin(), text.end(), [](char byte) { return is_header_byte(static_cast<unsigned char>(byte)); })) {
+  if (!std::all_of(text.begin(), text.end(),
+                   [](char byte) { return is_header_byte(static_cast<unsigned char>(byte)); })) {
     throw spec::VelkError(spec::VelkErrorKind::Internal,
                           "velk header value is not valid for transport: failed to parse header value", Json::object());
   }

@@ -110,8 +110,7 @@ runtime::Task<net::HttpResponse> execute_platform_request(const VelkClient& clie
           next = Next::Retry;
         } else if (failure.kind() == net::HttpErrorKind::Timeout && retryable && retries_left) {
           next = Next::Retry;
-        } else if (failure.kind() == net::HttpErrorKind::Closed ||
-                   failure.kind() == net::HttpErrorKind::BodyTooLarge) {
+        } else if (failure.kind() == net::HttpErrorKind::Closed || failure.kind() == net::HttpErrorKind::BodyTooLarge) {
           throw response_body_read_error(failure);
         } else {
           throw transport_error(failure);

@@ -21,7 +21,7 @@ namespace velk::client {
 
 // Waits before the first and the second retry; there is no third.
 inline constexpr std::array<std::chrono::milliseconds, 2> kPlatformRetryDelays{std::chrono::milliseconds(100),
-                                                                             std::chrono::milliseconds(1'000)};
+                                                                               std::chrono::milliseconds(1'000)};
 
 // The largest reply body the platform client reads into memory: a longer one
 // fails the call instead of filling the memory.

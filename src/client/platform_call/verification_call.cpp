@@ -53,9 +53,8 @@ void append_cell(std::string& out, const SampleCell& cell) {
 void append_drift_samples(std::string& out, const DriftSamplesInput& samples) {
   std::vector<const std::pair<std::string, std::vector<SampleCell>>*> columns;
   for (const auto& column : samples.columns) columns.push_back(&column);
-  std::stable_sort(columns.begin(), columns.end(), [](const auto* left, const auto* right) {
-    return left->first < right->first;
-  });
+  std::stable_sort(columns.begin(), columns.end(),
+                   [](const auto* left, const auto* right) { return left->first < right->first; });
   append_member_name(out, "kind");
   append_json_string(out, "drift_samples");
   out += ',';

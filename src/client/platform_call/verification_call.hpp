@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "base/runtime/task.hpp"
+#include "base/value/json.hpp"
 #include "client/velk_client.hpp"
 #include "spec/identity/card_ref.hpp"
 #include "spec/verifier/verification_result.hpp"

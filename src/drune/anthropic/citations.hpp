@@ -58,9 +58,8 @@ struct AnthropicSearchResultLocation {
   friend bool operator==(const AnthropicSearchResultLocation&, const AnthropicSearchResultLocation&) = default;
 };
 
-struct AnthropicCitationV1
-    : std::variant<AnthropicCharLocation, AnthropicPageLocation, AnthropicContentBlockLocation,
-                   AnthropicWebSearchResultLocation, AnthropicSearchResultLocation> {
+struct AnthropicCitationV1 : std::variant<AnthropicCharLocation, AnthropicPageLocation, AnthropicContentBlockLocation,
+                                          AnthropicWebSearchResultLocation, AnthropicSearchResultLocation> {
   using variant::variant;
 };
 

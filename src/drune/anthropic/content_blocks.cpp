@@ -80,10 +80,9 @@ const RecordSpec& describe(Tag<AnthropicToolResultBlock>) {
 }
 
 const UnionSpec& describe(Tag<AnthropicToolResultContent>) {
-  static const UnionSpec spec =
-      UnionDecl<AnthropicToolResultContent>::untagged("AnthropicToolResultContent")
-          .variant<std::string>("Text")
-          .variant<std::vector<AnthropicContentBlock>>("Blocks");
+  static const UnionSpec spec = UnionDecl<AnthropicToolResultContent>::untagged("AnthropicToolResultContent")
+                                    .variant<std::string>("Text")
+                                    .variant<std::vector<AnthropicContentBlock>>("Blocks");
   return spec;
 }
 

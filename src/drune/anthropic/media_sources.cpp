@@ -16,8 +16,7 @@ const RecordSpec& describe(Tag<AnthropicBase64Source>) {
 }
 
 const RecordSpec& describe(Tag<AnthropicUrlSource>) {
-  static const RecordSpec spec("AnthropicUrlSource", Unknown::Refuse,
-                               {required<&AnthropicUrlSource::url>("url")});
+  static const RecordSpec spec("AnthropicUrlSource", Unknown::Refuse, {required<&AnthropicUrlSource::url>("url")});
   return spec;
 }
 
@@ -51,13 +50,12 @@ const UnionSpec& describe(Tag<AnthropicImageSource>) {
 }
 
 const UnionSpec& describe(Tag<AnthropicDocumentSource>) {
-  static const UnionSpec spec =
-      UnionDecl<AnthropicDocumentSource>::internally_tagged("AnthropicDocumentSource", "type")
-          .struct_variant<AnthropicBase64Source>("base64", "Base64")
-          .struct_variant<AnthropicUrlSource>("url", "Url")
-          .struct_variant<AnthropicFileIdSource>("file_id", "FileId")
-          .struct_variant<AnthropicPlainTextSource>("text", "Text")
-          .struct_variant<AnthropicContentSource>("content", "Content");
+  static const UnionSpec spec = UnionDecl<AnthropicDocumentSource>::internally_tagged("AnthropicDocumentSource", "type")
+                                    .struct_variant<AnthropicBase64Source>("base64", "Base64")
+                                    .struct_variant<AnthropicUrlSource>("url", "Url")
+                                    .struct_variant<AnthropicFileIdSource>("file_id", "FileId")
+                                    .struct_variant<AnthropicPlainTextSource>("text", "Text")
+                                    .struct_variant<AnthropicContentSource>("content", "Content");
   return spec;
 }
 

@@ -118,9 +118,7 @@ AnthropicMessagesRequest read_anthropic_messages_request_value(const Json& value
 
 AnthropicMessage read_anthropic_message_value(const Json& value) { return read_from_value<AnthropicMessage>(value); }
 
-Json write_anthropic_messages_request_value(const AnthropicMessagesRequest& request) {
-  return write_value(request);
-}
+Json write_anthropic_messages_request_value(const AnthropicMessagesRequest& request) { return write_value(request); }
 
 void write_anthropic_messages_request_text(const AnthropicMessagesRequest& request, std::string& out) {
   TextSink sink(out, TextSink::Layout::Compact);

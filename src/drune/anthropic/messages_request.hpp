@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "drune/anthropic/cache_control.hpp"
 #include "drune/anthropic/content_blocks.hpp"
 

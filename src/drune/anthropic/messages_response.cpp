@@ -19,22 +19,21 @@ const Enumeration<AnthropicStopReason>& describe(Tag<AnthropicStopReason>) {
 
 const RecordSpec& describe(Tag<AnthropicUsage>) {
   using U = AnthropicUsage;
-  static const RecordSpec spec("AnthropicUsage", Unknown::Ignore,
-                               {required<&U::input_tokens>("input_tokens"),
-                                required<&U::output_tokens>("output_tokens"),
-                                defaulted<&U::cache_creation_input_tokens>("cache_creation_input_tokens"),
-                                defaulted<&U::cache_read_input_tokens>("cache_read_input_tokens")});
+  static const RecordSpec spec(
+      "AnthropicUsage", Unknown::Ignore,
+      {required<&U::input_tokens>("input_tokens"), required<&U::output_tokens>("output_tokens"),
+       defaulted<&U::cache_creation_input_tokens>("cache_creation_input_tokens"),
+       defaulted<&U::cache_read_input_tokens>("cache_read_input_tokens")});
   return spec;
 }
 
 const RecordSpec& describe(Tag<AnthropicMessagesResponse>) {
   using R = AnthropicMessagesResponse;
-  static const RecordSpec spec("AnthropicMessagesResponse", Unknown::Ignore,
-                               {required<&R::id>("id"), required<&R::kind>("type"), required<&R::role>("role"),
-                                required<&R::model>("model"), required<&R::content>("content"),
-                                written_as_null(optional<&R::stop_reason>("stop_reason")),
-                                written_as_null(optional<&R::stop_sequence>("stop_sequence")),
-                                required<&R::usage>("usage")});
+  static const RecordSpec spec(
+      "AnthropicMessagesResponse", Unknown::Ignore,
+      {required<&R::id>("id"), required<&R::kind>("type"), required<&R::role>("role"), required<&R::model>("model"),
+       required<&R::content>("content"), written_as_null(optional<&R::stop_reason>("stop_reason")),
+       written_as_null(optional<&R::stop_sequence>("stop_sequence")), required<&R::usage>("usage")});
   return spec;
 }
 

@@ -5,8 +5,7 @@ namespace velk::drune {
 using namespace velk::record;
 
 const RecordSpec& describe(Tag<AnthropicTextDelta>) {
-  static const RecordSpec spec("AnthropicTextDelta", Unknown::Ignore,
-                               {required<&AnthropicTextDelta::text>("text")});
+  static const RecordSpec spec("AnthropicTextDelta", Unknown::Ignore, {required<&AnthropicTextDelta::text>("text")});
   return spec;
 }
 
@@ -39,11 +38,11 @@ const UnionSpec& describe(Tag<AnthropicDelta>) {
 
 const RecordSpec& describe(Tag<AnthropicMessageDeltaUsage>) {
   using U = AnthropicMessageDeltaUsage;
-  static const RecordSpec spec("AnthropicMessageDeltaUsage", Unknown::Ignore,
-                               {optional<&U::input_tokens>("input_tokens"),
-                                required<&U::output_tokens>("output_tokens"),
-                                defaulted<&U::cache_creation_input_tokens>("cache_creation_input_tokens"),
-                                defaulted<&U::cache_read_input_tokens>("cache_read_input_tokens")});
+  static const RecordSpec spec(
+      "AnthropicMessageDeltaUsage", Unknown::Ignore,
+      {optional<&U::input_tokens>("input_tokens"), required<&U::output_tokens>("output_tokens"),
+       defaulted<&U::cache_creation_input_tokens>("cache_creation_input_tokens"),
+       defaulted<&U::cache_read_input_tokens>("cache_read_input_tokens")});
   return spec;
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <variant>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "drune/anthropic/content_blocks.hpp"
 #include "drune/anthropic/messages_response.hpp"
 

@@ -10,8 +10,7 @@ const record::RecordSpec& describe(record::Tag<GoogleEmbedPart>) {
 
 const record::RecordSpec& describe(record::Tag<GoogleEmbedContent>) {
   using namespace record;
-  static const RecordSpec spec("GoogleEmbedContent", Unknown::Refuse,
-                               {required<&GoogleEmbedContent::parts>("parts")});
+  static const RecordSpec spec("GoogleEmbedContent", Unknown::Refuse, {required<&GoogleEmbedContent::parts>("parts")});
   return spec;
 }
 

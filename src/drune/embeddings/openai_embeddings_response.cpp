@@ -5,18 +5,18 @@ namespace velk::drune {
 const record::RecordSpec& describe(record::Tag<OpenAiEmbeddingVector>) {
   using namespace record;
   using V = OpenAiEmbeddingVector;
-  static const RecordSpec spec("OpenAiEmbeddingVector", Unknown::Ignore,
-                               {required<&V::object>("object"), required<&V::index>("index"),
-                                required<&V::embedding>("embedding")});
+  static const RecordSpec spec(
+      "OpenAiEmbeddingVector", Unknown::Ignore,
+      {required<&V::object>("object"), required<&V::index>("index"), required<&V::embedding>("embedding")});
   return spec;
 }
 
 const record::RecordSpec& describe(record::Tag<OpenAiEmbeddingUsage>) {
   using namespace record;
   using U = OpenAiEmbeddingUsage;
-  static const RecordSpec spec("OpenAiEmbeddingUsage", Unknown::Ignore,
-                               {required<&U::prompt_tokens>("prompt_tokens"),
-                                required<&U::total_tokens>("total_tokens")});
+  static const RecordSpec spec(
+      "OpenAiEmbeddingUsage", Unknown::Ignore,
+      {required<&U::prompt_tokens>("prompt_tokens"), required<&U::total_tokens>("total_tokens")});
   return spec;
 }
 

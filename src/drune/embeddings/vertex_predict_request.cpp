@@ -15,12 +15,11 @@ const record::RecordSpec& describe(record::Tag<VertexEmbedInstance>) {
 
 const record::RecordSpec& describe(record::Tag<VertexEmbedParameters>) {
   using namespace record;
-  static const RecordSpec spec(
-      "VertexEmbedParameters", Unknown::Ignore,
-      {
-          optional<&VertexEmbedParameters::auto_truncate>("auto_truncate"),
-          optional<&VertexEmbedParameters::output_dimensionality>("output_dimensionality"),
-      });
+  static const RecordSpec spec("VertexEmbedParameters", Unknown::Ignore,
+                               {
+                                   optional<&VertexEmbedParameters::auto_truncate>("auto_truncate"),
+                                   optional<&VertexEmbedParameters::output_dimensionality>("output_dimensionality"),
+                               });
   return spec;
 }
 

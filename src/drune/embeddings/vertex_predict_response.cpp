@@ -4,10 +4,10 @@ namespace velk::drune {
 
 const record::RecordSpec& describe(record::Tag<VertexEmbeddingPayload>) {
   using namespace record;
-  static const RecordSpec spec("VertexEmbeddingPayload", Unknown::Ignore,
-                               {required<&VertexEmbeddingPayload::values>("values"),
-                                written_as_null(
-                                    leave_off(optional<&VertexEmbeddingPayload::statistics>("statistics")))});
+  static const RecordSpec spec(
+      "VertexEmbeddingPayload", Unknown::Ignore,
+      {required<&VertexEmbeddingPayload::values>("values"),
+       written_as_null(leave_off(optional<&VertexEmbeddingPayload::statistics>("statistics")))});
   return spec;
 }
 

@@ -25,8 +25,7 @@ struct ProviderNativeMessage
   ProviderNativeMessage(const ProviderNativeMessage& other);
   ProviderNativeMessage(ProviderNativeMessage&& other) noexcept(std::is_nothrow_move_constructible_v<variant>);
   ProviderNativeMessage& operator=(const ProviderNativeMessage& other);
-  ProviderNativeMessage& operator=(ProviderNativeMessage&& other) noexcept(
-      std::is_nothrow_move_assignable_v<variant>);
+  ProviderNativeMessage& operator=(ProviderNativeMessage&& other) noexcept(std::is_nothrow_move_assignable_v<variant>);
   ~ProviderNativeMessage();
   friend bool operator==(const ProviderNativeMessage&, const ProviderNativeMessage&);
 };

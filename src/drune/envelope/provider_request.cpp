@@ -32,8 +32,8 @@ const record::RecordSpec& raw_v1_spec() {
 // The kind names read like a name-valued enumeration: a string, or a
 // one-member object whose value is null.
 const record::EnumSpec& kind_spec() {
-  static const record::EnumSpec spec("ProviderRequest", {kProviderRequestKindNames.begin(),
-                                                         kProviderRequestKindNames.end()});
+  static const record::EnumSpec spec("ProviderRequest",
+                                     {kProviderRequestKindNames.begin(), kProviderRequestKindNames.end()});
   return spec;
 }
 

@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <variant>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "drune/anthropic/messages_request.hpp"
 #include "drune/embeddings/google_batch_embed_request.hpp"
 #include "drune/embeddings/openai_embeddings_request.hpp"
@@ -49,9 +49,9 @@ enum class ProviderRequestKind {
 };
 
 inline constexpr std::array<std::string_view, 9> kProviderRequestKindNames{
-    "open_ai_chat_completion", "open_ai_responses", "open_ai_embeddings",
+    "open_ai_chat_completion", "open_ai_responses",       "open_ai_embeddings",
     "anthropic_message",       "gemini_generate_content", "google_batch_embed",
-    "vertex_predict",          "kuv_system_one",    "raw_v1",
+    "vertex_predict",          "kuv_system_one",          "raw_v1",
 };
 
 // Appends what readers of the envelope name as expected to `out`:

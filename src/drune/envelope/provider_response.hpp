@@ -22,10 +22,9 @@
 
 namespace velk::drune {
 
-struct ProviderResponse
-    : std::variant<OpenAiChatResponse, OpenAiResponsesResponse, OpenAiEmbeddingsResponse, AnthropicMessagesResponse,
-                   GoogleGenerateContentResponse, GoogleBatchEmbedResponse, VertexPredictResponse, KuvResponse,
-                   RawJsonText> {
+struct ProviderResponse : std::variant<OpenAiChatResponse, OpenAiResponsesResponse, OpenAiEmbeddingsResponse,
+                                       AnthropicMessagesResponse, GoogleGenerateContentResponse,
+                                       GoogleBatchEmbedResponse, VertexPredictResponse, KuvResponse, RawJsonText> {
   using variant::variant;
   // Creating, copying, moving, destroying and comparing a response touches
   // every dialect's records; these are compiled once, in

@@ -27,7 +27,8 @@ using TypedForm = std::variant_alternative_t<I, Forms>;
 const std::array<const record::RecordSpec*, kTypedForms>& typed_form_specs() {
   static const auto specs = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<const record::RecordSpec*, kTypedForms>{&describe(record::Tag<TypedForm<I>>{})...};
-  }(std::make_index_sequence<kTypedForms>{});
+  }
+  (std::make_index_sequence<kTypedForms>{});
   return specs;
 }
 
@@ -106,7 +107,8 @@ using TypedFormReader = std::optional<ProviderResponse> (*)(std::string_view);
 
 constexpr auto kTypedFormReaders = []<std::size_t... I>(std::index_sequence<I...>) {
   return std::array<TypedFormReader, kTypedForms>{&read_typed_form<I>...};
-}(std::make_index_sequence<kTypedForms>{});
+}
+(std::make_index_sequence<kTypedForms>{});
 
 }  // namespace
 

@@ -19,23 +19,21 @@ const RecordSpec& describe(Tag<OpenAiErrorEnvelope>) {
 
 const RecordSpec& describe(Tag<AnthropicError>) {
   static const RecordSpec spec("AnthropicError", Unknown::Ignore,
-                               {required<&AnthropicError::kind>("type"),
-                                required<&AnthropicError::message>("message"),
+                               {required<&AnthropicError::kind>("type"), required<&AnthropicError::message>("message"),
                                 optional<&AnthropicError::code>("code")});
   return spec;
 }
 
 const RecordSpec& describe(Tag<AnthropicErrorEnvelope>) {
-  static const RecordSpec spec("AnthropicErrorEnvelope", Unknown::Ignore,
-                               {required<&AnthropicErrorEnvelope::kind>("type"),
-                                required<&AnthropicErrorEnvelope::error>("error")});
+  static const RecordSpec spec(
+      "AnthropicErrorEnvelope", Unknown::Ignore,
+      {required<&AnthropicErrorEnvelope::kind>("type"), required<&AnthropicErrorEnvelope::error>("error")});
   return spec;
 }
 
 const RecordSpec& describe(Tag<GoogleErrorInfo>) {
   static const RecordSpec spec("GoogleErrorInfo", Unknown::Ignore,
-                               {required<&GoogleErrorInfo::kind>("@type"),
-                                required<&GoogleErrorInfo::reason>("reason"),
+                               {required<&GoogleErrorInfo::kind>("@type"), required<&GoogleErrorInfo::reason>("reason"),
                                 required<&GoogleErrorInfo::domain>("domain")});
   return spec;
 }
@@ -43,8 +41,7 @@ const RecordSpec& describe(Tag<GoogleErrorInfo>) {
 const RecordSpec& describe(Tag<GoogleError>) {
   static const RecordSpec spec("GoogleError", Unknown::Ignore,
                                {required<&GoogleError::code>("code"), required<&GoogleError::message>("message"),
-                                required<&GoogleError::status>("status"),
-                                required<&GoogleError::details>("details")});
+                                required<&GoogleError::status>("status"), required<&GoogleError::details>("details")});
   return spec;
 }
 

@@ -11,16 +11,11 @@ namespace {
 
 ProviderResponse read_gateway_answer(GatewayDialect dialect, std::string_view body) {
   switch (dialect) {
-    case GatewayDialect::OpenAiChat:
-      return record::read_from_text<OpenAiChatResponse>(body);
-    case GatewayDialect::OpenAiResponses:
-      return record::read_from_text<OpenAiResponsesResponse>(body);
-    case GatewayDialect::AnthropicMessages:
-      return record::read_from_text<AnthropicMessagesResponse>(body);
-    case GatewayDialect::GoogleGenerateContent:
-      return record::read_from_text<GoogleGenerateContentResponse>(body);
-    case GatewayDialect::KuvSystemOne:
-      return record::read_from_text<KuvResponse>(body);
+    case GatewayDialect::OpenAiChat: return record::read_from_text<OpenAiChatResponse>(body);
+    case GatewayDialect::OpenAiResponses: return record::read_from_text<OpenAiResponsesResponse>(body);
+    case GatewayDialect::AnthropicMessages: return record::read_from_text<AnthropicMessagesResponse>(body);
+    case GatewayDialect::GoogleGenerateContent: return record::read_from_text<GoogleGenerateContentResponse>(body);
+    case GatewayDialect::KuvSystemOne: return record::read_from_text<KuvResponse>(body);
   }
   throw ReadError("unknown gateway dialect");
 }
@@ -31,8 +26,7 @@ ProviderResponse decode_gateway_answer(GatewayDialect dialect, std::string_view 
   try {
     return read_gateway_answer(dialect, body);
   } catch (const ReadError&) {
-    throw ProviderError(
-        ProviderError::Decode{std::string(kGatewayProvider), std::string(kGatewayAnswerNotNative)});
+    throw ProviderError(ProviderError::Decode{std::string(kGatewayProvider), std::string(kGatewayAnswerNotNative)});
   }
 }
 

@@ -72,9 +72,10 @@ GatewayRequest build_gateway_request(ProviderRequest request, std::string_view d
               GatewayDialect::AnthropicMessages};
     }
     case ProviderRequestKind::GeminiGenerateContent:
-      return {google_gateway_path(deployment, model),
-              gateway_body(std::get<GoogleGenerateContentRequest>(request), &write_google_generate_content_request_text),
-              GatewayDialect::GoogleGenerateContent};
+      return {
+          google_gateway_path(deployment, model),
+          gateway_body(std::get<GoogleGenerateContentRequest>(request), &write_google_generate_content_request_text),
+          GatewayDialect::GoogleGenerateContent};
     case ProviderRequestKind::KuvSystemOne: {
       auto& kuv = std::get<KuvRequest>(request);
       kuv.model = gateway_model_reference(deployment, model);
@@ -83,8 +84,7 @@ GatewayRequest build_gateway_request(ProviderRequest request, std::string_view d
     case ProviderRequestKind::OpenAiEmbeddings:
     case ProviderRequestKind::GoogleBatchEmbed:
     case ProviderRequestKind::VertexPredict:
-    case ProviderRequestKind::RawV1:
-      break;
+    case ProviderRequestKind::RawV1: break;
   }
   throw gateway_bad_request("the public Velk gateway does not serve this request dialect");
 }

@@ -121,9 +121,9 @@ const record::RecordSpec& describe(record::Tag<GoogleFunctionResponsePart>) {
 const record::RecordSpec& describe(record::Tag<GoogleExecutableCodePart>) {
   using namespace record;
   static const RecordSpec spec =
-      RecordSpec("GoogleExecutableCodePart", Unknown::Ignore,
-                 {also_named(required<&GoogleExecutableCodePart::executable_code>("executable_code"),
-                             "executableCode")})
+      RecordSpec(
+          "GoogleExecutableCodePart", Unknown::Ignore,
+          {also_named(required<&GoogleExecutableCodePart::executable_code>("executable_code"), "executableCode")})
           .without_positional_form();
   return spec;
 }
@@ -140,16 +140,16 @@ const record::RecordSpec& describe(record::Tag<GoogleCodeExecutionResultPart>) {
 
 const record::UnionSpec& describe(record::Tag<GooglePart>) {
   using namespace record;
-  static const UnionSpec spec = UnionDecl<GooglePart>::untagged("GooglePart")
-                                    .struct_variant<GoogleThoughtPart>("thought", "Thought")
-                                    .struct_variant<GoogleTextPart>("text", "Text")
-                                    .struct_variant<GoogleInlineDataPart>("inline_data", "InlineData")
-                                    .struct_variant<GoogleFileDataPart>("file_data", "FileData")
-                                    .struct_variant<GoogleFunctionCallPart>("function_call", "FunctionCall")
-                                    .struct_variant<GoogleFunctionResponsePart>("function_response", "FunctionResponse")
-                                    .struct_variant<GoogleExecutableCodePart>("executable_code", "ExecutableCode")
-                                    .struct_variant<GoogleCodeExecutionResultPart>("code_execution_result",
-                                                                                   "CodeExecutionResult");
+  static const UnionSpec spec =
+      UnionDecl<GooglePart>::untagged("GooglePart")
+          .struct_variant<GoogleThoughtPart>("thought", "Thought")
+          .struct_variant<GoogleTextPart>("text", "Text")
+          .struct_variant<GoogleInlineDataPart>("inline_data", "InlineData")
+          .struct_variant<GoogleFileDataPart>("file_data", "FileData")
+          .struct_variant<GoogleFunctionCallPart>("function_call", "FunctionCall")
+          .struct_variant<GoogleFunctionResponsePart>("function_response", "FunctionResponse")
+          .struct_variant<GoogleExecutableCodePart>("executable_code", "ExecutableCode")
+          .struct_variant<GoogleCodeExecutionResultPart>("code_execution_result", "CodeExecutionResult");
   return spec;
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "drune/google/content.hpp"
 #include "drune/google/generation_config.hpp"
 

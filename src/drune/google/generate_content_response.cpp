@@ -21,17 +21,17 @@ const Enumeration<GoogleFinishReason>& describe(Tag<GoogleFinishReason>) {
 }
 
 const RecordSpec& describe(Tag<GoogleAnswerContent>) {
-  static const RecordSpec spec("GoogleAnswerContent", Unknown::Refuse,
-                               {leave_off(optional<&GoogleAnswerContent::role>("role")),
-                                defaulted<&GoogleAnswerContent::parts>("parts")});
+  static const RecordSpec spec(
+      "GoogleAnswerContent", Unknown::Refuse,
+      {leave_off(optional<&GoogleAnswerContent::role>("role")), defaulted<&GoogleAnswerContent::parts>("parts")});
   return spec;
 }
 
 const RecordSpec& describe(Tag<GoogleSafetyRating>) {
-  static const RecordSpec spec("GoogleSafetyRating", Unknown::Ignore,
-                               {required<&GoogleSafetyRating::category>("category"),
-                                required<&GoogleSafetyRating::probability>("probability"),
-                                written_as_null(leave_off(optional<&GoogleSafetyRating::blocked>("blocked")))});
+  static const RecordSpec spec(
+      "GoogleSafetyRating", Unknown::Ignore,
+      {required<&GoogleSafetyRating::category>("category"), required<&GoogleSafetyRating::probability>("probability"),
+       written_as_null(leave_off(optional<&GoogleSafetyRating::blocked>("blocked")))});
   return spec;
 }
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "drune/google/content.hpp"
 
 namespace velk::drune {

@@ -20,8 +20,8 @@ long long jwt_epoch_seconds(std::chrono::system_clock::time_point now) {
   const auto since_epoch = now.time_since_epoch();
   if (since_epoch < std::chrono::system_clock::duration::zero()) {
     const auto before = std::chrono::duration_cast<std::chrono::duration<double>>(-since_epoch);
-    throw auth_error("google", "system clock is before Unix epoch: the clock reads " +
-                                   std::to_string(before.count()) + "s before it");
+    throw auth_error("google", "system clock is before Unix epoch: the clock reads " + std::to_string(before.count()) +
+                                   "s before it");
   }
   return std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count();
 }
@@ -40,8 +40,8 @@ std::string jwt_claims(std::string_view client_email, std::string_view token_uri
 
 }  // namespace
 
-std::string sign_jwt_assertion(std::string_view client_email, std::string_view token_uri,
-                               std::string_view private_key, std::chrono::system_clock::time_point now) {
+std::string sign_jwt_assertion(std::string_view client_email, std::string_view token_uri, std::string_view private_key,
+                               std::chrono::system_clock::time_point now) {
   const long long issued_at = jwt_epoch_seconds(now);
   std::optional<crypto::RsaKey> key;
   try {

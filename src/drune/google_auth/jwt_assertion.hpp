@@ -20,7 +20,7 @@ inline constexpr long long kJwtAssertionLifetimeSecs = 3600;
 // Auth "google": "system clock is before Unix epoch: ...", "invalid
 // private_key in ADC JSON: ..." (no RSA key in the text), "JWT signing
 // failed: ..." (a public key or a certificate included).
-std::string sign_jwt_assertion(std::string_view client_email, std::string_view token_uri,
-                               std::string_view private_key, std::chrono::system_clock::time_point now);
+std::string sign_jwt_assertion(std::string_view client_email, std::string_view token_uri, std::string_view private_key,
+                               std::chrono::system_clock::time_point now);
 
 }  // namespace velk::drune

@@ -100,8 +100,8 @@ runtime::Task<AccessToken> token_from_adc_json(std::string_view document, Google
   validate_token_uri(*credential.token_uri);
   if (!credential.client_email) throw auth_error("google", "ADC JSON service account must include client_email");
   if (!credential.private_key) throw auth_error("google", "ADC JSON service account must include private_key");
-  std::string assertion = sign_jwt_assertion(*credential.client_email, *credential.token_uri,
-                                             *credential.private_key, std::chrono::system_clock::now());
+  std::string assertion = sign_jwt_assertion(*credential.client_email, *credential.token_uri, *credential.private_key,
+                                             std::chrono::system_clock::now());
   net::HttpRequest request = token_grant_request(*credential.token_uri, assertion);
   wipe_text(assertion);
   net::HttpResponse response = co_await http.send(std::move(request));

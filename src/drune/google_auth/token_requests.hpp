@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "base/runtime/task.hpp"
-#include "net/http/shared_http_client.hpp"
 #include "net/http/sensitive_text.hpp"
+#include "net/http/shared_http_client.hpp"
 
 namespace velk::drune {
 

@@ -10,18 +10,17 @@ const RecordSpec& describe(Tag<KuvNoulAnswer>) {
 }
 
 const RecordSpec& describe(Tag<KuvChoiceAnswer>) {
-  static const RecordSpec spec("KuvChoiceAnswer", Unknown::Ignore,
-                               {required<&KuvChoiceAnswer::choice>("choice"),
-                                required<&KuvChoiceAnswer::confidence>("confidence"),
-                                required<&KuvChoiceAnswer::probabilities>("probabilities")});
+  static const RecordSpec spec(
+      "KuvChoiceAnswer", Unknown::Ignore,
+      {required<&KuvChoiceAnswer::choice>("choice"), required<&KuvChoiceAnswer::confidence>("confidence"),
+       required<&KuvChoiceAnswer::probabilities>("probabilities")});
   return spec;
 }
 
 // In the array form the two optional members may be left off the end.
 const RecordSpec& describe(Tag<KuvScoreAnswer>) {
   static const RecordSpec spec("KuvScoreAnswer", Unknown::Ignore,
-                               {required<&KuvScoreAnswer::score>("score"),
-                                required<&KuvScoreAnswer::legend>("legend"),
+                               {required<&KuvScoreAnswer::score>("score"), required<&KuvScoreAnswer::legend>("legend"),
                                 leave_off(optional<&KuvScoreAnswer::confidence>("confidence")),
                                 leave_off(optional<&KuvScoreAnswer::probabilities>("probabilities"))});
   return spec;
@@ -36,9 +35,9 @@ const UnionSpec& describe(Tag<KuvAnswer>) {
 }
 
 const RecordSpec& describe(Tag<KuvUsage>) {
-  static const RecordSpec spec("KuvUsage", Unknown::Ignore,
-                               {required<&KuvUsage::input_tokens>("input_tokens"),
-                                required<&KuvUsage::output_tokens>("output_tokens")});
+  static const RecordSpec spec(
+      "KuvUsage", Unknown::Ignore,
+      {required<&KuvUsage::input_tokens>("input_tokens"), required<&KuvUsage::output_tokens>("output_tokens")});
   return spec;
 }
 

@@ -11,17 +11,17 @@ const RecordSpec& describe(Tag<OpenAiImageUrl>) {
 }
 
 const RecordSpec& describe(Tag<OpenAiInputAudio>) {
-  static const RecordSpec spec("OpenAiInputAudio", Unknown::Refuse,
-                               {required<&OpenAiInputAudio::data>("data"),
-                                required<&OpenAiInputAudio::format>("format")});
+  static const RecordSpec spec(
+      "OpenAiInputAudio", Unknown::Refuse,
+      {required<&OpenAiInputAudio::data>("data"), required<&OpenAiInputAudio::format>("format")});
   return spec;
 }
 
 const RecordSpec& describe(Tag<OpenAiFilePart>) {
-  static const RecordSpec spec("OpenAiFilePart", Unknown::Refuse,
-                               {optional<&OpenAiFilePart::file_id>("file_id"),
-                                optional<&OpenAiFilePart::file_data>("file_data"),
-                                optional<&OpenAiFilePart::filename>("filename")});
+  static const RecordSpec spec(
+      "OpenAiFilePart", Unknown::Refuse,
+      {optional<&OpenAiFilePart::file_id>("file_id"), optional<&OpenAiFilePart::file_data>("file_data"),
+       optional<&OpenAiFilePart::filename>("filename")});
   return spec;
 }
 

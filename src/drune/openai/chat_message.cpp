@@ -12,9 +12,9 @@ const UnionSpec& describe(Tag<OpenAiMessageContent>) {
 }
 
 const RecordSpec& describe(Tag<OpenAiToolFunctionCall>) {
-  static const RecordSpec spec("OpenAiToolFunctionCall", Unknown::Refuse,
-                               {required<&OpenAiToolFunctionCall::name>("name"),
-                                required<&OpenAiToolFunctionCall::arguments>("arguments")});
+  static const RecordSpec spec(
+      "OpenAiToolFunctionCall", Unknown::Refuse,
+      {required<&OpenAiToolFunctionCall::name>("name"), required<&OpenAiToolFunctionCall::arguments>("arguments")});
   return spec;
 }
 
@@ -26,11 +26,10 @@ const RecordSpec& describe(Tag<OpenAiToolCall>) {
 }
 
 const RecordSpec& describe(Tag<OpenAiUrlCitation>) {
-  static const RecordSpec spec("OpenAiUrlCitation", Unknown::Ignore,
-                               {required<&OpenAiUrlCitation::url>("url"),
-                                required<&OpenAiUrlCitation::title>("title"),
-                                required<&OpenAiUrlCitation::start_index>("start_index"),
-                                required<&OpenAiUrlCitation::end_index>("end_index")});
+  static const RecordSpec spec(
+      "OpenAiUrlCitation", Unknown::Ignore,
+      {required<&OpenAiUrlCitation::url>("url"), required<&OpenAiUrlCitation::title>("title"),
+       required<&OpenAiUrlCitation::start_index>("start_index"), required<&OpenAiUrlCitation::end_index>("end_index")});
   return spec;
 }
 
@@ -42,24 +41,21 @@ const RecordSpec& describe(Tag<OpenAiMessageAnnotation>) {
 }
 
 const RecordSpec& describe(Tag<OpenAiMessageAudio>) {
-  static const RecordSpec spec("OpenAiMessageAudio", Unknown::Ignore,
-                               {required<&OpenAiMessageAudio::id>("id"),
-                                required<&OpenAiMessageAudio::expires_at>("expires_at"),
-                                required<&OpenAiMessageAudio::data>("data"),
-                                required<&OpenAiMessageAudio::transcript>("transcript")});
+  static const RecordSpec spec(
+      "OpenAiMessageAudio", Unknown::Ignore,
+      {required<&OpenAiMessageAudio::id>("id"), required<&OpenAiMessageAudio::expires_at>("expires_at"),
+       required<&OpenAiMessageAudio::data>("data"), required<&OpenAiMessageAudio::transcript>("transcript")});
   return spec;
 }
 
 const RecordSpec& describe(Tag<OpenAiChatMessage>) {
-  static const RecordSpec spec("OpenAiChatMessage", Unknown::Ignore,
-                               {required<&OpenAiChatMessage::role>("role"),
-                                optional<&OpenAiChatMessage::content>("content"),
-                                optional<&OpenAiChatMessage::name>("name"),
-                                optional<&OpenAiChatMessage::tool_calls>("tool_calls"),
-                                optional<&OpenAiChatMessage::tool_call_id>("tool_call_id"),
-                                optional<&OpenAiChatMessage::refusal>("refusal"),
-                                defaulted_unless_empty<&OpenAiChatMessage::annotations>("annotations"),
-                                optional<&OpenAiChatMessage::audio>("audio")});
+  static const RecordSpec spec(
+      "OpenAiChatMessage", Unknown::Ignore,
+      {required<&OpenAiChatMessage::role>("role"), optional<&OpenAiChatMessage::content>("content"),
+       optional<&OpenAiChatMessage::name>("name"), optional<&OpenAiChatMessage::tool_calls>("tool_calls"),
+       optional<&OpenAiChatMessage::tool_call_id>("tool_call_id"), optional<&OpenAiChatMessage::refusal>("refusal"),
+       defaulted_unless_empty<&OpenAiChatMessage::annotations>("annotations"),
+       optional<&OpenAiChatMessage::audio>("audio")});
   return spec;
 }
 

@@ -14,15 +14,11 @@ const RecordSpec& describe(Tag<OpenAiStreamOptions>) {
 const RecordSpec& describe(Tag<OpenAiChatRequest>) {
   using R = OpenAiChatRequest;
   static const RecordSpec spec("OpenAiChatRequest", Unknown::Ignore,
-                               {required<&R::model>("model"),
-                                required<&R::messages>("messages"),
-                                optional<&R::response_format>("response_format"),
-                                optional<&R::stream>("stream"),
-                                optional<&R::stream_options>("stream_options"),
-                                optional<&R::tools>("tools"),
+                               {required<&R::model>("model"), required<&R::messages>("messages"),
+                                optional<&R::response_format>("response_format"), optional<&R::stream>("stream"),
+                                optional<&R::stream_options>("stream_options"), optional<&R::tools>("tools"),
                                 optional<&R::tool_choice>("tool_choice"),
-                                optional<&R::parallel_tool_calls>("parallel_tool_calls"),
-                                flattened<&R::settings>()});
+                                optional<&R::parallel_tool_calls>("parallel_tool_calls"), flattened<&R::settings>()});
   return spec;
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "drune/openai/chat_message.hpp"
 #include "drune/openai/chat_settings.hpp"
 #include "drune/openai/chat_tools.hpp"

@@ -19,12 +19,9 @@ const Enumeration<OpenAiModality>& describe(Tag<OpenAiModality>) {
 
 const Enumeration<OpenAiAudioFormat>& describe(Tag<OpenAiAudioFormat>) {
   using E = OpenAiAudioFormat;
-  static const Enumeration<E> spec("OpenAiAudioFormat", {{E::Wav, "wav"},
-                                                         {E::Aac, "aac"},
-                                                         {E::Mp3, "mp3"},
-                                                         {E::Flac, "flac"},
-                                                         {E::Opus, "opus"},
-                                                         {E::Pcm16, "pcm16"}});
+  static const Enumeration<E> spec(
+      "OpenAiAudioFormat",
+      {{E::Wav, "wav"}, {E::Aac, "aac"}, {E::Mp3, "mp3"}, {E::Flac, "flac"}, {E::Opus, "opus"}, {E::Pcm16, "pcm16"}});
   return spec;
 }
 
@@ -58,9 +55,9 @@ const UnionSpec& describe(Tag<OpenAiVoice>) {
 }
 
 const RecordSpec& describe(Tag<OpenAiChatAudio>) {
-  static const RecordSpec spec("OpenAiChatAudio", Unknown::Refuse,
-                               {required<&OpenAiChatAudio::voice>("voice"),
-                                required<&OpenAiChatAudio::format>("format")});
+  static const RecordSpec spec(
+      "OpenAiChatAudio", Unknown::Refuse,
+      {required<&OpenAiChatAudio::voice>("voice"), required<&OpenAiChatAudio::format>("format")});
   return spec;
 }
 
@@ -85,9 +82,9 @@ const UnionSpec& describe(Tag<OpenAiPredictionPayload>) {
 }
 
 const RecordSpec& describe(Tag<OpenAiPredictionContent>) {
-  static const RecordSpec spec("OpenAiPredictionContent", Unknown::Refuse,
-                               {required<&OpenAiPredictionContent::kind>("type"),
-                                required<&OpenAiPredictionContent::content>("content")});
+  static const RecordSpec spec(
+      "OpenAiPredictionContent", Unknown::Refuse,
+      {required<&OpenAiPredictionContent::kind>("type"), required<&OpenAiPredictionContent::content>("content")});
   return spec;
 }
 

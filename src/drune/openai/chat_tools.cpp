@@ -5,18 +5,18 @@ namespace velk::drune {
 using namespace velk::record;
 
 const RecordSpec& describe(Tag<OpenAiFunction>) {
-  static const RecordSpec spec("OpenAiFunction", Unknown::Refuse,
-                               {required<&OpenAiFunction::name>("name"),
-                                optional<&OpenAiFunction::description>("description"),
-                                optional<&OpenAiFunction::parameters, OptionalCodec<JsonObjectCodec>>("parameters"),
-                                optional<&OpenAiFunction::strict>("strict")});
+  static const RecordSpec spec(
+      "OpenAiFunction", Unknown::Refuse,
+      {required<&OpenAiFunction::name>("name"), optional<&OpenAiFunction::description>("description"),
+       optional<&OpenAiFunction::parameters, OptionalCodec<JsonObjectCodec>>("parameters"),
+       optional<&OpenAiFunction::strict>("strict")});
   return spec;
 }
 
 const RecordSpec& describe(Tag<OpenAiGrammar>) {
-  static const RecordSpec spec("OpenAiGrammar", Unknown::Refuse,
-                               {required<&OpenAiGrammar::definition>("definition"),
-                                required<&OpenAiGrammar::syntax>("syntax")});
+  static const RecordSpec spec(
+      "OpenAiGrammar", Unknown::Refuse,
+      {required<&OpenAiGrammar::definition>("definition"), required<&OpenAiGrammar::syntax>("syntax")});
   return spec;
 }
 
@@ -27,18 +27,17 @@ const RecordSpec& describe(Tag<OpenAiGrammarToolFormat>) {
 }
 
 const UnionSpec& describe(Tag<OpenAiCustomToolFormat>) {
-  static const UnionSpec spec =
-      UnionDecl<OpenAiCustomToolFormat>::internally_tagged("OpenAiCustomToolFormat", "type")
-          .unit_variant<OpenAiTextToolFormat>("text", "Text")
-          .struct_variant<OpenAiGrammarToolFormat>("grammar", "Grammar");
+  static const UnionSpec spec = UnionDecl<OpenAiCustomToolFormat>::internally_tagged("OpenAiCustomToolFormat", "type")
+                                    .unit_variant<OpenAiTextToolFormat>("text", "Text")
+                                    .struct_variant<OpenAiGrammarToolFormat>("grammar", "Grammar");
   return spec;
 }
 
 const RecordSpec& describe(Tag<OpenAiCustomTool>) {
-  static const RecordSpec spec("OpenAiCustomTool", Unknown::Refuse,
-                               {required<&OpenAiCustomTool::name>("name"),
-                                optional<&OpenAiCustomTool::description>("description"),
-                                optional<&OpenAiCustomTool::format>("format")});
+  static const RecordSpec spec(
+      "OpenAiCustomTool", Unknown::Refuse,
+      {required<&OpenAiCustomTool::name>("name"), optional<&OpenAiCustomTool::description>("description"),
+       optional<&OpenAiCustomTool::format>("format")});
   return spec;
 }
 
@@ -94,9 +93,9 @@ const RecordSpec& describe(Tag<OpenAiCustomChoice>) {
 }
 
 const RecordSpec& describe(Tag<OpenAiNamedCustomToolChoice>) {
-  static const RecordSpec spec("OpenAiNamedCustomToolChoice", Unknown::Refuse,
-                               {required<&OpenAiNamedCustomToolChoice::kind>("type"),
-                                required<&OpenAiNamedCustomToolChoice::custom>("custom")});
+  static const RecordSpec spec(
+      "OpenAiNamedCustomToolChoice", Unknown::Refuse,
+      {required<&OpenAiNamedCustomToolChoice::kind>("type"), required<&OpenAiNamedCustomToolChoice::custom>("custom")});
   return spec;
 }
 

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "drune/openai/fixed_name.hpp"
 #include "drune/openai/names.hpp"
 

@@ -5,11 +5,11 @@ namespace velk::drune {
 using namespace velk::record;
 
 const RecordSpec& describe(Tag<OpenAiJsonSchema>) {
-  static const RecordSpec spec("OpenAiJsonSchema", Unknown::Refuse,
-                               {required<&OpenAiJsonSchema::name>("name"),
-                                optional<&OpenAiJsonSchema::description>("description"),
-                                optional<&OpenAiJsonSchema::schema, OptionalCodec<JsonObjectCodec>>("schema"),
-                                optional<&OpenAiJsonSchema::strict>("strict")});
+  static const RecordSpec spec(
+      "OpenAiJsonSchema", Unknown::Refuse,
+      {required<&OpenAiJsonSchema::name>("name"), optional<&OpenAiJsonSchema::description>("description"),
+       optional<&OpenAiJsonSchema::schema, OptionalCodec<JsonObjectCodec>>("schema"),
+       optional<&OpenAiJsonSchema::strict>("strict")});
   return spec;
 }
 

@@ -5,8 +5,7 @@ namespace velk::drune {
 using namespace velk::record;
 
 const RecordSpec& describe(Tag<OpenAiInputTextPart>) {
-  static const RecordSpec spec("OpenAiInputTextPart", Unknown::Ignore,
-                               {required<&OpenAiInputTextPart::text>("text")});
+  static const RecordSpec spec("OpenAiInputTextPart", Unknown::Ignore, {required<&OpenAiInputTextPart::text>("text")});
   return spec;
 }
 
@@ -60,17 +59,17 @@ const UnionSpec& describe(Tag<OpenAiReasoningSummaryPart>) {
 }
 
 const RecordSpec& describe(Tag<OpenAiMessageItem>) {
-  static const RecordSpec spec("OpenAiMessageItem", Unknown::Ignore,
-                               {required<&OpenAiMessageItem::role>("role"),
-                                required<&OpenAiMessageItem::content>("content")});
+  static const RecordSpec spec(
+      "OpenAiMessageItem", Unknown::Ignore,
+      {required<&OpenAiMessageItem::role>("role"), required<&OpenAiMessageItem::content>("content")});
   return spec;
 }
 
 const RecordSpec& describe(Tag<OpenAiFunctionCallItem>) {
-  static const RecordSpec spec("OpenAiFunctionCallItem", Unknown::Ignore,
-                               {required<&OpenAiFunctionCallItem::call_id>("call_id"),
-                                required<&OpenAiFunctionCallItem::name>("name"),
-                                required<&OpenAiFunctionCallItem::arguments>("arguments")});
+  static const RecordSpec spec(
+      "OpenAiFunctionCallItem", Unknown::Ignore,
+      {required<&OpenAiFunctionCallItem::call_id>("call_id"), required<&OpenAiFunctionCallItem::name>("name"),
+       required<&OpenAiFunctionCallItem::arguments>("arguments")});
   return spec;
 }
 
@@ -82,10 +81,10 @@ const RecordSpec& describe(Tag<OpenAiFunctionCallOutputItem>) {
 }
 
 const RecordSpec& describe(Tag<OpenAiReasoningItem>) {
-  static const RecordSpec spec("OpenAiReasoningItem", Unknown::Ignore,
-                               {leave_off(optional<&OpenAiReasoningItem::id>("id")),
-                                defaulted<&OpenAiReasoningItem::summary>("summary"),
-                                leave_off(optional<&OpenAiReasoningItem::encrypted_content>("encrypted_content"))});
+  static const RecordSpec spec(
+      "OpenAiReasoningItem", Unknown::Ignore,
+      {leave_off(optional<&OpenAiReasoningItem::id>("id")), defaulted<&OpenAiReasoningItem::summary>("summary"),
+       leave_off(optional<&OpenAiReasoningItem::encrypted_content>("encrypted_content"))});
   return spec;
 }
 
@@ -103,14 +102,14 @@ const RecordSpec& describe(Tag<OpenAiInputImageItem>) {
 }
 
 const UnionSpec& describe(Tag<OpenAiResponseItem>) {
-  static const UnionSpec spec = UnionDecl<OpenAiResponseItem>::internally_tagged("OpenAiResponseItem", "type")
-                                    .struct_variant<OpenAiMessageItem>("message", "Message")
-                                    .struct_variant<OpenAiFunctionCallItem>("function_call", "FunctionCall")
-                                    .struct_variant<OpenAiFunctionCallOutputItem>("function_call_output",
-                                                                                  "FunctionCallOutput")
-                                    .struct_variant<OpenAiReasoningItem>("reasoning", "Reasoning")
-                                    .struct_variant<OpenAiInputFileItem>("input_file", "InputFile")
-                                    .struct_variant<OpenAiInputImageItem>("input_image", "InputImage");
+  static const UnionSpec spec =
+      UnionDecl<OpenAiResponseItem>::internally_tagged("OpenAiResponseItem", "type")
+          .struct_variant<OpenAiMessageItem>("message", "Message")
+          .struct_variant<OpenAiFunctionCallItem>("function_call", "FunctionCall")
+          .struct_variant<OpenAiFunctionCallOutputItem>("function_call_output", "FunctionCallOutput")
+          .struct_variant<OpenAiReasoningItem>("reasoning", "Reasoning")
+          .struct_variant<OpenAiInputFileItem>("input_file", "InputFile")
+          .struct_variant<OpenAiInputImageItem>("input_image", "InputImage");
   return spec;
 }
 

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::drune {
 
@@ -91,9 +91,8 @@ struct OpenAiInputImageItem {
   friend bool operator==(const OpenAiInputImageItem&, const OpenAiInputImageItem&) = default;
 };
 
-struct OpenAiResponseItem
-    : std::variant<OpenAiMessageItem, OpenAiFunctionCallItem, OpenAiFunctionCallOutputItem, OpenAiReasoningItem,
-                   OpenAiInputFileItem, OpenAiInputImageItem> {
+struct OpenAiResponseItem : std::variant<OpenAiMessageItem, OpenAiFunctionCallItem, OpenAiFunctionCallOutputItem,
+                                         OpenAiReasoningItem, OpenAiInputFileItem, OpenAiInputImageItem> {
   using variant::variant;
 };
 

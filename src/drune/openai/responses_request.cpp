@@ -40,10 +40,10 @@ const UnionSpec& describe(Tag<OpenAiResponsesInput>) {
 
 const RecordSpec& describe(Tag<OpenAiTextFormatJsonSchema>) {
   using F = OpenAiTextFormatJsonSchema;
-  static const RecordSpec spec("OpenAiTextFormatJsonSchema", Unknown::Refuse,
-                               {required<&F::name>("name"), optional<&F::description>("description"),
-                                optional<&F::schema, OptionalCodec<JsonObjectCodec>>("schema"),
-                                optional<&F::strict>("strict")});
+  static const RecordSpec spec(
+      "OpenAiTextFormatJsonSchema", Unknown::Refuse,
+      {required<&F::name>("name"), optional<&F::description>("description"),
+       optional<&F::schema, OptionalCodec<JsonObjectCodec>>("schema"), optional<&F::strict>("strict")});
   return spec;
 }
 
@@ -145,38 +145,33 @@ const Enumeration<OpenAiReasoningSummary>& describe(Tag<OpenAiReasoningSummary>)
 }
 
 const RecordSpec& describe(Tag<OpenAiReasoning>) {
-  static const RecordSpec spec("OpenAiReasoning", Unknown::Refuse,
-                               {optional<&OpenAiReasoning::effort>("effort"),
-                                optional<&OpenAiReasoning::summary>("summary"),
-                                optional<&OpenAiReasoning::generate_summary>("generate_summary")});
+  static const RecordSpec spec(
+      "OpenAiReasoning", Unknown::Refuse,
+      {optional<&OpenAiReasoning::effort>("effort"), optional<&OpenAiReasoning::summary>("summary"),
+       optional<&OpenAiReasoning::generate_summary>("generate_summary")});
   return spec;
 }
 
 const RecordSpec& describe(Tag<OpenAiResponsesSettings>) {
   using S = OpenAiResponsesSettings;
-  static const RecordSpec spec("OpenAiResponsesSettings", Unknown::Ignore,
-                               {optional<&S::temperature>("temperature"), optional<&S::top_p>("top_p"),
-                                optional<&S::max_output_tokens>("max_output_tokens"),
-                                optional<&S::reasoning>("reasoning"), optional<&S::store>("store"),
-                                optional<&S::include>("include"),
-                                optional<&S::metadata, OptionalCodec<JsonObjectCodec>>("metadata"),
-                                catch_all<&S::extra>()});
+  static const RecordSpec spec(
+      "OpenAiResponsesSettings", Unknown::Ignore,
+      {optional<&S::temperature>("temperature"), optional<&S::top_p>("top_p"),
+       optional<&S::max_output_tokens>("max_output_tokens"), optional<&S::reasoning>("reasoning"),
+       optional<&S::store>("store"), optional<&S::include>("include"),
+       optional<&S::metadata, OptionalCodec<JsonObjectCodec>>("metadata"), catch_all<&S::extra>()});
   return spec;
 }
 
 const RecordSpec& describe(Tag<OpenAiResponsesRequest>) {
   using R = OpenAiResponsesRequest;
-  static const RecordSpec spec("OpenAiResponsesRequest", Unknown::Ignore,
-                               {required<&R::model>("model"),
-                                required<&R::input>("input"),
-                                optional<&R::instructions>("instructions"),
-                                optional<&R::text>("text"),
-                                optional<&R::tools>("tools"),
-                                optional<&R::tool_choice>("tool_choice"),
-                                optional<&R::parallel_tool_calls>("parallel_tool_calls"),
-                                optional<&R::previous_response_id>("previous_response_id"),
-                                optional<&R::stream>("stream"),
-                                flattened<&R::settings>()});
+  static const RecordSpec spec(
+      "OpenAiResponsesRequest", Unknown::Ignore,
+      {required<&R::model>("model"), required<&R::input>("input"), optional<&R::instructions>("instructions"),
+       optional<&R::text>("text"), optional<&R::tools>("tools"), optional<&R::tool_choice>("tool_choice"),
+       optional<&R::parallel_tool_calls>("parallel_tool_calls"),
+       optional<&R::previous_response_id>("previous_response_id"), optional<&R::stream>("stream"),
+       flattened<&R::settings>()});
   return spec;
 }
 

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "drune/openai/fixed_name.hpp"
 #include "drune/openai/names.hpp"
 #include "drune/openai/responses_items.hpp"
@@ -65,8 +65,7 @@ struct OpenAiResponsesAllowedToolsChoice {
   FixedName<"allowed_tools"> kind;  // "type" on the wire
   OpenAiAllowedToolsMode mode = OpenAiAllowedToolsMode::Auto;
   std::vector<Json> tools;  // JSON objects, kept unchanged
-  friend bool operator==(const OpenAiResponsesAllowedToolsChoice&,
-                         const OpenAiResponsesAllowedToolsChoice&) = default;
+  friend bool operator==(const OpenAiResponsesAllowedToolsChoice&, const OpenAiResponsesAllowedToolsChoice&) = default;
 };
 
 struct OpenAiResponsesHostedToolChoice {
@@ -77,8 +76,7 @@ struct OpenAiResponsesHostedToolChoice {
 struct OpenAiResponsesFunctionToolChoice {
   FixedName<"function"> kind;
   std::string name;
-  friend bool operator==(const OpenAiResponsesFunctionToolChoice&,
-                         const OpenAiResponsesFunctionToolChoice&) = default;
+  friend bool operator==(const OpenAiResponsesFunctionToolChoice&, const OpenAiResponsesFunctionToolChoice&) = default;
 };
 
 struct OpenAiResponsesMcpToolChoice {

@@ -16,8 +16,7 @@ namespace velk::drune {
 
 struct OpenAiResponsesInputTokensDetails {
   std::uint64_t cached_tokens = 0;
-  friend bool operator==(const OpenAiResponsesInputTokensDetails&,
-                         const OpenAiResponsesInputTokensDetails&) = default;
+  friend bool operator==(const OpenAiResponsesInputTokensDetails&, const OpenAiResponsesInputTokensDetails&) = default;
 };
 
 struct OpenAiResponsesOutputTokensDetails {

@@ -27,17 +27,17 @@ const RecordSpec& describe(Tag<OpenAiOutputItemAddedEvent>) {
 
 const RecordSpec& describe(Tag<OpenAiOutputTextDeltaEvent>) {
   using E = OpenAiOutputTextDeltaEvent;
-  static const RecordSpec spec("OpenAiOutputTextDeltaEvent", Unknown::Ignore,
-                               {required<&E::item_id>("item_id"), required<&E::output_index>("output_index"),
-                                required<&E::delta>("delta")});
+  static const RecordSpec spec(
+      "OpenAiOutputTextDeltaEvent", Unknown::Ignore,
+      {required<&E::item_id>("item_id"), required<&E::output_index>("output_index"), required<&E::delta>("delta")});
   return spec;
 }
 
 const RecordSpec& describe(Tag<OpenAiOutputTextDoneEvent>) {
   using E = OpenAiOutputTextDoneEvent;
-  static const RecordSpec spec("OpenAiOutputTextDoneEvent", Unknown::Ignore,
-                               {required<&E::item_id>("item_id"), required<&E::output_index>("output_index"),
-                                required<&E::text>("text")});
+  static const RecordSpec spec(
+      "OpenAiOutputTextDoneEvent", Unknown::Ignore,
+      {required<&E::item_id>("item_id"), required<&E::output_index>("output_index"), required<&E::text>("text")});
   return spec;
 }
 

@@ -27,10 +27,10 @@ const UnionSpec& describe(Tag<OpenAiResponsesCustomToolFormat>) {
 
 const RecordSpec& describe(Tag<OpenAiResponsesFunctionTool>) {
   using T = OpenAiResponsesFunctionTool;
-  static const RecordSpec spec("OpenAiResponsesFunctionTool", Unknown::Ignore,
-                               {required<&T::name>("name"), optional<&T::description>("description"),
-                                optional<&T::parameters, OptionalCodec<JsonObjectCodec>>("parameters"),
-                                optional<&T::strict>("strict")});
+  static const RecordSpec spec(
+      "OpenAiResponsesFunctionTool", Unknown::Ignore,
+      {required<&T::name>("name"), optional<&T::description>("description"),
+       optional<&T::parameters, OptionalCodec<JsonObjectCodec>>("parameters"), optional<&T::strict>("strict")});
   return spec;
 }
 
@@ -41,10 +41,10 @@ const RecordSpec& describe(Tag<OpenAiFileSearchTool>) {
 }
 
 const RecordSpec& describe(Tag<OpenAiMcpTool>) {
-  static const RecordSpec spec("OpenAiMcpTool", Unknown::Ignore,
-                               {required<&OpenAiMcpTool::server_label>("server_label"),
-                                required<&OpenAiMcpTool::server_url>("server_url"),
-                                written_as_null(optional<&OpenAiMcpTool::allowed_tools>("allowed_tools"))});
+  static const RecordSpec spec(
+      "OpenAiMcpTool", Unknown::Ignore,
+      {required<&OpenAiMcpTool::server_label>("server_label"), required<&OpenAiMcpTool::server_url>("server_url"),
+       written_as_null(optional<&OpenAiMcpTool::allowed_tools>("allowed_tools"))});
   return spec;
 }
 
@@ -57,15 +57,14 @@ const RecordSpec& describe(Tag<OpenAiResponsesCustomTool>) {
 }
 
 const UnionSpec& describe(Tag<OpenAiResponsesTool>) {
-  static const UnionSpec spec =
-      UnionDecl<OpenAiResponsesTool>::internally_tagged("OpenAiResponsesTool", "type")
-          .struct_variant<OpenAiResponsesFunctionTool>("function", "Function")
-          .unit_variant<OpenAiWebSearchPreviewTool>("web_search_preview", "WebSearchPreview")
-          .struct_variant<OpenAiFileSearchTool>("file_search", "FileSearch")
-          .unit_variant<OpenAiCodeInterpreterTool>("code_interpreter", "CodeInterpreter")
-          .unit_variant<OpenAiImageGenerationTool>("image_generation", "ImageGeneration")
-          .struct_variant<OpenAiMcpTool>("mcp", "Mcp")
-          .struct_variant<OpenAiResponsesCustomTool>("custom", "Custom");
+  static const UnionSpec spec = UnionDecl<OpenAiResponsesTool>::internally_tagged("OpenAiResponsesTool", "type")
+                                    .struct_variant<OpenAiResponsesFunctionTool>("function", "Function")
+                                    .unit_variant<OpenAiWebSearchPreviewTool>("web_search_preview", "WebSearchPreview")
+                                    .struct_variant<OpenAiFileSearchTool>("file_search", "FileSearch")
+                                    .unit_variant<OpenAiCodeInterpreterTool>("code_interpreter", "CodeInterpreter")
+                                    .unit_variant<OpenAiImageGenerationTool>("image_generation", "ImageGeneration")
+                                    .struct_variant<OpenAiMcpTool>("mcp", "Mcp")
+                                    .struct_variant<OpenAiResponsesCustomTool>("custom", "Custom");
   return spec;
 }
 

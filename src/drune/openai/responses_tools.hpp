@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "drune/openai/names.hpp"
 
 namespace velk::drune {
@@ -25,12 +25,10 @@ struct OpenAiResponsesTextToolFormat {
 
 struct OpenAiResponsesGrammarToolFormat {
   OpenAiResponsesGrammar grammar;
-  friend bool operator==(const OpenAiResponsesGrammarToolFormat&,
-                         const OpenAiResponsesGrammarToolFormat&) = default;
+  friend bool operator==(const OpenAiResponsesGrammarToolFormat&, const OpenAiResponsesGrammarToolFormat&) = default;
 };
 
-struct OpenAiResponsesCustomToolFormat
-    : std::variant<OpenAiResponsesTextToolFormat, OpenAiResponsesGrammarToolFormat> {
+struct OpenAiResponsesCustomToolFormat : std::variant<OpenAiResponsesTextToolFormat, OpenAiResponsesGrammarToolFormat> {
   using variant::variant;
 };
 

@@ -50,8 +50,7 @@ runtime::Task<ProviderResponse> AnthropicClient::call(ProviderRequest request) c
     case ProviderRequestKind::RawV1:
       co_return co_await post_raw_request(*http_, config_, std::string(kAnthropicProvider), url(kAnthropicRawPath),
                                           anthropic_headers(settings_), std::get<RawV1>(request).body);
-    default:
-      throw variant_mismatch_error(request.kind(), kAnthropicProvider);
+    default: throw variant_mismatch_error(request.kind(), kAnthropicProvider);
   }
 }
 

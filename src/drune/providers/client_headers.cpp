@@ -44,7 +44,8 @@ bool has_header_name(const net::HttpHeader& header, std::string_view lower_name)
 ProviderHeaders openai_headers(const OpenAiClientSettings& settings) {
   ProviderHeaders headers;
   add_checked_header(headers, "openai", "authorization", bearer_value(settings.api_key).view(), true);
-  if (settings.organization) add_checked_header(headers, "openai", "openai-organization", *settings.organization, false);
+  if (settings.organization)
+    add_checked_header(headers, "openai", "openai-organization", *settings.organization, false);
   if (settings.project) add_checked_header(headers, "openai", "openai-project", *settings.project, false);
   return headers;
 }

@@ -47,8 +47,7 @@ runtime::Task<ProviderResponse> GoogleClient::call(ProviderRequest request) cons
     case ProviderRequestKind::RawV1:
       co_return co_await post_raw_request(*http_, config_, std::string(kGoogleProvider), settings_.base_url + "/raw",
                                           gemini_auth_headers(settings_.api_key), std::get<RawV1>(request).body);
-    default:
-      throw variant_mismatch_error(request.kind(), kGoogleProvider);
+    default: throw variant_mismatch_error(request.kind(), kGoogleProvider);
   }
 }
 

@@ -17,23 +17,22 @@ ProviderErrorVisitor(Ts...) -> ProviderErrorVisitor<Ts...>;
 
 std::string provider_error_text(const ProviderError::Failure& failure) {
   using E = ProviderError;
-  return std::visit(
-      ProviderErrorVisitor{
-          [](const E::Auth& f) { return f.provider + " authentication failed: " + f.detail; },
-          [](const E::Status& f) { return f.provider + " answered HTTP " + std::to_string(f.status); },
-          [](const E::Connect& f) { return f.provider + " connection failed: " + f.detail; },
-          [](const E::Upstream& f) {
-            return f.provider + " upstream error: status=" + std::to_string(f.status) + " body=" + f.body;
-          },
-          [](const E::Timeout& f) { return f.provider + " request timed out"; },
-          [](const E::BadRequest& f) { return f.provider + " rejected request: " + f.detail; },
-          [](const E::Decode& f) { return f.provider + " response decode failed: " + f.message; },
-          [](const E::VariantMismatch& f) {
-            return "request variant " + f.sent + " does not match provider " + f.provider;
-          },
-          [](const RemoteProblem& f) { return f.message; },
-      },
-      failure);
+  return std::visit(ProviderErrorVisitor{
+                        [](const E::Auth& f) { return f.provider + " authentication failed: " + f.detail; },
+                        [](const E::Status& f) { return f.provider + " answered HTTP " + std::to_string(f.status); },
+                        [](const E::Connect& f) { return f.provider + " connection failed: " + f.detail; },
+                        [](const E::Upstream& f) {
+                          return f.provider + " upstream error: status=" + std::to_string(f.status) + " body=" + f.body;
+                        },
+                        [](const E::Timeout& f) { return f.provider + " request timed out"; },
+                        [](const E::BadRequest& f) { return f.provider + " rejected request: " + f.detail; },
+                        [](const E::Decode& f) { return f.provider + " response decode failed: " + f.message; },
+                        [](const E::VariantMismatch& f) {
+                          return "request variant " + f.sent + " does not match provider " + f.provider;
+                        },
+                        [](const RemoteProblem& f) { return f.message; },
+                    },
+                    failure);
 }
 
 std::string drune_runtime_error_text(const DruneRuntimeError::Failure& failure) {
@@ -70,57 +69,49 @@ DruneRuntimeError::DruneRuntimeError(Failure failure)
 
 std::string_view provider_error_code(const ProviderError& error) noexcept {
   using E = ProviderError;
-  return std::visit(ProviderErrorVisitor{
-                        [](const E::Auth&) -> std::string_view { return "DRUNE_PROVIDERS_401_AUTH"; },
-                        [](const E::Status& f) { return status_code(f.status); },
-                        [](const E::Connect&) -> std::string_view { return "DRUNE_PROVIDERS_503_CONNECT"; },
-                        [](const E::Upstream&) -> std::string_view { return "DRUNE_PROVIDERS_5XX_UPSTREAM"; },
-                        [](const E::Timeout&) -> std::string_view { return "DRUNE_PROVIDERS_408_TIMEOUT"; },
-                        [](const E::BadRequest&) -> std::string_view { return "DRUNE_PROVIDERS_400_BAD_REQUEST"; },
-                        [](const E::Decode&) -> std::string_view { return "DRUNE_PROVIDERS_502_DECODE"; },
-                        [](const E::VariantMismatch&) -> std::string_view {
-                          return "DRUNE_PROVIDERS_400_VARIANT_MISMATCH";
-                        },
-                        [](const RemoteProblem& f) -> std::string_view { return f.code; },
-                    },
-                    error.failure());
+  return std::visit(
+      ProviderErrorVisitor{
+          [](const E::Auth&) -> std::string_view { return "DRUNE_PROVIDERS_401_AUTH"; },
+          [](const E::Status& f) { return status_code(f.status); },
+          [](const E::Connect&) -> std::string_view { return "DRUNE_PROVIDERS_503_CONNECT"; },
+          [](const E::Upstream&) -> std::string_view { return "DRUNE_PROVIDERS_5XX_UPSTREAM"; },
+          [](const E::Timeout&) -> std::string_view { return "DRUNE_PROVIDERS_408_TIMEOUT"; },
+          [](const E::BadRequest&) -> std::string_view { return "DRUNE_PROVIDERS_400_BAD_REQUEST"; },
+          [](const E::Decode&) -> std::string_view { return "DRUNE_PROVIDERS_502_DECODE"; },
+          [](const E::VariantMismatch&) -> std::string_view { return "DRUNE_PROVIDERS_400_VARIANT_MISMATCH"; },
+          [](const RemoteProblem& f) -> std::string_view { return f.code; },
+      },
+      error.failure());
 }
 
 std::string_view provider_error_code(const DruneRuntimeError& error) noexcept {
   using E = DruneRuntimeError;
-  return std::visit(ProviderErrorVisitor{
-                        [](const E::ProviderNotRegistered&) -> std::string_view { return "DRUNE_RUNTIME_404_PROVIDER"; },
-                        [](const E::Provider& f) { return provider_error_code(f.source); },
-                        [](const E::ResponseDecode&) -> std::string_view {
-                          return "DRUNE_RUNTIME_422_RESPONSE_DECODE";
-                        },
-                    },
-                    error.failure());
+  return std::visit(
+      ProviderErrorVisitor{
+          [](const E::ProviderNotRegistered&) -> std::string_view { return "DRUNE_RUNTIME_404_PROVIDER"; },
+          [](const E::Provider& f) { return provider_error_code(f.source); },
+          [](const E::ResponseDecode&) -> std::string_view { return "DRUNE_RUNTIME_422_RESPONSE_DECODE"; },
+      },
+      error.failure());
 }
 
 std::string_view request_variant_name(ProviderRequestKind kind) noexcept {
   static constexpr std::array<std::string_view, 9> kNames{
-      "openai_chat_completion",  "openai_responses",   "openai_embeddings",
-      "anthropic_message",       "gemini_generate_content", "google_batch_embed",
-      "vertex_predict",          "kuv_system_one",     "raw_v1",
+      "openai_chat_completion", "openai_responses",        "openai_embeddings",
+      "anthropic_message",      "gemini_generate_content", "google_batch_embed",
+      "vertex_predict",         "kuv_system_one",          "raw_v1",
   };
   return kNames[static_cast<std::size_t>(kind)];
 }
 
 std::string provider_name_debug(const ProviderName& name) {
   switch (name.kind) {
-    case ProviderName::Kind::OpenAi:
-      return "OpenAi";
-    case ProviderName::Kind::Anthropic:
-      return "Anthropic";
-    case ProviderName::Kind::Google:
-      return "Google";
-    case ProviderName::Kind::Vertex:
-      return "Vertex";
-    case ProviderName::Kind::Kuv:
-      return "Kuv";
-    case ProviderName::Kind::Custom:
-      break;
+    case ProviderName::Kind::OpenAi: return "OpenAi";
+    case ProviderName::Kind::Anthropic: return "Anthropic";
+    case ProviderName::Kind::Google: return "Google";
+    case ProviderName::Kind::Vertex: return "Vertex";
+    case ProviderName::Kind::Kuv: return "Kuv";
+    case ProviderName::Kind::Custom: break;
   }
   return text::debug_tuple("Custom", {text::debug_quoted(name.custom_name)});
 }

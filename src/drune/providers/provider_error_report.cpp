@@ -35,7 +35,8 @@ std::string failed_provider(const ProviderError& error) {
 FailureReport provider_failure_report(const ProviderError& error, std::string message, std::string provider) {
   const std::string code(provider_error_code(error));
   if (const auto* remote = std::get_if<RemoteProblem>(&error.failure())) {
-    FailureReport report = coded_report(failure_code::kUpstreamFailure, std::move(message), Json{{"provider_code", code}});
+    FailureReport report =
+        coded_report(failure_code::kUpstreamFailure, std::move(message), Json{{"provider_code", code}});
     report.remote_code = remote->code;
     return report;
   }

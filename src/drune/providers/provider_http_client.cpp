@@ -14,8 +14,9 @@ ProviderHttpClient::ProviderHttpClient(std::string user_agent, net::HttpClientOp
 
 runtime::Task<net::HttpResponse> ProviderHttpClient::send_with_retry(net::HttpRequest request, net::RetryPolicy policy,
                                                                      const net::RetryClock& clock) {
-  const bool has_user_agent = std::any_of(request.headers.begin(), request.headers.end(),
-                                          [](const net::HttpHeader& header) { return has_header_name(header, "user-agent"); });
+  const bool has_user_agent =
+      std::any_of(request.headers.begin(), request.headers.end(),
+                  [](const net::HttpHeader& header) { return has_header_name(header, "user-agent"); });
   if (!has_user_agent) request.headers.emplace_back("user-agent", user_agent_);
   co_return co_await net::send_with_retry(transport_.get(), std::move(request), policy, clock);
 }

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "base/runtime/task.hpp"
-#include "net/http/shared_http_client.hpp"
 #include "net/http/retry.hpp"
+#include "net/http/shared_http_client.hpp"
 
 namespace velk::drune {
 

@@ -89,7 +89,8 @@ std::vector<std::string> ProviderRegistry::names() const {
 
 std::optional<std::string> response_text(const ProviderResponse& response) {
   if (const auto* chat = std::get_if<OpenAiChatResponse>(&response)) return chat_response_text(*chat);
-  if (const auto* responses = std::get_if<OpenAiResponsesResponse>(&response)) return responses_response_text(*responses);
+  if (const auto* responses = std::get_if<OpenAiResponsesResponse>(&response))
+    return responses_response_text(*responses);
   if (const auto* message = std::get_if<AnthropicMessagesResponse>(&response)) return anthropic_response_text(*message);
   if (const auto* gemini = std::get_if<GoogleGenerateContentResponse>(&response)) return gemini_response_text(*gemini);
   return std::nullopt;

@@ -22,16 +22,13 @@ ProviderError map_transport_error(std::string_view provider, const net::HttpErro
   switch (error.kind()) {
     case net::HttpErrorKind::Connect:
     case net::HttpErrorKind::BadCertificate:
-    case net::HttpErrorKind::HostNameMismatch:
-      return E(E::Connect{std::string(provider), error.what()});
-    case net::HttpErrorKind::Timeout:
-      return E(E::Timeout{std::string(provider)});
+    case net::HttpErrorKind::HostNameMismatch: return E(E::Connect{std::string(provider), error.what()});
+    case net::HttpErrorKind::Timeout: return E(E::Timeout{std::string(provider)});
     case net::HttpErrorKind::BodyTooLarge:
       return E(E::Upstream{std::string(provider), static_cast<std::uint16_t>(error.status()), error.what()});
     case net::HttpErrorKind::Request:
     case net::HttpErrorKind::Closed:
-    case net::HttpErrorKind::Protocol:
-      break;
+    case net::HttpErrorKind::Protocol: break;
   }
   return E(E::Upstream{std::string(provider), 0, error.what()});
 }
@@ -80,8 +77,8 @@ runtime::Task<GoogleGenerateContentResponse> vertex_generate_content(ProviderHtt
   } catch (const json::ValueTooDeepError& error) {
     throw decode_error_from_json(provider, error);
   }
-  const std::string text =
-      co_await post_json_with_retry(http, settings, provider, "POST", std::move(url), std::move(headers), std::move(body));
+  const std::string text = co_await post_json_with_retry(http, settings, provider, "POST", std::move(url),
+                                                         std::move(headers), std::move(body));
   try {
     co_return read_gemini_response(text);
   } catch (const ReadError& error) {

@@ -16,9 +16,8 @@ namespace velk::drune {
 
 // One form per streaming dialect: OpenAI chat chunks, OpenAI Responses
 // events, Anthropic events, and Gemini reply chunks (Gemini and Vertex AI).
-struct ProviderStream
-    : std::variant<std::vector<OpenAiChatStreamChunk>, std::vector<OpenAiResponsesStreamEvent>,
-                   std::vector<AnthropicStreamEvent>, std::vector<GoogleGenerateContentResponse>> {
+struct ProviderStream : std::variant<std::vector<OpenAiChatStreamChunk>, std::vector<OpenAiResponsesStreamEvent>,
+                                     std::vector<AnthropicStreamEvent>, std::vector<GoogleGenerateContentResponse>> {
   using variant::variant;
   // Compiled once, in provider_stream.cpp, not in every user.
   ProviderStream() noexcept(std::is_nothrow_default_constructible_v<variant>);

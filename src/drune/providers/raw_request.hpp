@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "base/value/json.hpp"
 #include "base/runtime/task.hpp"
+#include "base/value/json.hpp"
 #include "drune/envelope/provider_response.hpp"
 #include "drune/providers/client_headers.hpp"
 #include "drune/providers/provider_http_client.hpp"

@@ -10,7 +10,8 @@ namespace velk::net {
 namespace {
 
 HttpError cannot_load(const char* soname, const std::string& reason) {
-  return HttpError(HttpErrorKind::Request, std::string("the HTTP library ") + soname + " could not be loaded: " + reason);
+  return HttpError(HttpErrorKind::Request,
+                   std::string("the HTTP library ") + soname + " could not be loaded: " + reason);
 }
 
 template <class Function>

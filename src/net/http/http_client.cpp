@@ -23,8 +23,8 @@ namespace {
 struct Watch {
   Watch(asio::io_context& context, int fd, bool owned_in) : descriptor(context, fd), owned(owned_in) {}
   asio::posix::stream_descriptor descriptor;
-  bool owned;       // opened for curl by the client, closed when curl closes it
-  int wanted = 0;   // CURL_POLL_IN and CURL_POLL_OUT bits
+  bool owned;      // opened for curl by the client, closed when curl closes it
+  int wanted = 0;  // CURL_POLL_IN and CURL_POLL_OUT bits
   bool reading = false;
   bool writing = false;
 };
@@ -75,7 +75,8 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
     if (connect_to != nullptr) curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connect_to);
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-      transfer->complete(std::make_exception_ptr(HttpError(HttpErrorKind::Request, "the HTTP client refused the request")));
+      transfer->complete(
+          std::make_exception_ptr(HttpError(HttpErrorKind::Request, "the HTTP client refused the request")));
       return;
     }
     transfers.emplace(easy, transfer);
@@ -119,7 +120,8 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
       watch->descriptor.async_wait(asio::posix::descriptor_base::wait_read,
                                    [weak = weak_from_this(), watch, socket](asio::error_code error) {
                                      watch->reading = false;
-                                     if (auto self = weak.lock()) self->on_ready(watch, socket, error, CURL_POLL_IN, CURL_CSELECT_IN);
+                                     if (auto self = weak.lock())
+                                       self->on_ready(watch, socket, error, CURL_POLL_IN, CURL_CSELECT_IN);
                                    });
     }
     if ((watch->wanted & CURL_POLL_OUT) && !watch->writing) {
@@ -127,12 +129,14 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
       watch->descriptor.async_wait(asio::posix::descriptor_base::wait_write,
                                    [weak = weak_from_this(), watch, socket](asio::error_code error) {
                                      watch->writing = false;
-                                     if (auto self = weak.lock()) self->on_ready(watch, socket, error, CURL_POLL_OUT, CURL_CSELECT_OUT);
+                                     if (auto self = weak.lock())
+                                       self->on_ready(watch, socket, error, CURL_POLL_OUT, CURL_CSELECT_OUT);
                                    });
     }
   }
 
-  void on_ready(const std::shared_ptr<Watch>& watch, curl_socket_t socket, asio::error_code error, int poll, int select) {
+  void on_ready(const std::shared_ptr<Watch>& watch, curl_socket_t socket, asio::error_code error, int poll,
+                int select) {
     if (!error && (watch->wanted & poll)) drive(socket, select);
     // Waits are set up again as curl now wants them, unless the socket is gone.
     const auto found = watches.find(socket);
@@ -282,8 +286,8 @@ runtime::Task<HttpResponse> HttpClient::send(HttpRequest request) {
           });
         };
         if (slot.is_connected()) {
-          slot.assign([weak_state = std::weak_ptr<State>(state), weak_transfer = std::weak_ptr<Transfer>(transfer)](
-                          asio::cancellation_type) {
+          slot.assign([weak_state = std::weak_ptr<State>(state),
+                       weak_transfer = std::weak_ptr<Transfer>(transfer)](asio::cancellation_type) {
             auto cancelled_state = weak_state.lock();
             if (!cancelled_state) return;
             asio::dispatch(cancelled_state->context, [cancelled_state, weak_transfer] {

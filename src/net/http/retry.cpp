@@ -77,8 +77,9 @@ std::chrono::milliseconds retry_delay(const RetryPolicy& policy, std::uint32_t r
   const std::uint32_t exponent = std::min<std::uint32_t>(retry == 0 ? 0 : retry - 1, 16);
   const auto base = static_cast<std::uint64_t>(std::max<milliseconds::rep>(policy.base_delay.count(), 0));
   const std::uint64_t factor = std::uint64_t{1} << exponent;
-  const std::uint64_t exponential =
-      base > std::numeric_limits<std::uint64_t>::max() / factor ? std::numeric_limits<std::uint64_t>::max() : base * factor;
+  const std::uint64_t exponential = base > std::numeric_limits<std::uint64_t>::max() / factor
+                                        ? std::numeric_limits<std::uint64_t>::max()
+                                        : base * factor;
   const std::uint64_t delay = std::min(exponential, cap);
   if (!policy.jitter || delay == 0) return milliseconds(delay);
   return milliseconds(clock.random_up_to(delay));

@@ -37,14 +37,10 @@ bool negotiates_http2(std::string_view url) {
 
 const char* version_text(long version) {
   switch (version) {
-    case CURL_HTTP_VERSION_1_0:
-      return "HTTP/1.0";
-    case CURL_HTTP_VERSION_2_0:
-      return "HTTP/2";
-    case CURL_HTTP_VERSION_3:
-      return "HTTP/3";
-    default:
-      return "HTTP/1.1";
+    case CURL_HTTP_VERSION_1_0: return "HTTP/1.0";
+    case CURL_HTTP_VERSION_2_0: return "HTTP/2";
+    case CURL_HTTP_VERSION_3: return "HTTP/3";
+    default: return "HTTP/1.1";
   }
 }
 
@@ -191,7 +187,8 @@ std::size_t Transfer::on_read(char* buffer, std::size_t size, std::size_t count,
   const std::uint64_t left = transfer.body_size_ - transfer.body_read_;
   const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(left, size * count));
   if (wanted == 0) return 0;
-  const ssize_t got = pread(transfer.body_file_, buffer, wanted, static_cast<off_t>(region.offset + transfer.body_read_));
+  const ssize_t got =
+      pread(transfer.body_file_, buffer, wanted, static_cast<off_t>(region.offset + transfer.body_read_));
   if (got <= 0) {
     transfer.body_file_failure_ = got < 0 ? std::strerror(errno) : "the file ended before the region did";
     return CURL_READFUNC_ABORT;
@@ -242,22 +239,19 @@ std::exception_ptr Transfer::outcome(CURLcode code) {
   if (body_over_cap_ || code == CURLE_FILESIZE_EXCEEDED) {
     long status = 0;
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
-    return std::make_exception_ptr(
-        HttpError(HttpErrorKind::BodyTooLarge,
-                  "response body exceeded " + std::to_string(request_.max_response_bytes) + " bytes",
-                  static_cast<int>(status)));
+    return std::make_exception_ptr(HttpError(
+        HttpErrorKind::BodyTooLarge, "response body exceeded " + std::to_string(request_.max_response_bytes) + " bytes",
+        static_cast<int>(status)));
   }
   if (!body_file_failure_.empty()) {
     return fail(HttpErrorKind::Request, "cannot read the request body file: " + body_file_failure_);
   }
   switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-      return fail(connected() ? HttpErrorKind::Timeout : HttpErrorKind::Connect, text);
+    case CURLE_OPERATION_TIMEDOUT: return fail(connected() ? HttpErrorKind::Timeout : HttpErrorKind::Connect, text);
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_SSL_CONNECT_ERROR:
-      return fail(HttpErrorKind::Connect, text);
+    case CURLE_SSL_CONNECT_ERROR: return fail(HttpErrorKind::Connect, text);
     case CURLE_PEER_FAILED_VERIFICATION: {
       long verify = X509_V_OK;
       curl_easy_getinfo(easy_, CURLINFO_SSL_VERIFYRESULT, &verify);
@@ -271,14 +265,11 @@ std::exception_ptr Transfer::outcome(CURLcode code) {
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
-    case CURLE_HTTP2_STREAM:
-      return fail(HttpErrorKind::Closed, text);
+    case CURLE_HTTP2_STREAM: return fail(HttpErrorKind::Closed, text);
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_SSL_CACERT_BADFILE:
-      return fail(HttpErrorKind::Request, text);
-    default:
-      return fail(HttpErrorKind::Protocol, text);
+    case CURLE_SSL_CACERT_BADFILE: return fail(HttpErrorKind::Request, text);
+    default: return fail(HttpErrorKind::Protocol, text);
   }
 }
 

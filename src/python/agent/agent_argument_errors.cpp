@@ -26,8 +26,8 @@ spec::VelkError unresolved_prompt_path_error() {
 spec::VelkError agent_provider_setup_error(const drune::ProviderError& failure) {
   Json details = Json::object();
   details["provider_code"] = std::string(drune::provider_error_code(failure));
-  return spec::VelkError(spec::VelkErrorKind::AgentProviderCall,
-                         std::string("provider call failed: ") + failure.what(), std::move(details));
+  return spec::VelkError(spec::VelkErrorKind::AgentProviderCall, std::string("provider call failed: ") + failure.what(),
+                         std::move(details));
 }
 
 }  // namespace velk::python

@@ -43,8 +43,8 @@ void agent_tool_keyword(PyObject* keywords, const char* name, const Ref& value) 
 Ref agent_as_tool(const AgentObject& object, std::optional<std::string> description) {
   const std::string& name = object.record().id;
   auto tool = std::make_shared<const agent::AgentDelegateTool>(
-      object.record_handle(), drune::default_provider_registry(), name, description.value_or("Delegate to agent " + name),
-      agent_tool_input_schema(), agent_tool_output_schema());
+      object.record_handle(), drune::default_provider_registry(), name,
+      description.value_or("Delegate to agent " + name), agent_tool_input_schema(), agent_tool_output_schema());
   Ref module = Ref::checked(PyImport_ImportModule("velk.agent.tool"));
   Ref callable_class = Ref::checked(PyObject_GetAttrString(module.get(), "_ToolCallable"));
   Ref keywords = Ref::checked(PyDict_New());

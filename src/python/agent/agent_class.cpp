@@ -87,12 +87,13 @@ template <>
 const ClassSpec& class_spec<AgentObject>() {
   static const ClassSpec spec =
       ClassBuilder<AgentObject>("Agent", "velk.agent", std::string(kAgentDoc))
-          .constructor<"__new__(*, prompt, name=None, version=None, space=None, id=None, tools=None, run_config=None, "
-                       "before_agent_callback=None, after_agent_callback=None, before_model_callback=None, "
-                       "after_model_callback=None, before_tool_callback=None, after_tool_callback=None, session=None, "
-                       "labels=None, annotations=None, provider_base_url=None, provider_api_key=None, "
-                       "output_type=None, mock_provider=None, execution_route=None)",
-                       &make_agent_object>()
+          .constructor<
+              "__new__(*, prompt, name=None, version=None, space=None, id=None, tools=None, run_config=None, "
+              "before_agent_callback=None, after_agent_callback=None, before_model_callback=None, "
+              "after_model_callback=None, before_tool_callback=None, after_tool_callback=None, session=None, "
+              "labels=None, annotations=None, provider_base_url=None, provider_api_key=None, "
+              "output_type=None, mock_provider=None, execution_route=None)",
+              &make_agent_object>()
           .getter<&agent_name>("name", "Optional envelope name.")
           .getter<&agent_version>("version", "Optional envelope version.")
           .getter<&agent_space>("space", "Optional envelope space.")

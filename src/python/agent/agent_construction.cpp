@@ -19,8 +19,8 @@ namespace velk::python {
 namespace {
 
 constexpr std::array<HookPoint, 6> kAgentConstructorHookPoints{HookPoint::BeforeAgent, HookPoint::AfterAgent,
-                                                              HookPoint::BeforeModel, HookPoint::AfterModel,
-                                                              HookPoint::BeforeTool,  HookPoint::AfterTool};
+                                                               HookPoint::BeforeModel, HookPoint::AfterModel,
+                                                               HookPoint::BeforeTool,  HookPoint::AfterTool};
 
 }  // namespace
 
@@ -71,13 +71,13 @@ AgentObject build_agent_from_python(const AgentConstructorArguments& arguments) 
 }
 
 AgentObject make_agent_object(PyObject* prompt, std::optional<std::string> name, std::optional<std::string> version,
-                              std::optional<std::string> space, std::optional<std::string> id,
-                              PyObject* tools, PyObject* run_config, PyObject* before_agent_callback,
-                              PyObject* after_agent_callback, PyObject* before_model_callback,
-                              PyObject* after_model_callback, PyObject* before_tool_callback,
-                              PyObject* after_tool_callback, PyObject* session, PyObject* labels,
-                              PyObject* annotations, PyObject* provider_base_url, PyObject* provider_api_key,
-                              PyObject* output_type, PyObject* mock_provider, PyObject* execution_route) {
+                              std::optional<std::string> space, std::optional<std::string> id, PyObject* tools,
+                              PyObject* run_config, PyObject* before_agent_callback, PyObject* after_agent_callback,
+                              PyObject* before_model_callback, PyObject* after_model_callback,
+                              PyObject* before_tool_callback, PyObject* after_tool_callback, PyObject* session,
+                              PyObject* labels, PyObject* annotations, PyObject* provider_base_url,
+                              PyObject* provider_api_key, PyObject* output_type, PyObject* mock_provider,
+                              PyObject* execution_route) {
   AgentConstructorArguments arguments;
   arguments.prompt = prompt;
   arguments.name = std::move(name);

@@ -58,12 +58,12 @@ namespace velk::python {
 // binding converts the texts up to `id` before the call), then builds the
 // agent.
 AgentObject make_agent_object(PyObject* prompt, std::optional<std::string> name, std::optional<std::string> version,
-                              std::optional<std::string> space, std::optional<std::string> id,
-                              PyObject* tools, PyObject* run_config, PyObject* before_agent_callback,
-                              PyObject* after_agent_callback, PyObject* before_model_callback,
-                              PyObject* after_model_callback, PyObject* before_tool_callback,
-                              PyObject* after_tool_callback, PyObject* session, PyObject* labels,
-                              PyObject* annotations, PyObject* provider_base_url, PyObject* provider_api_key,
-                              PyObject* output_type, PyObject* mock_provider, PyObject* execution_route);
+                              std::optional<std::string> space, std::optional<std::string> id, PyObject* tools,
+                              PyObject* run_config, PyObject* before_agent_callback, PyObject* after_agent_callback,
+                              PyObject* before_model_callback, PyObject* after_model_callback,
+                              PyObject* before_tool_callback, PyObject* after_tool_callback, PyObject* session,
+                              PyObject* labels, PyObject* annotations, PyObject* provider_base_url,
+                              PyObject* provider_api_key, PyObject* output_type, PyObject* mock_provider,
+                              PyObject* execution_route);
 
 }  // namespace velk::python

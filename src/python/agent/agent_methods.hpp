@@ -16,8 +16,8 @@ namespace velk::python {
 
 // run(input, *, session_id=None, output_type=None, execution_route=None)
 // (agent_run_method.cpp).
-Ref agent_run(const AgentObject& object, PyObject* input, std::optional<std::string> session_id,
-              PyObject* output_type, PyObject* execution_route);
+Ref agent_run(const AgentObject& object, PyObject* input, std::optional<std::string> session_id, PyObject* output_type,
+              PyObject* execution_route);
 
 // The in-place changes (agent_in_place.cpp), each under the exclusive
 // borrow; a refused argument leaves the agent unchanged.

@@ -8,10 +8,10 @@
 #include "python/agent/agent_argument_errors.hpp"
 #include "python/binding/conversion.hpp"
 #include "python/binding/instance.hpp"
+#include "python/convert/exception_text.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/convert/python_calls.hpp"
 #include "python/errors/error_from_python.hpp"
-#include "python/convert/exception_text.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
 #include "spec/prompt/prompt_slot_text.hpp"
 

@@ -19,8 +19,7 @@ using Kind = drune::ProviderName::Kind;
 
 // The built-in providers: a prompt the agent is given later may name any of
 // them.
-constexpr std::array<Kind, 5> kBuiltInProviders{Kind::OpenAi, Kind::Anthropic, Kind::Kuv, Kind::Google,
-                                                Kind::Vertex};
+constexpr std::array<Kind, 5> kBuiltInProviders{Kind::OpenAi, Kind::Anthropic, Kind::Kuv, Kind::Google, Kind::Vertex};
 
 drune::ProviderError agent_registry_refusal(std::string provider, std::string detail) {
   return drune::ProviderError(drune::ProviderError::Auth{std::move(provider), std::move(detail)});
@@ -78,8 +77,7 @@ drune::ProviderClientHandle agent_registry_client(const drune::ProviderName& pro
       throw agent_registry_refusal("google",
                                    "route Google and Vertex models through an OpenAI-compatible gateway (use "
                                    "ProviderName::OpenAi with provider_base_url pointing at the gateway)");
-    case Kind::Custom:
-      break;
+    case Kind::Custom: break;
   }
   throw agent_registry_refusal(provider.custom_name, "custom providers do not support provider_base_url overrides");
 }

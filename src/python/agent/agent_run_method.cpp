@@ -12,10 +12,10 @@
 #include "python/agent/agent_arguments.hpp"
 #include "python/agent/agent_methods.hpp"
 #include "python/agent/agent_typed_output.hpp"
+#include "python/convert/exception_text.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/boundary_errors.hpp"
 #include "python/errors/error_from_python.hpp"
-#include "python/convert/exception_text.hpp"
 #include "python/route/execution_route_from_python.hpp"
 #include "python/runtime/run_blocking.hpp"
 #include "python/submodules/agent_values.hpp"
@@ -59,8 +59,8 @@ Ref agent_run_output_class(const AgentObject& object, PyObject* output_type) {
 
 }  // namespace
 
-Ref agent_run(const AgentObject& object, PyObject* input, std::optional<std::string> session_id,
-              PyObject* output_type, PyObject* execution_route) {
+Ref agent_run(const AgentObject& object, PyObject* input, std::optional<std::string> session_id, PyObject* output_type,
+              PyObject* execution_route) {
   PyObject* route = dict_argument(execution_route, "execution_route");
   std::string input_text = agent_run_input_text(input);
   drune::ProviderRegistryHandle fallback = drune::default_provider_registry();

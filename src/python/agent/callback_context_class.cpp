@@ -14,9 +14,7 @@ using agent::CallbackContext;
 
 std::string callback_context_agent_id(const CallbackContext& context) { return context.agent_id; }
 
-std::optional<std::string> callback_context_session_id(const CallbackContext& context) {
-  return context.session_id;
-}
+std::optional<std::string> callback_context_session_id(const CallbackContext& context) { return context.session_id; }
 
 std::uint32_t callback_context_iteration(const CallbackContext& context) { return context.iteration; }
 

@@ -27,9 +27,8 @@ std::string plural(std::size_t count, std::string_view one, std::string_view man
 
 [[noreturn]] void throw_missing(const std::string& name, std::string_view kind,
                                 const std::vector<std::string_view>& missing) {
-  throw_type_error(name + " missing " + std::to_string(missing.size()) + " required " +
-                   std::string(kind) + plural(missing.size(), " argument: ", " arguments: ") +
-                   quoted_name_list(missing));
+  throw_type_error(name + " missing " + std::to_string(missing.size()) + " required " + std::string(kind) +
+                   plural(missing.size(), " argument: ", " arguments: ") + quoted_name_list(missing));
 }
 
 // The index of the named parameter with this name among [from, to), or -1.

@@ -37,7 +37,7 @@ struct Argument;
 
 // Values with a conversion of their own (std::string, std::int64_t, ...).
 template <class P>
-  requires ConvertibleFromPython<std::remove_cvref_t<P>>
+requires ConvertibleFromPython<std::remove_cvref_t<P>>
 struct Argument<P> {
   using Holder = std::remove_cvref_t<P>;
   static constexpr bool accepts_absent = false;
@@ -53,8 +53,7 @@ struct Argument<P> {
 
 // An instance of a native class, borrowed shared (const T&) or exclusive (T&).
 template <class P>
-  requires(std::is_lvalue_reference_v<P> && !ConvertibleFromPython<std::remove_cvref_t<P>>)
-struct Argument<P> {
+requires(std::is_lvalue_reference_v<P> && !ConvertibleFromPython<std::remove_cvref_t<P>>) struct Argument<P> {
   using Class = std::remove_cvref_t<P>;
   using Holder = Borrow<Class, !std::is_const_v<std::remove_reference_t<P>>>;
   static constexpr bool accepts_absent = false;

@@ -23,8 +23,14 @@
 namespace velk::python {
 
 // The comparison a rich-comparison slot is asked for.
-enum class CompareOp { less = Py_LT, less_equal = Py_LE, equal = Py_EQ, not_equal = Py_NE, greater = Py_GT,
-                       greater_equal = Py_GE };
+enum class CompareOp {
+  less = Py_LT,
+  less_equal = Py_LE,
+  equal = Py_EQ,
+  not_equal = Py_NE,
+  greater = Py_GT,
+  greater_equal = Py_GE
+};
 
 inline Ref not_implemented() { return Ref::borrow(Py_NotImplemented); }
 
@@ -85,7 +91,8 @@ struct ClassSlots {
     return guarded_call([&]() -> Ref {
       if (op < Py_LT || op > Py_GE) return not_implemented();
       SharedBorrow<T> left(self);
-      const std::optional<bool> result = std::invoke(Fn, std::as_const(left.value()), other, static_cast<CompareOp>(op));
+      const std::optional<bool> result =
+          std::invoke(Fn, std::as_const(left.value()), other, static_cast<CompareOp>(op));
       return result ? to_python(*result) : not_implemented();
     });
   }
@@ -130,8 +137,9 @@ struct ClassSlots {
   static Ref get_item(PyObject* self, PyObject* key, TypeList<P>) {
     SharedBorrow<T> instance(self);
     typename Argument<P>::Holder holder = extract_argument<P>(key, Key.view());
-    return convert_result(
-        [&]() -> decltype(auto) { return std::invoke(Fn, std::as_const(instance.value()), Argument<P>::pass(holder)); });
+    return convert_result([&]() -> decltype(auto) {
+      return std::invoke(Fn, std::as_const(instance.value()), Argument<P>::pass(holder));
+    });
   }
 };
 
@@ -335,7 +343,8 @@ class ClassBuilder {
 
   ClassSpec build() {
     if constexpr (requires(const T& value, visitproc visit, void* arg) { value.traverse(visit, arg); }) {
-      static_assert(requires(T& value) { value.clear(); }, "a class that traverses must also clear");
+      static_assert(
+          requires(T & value) { value.clear(); }, "a class that traverses must also clear");
       spec_.traverse = &instance_traverse<T>;
       spec_.clear = &instance_clear<T>;
     }

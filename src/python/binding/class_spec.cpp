@@ -31,8 +31,7 @@ TypeTables* make_tables(const ClassSpec& spec) {
   tables->methods.push_back(PyMethodDef{nullptr, nullptr, 0, nullptr});
   for (const PropertyEntry& property : spec.properties) {
     tables->properties.push_back(PyGetSetDef{property.name.c_str(), property.get, property.set,
-                                             property.doc.empty() ? nullptr : property.doc.c_str(),
-                                             property.closure});
+                                             property.doc.empty() ? nullptr : property.doc.c_str(), property.closure});
   }
   tables->properties.push_back(PyGetSetDef{nullptr, nullptr, nullptr, nullptr, nullptr});
 

@@ -29,8 +29,8 @@ struct PropertyEntry {
   std::string name;
   std::string doc;
   getter get = nullptr;
-  setter set = nullptr;   // null for a read-only property
-  void* closure = nullptr;  // handed to get and set; lives as long as the type
+  setter set = nullptr;      // null for a read-only property
+  void* closure = nullptr;   // handed to get and set; lives as long as the type
   bool from_record = false;  // generated from a record's declaration
 };
 
@@ -48,8 +48,8 @@ struct ClassSpec {
   std::string doc;     // the full class docstring
   std::size_t basic_size = 0;
   destructor dealloc = nullptr;
-  newfunc constructor = nullptr;  // null: the class cannot be instantiated from Python
-  bool subclassable = true;       // false: Python code cannot derive a class from it
+  newfunc constructor = nullptr;    // null: the class cannot be instantiated from Python
+  bool subclassable = true;         // false: Python code cannot derive a class from it
   traverseproc traverse = nullptr;  // with clear: the class takes part in garbage collection
   inquiry clear = nullptr;
   std::vector<MethodEntry> methods;

@@ -127,9 +127,7 @@ Ref to_python(T&& value) {
 
 template <class T>
 struct ToPython<std::optional<T>> {
-  static Ref convert(std::optional<T>&& value) {
-    return value ? to_python(std::move(*value)) : Ref::borrow(Py_None);
-  }
+  static Ref convert(std::optional<T>&& value) { return value ? to_python(std::move(*value)) : Ref::borrow(Py_None); }
 };
 
 template <class T>

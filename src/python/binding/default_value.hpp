@@ -28,8 +28,7 @@ struct LiteralDefault {
 };
 
 template <std::integral T>
-  requires(!std::same_as<T, bool>)
-struct LiteralDefault<T> {
+requires(!std::same_as<T, bool>) struct LiteralDefault<T> {
   static constexpr bool accepts(const DefaultLiteral& literal) {
     if (literal.kind != LiteralKind::integer) return false;
     if (!literal.negative) return literal.magnitude <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());

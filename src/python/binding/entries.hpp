@@ -34,12 +34,9 @@ PyCFunction as_method_function(F* function) {
 
 constexpr int flags_of(EntryShape shape) {
   switch (shape) {
-    case EntryShape::no_argument:
-      return METH_NOARGS;
-    case EntryShape::tuple_and_dict:
-      return METH_VARARGS | METH_KEYWORDS;
-    case EntryShape::vector_call:
-      return METH_FASTCALL | METH_KEYWORDS;
+    case EntryShape::no_argument: return METH_NOARGS;
+    case EntryShape::tuple_and_dict: return METH_VARARGS | METH_KEYWORDS;
+    case EntryShape::vector_call: return METH_FASTCALL | METH_KEYWORDS;
   }
   return 0;
 }
@@ -88,9 +85,8 @@ struct MethodBody {
   static Ref run(PyObject* self, const BoundArguments& bound) {
     auto instance = Argument<typename Traits::Self>::extract(self);
     return Invoker<typename Traits::Params>::template call<S>(bound, [&](auto&&... args) {
-      return convert_result([&]() -> decltype(auto) {
-        return std::invoke(Fn, instance.value(), std::forward<decltype(args)>(args)...);
-      });
+      return convert_result(
+          [&]() -> decltype(auto) { return std::invoke(Fn, instance.value(), std::forward<decltype(args)>(args)...); });
     });
   }
 };
@@ -135,8 +131,8 @@ struct ConstructorEntry {
 // Keep the entry in static storage: the function objects point into it.
 template <LiteralText Text, auto Fn>
 MethodEntry function(std::string_view description) {
-  return EntryPoints<kSignatureOf<Text>, FunctionBody<void, kSignatureOf<Text>, Fn>>::entry(description,
-                                                                                          Receiver::none, 0);
+  return EntryPoints<kSignatureOf<Text>, FunctionBody<void, kSignatureOf<Text>, Fn>>::entry(description, Receiver::none,
+                                                                                            0);
 }
 
 }  // namespace velk::python

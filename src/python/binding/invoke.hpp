@@ -133,21 +133,22 @@ struct Invoker<TypeList<Params...>> {
   }
 
   template <const Signature& S>
-  static constexpr bool counts_match =
-      sizeof...(Params) == S.named_count() + (S.accepts_var_args() ? 1 : 0) + (S.accepts_var_kwargs() ? 1 : 0);
+  static constexpr bool counts_match = sizeof...(Params) == S.named_count() + (S.accepts_var_args() ? 1 : 0) +
+                                                                (S.accepts_var_kwargs() ? 1 : 0);
 
   // Whether the native parameters fit the signature: one per Python
   // parameter, each default converting to its parameter's type.
   template <const Signature& S>
-  static constexpr bool fits = counts_match<S> && parameters_fit<S>(std::index_sequence_for<Params...>{});
+  static constexpr bool fits = counts_match<S>&& parameters_fit<S>(std::index_sequence_for<Params...>{});
 
   template <const Signature& S, class Call>
   static decltype(auto) call(const BoundArguments& bound, Call&& call) {
     static_assert(counts_match<S>, "the native function's parameters do not match its text signature");
-    static_assert(fits<S>,
-                  "a default must convert to its parameter's type: None needs an optional, pointer, PyObject* or "
-                  "Ref type, ... a PyObject* or Ref type, a literal a type it converts to (an integer, float, bool or std::string, or an "
-                  "optional of one); *args needs VarArgs and **kwargs VarKwargs");
+    static_assert(
+        fits<S>,
+        "a default must convert to its parameter's type: None needs an optional, pointer, PyObject* or "
+        "Ref type, ... a PyObject* or Ref type, a literal a type it converts to (an integer, float, bool or std::string, or an "
+        "optional of one); *args needs VarArgs and **kwargs VarKwargs");
     return call_indexed<S>(bound, call, std::index_sequence_for<Params...>{});
   }
 
@@ -160,7 +161,8 @@ struct Invoker<TypeList<Params...>> {
     constexpr long source = source_of(S, I);
     if constexpr (source >= 0) {
       constexpr const Parameter& parameter = S.named(static_cast<std::size_t>(source));
-      constexpr LiteralKind kind = parameter.required() ? LiteralKind::none : read_default_literal(parameter.default_text).kind;
+      constexpr LiteralKind kind =
+          parameter.required() ? LiteralKind::none : read_default_literal(parameter.default_text).kind;
       if constexpr (kind != LiteralKind::none && kind != LiteralKind::omitted) {
         if (object == nullptr) return LiteralDefault<typename Argument<P>::Holder>::make(parameter);
       }

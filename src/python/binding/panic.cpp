@@ -12,11 +12,11 @@ OnceCell<PyObject*>& panic_cell() {
 }
 
 PyObject* make_panic_type() {
-  PyObject* type = PyErr_NewExceptionWithDoc(
-      "velk._velk.NativePanic",
-      "Raised when native code fails in a way that no error value reports. Derived from\n"
-      "BaseException so that handlers for Exception let it pass.",
-      PyExc_BaseException, nullptr);
+  PyObject* type =
+      PyErr_NewExceptionWithDoc("velk._velk.NativePanic",
+                                "Raised when native code fails in a way that no error value reports. Derived from\n"
+                                "BaseException so that handlers for Exception let it pass.",
+                                PyExc_BaseException, nullptr);
   if (type == nullptr) PythonError::throw_pending();
   return type;  // kept for the life of the process
 }

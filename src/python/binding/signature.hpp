@@ -44,9 +44,7 @@ struct Signature {
   }
   constexpr bool accepts_var_args() const { return !var_args.empty(); }
   constexpr bool accepts_var_kwargs() const { return !var_kwargs.empty(); }
-  constexpr bool takes_nothing() const {
-    return named_count() == 0 && !accepts_var_args() && !accepts_var_kwargs();
-  }
+  constexpr bool takes_nothing() const { return named_count() == 0 && !accepts_var_args() && !accepts_var_kwargs(); }
 };
 
 namespace signature_detail {
@@ -70,7 +68,8 @@ constexpr std::string_view trim(std::string_view text) {
 }
 
 constexpr bool is_name(std::string_view text) {
-  return !text.empty() && !(text.front() >= '0' && text.front() <= '9') && std::all_of(text.begin(), text.end(), is_name_char);
+  return !text.empty() && !(text.front() >= '0' && text.front() <= '9') &&
+         std::all_of(text.begin(), text.end(), is_name_char);
 }
 
 // The end of the parameter that starts at `from`: the next comma outside

@@ -23,8 +23,8 @@ namespace velk::python {
 template <class E, std::size_t Count>
 Ref value_object_in(PyTypeObject* type, E value) {
   static OnceCell<PyObject*> cells[Count];
-  PyObject* object =
-      cells[static_cast<std::size_t>(value)].get_or_init([&] { return allocate_instance<E>(type, E(value)).release(); });
+  PyObject* object = cells[static_cast<std::size_t>(value)].get_or_init(
+      [&] { return allocate_instance<E>(type, E(value)).release(); });
   return Ref::borrow(object);
 }
 

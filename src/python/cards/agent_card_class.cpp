@@ -10,8 +10,8 @@
 #include "python/cards/agent_card_envelope_methods.hpp"
 #include "python/cards/card_ref_class.hpp"
 #include "python/cards/prompt_reference_class.hpp"
-#include "python/records/record_into_python.hpp"
 #include "python/errors/error_from_python.hpp"
+#include "python/records/record_into_python.hpp"
 #include "spec/common/inlineable_ref.hpp"
 #include "spec/common/label_map.hpp"
 #include "spec/error/velk_error.hpp"
@@ -89,9 +89,10 @@ template <>
 const ClassSpec& class_spec<AgentCardObject>() {
   static const ClassSpec spec =
       ClassBuilder<AgentCardObject>("AgentCard", "velk.cards.agent", kAgentCardDoc)
-          .constructor<"__new__(prompt, *, execution_route, space=None, name=None, version=None, uid=None, "
-                       "labels=None, annotations=None)",
-                       &make_agent_card>()
+          .constructor<
+              "__new__(prompt, *, execution_route, space=None, name=None, version=None, uid=None, "
+              "labels=None, annotations=None)",
+              &make_agent_card>()
           .getter<&agent_card_prompt_ref>("prompt_ref", "Return the durable prompt reference.")
           .method<"prompt()", &agent_card_prompt>(
               "Return the hydrated Prompt Card this Agent pins.\n"

@@ -106,8 +106,8 @@ std::string card_ref_str(const CardRef& ref) { return spec::fmt_card_ref(ref); }
 
 // The texts go in as they are, without escaping.
 std::string card_ref_repr(const CardRef& ref) {
-  std::string text = "CardRef(kind='" + std::string(spec::card_kind_name(ref.kind)) + "', name='" +
-                     ref.name.text() + "', version='" + ref.version.text() + "', space='" +
+  std::string text = "CardRef(kind='" + std::string(spec::card_kind_name(ref.kind)) + "', name='" + ref.name.text() +
+                     "', version='" + ref.version.text() + "', space='" +
                      (ref.space ? ref.space->text() : std::string("<missing-space>")) + "', uid=";
   text += ref.uid ? "'" + ref.uid->text() + "'" : std::string("None");
   return text + ")";

@@ -75,11 +75,10 @@ std::string prompt_reference_repr(const PromptReferenceObject& reference) {
 template <>
 const ClassSpec& class_spec<PromptReferenceObject>() {
   static const ClassSpec spec =
-      ClassBuilder<PromptReferenceObject>(
-          "PromptReference", "velk.prompt",
-          "Python-facing inlineable prompt reference.\n\n"
-          "This is the Python authoring surface for an Agent's prompt slot. It points\n"
-          "at a registered Prompt Card or carries a native inline prompt.")
+      ClassBuilder<PromptReferenceObject>("PromptReference", "velk.prompt",
+                                          "Python-facing inlineable prompt reference.\n\n"
+                                          "This is the Python authoring surface for an Agent's prompt slot. It points\n"
+                                          "at a registered Prompt Card or carries a native inline prompt.")
           .static_method<"card(name, version, *, space, uid=None)", &prompt_reference_card>(
               "Build a prompt reference that points at a registered Prompt Card.\n\n"
               "# Errors\nReturns a Velk error when the card identity fields are invalid.")

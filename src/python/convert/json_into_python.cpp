@@ -15,8 +15,8 @@ Ref convert(const Json& value, int depth);
 
 void check_depth(int depth) {
   if (depth >= json::kMaxValueDepth) {
-    throw internal_error_with_source("JSON conversion failed", "JSON value nested deeper than " +
-                                                                   std::to_string(json::kMaxValueDepth) + " levels");
+    throw internal_error_with_source(
+        "JSON conversion failed", "JSON value nested deeper than " + std::to_string(json::kMaxValueDepth) + " levels");
   }
 }
 
@@ -43,25 +43,16 @@ Ref dict(const Json& object, int depth) {
 
 Ref convert(const Json& value, int depth) {
   switch (value.type()) {
-    case Json::value_t::null:
-      return Ref::borrow(Py_None);
-    case Json::value_t::boolean:
-      return to_python(value.get<bool>());
-    case Json::value_t::number_unsigned:
-      return to_python(value.get<std::uint64_t>());
-    case Json::value_t::number_integer:
-      return to_python(value.get<std::int64_t>());
-    case Json::value_t::number_float:
-      return to_python(value.get<double>());
-    case Json::value_t::string:
-      return to_python(std::string_view(value.get_ref<const std::string&>()));
-    case Json::value_t::array:
-      return list(value, depth);
-    case Json::value_t::object:
-      return dict(value, depth);
+    case Json::value_t::null: return Ref::borrow(Py_None);
+    case Json::value_t::boolean: return to_python(value.get<bool>());
+    case Json::value_t::number_unsigned: return to_python(value.get<std::uint64_t>());
+    case Json::value_t::number_integer: return to_python(value.get<std::int64_t>());
+    case Json::value_t::number_float: return to_python(value.get<double>());
+    case Json::value_t::string: return to_python(std::string_view(value.get_ref<const std::string&>()));
+    case Json::value_t::array: return list(value, depth);
+    case Json::value_t::object: return dict(value, depth);
     case Json::value_t::binary:
-    case Json::value_t::discarded:
-      break;
+    case Json::value_t::discarded: break;
   }
   throw Panic("a JSON value of a kind that has no Python form");
 }

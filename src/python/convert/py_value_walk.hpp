@@ -42,8 +42,8 @@
 #include "python/binding/panic.hpp"
 #include "python/binding/python_error.hpp"
 #include "python/binding/ref.hpp"
-#include "python/convert/pending_error.hpp"
 #include "python/convert/conversion_failures.hpp"
+#include "python/convert/pending_error.hpp"
 
 namespace velk::python {
 

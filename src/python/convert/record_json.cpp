@@ -8,9 +8,9 @@
 #include "python/binding/once_cell.hpp"
 #include "python/binding/python_error.hpp"
 #include "python/binding/ref.hpp"
+#include "python/convert/conversion_failures.hpp"
 #include "python/convert/pending_error.hpp"
 #include "python/convert/python_calls.hpp"
-#include "python/convert/conversion_failures.hpp"
 
 namespace velk::python {
 namespace {

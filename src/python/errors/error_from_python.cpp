@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "python/binding/ref.hpp"
+#include "python/convert/exception_text.hpp"
 #include "python/convert/pending_error.hpp"
 #include "python/convert/py_to_json.hpp"
-#include "python/convert/exception_text.hpp"
 #include "python/errors/held_interpreter.hpp"
 
 namespace velk::python {

@@ -4,9 +4,9 @@
 
 #include "base/error/failure_report.hpp"
 #include "python/binding/conversion.hpp"
+#include "python/convert/exception_text.hpp"
 #include "python/convert/json_into_python.hpp"
 #include "python/errors/exception_classes.hpp"
-#include "python/convert/exception_text.hpp"
 #include "python/errors/held_interpreter.hpp"
 #include "spec/error/failure_problem.hpp"
 #include "spec/error/velk_problem.hpp"

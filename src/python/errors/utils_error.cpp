@@ -10,19 +10,13 @@ namespace {
 std::string text_form(UtilsError::Kind kind, const std::optional<spec::VelkError>& error, const std::string& message) {
   switch (kind) {
     case UtilsError::Kind::velk:
-    case UtilsError::Kind::caused:
-      return error->text();
+    case UtilsError::Kind::caused: return error->text();
     case UtilsError::Kind::python:
-    case UtilsError::Kind::with_source:
-      return "Python error: " + message;
-    case UtilsError::Kind::downcast:
-      return "Failed to downcast Python object: " + message;
-    case UtilsError::Kind::json:
-      return "JSON error: " + message;
-    case UtilsError::Kind::io:
-      return "IO error: " + message;
-    case UtilsError::Kind::internal:
-      return "Internal error: " + message;
+    case UtilsError::Kind::with_source: return "Python error: " + message;
+    case UtilsError::Kind::downcast: return "Failed to downcast Python object: " + message;
+    case UtilsError::Kind::json: return "JSON error: " + message;
+    case UtilsError::Kind::io: return "IO error: " + message;
+    case UtilsError::Kind::internal: return "Internal error: " + message;
   }
   return message;
 }
@@ -30,16 +24,11 @@ std::string text_form(UtilsError::Kind kind, const std::optional<spec::VelkError
 // The fixed message of the Internal error a text-holding variant becomes.
 const char* internal_message(UtilsError::Kind kind) {
   switch (kind) {
-    case UtilsError::Kind::python:
-      return "Python boundary failed";
-    case UtilsError::Kind::downcast:
-      return "Python object downcast failed";
-    case UtilsError::Kind::json:
-      return "JSON conversion failed";
-    case UtilsError::Kind::io:
-      return "local IO failed";
-    default:
-      return "card interface failed internally";
+    case UtilsError::Kind::python: return "Python boundary failed";
+    case UtilsError::Kind::downcast: return "Python object downcast failed";
+    case UtilsError::Kind::json: return "JSON conversion failed";
+    case UtilsError::Kind::io: return "local IO failed";
+    default: return "card interface failed internally";
   }
 }
 
@@ -50,7 +39,10 @@ spec::VelkError internal_with_source(std::string message, const std::string& sou
 }  // namespace
 
 UtilsError::UtilsError(Kind kind, std::optional<spec::VelkError> error, std::string message, std::string text)
-    : kind_(kind), error_(std::move(error)), message_(std::move(message)), text_(std::move(text)),
+    : kind_(kind),
+      error_(std::move(error)),
+      message_(std::move(message)),
+      text_(std::move(text)),
       text_form_(text_form(kind_, error_, message_)) {}
 
 UtilsError UtilsError::velk(spec::VelkError error) { return UtilsError(Kind::velk, std::move(error), {}, {}); }
@@ -73,12 +65,9 @@ UtilsError UtilsError::internal(std::string text) {
 spec::VelkError UtilsError::to_velk_error() const {
   switch (kind_) {
     case Kind::velk:
-    case Kind::caused:
-      return *error_;
-    case Kind::with_source:
-      return internal_with_source(message_, text_);
-    default:
-      return internal_with_source(internal_message(kind_), message_);
+    case Kind::caused: return *error_;
+    case Kind::with_source: return internal_with_source(message_, text_);
+    default: return internal_with_source(internal_message(kind_), message_);
   }
 }
 
@@ -86,7 +75,6 @@ std::optional<std::string> UtilsError::cause_text() const {
   if (kind_ == Kind::caused || kind_ == Kind::with_source) return text_;
   return std::nullopt;
 }
-
 
 FailureReport UtilsError::report() const {
   FailureReport report = spec::velk_error_report(to_velk_error());

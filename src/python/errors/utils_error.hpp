@@ -50,5 +50,4 @@ class UtilsError : public spec::CatalogueFailure {
   std::string text_form_;
 };
 
-
 }  // namespace velk::python

@@ -12,8 +12,7 @@ LocalFileError LocalFileError::io(int error_number) {
 
 LocalFileError LocalFileError::json(const std::string& message, std::size_t line, std::size_t column) {
   if (line == 0) return LocalFileError(Kind::Json, message);
-  return LocalFileError(Kind::Json,
-                        message + " at line " + std::to_string(line) + " column " + std::to_string(column));
+  return LocalFileError(Kind::Json, message + " at line " + std::to_string(line) + " column " + std::to_string(column));
 }
 
 LocalFileError LocalFileError::walk_io(int error_number, const std::optional<std::filesystem::path>& path) {
@@ -40,7 +39,6 @@ LocalFileError LocalFileError::not_a_file(const std::filesystem::path& path) {
 LocalFileError LocalFileError::not_file_or_directory(const std::filesystem::path& path) {
   return LocalFileError(Kind::NotFileOrDirectory, "local path is not a file or directory: " + path.string());
 }
-
 
 spec::VelkError LocalFileError::to_velk_error() const {
   return spec::VelkError(spec::VelkErrorKind::Internal, "local IO failed", Json{{"source", what()}});

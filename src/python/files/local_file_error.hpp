@@ -45,5 +45,4 @@ class LocalFileError : public spec::CatalogueFailure {
   std::optional<int> error_number_;
 };
 
-
 }  // namespace velk::python

@@ -33,10 +33,8 @@ void collect_field_names(const RecordSpec& spec, bool flattened, std::vector<std
         }
         break;
       }
-      case Presence::CatchAll:
-        break;
-      default:
-        add_field_name(names, member.name);
+      case Presence::CatchAll: break;
+      default: add_field_name(names, member.name);
     }
   }
 }
@@ -70,8 +68,7 @@ bool write_field(record::Sink& sink, const RecordSpec& spec, const void* record,
         }
         break;
       }
-      case Presence::CatchAll:
-        break;
+      case Presence::CatchAll: break;
       default:
         if (member.name != name) break;
         // An absent optional is None; a member that writers leave out when

@@ -34,7 +34,9 @@ std::string agent_run_output(const AgentRunObject& object) { return object.run.o
 
 std::uint32_t agent_run_iterations(const AgentRunObject& object) { return object.run.iterations; }
 
-std::uint64_t agent_run_tokens_in(const AgentRunObject& object) { return agent::agent_run_token_counts(object.run).input; }
+std::uint64_t agent_run_tokens_in(const AgentRunObject& object) {
+  return agent::agent_run_token_counts(object.run).input;
+}
 
 std::uint64_t agent_run_tokens_out(const AgentRunObject& object) {
   return agent::agent_run_token_counts(object.run).output;
@@ -60,9 +62,7 @@ Ref agent_run_structured_output(const AgentRunObject& object) {
   return agent_run_value([&] { return json_value_into_python(*object.run.structured_output); });
 }
 
-Ref agent_run_parsed(const AgentRunObject& object) {
-  return object.parsed ? object.parsed : Ref::borrow(Py_None);
-}
+Ref agent_run_parsed(const AgentRunObject& object) { return object.parsed ? object.parsed : Ref::borrow(Py_None); }
 
 Ref agent_run_provider_response(const AgentRunObject& object) {
   if (!object.run.provider_response) return Ref::borrow(Py_None);
@@ -71,8 +71,8 @@ Ref agent_run_provider_response(const AgentRunObject& object) {
 
 std::string agent_run_repr(const AgentRunObject& object) {
   return "AgentRun(finish_reason=" + std::string(agent::finish_reason_name(object.run.finish_reason)) +
-         ", output=" + text::debug_quoted(object.run.output) +
-         ", iterations=" + std::to_string(object.run.iterations) + ")";
+         ", output=" + text::debug_quoted(object.run.output) + ", iterations=" + std::to_string(object.run.iterations) +
+         ")";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The Anthropic Messages views of velk.prompt. Plain fields come from the
 // records' declarations; variants, child views and renamed fields are here.
-#include "base/variant/variant_table.hpp"
 #include "python/submodules/anthropic_views.hpp"
+#include "base/variant/variant_table.hpp"
 
 #include <string>
 #include <utility>
@@ -93,13 +93,10 @@ std::string anthropic_message_repr(const AnView<AnKind::Message>& view) {
 }
 
 constexpr auto kAnthropicBlockKinds = variant_table<drune::AnthropicContentBlock>(
-    variant_row<drune::AnthropicTextBlock>("text"),
-    variant_row<drune::AnthropicImageBlock>("image"),
-    variant_row<drune::AnthropicDocumentBlock>("document"),
-    variant_row<drune::AnthropicThinkingBlock>("thinking"),
+    variant_row<drune::AnthropicTextBlock>("text"), variant_row<drune::AnthropicImageBlock>("image"),
+    variant_row<drune::AnthropicDocumentBlock>("document"), variant_row<drune::AnthropicThinkingBlock>("thinking"),
     variant_row<drune::AnthropicRedactedThinkingBlock>("redacted_thinking"),
-    variant_row<drune::AnthropicToolUseBlock>("tool_use"),
-    variant_row<drune::AnthropicToolResultBlock>("tool_result"));
+    variant_row<drune::AnthropicToolUseBlock>("tool_use"), variant_row<drune::AnthropicToolResultBlock>("tool_result"));
 
 std::string anthropic_block_kind(const AnView<AnKind::ContentBlock>& view) {
   return kAnthropicBlockKinds[anthropic_block(view).index()];
@@ -132,8 +129,7 @@ std::string anthropic_block_repr(const AnView<AnKind::ContentBlock>& view) {
 // --- AnthropicSystem, its blocks and their cache control ------------------
 
 constexpr auto kAnthropicSystemKinds = variant_table<drune::AnthropicSystem>(
-    variant_row<std::string>("text"),
-    variant_row<std::vector<drune::AnthropicSystemBlock>>("blocks"));
+    variant_row<std::string>("text"), variant_row<std::vector<drune::AnthropicSystemBlock>>("blocks"));
 
 std::string anthropic_system_kind(const AnView<AnKind::System>& view) {
   return kAnthropicSystemKinds[anthropic_system(view).index()];
@@ -146,8 +142,9 @@ std::string anthropic_system_text(const AnView<AnKind::System>& view) {
 Ref anthropic_system_blocks(const AnView<AnKind::System>& view) {
   const auto* blocks = std::get_if<std::vector<drune::AnthropicSystemBlock>>(&anthropic_system(view));
   if (blocks == nullptr) raise_wrong_variant("blocks", anthropic_system_kind(view));
-  return view_list(blocks->size(),
-                   [&](std::size_t i) { return new_instance(AnView<AnKind::SystemBlock>{view.request, i}); });
+  return view_list(blocks->size(), [&](std::size_t i) {
+    return new_instance(AnView<AnKind::SystemBlock>{view.request, i});
+  });
 }
 std::string anthropic_system_repr(const AnView<AnKind::System>& view) {
   return "AnthropicSystem(kind=" + text::debug_quoted(anthropic_system_kind(view)) + ")";
@@ -161,8 +158,9 @@ std::string anthropic_system_block_text(const AnView<AnKind::SystemBlock>& view)
   return anthropic_system_block(view).text;
 }
 Ref anthropic_system_block_cache_control(const AnView<AnKind::SystemBlock>& view) {
-  return optional_view(anthropic_system_block(view).cache_control,
-                       [&] { return new_instance(AnView<AnKind::CacheControl>{view.request, view.index}); });
+  return optional_view(anthropic_system_block(view).cache_control, [&] {
+    return new_instance(AnView<AnKind::CacheControl>{view.request, view.index});
+  });
 }
 
 std::string anthropic_cache_control_kind(const AnView<AnKind::CacheControl>& view) {
@@ -206,14 +204,11 @@ std::string anthropic_response_repr(const AnResult<AnResultKind::Response>& view
 // --- The owned records ----------------------------------------------------
 
 constexpr auto kAnthropicImageSourceKinds = variant_table<drune::AnthropicImageSource>(
-    variant_row<drune::AnthropicBase64Source>("base64"),
-    variant_row<drune::AnthropicUrlSource>("url"),
+    variant_row<drune::AnthropicBase64Source>("base64"), variant_row<drune::AnthropicUrlSource>("url"),
     variant_row<drune::AnthropicFileIdSource>("file_id"));
 constexpr auto kAnthropicDocumentSourceKinds = variant_table<drune::AnthropicDocumentSource>(
-    variant_row<drune::AnthropicBase64Source>("base64"),
-    variant_row<drune::AnthropicUrlSource>("url"),
-    variant_row<drune::AnthropicFileIdSource>("file_id"),
-    variant_row<drune::AnthropicPlainTextSource>("text"),
+    variant_row<drune::AnthropicBase64Source>("base64"), variant_row<drune::AnthropicUrlSource>("url"),
+    variant_row<drune::AnthropicFileIdSource>("file_id"), variant_row<drune::AnthropicPlainTextSource>("text"),
     variant_row<drune::AnthropicContentSource>("content"));
 constexpr auto kAnthropicCitationKinds = variant_table<drune::AnthropicCitationV1>(
     variant_row<drune::AnthropicCharLocation>("char_location"),
@@ -222,8 +217,7 @@ constexpr auto kAnthropicCitationKinds = variant_table<drune::AnthropicCitationV
     variant_row<drune::AnthropicWebSearchResultLocation>("web_search_result_location"),
     variant_row<drune::AnthropicSearchResultLocation>("search_result_location"));
 constexpr auto kAnthropicToolResultKinds = variant_table<drune::AnthropicToolResultContent>(
-    variant_row<std::string>("text"),
-    variant_row<std::vector<drune::AnthropicContentBlock>>("blocks"));
+    variant_row<std::string>("text"), variant_row<std::vector<drune::AnthropicContentBlock>>("blocks"));
 
 template <class Record, auto& Kinds>
 std::string anthropic_owned_kind(const AnthropicOwnedRecord<Record>& owned) {
@@ -231,8 +225,8 @@ std::string anthropic_owned_kind(const AnthropicOwnedRecord<Record>& owned) {
 }
 template <class Record, auto& Kinds>
 std::string anthropic_owned_repr(const AnthropicOwnedRecord<Record>& owned) {
-  return class_spec<AnthropicOwnedRecord<Record>>().name + "(kind=" +
-         text::debug_quoted(anthropic_owned_kind<Record, Kinds>(owned)) + ")";
+  return class_spec<AnthropicOwnedRecord<Record>>().name +
+         "(kind=" + text::debug_quoted(anthropic_owned_kind<Record, Kinds>(owned)) + ")";
 }
 std::string anthropic_tool_result_text(const AnthropicOwnedRecord<drune::AnthropicToolResultContent>& owned) {
   const auto* text = std::get_if<std::string>(&owned.record);
@@ -258,21 +252,21 @@ ClassBuilder<T> anthropic_class(std::string name, std::string doc = {}) {
 
 template <>
 const ClassSpec& class_spec<AnView<AnKind::Message>>() {
-  static const ClassSpec spec =
-      anthropic_class<AnView<AnKind::Message>>("AnthropicMessage",
-                                               "One entry of an Anthropic Messages request's `messages`.")
-          .record_properties<&anthropic_message<AnKind::Message>>()
-          .property_doc("role", "The `role`, `\"user\"` or `\"assistant\"`.")
-          .getter<&anthropic_message_content>("content", "The `content` blocks.")
-          .repr<&anthropic_message_repr>()
-          .build();
+  static const ClassSpec spec = anthropic_class<AnView<AnKind::Message>>(
+                                    "AnthropicMessage", "One entry of an Anthropic Messages request's `messages`.")
+                                    .record_properties<&anthropic_message<AnKind::Message>>()
+                                    .property_doc("role", "The `role`, `\"user\"` or `\"assistant\"`.")
+                                    .getter<&anthropic_message_content>("content", "The `content` blocks.")
+                                    .repr<&anthropic_message_repr>()
+                                    .build();
   return spec;
 }
 
 template <>
 const ClassSpec& class_spec<AnView<AnKind::ContentBlock>>() {
   static const ClassSpec spec =
-      anthropic_class<AnView<AnKind::ContentBlock>>("AnthropicContentBlock", "One content block of an Anthropic message.")
+      anthropic_class<AnView<AnKind::ContentBlock>>("AnthropicContentBlock",
+                                                    "One content block of an Anthropic message.")
           .getter<&anthropic_block_kind>(
               "kind",
               "The block `type`.\n\nOne of `\"text\"`, `\"image\"`, `\"document\"`, `\"thinking\"`, "
@@ -321,12 +315,11 @@ const ClassSpec& class_spec<AnView<AnKind::CacheControl>>() {
 
 template <>
 const ClassSpec& class_spec<AnView<AnKind::Tool>>() {
-  static const ClassSpec spec =
-      anthropic_class<AnView<AnKind::Tool>>("AnthropicTool")
-          .record_properties<&anthropic_tool>({.leave_out = {"type", "cache_control"}})
-          .getter<&anthropic_tool_kind>("kind")
-          .repr<&anthropic_tool_repr>()
-          .build();
+  static const ClassSpec spec = anthropic_class<AnView<AnKind::Tool>>("AnthropicTool")
+                                    .record_properties<&anthropic_tool>({.leave_out = {"type", "cache_control"}})
+                                    .getter<&anthropic_tool_kind>("kind")
+                                    .repr<&anthropic_tool_repr>()
+                                    .build();
   return spec;
 }
 
@@ -355,8 +348,7 @@ const ClassSpec& class_spec<AnResult<AnResultKind::Response>>() {
   static const ClassSpec spec =
       anthropic_class<AnResult<AnResultKind::Response>>("AnthropicMessagesResponse",
                                                         "Read-only view of an Anthropic Messages response.")
-          .record_properties<&anthropic_response<AnResultKind::Response>>(
-              {.leave_out = {"type", "content", "usage"}})
+          .record_properties<&anthropic_response<AnResultKind::Response>>({.leave_out = {"type", "content", "usage"}})
           .property_doc("id", "The message `id`.")
           .getter<&anthropic_response_type>("response_type")
           .property_doc("role", "The message `role`, `\"assistant\"` from Anthropic.")

@@ -1,8 +1,8 @@
 // The eleven OpenAI Chat message views of velk.prompt. Each getter walks from
 // the owner to its record (message, then content part, tool call or
 // annotation); plain fields come from the records' declarations.
-#include "base/variant/variant_table.hpp"
 #include "python/submodules/chat_message_views.hpp"
+#include "base/variant/variant_table.hpp"
 
 #include <string>
 
@@ -157,10 +157,8 @@ std::string chat_msg_content_repr(const ContentView& view) {
 // --- OpenAiContentPart ------------------------------------------------------
 
 constexpr auto kChatMsgPartKinds = variant_table<drune::OpenAiContentPart>(
-    variant_row<drune::OpenAiTextPart>("text"),
-    variant_row<drune::OpenAiImageUrlPart>("image_url"),
-    variant_row<drune::OpenAiInputAudioPart>("input_audio"),
-    variant_row<drune::OpenAiFileContentPart>("file"));
+    variant_row<drune::OpenAiTextPart>("text"), variant_row<drune::OpenAiImageUrlPart>("image_url"),
+    variant_row<drune::OpenAiInputAudioPart>("input_audio"), variant_row<drune::OpenAiFileContentPart>("file"));
 
 std::string chat_msg_part_kind(const PartView& view) {
   return kChatMsgPartKinds[chat_msg_part(view.source, view.step).index()];
@@ -283,7 +281,8 @@ const ClassSpec& class_spec<PartView>() {
 template <>
 const ClassSpec& class_spec<ImageUrlView>() {
   static const ClassSpec spec =
-      ClassBuilder<ImageUrlView>("OpenAiImageUrl", "velk.prompt", "The `image_url` object of an `OpenAI` Chat image part.")
+      ClassBuilder<ImageUrlView>("OpenAiImageUrl", "velk.prompt",
+                                 "The `image_url` object of an `OpenAI` Chat image part.")
           .not_subclassable()
           .record_properties<&chat_msg_image_url>()
           .property_doc("url", "The image `url`, possibly a `data:` URL.")
@@ -295,15 +294,14 @@ const ClassSpec& class_spec<ImageUrlView>() {
 
 template <>
 const ClassSpec& class_spec<InputAudioView>() {
-  static const ClassSpec spec =
-      ClassBuilder<InputAudioView>("OpenAiInputAudio", "velk.prompt",
-                                   "The `input_audio` object of an `OpenAI` Chat audio part.")
-          .not_subclassable()
-          .record_properties<&chat_msg_input_audio>()
-          .property_doc("data", "The base64 audio `data`.")
-          .property_doc("format", "The audio `format`, such as `\"wav\"` or `\"mp3\"`.")
-          .repr<&chat_msg_bare_repr<MsgKind::InputAudio>>()
-          .build();
+  static const ClassSpec spec = ClassBuilder<InputAudioView>("OpenAiInputAudio", "velk.prompt",
+                                                             "The `input_audio` object of an `OpenAI` Chat audio part.")
+                                    .not_subclassable()
+                                    .record_properties<&chat_msg_input_audio>()
+                                    .property_doc("data", "The base64 audio `data`.")
+                                    .property_doc("format", "The audio `format`, such as `\"wav\"` or `\"mp3\"`.")
+                                    .repr<&chat_msg_bare_repr<MsgKind::InputAudio>>()
+                                    .build();
   return spec;
 }
 
@@ -366,7 +364,8 @@ const ClassSpec& class_spec<AnnotationView>() {
 template <>
 const ClassSpec& class_spec<UrlCitationView>() {
   static const ClassSpec spec =
-      ClassBuilder<UrlCitationView>("OpenAiUrlCitation", "velk.prompt", "A web citation inside an `OpenAI` Chat message.")
+      ClassBuilder<UrlCitationView>("OpenAiUrlCitation", "velk.prompt",
+                                    "A web citation inside an `OpenAI` Chat message.")
           .not_subclassable()
           .record_properties<&chat_msg_url_citation>()
           .property_doc("url", "The cited `url`.")

@@ -57,8 +57,9 @@ Ref chat_reply_child(const CrView<From>& view) {
 }
 
 Ref chat_reply_choices(const CrView<CrKind::Response>& view) {
-  return view_list(chat_reply(view).choices.size(),
-                   [&](std::size_t i) { return new_instance(CrView<CrKind::Choice>{view.response, i}); });
+  return view_list(chat_reply(view).choices.size(), [&](std::size_t i) {
+    return new_instance(CrView<CrKind::Choice>{view.response, i});
+  });
 }
 Ref chat_reply_usage_view(const CrView<CrKind::Response>& view) {
   return optional_view(chat_reply(view).usage, [&] { return chat_reply_child<CrKind::Usage>(view); });
@@ -134,7 +135,8 @@ const ClassSpec& class_spec<CrView<CrKind::Response>>() {
 template <>
 const ClassSpec& class_spec<CrView<CrKind::Choice>>() {
   static const ClassSpec spec =
-      chat_reply_class<CrView<CrKind::Choice>>("OpenAiChatChoice", "One entry of an `OpenAI` Chat response's `choices`.")
+      chat_reply_class<CrView<CrKind::Choice>>("OpenAiChatChoice",
+                                               "One entry of an `OpenAI` Chat response's `choices`.")
           .record_properties<&chat_reply_choice<CrKind::Choice>>()
           .property_doc("index", "The choice `index`.")
           .property_doc("finish_reason", "The `finish_reason`, such as `\"stop\"`, `\"length\"`, or `\"tool_calls\"`.")

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/variant/variant_table.hpp"
 #include "base/text/debug.hpp"
+#include "base/variant/variant_table.hpp"
 #include "python/binding/panic.hpp"
 #include "python/records/record_class.hpp"
 #include "python/submodules/chat_request_views.hpp"
@@ -91,13 +91,14 @@ Ref chat_set_audio_view(const SetView<SetKind::Settings>& view) {
 Ref chat_set_prediction_view(const SetView<SetKind::Settings>& view) {
   return optional_view(chat_set_settings(view).prediction, [&] { return chat_set_child<SetKind::Prediction>(view); });
 }
-Ref chat_set_extra(const SetView<SetKind::Settings>& view) { return view_json_into_python(chat_set_settings(view).extra); }
+Ref chat_set_extra(const SetView<SetKind::Settings>& view) {
+  return view_json_into_python(chat_set_settings(view).extra);
+}
 
 // --- OpenAiStop -------------------------------------------------------------
 
-constexpr auto kChatSetStopKinds = variant_table<drune::OpenAiStop>(
-    variant_row<std::string>("one"),
-    variant_row<std::vector<std::string>>("many"));
+constexpr auto kChatSetStopKinds =
+    variant_table<drune::OpenAiStop>(variant_row<std::string>("one"), variant_row<std::vector<std::string>>("many"));
 
 std::string chat_set_stop_kind(const SetView<SetKind::Stop>& view) {
   return chat_set_kind(chat_set_stop(view), kChatSetStopKinds);
@@ -124,8 +125,7 @@ Ref chat_set_voice_view(const SetView<SetKind::Audio>& view) {
 }
 
 constexpr auto kChatSetVoiceKinds = variant_table<drune::OpenAiVoice>(
-    variant_row<drune::OpenAiBuiltInVoice>("built_in"),
-    variant_row<drune::OpenAiCustomVoice>("custom"));
+    variant_row<drune::OpenAiBuiltInVoice>("built_in"), variant_row<drune::OpenAiCustomVoice>("custom"));
 
 std::string chat_set_voice_kind(const SetView<SetKind::Voice>& view) {
   return chat_set_kind(chat_set_voice(view), kChatSetVoiceKinds);
@@ -156,8 +156,7 @@ Ref chat_set_prediction_payload(const SetView<SetKind::Prediction>& view) {
 }
 
 constexpr auto kChatSetPayloadKinds = variant_table<drune::OpenAiPredictionPayload>(
-    variant_row<std::string>("text"),
-    variant_row<std::vector<drune::OpenAiPredictionContentPart>>("parts"));
+    variant_row<std::string>("text"), variant_row<std::vector<drune::OpenAiPredictionContentPart>>("parts"));
 
 std::string chat_set_payload_kind(const SetView<SetKind::PredictionPayload>& view) {
   return chat_set_kind(chat_set_prediction(view).content, kChatSetPayloadKinds);
@@ -185,7 +184,9 @@ std::string chat_set_part_kind(const SetView<SetKind::PredictionPart>& view) {
   chat_set_prediction_part(view);
   return "text";
 }
-std::string chat_set_part_text(const SetView<SetKind::PredictionPart>& view) { return chat_set_prediction_part(view).text; }
+std::string chat_set_part_text(const SetView<SetKind::PredictionPart>& view) {
+  return chat_set_prediction_part(view).text;
+}
 std::string chat_set_part_repr(const SetView<SetKind::PredictionPart>& view) {
   return "OpenAiPredictionContentPart(kind=" + text::debug_quoted(chat_set_part_kind(view)) + ")";
 }
@@ -193,8 +194,7 @@ std::string chat_set_part_repr(const SetView<SetKind::PredictionPart>& view) {
 // --- OpenAiResponseFormat and OpenAiJsonSchema ------------------------------
 
 constexpr auto kChatSetFormatKinds = variant_table<drune::OpenAiResponseFormat>(
-    variant_row<drune::OpenAiTextFormat>("text"),
-    variant_row<drune::OpenAiJsonObjectFormat>("json_object"),
+    variant_row<drune::OpenAiTextFormat>("text"), variant_row<drune::OpenAiJsonObjectFormat>("json_object"),
     variant_row<drune::OpenAiJsonSchemaFormat>("json_schema"));
 
 std::string chat_set_format_kind(const SetView<SetKind::ResponseFormat>& view) {

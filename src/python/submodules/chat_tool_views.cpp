@@ -5,8 +5,8 @@
 #include <utility>
 #include <variant>
 
-#include "base/variant/variant_table.hpp"
 #include "base/text/debug.hpp"
+#include "base/variant/variant_table.hpp"
 #include "python/binding/panic.hpp"
 #include "python/records/record_class.hpp"
 #include "python/submodules/chat_request_views.hpp"
@@ -81,25 +81,27 @@ Ref chat_tool_child(const ToolView<From>& view) {
 // `as_<expected>()`: the child view To when the value is of the variant
 // Value, else WrongVariant with the value's kind.
 template <ToolKind To, class Value, ToolKind From, class Variant, std::size_t N>
-Ref chat_tool_as(const ToolView<From>& view, const Variant& value, const std::array<const char*, N>& kinds, const char* expected) {
+Ref chat_tool_as(const ToolView<From>& view, const Variant& value, const std::array<const char*, N>& kinds,
+                 const char* expected) {
   if (!std::holds_alternative<Value>(value)) raise_wrong_variant(expected, kinds[value.index()]);
   return chat_tool_child<To>(view);
 }
 
 // --- OpenAiTool and below ---------------------------------------------------
 
-constexpr auto kChatToolKinds = variant_table<drune::OpenAiTool>(
-    variant_row<drune::OpenAiFunctionTool>("function"),
-    variant_row<drune::OpenAiCustomToolEntry>("custom"));
+constexpr auto kChatToolKinds = variant_table<drune::OpenAiTool>(variant_row<drune::OpenAiFunctionTool>("function"),
+                                                                 variant_row<drune::OpenAiCustomToolEntry>("custom"));
 
-std::string chat_tool_kind(const ToolView<ToolKind::Tool>& view) { return kChatToolKinds[chat_tool_entry(view).index()]; }
+std::string chat_tool_kind(const ToolView<ToolKind::Tool>& view) {
+  return kChatToolKinds[chat_tool_entry(view).index()];
+}
 Ref chat_tool_as_function(const ToolView<ToolKind::Tool>& view) {
   return chat_tool_as<ToolKind::Function, drune::OpenAiFunctionTool>(view, chat_tool_entry(view), kChatToolKinds,
-                                                                 "function");
+                                                                     "function");
 }
 Ref chat_tool_as_custom_tool(const ToolView<ToolKind::Tool>& view) {
   return chat_tool_as<ToolKind::CustomTool, drune::OpenAiCustomToolEntry>(view, chat_tool_entry(view), kChatToolKinds,
-                                                                      "custom");
+                                                                          "custom");
 }
 std::string chat_tool_repr(const ToolView<ToolKind::Tool>& view) {
   return "OpenAiTool(kind=" + text::debug_quoted(chat_tool_kind(view)) + ")";
@@ -109,22 +111,22 @@ std::string chat_tool_function_repr(const ToolView<ToolKind::Function>& view) {
 }
 
 Ref chat_tool_custom_format(const ToolView<ToolKind::CustomTool>& view) {
-  return optional_view(chat_tool_custom(view).format, [&] { return chat_tool_child<ToolKind::CustomToolFormat>(view); });
+  return optional_view(chat_tool_custom(view).format,
+                       [&] { return chat_tool_child<ToolKind::CustomToolFormat>(view); });
 }
 std::string chat_tool_custom_repr(const ToolView<ToolKind::CustomTool>& view) {
   return "OpenAiCustomTool(name=" + text::debug_quoted(chat_tool_custom(view).name) + ")";
 }
 
 constexpr auto kChatToolFormatKinds = variant_table<drune::OpenAiCustomToolFormat>(
-    variant_row<drune::OpenAiTextToolFormat>("text"),
-    variant_row<drune::OpenAiGrammarToolFormat>("grammar"));
+    variant_row<drune::OpenAiTextToolFormat>("text"), variant_row<drune::OpenAiGrammarToolFormat>("grammar"));
 
 std::string chat_tool_format_kind(const ToolView<ToolKind::CustomToolFormat>& view) {
   return kChatToolFormatKinds[chat_tool_format(view).index()];
 }
 Ref chat_tool_format_as_grammar(const ToolView<ToolKind::CustomToolFormat>& view) {
   return chat_tool_as<ToolKind::Grammar, drune::OpenAiGrammarToolFormat>(view, chat_tool_format(view),
-                                                                     kChatToolFormatKinds, "grammar");
+                                                                         kChatToolFormatKinds, "grammar");
 }
 std::string chat_tool_format_repr(const ToolView<ToolKind::CustomToolFormat>& view) {
   return "OpenAiCustomToolFormat(kind=" + text::debug_quoted(chat_tool_format_kind(view)) + ")";
@@ -133,8 +135,7 @@ std::string chat_tool_format_repr(const ToolView<ToolKind::CustomToolFormat>& vi
 // --- OpenAiChatToolChoice and below -----------------------------------------
 
 constexpr auto kChatToolChoiceKinds = variant_table<drune::OpenAiChatToolChoice>(
-    variant_row<drune::OpenAiToolChoiceMode>("mode"),
-    variant_row<drune::OpenAiAllowedToolsChoice>("allowed"),
+    variant_row<drune::OpenAiToolChoiceMode>("mode"), variant_row<drune::OpenAiAllowedToolsChoice>("allowed"),
     variant_row<drune::OpenAiNamedFunctionToolChoice>("function"),
     variant_row<drune::OpenAiNamedCustomToolChoice>("custom"));
 
@@ -148,7 +149,7 @@ Ref chat_tool_choice_as_mode(const ToolView<ToolKind::ToolChoice>& view) {
 }
 Ref chat_tool_choice_as_allowed(const ToolView<ToolKind::ToolChoice>& view) {
   return chat_tool_as<ToolKind::AllowedToolsChoice, drune::OpenAiAllowedToolsChoice>(view, chat_tool_choice(view),
-                                                                                kChatToolChoiceKinds, "allowed");
+                                                                                     kChatToolChoiceKinds, "allowed");
 }
 Ref chat_tool_choice_as_function(const ToolView<ToolKind::ToolChoice>& view) {
   return chat_tool_as<ToolKind::NamedFunctionChoice, drune::OpenAiNamedFunctionToolChoice>(
@@ -156,7 +157,7 @@ Ref chat_tool_choice_as_function(const ToolView<ToolKind::ToolChoice>& view) {
 }
 Ref chat_tool_choice_as_custom(const ToolView<ToolKind::ToolChoice>& view) {
   return chat_tool_as<ToolKind::NamedCustomChoice, drune::OpenAiNamedCustomToolChoice>(view, chat_tool_choice(view),
-                                                                                   kChatToolChoiceKinds, "custom");
+                                                                                       kChatToolChoiceKinds, "custom");
 }
 std::string chat_tool_choice_repr(const ToolView<ToolKind::ToolChoice>& view) {
   return "OpenAiChatToolChoice(kind=" + text::debug_quoted(chat_tool_choice_kind(view)) + ")";
@@ -260,7 +261,8 @@ const ClassSpec& class_spec<ToolView<ToolKind::AllowedToolsChoice>>() {
   static const ClassSpec spec =
       chat_tool_class<ToolKind::AllowedToolsChoice>("OpenAiAllowedToolsChoice")
           .getter<&chat_tool_choice_type<Choice, ToolKind::AllowedToolsChoice>>("kind")
-          .getter<&chat_tool_choice_member<Choice, ToolKind::AllowedTools, ToolKind::AllowedToolsChoice>>("allowed_tools")
+          .getter<&chat_tool_choice_member<Choice, ToolKind::AllowedTools, ToolKind::AllowedToolsChoice>>(
+              "allowed_tools")
           .repr<&chat_tool_bare_repr<ToolKind::AllowedToolsChoice>>()
           .build();
   return spec;

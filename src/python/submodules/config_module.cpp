@@ -5,8 +5,8 @@
 #include "loader/workspace_config.hpp"
 #include "python/binding/binding.hpp"
 #include "python/binding/module.hpp"
-#include "python/convert/file_system_path.hpp"
 #include "python/binding/type_name.hpp"
+#include "python/convert/file_system_path.hpp"
 #include "python/convert/json_into_python.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
@@ -65,7 +65,8 @@ void apply_config_defaults(const VelkConfig& config, MetadataDict metadata, Ref 
   PyObject* dict = metadata.dict.get();
   try {
     const spec::CardKind card_kind = loader::metadata_dict_kind(metadata_kind_text(kind.get()));
-    if (!metadata_dict_has_name(dict)) throw loader::metadata_dict_error("metadata dict is missing required key `name`");
+    if (!metadata_dict_has_name(dict))
+      throw loader::metadata_dict_error("metadata dict is missing required key `name`");
     const Json write_back = loader::metadata_dict_defaults(config, py_dict_to_json_map(dict), card_kind);
     for (const auto& [key, value] : write_back.items()) {
       Ref stored = json_value_into_python(value);
@@ -112,15 +113,14 @@ Ref defaults_annotations(const MetadataDefaults& defaults) { return text_map_to_
 
 template <>
 const ClassSpec& class_spec<VelkConfig>() {
-  static const ClassSpec spec = ClassBuilder<VelkConfig>("VelkConfig", "velk.config",
-                                                         "Python-visible wrapper around `VelkConfig`.")
-                                    .class_method<"load(path=None)", &load_velk_config>("Load `velk.toml`.")
-                                    .method<"apply_defaults(metadata, kind)", &apply_config_defaults>(
-                                        "Apply defaults to a metadata dict in-place, dispatched on kind.")
-                                    .getter<&config_defaults>("defaults",
-                                                              "Return the workspace `[defaults]` table as typed values.")
-                                    .repr<&velk_config_repr>()
-                                    .build();
+  static const ClassSpec spec =
+      ClassBuilder<VelkConfig>("VelkConfig", "velk.config", "Python-visible wrapper around `VelkConfig`.")
+          .class_method<"load(path=None)", &load_velk_config>("Load `velk.toml`.")
+          .method<"apply_defaults(metadata, kind)", &apply_config_defaults>(
+              "Apply defaults to a metadata dict in-place, dispatched on kind.")
+          .getter<&config_defaults>("defaults", "Return the workspace `[defaults]` table as typed values.")
+          .repr<&velk_config_repr>()
+          .build();
   return spec;
 }
 

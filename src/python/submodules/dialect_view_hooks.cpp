@@ -32,7 +32,9 @@ Ref openai_stream_options_view(SharedProviderRequest request) {
 Ref openai_chat_settings_view(SharedProviderRequest request) {
   return new_instance(ChatPartView<ChatPartKind::Settings>{std::move(request)});
 }
-Ref openai_response_item_view(drune::OpenAiResponseItem item) { return new_instance(ResponsesItemView{std::move(item)}); }
+Ref openai_response_item_view(drune::OpenAiResponseItem item) {
+  return new_instance(ResponsesItemView{std::move(item)});
+}
 Ref openai_responses_text_view(SharedProviderRequest request) {
   return new_instance(ResponsesRequestPart<ResponsesRequestPartKind::Text>{std::move(request)});
 }

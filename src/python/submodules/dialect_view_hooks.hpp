@@ -29,10 +29,10 @@ Ref openai_stream_options_view(SharedProviderRequest request);                  
 Ref openai_chat_settings_view(SharedProviderRequest request);                       // OpenAiChatSettings
 
 // OpenAI Responses request. An input item view owns its copy of the item.
-Ref openai_response_item_view(drune::OpenAiResponseItem item);                   // OpenAiResponseItem
-Ref openai_responses_text_view(SharedProviderRequest request);                   // OpenAiResponsesText
+Ref openai_response_item_view(drune::OpenAiResponseItem item);                        // OpenAiResponseItem
+Ref openai_responses_text_view(SharedProviderRequest request);                        // OpenAiResponsesText
 Ref openai_responses_tool_view(SharedProviderRequest request, std::size_t position);  // OpenAiResponsesTool
-Ref openai_responses_tool_choice_view(SharedProviderRequest request);            // OpenAiResponsesToolChoice
+Ref openai_responses_tool_choice_view(SharedProviderRequest request);                 // OpenAiResponsesToolChoice
 
 // Anthropic Messages request.
 Ref anthropic_message_view(SharedProviderRequest request, std::size_t position);  // AnthropicMessage

@@ -10,8 +10,8 @@
 #include "base/json/value_depth.hpp"
 #include "python/binding/binding.hpp"
 #include "python/convert/py_to_json.hpp"
-#include "python/records/record_class.hpp"
 #include "python/errors/error_from_python.hpp"
+#include "python/records/record_class.hpp"
 #include "spec/prompt/model_settings_decode.hpp"
 
 namespace velk::python {

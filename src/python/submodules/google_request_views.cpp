@@ -1,8 +1,8 @@
 // The Gemini and Vertex request views of velk.prompt. Plain fields come from
 // the records' declarations; the content walk, part variants and child views
 // are here.
-#include "base/variant/variant_table.hpp"
 #include "python/submodules/google_request_views.hpp"
+#include "base/variant/variant_table.hpp"
 
 #include <string>
 #include <utility>
@@ -97,18 +97,17 @@ std::string google_bare_repr(const T&) {
 // --- GoogleContent and GooglePart -------------------------------------------
 
 Ref google_content_parts(const GgView<GgKind::Content>& view) {
-  return view_list(google_content(view).parts.size(),
-                   [&](std::size_t i) { return new_instance(GgView<GgKind::Part>{view.request, view.index, i}); });
+  return view_list(google_content(view).parts.size(), [&](std::size_t i) {
+    return new_instance(GgView<GgKind::Part>{view.request, view.index, i});
+  });
 }
 std::string google_content_repr(const GgView<GgKind::Content>& view) {
   return "GoogleContent(role=" + text::debug_quoted(google_content(view).role) + ")";
 }
 
 constexpr auto kGooglePartKinds = variant_table<drune::GooglePart>(
-    variant_row<drune::GoogleThoughtPart>("thought"),
-    variant_row<drune::GoogleTextPart>("text"),
-    variant_row<drune::GoogleInlineDataPart>("inline_data"),
-    variant_row<drune::GoogleFileDataPart>("file_data"),
+    variant_row<drune::GoogleThoughtPart>("thought"), variant_row<drune::GoogleTextPart>("text"),
+    variant_row<drune::GoogleInlineDataPart>("inline_data"), variant_row<drune::GoogleFileDataPart>("file_data"),
     variant_row<drune::GoogleFunctionCallPart>("function_call"),
     variant_row<drune::GoogleFunctionResponsePart>("function_response"),
     variant_row<drune::GoogleExecutableCodePart>("executable_code"),
@@ -266,13 +265,12 @@ const ClassSpec& class_spec<GoogleOwnedRecord<drune::GoogleCodeExecutionResult>>
 
 template <>
 const ClassSpec& class_spec<GgView<GgKind::GenerationConfig>>() {
-  static const ClassSpec spec =
-      google_class<GgView<GgKind::GenerationConfig>>("GoogleGenerationConfig")
-          .record_properties<&google_generation_config<GgKind::GenerationConfig>>(
-              {.leave_out = {"response_schema", "response_modalities", "speech_config"}})
-          .getter<&google_config_thinking>("thinking_config")
-          .repr<&google_bare_repr<GgView<GgKind::GenerationConfig>>>()
-          .build();
+  static const ClassSpec spec = google_class<GgView<GgKind::GenerationConfig>>("GoogleGenerationConfig")
+                                    .record_properties<&google_generation_config<GgKind::GenerationConfig>>(
+                                        {.leave_out = {"response_schema", "response_modalities", "speech_config"}})
+                                    .getter<&google_config_thinking>("thinking_config")
+                                    .repr<&google_bare_repr<GgView<GgKind::GenerationConfig>>>()
+                                    .build();
   return spec;
 }
 

@@ -8,10 +8,10 @@
 #include <utility>
 #include <variant>
 
+#include "base/text/debug.hpp"
 #include "python/binding/panic.hpp"
 #include "python/records/record_class.hpp"
 #include "python/submodules/view_support.hpp"
-#include "base/text/debug.hpp"
 
 namespace velk::python {
 namespace {
@@ -40,8 +40,9 @@ const drune::GoogleUsageMetadata& google_reply_usage(const GrView<GrKind::UsageM
 }
 
 Ref google_reply_candidates(const GrView<GrKind::Response>& view) {
-  return view_list(google_reply(view).candidates.size(),
-                   [&](std::size_t i) { return new_instance(GrView<GrKind::Candidate>{view.response, i}); });
+  return view_list(google_reply(view).candidates.size(), [&](std::size_t i) {
+    return new_instance(GrView<GrKind::Candidate>{view.response, i});
+  });
 }
 Ref google_reply_usage_view(const GrView<GrKind::Response>& view) {
   return optional_view(google_reply(view).usage_metadata,
@@ -49,9 +50,12 @@ Ref google_reply_usage_view(const GrView<GrKind::Response>& view) {
 }
 
 // The finish reasons in declaration order, as Python shows them.
-constexpr const char* kGoogleFinishReasonTexts[] = {
-    "stop",      "max_tokens", "safety", "recitation",  "language", "other",
-    "blocklist", "prohibited_content", "spii", "malformed_function_call", "unspecified"};
+constexpr const char* kGoogleFinishReasonTexts[] = {"stop",       "max_tokens",
+                                                    "safety",     "recitation",
+                                                    "language",   "other",
+                                                    "blocklist",  "prohibited_content",
+                                                    "spii",       "malformed_function_call",
+                                                    "unspecified"};
 
 std::optional<std::string> google_reply_finish_reason(const GrView<GrKind::Candidate>& view) {
   const auto& reason = google_reply_candidate(view).finish_reason;

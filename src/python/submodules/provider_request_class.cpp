@@ -12,8 +12,8 @@
 #include "base/text/debug.hpp"
 #include "python/convert/json_into_python.hpp"
 #include "python/convert/py_to_json.hpp"
-#include "python/records/record_into_python.hpp"
 #include "python/errors/error_from_python.hpp"
+#include "python/records/record_into_python.hpp"
 #include "python/submodules/provider_objects.hpp"
 #include "python/submodules/request_views.hpp"
 #include "spec/prompt/provider_dispatch.hpp"
@@ -123,9 +123,10 @@ const ClassSpec& class_spec<ProviderRequestObject>() {
               "Return the native provider request as a compact JSON string.")
           .static_method<"model_validate_json(json_data)", &provider_request_model_validate_json>(
               "Read a native provider request from the JSON text of `model_dump_json`.")
-          .getter<&provider_request_provider_text>("provider",
-                                          "Return the request dialect's default provider, such as \"google\" for a "
-                                          "Vertex body.\n`Prompt.provider` names the dispatch destination.")
+          .getter<&provider_request_provider_text>(
+              "provider",
+              "Return the request dialect's default provider, such as \"google\" for a "
+              "Vertex body.\n`Prompt.provider` names the dispatch destination.")
           .method<"openai()", &provider_request_openai>(
               "Return a typed `OpenAI` Chat Completions request accessor.\n"
               "Raises `VelkError` when the provider is not openai chat.")
@@ -141,9 +142,11 @@ const ClassSpec& class_spec<ProviderRequestObject>() {
               "Return a typed Google Gemini request accessor.\n"
               "Raises `VelkError` when the provider is not google/gemini.\n\n# Errors\n\n"
               "Returns [`PromptBuilderError::WrongProvider`] for another request format.")
-          .getter<&provider_request_messages>("messages", "Return native request messages or content turns as Python objects.")
+          .getter<&provider_request_messages>("messages",
+                                              "Return native request messages or content turns as Python objects.")
           .getter<&provider_request_last_message>("message", "Return the last native request message or content turn.")
-          .getter<&provider_request_system>("system", "Return native system instructions when the provider has that field.")
+          .getter<&provider_request_system>("system",
+                                            "Return native system instructions when the provider has that field.")
           .repr<&provider_request_repr>()
           .str<&provider_request_str>()
           .build();

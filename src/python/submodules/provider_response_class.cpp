@@ -64,7 +64,7 @@ Ref provider_response_model_validate_json(std::string json_data) {
 // `expected`.
 template <class Reply>
 Ref provider_response_dialect_view(const ProviderResponseObject& object, std::string_view expected,
-                          Ref (*make)(SharedProviderResponse)) {
+                                   Ref (*make)(SharedProviderResponse)) {
   if (!std::holds_alternative<Reply>(*object.response)) {
     throw wrong_provider_error(expected, drune::provider_response_provider_name(*object.response));
   }
@@ -77,12 +77,12 @@ Ref provider_response_openai(const ProviderResponseObject& object) {
 
 Ref provider_response_openai_responses(const ProviderResponseObject& object) {
   return provider_response_dialect_view<drune::OpenAiResponsesResponse>(object, "openai_responses",
-                                                                &openai_responses_response_view);
+                                                                        &openai_responses_response_view);
 }
 
 Ref provider_response_anthropic(const ProviderResponseObject& object) {
   return provider_response_dialect_view<drune::AnthropicMessagesResponse>(object, "anthropic",
-                                                                  &anthropic_messages_response_view);
+                                                                          &anthropic_messages_response_view);
 }
 
 Ref provider_response_gemini(const ProviderResponseObject& object) {
@@ -101,9 +101,10 @@ const ClassSpec& class_spec<ProviderResponseObject>() {
               "an assistant message carrying `text`.\n\n"
               "Return it from an `after_model_callback` to replace the model's answer;\n"
               "it is the same deterministic shape the `mock` provider returns.")
-          .getter<&provider_response_provider_text>("provider",
-                                           "Return the response dialect's default provider, such as \"google\" for a "
-                                           "Vertex body.\n`Prompt.provider` names the dispatch destination.")
+          .getter<&provider_response_provider_text>(
+              "provider",
+              "Return the response dialect's default provider, such as \"google\" for a "
+              "Vertex body.\n`Prompt.provider` names the dispatch destination.")
           .method<"openai()", &provider_response_openai>(
               std::string("Return the typed `OpenAI` Chat Completions view, sharing this response.") +
               std::string(kProviderResponseViewErrors))

@@ -35,12 +35,11 @@ const MethodEntry& init_default_providers_entry() {
 
 template <>
 const ClassSpec& class_spec<ProviderRegistryInner>() {
-  static const ClassSpec spec =
-      ClassBuilder<ProviderRegistryInner>("_ProviderRegistryInner", "velk._velk.providers",
-                                          "Python-visible provider registry handle.")
-          .constructor<"__new__()", &make_provider_registry_inner>()
-          .method<"names()", &provider_registry_names>("Return registered provider names.")
-          .build();
+  static const ClassSpec spec = ClassBuilder<ProviderRegistryInner>("_ProviderRegistryInner", "velk._velk.providers",
+                                                                    "Python-visible provider registry handle.")
+                                    .constructor<"__new__()", &make_provider_registry_inner>()
+                                    .method<"names()", &provider_registry_names>("Return registered provider names.")
+                                    .build();
   return spec;
 }
 

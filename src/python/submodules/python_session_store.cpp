@@ -14,9 +14,9 @@
 #include "base/runtime/blocking_call.hpp"
 #include "python/binding/held_python_objects.hpp"
 #include "python/binding/instance.hpp"
+#include "python/convert/exception_text.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
-#include "python/convert/exception_text.hpp"
 #include "python/errors/held_interpreter.hpp"
 #include "python/submodules/session_bridge.hpp"
 
@@ -27,9 +27,7 @@ using agent::SessionStoreError;
 using agent::SessionTurn;
 
 // "[<code>] <message>" of the failure a turn conversion threw.
-std::string session_failure_text(const agent::AgentLoopError& failure) {
-  return failure.to_velk_error().text();
-}
+std::string session_failure_text(const agent::AgentLoopError& failure) { return failure.to_velk_error().text(); }
 
 // `<name>(session_id, argument)` on the session object; the method is
 // looked up again at every call.

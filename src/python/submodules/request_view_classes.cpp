@@ -11,9 +11,9 @@
 #include "python/binding/panic.hpp"
 #include "python/convert/json_into_python.hpp"
 #include "python/records/record_class.hpp"
-#include "python/submodules/view_support.hpp"
 #include "python/submodules/dialect_view_hooks.hpp"
 #include "python/submodules/request_views.hpp"
+#include "python/submodules/view_support.hpp"
 #include "spec/prompt/responses_input_items.hpp"
 
 namespace velk::python {
@@ -61,8 +61,7 @@ Ref request_view_map_into_python(const Json& map) { return view_json_into_python
 
 Ref responses_input(const ResponsesRequestView& view) {
   const spec::InputItems items = spec::user_messages_from_input(responses_body(view).input);
-  return view_list(items.items().size(),
-                           [&](std::size_t i) { return openai_response_item_view(items.items()[i]); });
+  return view_list(items.items().size(), [&](std::size_t i) { return openai_response_item_view(items.items()[i]); });
 }
 
 Ref responses_text(const ResponsesRequestView& view) {
@@ -71,12 +70,12 @@ Ref responses_text(const ResponsesRequestView& view) {
 
 Ref responses_tools(const ResponsesRequestView& view) {
   return view_list(request_list_size(responses_body(view).tools),
-                           [&](std::size_t i) { return openai_responses_tool_view(view.request, i); });
+                   [&](std::size_t i) { return openai_responses_tool_view(view.request, i); });
 }
 
 Ref responses_tool_choice(const ResponsesRequestView& view) {
   return optional_view(responses_body(view).tool_choice,
-                               [&] { return openai_responses_tool_choice_view(view.request); });
+                       [&] { return openai_responses_tool_choice_view(view.request); });
 }
 
 Ref responses_settings_view(const ResponsesRequestView& view) {
@@ -90,8 +89,7 @@ std::string responses_request_repr(const ResponsesRequestView& view) {
 // --- OpenAiResponsesSettings and OpenAiReasoning -------------------------
 
 Ref responses_settings_reasoning(const ResponsesSettingsView& view) {
-  return optional_view(responses_settings(view).reasoning,
-                               [&] { return new_instance(ReasoningView{view.request}); });
+  return optional_view(responses_settings(view).reasoning, [&] { return new_instance(ReasoningView{view.request}); });
 }
 
 Ref responses_settings_extra(const ResponsesSettingsView& view) {
@@ -105,7 +103,7 @@ std::string reasoning_repr(const ReasoningView&) { return "OpenAiReasoning"; }
 
 Ref anthropic_messages(const AnthropicRequestView& view) {
   return view_list(anthropic_body(view).messages.size(),
-                           [&](std::size_t i) { return anthropic_message_view(view.request, i); });
+                   [&](std::size_t i) { return anthropic_message_view(view.request, i); });
 }
 
 Ref anthropic_system(const AnthropicRequestView& view) {
@@ -114,12 +112,11 @@ Ref anthropic_system(const AnthropicRequestView& view) {
 
 Ref anthropic_tools(const AnthropicRequestView& view) {
   return view_list(request_list_size(anthropic_body(view).tools),
-                           [&](std::size_t i) { return anthropic_tool_view(view.request, i); });
+                   [&](std::size_t i) { return anthropic_tool_view(view.request, i); });
 }
 
 Ref anthropic_output_config(const AnthropicRequestView& view) {
-  return optional_view(anthropic_body(view).output_config,
-                               [&] { return anthropic_output_config_view(view.request); });
+  return optional_view(anthropic_body(view).output_config, [&] { return anthropic_output_config_view(view.request); });
 }
 
 Ref anthropic_settings_view(const AnthropicRequestView& view) {
@@ -131,8 +128,7 @@ std::string anthropic_request_repr(const AnthropicRequestView& view) {
 }
 
 Ref anthropic_settings_thinking(const AnthropicSettingsView& view) {
-  return optional_view(anthropic_settings(view).thinking,
-                               [&] { return anthropic_thinking_config_view(view.request); });
+  return optional_view(anthropic_settings(view).thinking, [&] { return anthropic_thinking_config_view(view.request); });
 }
 
 Ref anthropic_settings_extra(const AnthropicSettingsView& view) {
@@ -145,12 +141,12 @@ std::string anthropic_settings_repr(const AnthropicSettingsView&) { return "Anth
 
 Ref gemini_contents(const GeminiRequestView& view) {
   return view_list(gemini_body(view).contents.size(),
-                           [&](std::size_t i) { return google_content_view(view.request, i); });
+                   [&](std::size_t i) { return google_content_view(view.request, i); });
 }
 
 Ref gemini_system_instruction(const GeminiRequestView& view) {
   return optional_view(gemini_body(view).system_instruction,
-                               [&] { return google_content_view(view.request, kGoogleSystemInstruction); });
+                       [&] { return google_content_view(view.request, kGoogleSystemInstruction); });
 }
 
 Ref gemini_settings(const GeminiRequestView& view) {
@@ -164,27 +160,24 @@ std::string gemini_request_repr(const GeminiRequestView&) { return "GeminiReques
 
 Ref chat_messages(const ChatRequestView& view) {
   return view_list(chat_body(view).messages.size(),
-                           [&](std::size_t i) { return openai_chat_message_view(view.request, i); });
+                   [&](std::size_t i) { return openai_chat_message_view(view.request, i); });
 }
 
 Ref chat_response_format(const ChatRequestView& view) {
-  return optional_view(chat_body(view).response_format,
-                               [&] { return openai_response_format_view(view.request); });
+  return optional_view(chat_body(view).response_format, [&] { return openai_response_format_view(view.request); });
 }
 
 Ref chat_stream_options(const ChatRequestView& view) {
-  return optional_view(chat_body(view).stream_options,
-                               [&] { return openai_stream_options_view(view.request); });
+  return optional_view(chat_body(view).stream_options, [&] { return openai_stream_options_view(view.request); });
 }
 
 Ref chat_tools(const ChatRequestView& view) {
   return view_list(request_list_size(chat_body(view).tools),
-                           [&](std::size_t i) { return openai_tool_view(view.request, i); });
+                   [&](std::size_t i) { return openai_tool_view(view.request, i); });
 }
 
 Ref chat_tool_choice(const ChatRequestView& view) {
-  return optional_view(chat_body(view).tool_choice,
-                               [&] { return openai_chat_tool_choice_view(view.request); });
+  return optional_view(chat_body(view).tool_choice, [&] { return openai_chat_tool_choice_view(view.request); });
 }
 
 Ref chat_settings(const ChatRequestView& view) {
@@ -243,19 +236,18 @@ const ClassSpec& class_spec<ReasoningView>() {
 
 template <>
 const ClassSpec& class_spec<AnthropicRequestView>() {
-  static const ClassSpec spec =
-      ClassBuilder<AnthropicRequestView>("AnthropicMessagesRequest", "velk.prompt",
-                                         "Read-only view of an Anthropic Messages request.")
-          .not_subclassable()
-          .own_record_properties<&anthropic_body>({.leave_out = {"tool_choice"}})
-          .property_doc("model", kRequestViewModelDoc)
-          .getter<&anthropic_messages>("messages")
-          .getter<&anthropic_system>("system")
-          .getter<&anthropic_tools>("tools")
-          .getter<&anthropic_output_config>("output_config")
-          .getter<&anthropic_settings_view>("settings")
-          .repr<&anthropic_request_repr>()
-          .build();
+  static const ClassSpec spec = ClassBuilder<AnthropicRequestView>("AnthropicMessagesRequest", "velk.prompt",
+                                                                   "Read-only view of an Anthropic Messages request.")
+                                    .not_subclassable()
+                                    .own_record_properties<&anthropic_body>({.leave_out = {"tool_choice"}})
+                                    .property_doc("model", kRequestViewModelDoc)
+                                    .getter<&anthropic_messages>("messages")
+                                    .getter<&anthropic_system>("system")
+                                    .getter<&anthropic_tools>("tools")
+                                    .getter<&anthropic_output_config>("output_config")
+                                    .getter<&anthropic_settings_view>("settings")
+                                    .repr<&anthropic_request_repr>()
+                                    .build();
   return spec;
 }
 

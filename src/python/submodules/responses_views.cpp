@@ -1,7 +1,7 @@
 // The OpenAI Responses views of velk.prompt. Plain fields come from the
 // records' declarations; variants, child views and fixed texts are here.
-#include "base/variant/variant_table.hpp"
 #include "python/submodules/responses_views.hpp"
+#include "base/variant/variant_table.hpp"
 
 #include <string>
 #include <utility>
@@ -189,8 +189,7 @@ constexpr auto kResponsesToolKinds = variant_table<drune::OpenAiResponsesTool>(
     variant_row<drune::OpenAiWebSearchPreviewTool>("web_search_preview"),
     variant_row<drune::OpenAiFileSearchTool>("file_search"),
     variant_row<drune::OpenAiCodeInterpreterTool>("code_interpreter"),
-    variant_row<drune::OpenAiImageGenerationTool>("image_generation"),
-    variant_row<drune::OpenAiMcpTool>("mcp"),
+    variant_row<drune::OpenAiImageGenerationTool>("image_generation"), variant_row<drune::OpenAiMcpTool>("mcp"),
     variant_row<drune::OpenAiResponsesCustomTool>("custom"));
 
 std::string responses_tool_kind(const RqView<RqKind::Tool>& view) {
@@ -216,8 +215,7 @@ std::string responses_tool_repr(const RqView<RqKind::Tool>& view) {
 }
 
 constexpr auto kResponsesTextFormatKinds = variant_table<drune::OpenAiTextResponseFormat>(
-    variant_row<drune::OpenAiTextFormatText>("text"),
-    variant_row<drune::OpenAiTextFormatJsonObject>("json_object"),
+    variant_row<drune::OpenAiTextFormatText>("text"), variant_row<drune::OpenAiTextFormatJsonObject>("json_object"),
     variant_row<drune::OpenAiTextFormatJsonSchema>("json_schema"));
 
 std::optional<std::string> responses_text_format_kind(const RqView<RqKind::Text>& view) {
@@ -229,11 +227,9 @@ std::optional<std::string> responses_text_format_kind(const RqView<RqKind::Text>
 // --- OpenAiResponseItem and OpenAiResponseContentPart ---------------------
 
 constexpr auto kResponsesItemKinds = variant_table<drune::OpenAiResponseItem>(
-    variant_row<drune::OpenAiMessageItem>("message"),
-    variant_row<drune::OpenAiFunctionCallItem>("function_call"),
+    variant_row<drune::OpenAiMessageItem>("message"), variant_row<drune::OpenAiFunctionCallItem>("function_call"),
     variant_row<drune::OpenAiFunctionCallOutputItem>("function_call_output"),
-    variant_row<drune::OpenAiReasoningItem>("reasoning"),
-    variant_row<drune::OpenAiInputFileItem>("input_file"),
+    variant_row<drune::OpenAiReasoningItem>("reasoning"), variant_row<drune::OpenAiInputFileItem>("input_file"),
     variant_row<drune::OpenAiInputImageItem>("input_image"));
 
 std::string responses_item_kind(const ResponsesItemView& view) { return kResponsesItemKinds[view.item.index()]; }
@@ -271,10 +267,8 @@ std::string responses_item_repr(const ResponsesItemView& view) {
 }
 
 constexpr auto kResponsesPartKinds = variant_table<drune::OpenAiResponseContentPart>(
-    variant_row<drune::OpenAiInputTextPart>("input_text"),
-    variant_row<drune::OpenAiOutputTextPart>("output_text"),
-    variant_row<drune::OpenAiInputImagePart>("input_image"),
-    variant_row<drune::OpenAiInputFilePart>("input_file"));
+    variant_row<drune::OpenAiInputTextPart>("input_text"), variant_row<drune::OpenAiOutputTextPart>("output_text"),
+    variant_row<drune::OpenAiInputImagePart>("input_image"), variant_row<drune::OpenAiInputFilePart>("input_file"));
 
 std::string responses_part_kind(const ResponsesContentPartView& view) { return kResponsesPartKinds[view.part.index()]; }
 std::string responses_part_text(const ResponsesContentPartView& view) {
@@ -443,13 +437,12 @@ const ClassSpec& class_spec<RqView<RqKind::Text>>() {
 template <>
 const ClassSpec& class_spec<ResponsesItemView>() {
   static const ClassSpec spec =
-      responses_class<ResponsesItemView>(
-          "OpenAiResponseItem",
-          "Python projection of one `OpenAI` Responses input item.\n\n"
-          "Owns a copy of the item rather than indexing the shared request, because\n"
-          "text shorthand input has no stored item: `OpenAiResponsesRequest.input`\n"
-          "materializes it as one user message, so every returned item stays valid\n"
-          "independently of the request it came from.")
+      responses_class<ResponsesItemView>("OpenAiResponseItem",
+                                         "Python projection of one `OpenAI` Responses input item.\n\n"
+                                         "Owns a copy of the item rather than indexing the shared request, because\n"
+                                         "text shorthand input has no stored item: `OpenAiResponsesRequest.input`\n"
+                                         "materializes it as one user message, so every returned item stays valid\n"
+                                         "independently of the request it came from.")
           .getter<&responses_item_kind>("kind")
           .method<"as_message_role()", &responses_item_message_role>("")
           .method<"as_function_call_name()", &responses_item_call_name>("")
@@ -487,37 +480,34 @@ const ClassSpec& class_spec<RsView<RsKind::Response>>() {
 
 template <>
 const ClassSpec& class_spec<RsView<RsKind::Usage>>() {
-  static const ClassSpec spec =
-      responses_class<RsView<RsKind::Usage>>("OpenAiResponsesUsage",
-                                             "The `usage` object of an `OpenAI` Responses response.")
-          .record_properties<&responses_usage<RsKind::Usage>>()
-          .property_doc("input_tokens", "The `input_tokens` count.")
-          .property_doc("output_tokens", "The `output_tokens` count.")
-          .property_doc("total_tokens", "The `total_tokens` count.")
-          .getter<&responses_usage_input_details>("input_tokens_details")
-          .getter<&responses_usage_output_details>("output_tokens_details")
-          .repr<&responses_bare_repr<RsView<RsKind::Usage>>>()
-          .build();
+  static const ClassSpec spec = responses_class<RsView<RsKind::Usage>>(
+                                    "OpenAiResponsesUsage", "The `usage` object of an `OpenAI` Responses response.")
+                                    .record_properties<&responses_usage<RsKind::Usage>>()
+                                    .property_doc("input_tokens", "The `input_tokens` count.")
+                                    .property_doc("output_tokens", "The `output_tokens` count.")
+                                    .property_doc("total_tokens", "The `total_tokens` count.")
+                                    .getter<&responses_usage_input_details>("input_tokens_details")
+                                    .getter<&responses_usage_output_details>("output_tokens_details")
+                                    .repr<&responses_bare_repr<RsView<RsKind::Usage>>>()
+                                    .build();
   return spec;
 }
 
 template <>
 const ClassSpec& class_spec<RsView<RsKind::InputDetails>>() {
-  static const ClassSpec spec =
-      responses_class<RsView<RsKind::InputDetails>>("OpenAiResponsesInputTokensDetails")
-          .record_properties<&responses_input_details>()
-          .repr<&responses_bare_repr<RsView<RsKind::InputDetails>>>()
-          .build();
+  static const ClassSpec spec = responses_class<RsView<RsKind::InputDetails>>("OpenAiResponsesInputTokensDetails")
+                                    .record_properties<&responses_input_details>()
+                                    .repr<&responses_bare_repr<RsView<RsKind::InputDetails>>>()
+                                    .build();
   return spec;
 }
 
 template <>
 const ClassSpec& class_spec<RsView<RsKind::OutputDetails>>() {
-  static const ClassSpec spec =
-      responses_class<RsView<RsKind::OutputDetails>>("OpenAiResponsesOutputTokensDetails")
-          .record_properties<&responses_output_details>()
-          .repr<&responses_bare_repr<RsView<RsKind::OutputDetails>>>()
-          .build();
+  static const ClassSpec spec = responses_class<RsView<RsKind::OutputDetails>>("OpenAiResponsesOutputTokensDetails")
+                                    .record_properties<&responses_output_details>()
+                                    .repr<&responses_bare_repr<RsView<RsKind::OutputDetails>>>()
+                                    .build();
   return spec;
 }
 

@@ -70,9 +70,10 @@ template <>
 const ClassSpec& class_spec<agent::RunConfig>() {
   static const ClassSpec spec =
       ClassBuilder<agent::RunConfig>("RunConfig", "velk.agent", "Configuration for the bounded tool loop.")
-          .constructor<"__new__(*, max_iterations=10, tool_concurrency_cap=..., session_recent_limit=None, "
-                       "timeout_ms=None)",
-                       &make_run_config>()
+          .constructor<
+              "__new__(*, max_iterations=10, tool_concurrency_cap=..., session_recent_limit=None, "
+              "timeout_ms=None)",
+              &make_run_config>()
           .getter<&run_config_max_iterations>("max_iterations", "Return maximum loop iterations.")
           .getter<&run_config_tool_concurrency_cap>("tool_concurrency_cap", "Return maximum concurrent tool calls.")
           .getter<&run_config_session_recent_limit>("session_recent_limit", "Return maximum recent session turns.")

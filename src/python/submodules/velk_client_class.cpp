@@ -81,7 +81,8 @@ constexpr std::string_view kHttpAuthDoc =
 
 // An argument that is given but empty once white space is ignored.
 void refuse_blank_client_argument(std::string_view field, const std::optional<std::string>& value) {
-  if (value && text::trim_unicode_space(*value).empty()) throw client::config_invalid(std::string(field), "must not be empty");
+  if (value && text::trim_unicode_space(*value).empty())
+    throw client::config_invalid(std::string(field), "must not be empty");
 }
 
 void refuse_blank_client_secret(std::string_view field, const std::optional<net::SensitiveText>& value) {
@@ -112,7 +113,7 @@ runtime::Task<net::SensitiveText> velk_client_token_task(client::VelkClient clie
 }
 
 runtime::Task<client::VelkClient> velk_client_delegate_task(client::VelkClient actor, net::SensitiveText subject_token,
-                                                   client::TokenAudience audience) {
+                                                            client::TokenAudience audience) {
   co_return co_await client::client_on_behalf_of(actor, std::move(subject_token), audience);
 }
 
@@ -124,16 +125,17 @@ Ref velk_client_access_token(const VelkClientObject& self) {
 client::TokenAudience velk_client_audience(std::string_view audience) {
   if (audience == "velk") return client::TokenAudience::Velk;
   if (audience == "gandrel") return client::TokenAudience::Gandrel;
-  throw spec::VelkError(spec::VelkErrorKind::Validation,
-                        "audience is invalid: unknown variant `" + std::string(audience) +
-                            "`, expected `velk` or `gandrel`",
-                        Json{{"field", "audience"}});
+  throw spec::VelkError(
+      spec::VelkErrorKind::Validation,
+      "audience is invalid: unknown variant `" + std::string(audience) + "`, expected `velk` or `gandrel`",
+      Json{{"field", "audience"}});
 }
 
 VelkClientObject velk_client_on_behalf_of(const VelkClientObject& self, net::SensitiveText subject_token,
                                           const std::string& audience) {
   const client::TokenAudience target = velk_client_audience(audience);
-  client::VelkClient delegated = run_blocking_traced(velk_client_delegate_task(self.client, std::move(subject_token), target));
+  client::VelkClient delegated =
+      run_blocking_traced(velk_client_delegate_task(self.client, std::move(subject_token), target));
   return VelkClientObject{std::move(delegated), self.server_url, self.grpc_url};
 }
 

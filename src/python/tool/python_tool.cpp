@@ -10,10 +10,10 @@
 #include "python/binding/instance.hpp"
 #include "python/binding/module.hpp"
 #include "python/binding/python_error.hpp"
+#include "python/convert/exception_text.hpp"
 #include "python/convert/json_into_python.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/errors/error_from_python.hpp"
-#include "python/convert/exception_text.hpp"
 #include "python/errors/held_interpreter.hpp"
 #include "python/errors/interrupting_exception.hpp"
 #include "python/tool/tool_invoker.hpp"
@@ -131,8 +131,7 @@ Json tool_object_schema(PyObject* tool, std::string_view name) {
 
 }  // namespace
 
-PythonTool::PythonTool(std::string name, std::string description, Json input_schema, Json output_schema,
-                       Ref callable)
+PythonTool::PythonTool(std::string name, std::string description, Json input_schema, Json output_schema, Ref callable)
     : AgentTool({std::move(name), std::move(description), std::move(input_schema), std::move(output_schema)}),
       callable_(std::move(callable)) {}
 

@@ -14,8 +14,8 @@ namespace {
 // Files a Python callable as a tool in the calling thread's innermost scope,
 // or in the process-wide registry when it has none. A taken name raises the
 // tool error NameTaken; the tool registered first stays.
-void register_python_tool(std::string name, std::string description, PyObject* input_schema,
-                          PyObject* output_schema, Ref callable) {
+void register_python_tool(std::string name, std::string description, PyObject* input_schema, PyObject* output_schema,
+                          Ref callable) {
   Json input = tool_schema_from_python(input_schema);
   Json output = tool_schema_from_python(output_schema);
   auto tool = std::make_shared<const PythonTool>(std::move(name), std::move(description), std::move(input),

@@ -3,8 +3,8 @@
 #include <string>
 #include <variant>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "spec/identity/identifier_codecs.hpp"
 
 namespace velk::spec {

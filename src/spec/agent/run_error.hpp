@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/declare.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::spec {
 

@@ -20,8 +20,8 @@ VelkError agent_validation_error(std::string message) {
   return VelkError(VelkErrorKind::AgentValidation, std::move(message), std::move(details));
 }
 
-AgentCardIdentity validate_agent_card_identity(std::string_view name, std::string_view version,
-                                               std::string_view space, std::string_view uid) {
+AgentCardIdentity validate_agent_card_identity(std::string_view name, std::string_view version, std::string_view space,
+                                               std::string_view uid) {
   AgentCardIdentity identity;
   try {
     identity.name = CardName::parse(name);

@@ -33,8 +33,8 @@ struct AgentCardIdentity {
 // Checks an agent's metadata texts (empty meaning not set) in the order
 // name, version, space, uid; the first failure throws AgentValidation.
 // An empty uid means none.
-AgentCardIdentity validate_agent_card_identity(std::string_view name, std::string_view version,
-                                               std::string_view space, std::string_view uid);
+AgentCardIdentity validate_agent_card_identity(std::string_view name, std::string_view version, std::string_view space,
+                                               std::string_view uid);
 
 // The checks of an envelope offered as an Agent card, in order: the API
 // version must be exactly "velk/v1", the kind Agent. Throws AgentValidation.

@@ -16,7 +16,8 @@ class BoxedSpec {
  public:
   BoxedSpec() : record_(std::make_unique<Record>()) {}
   // Implicit, as the record itself converts to a card spec.
-  BoxedSpec(Record record) : record_(std::make_unique<Record>(std::move(record))) {}  // NOLINT(google-explicit-constructor)
+  BoxedSpec(Record record)
+      : record_(std::make_unique<Record>(std::move(record))) {}  // NOLINT(google-explicit-constructor)
   BoxedSpec(const BoxedSpec& other) : record_(other.record_ ? std::make_unique<Record>(*other.record_) : nullptr) {}
   BoxedSpec(BoxedSpec&&) noexcept = default;
   BoxedSpec& operator=(const BoxedSpec& other) {
@@ -29,9 +30,7 @@ class BoxedSpec {
   Record& operator*() noexcept { return *record_; }
   const Record& operator*() const noexcept { return *record_; }
 
-  friend bool operator==(const BoxedSpec& left, const BoxedSpec& right)
-    requires std::equality_comparable<Record>
-  {
+  friend bool operator==(const BoxedSpec& left, const BoxedSpec& right) requires std::equality_comparable<Record> {
     return *left.record_ == *right.record_;
   }
 

@@ -16,7 +16,6 @@ std::string text_form(const std::string& kind, const std::string& message) {
 SpecDecodeError::SpecDecodeError(std::string kind, std::string message)
     : CatalogueFailure(text_form(kind, message)), kind_(std::move(kind)), message_(std::move(message)) {}
 
-
 VelkError SpecDecodeError::to_velk_error() const { return VelkError(VelkErrorKind::Validation, what()); }
 
 }  // namespace velk::spec

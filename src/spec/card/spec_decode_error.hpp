@@ -24,5 +24,4 @@ class SpecDecodeError : public CatalogueFailure {
   std::string message_;
 };
 
-
 }  // namespace velk::spec

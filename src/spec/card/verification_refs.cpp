@@ -12,8 +12,8 @@ const AgentSpec* inline_agent(const LlmJudgeTask& judge) { return std::get_if<Ag
 void collect_service(const ServiceSpec& service, std::vector<VerificationRefs>& entries) {
   entries.push_back({"spec.verified_by", service.verified_by, false});
   for (std::size_t index = 0; index < service.components.size(); ++index) {
-    entries.push_back({"spec.components[" + std::to_string(index) + "].verified_by",
-                       service.components[index].verified_by, false});
+    entries.push_back(
+        {"spec.components[" + std::to_string(index) + "].verified_by", service.components[index].verified_by, false});
   }
 }
 
@@ -29,8 +29,9 @@ void collect_verifier(const VerifierSpec& verifier, std::vector<VerificationRefs
       const auto* judge = std::get_if<LlmJudgeTask>(&task);
       if (judge == nullptr) continue;
       if (const auto* agent = inline_agent(*judge)) {
-        entries.push_back({std::string(kImplementationSpec) + ".tasks[" + id.text() + "].LlmJudge.judge_ref.verified_by",
-                           agent->verified_by, true});
+        entries.push_back(
+            {std::string(kImplementationSpec) + ".tasks[" + id.text() + "].LlmJudge.judge_ref.verified_by",
+             agent->verified_by, true});
       }
     }
   }

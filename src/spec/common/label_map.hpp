@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
-#include "base/value/json.hpp"
 #include "base/record/sink.hpp"
 #include "base/record/source.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::spec {
 

@@ -55,12 +55,9 @@ std::string_view metadata_rule_message(MetadataRuleError error) noexcept {
       return "metadata key must match [prefix/]name with DNS-style prefix and qualified name";
     case MetadataRuleError::InvalidLabelValue:
       return "label value must be empty or a qualified string with at most 63 characters";
-    case MetadataRuleError::AnnotationValueTooLong:
-      return "annotation value must be at most 4096 characters";
-    case MetadataRuleError::ReservedKeyPrefix:
-      return "metadata key uses a reserved Velk prefix";
-    case MetadataRuleError::SecretLooking:
-      return "metadata must not contain secret-looking keys or values";
+    case MetadataRuleError::AnnotationValueTooLong: return "annotation value must be at most 4096 characters";
+    case MetadataRuleError::ReservedKeyPrefix: return "metadata key uses a reserved Velk prefix";
+    case MetadataRuleError::SecretLooking: return "metadata must not contain secret-looking keys or values";
   }
   return {};
 }

@@ -4,8 +4,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "spec/identity/card_ref_record.hpp"
 
 namespace velk::spec {

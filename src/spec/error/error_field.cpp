@@ -56,8 +56,6 @@ ErrorFieldValue::ErrorFieldValue(std::optional<std::string> text) {
   }
 }
 
-void ErrorFieldValue::throw_negative() {
-  throw std::invalid_argument("an error field number cannot be negative");
-}
+void ErrorFieldValue::throw_negative() { throw std::invalid_argument("an error field number cannot be negative"); }
 
 }  // namespace velk::spec

@@ -65,26 +65,22 @@ class ErrorFieldValue {
   // Numbers must not be negative; a negative one is a programming error and
   // throws std::invalid_argument.
   template <typename Integer>
-    requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool> &&
-             !std::is_same_v<Integer, char>)
-  ErrorFieldValue(Integer number) : value_(to_unsigned(number)) {}
+  requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool> && !std::is_same_v<Integer, char>)
+      ErrorFieldValue(Integer number)
+      : value_(to_unsigned(number)) {}
 
   bool is_absent() const { return std::holds_alternative<std::monostate>(value_); }
   bool is_text() const { return std::holds_alternative<std::string>(value_); }
   bool is_number() const { return std::holds_alternative<std::uint64_t>(value_); }
   bool is_layout_field() const { return std::holds_alternative<velk::spec::LayoutField>(value_); }
-  bool is_layout_violation() const {
-    return std::holds_alternative<velk::spec::LayoutViolation>(value_);
-  }
+  bool is_layout_violation() const { return std::holds_alternative<velk::spec::LayoutViolation>(value_); }
 
   // Accessors; each throws std::bad_variant_access when the value holds
   // something else.
   const std::string& text() const { return std::get<std::string>(value_); }
   std::uint64_t number() const { return std::get<std::uint64_t>(value_); }
   velk::spec::LayoutField layout_field() const { return std::get<velk::spec::LayoutField>(value_); }
-  velk::spec::LayoutViolation layout_violation() const {
-    return std::get<velk::spec::LayoutViolation>(value_);
-  }
+  velk::spec::LayoutViolation layout_violation() const { return std::get<velk::spec::LayoutViolation>(value_); }
 
   friend bool operator==(const ErrorFieldValue&, const ErrorFieldValue&) = default;
 
@@ -98,9 +94,7 @@ class ErrorFieldValue {
   }
   [[noreturn]] static void throw_negative();
 
-  std::variant<std::monostate, std::string, std::uint64_t, velk::spec::LayoutField,
-               velk::spec::LayoutViolation>
-      value_;
+  std::variant<std::monostate, std::string, std::uint64_t, velk::spec::LayoutField, velk::spec::LayoutViolation> value_;
 };
 
 }  // namespace velk::spec

@@ -23,30 +23,22 @@ ErrorFieldType field_type_from_name(std::string_view name) {
 
 std::uint64_t type_maximum(ErrorFieldType type) {
   switch (type) {
-    case ErrorFieldType::U16:
-      return std::numeric_limits<std::uint16_t>::max();
-    case ErrorFieldType::U32:
-      return std::numeric_limits<std::uint32_t>::max();
-    default:
-      return std::numeric_limits<std::uint64_t>::max();
+    case ErrorFieldType::U16: return std::numeric_limits<std::uint16_t>::max();
+    case ErrorFieldType::U32: return std::numeric_limits<std::uint32_t>::max();
+    default: return std::numeric_limits<std::uint64_t>::max();
   }
 }
 
 bool value_fits(const ErrorFieldValue& value, ErrorFieldType type) {
   switch (type) {
-    case ErrorFieldType::Text:
-      return value.is_text();
-    case ErrorFieldType::OptionalText:
-      return value.is_text() || value.is_absent();
+    case ErrorFieldType::Text: return value.is_text();
+    case ErrorFieldType::OptionalText: return value.is_text() || value.is_absent();
     case ErrorFieldType::U16:
     case ErrorFieldType::U32:
     case ErrorFieldType::U64:
-    case ErrorFieldType::Usize:
-      return value.is_number() && value.number() <= type_maximum(type);
-    case ErrorFieldType::LayoutField:
-      return value.is_layout_field();
-    case ErrorFieldType::LayoutViolation:
-      return value.is_layout_violation();
+    case ErrorFieldType::Usize: return value.is_number() && value.number() <= type_maximum(type);
+    case ErrorFieldType::LayoutField: return value.is_layout_field();
+    case ErrorFieldType::LayoutViolation: return value.is_layout_violation();
   }
   return false;
 }
@@ -95,14 +87,13 @@ NestedErrorValue::NestedErrorValue(const NestedErrorEntry& entry, std::vector<Er
     : entry_(&entry), data_(std::move(data)) {
   const NestedDataSchema schema = nested_data_schema(entry);
   if (data_.size() != schema.fields.size()) {
-    throw std::invalid_argument(std::string(entry.variant_name) + " takes " +
-                                std::to_string(schema.fields.size()) + " data values, got " +
-                                std::to_string(data_.size()));
+    throw std::invalid_argument(std::string(entry.variant_name) + " takes " + std::to_string(schema.fields.size()) +
+                                " data values, got " + std::to_string(data_.size()));
   }
   for (std::size_t i = 0; i < data_.size(); ++i) {
     if (!value_fits(data_[i], schema.fields[i].type)) {
-      throw std::invalid_argument(std::string(entry.variant_name) + " field " +
-                                  std::string(schema.fields[i].name) + " holds a value of the wrong type");
+      throw std::invalid_argument(std::string(entry.variant_name) + " field " + std::string(schema.fields[i].name) +
+                                  " holds a value of the wrong type");
     }
   }
 }

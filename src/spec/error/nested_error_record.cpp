@@ -1,8 +1,8 @@
 #include "spec/error/nested_error_record.hpp"
 
 #include <array>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,8 +38,7 @@ const record::Enumeration<LayoutField>& layout_field_names() {
 }
 
 const record::Enumeration<LayoutViolation>& layout_violation_names() {
-  static const auto names =
-      layout_names<LayoutViolation, 6>("PhysicalLayoutViolation", &layout_violation_wire_name);
+  static const auto names = layout_names<LayoutViolation, 6>("PhysicalLayoutViolation", &layout_violation_wire_name);
   return names;
 }
 
@@ -82,13 +81,12 @@ record::RecordSpec body_spec(const NestedErrorEntry& entry, const NestedDataSche
   for (std::size_t i = 0; i < schema.fields.size(); ++i) {
     record::MemberSpec member;
     member.name = schema.fields[i].name;
-    member.presence = schema.fields[i].type == ErrorFieldType::OptionalText ? record::Presence::Optional
-                                                                            : record::Presence::Required;
+    member.presence =
+        schema.fields[i].type == ErrorFieldType::OptionalText ? record::Presence::Optional : record::Presence::Required;
     member.read = kReaders[i];
     members.push_back(std::move(member));
   }
-  return record::RecordSpec(entry.variant_name, record::Unknown::Ignore, std::move(members))
-      .without_positional_form();
+  return record::RecordSpec(entry.variant_name, record::Unknown::Ignore, std::move(members)).without_positional_form();
 }
 
 // One family's envelope: an adjacently tagged union built from its table.

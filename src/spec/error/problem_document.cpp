@@ -39,8 +39,6 @@ VelkProblem velk_error_to_problem(const VelkError& error) {
 
 Json velk_problem_to_json(const VelkProblem& problem) { return record::write_value(problem); }
 
-Json velk_error_to_problem_json(const VelkError& error) {
-  return velk_problem_to_json(velk_error_to_problem(error));
-}
+Json velk_error_to_problem_json(const VelkError& error) { return velk_problem_to_json(velk_error_to_problem(error)); }
 
 }  // namespace velk::spec

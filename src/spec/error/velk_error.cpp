@@ -11,9 +11,7 @@ namespace {
 constexpr std::size_t kShortestCode = 18;
 constexpr std::size_t kLongestCode = 52;
 
-bool is_nested(VelkErrorKind kind) {
-  return kind == VelkErrorKind::Storage || kind == VelkErrorKind::Zorv;
-}
+bool is_nested(VelkErrorKind kind) { return kind == VelkErrorKind::Storage || kind == VelkErrorKind::Zorv; }
 
 std::string coded_text(VelkErrorKind kind, const std::string& message) {
   std::string text = "[";
@@ -113,21 +111,16 @@ std::vector<std::string> all_error_codes() {
   return codes;
 }
 
-std::optional<VelkError> parse_error_code(std::string_view code, std::string message,
-                                          Json details) {
+std::optional<VelkError> parse_error_code(std::string_view code, std::string message, Json details) {
   if (code.size() < kShortestCode || code.size() > kLongestCode) return std::nullopt;
   const std::optional<VelkErrorKind> kind = velk_error_kind_for_code(code);
   if (!kind) return std::nullopt;
   return VelkError(*kind, std::move(message), std::move(details));
 }
 
-std::string_view velk_error_variant_name(VelkErrorKind kind) {
-  return velk_error_catalogue_entry(kind).variant_name;
-}
+std::string_view velk_error_variant_name(VelkErrorKind kind) { return velk_error_catalogue_entry(kind).variant_name; }
 
-std::string_view velk_error_kind_tag(VelkErrorKind kind) {
-  return velk_error_catalogue_entry(kind).tag;
-}
+std::string_view velk_error_kind_tag(VelkErrorKind kind) { return velk_error_catalogue_entry(kind).tag; }
 
 std::optional<VelkErrorKind> velk_error_kind_for_code(std::string_view code) {
   static const auto index = index_codes();

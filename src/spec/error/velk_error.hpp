@@ -71,7 +71,6 @@ std::string_view error_code_title(const VelkError& error);
 std::uint16_t error_code_http_status(const VelkError& error);
 std::string_view error_code_remediation(const VelkError& error);
 
-
 // The JSON form: an object tagged by "kind" (the variant's snake-case name).
 // A coded variant adds "message" and "details"; Storage and Zorv add their
 // nested error's "variant" and "data" members beside "kind".

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "base/value/json.hpp"
 #include "base/record/sink.hpp"
 #include "base/record/source.hpp"
+#include "base/value/json.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::spec {

@@ -24,21 +24,20 @@ VelkError limit_error(std::string message, std::string_view cap, std::size_t act
 }  // namespace
 
 VelkError filter_length_error(std::size_t length) {
-  return limit_error("query string length " + std::to_string(length) + " exceeds max " +
-                         std::to_string(kFilterMaxLength),
-                     "input_length", length, kFilterMaxLength);
+  return limit_error(
+      "query string length " + std::to_string(length) + " exceeds max " + std::to_string(kFilterMaxLength),
+      "input_length", length, kFilterMaxLength);
 }
 
 VelkError filter_depth_error(std::size_t depth) {
-  return limit_error(
-      "query nesting depth " + std::to_string(depth) + " exceeds max " + std::to_string(kFilterMaxDepth), "depth",
-      depth, kFilterMaxDepth);
+  return limit_error("query nesting depth " + std::to_string(depth) + " exceeds max " + std::to_string(kFilterMaxDepth),
+                     "depth", depth, kFilterMaxDepth);
 }
 
 VelkError filter_predicate_count_error(std::size_t count) {
-  return limit_error("query has " + std::to_string(count) + " predicates; max is " +
-                         std::to_string(kFilterMaxPredicates),
-                     "predicate_count", count, kFilterMaxPredicates);
+  return limit_error(
+      "query has " + std::to_string(count) + " predicates; max is " + std::to_string(kFilterMaxPredicates),
+      "predicate_count", count, kFilterMaxPredicates);
 }
 
 }  // namespace velk::spec

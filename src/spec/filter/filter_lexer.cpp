@@ -53,8 +53,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 
 bool is_filter_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f ||
-         c == 0x3000;
+         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
 }
 
 bool equals_ignoring_ascii_case(std::string_view word, std::string_view lower) {
@@ -72,8 +71,7 @@ struct DurationUnit {
   std::int64_t nanos;
 };
 constexpr DurationUnit kDurationUnits[] = {
-    {"ns", 1},           {"us", 1'000},          {"ms", 1'000'000}, {"s", 1'000'000'000},
-    {"m", 60'000'000'000}, {"h", 3'600'000'000'000},
+    {"ns", 1}, {"us", 1'000}, {"ms", 1'000'000}, {"s", 1'000'000'000}, {"m", 60'000'000'000}, {"h", 3'600'000'000'000},
 };
 
 class Lexer {
@@ -245,8 +243,7 @@ class Lexer {
     const std::string_view number = text_.substr(start, end - start);
 
     if (!is_float && has(end) && text_[end] == '-') {
-      throw filter_syntax_error("timestamps must be quoted", start, "quoted timestamp",
-                                text_until_white_space(start));
+      throw filter_syntax_error("timestamps must be quoted", start, "quoted timestamp", text_until_white_space(start));
     }
     if (has(end) && is_ascii_letter(text_[end])) return lex_duration(start, end, is_float);
 

@@ -139,8 +139,9 @@ class Parser {
 
   void operation(FilterPredicate& result) {
     static constexpr std::pair<TokenKind, FilterOp> kComparisons[] = {
-        {TokenKind::Equals, FilterOp::Eq},   {TokenKind::NotEquals, FilterOp::Ne}, {TokenKind::Greater, FilterOp::Gt},
-        {TokenKind::GreaterOrEqual, FilterOp::Ge}, {TokenKind::Less, FilterOp::Lt}, {TokenKind::LessOrEqual, FilterOp::Le},
+        {TokenKind::Equals, FilterOp::Eq},  {TokenKind::NotEquals, FilterOp::Ne},
+        {TokenKind::Greater, FilterOp::Gt}, {TokenKind::GreaterOrEqual, FilterOp::Ge},
+        {TokenKind::Less, FilterOp::Lt},    {TokenKind::LessOrEqual, FilterOp::Le},
     };
     if (at_end()) fail_expected("operator");
     const TokenKind kind = peek().kind;

@@ -24,8 +24,8 @@ bool is_reserved_word(std::string_view word) {
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return lower == "and" || lower == "or" || lower == "not" || lower == "in" || lower == "exists" ||
-         lower == "true" || lower == "false";
+  return lower == "and" || lower == "or" || lower == "not" || lower == "in" || lower == "exists" || lower == "true" ||
+         lower == "false";
 }
 
 // A segment is written bare when it reads back as the same text: a word,

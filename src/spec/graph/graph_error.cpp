@@ -37,11 +37,10 @@ GraphError GraphError::duplicate_identity(std::vector<CardRef> duplicates) {
   return error;
 }
 
-GraphError GraphError::peer_only_component(std::string alias, std::string field, CardRef service,
-                                           CardRef component) {
+GraphError GraphError::peer_only_component(std::string alias, std::string field, CardRef service, CardRef component) {
   GraphError error(Kind::PeerOnlyComponent, "Service " + fmt_card_ref(service) + " component " + alias +
-                                                " cannot reference peer-only card " + fmt_card_ref(component) +
-                                                " at " + field);
+                                                " cannot reference peer-only card " + fmt_card_ref(component) + " at " +
+                                                field);
   error.alias_ = std::move(alias);
   error.field_ = std::move(field);
   error.cards_ = {std::move(service), std::move(component)};
@@ -49,8 +48,8 @@ GraphError GraphError::peer_only_component(std::string alias, std::string field,
 }
 
 GraphError GraphError::unbound_verifier_peer(CardRef root, CardRef peer) {
-  GraphError error(Kind::UnboundVerifierPeer,
-                   "Service-root bundle " + fmt_card_ref(root) + " contains unbound Verifier peer " + fmt_card_ref(peer));
+  GraphError error(Kind::UnboundVerifierPeer, "Service-root bundle " + fmt_card_ref(root) +
+                                                  " contains unbound Verifier peer " + fmt_card_ref(peer));
   error.cards_ = {std::move(root), std::move(peer)};
   return error;
 }

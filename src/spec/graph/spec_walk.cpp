@@ -7,9 +7,7 @@
 namespace velk::spec {
 namespace {
 
-std::string indexed(const std::string& label, std::size_t index) {
-  return label + "[" + std::to_string(index) + "]";
-}
+std::string indexed(const std::string& label, std::size_t index) { return label + "[" + std::to_string(index) + "]"; }
 
 void visit_ref_list(const std::string& label, const std::vector<Ref>& refs, const SpecRefVisitor& visit) {
   for (std::size_t i = 0; i < refs.size(); ++i) visit(ref_holder(indexed(label, i), refs[i]));
@@ -101,9 +99,7 @@ struct KindWalk {
 
 }  // namespace
 
-void visit_spec_refs(const CardSpec& spec, const SpecRefVisitor& visit) {
-  spec.visit(KindWalk{visit});
-}
+void visit_spec_refs(const CardSpec& spec, const SpecRefVisitor& visit) { spec.visit(KindWalk{visit}); }
 
 std::vector<SpecRefHolder> spec_ref_holders(const CardSpec& spec) {
   std::vector<SpecRefHolder> holders;

@@ -125,8 +125,8 @@ CardRef select_root(const CardGraph& graph) {
 
 CardGraph place_root_last(CardGraph graph) {
   const CardKey root = card_key(select_root(graph));
-  const auto place = std::find_if(graph.nodes.begin(), graph.nodes.end(),
-                                  [&](const CardRef& node) { return card_key(node) == root; });
+  const auto place =
+      std::find_if(graph.nodes.begin(), graph.nodes.end(), [&](const CardRef& node) { return card_key(node) == root; });
   std::rotate(place, place + 1, graph.nodes.end());
   return graph;
 }

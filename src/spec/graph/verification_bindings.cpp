@@ -25,7 +25,8 @@ VelkError wrong_kind(VelkErrorKind kind, const std::string& field, const CardRef
   details["field"] = field;
   details["target"] = ref_json(target);
   details["expected_kind"] = std::string(expected);
-  return VelkError(kind, field + " " + target.name.text() + " has kind " + target_kind_name(target), std::move(details));
+  return VelkError(kind, field + " " + target.name.text() + " has kind " + target_kind_name(target),
+                   std::move(details));
 }
 
 void check_on_failure(const std::string& entry, const VerificationBinding& binding, std::vector<VelkError>& findings) {
@@ -89,7 +90,8 @@ std::vector<VelkError> check_binding_location(std::string_view label, std::span<
     }
     if (binding.runs_on) {
       if (const CardRef* trigger = named_card(*binding.runs_on); trigger && trigger->kind != CardKind::Trigger) {
-        findings.push_back(wrong_kind(VelkErrorKind::SpecInvalidBindingRefKind, entry + ".runs_on", *trigger, "Trigger"));
+        findings.push_back(
+            wrong_kind(VelkErrorKind::SpecInvalidBindingRefKind, entry + ".runs_on", *trigger, "Trigger"));
       }
     }
     check_on_failure(entry, binding, findings);

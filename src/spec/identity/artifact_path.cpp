@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "base/text/utf8.hpp"
 #include "base/text/debug.hpp"
+#include "base/text/utf8.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::spec {
@@ -27,8 +27,7 @@ std::string text_form(PathKind kind, char32_t character) {
 }
 
 bool is_allowed(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
 }
 
 void check_segment(std::string_view segment) {
@@ -56,7 +55,6 @@ ArtifactPathError::ArtifactPathError(PathKind kind) : ArtifactPathError(kind, 0)
 ArtifactPathError ArtifactPathError::invalid_character(char32_t character) {
   return ArtifactPathError(PathKind::InvalidCharacter, character);
 }
-
 
 std::string check_artifact_path(std::string_view text) {
   if (text.empty()) throw ArtifactPathError(PathKind::Empty);

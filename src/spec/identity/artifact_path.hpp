@@ -41,7 +41,6 @@ class ArtifactPathError : public CatalogueFailure {
   std::string text_;
 };
 
-
 // A relative path inside a card's artifact tree: non-empty, not starting
 // with "/", no backslash, and "/"-separated segments that are neither empty
 // nor "." nor ".." and hold only ASCII letters, digits, '-', '.' and '_'.

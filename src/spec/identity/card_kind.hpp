@@ -28,10 +28,9 @@ enum class CardKind : std::uint8_t {
 };
 
 inline constexpr std::array<CardKind, 15> kAllCardKinds = {
-    CardKind::Data,     CardKind::Model,    CardKind::Experiment, CardKind::Prompt,
-    CardKind::Agent,    CardKind::Verifier, CardKind::Service,    CardKind::Policy,
-    CardKind::Mcp,      CardKind::Audit,    CardKind::Artifact,   CardKind::Trigger,
-    CardKind::Operator, CardKind::Source,   CardKind::External,
+    CardKind::Data,     CardKind::Model,   CardKind::Experiment, CardKind::Prompt, CardKind::Agent,
+    CardKind::Verifier, CardKind::Service, CardKind::Policy,     CardKind::Mcp,    CardKind::Audit,
+    CardKind::Artifact, CardKind::Trigger, CardKind::Operator,   CardKind::Source, CardKind::External,
 };
 
 // The refusal of callers that need a concrete kind.

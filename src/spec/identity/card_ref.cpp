@@ -4,7 +4,6 @@
 
 #include "spec/error/velk_error.hpp"
 
-
 namespace velk::spec {
 
 namespace {
@@ -43,7 +42,9 @@ T parse_part(std::string_view text, RefKind failure) {
 CardRefParseError::CardRefParseError(RefKind kind, std::string kind_text,
                                      std::optional<IdentifierErrorKind> identifier_cause,
                                      std::optional<VersionError> version_cause)
-    : kind_(kind), kind_text_(std::move(kind_text)), identifier_cause_(identifier_cause),
+    : kind_(kind),
+      kind_text_(std::move(kind_text)),
+      identifier_cause_(identifier_cause),
       version_cause_(std::move(version_cause)),
       text_(text_form(kind_, kind_text_, identifier_cause_, version_cause_)) {}
 
@@ -82,13 +83,14 @@ std::string fmt_card_ref(const CardRef& ref) {
 }
 
 std::string debug_form(const CardRef& ref, text::DebugStyle style) {
-  return text::debug_record("CardRef", {
-                                           {"kind", std::string(card_kind_name(ref.kind))},
-                                           {"name", debug_form(ref.name, style)},
-                                           {"version", debug_form(ref.version, style)},
-                                           {"space", debug_form(ref.space, style)},
-                                           {"uid", debug_form(ref.uid, style)},
-                                       },
+  return text::debug_record("CardRef",
+                            {
+                                {"kind", std::string(card_kind_name(ref.kind))},
+                                {"name", debug_form(ref.name, style)},
+                                {"version", debug_form(ref.version, style)},
+                                {"space", debug_form(ref.space, style)},
+                                {"uid", debug_form(ref.uid, style)},
+                            },
                             style);
 }
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <unordered_set>
 
-#include "base/value/key_hash.hpp"
 #include "base/text/utf8.hpp"
+#include "base/value/key_hash.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::spec {
@@ -16,10 +16,26 @@ constexpr std::string_view kReferenceMessage =
     "`#`, `%`, or `\\`, a non-empty key, and no control characters";
 
 constexpr std::array<std::string_view, 20> kReservedHeaders = {
-    "te",         "via",          "host",          "expect",           "cookie",
-    "trailer",    "upgrade",      "forwarded",     "x-real-ip",        "connection",
-    "keep-alive", "set-cookie",   "content-type",  "authorization",    "content-length",
-    "velk-request-id", "www-authenticate", "transfer-encoding", "proxy-authenticate", "proxy-authorization",
+    "te",
+    "via",
+    "host",
+    "expect",
+    "cookie",
+    "trailer",
+    "upgrade",
+    "forwarded",
+    "x-real-ip",
+    "connection",
+    "keep-alive",
+    "set-cookie",
+    "content-type",
+    "authorization",
+    "content-length",
+    "velk-request-id",
+    "www-authenticate",
+    "transfer-encoding",
+    "proxy-authenticate",
+    "proxy-authorization",
 };
 constexpr std::array<std::string_view, 4> kReservedHeaderPrefixes = {"proxy-", "x-forwarded-", "sec-", "velk-"};
 
@@ -63,19 +79,17 @@ bool valid_reference_path(std::string_view path) {
 }  // namespace
 
 GatewayFieldError::GatewayFieldError(std::string field, std::string message)
-    : field_(std::move(field)), message_(std::move(message)),
+    : field_(std::move(field)),
+      message_(std::move(message)),
       text_("gateway field " + field_ + " is invalid: " + message_) {}
-
 
 bool adapter_serves(GatewayAdapterKind adapter, GatewayOperation operation) noexcept {
   switch (adapter) {
     case GatewayAdapterKind::OpenAi:
-    case GatewayAdapterKind::OpenAiCompatible:
-      return operation != GatewayOperation::SystemOne;
+    case GatewayAdapterKind::OpenAiCompatible: return operation != GatewayOperation::SystemOne;
     case GatewayAdapterKind::Anthropic:
     case GatewayAdapterKind::Gemini:
-    case GatewayAdapterKind::Vertex:
-      return operation == GatewayOperation::ChatCompletions;
+    case GatewayAdapterKind::Vertex: return operation == GatewayOperation::ChatCompletions;
     case GatewayAdapterKind::Kuv:
       return operation == GatewayOperation::ChatCompletions || operation == GatewayOperation::SystemOne;
   }

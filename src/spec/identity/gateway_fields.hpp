@@ -30,7 +30,6 @@ class GatewayFieldError : public CatalogueFailure {
   std::string text_;
 };
 
-
 // The adapters of a deployment (JSON names openai, anthropic, gemini,
 // vertex, kuv, openai_compatible).
 enum class GatewayAdapterKind : std::uint8_t { OpenAi, Anthropic, Gemini, Vertex, Kuv, OpenAiCompatible };

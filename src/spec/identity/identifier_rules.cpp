@@ -1,7 +1,7 @@
 #include "spec/identity/identifier_rules.hpp"
 
-#include "spec/identity/identifier_error.hpp"
 #include "base/text/utf8.hpp"
+#include "spec/identity/identifier_error.hpp"
 
 namespace velk::spec {
 
@@ -30,8 +30,7 @@ bool is_valid_identifier(std::string_view text, std::size_t min_length) noexcept
 
 void is_valid_tenant_slug(std::string_view text) {
   const bool valid = !text.empty() && text.size() <= 63 &&
-                     (is_lower(text.front()) || is_identifier_digit(text.front())) &&
-                     all_token_tail(text.substr(1));
+                     (is_lower(text.front()) || is_identifier_digit(text.front())) && all_token_tail(text.substr(1));
   if (!valid) throw IdentifierError(IdentifierErrorKind::InvalidTenantSlug);
 }
 

@@ -15,7 +15,6 @@ namespace {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
-
 }  // namespace
 
 Ipv6Pieces parse_ipv6_address(std::string_view input) {

@@ -27,8 +27,7 @@ std::string first_char_quoted(std::string_view text) {
   return velk::text::debug_char(ch ? ch->code_point : U'\uFFFD');
 }
 
-std::string join(std::string_view a, std::string_view b, std::string_view c = {},
-                 std::string_view d = {}) {
+std::string join(std::string_view a, std::string_view b, std::string_view c = {}, std::string_view d = {}) {
   std::string out(a);
   out += b;
   out += c;
@@ -41,30 +40,25 @@ SemverError unexpected_end(Position pos) {
 }
 
 SemverError unexpected_char(Position pos, std::string_view rest) {
-  return SemverError(
-      join("unexpected character ", first_char_quoted(rest), " while parsing ", position_text(pos)));
+  return SemverError(join("unexpected character ", first_char_quoted(rest), " while parsing ", position_text(pos)));
 }
 
 SemverError unexpected_char_after(Position pos, std::string_view rest) {
   return SemverError(join("unexpected character ", first_char_quoted(rest), " after ", position_text(pos)));
 }
 
-SemverError leading_zero(Position pos) {
-  return SemverError(join("invalid leading zero in ", position_text(pos)));
-}
+SemverError leading_zero(Position pos) { return SemverError(join("invalid leading zero in ", position_text(pos))); }
 
 SemverError empty_segment(Position pos) {
   return SemverError(join("empty identifier segment in ", position_text(pos)));
 }
 
 SemverError wildcard_not_only(char wildcard_char) {
-  return SemverError(join("wildcard req (", std::string(1, wildcard_char),
-                          ") must be the only comparator in the version req"));
+  return SemverError(
+      join("wildcard req (", std::string(1, wildcard_char), ") must be the only comparator in the version req"));
 }
 
-SemverError unexpected_after_wildcard() {
-  return SemverError("unexpected character after wildcard in version req");
-}
+SemverError unexpected_after_wildcard() { return SemverError("unexpected character after wildcard in version req"); }
 
 bool starts_with(std::string_view text, char c) { return !text.empty() && text.front() == c; }
 

@@ -42,7 +42,6 @@ struct SemVersion {
 // SemverError.
 SemVersion parse_semver(std::string_view text);
 
-
 enum class VersionOp : std::uint8_t { Exact, Greater, GreaterEq, Less, LessEq, Tilde, Caret, Wildcard };
 
 // One comparator of a range; absent parts were left out or were wildcards.

@@ -16,7 +16,8 @@ namespace {
 template <std::size_t N>
 std::array<std::uint8_t, N> read_hex_id(std::string_view text, std::string_view name) {
   if (text.size() != 2 * N) {
-    fail_trace_id(std::string(name) + " hex length must be " + std::to_string(2 * N) + ", got " + std::to_string(text.size()));
+    fail_trace_id(std::string(name) + " hex length must be " + std::to_string(2 * N) + ", got " +
+                  std::to_string(text.size()));
   }
   std::array<std::uint8_t, N> bytes{};
   for (std::size_t pos = 0; pos < text.size(); ++pos) {

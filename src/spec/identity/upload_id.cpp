@@ -7,8 +7,7 @@
 namespace velk::spec {
 
 const char* UploadIdError::what() const noexcept {
-  return kind_ == Kind::MissingPrefix ? "upload id must start with vku_"
-                                      : "upload id body must be a valid UUIDv7";
+  return kind_ == Kind::MissingPrefix ? "upload id must start with vku_" : "upload id body must be a valid UUIDv7";
 }
 
 std::string parse_upload_id(std::string_view text) {

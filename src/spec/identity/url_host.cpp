@@ -28,8 +28,8 @@ std::string percent_decode(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size() && velk::text::hex_digit_value(text[i + 1]) >= 0 &&
         velk::text::hex_digit_value(text[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(velk::text::hex_digit_value(text[i + 1]) * 16 +
-                                      velk::text::hex_digit_value(text[i + 2])));
+      out.push_back(
+          static_cast<char>(velk::text::hex_digit_value(text[i + 1]) * 16 + velk::text::hex_digit_value(text[i + 2])));
       i += 2;
     } else {
       out.push_back(text[i]);
@@ -165,12 +165,9 @@ UrlHost parse_opaque_host(std::string_view text) {
 std::string UrlHost::serialize() const {
   switch (kind) {
     case Kind::Domain:
-    case Kind::Opaque:
-      return domain;
-    case Kind::Ipv4:
-      return serialize_ipv4_address(ipv4);
-    case Kind::Ipv6:
-      return serialize_ipv6_address(ipv6);
+    case Kind::Opaque: return domain;
+    case Kind::Ipv4: return serialize_ipv4_address(ipv4);
+    case Kind::Ipv6: return serialize_ipv6_address(ipv6);
   }
   return domain;
 }

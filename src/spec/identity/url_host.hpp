@@ -15,9 +15,9 @@ struct UrlHost {
   enum class Kind : std::uint8_t { Domain, Ipv4, Ipv6, Opaque };
 
   Kind kind = Kind::Domain;
-  std::string domain;                  // Domain: ASCII, lowercase; Opaque: as written
-  std::uint32_t ipv4 = 0;              // Ipv4
-  Ipv6Pieces ipv6{};                   // Ipv6
+  std::string domain;      // Domain: ASCII, lowercase; Opaque: as written
+  std::uint32_t ipv4 = 0;  // Ipv4
+  Ipv6Pieces ipv6{};       // Ipv6
 
   // Domain and opaque hosts as held, IPv4 dotted decimal, IPv6 compressed
   // lowercase hex in brackets.

@@ -30,9 +30,7 @@ std::string clean_input(std::string_view text) {
   return out;
 }
 
-bool is_single_dot(std::string_view segment) {
-  return segment == "." || segment == "%2e" || segment == "%2E";
-}
+bool is_single_dot(std::string_view segment) { return segment == "." || segment == "%2e" || segment == "%2E"; }
 
 bool is_double_dot(std::string_view segment) {
   for (std::string_view dots : {"..", ".%2e", ".%2E", "%2e.", "%2E.", "%2e%2e", "%2E%2E", "%2e%2E", "%2E%2e"}) {

@@ -33,7 +33,6 @@ ParsedUrl parse_with_host(std::string_view text) {
 UrlError::UrlError(Kind kind, std::string field)
     : kind_(kind), field_(std::move(field)), text_(text_form(kind_, field_)) {}
 
-
 std::string validate_origin(const ParsedUrl& url, bool reject_path) {
   if (!url.host) throw OriginError("origin must have a host");
   const bool secure = url.scheme == "https";

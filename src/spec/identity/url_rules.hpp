@@ -34,7 +34,6 @@ class UrlError : public CatalogueFailure {
   std::string text_;
 };
 
-
 // A URL refused as an origin; what() is the message.
 class OriginError : public CatalogueFailure {
  public:

@@ -45,8 +45,7 @@ std::string text_form(VersionKind kind, const std::optional<SemverError>& source
 }  // namespace
 
 VersionError::VersionError(VersionKind kind, std::optional<SemverError> source, std::string reason)
-    : kind_(kind), source_(std::move(source)), reason_(std::move(reason)),
-      text_(text_form(kind_, source_, reason_)) {}
+    : kind_(kind), source_(std::move(source)), reason_(std::move(reason)), text_(text_form(kind_, source_, reason_)) {}
 
 VersionError::VersionError(VersionKind kind) : VersionError(kind, std::nullopt, {}) {
   if (kind != VersionKind::EmptyVersion && kind != VersionKind::BoundsOverflow) {
@@ -61,7 +60,6 @@ VersionError::VersionError(VersionKind kind, SemverError source) : VersionError(
 VersionError VersionError::not_representable(std::string_view reason) {
   return VersionError(VersionKind::NotRepresentable, std::nullopt, std::string(reason));
 }
-
 
 std::string VersionError::debug_form() const {
   std::string out(member_name(kind_));

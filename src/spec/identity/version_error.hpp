@@ -51,5 +51,4 @@ class VersionError : public CatalogueFailure {
   std::string text_;
 };
 
-
 }  // namespace velk::spec

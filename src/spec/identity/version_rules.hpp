@@ -26,8 +26,7 @@ struct RegisterVersion {
   friend bool operator==(const RegisterVersion&, const RegisterVersion&) = default;
 };
 
-inline constexpr std::string_view kRegisterVersionReason =
-    "register-path version must be a triple pin or bare partial";
+inline constexpr std::string_view kRegisterVersionReason = "register-path version must be a triple pin or bare partial";
 
 // A pin when the text is an exact version; otherwise it must be one or two
 // dot-separated runs of ASCII digits (else NotRepresentable) that read as a

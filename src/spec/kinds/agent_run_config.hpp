@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "spec/common/machine_size_codec.hpp"
 
 namespace velk::spec {
@@ -18,9 +18,7 @@ struct AgentRunConfigSpec {
   std::optional<std::uint64_t> timeout_ms;
 
   // No limit set: a spec leaves the whole member out.
-  bool empty() const {
-    return !max_iterations && !tool_concurrency_cap && !session_recent_limit && !timeout_ms;
-  }
+  bool empty() const { return !max_iterations && !tool_concurrency_cap && !session_recent_limit && !timeout_ms; }
 
   friend bool operator==(const AgentRunConfigSpec&, const AgentRunConfigSpec&) = default;
 };

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "spec/agent/execution_route.hpp"
 #include "spec/common/inlineable_ref.hpp"
 #include "spec/kinds/agent_run_config.hpp"

@@ -21,19 +21,18 @@ const record::RecordSpec& describe(record::Tag<MetricEntry>) {
 
 const record::RecordSpec& describe(record::Tag<ExperimentSpec>) {
   using namespace velk::record;
-  static const RecordSpec spec(
-      "ExperimentSpec", Unknown::Ignore,
-      {
-          leave_off(optional<&ExperimentSpec::experiment_type>("experiment_type")),
-          leave_off(optional<&ExperimentSpec::description>("description")),
-          defaulted_unless_empty<&ExperimentSpec::target_refs>("target_refs"),
-          defaulted_unless_empty<&ExperimentSpec::default_parameters>("default_parameters"),
-          defaulted_unless_empty<&ExperimentSpec::run_refs>("run_refs"),
-          defaulted_unless_empty<&ExperimentSpec::summary_metrics>("summary_metrics"),
-          leave_off(optional<&ExperimentSpec::best_run_ref>("best_run_ref")),
-          defaulted_unless_empty<&ExperimentSpec::card_refs>("card_refs"),
-          defaulted_unless_empty<&ExperimentSpec::details, ValueMapCodec>("details"),
-      });
+  static const RecordSpec spec("ExperimentSpec", Unknown::Ignore,
+                               {
+                                   leave_off(optional<&ExperimentSpec::experiment_type>("experiment_type")),
+                                   leave_off(optional<&ExperimentSpec::description>("description")),
+                                   defaulted_unless_empty<&ExperimentSpec::target_refs>("target_refs"),
+                                   defaulted_unless_empty<&ExperimentSpec::default_parameters>("default_parameters"),
+                                   defaulted_unless_empty<&ExperimentSpec::run_refs>("run_refs"),
+                                   defaulted_unless_empty<&ExperimentSpec::summary_metrics>("summary_metrics"),
+                                   leave_off(optional<&ExperimentSpec::best_run_ref>("best_run_ref")),
+                                   defaulted_unless_empty<&ExperimentSpec::card_refs>("card_refs"),
+                                   defaulted_unless_empty<&ExperimentSpec::details, ValueMapCodec>("details"),
+                               });
   return spec;
 }
 

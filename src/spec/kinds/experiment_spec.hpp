@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/time/utc_instant.hpp"
+#include "base/value/json.hpp"
 #include "spec/common/ref.hpp"
 #include "spec/kinds/non_secret_value.hpp"
 #include "spec/kinds/run_kind.hpp"

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::spec {
 

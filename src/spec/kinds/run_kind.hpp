@@ -4,8 +4,8 @@
 #include <string>
 #include <variant>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "spec/common/label_map.hpp"
 #include "spec/identity/text_newtypes.hpp"
 

@@ -17,8 +17,9 @@ const RecordSpec& describe(Tag<ComponentSource>) {
 }
 
 const RecordSpec& describe(Tag<CredentialRef>) {
-  static const RecordSpec spec("CredentialRef", Unknown::Ignore,
-                               {required<&CredentialRef::provider>("provider"), required<&CredentialRef::name>("name")});
+  static const RecordSpec spec(
+      "CredentialRef", Unknown::Ignore,
+      {required<&CredentialRef::provider>("provider"), required<&CredentialRef::name>("name")});
   return spec;
 }
 
@@ -36,7 +37,8 @@ const Enumeration<ServiceRuntimeKind>& describe(Tag<ServiceRuntimeKind>) {
 }
 
 const Enumeration<ServiceRuntimeMode>& describe(Tag<ServiceRuntimeMode>) {
-  static const Enumeration<ServiceRuntimeMode> spec("ServiceRuntimeMode", {{ServiceRuntimeMode::InProcess, "in_process"}});
+  static const Enumeration<ServiceRuntimeMode> spec("ServiceRuntimeMode",
+                                                    {{ServiceRuntimeMode::InProcess, "in_process"}});
   return spec;
 }
 
@@ -73,22 +75,23 @@ const RecordSpec& describe(Tag<ServiceComponent>) {
 }
 
 const RecordSpec& describe(Tag<ServiceSpec>) {
-  static const RecordSpec spec("ServiceSpec", Unknown::Refuse,
-                               {
-                                   leave_off(optional<&ServiceSpec::description>("description")),
-                                   leave_off(optional<&ServiceSpec::service_type>("service_type")),
-                                   defaulted_unless_empty<&ServiceSpec::components>("components"),
-                                   defaulted_unless_empty<&ServiceSpec::verified_by, Bindings>("verified_by"),
-                                   defaulted_unless_empty<&ServiceSpec::tables>("tables"),
-                                   leave_off(optional<&ServiceSpec::entry_point>("entry_point")),
-                                   defaulted_unless_empty<&ServiceSpec::deployment, ValueMapCodec>("deployment"),
-                                   leave_off(optional<&ServiceSpec::runtime>("runtime")),
-                                   defaulted_unless_empty<&ServiceSpec::service_config, ValueMapCodec>("service_config"),
-                                   defaulted_unless_empty<&ServiceSpec::credential_refs>("credential_refs"),
-                                   leave_off(optional<&ServiceSpec::content_hash>("content_hash")),
-                                   leave_off(optional<&ServiceSpec::lock_hash>("lock_hash")),
-                                   defaulted_unless_empty<&ServiceSpec::metadata, ValueMapCodec>("metadata"),
-                               });
+  static const RecordSpec spec(
+      "ServiceSpec", Unknown::Refuse,
+      {
+          leave_off(optional<&ServiceSpec::description>("description")),
+          leave_off(optional<&ServiceSpec::service_type>("service_type")),
+          defaulted_unless_empty<&ServiceSpec::components>("components"),
+          defaulted_unless_empty<&ServiceSpec::verified_by, Bindings>("verified_by"),
+          defaulted_unless_empty<&ServiceSpec::tables>("tables"),
+          leave_off(optional<&ServiceSpec::entry_point>("entry_point")),
+          defaulted_unless_empty<&ServiceSpec::deployment, ValueMapCodec>("deployment"),
+          leave_off(optional<&ServiceSpec::runtime>("runtime")),
+          defaulted_unless_empty<&ServiceSpec::service_config, ValueMapCodec>("service_config"),
+          defaulted_unless_empty<&ServiceSpec::credential_refs>("credential_refs"),
+          leave_off(optional<&ServiceSpec::content_hash>("content_hash")),
+          leave_off(optional<&ServiceSpec::lock_hash>("lock_hash")),
+          defaulted_unless_empty<&ServiceSpec::metadata, ValueMapCodec>("metadata"),
+      });
   return spec;
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "spec/common/ref.hpp"
 #include "spec/kinds/non_secret_value.hpp"
 #include "spec/kinds/verification_binding.hpp"

@@ -8,8 +8,8 @@
 #include <string>
 #include <variant>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::spec {
 

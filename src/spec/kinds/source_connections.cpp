@@ -14,23 +14,23 @@ using record::UnionSpec;
 using record::Unknown;
 
 const RecordSpec& describe(Tag<TempoConnection>) {
-  static const RecordSpec spec("TempoConnection", Unknown::Ignore,
-                               {required<&TempoConnection::endpoint>("endpoint"),
-                                defaulted<&TempoConnection::auth>("auth")});
+  static const RecordSpec spec(
+      "TempoConnection", Unknown::Ignore,
+      {required<&TempoConnection::endpoint>("endpoint"), defaulted<&TempoConnection::auth>("auth")});
   return spec;
 }
 
 const RecordSpec& describe(Tag<DatadogApmConnection>) {
-  static const RecordSpec spec("DatadogApmConnection", Unknown::Ignore,
-                               {required<&DatadogApmConnection::site>("site"),
-                                defaulted<&DatadogApmConnection::auth>("auth")});
+  static const RecordSpec spec(
+      "DatadogApmConnection", Unknown::Ignore,
+      {required<&DatadogApmConnection::site>("site"), defaulted<&DatadogApmConnection::auth>("auth")});
   return spec;
 }
 
 const RecordSpec& describe(Tag<JaegerConnection>) {
-  static const RecordSpec spec("JaegerConnection", Unknown::Ignore,
-                               {required<&JaegerConnection::endpoint>("endpoint"),
-                                defaulted<&JaegerConnection::auth>("auth")});
+  static const RecordSpec spec(
+      "JaegerConnection", Unknown::Ignore,
+      {required<&JaegerConnection::endpoint>("endpoint"), defaulted<&JaegerConnection::auth>("auth")});
   return spec;
 }
 
@@ -43,9 +43,9 @@ const UnionSpec& describe(Tag<TraceConnection>) {
 }
 
 const RecordSpec& describe(Tag<LokiConnection>) {
-  static const RecordSpec spec("LokiConnection", Unknown::Ignore,
-                               {required<&LokiConnection::endpoint>("endpoint"),
-                                defaulted<&LokiConnection::auth>("auth")});
+  static const RecordSpec spec(
+      "LokiConnection", Unknown::Ignore,
+      {required<&LokiConnection::endpoint>("endpoint"), defaulted<&LokiConnection::auth>("auth")});
   return spec;
 }
 
@@ -58,9 +58,9 @@ const RecordSpec& describe(Tag<ElasticsearchConnection>) {
 }
 
 const RecordSpec& describe(Tag<SplunkConnection>) {
-  static const RecordSpec spec("SplunkConnection", Unknown::Ignore,
-                               {required<&SplunkConnection::endpoint>("endpoint"),
-                                defaulted<&SplunkConnection::auth>("auth")});
+  static const RecordSpec spec(
+      "SplunkConnection", Unknown::Ignore,
+      {required<&SplunkConnection::endpoint>("endpoint"), defaulted<&SplunkConnection::auth>("auth")});
   return spec;
 }
 
@@ -73,17 +73,17 @@ const UnionSpec& describe(Tag<LogConnection>) {
 }
 
 const RecordSpec& describe(Tag<PrometheusConnection>) {
-  static const RecordSpec spec("PrometheusConnection", Unknown::Ignore,
-                               {required<&PrometheusConnection::endpoint>("endpoint"),
-                                defaulted<&PrometheusConnection::auth>("auth")});
+  static const RecordSpec spec(
+      "PrometheusConnection", Unknown::Ignore,
+      {required<&PrometheusConnection::endpoint>("endpoint"), defaulted<&PrometheusConnection::auth>("auth")});
   return spec;
 }
 
 const RecordSpec& describe(Tag<DatadogConnection>) {
-  static const RecordSpec spec("DatadogConnection", Unknown::Ignore,
-                               {required<&DatadogConnection::site>("site"),
-                                defaulted_unless_empty<&DatadogConnection::api_scopes>("api_scopes"),
-                                defaulted<&DatadogConnection::auth>("auth")});
+  static const RecordSpec spec(
+      "DatadogConnection", Unknown::Ignore,
+      {required<&DatadogConnection::site>("site"), defaulted_unless_empty<&DatadogConnection::api_scopes>("api_scopes"),
+       defaulted<&DatadogConnection::auth>("auth")});
   return spec;
 }
 
@@ -104,32 +104,29 @@ const UnionSpec& describe(Tag<MetricsConnection>) {
 }
 
 const RecordSpec& describe(Tag<BigQueryConnection>) {
-  static const RecordSpec spec("BigQueryConnection", Unknown::Ignore,
-                               {required<&BigQueryConnection::project>("project"),
-                                leave_off(optional<&BigQueryConnection::dataset>("dataset")),
-                                leave_off(optional<&BigQueryConnection::location>("location")),
-                                defaulted<&BigQueryConnection::auth>("auth")});
+  static const RecordSpec spec(
+      "BigQueryConnection", Unknown::Ignore,
+      {required<&BigQueryConnection::project>("project"), leave_off(optional<&BigQueryConnection::dataset>("dataset")),
+       leave_off(optional<&BigQueryConnection::location>("location")), defaulted<&BigQueryConnection::auth>("auth")});
   return spec;
 }
 
 const RecordSpec& describe(Tag<SnowflakeConnection>) {
-  static const RecordSpec spec("SnowflakeConnection", Unknown::Ignore,
-                               {required<&SnowflakeConnection::account>("account"),
-                                required<&SnowflakeConnection::warehouse>("warehouse"),
-                                required<&SnowflakeConnection::database>("database"),
-                                leave_off(optional<&SnowflakeConnection::schema>("schema")),
-                                leave_off(optional<&SnowflakeConnection::role>("role")),
-                                defaulted<&SnowflakeConnection::auth>("auth")});
+  static const RecordSpec spec(
+      "SnowflakeConnection", Unknown::Ignore,
+      {required<&SnowflakeConnection::account>("account"), required<&SnowflakeConnection::warehouse>("warehouse"),
+       required<&SnowflakeConnection::database>("database"),
+       leave_off(optional<&SnowflakeConnection::schema>("schema")),
+       leave_off(optional<&SnowflakeConnection::role>("role")), defaulted<&SnowflakeConnection::auth>("auth")});
   return spec;
 }
 
 const RecordSpec& describe(Tag<PostgresConnection>) {
-  static const RecordSpec spec("PostgresConnection", Unknown::Ignore,
-                               {required<&PostgresConnection::host>("host"),
-                                optional<&PostgresConnection::port>("port"),
-                                required<&PostgresConnection::database>("database"),
-                                leave_off(optional<&PostgresConnection::sslmode>("sslmode")),
-                                defaulted<&PostgresConnection::auth>("auth")});
+  static const RecordSpec spec(
+      "PostgresConnection", Unknown::Ignore,
+      {required<&PostgresConnection::host>("host"), optional<&PostgresConnection::port>("port"),
+       required<&PostgresConnection::database>("database"),
+       leave_off(optional<&PostgresConnection::sslmode>("sslmode")), defaulted<&PostgresConnection::auth>("auth")});
   return spec;
 }
 

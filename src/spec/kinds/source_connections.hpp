@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "spec/kinds/source_auth.hpp"
 
 namespace velk::spec {

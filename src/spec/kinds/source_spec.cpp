@@ -23,10 +23,10 @@ const record::Enumeration<ObjectStoreFormat>& describe(Tag<ObjectStoreFormat>) {
 }
 
 const RecordSpec& describe(Tag<ObjectStoreSource>) {
-  static const RecordSpec spec("ObjectStoreSource", Unknown::Ignore,
-                               {required<&ObjectStoreSource::uri>("uri"),
-                                required<&ObjectStoreSource::format>("format"),
-                                defaulted<&ObjectStoreSource::auth>("auth")});
+  static const RecordSpec spec(
+      "ObjectStoreSource", Unknown::Ignore,
+      {required<&ObjectStoreSource::uri>("uri"), required<&ObjectStoreSource::format>("format"),
+       defaulted<&ObjectStoreSource::auth>("auth")});
   return spec;
 }
 
@@ -37,8 +37,7 @@ const RecordSpec& describe(Tag<SqlWarehouseSource>) {
 }
 
 const RecordSpec& describe(Tag<MetricsSource>) {
-  static const RecordSpec spec("MetricsSource", Unknown::Ignore,
-                               {required<&MetricsSource::connection>("connection")});
+  static const RecordSpec spec("MetricsSource", Unknown::Ignore, {required<&MetricsSource::connection>("connection")});
   return spec;
 }
 
@@ -48,8 +47,7 @@ const RecordSpec& describe(Tag<LogsSource>) {
 }
 
 const RecordSpec& describe(Tag<TracesSource>) {
-  static const RecordSpec spec("TracesSource", Unknown::Ignore,
-                               {required<&TracesSource::connection>("connection")});
+  static const RecordSpec spec("TracesSource", Unknown::Ignore, {required<&TracesSource::connection>("connection")});
   return spec;
 }
 
@@ -64,10 +62,10 @@ const UnionSpec& describe(Tag<SourceKind>) {
 }
 
 const RecordSpec& describe(Tag<SourceSpec>) {
-  static const RecordSpec spec("SourceSpec", Unknown::Ignore,
-                               {leave_off(optional<&SourceSpec::description>("description")),
-                                required<&SourceSpec::source>("source"),
-                                defaulted_unless_empty<&SourceSpec::defaults, ValueMapCodec>("defaults")});
+  static const RecordSpec spec(
+      "SourceSpec", Unknown::Ignore,
+      {leave_off(optional<&SourceSpec::description>("description")), required<&SourceSpec::source>("source"),
+       defaulted_unless_empty<&SourceSpec::defaults, ValueMapCodec>("defaults")});
   return spec;
 }
 

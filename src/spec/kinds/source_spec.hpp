@@ -7,8 +7,8 @@
 #include <string>
 #include <variant>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "spec/kinds/non_secret_value.hpp"
 #include "spec/kinds/source_auth.hpp"
 #include "spec/kinds/source_connections.hpp"

@@ -19,10 +19,10 @@ const record::RecordSpec& describe(record::Tag<ObservationsReadyTrigger>) {
 
 const record::UnionSpec& describe(record::Tag<TriggerKind>) {
   using namespace velk::record;
-  static const UnionSpec spec = UnionDecl<TriggerKind>::internally_tagged("TriggerKind", "kind")
-                                    .struct_variant<ScheduleTrigger>("schedule", "Schedule")
-                                    .struct_variant<ObservationsReadyTrigger>("observations_ready",
-                                                                              "ObservationsReady");
+  static const UnionSpec spec =
+      UnionDecl<TriggerKind>::internally_tagged("TriggerKind", "kind")
+          .struct_variant<ScheduleTrigger>("schedule", "Schedule")
+          .struct_variant<ObservationsReadyTrigger>("observations_ready", "ObservationsReady");
   return spec;
 }
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "spec/common/inlineable_ref.hpp"
 #include "spec/common/ref.hpp"
 #include "spec/kinds/operator_spec.hpp"

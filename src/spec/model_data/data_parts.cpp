@@ -72,26 +72,28 @@ void check_short_name_key(Source& source, const std::string& key) {
 }
 
 const Enumeration<SplitOp>& describe(Tag<SplitOp>) {
-  static const Enumeration<SplitOp> spec("SplitOp", {
-                                                        {SplitOp::Eq, "Eq"},
-                                                        {SplitOp::Ne, "Ne"},
-                                                        {SplitOp::Gt, "Gt"},
-                                                        {SplitOp::Ge, "Ge"},
-                                                        {SplitOp::Lt, "Lt"},
-                                                        {SplitOp::Le, "Le"},
-                                                        {SplitOp::In, "In"},
-                                                    }, Positions::FromBuffered);
+  static const Enumeration<SplitOp> spec("SplitOp",
+                                         {
+                                             {SplitOp::Eq, "Eq"},
+                                             {SplitOp::Ne, "Ne"},
+                                             {SplitOp::Gt, "Gt"},
+                                             {SplitOp::Ge, "Ge"},
+                                             {SplitOp::Lt, "Lt"},
+                                             {SplitOp::Le, "Le"},
+                                             {SplitOp::In, "In"},
+                                         },
+                                         Positions::FromBuffered);
   return spec;
 }
 
 const UnionSpec& describe(Tag<SplitStrategy>) {
-  static const UnionSpec spec = UnionDecl<SplitStrategy>::adjacently_tagged("SplitStrategy", "kind", "value",
-                                                                            Unknown::Ignore)
-                                    .tag_read_as(AdjacentTag::NameInObjectForm)
-                                    .variant<Ref>("Materialized")
-                                    .variant<ColumnRule>("Column")
-                                    .variant<IndexRange>("IndexRange")
-                                    .variant<RowIndices>("Indices");
+  static const UnionSpec spec =
+      UnionDecl<SplitStrategy>::adjacently_tagged("SplitStrategy", "kind", "value", Unknown::Ignore)
+          .tag_read_as(AdjacentTag::NameInObjectForm)
+          .variant<Ref>("Materialized")
+          .variant<ColumnRule>("Column")
+          .variant<IndexRange>("IndexRange")
+          .variant<RowIndices>("Indices");
   return spec;
 }
 

@@ -7,13 +7,15 @@ namespace velk::spec {
 using namespace velk::record;
 
 const Enumeration<ParquetCompression>& describe(Tag<ParquetCompression>) {
-  static const Enumeration<ParquetCompression> spec("ParquetCompression", {
-                                                                              {ParquetCompression::None, "None"},
-                                                                              {ParquetCompression::Snappy, "Snappy"},
-                                                                              {ParquetCompression::Gzip, "Gzip"},
-                                                                              {ParquetCompression::Zstd, "Zstd"},
-                                                                              {ParquetCompression::Lz4, "Lz4"},
-                                                                          }, Positions::FromBuffered);
+  static const Enumeration<ParquetCompression> spec("ParquetCompression",
+                                                    {
+                                                        {ParquetCompression::None, "None"},
+                                                        {ParquetCompression::Snappy, "Snappy"},
+                                                        {ParquetCompression::Gzip, "Gzip"},
+                                                        {ParquetCompression::Zstd, "Zstd"},
+                                                        {ParquetCompression::Lz4, "Lz4"},
+                                                    },
+                                                    Positions::FromBuffered);
   return spec;
 }
 
@@ -26,26 +28,26 @@ const Enumeration<JsonlCompression>& describe(Tag<JsonlCompression>) {
 }
 
 const Enumeration<ArrowFormat>& describe(Tag<ArrowFormat>) {
-  static const Enumeration<ArrowFormat> spec("ArrowFormat",
-                                             {{ArrowFormat::Ipc, "Ipc"}, {ArrowFormat::Parquet, "Parquet"}},
-                                             Positions::FromBuffered);
+  static const Enumeration<ArrowFormat> spec(
+      "ArrowFormat", {{ArrowFormat::Ipc, "Ipc"}, {ArrowFormat::Parquet, "Parquet"}}, Positions::FromBuffered);
   return spec;
 }
 
 const Enumeration<NumpyFormat>& describe(Tag<NumpyFormat>) {
-  static const Enumeration<NumpyFormat> spec(
-      "NumpyFormat", {{NumpyFormat::Npy, "Npy"}, {NumpyFormat::Npz, "Npz"}},
-      Positions::FromBuffered);
+  static const Enumeration<NumpyFormat> spec("NumpyFormat", {{NumpyFormat::Npy, "Npy"}, {NumpyFormat::Npz, "Npz"}},
+                                             Positions::FromBuffered);
   return spec;
 }
 
 const Enumeration<ImageFormat>& describe(Tag<ImageFormat>) {
-  static const Enumeration<ImageFormat> spec("ImageFormat", {
-                                                                {ImageFormat::Png, "Png"},
-                                                                {ImageFormat::Jpeg, "Jpeg"},
-                                                                {ImageFormat::Webp, "Webp"},
-                                                                {ImageFormat::Mixed, "Mixed"},
-                                                            }, Positions::FromBuffered);
+  static const Enumeration<ImageFormat> spec("ImageFormat",
+                                             {
+                                                 {ImageFormat::Png, "Png"},
+                                                 {ImageFormat::Jpeg, "Jpeg"},
+                                                 {ImageFormat::Webp, "Webp"},
+                                                 {ImageFormat::Mixed, "Mixed"},
+                                             },
+                                             Positions::FromBuffered);
   return spec;
 }
 
@@ -175,21 +177,21 @@ const RecordSpec& describe(Tag<CustomDataMeta>) {
 
 const UnionSpec& describe(Tag<DataInterface>) {
   using namespace data_interface;
-  static const UnionSpec spec = UnionDecl<DataInterface>::adjacently_tagged("DataInterface", "kind", "meta",
-                                                                            Unknown::Ignore)
-                                    .tag_read_as(AdjacentTag::NameInObjectForm)
-                                    .variant<PandasMeta>("Pandas")
-                                    .variant<PolarsMeta>("Polars")
-                                    .variant<ArrowMeta>("Arrow")
-                                    .variant<ParquetMeta>("Parquet")
-                                    .variant<NumpyMeta>("Numpy")
-                                    .variant<TorchMeta>("Torch")
-                                    .variant<SqlMeta>("Sql")
-                                    .variant<JsonlMeta>("Jsonl")
-                                    .variant<ImageMeta>("Image")
-                                    .variant<TextMeta>("Text")
-                                    .variant<HuggingfaceMeta>("Huggingface")
-                                    .variant<CustomDataMeta>("Custom");
+  static const UnionSpec spec =
+      UnionDecl<DataInterface>::adjacently_tagged("DataInterface", "kind", "meta", Unknown::Ignore)
+          .tag_read_as(AdjacentTag::NameInObjectForm)
+          .variant<PandasMeta>("Pandas")
+          .variant<PolarsMeta>("Polars")
+          .variant<ArrowMeta>("Arrow")
+          .variant<ParquetMeta>("Parquet")
+          .variant<NumpyMeta>("Numpy")
+          .variant<TorchMeta>("Torch")
+          .variant<SqlMeta>("Sql")
+          .variant<JsonlMeta>("Jsonl")
+          .variant<ImageMeta>("Image")
+          .variant<TextMeta>("Text")
+          .variant<HuggingfaceMeta>("Huggingface")
+          .variant<CustomDataMeta>("Custom");
   return spec;
 }
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "base/value/key_hash.hpp"
 #include "base/text/debug.hpp"
+#include "base/value/key_hash.hpp"
 #include "spec/model_data/model_spec_check.hpp"
 
 namespace velk::spec {
@@ -59,15 +59,18 @@ void check_sql_queries(const DataSpec& spec) {
 }
 
 bool is_lower_hex_sha256(std::string_view text) {
-  return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
+  return text.size() == 64 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-std::string debug_of(const EmptySchema& f) { return text::debug_record("EmptySchema", {{"kind", text::debug_quoted(f.kind)}}); }
-std::string debug_of(const DuplicateColumn& f) { return text::debug_tuple("DuplicateColumn", {text::debug_quoted(f.name)}); }
+std::string debug_of(const EmptySchema& f) {
+  return text::debug_record("EmptySchema", {{"kind", text::debug_quoted(f.kind)}});
+}
+std::string debug_of(const DuplicateColumn& f) {
+  return text::debug_tuple("DuplicateColumn", {text::debug_quoted(f.name)});
+}
 std::string debug_of(const SplitRuleUnknownColumn& f) {
   return text::debug_tuple("SplitRuleUnknownColumn", {text::debug_quoted(f.name)});
 }

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "base/value/json.hpp"
 #include "base/record/sink.hpp"
 #include "base/record/source.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::spec {
 

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "spec/model_data/field_name.hpp"
 
 namespace velk::spec {

@@ -7,33 +7,37 @@ namespace velk::spec {
 using namespace velk::record;
 
 const Enumeration<TaskType>& describe(Tag<TaskType>) {
-  static const Enumeration<TaskType> spec("TaskType", {
-                                                          {TaskType::BinaryClassification, "BinaryClassification"},
-                                                          {TaskType::MultiClassClassification, "MultiClassClassification"},
-                                                          {TaskType::Regression, "Regression"},
-                                                          {TaskType::Clustering, "Clustering"},
-                                                          {TaskType::AnomalyDetection, "AnomalyDetection"},
-                                                          {TaskType::Forecasting, "Forecasting"},
-                                                          {TaskType::Generation, "Generation"},
-                                                          {TaskType::Other, "Other"},
-                                                      }, Positions::FromBuffered);
+  static const Enumeration<TaskType> spec("TaskType",
+                                          {
+                                              {TaskType::BinaryClassification, "BinaryClassification"},
+                                              {TaskType::MultiClassClassification, "MultiClassClassification"},
+                                              {TaskType::Regression, "Regression"},
+                                              {TaskType::Clustering, "Clustering"},
+                                              {TaskType::AnomalyDetection, "AnomalyDetection"},
+                                              {TaskType::Forecasting, "Forecasting"},
+                                              {TaskType::Generation, "Generation"},
+                                              {TaskType::Other, "Other"},
+                                          },
+                                          Positions::FromBuffered);
   return spec;
 }
 
 const Enumeration<SampleInputKind>& describe(Tag<SampleInputKind>) {
-  static const Enumeration<SampleInputKind> spec("SampleInputKind", {
-                                                                        {SampleInputKind::Pandas, "Pandas"},
-                                                                        {SampleInputKind::Polars, "Polars"},
-                                                                        {SampleInputKind::Arrow, "Arrow"},
-                                                                        {SampleInputKind::Numpy, "Numpy"},
-                                                                        {SampleInputKind::Torch, "Torch"},
-                                                                        {SampleInputKind::Tf, "Tf"},
-                                                                        {SampleInputKind::Dict, "Dict"},
-                                                                        {SampleInputKind::List, "List"},
-                                                                        {SampleInputKind::Tuple, "Tuple"},
-                                                                        {SampleInputKind::Str, "Str"},
-                                                                        {SampleInputKind::None, "None"},
-                                                                    }, Positions::FromBuffered);
+  static const Enumeration<SampleInputKind> spec("SampleInputKind",
+                                                 {
+                                                     {SampleInputKind::Pandas, "Pandas"},
+                                                     {SampleInputKind::Polars, "Polars"},
+                                                     {SampleInputKind::Arrow, "Arrow"},
+                                                     {SampleInputKind::Numpy, "Numpy"},
+                                                     {SampleInputKind::Torch, "Torch"},
+                                                     {SampleInputKind::Tf, "Tf"},
+                                                     {SampleInputKind::Dict, "Dict"},
+                                                     {SampleInputKind::List, "List"},
+                                                     {SampleInputKind::Tuple, "Tuple"},
+                                                     {SampleInputKind::Str, "Str"},
+                                                     {SampleInputKind::None, "None"},
+                                                 },
+                                                 Positions::FromBuffered);
   return spec;
 }
 
@@ -46,38 +50,40 @@ const Enumeration<TensorflowSaveFormat>& describe(Tag<TensorflowSaveFormat>) {
 }
 
 const Enumeration<HfTask>& describe(Tag<HfTask>) {
-  static const Enumeration<HfTask> spec("HfTask", {
-                                                      {HfTask::TextClassification, "TextClassification"},
-                                                      {HfTask::TokenClassification, "TokenClassification"},
-                                                      {HfTask::QuestionAnswering, "QuestionAnswering"},
-                                                      {HfTask::Summarization, "Summarization"},
-                                                      {HfTask::Translation, "Translation"},
-                                                      {HfTask::TextGeneration, "TextGeneration"},
-                                                      {HfTask::FillMask, "FillMask"},
-                                                      {HfTask::ZeroShotClassification, "ZeroShotClassification"},
-                                                      {HfTask::ImageClassification, "ImageClassification"},
-                                                      {HfTask::ObjectDetection, "ObjectDetection"},
-                                                      {HfTask::ImageSegmentation, "ImageSegmentation"},
-                                                      {HfTask::ImageToText, "ImageToText"},
-                                                      {HfTask::ImageToImage, "ImageToImage"},
-                                                      {HfTask::TextToImage, "TextToImage"},
-                                                      {HfTask::DepthEstimation, "DepthEstimation"},
-                                                      {HfTask::AudioClassification, "AudioClassification"},
-                                                      {HfTask::AutomaticSpeechRecognition, "AutomaticSpeechRecognition"},
-                                                      {HfTask::AudioToAudio, "AudioToAudio"},
-                                                      {HfTask::TextToSpeech, "TextToSpeech"},
-                                                      {HfTask::TabularClassification, "TabularClassification"},
-                                                      {HfTask::TabularRegression, "TabularRegression"},
-                                                      {HfTask::FeatureExtraction, "FeatureExtraction"},
-                                                      {HfTask::SentenceSimilarity, "SentenceSimilarity"},
-                                                      {HfTask::Conversational, "Conversational"},
-                                                      {HfTask::DocumentQuestionAnswering, "DocumentQuestionAnswering"},
-                                                      {HfTask::VisualQuestionAnswering, "VisualQuestionAnswering"},
-                                                      {HfTask::TableQuestionAnswering, "TableQuestionAnswering"},
-                                                      {HfTask::Embedding, "Embedding"},
-                                                      {HfTask::MultipleChoice, "MultipleChoice"},
-                                                      {HfTask::Other, "Other"},
-                                                  }, Positions::FromBuffered);
+  static const Enumeration<HfTask> spec("HfTask",
+                                        {
+                                            {HfTask::TextClassification, "TextClassification"},
+                                            {HfTask::TokenClassification, "TokenClassification"},
+                                            {HfTask::QuestionAnswering, "QuestionAnswering"},
+                                            {HfTask::Summarization, "Summarization"},
+                                            {HfTask::Translation, "Translation"},
+                                            {HfTask::TextGeneration, "TextGeneration"},
+                                            {HfTask::FillMask, "FillMask"},
+                                            {HfTask::ZeroShotClassification, "ZeroShotClassification"},
+                                            {HfTask::ImageClassification, "ImageClassification"},
+                                            {HfTask::ObjectDetection, "ObjectDetection"},
+                                            {HfTask::ImageSegmentation, "ImageSegmentation"},
+                                            {HfTask::ImageToText, "ImageToText"},
+                                            {HfTask::ImageToImage, "ImageToImage"},
+                                            {HfTask::TextToImage, "TextToImage"},
+                                            {HfTask::DepthEstimation, "DepthEstimation"},
+                                            {HfTask::AudioClassification, "AudioClassification"},
+                                            {HfTask::AutomaticSpeechRecognition, "AutomaticSpeechRecognition"},
+                                            {HfTask::AudioToAudio, "AudioToAudio"},
+                                            {HfTask::TextToSpeech, "TextToSpeech"},
+                                            {HfTask::TabularClassification, "TabularClassification"},
+                                            {HfTask::TabularRegression, "TabularRegression"},
+                                            {HfTask::FeatureExtraction, "FeatureExtraction"},
+                                            {HfTask::SentenceSimilarity, "SentenceSimilarity"},
+                                            {HfTask::Conversational, "Conversational"},
+                                            {HfTask::DocumentQuestionAnswering, "DocumentQuestionAnswering"},
+                                            {HfTask::VisualQuestionAnswering, "VisualQuestionAnswering"},
+                                            {HfTask::TableQuestionAnswering, "TableQuestionAnswering"},
+                                            {HfTask::Embedding, "Embedding"},
+                                            {HfTask::MultipleChoice, "MultipleChoice"},
+                                            {HfTask::Other, "Other"},
+                                        },
+                                        Positions::FromBuffered);
   return spec;
 }
 
@@ -89,8 +95,8 @@ const RecordSpec& describe(Tag<SampleInput>) {
 namespace model_interface {
 namespace {
 
-constexpr std::array<std::string_view, 5> kPlainNames = {"SklearnMeta", "XgboostMeta", "LightgbmMeta",
-                                                         "CatboostMeta", "LightningMeta"};
+constexpr std::array<std::string_view, 5> kPlainNames = {"SklearnMeta", "XgboostMeta", "LightgbmMeta", "CatboostMeta",
+                                                         "LightningMeta"};
 
 }  // namespace
 
@@ -159,18 +165,18 @@ const RecordSpec& describe(Tag<CustomMeta>) {
 
 const UnionSpec& describe(Tag<ModelInterface>) {
   using namespace model_interface;
-  static const UnionSpec spec = UnionDecl<ModelInterface>::adjacently_tagged("ModelInterface", "kind", "meta",
-                                                                             Unknown::Ignore)
-                                    .tag_read_as(AdjacentTag::NameInObjectForm)
-                                    .variant<SklearnMeta>("Sklearn")
-                                    .variant<XgboostMeta>("Xgboost")
-                                    .variant<LightgbmMeta>("Lightgbm")
-                                    .variant<CatboostMeta>("Catboost")
-                                    .variant<TorchMeta>("Torch")
-                                    .variant<LightningMeta>("Lightning")
-                                    .variant<TensorflowMeta>("Tensorflow")
-                                    .variant<HuggingfaceMeta>("Huggingface")
-                                    .variant<CustomMeta>("Custom");
+  static const UnionSpec spec =
+      UnionDecl<ModelInterface>::adjacently_tagged("ModelInterface", "kind", "meta", Unknown::Ignore)
+          .tag_read_as(AdjacentTag::NameInObjectForm)
+          .variant<SklearnMeta>("Sklearn")
+          .variant<XgboostMeta>("Xgboost")
+          .variant<LightgbmMeta>("Lightgbm")
+          .variant<CatboostMeta>("Catboost")
+          .variant<TorchMeta>("Torch")
+          .variant<LightningMeta>("Lightning")
+          .variant<TensorflowMeta>("Tensorflow")
+          .variant<HuggingfaceMeta>("Huggingface")
+          .variant<CustomMeta>("Custom");
   return spec;
 }
 

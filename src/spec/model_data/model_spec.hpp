@@ -68,7 +68,6 @@ const record::Enumeration<SampleInputKind>& describe(record::Tag<SampleInputKind
 const record::Enumeration<TensorflowSaveFormat>& describe(record::Tag<TensorflowSaveFormat>);
 const record::Enumeration<HfTask>& describe(record::Tag<HfTask>);
 
-
 struct SampleInput {
   SampleInputKind kind = SampleInputKind::None;
   friend bool operator==(const SampleInput&, const SampleInput&) = default;

@@ -93,7 +93,8 @@ ModelFailureConversion convert_model_failure(const HfRepoIdEmpty&) {
           {{"field", "repo_id"}, {"rule", "non_empty_when_some"}}};
 }
 ModelFailureConversion convert_model_failure(const CustomLoaderFieldEmpty& f) {
-  return {VelkErrorKind::ModelCustomLoaderInvalid, "CustomMeta." + f.field + " must be non-empty", {{"field", f.field}}};
+  return {
+      VelkErrorKind::ModelCustomLoaderInvalid, "CustomMeta." + f.field + " must be non-empty", {{"field", f.field}}};
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "drune/provider_name.hpp"
 #include "spec/prompt/portable_message.hpp"
 #include "spec/prompt/portable_settings.hpp"

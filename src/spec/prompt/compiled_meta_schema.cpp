@@ -16,7 +16,7 @@ namespace {
 // assertion optional (draft 7 and earlier) or off by default (2019-09,
 // 2020-12).
 constexpr std::array<std::string_view, 14> kAnnotationKeywords{
-    "$schema", "$id",      "id",         "$vocabulary", "$recursiveAnchor", "$dynamicAnchor", "title",
+    "$schema",     "$id",     "id",       "$vocabulary", "$recursiveAnchor", "$dynamicAnchor", "title",
     "description", "default", "$comment", "deprecated",  "format",           "definitions",    "$defs",
 };
 
@@ -53,7 +53,8 @@ TypeCheck type_check(const Json& value) {
 // The base URI of a document: its `$id` (`id` in draft 4) without a
 // trailing empty fragment.
 std::string document_uri(const Json& document) {
-  std::string uri = document.contains("$id") ? document.at("$id").get<std::string>() : document.at("id").get<std::string>();
+  std::string uri =
+      document.contains("$id") ? document.at("$id").get<std::string>() : document.at("id").get<std::string>();
   while (uri.ends_with('#')) uri.pop_back();
   return uri;
 }
@@ -195,9 +196,8 @@ class MetaSchemaCompiler {
     const std::string fragment = hash == std::string::npos ? std::string() : ref.substr(hash + 1);
     const Document* target = &from;
     if (!path.empty()) {
-      const std::string uri = path.find("://") != std::string::npos
-                                  ? path
-                                  : from.uri.substr(0, from.uri.rfind('/') + 1) + path;
+      const std::string uri =
+          path.find("://") != std::string::npos ? path : from.uri.substr(0, from.uri.rfind('/') + 1) + path;
       target = nullptr;
       for (const Document& document : documents_) {
         if (document.uri == uri) target = &document;

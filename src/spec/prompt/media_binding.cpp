@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "spec/prompt/prompt_spec_error.hpp"
 #include "base/text/unicode_space.hpp"
 #include "spec/prompt/media_isolation.hpp"
 #include "spec/prompt/media_placeholders.hpp"
+#include "spec/prompt/prompt_spec_error.hpp"
 #include "spec/prompt/provider_dispatch.hpp"
 
 namespace velk::spec {
@@ -46,7 +46,9 @@ std::optional<std::uint64_t> decoded_base64_length(std::string_view data) {
   return data.size() / 4 * 3 - padding;
 }
 
-bool is_white_space_or_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || text::is_unicode_white_space(c); }
+bool is_white_space_or_control(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || text::is_unicode_white_space(c);
+}
 
 bool has_white_space_or_control(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -64,7 +66,8 @@ bool has_white_space_or_control(std::string_view text) {
       c = byte & 0x1F;
       extra = 1;
     }
-    for (std::size_t k = 0; k < extra && i + 1 < text.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F);
+    for (std::size_t k = 0; k < extra && i + 1 < text.size(); ++k)
+      c = (c << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F);
     if (is_white_space_or_control(c)) return true;
   }
   return false;
@@ -100,9 +103,8 @@ void check_mime(const std::string& name, const std::string& mime, MediaKind kind
   }
   if (kind == MediaKind::Document && base64 && request == ProviderRequestKind::AnthropicMessage &&
       lower != "application/pdf") {
-    throw PromptSpecError::invalid_media_type("media " + backquoted(name) +
-                                              " inline Anthropic documents must be application/pdf, not " +
-                                              backquoted(mime));
+    throw PromptSpecError::invalid_media_type(
+        "media " + backquoted(name) + " inline Anthropic documents must be application/pdf, not " + backquoted(mime));
   }
 }
 
@@ -132,7 +134,8 @@ void check_source(const std::string& name, const MediaSource& source, MediaKind 
   const std::optional<std::string>& mime = url != nullptr ? url->mime_type : file->mime_type;
   if (!mime) {
     if (gemini) {
-      throw PromptSpecError::invalid_media_type("media " + backquoted(name) + " needs an explicit mime_type for Gemini");
+      throw PromptSpecError::invalid_media_type("media " + backquoted(name) +
+                                                " needs an explicit mime_type for Gemini");
     }
   } else {
     check_mime(name, *mime, kind, request, false);
@@ -153,7 +156,8 @@ Json native_part(ProviderRequestKind request, const MediaSource& source, MediaKi
   switch (request) {
     case ProviderRequestKind::OpenAiChatCompletion:
       if (file != nullptr) return {{"type", "file"}, {"file", {{"file_id", file->uri}}}};
-      if (image) return {{"type", "image_url"}, {"image_url", {{"url", url != nullptr ? url->url : data_url(*base64)}}}};
+      if (image)
+        return {{"type", "image_url"}, {"image_url", {{"url", url != nullptr ? url->url : data_url(*base64)}}}};
       if (base64 != nullptr) return {{"type", "file"}, {"file", {{"file_data", data_url(*base64)}}}};
       throw PromptSpecError::unsupported_media_for_provider(MediaKind::Document, provider);
     case ProviderRequestKind::OpenAiResponses:
@@ -239,8 +243,9 @@ std::size_t bind_parts(ProviderRequestKind request, Json& body, const std::strin
 void validate_prompt_media(PromptSpec& prompt, const std::string& name, const MediaSource& source, MediaKind kind) {
   for (const auto& [declared, declared_kind] : prompt.media_kinds) {
     if (declared == name && declared_kind != kind) {
-      throw PromptSpecError::invalid_media_type("media " + backquoted(name) + " is declared as " + std::string(media_kind_name(declared_kind)) +
-                                                " but was bound as " + std::string(media_kind_name(kind)));
+      throw PromptSpecError::invalid_media_type("media " + backquoted(name) + " is declared as " +
+                                                std::string(media_kind_name(declared_kind)) + " but was bound as " +
+                                                std::string(media_kind_name(kind)));
     }
   }
   const ProviderName provider = prompt_provider_name(prompt);

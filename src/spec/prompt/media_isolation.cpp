@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/value/key_hash.hpp"
-#include "spec/prompt/prompt_spec_error.hpp"
 #include "spec/prompt/media_placeholders.hpp"
+#include "spec/prompt/prompt_spec_error.hpp"
 
 namespace velk::spec {
 
@@ -58,7 +58,8 @@ void check_system_content(ProviderRequestKind kind, const Json& body) {
       return;
     case ProviderRequestKind::GeminiGenerateContent:
       if (const Json* system = body_member(body, "system_instruction")) {
-        for (const Json& part : system->value("parts", Json::array())) refuse_media_in_system(part.value("text", Json()));
+        for (const Json& part : system->value("parts", Json::array()))
+          refuse_media_in_system(part.value("text", Json()));
       }
       return;
     default: return;
@@ -125,7 +126,8 @@ void isolate_chat(Json& body, Isolation& isolation) {
       if (!isolation.has_media(content.get_ref<const std::string&>())) continue;
       content = Json::array({Json{{"type", "text"}, {"text", content}}});
     }
-    isolation.split_parts(content, [](const Json& part) { return has_type(part, "text"); }, keep_all);
+    isolation.split_parts(
+        content, [](const Json& part) { return has_type(part, "text"); }, keep_all);
   }
 }
 
@@ -141,9 +143,9 @@ void isolate_responses(Json& body, Isolation& isolation) {
   if (!input.is_array()) return;
   for (Json& item : input) {
     if (!has_type(item, "message") || !item.contains("content")) continue;
-    isolation.split_parts(item.at("content"),
-                          [](const Json& part) { return has_type(part, "input_text") || has_type(part, "output_text"); },
-                          keep_all);
+    isolation.split_parts(
+        item.at("content"),
+        [](const Json& part) { return has_type(part, "input_text") || has_type(part, "output_text"); }, keep_all);
   }
 }
 
@@ -151,11 +153,12 @@ void isolate_anthropic(Json& body, Isolation& isolation) {
   if (!body.contains("messages")) return;
   for (Json& message : body.at("messages")) {
     if (!message.contains("content")) continue;
-    isolation.split_parts(message.at("content"), [](const Json& part) { return has_type(part, "text"); },
-                          [](Json& piece) {
-                            piece.erase("cache_control");
-                            piece.erase("citations");
-                          });
+    isolation.split_parts(
+        message.at("content"), [](const Json& part) { return has_type(part, "text"); },
+        [](Json& piece) {
+          piece.erase("cache_control");
+          piece.erase("citations");
+        });
   }
 }
 
@@ -163,7 +166,8 @@ void isolate_gemini(Json& body, Isolation& isolation) {
   if (!body.contains("contents")) return;
   for (Json& content : body.at("contents")) {
     if (!content.contains("parts")) continue;
-    isolation.split_parts(content.at("parts"), [](const Json& part) { return part.contains("text"); }, keep_all);
+    isolation.split_parts(
+        content.at("parts"), [](const Json& part) { return part.contains("text"); }, keep_all);
   }
 }
 

@@ -65,9 +65,7 @@ class MetaSchemaChecker {
   }
 
  private:
-  MetaFailure fail(MetaSubject subject, std::string_view reason) const {
-    return {at_, subject, std::string(reason)};
-  }
+  MetaFailure fail(MetaSubject subject, std::string_view reason) const { return {at_, subject, std::string(reason)}; }
 
   std::uint8_t types_of(const Json& value) const {
     switch (value.type()) {
@@ -204,8 +202,8 @@ class MetaSchemaChecker {
       for (const std::string& needed : required) {
         if (value.contains(needed)) continue;
         // The message names both members and quotes no value.
-        return fail(std::monostate(),
-                    json::compact_json_text(Json(needed)) + " is a dependency of " + json::compact_json_text(Json(name)));
+        return fail(std::monostate(), json::compact_json_text(Json(needed)) + " is a dependency of " +
+                                          json::compact_json_text(Json(name)));
       }
     }
     return std::nullopt;

@@ -11,7 +11,7 @@ namespace {
 
 // draft-04
 constexpr std::array<std::string_view, 1> kDraft4Texts{
-R"meta({
+    R"meta({
   "id": "http://json-schema.org/draft-04/schema#",
   "$schema": "http://json-schema.org/draft-04/schema#",
   "description": "Core schema meta-schema",
@@ -236,7 +236,7 @@ R"meta({
 
 // draft-06
 constexpr std::array<std::string_view, 1> kDraft6Texts{
-R"meta({
+    R"meta({
   "$schema": "http://json-schema.org/draft-06/schema#",
   "$id": "http://json-schema.org/draft-06/schema#",
   "title": "Core schema meta-schema",
@@ -455,7 +455,7 @@ R"meta({
 
 // draft-07
 constexpr std::array<std::string_view, 1> kDraft7Texts{
-R"meta({
+    R"meta({
   "$schema": "http://json-schema.org/draft-07/schema#",
   "$id": "http://json-schema.org/draft-07/schema#",
   "title": "Core schema meta-schema",
@@ -697,7 +697,7 @@ R"meta({
 
 // 2019-09
 constexpr std::array<std::string_view, 7> kDraft201909Texts{
-R"meta({
+    R"meta({
   "$schema": "https://json-schema.org/draft/2019-09/schema",
   "$id": "https://json-schema.org/draft/2019-09/schema",
   "$vocabulary": {
@@ -759,7 +759,7 @@ R"meta({
     }
   }
 })meta",
-R"meta({
+    R"meta({
   "$schema": "https://json-schema.org/draft/2019-09/schema",
   "$id": "https://json-schema.org/draft/2019-09/meta/core",
   "$vocabulary": {
@@ -820,7 +820,7 @@ R"meta({
     }
   }
 })meta",
-R"meta({
+    R"meta({
   "$schema": "https://json-schema.org/draft/2019-09/schema",
   "$id": "https://json-schema.org/draft/2019-09/meta/applicator",
   "$vocabulary": {
@@ -916,7 +916,7 @@ R"meta({
     }
   }
 })meta",
-R"meta({
+    R"meta({
   "$schema": "https://json-schema.org/draft/2019-09/schema",
   "$id": "https://json-schema.org/draft/2019-09/meta/validation",
   "$vocabulary": {
@@ -1038,7 +1038,7 @@ R"meta({
     }
   }
 })meta",
-R"meta({
+    R"meta({
   "$schema": "https://json-schema.org/draft/2019-09/schema",
   "$id": "https://json-schema.org/draft/2019-09/meta/meta-data",
   "$vocabulary": {
@@ -1076,7 +1076,7 @@ R"meta({
     }
   }
 })meta",
-R"meta({
+    R"meta({
   "$schema": "https://json-schema.org/draft/2019-09/schema",
   "$id": "https://json-schema.org/draft/2019-09/meta/format",
   "$vocabulary": {
@@ -1094,7 +1094,7 @@ R"meta({
     }
   }
 })meta",
-R"meta({
+    R"meta({
   "$schema": "https://json-schema.org/draft/2019-09/schema",
   "$id": "https://json-schema.org/draft/2019-09/meta/content",
   "$vocabulary": {
@@ -1121,7 +1121,7 @@ R"meta({
 
 // 2020-12
 constexpr std::array<std::string_view, 8> kDraft202012Texts{
-R"meta({
+    R"meta({
   "$schema": "https://json-schema.org/draft/2020-12/schema",
   "$id": "https://json-schema.org/draft/2020-12/schema",
   "$vocabulary": {
@@ -1201,7 +1201,7 @@ R"meta({
     }
   }
 })meta",
-R"meta({
+    R"meta({
   "$schema": "https://json-schema.org/draft/2020-12/schema",
   "$id": "https://json-schema.org/draft/2020-12/meta/core",
   "$vocabulary": {
@@ -1268,7 +1268,7 @@ R"meta({
     }
   }
 })meta",
-R"meta({
+    R"meta({
   "$schema": "https://json-schema.org/draft/2020-12/schema",
   "$id": "https://json-schema.org/draft/2020-12/meta/applicator",
   "$vocabulary": {
@@ -1352,7 +1352,7 @@ R"meta({
     }
   }
 })meta",
-R"meta({
+    R"meta({
   "$schema": "https://json-schema.org/draft/2020-12/schema",
   "$id": "https://json-schema.org/draft/2020-12/meta/unevaluated",
   "$vocabulary": {
@@ -1373,7 +1373,7 @@ R"meta({
     }
   }
 })meta",
-R"meta({
+    R"meta({
   "$schema": "https://json-schema.org/draft/2020-12/schema",
   "$id": "https://json-schema.org/draft/2020-12/meta/validation",
   "$vocabulary": {
@@ -1495,7 +1495,7 @@ R"meta({
     }
   }
 })meta",
-R"meta({
+    R"meta({
   "$schema": "https://json-schema.org/draft/2020-12/schema",
   "$id": "https://json-schema.org/draft/2020-12/meta/meta-data",
   "$vocabulary": {
@@ -1533,7 +1533,7 @@ R"meta({
     }
   }
 })meta",
-R"meta({
+    R"meta({
   "$schema": "https://json-schema.org/draft/2020-12/schema",
   "$id": "https://json-schema.org/draft/2020-12/meta/format-annotation",
   "$vocabulary": {
@@ -1551,7 +1551,7 @@ R"meta({
     }
   }
 })meta",
-R"meta({
+    R"meta({
   "$schema": "https://json-schema.org/draft/2020-12/schema",
   "$id": "https://json-schema.org/draft/2020-12/meta/content",
   "$vocabulary": {

@@ -18,8 +18,7 @@
 namespace velk::spec {
 
 drune::OpenAiChatSettings decode_openai_chat_settings(const Json& value, const drune::ProviderName& provider);
-drune::OpenAiResponsesSettings decode_openai_responses_settings(const Json& value,
-                                                                const drune::ProviderName& provider);
+drune::OpenAiResponsesSettings decode_openai_responses_settings(const Json& value, const drune::ProviderName& provider);
 drune::AnthropicMessagesSettings decode_anthropic_messages_settings(const Json& value,
                                                                     const drune::ProviderName& provider);
 drune::GoogleGenerateSettings decode_google_generate_settings(const Json& value, const drune::ProviderName& provider);

@@ -39,8 +39,8 @@ AuthoredPrompt read_yaml(std::string_view text) {
 }  // namespace
 
 PromptSpec parse_prompt_spec(PromptFileFormat format, std::string_view text) {
-  const std::string message = format == PromptFileFormat::Json ? "failed to parse prompt spec JSON"
-                                                               : "failed to parse prompt spec YAML";
+  const std::string message =
+      format == PromptFileFormat::Json ? "failed to parse prompt spec JSON" : "failed to parse prompt spec YAML";
   auto failure = [&](std::string source) {
     return VelkError(VelkErrorKind::Validation, message, Json{{"source", std::move(source)}});
   };

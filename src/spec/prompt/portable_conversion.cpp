@@ -9,9 +9,9 @@
 
 #include "base/json/float_text.hpp"
 #include "base/record/value_codecs.hpp"
-#include "spec/prompt/prompt_spec_error.hpp"
 #include "spec/prompt/media_placeholders.hpp"
 #include "spec/prompt/output_schema.hpp"
+#include "spec/prompt/prompt_spec_error.hpp"
 
 namespace velk::spec {
 
@@ -97,8 +97,8 @@ std::set<std::string> taken_names(const std::vector<PortableMessage>& messages) 
         take_names(text_block->text, taken);
         continue;
       }
-      const BlockSource& source =
-          std::holds_alternative<ImageBlock>(block) ? std::get<ImageBlock>(block).source : std::get<DocumentBlock>(block).source;
+      const BlockSource& source = std::holds_alternative<ImageBlock>(block) ? std::get<ImageBlock>(block).source
+                                                                            : std::get<DocumentBlock>(block).source;
       if (const auto* text = std::get_if<std::string>(&source)) take_names(*text, taken);
     }
   }
@@ -137,26 +137,26 @@ void reject_unsupported(Target target, std::string_view name, bool present) {
 
 void check_float(Target target, std::string_view name, const std::optional<double>& value, double min, double max) {
   if (!value || (std::isfinite(*value) && *value >= min && *value <= max)) return;
-  throw PromptSpecError::prompt_invalid(setting_field(name), std::string(target_name(target)) + " accepts " +
-                                                                 std::string(name) + " in [" +
-                                                                 json::f64_message_text(min) + ", " +
-                                                                 json::f64_message_text(max) + "]");
+  throw PromptSpecError::prompt_invalid(setting_field(name),
+                                        std::string(target_name(target)) + " accepts " + std::string(name) + " in [" +
+                                            json::f64_message_text(min) + ", " + json::f64_message_text(max) + "]");
 }
 
 void check_positive(Target target, std::string_view name, const std::optional<std::uint32_t>& value) {
   if (value && *value == 0) {
-    throw PromptSpecError::prompt_invalid(setting_field(name),
-                                          std::string(target_name(target)) + " requires a positive " + std::string(name));
+    throw PromptSpecError::prompt_invalid(
+        setting_field(name), std::string(target_name(target)) + " requires a positive " + std::string(name));
   }
 }
 
 void check_stop_sequences(Target target, const std::optional<std::vector<std::string>>& stops, std::uint64_t max) {
   if (!stops) return;
-  const bool has_empty = std::any_of(stops->begin(), stops->end(), [](const std::string& stop) { return stop.empty(); });
+  const bool has_empty =
+      std::any_of(stops->begin(), stops->end(), [](const std::string& stop) { return stop.empty(); });
   if (stops->empty() || stops->size() > max || has_empty) {
-    throw PromptSpecError::prompt_invalid("settings.stop_sequences", std::string(target_name(target)) +
-                                                                         " accepts 1 to " + std::to_string(max) +
-                                                                         " nonempty stop sequences");
+    throw PromptSpecError::prompt_invalid(
+        "settings.stop_sequences",
+        std::string(target_name(target)) + " accepts 1 to " + std::to_string(max) + " nonempty stop sequences");
   }
 }
 
@@ -197,11 +197,13 @@ drune::OpenAiChatRequest chat_request(const AuthoredPrompt& authored, const std:
   drune::OpenAiChatRequest request;
   request.model = authored.model;
   request.messages.reserve(messages.size() + (authored.system ? 1 : 0));
-  if (authored.system) request.messages.push_back(chat_message("system", drune::OpenAiMessageContent(*authored.system)));
-  for (const auto& message : messages) request.messages.push_back(chat_message(role_name(message.role), chat_content(message)));
+  if (authored.system)
+    request.messages.push_back(chat_message("system", drune::OpenAiMessageContent(*authored.system)));
+  for (const auto& message : messages)
+    request.messages.push_back(chat_message(role_name(message.role), chat_content(message)));
   if (authored.response_format) {
-    request.response_format =
-        drune::OpenAiJsonSchemaFormat{drune::OpenAiJsonSchema{"response", std::nullopt, *authored.response_format, true}};
+    request.response_format = drune::OpenAiJsonSchemaFormat{
+        drune::OpenAiJsonSchema{"response", std::nullopt, *authored.response_format, true}};
   }
   drune::OpenAiChatSettings& chat = request.settings;
   chat.temperature = single(settings.temperature);
@@ -217,7 +219,8 @@ drune::OpenAiChatRequest chat_request(const AuthoredPrompt& authored, const std:
 std::vector<drune::AnthropicContentBlock> anthropic_blocks(const std::vector<std::string>& parts) {
   std::vector<drune::AnthropicContentBlock> blocks;
   blocks.reserve(parts.size());
-  for (const std::string& part : parts) blocks.emplace_back(drune::AnthropicTextBlock{part, std::nullopt, std::nullopt});
+  for (const std::string& part : parts)
+    blocks.emplace_back(drune::AnthropicTextBlock{part, std::nullopt, std::nullopt});
   return blocks;
 }
 
@@ -230,7 +233,8 @@ drune::AnthropicMessagesRequest anthropic_request(const AuthoredPrompt& authored
   reject_unsupported(target, "frequency_penalty", settings.frequency_penalty.has_value());
   check_positive(target, "max_output_tokens", settings.max_output_tokens);
   if (!settings.max_output_tokens) {
-    throw PromptSpecError::prompt_invalid("settings.max_output_tokens", "anthropic requires an explicit max_output_tokens");
+    throw PromptSpecError::prompt_invalid("settings.max_output_tokens",
+                                          "anthropic requires an explicit max_output_tokens");
   }
   check_float(target, "temperature", settings.temperature, 0, 1);
   check_float(target, "top_p", settings.top_p, 0, 1);

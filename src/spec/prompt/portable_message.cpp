@@ -28,8 +28,9 @@ const Enumeration<PromptFormat>& describe(Tag<PromptFormat>) {
 }
 
 const RecordSpec& describe(Tag<UrlMedia>) {
-  static const RecordSpec spec("UrlMedia", Unknown::Ignore,
-                               {required<&UrlMedia::url>("url"), leave_off(optional<&UrlMedia::mime_type>("mime_type"))});
+  static const RecordSpec spec(
+      "UrlMedia", Unknown::Ignore,
+      {required<&UrlMedia::url>("url"), leave_off(optional<&UrlMedia::mime_type>("mime_type"))});
   return spec;
 }
 
@@ -40,8 +41,9 @@ const RecordSpec& describe(Tag<Base64Media>) {
 }
 
 const RecordSpec& describe(Tag<FileMedia>) {
-  static const RecordSpec spec("FileMedia", Unknown::Ignore,
-                               {required<&FileMedia::uri>("uri"), leave_off(optional<&FileMedia::mime_type>("mime_type"))});
+  static const RecordSpec spec(
+      "FileMedia", Unknown::Ignore,
+      {required<&FileMedia::uri>("uri"), leave_off(optional<&FileMedia::mime_type>("mime_type"))});
   return spec;
 }
 
@@ -54,9 +56,8 @@ const UnionSpec& describe(Tag<MediaSource>) {
 }
 
 const UnionSpec& describe(Tag<BlockSource>) {
-  static const UnionSpec spec = UnionDecl<BlockSource>::untagged("BlockSource")
-                                    .variant<std::string>("Placeholder")
-                                    .variant<MediaSource>("Media");
+  static const UnionSpec spec =
+      UnionDecl<BlockSource>::untagged("BlockSource").variant<std::string>("Placeholder").variant<MediaSource>("Media");
   return spec;
 }
 
@@ -91,8 +92,9 @@ const UnionSpec& describe(Tag<PortableContent>) {
 }
 
 const RecordSpec& describe(Tag<PortableMessage>) {
-  static const RecordSpec spec("PortableMessage", Unknown::Refuse,
-                               {required<&PortableMessage::role>("role"), required<&PortableMessage::content>("content")});
+  static const RecordSpec spec(
+      "PortableMessage", Unknown::Refuse,
+      {required<&PortableMessage::role>("role"), required<&PortableMessage::content>("content")});
   return spec;
 }
 

@@ -24,7 +24,8 @@ struct ToCatalogue {
     return {K::PromptInvalidVariableName, "invalid variable name: " + e.name, Json{{"name", e.name}}};
   }
   VelkError operator()(const MediaPlaceholderNotIsolated& e) const {
-    return {K::PromptMediaPlaceholderNotIsolated, "media placeholder is not isolated: " + e.name, Json{{"name", e.name}}};
+    return {K::PromptMediaPlaceholderNotIsolated, "media placeholder is not isolated: " + e.name,
+            Json{{"name", e.name}}};
   }
   VelkError operator()(const MediaInSystemMessage& e) const {
     return {K::PromptMediaInSystemMessage, "media placeholder in system message: " + e.name, Json{{"name", e.name}}};
@@ -76,8 +77,9 @@ struct ToCatalogue {
             Json{{"provider", e.provider}, {"details", e.details}}};
   }
   VelkError operator()(const ProviderRateLimit& e) const {
-    return {K::PromptProviderRateLimit, e.provider + " provider rate limit",
-            Json{{"provider", e.provider}, {"retry_after_ms", e.retry_after_ms ? Json(*e.retry_after_ms) : Json(nullptr)}}};
+    return {
+        K::PromptProviderRateLimit, e.provider + " provider rate limit",
+        Json{{"provider", e.provider}, {"retry_after_ms", e.retry_after_ms ? Json(*e.retry_after_ms) : Json(nullptr)}}};
   }
   VelkError operator()(const ProviderUpstream& e) const {
     return {K::PromptProviderUpstream,
@@ -92,7 +94,8 @@ struct ToCatalogue {
             Json{{"sent", e.sent}, {"provider", e.provider}}};
   }
   VelkError operator()(const SettingsProviderMismatch& e) const {
-    return {K::PromptSettingsProviderMismatch, "model_settings provider mismatch: expected " + e.expected + ", got " + e.got,
+    return {K::PromptSettingsProviderMismatch,
+            "model_settings provider mismatch: expected " + e.expected + ", got " + e.got,
             Json{{"expected", e.expected}, {"got", e.got}}};
   }
   VelkError operator()(const SettingsDecode& e) const {

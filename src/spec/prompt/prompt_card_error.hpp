@@ -12,31 +12,91 @@
 
 namespace velk::spec::prompt_card_error {
 
-struct InvalidVariableName { std::string name; };
-struct MediaPlaceholderNotIsolated { std::string name; };
-struct MediaInSystemMessage { std::string name; };
-struct UnsupportedMediaForProvider { std::string provider; std::string kind; };
-struct InvalidMediaType { std::string source; };
-struct MissingMediaVariable { std::string name; };
-struct MediaNotRegularFile { std::string path; };
-struct MediaTooLarge { std::string path; std::uint64_t size; std::uint64_t limit; };
-struct MediaInvalidExtension { std::string path; std::string kind; };
-struct MediaIo { std::string source; };
+struct InvalidVariableName {
+  std::string name;
+};
+struct MediaPlaceholderNotIsolated {
+  std::string name;
+};
+struct MediaInSystemMessage {
+  std::string name;
+};
+struct UnsupportedMediaForProvider {
+  std::string provider;
+  std::string kind;
+};
+struct InvalidMediaType {
+  std::string source;
+};
+struct MissingMediaVariable {
+  std::string name;
+};
+struct MediaNotRegularFile {
+  std::string path;
+};
+struct MediaTooLarge {
+  std::string path;
+  std::uint64_t size;
+  std::uint64_t limit;
+};
+struct MediaInvalidExtension {
+  std::string path;
+  std::string kind;
+};
+struct MediaIo {
+  std::string source;
+};
 struct EmptyModel {};
 struct InvalidResponseSchema {};
-struct LoaderBadExtension { std::optional<std::string> extension; };
-struct LoaderIo { std::string path; std::string source; };
-struct SerializeRequest { std::string source; };
-struct ProviderAuthFailed { std::string provider; std::string details; };
-struct ProviderRateLimit { std::string provider; std::optional<std::uint64_t> retry_after_ms; };
-struct ProviderUpstream { std::string provider; std::uint16_t status; std::string details; };
-struct ProviderTimeout { std::string provider; };
-struct ProviderMismatch { std::string sent; std::string provider; };
-struct SettingsProviderMismatch { std::string expected; std::string got; };
-struct SettingsDecode { std::string provider; std::string source; };
-struct MissingVariable { std::string name; };
-struct UnsupportedHandoff { std::string src; std::string dst; };
-struct ResponseDecode { std::string schema_name; std::string source; };
+struct LoaderBadExtension {
+  std::optional<std::string> extension;
+};
+struct LoaderIo {
+  std::string path;
+  std::string source;
+};
+struct SerializeRequest {
+  std::string source;
+};
+struct ProviderAuthFailed {
+  std::string provider;
+  std::string details;
+};
+struct ProviderRateLimit {
+  std::string provider;
+  std::optional<std::uint64_t> retry_after_ms;
+};
+struct ProviderUpstream {
+  std::string provider;
+  std::uint16_t status;
+  std::string details;
+};
+struct ProviderTimeout {
+  std::string provider;
+};
+struct ProviderMismatch {
+  std::string sent;
+  std::string provider;
+};
+struct SettingsProviderMismatch {
+  std::string expected;
+  std::string got;
+};
+struct SettingsDecode {
+  std::string provider;
+  std::string source;
+};
+struct MissingVariable {
+  std::string name;
+};
+struct UnsupportedHandoff {
+  std::string src;
+  std::string dst;
+};
+struct ResponseDecode {
+  std::string schema_name;
+  std::string source;
+};
 
 }  // namespace velk::spec::prompt_card_error
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "spec/prompt/prompt_spec.hpp"
 
 namespace velk::spec {

@@ -33,10 +33,8 @@ VelkError PromptSpecError::to_velk_error() const {
     case Code::SettingsProviderMismatch:
       return {K::PromptSettingsProviderMismatch, what(), details({"expected", "got"})};
     case Code::SettingsDecode: return {K::PromptSettingsDecode, what(), details({"provider", "source"})};
-    case Code::MediaPlaceholderNotFound:
-      return {K::PromptUndeclaredMediaPlaceholder, what(), details({"name"})};
-    case Code::MediaPlaceholderNotIsolated:
-      return {K::PromptMediaPlaceholderNotIsolated, what(), details({"name"})};
+    case Code::MediaPlaceholderNotFound: return {K::PromptUndeclaredMediaPlaceholder, what(), details({"name"})};
+    case Code::MediaPlaceholderNotIsolated: return {K::PromptMediaPlaceholderNotIsolated, what(), details({"name"})};
     case Code::MediaInSystemMessage: return {K::PromptMediaInSystemMessage, what(), details({"name"})};
     case Code::UnsupportedMediaForProvider:
       return {K::PromptUnsupportedMediaForProvider, what(), details({"provider", "kind"})};
@@ -44,8 +42,7 @@ VelkError PromptSpecError::to_velk_error() const {
     case Code::MissingMediaVariable: return {K::PromptMissingMediaVariable, what(), details({"name"})};
     case Code::MediaNotRegularFile: return {K::PromptMediaNotRegularFile, what(), details({"path"})};
     case Code::MediaTooLarge: return {K::PromptMediaTooLarge, what(), details({"path", "size", "limit"})};
-    case Code::MediaInvalidExtension:
-      return {K::PromptMediaInvalidExtension, what(), details({"path", "kind"})};
+    case Code::MediaInvalidExtension: return {K::PromptMediaInvalidExtension, what(), details({"path", "kind"})};
     case Code::MediaIo: return {K::PromptMediaIo, what(), details({"source"})};
     case Code::PromptInvalid: return {K::PromptInvalid, what(), details({"field", "source"})};
   }

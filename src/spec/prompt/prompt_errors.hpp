@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "spec/prompt/prompt_spec_error.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/prompt/prompt_spec.hpp"
+#include "spec/prompt/prompt_spec_error.hpp"
 
 namespace velk::spec {
 

@@ -32,7 +32,8 @@ PromptSpecError PromptSpecError::deserialize(std::string_view source) {
   return {Code::Deserialize, "native request deserialize failed: " + std::string(source), Json{{"source", source}}};
 }
 
-PromptSpecError PromptSpecError::unsupported_conversion(const drune::ProviderName& from, const drune::ProviderName& to) {
+PromptSpecError PromptSpecError::unsupported_conversion(const drune::ProviderName& from,
+                                                        const drune::ProviderName& to) {
   const std::string from_text = provider_error_text(from);
   const std::string to_text = provider_error_text(to);
   return {Code::UnsupportedConversion, "unsupported message conversion from " + from_text + " to " + to_text,
@@ -72,9 +73,10 @@ PromptSpecError PromptSpecError::media_placeholder_not_isolated(std::string_view
 }
 
 PromptSpecError PromptSpecError::media_in_system_message(std::string_view name) {
-  return {Code::MediaInSystemMessage,
-          "media placeholder '" + std::string(name) + "' found in a system message; media is not allowed in system content",
-          Json{{"name", name}}};
+  return {
+      Code::MediaInSystemMessage,
+      "media placeholder '" + std::string(name) + "' found in a system message; media is not allowed in system content",
+      Json{{"name", name}}};
 }
 
 PromptSpecError PromptSpecError::unsupported_media_for_provider(MediaKind kind, const drune::ProviderName& provider) {
@@ -107,9 +109,10 @@ PromptSpecError PromptSpecError::media_too_large(std::string_view path, std::uin
 }
 
 PromptSpecError PromptSpecError::media_invalid_extension(std::string_view path, MediaKind kind) {
-  return {Code::MediaInvalidExtension,
-          "media file " + std::string(path) + " has unrecognized extension for kind " + std::string(media_kind_name(kind)),
-          Json{{"path", path}, {"kind", media_kind_name(kind)}}};
+  return {
+      Code::MediaInvalidExtension,
+      "media file " + std::string(path) + " has unrecognized extension for kind " + std::string(media_kind_name(kind)),
+      Json{{"path", path}, {"kind", media_kind_name(kind)}}};
 }
 
 PromptSpecError PromptSpecError::media_io(std::string_view source) {

@@ -42,7 +42,8 @@ class PromptSpecError : public CatalogueFailure {
   static PromptSpecError deserialize(std::string_view source);
   static PromptSpecError unsupported_conversion(const drune::ProviderName& from, const drune::ProviderName& to);
   static PromptSpecError provider_unsupported(const drune::ProviderName& provider, std::string_view operation);
-  static PromptSpecError settings_provider_mismatch(const drune::ProviderName& expected, const drune::ProviderName& got);
+  static PromptSpecError settings_provider_mismatch(const drune::ProviderName& expected,
+                                                    const drune::ProviderName& got);
   static PromptSpecError settings_decode(const drune::ProviderName& provider, std::string_view source);
   static PromptSpecError media_placeholder_not_found(std::string_view name);
   static PromptSpecError media_placeholder_not_isolated(std::string_view name);

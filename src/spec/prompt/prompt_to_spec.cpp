@@ -43,9 +43,9 @@ NativeForm written_native_form(const ProviderRequest& request) {
       return {PromptFormat::Messages, Kind::Anthropic,
               drune::write_anthropic_messages_request_value(std::get<drune::AnthropicMessagesRequest>(request))};
     case ProviderRequestKind::GeminiGenerateContent:
-      return {PromptFormat::GenerateContent, Kind::Google,
-              drune::write_google_generate_content_request_value(
-                  std::get<drune::GoogleGenerateContentRequest>(request))};
+      return {
+          PromptFormat::GenerateContent, Kind::Google,
+          drune::write_google_generate_content_request_value(std::get<drune::GoogleGenerateContentRequest>(request))};
     case ProviderRequestKind::KuvSystemOne:
       return {PromptFormat::SystemOne, Kind::Kuv, drune::write_kuv_request_value(std::get<drune::KuvRequest>(request))};
     default: throw PromptSpecError::prompt_invalid("format", "this request kind is not a Prompt format");

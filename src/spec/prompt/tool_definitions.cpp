@@ -16,17 +16,16 @@ std::optional<Json> openai_parameters(Json schema) {
 void set_tools(drune::OpenAiChatRequest& request, std::vector<ToolDefinition>& definitions) {
   auto& tools = request.tools.emplace();
   for (ToolDefinition& definition : definitions) {
-    tools.emplace_back(drune::OpenAiFunctionTool{drune::OpenAiFunction{
-        std::move(definition.name), std::move(definition.description),
-        openai_parameters(std::move(definition.input_schema)), std::nullopt}});
+    tools.emplace_back(drune::OpenAiFunctionTool{
+        drune::OpenAiFunction{std::move(definition.name), std::move(definition.description),
+                              openai_parameters(std::move(definition.input_schema)), std::nullopt}});
   }
 }
 
 void set_tools(drune::OpenAiResponsesRequest& request, std::vector<ToolDefinition>& definitions) {
   auto& tools = request.tools.emplace();
   for (ToolDefinition& definition : definitions) {
-    tools.emplace_back(drune::OpenAiResponsesFunctionTool{std::move(definition.name),
-                                                          std::move(definition.description),
+    tools.emplace_back(drune::OpenAiResponsesFunctionTool{std::move(definition.name), std::move(definition.description),
                                                           openai_parameters(std::move(definition.input_schema)),
                                                           std::nullopt});
   }

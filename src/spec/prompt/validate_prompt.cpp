@@ -1,5 +1,5 @@
-#include "base/record/record.hpp"
 #include "spec/prompt/validate_prompt.hpp"
+#include "base/record/record.hpp"
 
 #include <array>
 #include <string>
@@ -179,8 +179,10 @@ PromptSpec validate_portable(const AuthoredPrompt& authored) {
 }  // namespace
 
 void validate_model_id(std::string_view model) {
-  if (text::trim_unicode_space(model).empty()) throw PromptSpecError::prompt_invalid("model", "must be a nonempty provider model id");
-  if (has_control_character(model)) throw PromptSpecError::prompt_invalid("model", "must not contain control characters");
+  if (text::trim_unicode_space(model).empty())
+    throw PromptSpecError::prompt_invalid("model", "must be a nonempty provider model id");
+  if (has_control_character(model))
+    throw PromptSpecError::prompt_invalid("model", "must not contain control characters");
   if (model.find("${") != std::string_view::npos || model.find("{{") != std::string_view::npos) {
     throw PromptSpecError::prompt_invalid(
         "model", "is a literal model id; `${name}` and `{{name}}` placeholders are not allowed");

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "base/value/json.hpp"
-#include "spec/prompt/prompt_spec_error.hpp"
 #include "drune/envelope/provider_request.hpp"
 #include "spec/prompt/authored_prompt.hpp"
 #include "spec/prompt/prompt_spec.hpp"
+#include "spec/prompt/prompt_spec_error.hpp"
 
 namespace velk::spec {
 

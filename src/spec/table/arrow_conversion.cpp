@@ -49,7 +49,9 @@ std::optional<DataTypeKind> plain_kind(ArrowTypeId id) {
   }
 }
 
-[[noreturn]] void refuse_arrow_type(const ArrowType& type) { throw TableSchemaError(UnsupportedType{"", display_text(type)}); }
+[[noreturn]] void refuse_arrow_type(const ArrowType& type) {
+  throw TableSchemaError(UnsupportedType{"", display_text(type)});
+}
 
 // Converts one field; a failure below it gets the field's name in front of
 // its column path.
@@ -133,7 +135,9 @@ ArrowType arrow_type_from_data_type_spec(const DataTypeSpec& type) {
       ArrowField entries{"key_value",
                          arrow_nested(ArrowTypeId::Struct, {arrow_field_from_field_spec(type.children.at(0)),
                                                             arrow_field_from_field_spec(type.children.at(1))}),
-                         false, false, {}};
+                         false,
+                         false,
+                         {}};
       ArrowType map = arrow_nested(ArrowTypeId::Map, {std::move(entries)});
       map.sorted = false;
       return map;

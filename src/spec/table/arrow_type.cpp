@@ -8,12 +8,15 @@ namespace velk::spec::table {
 namespace {
 
 constexpr std::array<const char*, 41> kTypeNames = {
-    "Null",          "Boolean",   "Int8",          "Int16",     "Int32",          "Int64",      "UInt8",
-    "UInt16",        "UInt32",    "UInt64",        "Float16",   "Float32",        "Float64",    "Timestamp",
-    "Date32",        "Date64",    "Time32",        "Time64",    "Duration",       "Interval",   "Binary",
-    "FixedSizeBinary", "LargeBinary", "BinaryView", "Utf8",     "LargeUtf8",      "Utf8View",   "List",
-    "ListView",      "FixedSizeList", "LargeList", "LargeListView", "Struct",     "Union",      "Dictionary",
-    "Decimal32",     "Decimal64", "Decimal128",    "Decimal256", "Map",           "RunEndEncoded",
+    "Null",          "Boolean",         "Int8",        "Int16",      "Int32",
+    "Int64",         "UInt8",           "UInt16",      "UInt32",     "UInt64",
+    "Float16",       "Float32",         "Float64",     "Timestamp",  "Date32",
+    "Date64",        "Time32",          "Time64",      "Duration",   "Interval",
+    "Binary",        "FixedSizeBinary", "LargeBinary", "BinaryView", "Utf8",
+    "LargeUtf8",     "Utf8View",        "List",        "ListView",   "FixedSizeList",
+    "LargeList",     "LargeListView",   "Struct",      "Union",      "Dictionary",
+    "Decimal32",     "Decimal64",       "Decimal128",  "Decimal256", "Map",
+    "RunEndEncoded",
 };
 
 const char* unit_name(TimeUnit unit) {
@@ -92,8 +95,7 @@ std::string display_text(const ArrowType& type) {
     case ArrowTypeId::Decimal32:
     case ArrowTypeId::Decimal64:
     case ArrowTypeId::Decimal128:
-    case ArrowTypeId::Decimal256:
-      return with(name, std::to_string(type.precision) + ", " + std::to_string(type.scale));
+    case ArrowTypeId::Decimal256: return with(name, std::to_string(type.precision) + ", " + std::to_string(type.scale));
     case ArrowTypeId::List:
     case ArrowTypeId::ListView:
     case ArrowTypeId::LargeList:

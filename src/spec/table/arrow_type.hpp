@@ -30,13 +30,13 @@ enum class ArrowTypeId {
   Float16,
   Float32,
   Float64,
-  Timestamp,      // unit, zone
+  Timestamp,  // unit, zone
   Date32,
   Date64,
-  Time32,         // unit
-  Time64,         // unit
-  Duration,       // unit
-  Interval,       // interval unit
+  Time32,    // unit
+  Time64,    // unit
+  Duration,  // unit
+  Interval,  // interval unit
   Binary,
   FixedSizeBinary,  // width
   LargeBinary,

@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "base/json/json_writer.hpp"
-#include "base/value/key_hash.hpp"
 #include "base/json/value_depth.hpp"
+#include "base/value/key_hash.hpp"
 #include "spec/table/arrow_conversion.hpp"
 
 namespace velk::spec::table {

@@ -12,7 +12,9 @@ bool is_micro_timestamp(const ArrowField& field, bool zoned) {
          field.type.tz.has_value() == zoned;
 }
 
-FieldSpec plain_child(std::string name, DataTypeSpec type) { return FieldSpec{std::move(name), std::move(type), false, {}}; }
+FieldSpec plain_child(std::string name, DataTypeSpec type) {
+  return FieldSpec{std::move(name), std::move(type), false, {}};
+}
 
 }  // namespace
 

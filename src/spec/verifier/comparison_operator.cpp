@@ -10,11 +10,14 @@ namespace velk::spec {
 using namespace velk::record;
 
 const Enumeration<JsonValueType>& describe(Tag<JsonValueType>) {
-  static const Enumeration<JsonValueType> spec(
-      "JsonValueType", {{JsonValueType::Null, "null"}, {JsonValueType::Bool, "bool"},
-                        {JsonValueType::Number, "number"}, {JsonValueType::String, "string"},
-                        {JsonValueType::Array, "array"}, {JsonValueType::Object, "object"}},
-      Positions::FromBuffered);
+  static const Enumeration<JsonValueType> spec("JsonValueType",
+                                               {{JsonValueType::Null, "null"},
+                                                {JsonValueType::Bool, "bool"},
+                                                {JsonValueType::Number, "number"},
+                                                {JsonValueType::String, "string"},
+                                                {JsonValueType::Array, "array"},
+                                                {JsonValueType::Object, "object"}},
+                                               Positions::FromBuffered);
   return spec;
 }
 
@@ -30,9 +33,9 @@ namespace {
 
 template <typename Range>
 RecordSpec range_spec(std::string_view name) {
-  return RecordSpec(name, Unknown::Refuse,
-                    {required<&Range::min>("min"), required<&Range::max>("max"),
-                     required<&Range::inclusive>("inclusive")});
+  return RecordSpec(
+      name, Unknown::Refuse,
+      {required<&Range::min>("min"), required<&Range::max>("max"), required<&Range::inclusive>("inclusive")});
 }
 
 }  // namespace
@@ -70,7 +73,8 @@ const RecordSpec& describe(Tag<HasMaxLengthOperator>) {
   return spec;
 }
 const RecordSpec& describe(Tag<LengthOperator>) {
-  static const RecordSpec spec("Length", Unknown::Refuse, {required<&LengthOperator::expected, MachineSizeCodec>("expected")});
+  static const RecordSpec spec("Length", Unknown::Refuse,
+                               {required<&LengthOperator::expected, MachineSizeCodec>("expected")});
   return spec;
 }
 const RecordSpec& describe(Tag<LengthGreaterThanOperator>) {
@@ -98,10 +102,10 @@ const RecordSpec& describe(Tag<WithinPctToleranceOperator>) {
   return spec;
 }
 const RecordSpec& describe(Tag<WithinStdDevOperator>) {
-  static const RecordSpec spec("WithinStdDev", Unknown::Refuse,
-                               {required<&WithinStdDevOperator::sigma>("sigma"),
-                                required<&WithinStdDevOperator::mean>("mean"),
-                                required<&WithinStdDevOperator::std_dev>("std_dev")});
+  static const RecordSpec spec(
+      "WithinStdDev", Unknown::Refuse,
+      {required<&WithinStdDevOperator::sigma>("sigma"), required<&WithinStdDevOperator::mean>("mean"),
+       required<&WithinStdDevOperator::std_dev>("std_dev")});
   return spec;
 }
 const RecordSpec& describe(Tag<BetweenPercentilesOperator>) {
@@ -150,14 +154,12 @@ namespace {
 
 // The kind of each parameterized operator.
 constexpr auto kParameterizedKinds = variant_table<ParameterizedComparisonOperator>(
-    variant_row<InRangeOperator>(OperatorKind::InRange),
-    variant_row<NotInRangeOperator>(OperatorKind::NotInRange),
+    variant_row<InRangeOperator>(OperatorKind::InRange), variant_row<NotInRangeOperator>(OperatorKind::NotInRange),
     variant_row<ApproximatelyEqualsOperator>(OperatorKind::ApproximatelyEquals),
     variant_row<MatchesRegexOperator>(OperatorKind::MatchesRegex),
     variant_row<NotMatchesRegexOperator>(OperatorKind::NotMatchesRegex),
     variant_row<HasMinLengthOperator>(OperatorKind::HasMinLength),
-    variant_row<HasMaxLengthOperator>(OperatorKind::HasMaxLength),
-    variant_row<LengthOperator>(OperatorKind::Length),
+    variant_row<HasMaxLengthOperator>(OperatorKind::HasMaxLength), variant_row<LengthOperator>(OperatorKind::Length),
     variant_row<LengthGreaterThanOperator>(OperatorKind::LengthGreaterThan),
     variant_row<LengthLessThanOperator>(OperatorKind::LengthLessThan),
     variant_row<IsTypeOperator>(OperatorKind::IsType),

@@ -55,9 +55,9 @@ std::string_view signal_kind_name(const DriftSignal& signal) noexcept {
 }
 
 std::string_view condition_kind_name(const DriftCondition& condition) noexcept {
-  static constexpr auto kNames =
-      variant_table<DriftCondition>(variant_row<StatisticalCondition>("Statistical"), variant_row<AboveCondition>("Above"),
-                                    variant_row<BelowCondition>("Below"), variant_row<OutsideCondition>("Outside"));
+  static constexpr auto kNames = variant_table<DriftCondition>(
+      variant_row<StatisticalCondition>("Statistical"), variant_row<AboveCondition>("Above"),
+      variant_row<BelowCondition>("Below"), variant_row<OutsideCondition>("Outside"));
   return kNames[condition.index()];
 }
 
@@ -162,8 +162,9 @@ const RecordSpec& describe(Tag<BelowCondition>) {
   return spec;
 }
 const RecordSpec& describe(Tag<OutsideCondition>) {
-  static const RecordSpec spec("Outside", Unknown::Ignore,
-                               {required<&OutsideCondition::lower>("lower"), required<&OutsideCondition::upper>("upper")});
+  static const RecordSpec spec(
+      "Outside", Unknown::Ignore,
+      {required<&OutsideCondition::lower>("lower"), required<&OutsideCondition::upper>("upper")});
   return spec;
 }
 const UnionSpec& describe(Tag<DriftCondition>) {

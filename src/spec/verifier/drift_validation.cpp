@@ -54,8 +54,7 @@ std::optional<DriftSpecViolation> check_psi(const PsiProfile& profile) {
 // White_Space characters of Unicode at either end.
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 std::vector<char32_t> decode(std::string_view text) {
@@ -146,8 +145,7 @@ VelkError drift_violation_to_error(const DriftSpecViolation& violation) {
       return VelkError(VelkErrorKind::DriftProfileRequired, "profile is required for method " + at(0),
                        object_of({{"method", at(0)}}));
     case Rule::ProfileMethodMismatch:
-      return VelkError(VelkErrorKind::DriftValidation,
-                       "profile variant " + at(0) + " does not match method " + at(1),
+      return VelkError(VelkErrorKind::DriftValidation, "profile variant " + at(0) + " does not match method " + at(1),
                        object_of({{"field", "profile.kind"}, {"profile", at(0)}, {"method", at(1)}}));
     case Rule::UnsupportedCondition:
       return VelkError(VelkErrorKind::DriftValidation, "condition " + at(0) + " is not supported; use Statistical",
@@ -168,11 +166,10 @@ VelkError drift_violation_to_error(const DriftSpecViolation& violation) {
       return VelkError(VelkErrorKind::DriftValidation, "Custom profile metric_name must be non-empty",
                        object_of({{"field", "profile.metric_name"}, {"reason", "empty"}}));
     case Rule::CustomValues:
-      return VelkError(
-          VelkErrorKind::DriftValidation,
-          "Custom profile baseline_value or alert_threshold not finite, or alert_threshold negative",
-          object_of({{"fields", Json::array({"profile.baseline_value", "profile.alert_threshold"})},
-                     {"expected", "finite values and alert_threshold >= 0"}}));
+      return VelkError(VelkErrorKind::DriftValidation,
+                       "Custom profile baseline_value or alert_threshold not finite, or alert_threshold negative",
+                       object_of({{"fields", Json::array({"profile.baseline_value", "profile.alert_threshold"})},
+                                  {"expected", "finite values and alert_threshold >= 0"}}));
     case Rule::CustomMetricNameMismatch:
       return VelkError(VelkErrorKind::DriftValidation,
                        "Custom profile metric_name " + at(0) + " does not match signal name " + at(1),

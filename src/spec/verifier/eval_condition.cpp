@@ -32,7 +32,8 @@ void SubsequentConditionCodec::write(Sink& sink, const std::shared_ptr<const Eva
 
 const Enumeration<ConditionCombinator>& describe(Tag<ConditionCombinator>) {
   static const Enumeration<ConditionCombinator> spec(
-      "ConditionCombinator", {{ConditionCombinator::And, "and"}, {ConditionCombinator::Or, "or"}}, Positions::FromBuffered);
+      "ConditionCombinator", {{ConditionCombinator::And, "and"}, {ConditionCombinator::Or, "or"}},
+      Positions::FromBuffered);
   return spec;
 }
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "spec/verifier/comparison_operator.hpp"
 
 namespace velk::spec {

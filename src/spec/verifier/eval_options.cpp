@@ -7,12 +7,15 @@ namespace velk::spec {
 using namespace velk::record;
 
 const Enumeration<WorkflowFieldType>& describe(Tag<WorkflowFieldType>) {
-  static const Enumeration<WorkflowFieldType> spec(
-      "WorkflowFieldType",
-      {{WorkflowFieldType::String, "string"}, {WorkflowFieldType::Integer, "integer"},
-       {WorkflowFieldType::Float, "float"}, {WorkflowFieldType::Boolean, "boolean"},
-       {WorkflowFieldType::Object, "object"}, {WorkflowFieldType::Array, "array"}, {WorkflowFieldType::Any, "any"}},
-      Positions::FromBuffered);
+  static const Enumeration<WorkflowFieldType> spec("WorkflowFieldType",
+                                                   {{WorkflowFieldType::String, "string"},
+                                                    {WorkflowFieldType::Integer, "integer"},
+                                                    {WorkflowFieldType::Float, "float"},
+                                                    {WorkflowFieldType::Boolean, "boolean"},
+                                                    {WorkflowFieldType::Object, "object"},
+                                                    {WorkflowFieldType::Array, "array"},
+                                                    {WorkflowFieldType::Any, "any"}},
+                                                   Positions::FromBuffered);
   return spec;
 }
 
@@ -71,7 +74,8 @@ const UnionSpec& describe(Tag<EvalPassGate>) {
 
 const Enumeration<ContextCapture>& describe(Tag<ContextCapture>) {
   static const Enumeration<ContextCapture> spec(
-      "ContextCapture", {{ContextCapture::Full, "full"}, {ContextCapture::Hash, "hash"}, {ContextCapture::Redact, "redact"}},
+      "ContextCapture",
+      {{ContextCapture::Full, "full"}, {ContextCapture::Hash, "hash"}, {ContextCapture::Redact, "redact"}},
       Positions::FromBuffered);
   return spec;
 }

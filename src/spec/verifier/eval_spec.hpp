@@ -2,13 +2,13 @@
 
 #include <optional>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
-#include "spec/identity/card_kind.hpp"
+#include "base/value/json.hpp"
+#include "spec/common/ref.hpp"
 #include "spec/error/velk_error.hpp"
+#include "spec/identity/card_kind.hpp"
 #include "spec/verifier/eval_options.hpp"
 #include "spec/verifier/eval_task.hpp"
-#include "spec/common/ref.hpp"
 
 namespace velk::spec {
 

@@ -15,17 +15,17 @@ using OptionalJsonPath = OptionalCodec<JsonPathCodec>;
 }  // namespace
 
 const RecordSpec& describe(Tag<AssertionTask>) {
-  static const RecordSpec spec("AssertionTask", Unknown::Refuse,
-                               {
-                                   required<&AssertionTask::id, TaskIdCodec>("id"),
-                                   leave_off(optional<&AssertionTask::context_path, OptionalJsonPath>("context_path")),
-                                   leave_off(optional<&AssertionTask::item_context_path, OptionalJsonPath>(
-                                       "item_context_path")),
-                                   required<&AssertionTask::op, ComparisonOperatorCodec>("operator"),
-                                   required<&AssertionTask::expected>("expected"),
-                                   defaulted_unless_empty<&AssertionTask::depends_on, TaskIdList>("depends_on"),
-                                   leave_off(optional<&AssertionTask::condition>("condition")),
-                               });
+  static const RecordSpec spec(
+      "AssertionTask", Unknown::Refuse,
+      {
+          required<&AssertionTask::id, TaskIdCodec>("id"),
+          leave_off(optional<&AssertionTask::context_path, OptionalJsonPath>("context_path")),
+          leave_off(optional<&AssertionTask::item_context_path, OptionalJsonPath>("item_context_path")),
+          required<&AssertionTask::op, ComparisonOperatorCodec>("operator"),
+          required<&AssertionTask::expected>("expected"),
+          defaulted_unless_empty<&AssertionTask::depends_on, TaskIdList>("depends_on"),
+          leave_off(optional<&AssertionTask::condition>("condition")),
+      });
   return spec;
 }
 
@@ -93,8 +93,7 @@ const std::vector<TaskId>& depends_on_of(const EvalTask& task) {
 }
 
 const std::optional<EvalCondition>& condition_of(const EvalTask& task) {
-  return std::visit([](const auto& record) -> const std::optional<EvalCondition>& { return record.condition; },
-                    task);
+  return std::visit([](const auto& record) -> const std::optional<EvalCondition>& { return record.condition; }, task);
 }
 
 TaskMap TaskMapCodec::read(Source& source) {

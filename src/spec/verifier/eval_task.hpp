@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "spec/common/inlineable_ref.hpp"
 #include "spec/identity/text_newtypes.hpp"
 #include "spec/kinds/agent_spec.hpp"

@@ -94,7 +94,7 @@ void validate_eval_sampling(const EvalSampling& sampling) {
     if (hash->modulus == 0) refuse_eval("eval_sampling.modulus must be >= 1");
     if (hash->bucket >= hash->modulus) {
       refuse_eval("eval_sampling.bucket " + std::to_string(hash->bucket) + " must be < modulus " +
-             std::to_string(hash->modulus));
+                  std::to_string(hash->modulus));
     }
   } else if (std::get<EveryNthSampling>(sampling).n == 0) {
     refuse_eval("eval_sampling.n must be >= 1");

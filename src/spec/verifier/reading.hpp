@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 
 namespace velk::spec {
 

@@ -64,9 +64,8 @@ const Enumeration<DriftVerdict>& describe(Tag<DriftVerdict>) {
 }
 
 const Enumeration<SkipReason>& describe(Tag<SkipReason>) {
-  static const Enumeration<SkipReason> spec(
-      "SkipReason",
-      {{SkipReason::ConditionFalse, "condition_false"}, {SkipReason::DependencySkipped, "dependency_skipped"}});
+  static const Enumeration<SkipReason> spec("SkipReason", {{SkipReason::ConditionFalse, "condition_false"},
+                                                           {SkipReason::DependencySkipped, "dependency_skipped"}});
   return spec;
 }
 
@@ -98,15 +97,14 @@ const UnionSpec& describe(Tag<VerifierCounts>) {
 }
 
 const RecordSpec& describe(Tag<FeatureDriftReport>) {
-  static const RecordSpec spec(
-      "FeatureDriftReport", Unknown::Ignore,
-      {
-          required<&FeatureDriftReport::feature, FeatureNameCodec>("feature"),
-          written_as_null(optional<&FeatureDriftReport::score>("score")),
-          written_as_null(optional<&FeatureDriftReport::threshold>("threshold")),
-          required<&FeatureDriftReport::verdict>("verdict"),
-          optional<&FeatureDriftReport::evidence>("evidence"),
-      });
+  static const RecordSpec spec("FeatureDriftReport", Unknown::Ignore,
+                               {
+                                   required<&FeatureDriftReport::feature, FeatureNameCodec>("feature"),
+                                   written_as_null(optional<&FeatureDriftReport::score>("score")),
+                                   written_as_null(optional<&FeatureDriftReport::threshold>("threshold")),
+                                   required<&FeatureDriftReport::verdict>("verdict"),
+                                   optional<&FeatureDriftReport::evidence>("evidence"),
+                               });
   return spec;
 }
 

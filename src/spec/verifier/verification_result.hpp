@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
 #include "base/time/utc_instant.hpp"
+#include "base/value/json.hpp"
 #include "spec/identity/text_newtypes.hpp"
 #include "spec/verifier/comparison_operator.hpp"
 #include "spec/verifier/drift_spec.hpp"

@@ -15,8 +15,8 @@ const UnionSpec& describe(Tag<VerifierTask>) {
 
 VerifierTask VerifierTaskCodec::read(Source& source) {
   VerifierTask task = Codec<VerifierTask>::read(source);
-  const bool single_check = std::visit(
-      [](const auto& record) { return record.depends_on.empty() && !record.condition.has_value(); }, task);
+  const bool single_check =
+      std::visit([](const auto& record) { return record.depends_on.empty() && !record.condition.has_value(); }, task);
   if (!single_check) source.fail_here("a task Verifier runs one check; depends_on and condition do not apply");
   return task;
 }
@@ -34,12 +34,11 @@ const UnionSpec& describe(Tag<VerifierImplementation>) {
 }
 
 const RecordSpec& describe(Tag<VerifierSpec>) {
-  static const RecordSpec spec(
-      "VerifierSpec", Unknown::Refuse,
-      {
-          leave_off(optional<&VerifierSpec::description>("description")),
-          required<&VerifierSpec::implementation>("implementation"),
-      });
+  static const RecordSpec spec("VerifierSpec", Unknown::Refuse,
+                               {
+                                   leave_off(optional<&VerifierSpec::description>("description")),
+                                   required<&VerifierSpec::implementation>("implementation"),
+                               });
   return spec;
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <variant>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "spec/verifier/drift_spec.hpp"
 #include "spec/verifier/eval_spec.hpp"
 #include "spec/verifier/eval_task.hpp"

@@ -130,10 +130,9 @@ TEST(AgentCardYaml, FailuresAreAgentCardErrors) {
   const std::string source = "[VELK_AGENT_422_VALIDATION] metadata.space is required and cannot be empty";
   EXPECT_EQ(card_fixture_card_error([&] { write_agent_card_yaml(empty_space); }),
             (VelkErrorOutcome{"VELK_AGENT_422_VALIDATION", "AgentCard YAML codec failed: " + source,
-                                Json{{"source", source}}}));
+                              Json{{"source", source}}}));
   const Agent no_version = card_fixture_agent("planner", std::nullopt);
-  EXPECT_EQ(card_fixture_card_error([&] { write_agent_card_yaml(no_version); }).code,
-            "VELK_AGENT_422_MISSING_VERSION");
+  EXPECT_EQ(card_fixture_card_error([&] { write_agent_card_yaml(no_version); }).code, "VELK_AGENT_422_MISSING_VERSION");
 }
 
 TEST(SaveAgentCard, WritesTheDocumentCreatingMissingDirectories) {
@@ -164,7 +163,8 @@ TEST(SaveAgentCard, ABareFileNameGoesToTheWorkingDirectory) {
 TEST(SaveAgentCard, FailuresNameThePathAndTouchNothingBeforeWriting) {
   const ScratchDirectory scratch;
   const std::filesystem::path file = scratch.write("regular", "kept");
-  const VelkErrorOutcome below_file = card_fixture_card_error([&] { save_agent_card(card_fixture_agent(), file / "a.yaml"); });
+  const VelkErrorOutcome below_file =
+      card_fixture_card_error([&] { save_agent_card(card_fixture_agent(), file / "a.yaml"); });
   EXPECT_EQ(below_file.code, "VELK_AGENT_422_VALIDATION");
   EXPECT_TRUE(documents_starts_with(below_file.message, "AgentCard IO failed at " + file.string() + ": "))
       << below_file.message;
@@ -215,9 +215,8 @@ TEST(ReadAgentCardJson, RefusalsCarryTheirTextAndPlace) {
             "[VELK_AGENT_422_VALIDATION] Agent Card envelope missing resolved version pin");
   EXPECT_EQ(documents_json_reason(documents_envelope(agent, R"({"name":"planner","version":"1.0"})")),
             "[VELK_AGENT_422_VALIDATION] Agent Card envelope missing resolved version pin");
-  EXPECT_EQ(documents_json_reason(documents_envelope(agent, pinned) + " x"), "trailing characters at line 1 column " +
-                                                                                  std::to_string(
-                                                                                      documents_envelope(agent, pinned).size() + 2));
+  EXPECT_EQ(documents_json_reason(documents_envelope(agent, pinned) + " x"),
+            "trailing characters at line 1 column " + std::to_string(documents_envelope(agent, pinned).size() + 2));
   EXPECT_EQ(documents_json_reason(documents_envelope(agent, pinned, R"({"execution_route":{"kind":"native"}})")),
             "missing field `prompt`");
   EXPECT_TRUE(documents_starts_with(documents_json_reason("{\"kind\":"), "EOF while parsing a value at line 1"));
@@ -245,11 +244,10 @@ TEST(ReadAgentCardYamlFile, FailuresAreIoOrYaml) {
   const ScratchDirectory scratch;
   const std::filesystem::path missing = scratch.path() / "missing.yaml";
   const VelkErrorOutcome not_there = card_fixture_card_error([&] { read_agent_card_yaml_file(missing); });
-  EXPECT_EQ(not_there, (VelkErrorOutcome{"VELK_AGENT_422_VALIDATION",
-                                           "AgentCard IO failed at " + missing.string() +
-                                               ": No such file or directory (os error 2)",
-                                           Json{{"path", missing.string()},
-                                                {"source", "No such file or directory (os error 2)"}}}));
+  EXPECT_EQ(not_there,
+            (VelkErrorOutcome{"VELK_AGENT_422_VALIDATION",
+                              "AgentCard IO failed at " + missing.string() + ": No such file or directory (os error 2)",
+                              Json{{"path", missing.string()}, {"source", "No such file or directory (os error 2)"}}}));
   const std::filesystem::path latin1 = scratch.write("latin1.yaml", "kind: Agent\nname: caf\xe9\n");
   EXPECT_EQ(card_fixture_card_error([&] { read_agent_card_yaml_file(latin1); }).details["source"],
             "stream did not contain valid UTF-8");
@@ -262,17 +260,20 @@ TEST(ReadAgentCardYamlFile, FailuresAreIoOrYaml) {
     return outcome.details["source"].get<std::string>();
   };
   EXPECT_EQ(yaml_source("empty.yaml", ""), "EOF while parsing a value");
-  const std::string card = "kind: Agent\nmetadata:\n  name: planner\n  version: 0.3.0\nspec:\n  prompt:\n"
-                           "    kind: Prompt\n    name: greeter\n    version: 1.0.0\n  execution_route:\n"
-                           "    kind: native\n";
+  const std::string card =
+      "kind: Agent\nmetadata:\n  name: planner\n  version: 0.3.0\nspec:\n  prompt:\n"
+      "    kind: Prompt\n    name: greeter\n    version: 1.0.0\n  execution_route:\n"
+      "    kind: native\n";
   EXPECT_EQ(yaml_source("two.yaml", card + "---\n" + card),
             "deserializing from YAML containing more than one document is not supported");
   EXPECT_EQ(yaml_source("v2.yaml", "apiVersion: v2\n" + card), "expected apiVersion velk/v1, got v2");
-  EXPECT_EQ(yaml_source("partial.yaml", "apiVersion: velk/v1\nkind: Agent\nmetadata:\n  name: planner\n"
-                                        "  version: 1.0\nspec: {}\n"),
+  EXPECT_EQ(yaml_source("partial.yaml",
+                        "apiVersion: velk/v1\nkind: Agent\nmetadata:\n  name: planner\n"
+                        "  version: 1.0\nspec: {}\n"),
             "missing field `prompt`");
-  const std::string partial_spec = "spec:\n  prompt:\n    kind: Prompt\n    name: greeter\n    version: 1.0.0\n"
-                                   "  execution_route:\n    kind: native\n";
+  const std::string partial_spec =
+      "spec:\n  prompt:\n    kind: Prompt\n    name: greeter\n    version: 1.0.0\n"
+      "  execution_route:\n    kind: native\n";
   EXPECT_EQ(yaml_source("partial2.yaml", "kind: Agent\nmetadata:\n  name: planner\n  version: 1.0\n" + partial_spec),
             "[VELK_AGENT_422_VALIDATION] Agent Card envelope missing resolved version pin");
 }

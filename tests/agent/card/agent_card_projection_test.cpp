@@ -34,10 +34,10 @@ TEST(ProjectAgentCard, CopiesTheAgentAndPutsInTheSpaceAndRoute) {
 }
 
 TEST(ProjectAgentCard, CopiesACardIdentityRouteToolsAndBindings) {
-  const spec::AgentSpec loaded = card_fixture_spec(
-      R"({"prompt":{"kind":"Prompt","name":"greeter","version":"1.0.0","space":"team"},)"
-      R"("execution_route":{"kind":"velk_gateway","deployment":"prod-east"},)"
-      R"("verified_by":[{"verifier":{"kind":"Verifier","name":"judge","version":"2.0.0"}}]})");
+  const spec::AgentSpec loaded =
+      card_fixture_spec(R"({"prompt":{"kind":"Prompt","name":"greeter","version":"1.0.0","space":"team"},)"
+                        R"("execution_route":{"kind":"velk_gateway","deployment":"prod-east"},)"
+                        R"("verified_by":[{"verifier":{"kind":"Verifier","name":"judge","version":"2.0.0"}}]})");
   Agent agent = card_fixture_agent();
   agent.prompt_slot = loaded.prompt;
   agent.execution_route = loaded.execution_route;
@@ -70,10 +70,10 @@ TEST(ProjectAgentCard, AnEmptySpaceOrUidIsTakenAsGiven) {
 
 TEST(ProjectAgentCard, RefusesAMissingNameBeforeAMissingVersion) {
   const VelkErrorOutcome missing_name{"VELK_AGENT_422_MISSING_NAME", "AgentCard name is required before saving",
-                                        Json{{"field", "metadata.name"}}};
+                                      Json{{"field", "metadata.name"}}};
   const VelkErrorOutcome missing_version{"VELK_AGENT_422_MISSING_VERSION",
-                                           "AgentCard version is required before saving",
-                                           Json{{"field", "metadata.version"}}};
+                                         "AgentCard version is required before saving",
+                                         Json{{"field", "metadata.version"}}};
   const Agent neither = card_fixture_agent(std::nullopt, std::nullopt);
   const Agent no_version = card_fixture_agent("planner", std::nullopt);
   const Agent no_name = card_fixture_agent(std::nullopt, "0.3.0");
@@ -102,17 +102,25 @@ TEST(ProjectRunConfig, WritesTheEffectiveLimitsOrTheFormTheCardDeclared) {
       {"built in code", RunConfig{}, nullopt, {10, 8, nullopt, nullopt}},
       {"cap set to None", projection_limits(10, nullopt), nullopt, {10, nullopt, nullopt, nullopt}},
       {"every limit", projection_limits(3, 2, 20, 1500ms), nullopt, {3, 2, 20, 1500}},
-      {"time-out truncated to milliseconds", projection_limits(10, 8, nullopt, 1500999us), nullopt,
+      {"time-out truncated to milliseconds",
+       projection_limits(10, 8, nullopt, 1500999us),
+       nullopt,
        {10, 8, nullopt, 1500}},
-      {"card that gave only a time-out", projection_limits(10, 8, nullopt, 1500ms),
-       Limits{nullopt, nullopt, nullopt, 1500}, {nullopt, nullopt, nullopt, 1500}},
-      {"card's iterations changed", projection_limits(12, 8, nullopt, 1500ms), Limits{nullopt, nullopt, nullopt, 1500},
+      {"card that gave only a time-out",
+       projection_limits(10, 8, nullopt, 1500ms),
+       Limits{nullopt, nullopt, nullopt, 1500},
+       {nullopt, nullopt, nullopt, 1500}},
+      {"card's iterations changed",
+       projection_limits(12, 8, nullopt, 1500ms),
+       Limits{nullopt, nullopt, nullopt, 1500},
        {12, nullopt, nullopt, 1500}},
       {"card's cap changed", projection_limits(10, 4), Limits{}, {nullopt, 4, nullopt, nullopt}},
       {"card's cap set to None", projection_limits(10, nullopt), Limits{}, {nullopt, nullopt, nullopt, nullopt}},
       {"card that wrote the defaults", RunConfig{}, Limits{10, 8, nullopt, nullopt}, {10, 8, nullopt, nullopt}},
       {"card's own limits kept", projection_limits(3, 2), Limits{3, 2, nullopt, nullopt}, {3, 2, nullopt, nullopt}},
-      {"card's own cap moved back to the default", RunConfig{}, Limits{nullopt, 2, nullopt, nullopt},
+      {"card's own cap moved back to the default",
+       RunConfig{},
+       Limits{nullopt, 2, nullopt, nullopt},
        {nullopt, 8, nullopt, nullopt}},
   };
   for (const RunConfigCase& c : cases) {
@@ -135,8 +143,8 @@ TEST(ValidateRegistrable, RefusesRuntimeToolsOnlyAndListsThemInOrder) {
   with_tools.tool_names = {"search", "calc"};
   EXPECT_EQ(card_fixture_card_error([&] { validate_registrable(with_tools); }),
             (VelkErrorOutcome{"VELK_AGENT_422_RUNTIME_LOCAL_TOOLS_NOT_REGISTRABLE",
-                                "runtime-local tool names are not registrable",
-                                Json{{"tool_names", Json::array({"search", "calc"})}}}));
+                              "runtime-local tool names are not registrable",
+                              Json{{"tool_names", Json::array({"search", "calc"})}}}));
 }
 
 }  // namespace

@@ -107,9 +107,9 @@ TEST(AgentFromCard, TheFirstMissingToolFailsBeforeThePrompt) {
   registration_tool_registry().add(std::make_shared<CardFixtureTool>(scoped));
   const std::string prompt_ref = R"({"kind":"Prompt","name":"greeter","version":"1.0.0","space":"team"})";
   const VelkErrorOutcome outcome = card_fixture_card_error([&] {
-    agent_from_card(from_card_card(from_card_spec_with_tools("\"" + known + "\",\"" + scoped + "\",\"other\"",
-                                                             prompt_ref)),
-                    &from_card_inline_prompt);
+    agent_from_card(
+        from_card_card(from_card_spec_with_tools("\"" + known + "\",\"" + scoped + "\",\"other\"", prompt_ref)),
+        &from_card_inline_prompt);
   });
   pop_tool_registry_scope();
 
@@ -140,20 +140,21 @@ TEST(AgentFromCard, ASavedAgentLoadsBackAndProjectsToTheSameCard) {
   agent.run_config.max_iterations = 4;
   save_agent_card(agent, scratch.path() / "planner.yaml");
 
-  const Agent loaded = agent_from_card(read_agent_card_yaml_file(scratch.path() / "planner.yaml"),
-                                       &from_card_inline_prompt);
+  const Agent loaded =
+      agent_from_card(read_agent_card_yaml_file(scratch.path() / "planner.yaml"), &from_card_inline_prompt);
   EXPECT_EQ(project_agent_card(loaded), project_agent_card(agent));
   EXPECT_EQ(write_agent_card_yaml(loaded), write_agent_card_yaml(agent));
   EXPECT_EQ(loaded.run_config, agent.run_config);
 
-  const Agent from_json = agent_from_card(read_agent_card_json(write_agent_card_json(project_agent_card(agent))),
-                                          &from_card_inline_prompt);
+  const Agent from_json =
+      agent_from_card(read_agent_card_json(write_agent_card_json(project_agent_card(agent))), &from_card_inline_prompt);
   EXPECT_EQ(project_agent_card(from_json), project_agent_card(loaded));
 }
 
 TEST(AgentFromCard, ACardThatLeftDefaultsOutWritesThemOutAgain) {
-  const cards::AgentCard card = from_card_card(R"({"prompt":)" + std::string(kCardFixturePrompt) +
-                                               R"(,"execution_route":{"kind":"native"},"run_config":{"timeout_ms":1500}})");
+  const cards::AgentCard card =
+      from_card_card(R"({"prompt":)" + std::string(kCardFixturePrompt) +
+                     R"(,"execution_route":{"kind":"native"},"run_config":{"timeout_ms":1500}})");
   Agent agent = agent_from_card(card, &from_card_inline_prompt);
   EXPECT_EQ(project_agent_card(agent).spec.run_config,
             (spec::AgentRunConfigSpec{std::nullopt, std::nullopt, std::nullopt, 1500}));

@@ -54,7 +54,8 @@ TEST(AgentRunReadBack, OptionalMembersAndTheArrayForm) {
   EXPECT_FALSE(bare.error.has_value());
   EXPECT_TRUE(bare.errors.empty());
   EXPECT_FALSE(bare.structured_output.has_value());
-  const AgentRun nulls = agent_run_from_json_value(Json::parse(run_json_with(R"(,"error":null,"structured_output":null)")));
+  const AgentRun nulls =
+      agent_run_from_json_value(Json::parse(run_json_with(R"(,"error":null,"structured_output":null)")));
   EXPECT_FALSE(nulls.error.has_value());
   EXPECT_FALSE(nulls.structured_output.has_value());
 
@@ -102,13 +103,13 @@ TEST(AgentRunReadBack, RefusesWithTheReadersMessages) {
       {run_json_with(R"(,"structured_output":[1])"), "refused: invalid type: sequence, expected a map"},
       {run_json_with(R"(,"structured_output":"x")"), R"(refused: invalid type: string "x", expected a map)"},
       {run_json_with(R"(,"error":{"kind":"loader_io","message":"m"})"), "refused: missing field `details`"},
-      {run_json_with(R"(,"error":5)"),
-       "refused: invalid type: integer `5`, expected internally tagged enum VelkError"},
+      {run_json_with(R"(,"error":5)"), "refused: invalid type: integer `5`, expected internally tagged enum VelkError"},
       {R"({"output":"o","iterations":1,"finish_reason":"timeout","conversation":{}})",
        "refused: missing field `turns`"},
       {R"(["o", 1, "timeout"])", "refused: invalid length 3, expected struct AgentRun with 7 elements"},
       {R"([])", "refused: invalid length 0, expected struct AgentRun with 7 elements"},
-      {R"(["o", 1, "timeout", [[]], null, [], null, 8])", "refused: invalid length 8, expected fewer elements in array"},
+      {R"(["o", 1, "timeout", [[]], null, [], null, 8])",
+       "refused: invalid length 8, expected fewer elements in array"},
       {R"(5)", "refused: invalid type: integer `5`, expected struct AgentRun"},
       {R"(null)", "refused: invalid type: null, expected struct AgentRun"},
   };
@@ -117,9 +118,8 @@ TEST(AgentRunReadBack, RefusesWithTheReadersMessages) {
 
 TEST(FinishReason, NamesAndReaders) {
   const std::vector<std::pair<std::string, std::string>> names = {
-      {"model_stopped", "ModelStopped"},       {"max_iterations", "MaxIterations"},
-      {"callback_aborted", "CallbackAborted"}, {"provider_error", "ProviderError"},
-      {"tool_error", "ToolError"},             {"timeout", "Timeout"},
+      {"model_stopped", "ModelStopped"},   {"max_iterations", "MaxIterations"}, {"callback_aborted", "CallbackAborted"},
+      {"provider_error", "ProviderError"}, {"tool_error", "ToolError"},         {"timeout", "Timeout"},
   };
   for (std::size_t i = 0; i < names.size(); ++i) {
     const auto reason = static_cast<FinishReason>(i);

@@ -123,7 +123,8 @@ TEST(ConversationTurn, AnAssistantMessageTakesTheFirstProviderFormThatReadsIt) {
 TEST(ConversationTurn, AChatMessageOfTheAnthropicShapeWritesBackTheSameJson) {
   const std::string as_text = R"({"type":"assistant","message":{"role":"assistant","content":"hi"}})";
   EXPECT_EQ(turn_outcome(as_text), as_text);
-  const std::string as_blocks = R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":"hi"}]}})";
+  const std::string as_blocks =
+      R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":"hi"}]}})";
   EXPECT_EQ(turn_outcome(as_blocks), as_blocks);
   const std::string raw = R"({"type":"assistant","message":{"z":1,"a":[true,null,1.5]}})";
   EXPECT_EQ(turn_outcome(raw), raw);
@@ -208,19 +209,22 @@ TEST(ConversationTurnBody, ABodyThatIsNeitherAMapNorASequenceIsRefusedByKind) {
   };
   const std::vector<BodyCase> cases = {
       {Role::User, Content(nullptr), "refused: invalid type: null, expected struct variant ConversationTurn::User"},
-      {Role::System, Content(true), "refused: invalid type: boolean `true`, expected struct variant ConversationTurn::System"},
+      {Role::System, Content(true),
+       "refused: invalid type: boolean `true`, expected struct variant ConversationTurn::System"},
       {Role::Assistant, Content(std::uint64_t{18446744073709551615u}),
        "refused: invalid type: integer `18446744073709551615`, expected struct variant ConversationTurn::Assistant"},
       {Role::Tool, Content(std::int64_t{-3}),
        "refused: invalid type: integer `-3`, expected struct variant ConversationTurn::ToolResult"},
       {Role::User, Content(0.10000000149011612),
        "refused: invalid type: floating point `0.10000000149011612`, expected struct variant ConversationTurn::User"},
-      {Role::System, Content(2.0), "refused: invalid type: floating point `2.0`, expected struct variant ConversationTurn::System"},
+      {Role::System, Content(2.0),
+       "refused: invalid type: floating point `2.0`, expected struct variant ConversationTurn::System"},
       {Role::Tool, Content(std::string("\xF0\x9F\x98\x80")),
        "refused: invalid type: string \"\xF0\x9F\x98\x80\", expected struct variant ConversationTurn::ToolResult"},
       {Role::Assistant, Content(std::string("a\"b")),
        "refused: invalid type: string \"a\\\"b\", expected struct variant ConversationTurn::Assistant"},
-      {Role::User, Content(Content::Bytes{"secret"}), "refused: invalid type: byte array, expected struct variant ConversationTurn::User"},
+      {Role::User, Content(Content::Bytes{"secret"}),
+       "refused: invalid type: byte array, expected struct variant ConversationTurn::User"},
   };
   for (const auto& c : cases) EXPECT_EQ(turn_body_outcome(c.role, c.body), c.outcome) << c.outcome;
 }

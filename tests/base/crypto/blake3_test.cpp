@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "base/text/hex.hpp"
 #include "base/crypto/hash_test_files.hpp"
+#include "base/text/hex.hpp"
 #include "support/oracle.hpp"
 
 namespace velk::crypto {
@@ -14,8 +14,7 @@ namespace {
 std::string blake3_hex(std::string_view bytes) { return text::to_hex_lower(blake3(bytes)); }
 
 std::string b3sum(const std::string& path, std::size_t output_length = 32) {
-  return testing::command_line("b3sum --no-names --length " + std::to_string(output_length) + " " +
-                               path);
+  return testing::command_line("b3sum --no-names --length " + std::to_string(output_length) + " " + path);
 }
 
 TEST(Blake3, EmptyInputHasThePublishedDigest) {
@@ -25,9 +24,8 @@ TEST(Blake3, EmptyInputHasThePublishedDigest) {
 TEST(Blake3, AgreesWithB3sumAcrossChunkAndTreeBoundaries) {
   // Lengths around the 64-byte block, the 1024-byte chunk and several
   // levels of the chunk tree.
-  for (const std::size_t length :
-       {0u, 1u, 63u, 64u, 65u, 1023u, 1024u, 1025u, 2048u, 2049u, 3072u, 3073u, 4096u, 4097u,
-        5120u, 5121u, 31744u, 102400u, 1'048'576u, 1'049'601u}) {
+  for (const std::size_t length : {0u,    1u,    63u,   64u,   65u,   1023u, 1024u,  1025u,   2048u,      2049u,
+                                   3072u, 3073u, 4096u, 4097u, 5120u, 5121u, 31744u, 102400u, 1'048'576u, 1'049'601u}) {
     SCOPED_TRACE(length);
     const std::string bytes = testing::pattern_bytes(length);
     const testing::TempInputFile file(bytes);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/text/hex.hpp"
 #include "base/crypto/hash_test_files.hpp"
+#include "base/text/hex.hpp"
 #include "support/oracle.hpp"
 
 namespace velk::crypto {
@@ -19,8 +19,7 @@ TEST(Sha256, AgreesWithOpensslAndStreamsInPieces) {
     SCOPED_TRACE(length);
     const std::string bytes = testing::pattern_bytes(length);
     const testing::TempInputFile file(bytes);
-    const std::string expected =
-        testing::command_line("openssl dgst -sha256 -r " + file.path() + " | cut -d' ' -f1");
+    const std::string expected = testing::command_line("openssl dgst -sha256 -r " + file.path() + " | cut -d' ' -f1");
     EXPECT_EQ(sha256_hex(bytes), expected);
 
     Sha256 streaming;

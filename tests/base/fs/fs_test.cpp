@@ -159,8 +159,8 @@ TEST_F(FsTest, MissingDirectoryNamesTheTemporaryPath) {
     ADD_FAILURE() << "written";
   } catch (const FsError& e) {
     EXPECT_EQ(e.error_number(), ENOENT);
-    const std::regex expected("No such file or directory \\(os error 2\\) at path \"" +
-                              (dir_ / "absent").string() + "/\\.tmp[A-Za-z0-9]{6}\"");
+    const std::regex expected("No such file or directory \\(os error 2\\) at path \"" + (dir_ / "absent").string() +
+                              "/\\.tmp[A-Za-z0-9]{6}\"");
     EXPECT_TRUE(std::regex_match(std::string(e.what()), expected)) << e.what();
   }
 }

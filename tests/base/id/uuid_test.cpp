@@ -87,10 +87,9 @@ TEST(UuidParse, ReportsBadCharactersWithTheirPosition) {
       Uuid::parse(c.text);
       ADD_FAILURE() << "parsed";
     } catch (const UuidParseError& e) {
-      EXPECT_EQ(e.message(),
-                std::string("invalid character: expected an optional prefix of `urn:uuid:` followed by "
-                            "[0-9a-fA-F-], found `") +
-                    c.found + "` at " + std::to_string(c.position));
+      EXPECT_EQ(e.message(), std::string("invalid character: expected an optional prefix of `urn:uuid:` followed by "
+                                         "[0-9a-fA-F-], found `") +
+                                 c.found + "` at " + std::to_string(c.position));
     }
   }
 }
@@ -131,9 +130,9 @@ TEST(UuidFormat, AgreesWithPythonOnRandomIds) {
 }
 
 TEST(UuidV7, NewIdsAreVersion7WithTheCurrentTimeAndRandomBits) {
-  const auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
+  const auto before =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   std::set<Uuid> seen;
   std::string python_input;
   for (int i = 0; i < 50; ++i) {
@@ -143,9 +142,9 @@ TEST(UuidV7, NewIdsAreVersion7WithTheCurrentTimeAndRandomBits) {
     seen.insert(id);
     python_input += id.hyphenated() + " ";
   }
-  const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+  const auto after =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   EXPECT_EQ(seen.size(), 50u);
 
   // Python's reading of the same ids: version, variant and the timestamp.

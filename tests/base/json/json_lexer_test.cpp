@@ -148,10 +148,10 @@ TEST(JsonLexer, EndArrayReportsLeftOverElements) {
     std::string text;
     std::string error;
   };
-  for (const Case& c : {Case{"[1,2]", "trailing characters at line 1 column 4"},
-                        Case{"[1, ]", "trailing comma at line 1 column 5"},
-                        Case{"[1 2]", "trailing characters at line 1 column 4"},
-                        Case{"[1", "EOF while parsing a list at line 1 column 2"}}) {
+  for (const Case& c :
+       {Case{"[1,2]", "trailing characters at line 1 column 4"}, Case{"[1, ]", "trailing comma at line 1 column 5"},
+        Case{"[1 2]", "trailing characters at line 1 column 4"},
+        Case{"[1", "EOF while parsing a list at line 1 column 2"}}) {
     SCOPED_TRACE(c.text);
     Lexer lexer(c.text);
     lexer.consume();
@@ -167,10 +167,10 @@ TEST(JsonLexer, EndArrayReportsLeftOverElements) {
 }
 
 TEST(JsonLexer, EndObjectReportsWhatFollowsTheLastMember) {
-  for (const auto& [text, error] :
-       std::vector<std::pair<std::string, std::string>>{{"{\"a\":1,", "trailing comma at line 1 column 7"},
-                                                        {"{\"a\":1 x", "trailing characters at line 1 column 8"},
-                                                        {"{\"a\":1", "EOF while parsing an object at line 1 column 6"}}) {
+  for (const auto& [text, error] : std::vector<std::pair<std::string, std::string>>{
+           {"{\"a\":1,", "trailing comma at line 1 column 7"},
+           {"{\"a\":1 x", "trailing characters at line 1 column 8"},
+           {"{\"a\":1", "EOF while parsing an object at line 1 column 6"}}) {
     SCOPED_TRACE(text);
     Lexer lexer(text);
     lexer.consume();

@@ -74,7 +74,8 @@ std::string key_name(int i) { return std::string("k").append(std::to_string(i));
 TEST(JsonReader, WideObjectWithRepeatedNames) {
   // Past the size where members are found through a table.
   std::string text = "{";
-  for (int i = 0; i < 300; ++i) text.append("\"").append(key_name(i)).append("\":").append(std::to_string(i)).append(",");
+  for (int i = 0; i < 300; ++i)
+    text.append("\"").append(key_name(i)).append("\":").append(std::to_string(i)).append(",");
   text += R"("k7":"seven","k250":null,"k299":[]})";
   const Json value = parse_json_text(text);
   ASSERT_EQ(value.size(), 300U);
@@ -178,8 +179,7 @@ TEST(JsonReader, ErrorCarriesMessageAndPosition) {
 TEST(JsonReader, NestingStopsAt128Containers) {
   const std::string deepest_allowed = std::string(127, '[') + std::string(127, ']');
   EXPECT_EQ(parse_json_text(deepest_allowed).size(), 1U);
-  EXPECT_EQ(error_of(std::string(128, '[') + std::string(128, ']')),
-            "recursion limit exceeded at line 1 column 128");
+  EXPECT_EQ(error_of(std::string(128, '[') + std::string(128, ']')), "recursion limit exceeded at line 1 column 128");
   EXPECT_EQ(error_of(std::string(100000, '{')), "key must be a string at line 1 column 2");
   std::string objects;
   for (int i = 0; i < 200; ++i) objects += "{\"a\":";

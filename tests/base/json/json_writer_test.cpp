@@ -21,8 +21,7 @@ Json sample() {
 }
 
 TEST(JsonWriter, CompactLayout) {
-  EXPECT_EQ(compact_json_text(sample()),
-            R"({"a":[1,-2,1.5,true,null,"x"],"b":{},"c":[],"d":{"z":1.0,"y":[[]]}})");
+  EXPECT_EQ(compact_json_text(sample()), R"({"a":[1,-2,1.5,true,null,"x"],"b":{},"c":[],"d":{"z":1.0,"y":[[]]}})");
 }
 
 TEST(JsonWriter, IndentedLayout) {
@@ -51,8 +50,7 @@ TEST(JsonWriter, IndentedLayout) {
 
 TEST(JsonWriter, EscapesOnlyQuoteBackslashAndControlBytes) {
   const std::string text = std::string("\"\\\b\t\n\f\r\x01\x1f/\x7f\xC3\xA9 ") + std::string(1, '\0');
-  EXPECT_EQ(compact_json_text(Json(text)),
-            "\"\\\"\\\\\\b\\t\\n\\f\\r\\u0001\\u001f/\x7f\xC3\xA9 \\u0000\"");
+  EXPECT_EQ(compact_json_text(Json(text)), "\"\\\"\\\\\\b\\t\\n\\f\\r\\u0001\\u001f/\x7f\xC3\xA9 \\u0000\"");
   std::string out = "prefix:";
   append_json_string(out, "key\x0b");
   EXPECT_EQ(out, "prefix:\"key\\u000b\"");
@@ -107,11 +105,10 @@ TEST(JsonWriter, EveryByteAtEveryPlaceOfShortAndLongTexts) {
 }
 
 TEST(JsonWriter, NumbersByKind) {
-  const Json numbers = Json::array({std::numeric_limits<std::uint64_t>::max(),
-                                    std::numeric_limits<std::int64_t>::min(), std::int64_t{5}, 0U, 1.0,
-                                    -0.0, 1e16, 1e15, 1e-6, 0.00001,
-                                    std::numeric_limits<double>::quiet_NaN(),
-                                    -std::numeric_limits<double>::infinity()});
+  const Json numbers =
+      Json::array({std::numeric_limits<std::uint64_t>::max(), std::numeric_limits<std::int64_t>::min(), std::int64_t{5},
+                   0U, 1.0, -0.0, 1e16, 1e15, 1e-6, 0.00001, std::numeric_limits<double>::quiet_NaN(),
+                   -std::numeric_limits<double>::infinity()});
   EXPECT_EQ(compact_json_text(numbers),
             "[18446744073709551615,-9223372036854775808,5,0,1.0,-0.0,1e+16,1000000000000000.0,1e-6,"
             "0.00001,null,null]");
@@ -130,8 +127,7 @@ Json nested_arrays(int depth) {
 }
 
 TEST(JsonWriter, StopsAtTheDepthLimit) {
-  EXPECT_EQ(compact_json_text(nested_arrays(kMaxValueDepth)).size(),
-            2 * static_cast<std::size_t>(kMaxValueDepth));
+  EXPECT_EQ(compact_json_text(nested_arrays(kMaxValueDepth)).size(), 2 * static_cast<std::size_t>(kMaxValueDepth));
   EXPECT_THROW(compact_json_text(nested_arrays(kMaxValueDepth + 1)), ValueTooDeepError);
   EXPECT_THROW(indented_json_text(nested_arrays(100000)), ValueTooDeepError);
 }

@@ -16,7 +16,8 @@ TEST(JsonValueHash, AgreesWithValueEquality) {
     bool equal;
   };
   const Case cases[] = {
-      {Json::parse(R"({"a":1,"b":[1,{"c":null,"d":"x"}]})"), Json::parse(R"({"b":[1,{"d":"x","c":null}],"a":1})"), true},
+      {Json::parse(R"({"a":1,"b":[1,{"c":null,"d":"x"}]})"), Json::parse(R"({"b":[1,{"d":"x","c":null}],"a":1})"),
+       true},
       {Json(std::int64_t{5}), Json(std::uint64_t{5}), true},
       {Json(0.0), Json(-0.0), true},
       {Json::parse("1.0"), Json::parse("1.00"), true},

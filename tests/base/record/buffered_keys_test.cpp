@@ -56,13 +56,15 @@ TEST(BufferedKeys, RecordMembersByNameBytesOrPosition) {
   };
   for (const auto& c : point_cases) {
     SCOPED_TRACE(c.outcome);
-    const Content value = buffered_map({{buffered_text("x"), buffered_unsigned(1)}, {c.key, Content(Content::Sequence{})}});
+    const Content value =
+        buffered_map({{buffered_text("x"), buffered_unsigned(1)}, {c.key, Content(Content::Sequence{})}});
     EXPECT_EQ(buffered_outcome<Point>(value), c.outcome);
   }
 
   // Pair: first, second; skips other members, a position past its members
   // and bytes that are not UTF-8 included.
-  for (const Content& skipped : {buffered_unsigned(2), buffered_unsigned(99), buffered_bytes("\xfe"), buffered_text("z")}) {
+  for (const Content& skipped :
+       {buffered_unsigned(2), buffered_unsigned(99), buffered_bytes("\xfe"), buffered_text("z")}) {
     const Content value = buffered_map({{skipped, buffered_text("?")}, {buffered_unsigned(0), buffered_text("one")}});
     EXPECT_EQ(read_from_buffered<Pair>(value), (Pair{"one", std::nullopt}));
   }
@@ -73,9 +75,9 @@ TEST(BufferedKeys, TextsFromBytes) {
   EXPECT_EQ(buffered_outcome<std::string>(buffered_bytes("\xc3")), "invalid value: byte array, expected a string");
   EXPECT_EQ(buffered_outcome<std::uint32_t>(buffered_bytes("1")), "invalid type: byte array, expected u32");
   // A map from texts takes keys that are texts or bytes holding UTF-8.
-  const Content keyed = buffered_map({{buffered_bytes("b"), buffered_unsigned(2)}, {buffered_text("a"), buffered_unsigned(1)}});
-  EXPECT_EQ(read_from_buffered<BufferedTextMap>(keyed),
-            (BufferedTextMap{{"a", 1}, {"b", 2}}));
+  const Content keyed =
+      buffered_map({{buffered_bytes("b"), buffered_unsigned(2)}, {buffered_text("a"), buffered_unsigned(1)}});
+  EXPECT_EQ(read_from_buffered<BufferedTextMap>(keyed), (BufferedTextMap{{"a", 1}, {"b", 2}}));
   EXPECT_EQ(buffered_outcome<BufferedTextMap>(buffered_map({{buffered_unsigned(1), buffered_unsigned(1)}})),
             "invalid type: integer `1`, expected a string");
   EXPECT_EQ(buffered_outcome<BufferedTextMap>(buffered_map({{buffered_bytes("\xff"), buffered_unsigned(1)}})),
@@ -94,8 +96,8 @@ TEST(BufferedKeys, JsonValuesHoldNoBytesAndOnlyTextKeys) {
   EXPECT_EQ(json_failure(Content(Content::Sequence{buffered_bytes("ab")})),
             "invalid type: byte array, expected any valid JSON value");
   // A record's members set aside for its catch-all become JSON the same way.
-  const Content settings = buffered_map({{buffered_text("max_tokens"), buffered_unsigned(5)},
-                                         {buffered_text("seed"), buffered_bytes("\x01")}});
+  const Content settings = buffered_map(
+      {{buffered_text("max_tokens"), buffered_unsigned(5)}, {buffered_text("seed"), buffered_bytes("\x01")}});
   EXPECT_EQ(buffered_outcome<Settings>(settings), "invalid type: byte array, expected any valid JSON value");
 }
 
@@ -112,8 +114,8 @@ TEST(BufferedKeys, UntaggedRecordAlternativesByNameBytesOrPosition) {
             Figure(Circle{3.0}));
   EXPECT_EQ(read_from_buffered<Figure>(buffered_map({{buffered_bytes("radius"), buffered_unsigned(3)}})),
             Figure(Circle{3.0}));
-  EXPECT_EQ(read_from_buffered<Figure>(
-                buffered_map({{buffered_text("side"), buffered_unsigned(4)}, {buffered_unsigned(1), buffered_text("red")}})),
+  EXPECT_EQ(read_from_buffered<Figure>(buffered_map(
+                {{buffered_text("side"), buffered_unsigned(4)}, {buffered_unsigned(1), buffered_text("red")}})),
             Figure(Square{4, "red"}));
   EXPECT_EQ(buffered_outcome<Figure>(buffered_map({{buffered_text("colour"), buffered_text("red")}})),
             "data did not match any variant of untagged enum Figure");

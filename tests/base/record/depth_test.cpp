@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <string>
 
+#include "base/json/json_writer.hpp"
 #include "base/json/value_depth.hpp"
 #include "base/json/value_equality.hpp"
-#include "base/json/json_writer.hpp"
 #include "base/yaml/emitter.hpp"
 #include "sample_records.hpp"
-#include "support/read_outcome.hpp"
 #include "support/nested_value.hpp"
+#include "support/read_outcome.hpp"
 
 namespace velk::record::samples {
 namespace {
@@ -65,9 +65,7 @@ TEST(NestingLimits, HeldAndBufferedMembersCountFromTheirPlace) {
 
 // A pair with an unknown member, which the pair skips, nesting `levels`
 // levels inside the pair's own object.
-std::string skipped_at_depth(int levels) {
-  return R"({"first":"a","ignored":)" + nested_arrays_text(levels) + "}";
-}
+std::string skipped_at_depth(int levels) { return R"({"first":"a","ignored":)" + nested_arrays_text(levels) + "}"; }
 
 // The same in memory, built in place however deep it is.
 Json skipped_value_at_depth(int levels) {

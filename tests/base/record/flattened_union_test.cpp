@@ -46,7 +46,8 @@ TEST(FlattenedUnion, ReadsWhateverTheMemberOrder) {
   }
   EXPECT_EQ(read_flattened_yaml<Drawing>("title: 1.5\nkind: square\nside: 2\ncolour: red\nlayer: 3\n"),
             (Drawing{"1.5", Square{2, "red"}, 3}));
-  EXPECT_EQ(read_flattened_yaml<Sheet>("kind: circle\nname: s\nradius: 2\n"), (Sheet{"s", Drawing{std::nullopt, Circle{2}, {}}}));
+  EXPECT_EQ(read_flattened_yaml<Sheet>("kind: circle\nname: s\nradius: 2\n"),
+            (Sheet{"s", Drawing{std::nullopt, Circle{2}, {}}}));
 }
 
 TEST(FlattenedUnion, RecordFailuresComeBeforeTheUnions) {
@@ -83,10 +84,12 @@ TEST(FlattenedUnion, RecordFailuresComeBeforeTheUnions) {
 }
 
 TEST(FlattenedUnion, WrittenAtTheRecordsLevelInDeclarationOrder) {
-  EXPECT_EQ(write_text(Drawing{"t", Square{2, std::nullopt}, 3}), R"({"title":"t","kind":"square","side":2,"layer":3})");
+  EXPECT_EQ(write_text(Drawing{"t", Square{2, std::nullopt}, 3}),
+            R"({"title":"t","kind":"square","side":2,"layer":3})");
   EXPECT_EQ(write_value(Drawing{std::nullopt, Blank{}, std::nullopt}), Json::parse(R"({"kind":"blank"})"));
   const Sheet sheet{"s", Drawing{std::nullopt, Circle{1.5}, 0}};
-  EXPECT_EQ(write_indented_text(sheet), "{\n  \"name\": \"s\",\n  \"kind\": \"circle\",\n  \"radius\": 1.5,\n  \"layer\": 0\n}");
+  EXPECT_EQ(write_indented_text(sheet),
+            "{\n  \"name\": \"s\",\n  \"kind\": \"circle\",\n  \"radius\": 1.5,\n  \"layer\": 0\n}");
   EXPECT_EQ(read_from_text<Sheet>(write_text(sheet)), sheet);
 }
 

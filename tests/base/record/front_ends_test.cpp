@@ -20,59 +20,55 @@ using velk::testing::name_of;
 using velk::testing::read_as;
 
 TEST(RecordFrontEnds, PlainRecordFailures) {
-  expect_outcomes<Point>(
-      {
-          // A repeated member reaches the reader from text and buffered
-          // values; a parsed value has kept the later one.
-          {R"({"x":1,"x":2})", "duplicate field `x` at line 1 column 10", "read", "duplicate field `x`"},
-          {R"({"x":1,"label":null,"label":"a"})", "duplicate field `label` at line 1 column 27", "read",
-           "duplicate field `label`"},
-          // Missing members are reported after the closing brace.
-          {R"({ "label": "a" })", "missing field `x` at line 1 column 16", "missing field `x`",
-           "missing field `x`"},
-          {"{\n  \"tags\": []\n}", "missing field `x` at line 3 column 1", "missing field `x`", "missing field `x`"},
-          {R"({"x":"a"})", "invalid type: string \"a\", expected u32 at line 1 column 8",
-           "invalid type: string \"a\", expected u32", "invalid type: string \"a\", expected u32"},
-          {R"({"x":[1]})", "invalid type: sequence, expected u32 at line 1 column 5",
-           "invalid type: sequence, expected u32", "invalid type: sequence, expected u32"},
-          {R"({"x":1,"y":2})", "unknown field `y`, expected one of `x`, `label`, `tags` at line 1 column 10",
-           "unknown field `y`, expected one of `x`, `label`, `tags`",
-           "unknown field `y`, expected one of `x`, `label`, `tags`"},
-          {R"({"x":4294967296})", "invalid value: integer `4294967296`, expected u32 at line 1 column 15",
-           "invalid value: integer `4294967296`, expected u32", "invalid value: integer `4294967296`, expected u32"},
-          {R"({"x":1,"tags":null})", "invalid type: null, expected a sequence at line 1 column 18",
-           "invalid type: null, expected a sequence", "invalid type: null, expected a sequence"},
-          {"5", "invalid type: integer `5`, expected struct Point at line 1 column 1",
-           "invalid type: integer `5`, expected struct Point", "invalid type: integer `5`, expected struct Point"},
-          {"\"p\"", "invalid type: string \"p\", expected struct Point at line 1 column 3",
-           "invalid type: string \"p\", expected struct Point", "invalid type: string \"p\", expected struct Point"},
-      });
+  expect_outcomes<Point>({
+      // A repeated member reaches the reader from text and buffered
+      // values; a parsed value has kept the later one.
+      {R"({"x":1,"x":2})", "duplicate field `x` at line 1 column 10", "read", "duplicate field `x`"},
+      {R"({"x":1,"label":null,"label":"a"})", "duplicate field `label` at line 1 column 27", "read",
+       "duplicate field `label`"},
+      // Missing members are reported after the closing brace.
+      {R"({ "label": "a" })", "missing field `x` at line 1 column 16", "missing field `x`", "missing field `x`"},
+      {"{\n  \"tags\": []\n}", "missing field `x` at line 3 column 1", "missing field `x`", "missing field `x`"},
+      {R"({"x":"a"})", "invalid type: string \"a\", expected u32 at line 1 column 8",
+       "invalid type: string \"a\", expected u32", "invalid type: string \"a\", expected u32"},
+      {R"({"x":[1]})", "invalid type: sequence, expected u32 at line 1 column 5",
+       "invalid type: sequence, expected u32", "invalid type: sequence, expected u32"},
+      {R"({"x":1,"y":2})", "unknown field `y`, expected one of `x`, `label`, `tags` at line 1 column 10",
+       "unknown field `y`, expected one of `x`, `label`, `tags`",
+       "unknown field `y`, expected one of `x`, `label`, `tags`"},
+      {R"({"x":4294967296})", "invalid value: integer `4294967296`, expected u32 at line 1 column 15",
+       "invalid value: integer `4294967296`, expected u32", "invalid value: integer `4294967296`, expected u32"},
+      {R"({"x":1,"tags":null})", "invalid type: null, expected a sequence at line 1 column 18",
+       "invalid type: null, expected a sequence", "invalid type: null, expected a sequence"},
+      {"5", "invalid type: integer `5`, expected struct Point at line 1 column 1",
+       "invalid type: integer `5`, expected struct Point", "invalid type: integer `5`, expected struct Point"},
+      {"\"p\"", "invalid type: string \"p\", expected struct Point at line 1 column 3",
+       "invalid type: string \"p\", expected struct Point", "invalid type: string \"p\", expected struct Point"},
+  });
 }
 
 TEST(RecordFrontEnds, PositionalFormLengths) {
-  expect_outcomes<Point>(
-      {
-          {"[1,null]", "read", "read", "read"},
-          {"[]", "invalid length 0, expected struct Point with 3 elements at line 1 column 2",
-           "invalid length 0, expected struct Point with 3 elements",
-           "invalid length 0, expected struct Point with 3 elements"},
-          // An optional member needs its element unless declared otherwise.
-          {"[1]", "invalid length 1, expected struct Point with 3 elements at line 1 column 3",
-           "invalid length 1, expected struct Point with 3 elements",
-           "invalid length 1, expected struct Point with 3 elements"},
-          {"[1, null, [], 4]", "trailing characters at line 1 column 15",
-           "invalid length 4, expected fewer elements in array", "invalid length 4, expected 3 elements in sequence"},
-          {"[1, \"a\", []]", "read", "read", "read"},
-      });
-  expect_outcomes<Pair>(
-      {
-          {R"(["a"])", "read", "read", "read"},
-          {"[]", "invalid length 0, expected struct Pair with 2 elements at line 1 column 2",
-           "invalid length 0, expected struct Pair with 2 elements",
-           "invalid length 0, expected struct Pair with 2 elements"},
-          {R"(["a", 1, 2])", "trailing characters at line 1 column 10",
-           "invalid length 3, expected fewer elements in array", "invalid length 3, expected 2 elements in sequence"},
-      });
+  expect_outcomes<Point>({
+      {"[1,null]", "read", "read", "read"},
+      {"[]", "invalid length 0, expected struct Point with 3 elements at line 1 column 2",
+       "invalid length 0, expected struct Point with 3 elements",
+       "invalid length 0, expected struct Point with 3 elements"},
+      // An optional member needs its element unless declared otherwise.
+      {"[1]", "invalid length 1, expected struct Point with 3 elements at line 1 column 3",
+       "invalid length 1, expected struct Point with 3 elements",
+       "invalid length 1, expected struct Point with 3 elements"},
+      {"[1, null, [], 4]", "trailing characters at line 1 column 15",
+       "invalid length 4, expected fewer elements in array", "invalid length 4, expected 3 elements in sequence"},
+      {"[1, \"a\", []]", "read", "read", "read"},
+  });
+  expect_outcomes<Pair>({
+      {R"(["a"])", "read", "read", "read"},
+      {"[]", "invalid length 0, expected struct Pair with 2 elements at line 1 column 2",
+       "invalid length 0, expected struct Pair with 2 elements",
+       "invalid length 0, expected struct Pair with 2 elements"},
+      {R"(["a", 1, 2])", "trailing characters at line 1 column 10",
+       "invalid length 3, expected fewer elements in array", "invalid length 3, expected 2 elements in sequence"},
+  });
 }
 
 TEST(RecordFrontEnds, ValuesReadTheSameEverywhere) {
@@ -167,8 +163,7 @@ TEST(RecordFrontEnds, SinglePrecisionNumbers) {
 }
 
 TEST(RecordFrontEnds, YamlFlavourNamesNullUnitValue) {
-  EXPECT_EQ(failure_of<Point>(Input::Parsed, R"({"x":null})", kYamlFlavour),
-            "invalid type: unit value, expected u32");
+  EXPECT_EQ(failure_of<Point>(Input::Parsed, R"({"x":null})", kYamlFlavour), "invalid type: unit value, expected u32");
 }
 
 TEST(RecordFrontEnds, NestingIsBounded) {

@@ -136,9 +136,8 @@ inline const UnionSpec& describe(Tag<Figure>) {
 using Body = std::variant<std::string, std::vector<Point>>;
 
 inline const UnionSpec& describe(Tag<Body>) {
-  static const UnionSpec spec = UnionDecl<Body>::untagged("Body")
-                                    .variant<std::string>("Text")
-                                    .variant<std::vector<Point>>("Points");
+  static const UnionSpec spec =
+      UnionDecl<Body>::untagged("Body").variant<std::string>("Text").variant<std::vector<Point>>("Points");
   return spec;
 }
 
@@ -149,11 +148,11 @@ struct Parameter : std::variant<std::int64_t, double, std::string> {
 };
 
 inline const UnionSpec& describe(Tag<Parameter>) {
-  static const UnionSpec spec = UnionDecl<Parameter>::adjacently_tagged("ParameterValue", "type", "value",
-                                                                        Unknown::Ignore)
-                                    .variant<std::int64_t>("int")
-                                    .variant<double>("float")
-                                    .variant<std::string>("str");
+  static const UnionSpec spec =
+      UnionDecl<Parameter>::adjacently_tagged("ParameterValue", "type", "value", Unknown::Ignore)
+          .variant<std::int64_t>("int")
+          .variant<double>("float")
+          .variant<std::string>("str");
   return spec;
 }
 
@@ -206,10 +205,10 @@ namespace velk::record::samples {
 using Implementation = std::variant<Circle, Square>;
 
 inline const UnionSpec& describe(Tag<Implementation>) {
-  static const UnionSpec spec = UnionDecl<Implementation>::adjacently_tagged("Implementation", "kind", "spec",
-                                                                             Unknown::Refuse)
-                                    .variant<Circle>("circle")
-                                    .variant<Square>("square");
+  static const UnionSpec spec =
+      UnionDecl<Implementation>::adjacently_tagged("Implementation", "kind", "spec", Unknown::Refuse)
+          .variant<Circle>("circle")
+          .variant<Square>("square");
   return spec;
 }
 
@@ -263,10 +262,10 @@ struct Marker {
 };
 
 inline const RecordSpec& describe(Tag<Marker>) {
-  static const RecordSpec spec = RecordSpec("Marker", Unknown::Refuse,
-                                            {written_as_null(optional<&Marker::note>("note")),
-                                             optional<&Marker::hidden>("hidden")})
-                                     .without_positional_form();
+  static const RecordSpec spec =
+      RecordSpec("Marker", Unknown::Refuse,
+                 {written_as_null(optional<&Marker::note>("note")), optional<&Marker::hidden>("hidden")})
+          .without_positional_form();
   return spec;
 }
 
@@ -310,9 +309,9 @@ struct InlineData {
 };
 
 inline const RecordSpec& describe(Tag<InlineData>) {
-  static const RecordSpec spec("InlineData", Unknown::Refuse,
-                               {also_named(required<&InlineData::mime_type>("mime_type"), "mimeType"),
-                                required<&InlineData::data>("data")});
+  static const RecordSpec spec(
+      "InlineData", Unknown::Refuse,
+      {also_named(required<&InlineData::mime_type>("mime_type"), "mimeType"), required<&InlineData::data>("data")});
   return spec;
 }
 

@@ -37,12 +37,9 @@ TEST(TextSourceOptions, CheckedSkippingRefusesWhatTheValueReaderRefuses) {
   // Each text holds a fault in a member Pair does not have: a plain read
   // skips it by its syntax, a checked one fails as the value reader does.
   const std::vector<std::string> faults = {
-      R"({"first":"a","x":1e400})",
-      R"({"first":"a","x":[-1e400]})",
-      R"({"first":"a","x":"\ud800"})",
-      R"({"first":"a","x":{"k":"\udc00z"}})",
-      "{\"first\":\"a\",\"x\":\"\xff\"}",
-      "{\"first\":\"a\",\"x\":{\"\xc3\":1}}",
+      R"({"first":"a","x":1e400})",       R"({"first":"a","x":[-1e400]})",
+      R"({"first":"a","x":"\ud800"})",    R"({"first":"a","x":{"k":"\udc00z"}})",
+      "{\"first\":\"a\",\"x\":\"\xff\"}", "{\"first\":\"a\",\"x\":{\"\xc3\":1}}",
   };
   for (const auto& text : faults) {
     EXPECT_EQ(read_from_text<Pair>(text).first, "a") << text;

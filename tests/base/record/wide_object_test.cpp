@@ -19,11 +19,11 @@
 namespace velk::record::samples {
 namespace {
 
+using testing::kLinearBoundSeconds;
+using testing::seconds_taken;
 using velk::testing::Input;
 using velk::testing::name_of;
 using velk::testing::read_as;
-using testing::kLinearBoundSeconds;
-using testing::seconds_taken;
 
 constexpr int kMembers = 100000;
 
@@ -67,8 +67,8 @@ TEST(WideObjects, JsonTextReaderWritersAndEquality) {
 // A record holding a wide object member (read whole) and as many unknown
 // members (gathered by the catch-all of its flattened part).
 TEST(WideObjects, EveryRecordFrontEnd) {
-  const std::string text = R"({"model":"m","max_tokens":1,"metadata":{)" + json_members("k") + "}," +
-                           json_members("x") + "}";
+  const std::string text =
+      R"({"model":"m","max_tokens":1,"metadata":{)" + json_members("k") + "}," + json_members("x") + "}";
   for (const auto input : {Input::Text, Input::Parsed, Input::Buffered}) {
     SCOPED_TRACE(name_of(input));
     Request request;
@@ -96,7 +96,10 @@ TEST(WideObjects, YamlMappingToValue) {
   std::string text;
   for (int i = 0; i < kMembers; ++i) text += "k" + std::to_string(i) + ": " + std::to_string(i) + "\n";
   Json value;
-  EXPECT_LT(seconds_taken([&] { value = record::read_from_yaml<Json>(yaml::read_single_document(text), record::YamlScalars::AsWritten); }), kLinearBoundSeconds);
+  EXPECT_LT(seconds_taken([&] {
+              value = record::read_from_yaml<Json>(yaml::read_single_document(text), record::YamlScalars::AsWritten);
+            }),
+            kLinearBoundSeconds);
   expect_wide(value, "k");
 }
 

@@ -34,8 +34,9 @@ TEST(RecordWriter, MembersInDeclarationOrderFlattenedThenCatchAll) {
   EXPECT_EQ(write_text(request),
             R"({"model":"m","metadata":{"user":"u"},"max_tokens":5,"temperature":0.7,"n":null,"top_k":3})");
   const Json value = write_value(request);
-  EXPECT_EQ(value.dump(),
-            R"({"model":"m","metadata":{"user":"u"},"max_tokens":5,"temperature":0.699999988079071,"n":null,"top_k":3})");
+  EXPECT_EQ(
+      value.dump(),
+      R"({"model":"m","metadata":{"user":"u"},"max_tokens":5,"temperature":0.699999988079071,"n":null,"top_k":3})");
   EXPECT_EQ(value["temperature"].get<double>(), static_cast<double>(0.7f));
   EXPECT_TRUE(value["max_tokens"].is_number_unsigned());
 }
@@ -43,7 +44,8 @@ TEST(RecordWriter, MembersInDeclarationOrderFlattenedThenCatchAll) {
 TEST(RecordWriter, CatchAllEntryTakesTheWrittenMembersPlace) {
   auto request = sample_request();
   request.settings.extra = Json{{"model", "other"}, {"stop", "s"}, {"max_tokens", nullptr}};
-  const std::string expected = R"({"model":"other","metadata":{"user":"u"},"max_tokens":null,"temperature":0.7,"stop":"s"})";
+  const std::string expected =
+      R"({"model":"other","metadata":{"user":"u"},"max_tokens":null,"temperature":0.7,"stop":"s"})";
   EXPECT_EQ(write_text(request), expected);
   Json expected_value = Json::parse(expected);
   expected_value["temperature"] = static_cast<double>(0.7f);

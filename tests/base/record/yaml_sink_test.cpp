@@ -54,8 +54,8 @@ TEST(YamlSink, VariantsWithMembersAreTaggedMappings) {
             "plain: major\n");
   // JSON has no tags: the one-member object.
   EXPECT_EQ(write_text(Bump(Pre{"rc.1"})), R"({"pre":{"tag":"rc.1"}})");
-  const auto read_back = read_from_yaml<Bump>(yaml::read_single_document(write_yaml(Bump(Pre{"rc.1"}))),
-                                              YamlScalars::TypedFirst);
+  const auto read_back =
+      read_from_yaml<Bump>(yaml::read_single_document(write_yaml(Bump(Pre{"rc.1"}))), YamlScalars::TypedFirst);
   EXPECT_EQ(read_back, Bump(Pre{"rc.1"}));
 }
 

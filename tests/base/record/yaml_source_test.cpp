@@ -39,8 +39,9 @@ const RecordSpec& describe(Tag<Pre>) {
 }
 
 const UnionSpec& describe(Tag<Bump>) {
-  static const UnionSpec spec =
-      UnionDecl<Bump>::externally_tagged("Bump").unit_variant<Major>("major", "Major").struct_variant<Pre>("pre", "Pre");
+  static const UnionSpec spec = UnionDecl<Bump>::externally_tagged("Bump")
+                                    .unit_variant<Major>("major", "Major")
+                                    .struct_variant<Pre>("pre", "Pre");
   return spec;
 }
 
@@ -58,8 +59,7 @@ struct Part {
 };
 
 const RecordSpec& describe(Tag<Part>) {
-  static const RecordSpec spec("Part", Unknown::Ignore,
-                               {required<&Part::id>("id"), optional<&Part::alias>("alias")});
+  static const RecordSpec spec("Part", Unknown::Ignore, {required<&Part::id>("id"), optional<&Part::alias>("alias")});
   return spec;
 }
 
@@ -139,9 +139,12 @@ TEST(YamlSource, ScalarsTakeTheTypeTheDeclarationAsks) {
       {"name: 0x1F", entry_named("0x1F")},
       {"name: '007'", entry_named("007")},
       {"name: |\n  two\n  lines\n", entry_named("two\nlines\n")},
-      {"name: n\nlabels: {tier: true, one: 1, none: null, tilde: ~, empty: ''}",
-       with([](Entry& e) { e.labels = {{"tier", "true"}, {"one", "1"}, {"none", "null"}, {"tilde", "~"}, {"empty", ""}}; })},
-      {"name: n\ntags: [1, true, ~, x]", with([](Entry& e) { e.tags = {"1", "true", "~", "x"}; })},
+      {"name: n\nlabels: {tier: true, one: 1, none: null, tilde: ~, empty: ''}", with([](Entry& e) {
+         e.labels = {{"tier", "true"}, {"one", "1"}, {"none", "null"}, {"tilde", "~"}, {"empty", ""}};
+       })},
+      {"name: n\ntags: [1, true, ~, x]", with([](Entry& e) {
+         e.tags = {"1", "true", "~", "x"};
+       })},
       // An optional text is absent for a plain or null-tagged null only.
       {"name: n\nnote: ~", entry_named("n")},
       {"name: n\nnote:", entry_named("n")},
@@ -156,7 +159,9 @@ TEST(YamlSource, ScalarsTakeTheTypeTheDeclarationAsks) {
       {"name: n\nratio: 1", with([](Entry& e) { e.ratio = 1.0; })},
       {"name: n\nratio: -.inf", with([](Entry& e) { e.ratio = -std::numeric_limits<double>::infinity(); })},
       // Keys are their text.
-      {"name: n\nlabels: {1: a, true: b, ~: c}", with([](Entry& e) { e.labels = {{"1", "a"}, {"true", "b"}, {"~", "c"}}; })},
+      {"name: n\nlabels: {1: a, true: b, ~: c}", with([](Entry& e) {
+         e.labels = {{"1", "a"}, {"true", "b"}, {"~", "c"}};
+       })},
       // A key with nothing after it is an empty map, list or record.
       {"name: n\nlabels:\ntags:\n", entry_named("n")},
       // Anchors and aliases.
@@ -252,10 +257,11 @@ TEST(YamlSource, FailuresNameTheNodeAndItsPlace) {
       // Variants with members are tagged; the untagged mapping is refused.
       {"name: n\nbump: {pre: {identifier: x}}",
        "bump: invalid type: map, expected a YAML tag starting with '!' at line 2 column 7"},
-      {"name: n\nstate: [failed]", "state: invalid type: sequence, expected a YAML tag starting with '!' at line 2 column 8"},
-      {"name: n\nbump: !pre x", "bump: invalid type: string \"x\", expected struct variant Bump::Pre at line 2 column 7"},
-      {"name: n\nbump: !pre [x]",
-       "bump: invalid type: sequence, expected struct variant Bump::Pre at line 2 column 7"},
+      {"name: n\nstate: [failed]",
+       "state: invalid type: sequence, expected a YAML tag starting with '!' at line 2 column 8"},
+      {"name: n\nbump: !pre x",
+       "bump: invalid type: string \"x\", expected struct variant Bump::Pre at line 2 column 7"},
+      {"name: n\nbump: !pre [x]", "bump: invalid type: sequence, expected struct variant Bump::Pre at line 2 column 7"},
       {"name: n\nbump: !pre", "bump: missing field `identifier` at line 2 column 7"},
       {"name: n\nbump: !major x", "bump: invalid type: string \"x\", expected unit at line 2 column 7"},
       {"name: n\nbump: !minor", "bump: unknown variant `minor`, expected `major` or `pre` at line 2 column 7"},
@@ -324,7 +330,8 @@ TEST(YamlSource, HeldValuesFollowTheCoreSchema) {
   EXPECT_TRUE(got["a"][8].is_number_float());
   EXPECT_TRUE(got["a"][6].is_number_integer());
   // A member held whole keeps what the declaration does not read.
-  EXPECT_EQ(read_yaml<Entry>("name: n\nspec: {version: 1.4, on: true}").spec, Json::parse(R"({"version":1.4,"on":true})"));
+  EXPECT_EQ(read_yaml<Entry>("name: n\nspec: {version: 1.4, on: true}").spec,
+            Json::parse(R"({"version":1.4,"on":true})"));
 }
 
 TEST(YamlSource, HeldValueFailures) {

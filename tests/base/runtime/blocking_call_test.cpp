@@ -36,11 +36,10 @@ Task<std::vector<int>> many_blocked(BlockingPool& pool, int count) {
   auto remaining = std::make_shared<std::atomic<int>>(count);
   for (int i = 0; i < count; ++i) {
     // Every call from the same worker: blocking work must not hold it.
-    asio::co_spawn(executor, blocked_work(pool, i),
-                   [results, remaining, i](std::exception_ptr error, int value) {
-                     (*results)[i] = error ? -1 : value;
-                     --*remaining;
-                   });
+    asio::co_spawn(executor, blocked_work(pool, i), [results, remaining, i](std::exception_ptr error, int value) {
+      (*results)[i] = error ? -1 : value;
+      --*remaining;
+    });
   }
   while (remaining->load() > 0) co_await sleep_for(5ms);
   co_return *results;

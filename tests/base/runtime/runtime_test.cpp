@@ -134,9 +134,7 @@ Task<void> wait_for_an_hour(std::promise<std::string>& ended) {
 TEST(Runtime, DroppingASpawnedTaskCancelsItsWait) {
   Runtime runtime(2);
   std::promise<std::string> ended;
-  {
-    TaskHandle handle = spawn(runtime, wait_for_an_hour(ended));
-  }
+  { TaskHandle handle = spawn(runtime, wait_for_an_hour(ended)); }
   auto outcome = ended.get_future();
   ASSERT_EQ(outcome.wait_for(5s), std::future_status::ready);
   EXPECT_EQ(outcome.get(), "cancelled");

@@ -36,9 +36,8 @@ TEST(RuntimeCell, AFailedBuildFailsThatCallAndTheNextCallTriesAgain) {
     cell.get();
     FAIL() << "the first build should fail";
   } catch (const RuntimeFault& fault) {
-    EXPECT_EQ(std::string(fault.what()),
-              "the shared runtime could not be built: " +
-                  std::make_error_code(std::errc::resource_unavailable_try_again).message());
+    EXPECT_EQ(std::string(fault.what()), "the shared runtime could not be built: " +
+                                             std::make_error_code(std::errc::resource_unavailable_try_again).message());
   }
   EXPECT_FALSE(cell.is_built());
   EXPECT_EQ(cell.get().worker_count(), 1u);

@@ -30,9 +30,9 @@ for code_point in range(0x110000):
 // above or format characters (Other_Grapheme_Extend of Unicode 14 less its
 // format characters): spacing marks and two halfwidth sound marks.
 const std::set<char32_t> kOtherGraphemeExtending = {
-    0x09BE, 0x09D7, 0x0B3E, 0x0B57, 0x0BBE, 0x0BD7,  0x0CC2,  0x0CD5,  0x0CD6,  0x0D3E,  0x0D57,
-    0x0DCF, 0x0DDF, 0x1B35, 0x302E, 0x302F, 0xFF9E,  0xFF9F,  0x1133E, 0x11357, 0x114B0, 0x114BD,
-    0x115AF, 0x11930, 0x1D165, 0x1D16E, 0x1D16F, 0x1D170, 0x1D171, 0x1D172,
+    0x09BE,  0x09D7,  0x0B3E,  0x0B57,  0x0BBE,  0x0BD7,  0x0CC2,  0x0CD5,  0x0CD6,  0x0D3E,
+    0x0D57,  0x0DCF,  0x0DDF,  0x1B35,  0x302E,  0x302F,  0xFF9E,  0xFF9F,  0x1133E, 0x11357,
+    0x114B0, 0x114BD, 0x115AF, 0x11930, 0x1D165, 0x1D16E, 0x1D16F, 0x1D170, 0x1D171, 0x1D172,
 };
 
 bool written_as_code_point(char32_t c) { return debug_char(c).find("\\u{") != std::string::npos; }
@@ -60,10 +60,10 @@ TEST(DebugQuotedOracle, EscapesTheCodePointsTheUnicodeDatabaseCallsUnprintable) 
     if (ours && !theirs) escaped_but_printable.push_back(c);
     if (!ours && theirs) unprintable_but_kept.push_back(c);
   }
-  EXPECT_TRUE(escaped_but_printable.empty()) << escaped_but_printable.size() << " code points, the first U+"
-                                              << std::hex << static_cast<unsigned>(escaped_but_printable.front());
-  EXPECT_TRUE(unprintable_but_kept.empty()) << unprintable_but_kept.size() << " code points, the first U+"
-                                             << std::hex << static_cast<unsigned>(unprintable_but_kept.front());
+  EXPECT_TRUE(escaped_but_printable.empty()) << escaped_but_printable.size() << " code points, the first U+" << std::hex
+                                             << static_cast<unsigned>(escaped_but_printable.front());
+  EXPECT_TRUE(unprintable_but_kept.empty()) << unprintable_but_kept.size() << " code points, the first U+" << std::hex
+                                            << static_cast<unsigned>(unprintable_but_kept.front());
 }
 
 }  // namespace

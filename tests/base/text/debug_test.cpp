@@ -40,27 +40,27 @@ TEST(DebugQuoted, WritesUnprintableAndGraphemeExtendingCharactersAsCodePoints) {
     std::string debug;
   };
   const Case cases[] = {
-      {"nel\u0085", "\"nel\\u{85}\""},                      // C1 control NEXT LINE
-      {"\u0080\u009f", "\"\\u{80}\\u{9f}\""},              // first and last C1 controls
-      {"zero\u200bwidth", "\"zero\\u{200b}width\""},        // format character
-      {"\ufeff", "\"\\u{feff}\""},                          // byte order mark (format)
-      {"a\u200db", "\"a\\u{200d}b\""},                      // zero-width joiner
-      {"e\u0301", "\"e\\u{301}\""},                         // combining acute accent
-      {"\u20dd", "\"\\u{20dd}\""},                          // enclosing circle (Me)
-      {"\u09be", "\"\\u{9be}\""},                           // spacing mark that extends a grapheme
-      {"\uff9e", "\"\\u{ff9e}\""},                          // modifier letter that extends a grapheme
-      {"\u0903", "\"\u0903\""},                              // spacing mark that does not
-      {"\U000e0100", "\"\\u{e0100}\""},                     // variation selector
-      {"\U000e0001", "\"\\u{e0001}\""},                     // language tag (format)
-      {"\ue000", "\"\\u{e000}\""},                          // private use
-      {"\U000f0000\U0010fffd", "\"\\u{f0000}\\u{10fffd}\""},  // supplementary private use
-      {"\u0378", "\"\\u{378}\""},                           // unassigned
-      {"\U0010ffff", "\"\\u{10ffff}\""},                    // noncharacter
-      {"no\u00a0break", "\"no\\u{a0}break\""},              // space separator other than U+0020
-      {"\u3000", "\"\\u{3000}\""},                          // ideographic space
-      {"\u2028\u2029", "\"\\u{2028}\\u{2029}\""},          // line and paragraph separators
-      {"\u00ad", "\"\\u{ad}\""},                            // soft hyphen (format)
-      {"\U0001f3fb", "\"\U0001f3fb\""},                      // emoji modifier: printable
+      {"nel\u0085", "\"nel\\u{85}\""},                               // C1 control NEXT LINE
+      {"\u0080\u009f", "\"\\u{80}\\u{9f}\""},                        // first and last C1 controls
+      {"zero\u200bwidth", "\"zero\\u{200b}width\""},                 // format character
+      {"\ufeff", "\"\\u{feff}\""},                                   // byte order mark (format)
+      {"a\u200db", "\"a\\u{200d}b\""},                               // zero-width joiner
+      {"e\u0301", "\"e\\u{301}\""},                                  // combining acute accent
+      {"\u20dd", "\"\\u{20dd}\""},                                   // enclosing circle (Me)
+      {"\u09be", "\"\\u{9be}\""},                                    // spacing mark that extends a grapheme
+      {"\uff9e", "\"\\u{ff9e}\""},                                   // modifier letter that extends a grapheme
+      {"\u0903", "\"\u0903\""},                                      // spacing mark that does not
+      {"\U000e0100", "\"\\u{e0100}\""},                              // variation selector
+      {"\U000e0001", "\"\\u{e0001}\""},                              // language tag (format)
+      {"\ue000", "\"\\u{e000}\""},                                   // private use
+      {"\U000f0000\U0010fffd", "\"\\u{f0000}\\u{10fffd}\""},         // supplementary private use
+      {"\u0378", "\"\\u{378}\""},                                    // unassigned
+      {"\U0010ffff", "\"\\u{10ffff}\""},                             // noncharacter
+      {"no\u00a0break", "\"no\\u{a0}break\""},                       // space separator other than U+0020
+      {"\u3000", "\"\\u{3000}\""},                                   // ideographic space
+      {"\u2028\u2029", "\"\\u{2028}\\u{2029}\""},                    // line and paragraph separators
+      {"\u00ad", "\"\\u{ad}\""},                                     // soft hyphen (format)
+      {"\U0001f3fb", "\"\U0001f3fb\""},                              // emoji modifier: printable
       {"\u00e9\u4e2d\u0416\u00a9", "\"\u00e9\u4e2d\u0416\u00a9\""},  // letters and symbols
       {"a b", "\"a b\""},
   };
@@ -87,11 +87,9 @@ TEST(DebugComposites, CompactForms) {
   EXPECT_EQ(debug_tuple("CardName", {debug_quoted("abc")}), "CardName(\"abc\")");
   EXPECT_EQ(debug_tuple("Unit", {}), "Unit");
   EXPECT_EQ(debug_list({}), "[]");
-  EXPECT_EQ(debug_list({debug_tuple("TaskId", {debug_quoted("a")}),
-                        debug_tuple("TaskId", {debug_quoted("b")})}),
+  EXPECT_EQ(debug_list({debug_tuple("TaskId", {debug_quoted("a")}), debug_tuple("TaskId", {debug_quoted("b")})}),
             "[TaskId(\"a\"), TaskId(\"b\")]");
-  EXPECT_EQ(debug_record("CardRef", {{"kind", "Data"}, {"uid", "None"}}),
-            "CardRef { kind: Data, uid: None }");
+  EXPECT_EQ(debug_record("CardRef", {{"kind", "Data"}, {"uid", "None"}}), "CardRef { kind: Data, uid: None }");
   EXPECT_EQ(debug_record("Empty", {}), "Empty");
 }
 

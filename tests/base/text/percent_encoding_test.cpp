@@ -31,7 +31,7 @@ TEST(PercentEncoding, KeepsUnreservedAndEncodesTheRest) {
 TEST(PercentEncoding, AgreesWithPythonQuote) {
   const std::vector<std::string> segments = {
       "plain", "with space", "slash/inside", "models/gemini:latest", "?#[]@!$&'()*+,;=", "\xE6\x97\xA5\xE6\x9C\xAC",
-      "100%", "tab\there", "A-Z.a_z~0"};
+      "100%",  "tab\there",  "A-Z.a_z~0"};
   const std::vector<std::string> quoted = velk::testing::run_python(
       "import json, sys, urllib.parse\n"
       "for line in open(sys.argv[1]):\n"

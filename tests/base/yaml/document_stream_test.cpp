@@ -39,9 +39,7 @@ Document only_document(const std::string& text) {
   return std::move(*document);
 }
 
-std::string nested_sequences(std::size_t depth) {
-  return std::string(depth, '[') + std::string(depth, ']');
-}
+std::string nested_sequences(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 TEST(DocumentStreamTest, KeepsOrderStylesTagsAndMarks) {
   const std::string text =
@@ -93,9 +91,8 @@ TEST(DocumentStreamTest, AliasesAreCopiesOfTheirAnchors) {
       "again: *n\n"
       "base2: &b 2\n"
       "latest: *b\n");
-  EXPECT_EQ(to_json(document),
-            Json::parse(R"({"base":{"x":1,"list":["a","b"]},"copy":{"x":1,"list":["a","b"]},)"
-                        R"("name":"hello","again":"hello","base2":2,"latest":2})"));
+  EXPECT_EQ(to_json(document), Json::parse(R"({"base":{"x":1,"list":["a","b"]},"copy":{"x":1,"list":["a","b"]},)"
+                                           R"("name":"hello","again":"hello","base2":2,"latest":2})"));
   // A copy keeps the marks of the anchored node.
   EXPECT_EQ(document.root.entries[1].value.mark, (Mark{0, 6}));
 }
@@ -114,11 +111,9 @@ TEST(DocumentStreamTest, SplitsTheStreamIntoDocuments) {
       {"%YAML 1.2\n---\n[1, 2]\n", {"[1,2]"}},
       // A syntax error ends the stream: the third document is never read.
       {"a: 1\n---\nb: [\n---\nc: 3\n",
-       {R"({"a":1})",
-        "failure: did not find expected node content at line 4 column 1, while parsing a flow node"}},
+       {R"({"a":1})", "failure: did not find expected node content at line 4 column 1, while parsing a flow node"}},
       // An undefined anchor fails its own document only.
-      {"a: *nope\nb: 1\n---\nc: 3\n",
-       {"failure: unknown anchor at line 1 column 4", R"({"c":3})"}},
+      {"a: *nope\nb: 1\n---\nc: 3\n", {"failure: unknown anchor at line 1 column 4", R"({"c":3})"}},
       {"a: [" + nested_sequences(128) + "]\n---\nok\n",
        {"failure: recursion limit exceeded at line 1 column 131", R"("ok")"}},
   };
@@ -146,14 +141,14 @@ TEST(DocumentStreamTest, SyntaxErrorsCarryTheParserTextAndPlace) {
     std::optional<TextPosition> position;
   };
   const std::vector<Case> cases = {
-      {"a: b: c", "mapping values are not allowed in this context at line 1 column 5",
-       TextPosition{1, 5}},
+      {"a: b: c", "mapping values are not allowed in this context at line 1 column 5", TextPosition{1, 5}},
       {"key: \"unterminated\n",
        "found unexpected end of stream at line 2 column 1, "
        "while scanning a quoted scalar at line 1 column 6",
        TextPosition{2, 1}},
-      {"- [a\n- b", "did not find expected ',' or ']' at line 3 column 1, "
-                    "while parsing a flow sequence at line 1 column 3",
+      {"- [a\n- b",
+       "did not find expected ',' or ']' at line 3 column 1, "
+       "while parsing a flow sequence at line 1 column 3",
        TextPosition{3, 1}},
       {"a: \x01", "control characters are not allowed at position 3", TextPosition{1, 1}},
   };
@@ -206,15 +201,14 @@ TEST(DocumentStreamTest, NestingStopsAfter128Levels) {
   const auto start = std::chrono::steady_clock::now();
   const std::vector<std::string> documents = summarize(nested_sequences(100000) + "\n---\nok\n");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  EXPECT_EQ(documents,
-            std::vector<std::string>{"failure: recursion limit exceeded at line 1 column 129"});
+  EXPECT_EQ(documents, std::vector<std::string>{"failure: recursion limit exceeded at line 1 column 129"});
 }
 
 TEST(DocumentStreamTest, AliasCopiesCountTowardsTheNestingLimit) {
   // Level 1 is the mapping, the anchored sequence takes levels 2 to 101;
   // the alias sits 31 levels deep, so its copy's 98th level is level 129.
-  const std::string text = "a: &a " + nested_sequences(100) + "\n" +
-                           "b: " + std::string(30, '[') + "*a" + std::string(30, ']') + "\n";
+  const std::string text =
+      "a: &a " + nested_sequences(100) + "\n" + "b: " + std::string(30, '[') + "*a" + std::string(30, ']') + "\n";
   const Document document = only_document(text);
   ASSERT_TRUE(document.failure.has_value());
   EXPECT_STREQ(document.failure->what(), "recursion limit exceeded at line 1 column 104");
@@ -253,14 +247,12 @@ TEST(DocumentStreamTest, AliasBombsAreRefusedQuickly) {
 
 TEST(DocumentStreamTest, SingleDocumentReading) {
   EXPECT_TRUE(read_single_document("").from_empty_stream);
-  EXPECT_EQ(to_json(read_single_document("{\"a\":[1,true,null]}")),
-            Json::parse(R"({"a":[1,true,null]})"));
+  EXPECT_EQ(to_json(read_single_document("{\"a\":[1,true,null]}")), Json::parse(R"({"a":[1,true,null]})"));
   try {
     read_single_document("a: 1\n---\nb: 2\n");
     FAIL() << "two documents were accepted";
   } catch (const YamlError& error) {
-    EXPECT_STREQ(error.what(),
-                 "deserializing from YAML containing more than one document is not supported");
+    EXPECT_STREQ(error.what(), "deserializing from YAML containing more than one document is not supported");
     EXPECT_FALSE(error.position().has_value());
   }
   EXPECT_THROW(read_single_document("a: [\n"), YamlError);

@@ -54,9 +54,8 @@ TEST(TrustedIssuerRecordsTest, PayloadsWriteTheirMembersInOrderWithTheirAbsentFo
             R"("group_role_map":{"ops":["admin","viewer"]},"default_roles":["viewer"],"principal_kind":"workload",)"
             R"("jwks_ttl_secs":60})");
   WorkloadBindingPayload binding{"https://issuer.example", "system:sa", std::nullopt, service_card()};
-  EXPECT_EQ(record::write_text(binding),
-            R"({"issuer":"https://issuer.example","subject":"system:sa","audience":null,)"
-            R"("card_ref":{"kind":"Service","name":"ingestor","version":"1.2.3"}})");
+  EXPECT_EQ(record::write_text(binding), R"({"issuer":"https://issuer.example","subject":"system:sa","audience":null,)"
+                                         R"("card_ref":{"kind":"Service","name":"ingestor","version":"1.2.3"}})");
 }
 
 TEST(TrustedIssuerRecordsTest, ViewsAreReadStrictly) {
@@ -79,7 +78,8 @@ TEST(TrustedIssuerRecordsTest, ViewsAreReadStrictly) {
   std::string too_large = view;
   too_large.replace(too_large.find("-5"), 2, "9223372036854775808");
   EXPECT_NE(read_failure<TrustedIssuerView>(too_large), "read");
-  EXPECT_TRUE(read_failure<TrustedIssuerView>("7").starts_with("invalid type: integer `7`, expected struct TrustedIssuerView"))
+  EXPECT_TRUE(
+      read_failure<TrustedIssuerView>("7").starts_with("invalid type: integer `7`, expected struct TrustedIssuerView"))
       << read_failure<TrustedIssuerView>("7");
   const WorkloadBindingView binding = record::read_from_text<WorkloadBindingView>(
       R"({"issuer":"i","subject":"s","card_ref":["Service","ingestor","1.2.3"]})");
@@ -105,8 +105,8 @@ TEST_F(TrustedIssuerCallsTest, IssuersAndBindingsAreRegisteredListedAndRemoved) 
   EXPECT_EQ(registered.default_roles, std::vector<std::string>{"viewer"});
   EXPECT_EQ(block(list_trusted_issuers(client)), std::vector<TrustedIssuerView>{registered});
 
-  const WorkloadBindingView bound = block(create_workload_binding(
-      client, WorkloadBindingPayload{payload.issuer, "system:sa", "gandrel", service_card()}));
+  const WorkloadBindingView bound = block(
+      create_workload_binding(client, WorkloadBindingPayload{payload.issuer, "system:sa", "gandrel", service_card()}));
   EXPECT_EQ(bound.audience, "gandrel");
   EXPECT_EQ(block(list_workload_bindings(client, payload.issuer, std::nullopt)).size(), 1U);
   EXPECT_EQ(block(list_workload_bindings(client, std::nullopt, "nobody")).size(), 0U);

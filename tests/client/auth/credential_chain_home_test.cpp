@@ -51,7 +51,8 @@ TEST(CredentialChainHomeTest, TheDefaultProfileGivesAKeyOnlyWhenItHoldsOne) {
   };
   for (const auto& [text, expected] : cases) {
     home.write("credentials.toml", text);
-    EXPECT_TRUE(home_chain_outcome(home.dir()).starts_with(expected)) << text << " gave " << home_chain_outcome(home.dir());
+    EXPECT_TRUE(home_chain_outcome(home.dir()).starts_with(expected))
+        << text << " gave " << home_chain_outcome(home.dir());
   }
   std::filesystem::remove(home.dir() / "credentials.toml");
   EXPECT_TRUE(home_chain_outcome(home.dir()).starts_with("no credentials available"));
@@ -65,8 +66,8 @@ TEST(CredentialChainHomeTest, TheDefaultProfileGivesAKeyOnlyWhenItHoldsOne) {
 TEST(CredentialChainHomeTest, ACredentialsFileOthersMayReadIsRefused) {
   TempHome home;
   const std::filesystem::path path = home.write("credentials.toml", "[default]\napi_key = \"velk_ak_home\"\n", 0644);
-  EXPECT_EQ(home_chain_outcome(home.dir()), "saved user login cannot be used (unsafe_store): " + path.string() +
-                                            " is accessible to other users");
+  EXPECT_EQ(home_chain_outcome(home.dir()),
+            "saved user login cannot be used (unsafe_store): " + path.string() + " is accessible to other users");
 }
 
 TEST(CredentialChainHomeTest, WithoutAHomeNothingIsFound) {

@@ -1,9 +1,9 @@
 // The exchanges judged as a standard OAuth 2.0 client judges them (refresh
 // grant, device flow), against the loopback auth peer.
 
+#include "client/auth/oauth_client_flow.hpp"
 #include "auth_fixture.hpp"
 #include "base/json/json_writer.hpp"
-#include "client/auth/oauth_client_flow.hpp"
 
 namespace velk::client {
 namespace {
@@ -61,11 +61,13 @@ TEST_F(OAuthClientFlowTest, RepliesAreJudgedInTheStandardClientsOrder) {
       {flow_reply(400, {}, R"({"error":"invalid_grant","error_description":"reused"})"),
        "VELK_AUTH_401_INVALID_TOKEN reused"},
       // Not a standard error record: the body itself is read.
-      {flow_reply(401, {}, R"({"code":"VELK_AUTH_401_TOKEN_EXPIRED","detail":"old"})"), "VELK_AUTH_401_TOKEN_EXPIRED old"},
+      {flow_reply(401, {}, R"({"code":"VELK_AUTH_401_TOKEN_EXPIRED","detail":"old"})"),
+       "VELK_AUTH_401_TOKEN_EXPIRED old"},
       {flow_reply(503, {}, "<html>down</html>"), "transport unavailable (http): the auth response does not decode: "},
       // A 200 that is no token reply.
-      {flow_reply(200, {}, R"({"error":"slow_down"})"), "VELK_AUTH_400_DEVICE_AUTHORIZATION the authorization server "
-                                                       "refused the request"},
+      {flow_reply(200, {}, R"({"error":"slow_down"})"),
+       "VELK_AUTH_400_DEVICE_AUTHORIZATION the authorization server "
+       "refused the request"},
       {flow_reply(200, {}, "not json"), "transport unavailable (http): the auth response does not decode: "},
   };
   for (const auto& [reply, expected] : cases) {
@@ -81,7 +83,8 @@ TEST_F(OAuthClientFlowTest, TheRefreshGrantPostsItsThreeMembersAndRotates) {
             "grant_type=refresh_token&refresh_token=refresh-start&client_id=velk-cli");
   EXPECT_EQ(first.expires_in, 3600U);
   // The peer rotates: the spent token is refused, the new one renews.
-  EXPECT_EQ(token_outcome([] { return std::string(block(request_refresh_grant(oauth(), "refresh-start")).access_token.view()); }),
+  EXPECT_EQ(token_outcome(
+                [] { return std::string(block(request_refresh_grant(oauth(), "refresh-start")).access_token.view()); }),
             "VELK_AUTH_401_INVALID_TOKEN refresh token unknown, reused or revoked");
   EXPECT_TRUE(block(request_refresh_grant(oauth(), first.refresh_token->view())).refresh_token);
 }
@@ -99,7 +102,8 @@ TEST_F(OAuthClientFlowTest, ADeviceLoginIsPendingThenSlowedThenApproved) {
   EXPECT_EQ(started.interval, 1U);
   EXPECT_TRUE(started.verification_uri.ends_with("/device")) << started.verification_uri;
   const auto poll = [&] {
-    return token_outcome([&] { return std::string(block(poll_device_token(oauth(), started.device_code.view())).access_token.view()); });
+    return token_outcome(
+        [&] { return std::string(block(poll_device_token(oauth(), started.device_code.view())).access_token.view()); });
   };
   EXPECT_EQ(poll(), "VELK_AUTH_400_DEVICE_AUTHORIZATION the authorization server refused the request");
   try {
@@ -132,8 +136,9 @@ TEST_F(OAuthClientFlowTest, DeniedAndExpiredDeviceLoginsAreTheirRefusals) {
 TEST_F(OAuthClientFlowTest, TheDeviceAuthorizationRecordTakesTheOtherUriNameAndTheDefaultInterval) {
   peer_->server().script(
       "POST /auth/device_authorization",
-      replies({flow_reply(200, {}, R"({"device_code":"d","user_code":"U","verification_url":"https://v.example/x",)"
-                                 R"("expires_in":300,"extra":[1]})")}));
+      replies({flow_reply(200, {},
+                          R"({"device_code":"d","user_code":"U","verification_url":"https://v.example/x",)"
+                          R"("expires_in":300,"extra":[1]})")}));
   const DeviceAuthorization read = block(request_device_authorization(oauth(), "acme"));
   EXPECT_EQ(read.verification_uri, "https://v.example/x");
   EXPECT_FALSE(read.verification_uri_complete);

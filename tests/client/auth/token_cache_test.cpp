@@ -16,7 +16,8 @@ using testing::token_reply;
 class TokenCacheTest : public testing::AuthPeerTest {
  protected:
   ClientConfig disk_config(std::string api_key) const {
-    return config_of({{"VELK_API_KEY", std::move(api_key)}, {"VELK_CONFIG_HOME", home_.dir().string()},
+    return config_of({{"VELK_API_KEY", std::move(api_key)},
+                      {"VELK_CONFIG_HOME", home_.dir().string()},
                       {"VELK_TOKEN_CACHE", "disk"}});
   }
   std::string profile(std::string_view api_key, std::string_view token, time::UtcInstant expiry) const {

@@ -36,8 +36,8 @@ TEST_F(TokenGrantFormTest, EachGrantPostsItsMembersInOrder) {
   };
   for (const auto& [grant, form] : cases) {
     peer_->server().reset();
-    const std::string outcome =
-        token_outcome([&] { return std::string(block(request_token(oauth(), kTokenEndpointPath, grant)).access_token.view()); });
+    const std::string outcome = token_outcome(
+        [&] { return std::string(block(request_token(oauth(), kTokenEndpointPath, grant)).access_token.view()); });
     const Json sent = token_requests();
     ASSERT_EQ(sent.size(), 1U) << form;
     EXPECT_EQ(PlatformPeer::body_text(sent[0]), form);
@@ -57,11 +57,13 @@ TEST_F(TokenGrantFormTest, GrantsTheServerRefusesGiveTheirOAuthErrors) {
   };
   for (const auto& [key, expected] : cases) {
     const TokenExchangeGrant grant{key, TokenTypeIdentifier::ApiKey, std::nullopt, std::nullopt, std::nullopt};
-    EXPECT_EQ(token_outcome([&] { return std::string(block(request_access_token(oauth(), grant)).access_token.view()); }),
-              expected);
+    EXPECT_EQ(
+        token_outcome([&] { return std::string(block(request_access_token(oauth(), grant)).access_token.view()); }),
+        expected);
   }
   EXPECT_EQ(token_outcome([] {
-              return std::string(block(request_token(oauth(), kTokenEndpointPath, RefreshTokenGrant{"nothing"})).access_token.view());
+              return std::string(
+                  block(request_token(oauth(), kTokenEndpointPath, RefreshTokenGrant{"nothing"})).access_token.view());
             }),
             "VELK_AUTH_401_INVALID_TOKEN refresh token unknown, reused or revoked");
 }

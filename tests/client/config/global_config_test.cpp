@@ -26,30 +26,35 @@ TEST(GlobalConfigTest, OnlyTheKnownKeysAndTypesAreRead) {
     std::string_view text;
     std::string reason;
   };
-  for (const Case& c : std::vector<Case>{
-           {"", "ok"},
-           {"# only a comment\n", "ok"},
-           {"[client.token_cache]\nkind = \"disk\"\n", "ok"},
-           {"[client]\nhttp_url = \"\"\n", "ok"},
-           {"[client]\ntoken_cache = { kind = { disk = {} } }\n", "ok"},
-           {"[token_cache]\nkind = \"disk\"\n", prefix + "unknown field `token_cache`, expected `client` at line 1, column 1"},
-           {"[client]\ntimeout = 5\n",
-            prefix + "unknown field `timeout`, expected one of `grpc_url`, `http_url`, `tenant`, `token_cache` at line 2, column 11"},
-           {"[client.token_cache]\nsize = 1\n", prefix + "unknown field `size`, expected `kind` at line 2, column 8"},
-           {"[client]\nhttp_url = 5\n", prefix + "invalid type: integer `5`, expected a string at line 2, column 12"},
-           {"client = \"x\"\n", prefix + "invalid type: string \"x\", expected struct ClientSection at line 1, column 10"},
-           {"[client.token_cache]\nkind = \"memory\"\n",
-            prefix + "unknown variant `memory`, expected `in_memory` or `disk` at line 2, column 8"},
-           {"[client.token_cache]\nkind = {}\n", prefix + "wanted exactly 1 element, found 0 elements at line 2, column 8"},
-           {"[client.token_cache]\nkind = 1\n", prefix + "wanted string or table at line 2, column 8"},
-           {"client = [\"g\", \"h\"]\n",
-            prefix + "invalid length 2, expected struct ClientSection with 4 elements at line 1, column 10"},
-       }) {
+  for (
+      const Case& c : std::vector<Case>{
+          {"", "ok"},
+          {"# only a comment\n", "ok"},
+          {"[client.token_cache]\nkind = \"disk\"\n", "ok"},
+          {"[client]\nhttp_url = \"\"\n", "ok"},
+          {"[client]\ntoken_cache = { kind = { disk = {} } }\n", "ok"},
+          {"[token_cache]\nkind = \"disk\"\n",
+           prefix + "unknown field `token_cache`, expected `client` at line 1, column 1"},
+          {"[client]\ntimeout = 5\n",
+           prefix +
+               "unknown field `timeout`, expected one of `grpc_url`, `http_url`, `tenant`, `token_cache` at line 2, column 11"},
+          {"[client.token_cache]\nsize = 1\n", prefix + "unknown field `size`, expected `kind` at line 2, column 8"},
+          {"[client]\nhttp_url = 5\n", prefix + "invalid type: integer `5`, expected a string at line 2, column 12"},
+          {"client = \"x\"\n",
+           prefix + "invalid type: string \"x\", expected struct ClientSection at line 1, column 10"},
+          {"[client.token_cache]\nkind = \"memory\"\n",
+           prefix + "unknown variant `memory`, expected `in_memory` or `disk` at line 2, column 8"},
+          {"[client.token_cache]\nkind = {}\n",
+           prefix + "wanted exactly 1 element, found 0 elements at line 2, column 8"},
+          {"[client.token_cache]\nkind = 1\n", prefix + "wanted string or table at line 2, column 8"},
+          {"client = [\"g\", \"h\"]\n",
+           prefix + "invalid length 2, expected struct ClientSection with 4 elements at line 1, column 10"},
+      }) {
     EXPECT_EQ(parse_outcome(c.text), c.reason) << c.text;
   }
   EXPECT_EQ(parse_outcome("[client\n").rfind(prefix, 0), 0U);
-  const GlobalConfig config = parse_global_config(
-      "client = [\"grpc://g\", \"https://h\", \"t\", [\"disk\"], \"ignored\"]\n", "/h/config.toml");
+  const GlobalConfig config =
+      parse_global_config("client = [\"grpc://g\", \"https://h\", \"t\", [\"disk\"], \"ignored\"]\n", "/h/config.toml");
   EXPECT_EQ(config.client->grpc_url, "grpc://g");
   EXPECT_EQ(config.client->http_url, "https://h");
   EXPECT_EQ(config.client->token_cache->kind, TokenCacheKind::Disk);
@@ -77,12 +82,12 @@ TEST(GlobalConfigTest, TheFileIsReadOnlyWhenNobodyElseCouldHaveWrittenIt) {
   std::filesystem::create_symlink(path, linked / "config.toml");
   EXPECT_EQ(load_outcome(linked), "ok");
   ::chmod(path.c_str(), 0666);
-  EXPECT_EQ(load_outcome(home.dir()), "failed to read " + path.string() + ": " + path.string() +
-                                          " is writable by other users");
+  EXPECT_EQ(load_outcome(home.dir()),
+            "failed to read " + path.string() + ": " + path.string() + " is writable by other users");
   ::chmod(path.c_str(), 0644);
   ::chmod(home.dir().c_str(), 0777);
-  EXPECT_EQ(load_outcome(home.dir()), "failed to read " + path.string() + ": " + home.dir().string() +
-                                          " is writable by other users");
+  EXPECT_EQ(load_outcome(home.dir()),
+            "failed to read " + path.string() + ": " + home.dir().string() + " is writable by other users");
   ::chmod(home.dir().c_str(), 0700);
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);

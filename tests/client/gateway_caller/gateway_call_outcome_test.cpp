@@ -28,8 +28,10 @@ drune::ProviderError outcome_failure(std::uint16_t status, std::string_view body
 
 TEST(GatewayCallOutcome, SuccessStatusesDecode) {
   for (const std::uint16_t status : {200, 201, 299}) {
-    EXPECT_EQ(std::get<drune::KuvResponse>(gateway_call_outcome(GatewayDialect::KuvSystemOne, status, kOutcomeKuvAnswer)).model,
-              "d/judge");
+    EXPECT_EQ(
+        std::get<drune::KuvResponse>(gateway_call_outcome(GatewayDialect::KuvSystemOne, status, kOutcomeKuvAnswer))
+            .model,
+        "d/judge");
   }
   EXPECT_EQ(outcome_failure(200, "{}").failure(),
             drune::ProviderError::Failure(drune::ProviderError::Decode{
@@ -40,8 +42,8 @@ TEST(GatewayCallOutcome, OtherStatusesAreMappedProblems) {
   // A native answer under another status is still a failure.
   for (const std::uint16_t status : {199, 300, 401, 429, 503}) {
     const drune::ProviderError error = outcome_failure(status, kOutcomeKuvAnswer);
-    EXPECT_EQ(error.failure(), drune::ProviderError::Failure(
-                                   map_gateway_error(GatewayDialect::KuvSystemOne, status, kOutcomeKuvAnswer)))
+    EXPECT_EQ(error.failure(),
+              drune::ProviderError::Failure(map_gateway_error(GatewayDialect::KuvSystemOne, status, kOutcomeKuvAnswer)))
         << status;
   }
   const drune::ProviderError limited = outcome_failure(

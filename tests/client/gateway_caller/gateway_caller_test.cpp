@@ -26,13 +26,15 @@ constexpr char kChatBody[] = R"({"model":"gpt","messages":[{"role":"user","conte
 
 drune::ModelCallRequest caller_chat_request(drune::ProviderName provider = {},
                                             std::chrono::nanoseconds timeout = std::chrono::seconds(600)) {
-  return drune::ModelCallRequest{drune::provider_request_from_json_value(
-                                     Json{{"provider", "open_ai_chat_completion"}, {"body", json::parse_json_text(kChatBody)}}),
-                                 "team-a", "gpt-x", std::move(provider), timeout};
+  return drune::ModelCallRequest{
+      drune::provider_request_from_json_value(
+          Json{{"provider", "open_ai_chat_completion"}, {"body", json::parse_json_text(kChatBody)}}),
+      "team-a", "gpt-x", std::move(provider), timeout};
 }
 
 Json caller_reply(int status, std::string body) {
-  return Json{{"status", status}, {"headers", Json::array({Json::array({"content-type", "application/json"})})},
+  return Json{{"status", status},
+              {"headers", Json::array({Json::array({"content-type", "application/json"})})},
               {"body", std::move(body)}};
 }
 
@@ -77,8 +79,8 @@ ProviderError::Failure gateway_connect_failure() {
 // Our headers in the order they arrived.
 std::vector<std::pair<std::string, std::string>> caller_own_headers(const Json& request) {
   static const std::vector<std::string> kOwn = {"x-velk-access-token", "velk-request-id", "traceparent",
-                                                "tracestate", "content-type", "velk-prompt-provider",
-                                                "velk-run-id", "velk-card-uid"};
+                                                "tracestate",          "content-type",    "velk-prompt-provider",
+                                                "velk-run-id",         "velk-card-uid"};
   std::vector<std::pair<std::string, std::string>> own;
   for (const Json& pair : request.at("headers")) {
     const std::string name = pair[0].get<std::string>();
@@ -89,7 +91,8 @@ std::vector<std::pair<std::string, std::string>> caller_own_headers(const Json& 
 
 TEST_F(GatewayCallerTest, OnePostCarriesTheTokenRequestIdTraceAndIdentityInOrder) {
   const VelkClient client = api_key_client();
-  const GatewayCaller caller = GatewayCaller(client).with_run_identity("0190a0b0-0000-7000-8000-000000000001", "card-7");
+  const GatewayCaller caller =
+      GatewayCaller(client).with_run_identity("0190a0b0-0000-7000-8000-000000000001", "card-7");
   runtime::SpanContext span;
   span.trace_id.fill(0x11);
   span.span_id.fill(0x22);
@@ -119,7 +122,8 @@ TEST_F(GatewayCallerTest, OnePostCarriesTheTokenRequestIdTraceAndIdentityInOrder
   EXPECT_EQ(own[5], (Pair{"velk-prompt-provider", "openai"}));
   EXPECT_EQ(own[6], (Pair{"velk-run-id", "0190a0b0-0000-7000-8000-000000000001"}));
   EXPECT_EQ(own[7], (Pair{"velk-card-uid", "card-7"}));
-  EXPECT_EQ(PlatformPeer::body_text(sent[0]), R"({"model":"team-a/gpt-x","messages":[{"role":"user","content":"hi"}]})");
+  EXPECT_EQ(PlatformPeer::body_text(sent[0]),
+            R"({"model":"team-a/gpt-x","messages":[{"role":"user","content":"hi"}]})");
 }
 
 TEST_F(GatewayCallerTest, WithoutRunIdentityOnlyTheProviderIsSentAndACustomNameAsItIs) {
@@ -134,7 +138,8 @@ TEST_F(GatewayCallerTest, WithoutRunIdentityOnlyTheProviderIsSentAndACustomNameA
   EXPECT_EQ(first[0], (Pair{"x-velk-access-token", "Bearer ready"}));
   EXPECT_EQ(first[2], (Pair{"content-type", "application/json"}));
   EXPECT_EQ(first[3], (Pair{"velk-prompt-provider", "my-llm_2"}));
-  EXPECT_NE(PlatformPeer::header_value(sent[0], "velk-request-id"), PlatformPeer::header_value(sent[1], "velk-request-id"));
+  EXPECT_NE(PlatformPeer::header_value(sent[0], "velk-request-id"),
+            PlatformPeer::header_value(sent[1], "velk-request-id"));
   EXPECT_TRUE(token_requests().empty());
 }
 
@@ -203,7 +208,8 @@ TEST_F(GatewayCallerTest, A401RenewsTheTokenOnceForLaterCallsAndIsNotResent) {
   const VelkClient client = api_key_client();
   const GatewayCaller caller(client);
   peer_->server().script(
-      kChatRoute, replies({caller_reply(401, R"({"error":{"message":"expired","type":"auth","code":"invalid_api_key"}})")}));
+      kChatRoute,
+      replies({caller_reply(401, R"({"error":{"message":"expired","type":"auth","code":"invalid_api_key"}})")}));
   const ProviderError error = failure_of(caller, caller_chat_request());
   ASSERT_TRUE(std::holds_alternative<drune::RemoteProblem>(error.failure())) << error.what();
   EXPECT_EQ(std::get<drune::RemoteProblem>(error.failure()),
@@ -224,8 +230,9 @@ TEST_F(GatewayCallerTest, AFailedRenewalEndsTheCallWithItsOwnError) {
   const VelkClient client = api_key_client();
   current(client);
   peer_->server().script(kChatRoute, replies({caller_reply(401, "{}")}));
-  peer_->server().script("POST /auth/token",
-                         replies({caller_reply(400, R"({"error":"invalid_grant","error_description":"key revoked"})")}));
+  peer_->server().script(
+      "POST /auth/token",
+      replies({caller_reply(400, R"({"error":"invalid_grant","error_description":"key revoked"})")}));
   const ProviderError error = failure_of(GatewayCaller(client), caller_chat_request());
   const spec::VelkError invalid_token = *spec::parse_error_code("VELK_AUTH_401_INVALID_TOKEN", "", Json::object());
   EXPECT_EQ(error.failure(), (ProviderError::Failure(drune::RemoteProblem{
@@ -244,14 +251,12 @@ TEST_F(GatewayCallerTest, ARefusedCredentialIsARemoteProblemOfItsCode) {
 
 TEST_F(GatewayCallerTest, OnlyStatusesFrom200To299AreAnswers) {
   const GatewayCaller caller(ready_token_client());
-  const std::string answer =
-      R"({"id":"c","object":"chat.completion","created":1,"model":"m","choices":[{"index":0,)"
-      R"("message":{"role":"assistant","content":"fine"},"finish_reason":"stop"}]})";
+  const std::string answer = R"({"id":"c","object":"chat.completion","created":1,"model":"m","choices":[{"index":0,)"
+                             R"("message":{"role":"assistant","content":"fine"},"finish_reason":"stop"}]})";
   peer_->server().script(kChatRoute, replies({caller_reply(299, answer), caller_reply(300, answer)}));
   EXPECT_EQ(std::get<drune::OpenAiChatResponse>(call(caller, caller_chat_request())).model, "m");
   const ProviderError error = failure_of(caller, caller_chat_request());
-  EXPECT_EQ(error.failure(),
-            ProviderError::Failure(map_gateway_error(drune::GatewayDialect::OpenAiChat, 300, answer)));
+  EXPECT_EQ(error.failure(), ProviderError::Failure(map_gateway_error(drune::GatewayDialect::OpenAiChat, 300, answer)));
 }
 
 TEST_F(GatewayCallerTest, AnAnswerOfAnotherShapeIsADecodeFailure) {
@@ -262,7 +267,8 @@ TEST_F(GatewayCallerTest, AnAnswerOfAnotherShapeIsADecodeFailure) {
 
 TEST_F(GatewayCallerTest, SendAndBodyFailuresAreConnectFailures) {
   const GatewayCaller caller(ready_token_client());
-  peer_->server().script(kChatRoute, replies({Json{{"status", 200}, {"body", std::string(100, 'x')}, {"close_after", 10}}}));
+  peer_->server().script(kChatRoute,
+                         replies({Json{{"status", 200}, {"body", std::string(100, 'x')}, {"close_after", 10}}}));
   EXPECT_EQ(failure_of(caller, caller_chat_request()).failure(), gateway_connect_failure());
 
   std::string closed_origin;
@@ -270,14 +276,15 @@ TEST_F(GatewayCallerTest, SendAndBodyFailuresAreConnectFailures) {
     PlatformPeer gone("platform_auth");
     closed_origin = gone.origin();
   }
-  const VelkClient unreachable = build_client(
-      resolve_client_config(EnvSource::fixed({{"VELK_ACCESS_TOKEN", "ready"}}), {}, closed_origin),
-      net::HttpClientOptions{peer_->server().ca_file()});
+  const VelkClient unreachable =
+      build_client(resolve_client_config(EnvSource::fixed({{"VELK_ACCESS_TOKEN", "ready"}}), {}, closed_origin),
+                   net::HttpClientOptions{peer_->server().ca_file()});
   EXPECT_EQ(failure_of(GatewayCaller(unreachable), caller_chat_request()).failure(), gateway_connect_failure());
 }
 
 TEST_F(GatewayCallerTest, AHeaderValueWithAControlCharacterFailsAtTheSend) {
-  const GatewayCaller with_bad_run = GatewayCaller(ready_token_client()).with_run_identity("run\r\nx-injected: 1", "uid");
+  const GatewayCaller with_bad_run =
+      GatewayCaller(ready_token_client()).with_run_identity("run\r\nx-injected: 1", "uid");
   EXPECT_EQ(failure_of(with_bad_run, caller_chat_request()).failure(), gateway_connect_failure());
   const GatewayCaller caller(ready_token_client());
   EXPECT_EQ(failure_of(caller, caller_chat_request(drune::ProviderName::custom("bad\x01name"))).failure(),

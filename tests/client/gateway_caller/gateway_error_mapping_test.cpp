@@ -20,12 +20,12 @@ using drune::RemoteProblem;
 constexpr std::string_view kDefaultRemediation = "Inspect the provider backend and retry once it is healthy.";
 
 const GatewayDialect kMappingDialects[] = {GatewayDialect::OpenAiChat, GatewayDialect::OpenAiResponses,
-                                           GatewayDialect::AnthropicMessages,
-                                           GatewayDialect::GoogleGenerateContent, GatewayDialect::KuvSystemOne};
+                                           GatewayDialect::AnthropicMessages, GatewayDialect::GoogleGenerateContent,
+                                           GatewayDialect::KuvSystemOne};
 
 std::string openai_envelope(std::string_view code, std::string_view param) {
-  return R"({"error":{"message":"Provider says no","type":"requests","param":)" + std::string(param) +
-         R"(,"code":)" + std::string(code) + "}}";
+  return R"({"error":{"message":"Provider says no","type":"requests","param":)" + std::string(param) + R"(,"code":)" +
+         std::string(code) + "}}";
 }
 
 // The catalogue's problem of a platform code.
@@ -49,15 +49,15 @@ TEST(GatewayErrorMapping, DefaultRemediationIsTheCataloguesProviderText) {
 
 TEST(GatewayErrorMapping, StatusDecidesWithoutAnEnvelope) {
   const std::pair<std::uint16_t, std::string_view> table[] = {
-      {401, "DRUNE_PROVIDERS_401_AUTH"},        {403, "DRUNE_PROVIDERS_401_AUTH"},
-      {408, "DRUNE_PROVIDERS_408_TIMEOUT"},     {429, "DRUNE_PROVIDERS_429_RATE_LIMIT"},
-      {500, "DRUNE_PROVIDERS_5XX_UPSTREAM"},    {503, "DRUNE_PROVIDERS_5XX_UPSTREAM"},
-      {529, "DRUNE_PROVIDERS_5XX_UPSTREAM"},    {599, "DRUNE_PROVIDERS_5XX_UPSTREAM"},
-      {400, "DRUNE_PROVIDERS_400_BAD_REQUEST"}, {402, "DRUNE_PROVIDERS_400_BAD_REQUEST"},
-      {404, "DRUNE_PROVIDERS_400_BAD_REQUEST"}, {409, "DRUNE_PROVIDERS_400_BAD_REQUEST"},
-      {413, "DRUNE_PROVIDERS_400_BAD_REQUEST"}, {422, "DRUNE_PROVIDERS_400_BAD_REQUEST"},
-      {199, "DRUNE_PROVIDERS_400_BAD_REQUEST"}, {300, "DRUNE_PROVIDERS_400_BAD_REQUEST"},
-      {600, "DRUNE_PROVIDERS_400_BAD_REQUEST"}, {0, "DRUNE_PROVIDERS_400_BAD_REQUEST"},
+      {401, "DRUNE_PROVIDERS_401_AUTH"},          {403, "DRUNE_PROVIDERS_401_AUTH"},
+      {408, "DRUNE_PROVIDERS_408_TIMEOUT"},       {429, "DRUNE_PROVIDERS_429_RATE_LIMIT"},
+      {500, "DRUNE_PROVIDERS_5XX_UPSTREAM"},      {503, "DRUNE_PROVIDERS_5XX_UPSTREAM"},
+      {529, "DRUNE_PROVIDERS_5XX_UPSTREAM"},      {599, "DRUNE_PROVIDERS_5XX_UPSTREAM"},
+      {400, "DRUNE_PROVIDERS_400_BAD_REQUEST"},   {402, "DRUNE_PROVIDERS_400_BAD_REQUEST"},
+      {404, "DRUNE_PROVIDERS_400_BAD_REQUEST"},   {409, "DRUNE_PROVIDERS_400_BAD_REQUEST"},
+      {413, "DRUNE_PROVIDERS_400_BAD_REQUEST"},   {422, "DRUNE_PROVIDERS_400_BAD_REQUEST"},
+      {199, "DRUNE_PROVIDERS_400_BAD_REQUEST"},   {300, "DRUNE_PROVIDERS_400_BAD_REQUEST"},
+      {600, "DRUNE_PROVIDERS_400_BAD_REQUEST"},   {0, "DRUNE_PROVIDERS_400_BAD_REQUEST"},
       {65535, "DRUNE_PROVIDERS_400_BAD_REQUEST"},
   };
   for (const GatewayDialect dialect : kMappingDialects) {
@@ -112,8 +112,9 @@ TEST(GatewayErrorMapping, CodesThatAreNotPlatformCodesAreDropped) {
             "DRUNE_PROVIDERS_400_BAD_REQUEST");
   EXPECT_EQ(map_gateway_error(GatewayDialect::OpenAiChat, 429, openai_envelope(R"("rate_limit_exceeded")", "null")),
             status_problem("DRUNE_PROVIDERS_429_RATE_LIMIT", 429));
-  EXPECT_EQ(map_gateway_error(GatewayDialect::OpenAiChat, 502, openai_envelope(R"("DRUNE_PROVIDERS_5XX_UPSTREAM")", "null")),
-            status_problem("DRUNE_PROVIDERS_5XX_UPSTREAM", 502));
+  EXPECT_EQ(
+      map_gateway_error(GatewayDialect::OpenAiChat, 502, openai_envelope(R"("DRUNE_PROVIDERS_5XX_UPSTREAM")", "null")),
+      status_problem("DRUNE_PROVIDERS_5XX_UPSTREAM", 502));
 }
 
 TEST(GatewayErrorMapping, ListedCodeWithoutACatalogueErrorKeepsTheDefaults) {
@@ -127,8 +128,7 @@ TEST(GatewayErrorMapping, ListedCodeWithoutACatalogueErrorKeepsTheDefaults) {
 }
 
 TEST(GatewayErrorMapping, AnthropicEnvelope) {
-  const std::string without_code =
-      R"({"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})";
+  const std::string without_code = R"({"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})";
   EXPECT_EQ(map_gateway_error(GatewayDialect::AnthropicMessages, 529, without_code),
             status_problem("DRUNE_PROVIDERS_5XX_UPSTREAM", 529));
   const std::string with_code =
@@ -138,11 +138,14 @@ TEST(GatewayErrorMapping, AnthropicEnvelope) {
   // The same body also reads as an OpenAI envelope (its error has a message
   // and a type); the Anthropic envelope never gives a field, even when its
   // error holds a `param`.
-  EXPECT_EQ(map_gateway_error(GatewayDialect::OpenAiChat, 529, with_code).code, "VELK_GATEWAY_502_UPSTREAM_UNAVAILABLE");
-  EXPECT_EQ(map_gateway_error(GatewayDialect::AnthropicMessages, 400,
-                              R"({"type":"error","error":{"type":"t","message":"m","param":"model","code":"VELK_GATEWAY_502_UPSTREAM_UNAVAILABLE"}})")
-                .field,
-            std::nullopt);
+  EXPECT_EQ(map_gateway_error(GatewayDialect::OpenAiChat, 529, with_code).code,
+            "VELK_GATEWAY_502_UPSTREAM_UNAVAILABLE");
+  EXPECT_EQ(
+      map_gateway_error(
+          GatewayDialect::AnthropicMessages, 400,
+          R"({"type":"error","error":{"type":"t","message":"m","param":"model","code":"VELK_GATEWAY_502_UPSTREAM_UNAVAILABLE"}})")
+          .field,
+      std::nullopt);
 }
 
 std::string google_envelope(std::string_view details) {
@@ -157,8 +160,7 @@ TEST(GatewayErrorMapping, GoogleEnvelopeTakesTheFirstDetailsReason) {
   EXPECT_EQ(map_gateway_error(GatewayDialect::GoogleGenerateContent, 429, google_envelope(budget)),
             catalogue_problem("VELK_GATEWAY_429_BUDGET_EXCEEDED", 429, std::nullopt));
   // Whatever the element's @type says.
-  const std::string odd_type =
-      R"({"@type":"anything","reason":"VELK_GATEWAY_429_BUDGET_EXCEEDED","domain":"velk"})";
+  const std::string odd_type = R"({"@type":"anything","reason":"VELK_GATEWAY_429_BUDGET_EXCEEDED","domain":"velk"})";
   EXPECT_EQ(map_gateway_error(GatewayDialect::GoogleGenerateContent, 429, google_envelope(odd_type)).code,
             "VELK_GATEWAY_429_BUDGET_EXCEEDED");
   EXPECT_EQ(map_gateway_error(GatewayDialect::GoogleGenerateContent, 429, google_envelope("")),

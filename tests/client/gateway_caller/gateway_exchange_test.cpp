@@ -34,7 +34,8 @@ const ExchangeKind kExchangeKinds[] = {
     {"open_ai_chat_completion", R"({"model":"gpt","messages":[{"role":"user","content":"hi"}]})",
      GatewayDialect::OpenAiChat},
     {"open_ai_responses", R"({"model":"gpt","input":"hi"})", GatewayDialect::OpenAiResponses},
-    {"anthropic_message", R"({"model":"claude","max_tokens":16,"messages":[{"role":"user","content":[{"type":"text","text":"hi"}]}]})",
+    {"anthropic_message",
+     R"({"model":"claude","max_tokens":16,"messages":[{"role":"user","content":[{"type":"text","text":"hi"}]}]})",
      GatewayDialect::AnthropicMessages},
     {"gemini_generate_content", R"({"contents":[{"role":"user","parts":[{"text":"hi"}]}]})",
      GatewayDialect::GoogleGenerateContent},
@@ -134,8 +135,8 @@ TEST_F(GatewayExchange, RefusalsInEachEnvelopeCarryThePlatformCode) {
     EXPECT_EQ(problem.remediation, spec::error_code_remediation(limit));
     // Only OpenAI's envelope names the request member concerned.
     const bool names_field = kind.dialect == GatewayDialect::OpenAiChat ||
-                                 kind.dialect == GatewayDialect::OpenAiResponses ||
-                                 kind.dialect == GatewayDialect::KuvSystemOne;
+                             kind.dialect == GatewayDialect::OpenAiResponses ||
+                             kind.dialect == GatewayDialect::KuvSystemOne;
     EXPECT_EQ(problem.field, names_field ? std::optional<std::string>("model") : std::nullopt);
 
     const GatewayRequest uncoded = route(kind, "refuse-503", "m");

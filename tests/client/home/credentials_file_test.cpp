@@ -70,7 +70,8 @@ class ScopedEnv {
     }
   }
   ~ScopedEnv() {
-    for (const auto& [name, value] : saved_) value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    for (const auto& [name, value] : saved_)
+      value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
   }
 
  private:
@@ -79,7 +80,8 @@ class ScopedEnv {
 
 TEST(CredentialsFileTest, TheStoredKeyIsReadFromTheHomeOfTheEnvironment) {
   {
-    const ScopedEnv env({{"VELK_CONFIG_HOME", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}, {"HOME", std::nullopt}});
+    const ScopedEnv env(
+        {{"VELK_CONFIG_HOME", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}, {"HOME", std::nullopt}});
     EXPECT_EQ(store_outcome([] { load_credentials_file(); }),
               "config validation failed: config_home: set VELK_CONFIG_HOME, XDG_CONFIG_HOME, or HOME");
   }

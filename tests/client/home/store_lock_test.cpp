@@ -13,8 +13,8 @@ namespace velk::client {
 namespace {
 
 SavedLogin login_for(std::string tenant) {
-  return SavedLogin{"https://velk.example", std::move(tenant), net::SensitiveText("at"), time::UtcInstant{1'900'000'000, 0},
-                    net::SensitiveText("rt")};
+  return SavedLogin{"https://velk.example", std::move(tenant), net::SensitiveText("at"),
+                    time::UtcInstant{1'900'000'000, 0}, net::SensitiveText("rt")};
 }
 
 // Two processes that each save their own logins at once lose none: every
@@ -52,9 +52,9 @@ TEST(StoreLockTest, ABoundedWaitGivesUpWithAClearError) {
   TempHome home;
   const StoreLock held = lock_config_home(home.dir());
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(store_outcome([&] { lock_config_home_within(home.dir(), std::chrono::milliseconds(150)); }),
-            "io: credential file IO failed: the store lock on " + home.dir().string() +
-                " was not released within 150 ms");
+  EXPECT_EQ(
+      store_outcome([&] { lock_config_home_within(home.dir(), std::chrono::milliseconds(150)); }),
+      "io: credential file IO failed: the store lock on " + home.dir().string() + " was not released within 150 ms");
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
 }
 

@@ -99,8 +99,9 @@ TEST(StoreSafetyTest, BadTomlIsCorruptAndBadUtf8IsAnIoFailure) {
     }
     return ClientError(ClientError::NoCredentials{});
   }();
-  EXPECT_STREQ(error.what(), "saved user login cannot be used (io): credential file IO failed: stream did not contain "
-                             "valid UTF-8");
+  EXPECT_STREQ(error.what(),
+               "saved user login cannot be used (io): credential file IO failed: stream did not contain "
+               "valid UTF-8");
 }
 
 TEST(StoreSafetyTest, AWrittenDocumentIsPrivateAndLeavesNoTemporaryFile) {
@@ -124,8 +125,8 @@ TEST(StoreSafetyTest, AFailedWriteLeavesTheTargetAndNoTemporaryFile) {
   // A directory with an entry in place of the file: the rename fails.
   std::filesystem::create_directory(home.dir() / "credentials.toml");
   home.write("credentials.toml/inside", "x");
-  const std::string outcome = store_outcome(
-      [&] { write_store_document(StoreFile::credentials(home.dir()), *TomlDocument::parse("a = 1\n")); });
+  const std::string outcome =
+      store_outcome([&] { write_store_document(StoreFile::credentials(home.dir()), *TomlDocument::parse("a = 1\n")); });
   EXPECT_EQ(outcome.rfind("io: credential file IO failed: ", 0), 0U) << outcome;
   EXPECT_EQ(home.read("credentials.toml/inside"), "x");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.dir()), {}), 1);

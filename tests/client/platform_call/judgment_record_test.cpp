@@ -14,8 +14,8 @@ std::string judgment_text(std::string_view kind, std::string_view extra, std::st
   return std::string(R"({"execution_id":"01890a5d-ac96-774b-bcce-b302099a8059",)") +
          R"("verifier":{"kind":"Verifier","name":"checks","version":"1.0.0"},)" +
          R"("subject":{"kind":"Model","name":"subject","version":"2.0.0"},"kind":)" + std::string(kind) +
-         R"(,"verdict":"passed",)" + std::string(summary) + std::string(extra) + R"("detail":)" +
-         std::string(detail) + "}";
+         R"(,"verdict":"passed",)" + std::string(summary) + std::string(extra) + R"("detail":)" + std::string(detail) +
+         "}";
 }
 
 constexpr std::string_view kTaskDetail =
@@ -49,8 +49,9 @@ TEST(JudgmentRecord, ReadsATaskJudgmentWithoutCounts) {
 }
 
 TEST(JudgmentRecord, CountsAreTaggedByImplementationAnywhereInTheObject) {
-  const Judgment drift = read(judgment_text(
-      R"("drift_psi")", R"("counts":{"total_features":10,"implementation":"drift","drifted_features":2},)", kTaskDetail));
+  const Judgment drift = read(
+      judgment_text(R"("drift_psi")",
+                    R"("counts":{"total_features":10,"implementation":"drift","drifted_features":2},)", kTaskDetail));
   EXPECT_EQ(std::get<spec::DriftCounts>(*drift.counts), (spec::DriftCounts{2, 10}));
   const Judgment eval = read(judgment_text(R"({"eval_other":null})", R"("counts":["eval",8,2,10,80],)", kTaskDetail));
   EXPECT_EQ(eval.kind, spec::VerificationKind::EvalOther);
@@ -98,19 +99,18 @@ TEST(JudgmentRecord, RefusesWhatTheRecordsDoNotAllow) {
       {"no summary", judgment_text(R"("unknown")", "", kTaskDetail, ""), "missing field `summary`"},
       {"kind drift", judgment_text(R"("drift")", "", kTaskDetail), "drift"},
       {"kind capitalised", judgment_text(R"("Drift_psi")", "", kTaskDetail), "Drift_psi"},
-      {"verdict capitalised", judgment_text(R"("unknown")", "", kTaskDetail).replace(
-                                  judgment_text(R"("unknown")", "", kTaskDetail).find("\"passed\""), 8, "\"Passed\""),
+      {"verdict capitalised",
+       judgment_text(R"("unknown")", "", kTaskDetail)
+           .replace(judgment_text(R"("unknown")", "", kTaskDetail).find("\"passed\""), 8, "\"Passed\""),
        "Passed"},
       {"detail null", judgment_text(R"("unknown")", "", "null"), ""},
       {"detail as text", judgment_text(R"("unknown")", "", R"("task")"), ""},
       {"two details", judgment_text(R"("unknown")", "", R"({"eval":{"results":[],"skipped":[]},"task":1})"), ""},
-      {"pass rate fraction",
-       judgment_text(R"("eval_other")", R"("counts":["eval",8,2,10,80.0],)", kTaskDetail), ""},
-      {"counts without tag", judgment_text(R"("unknown")", R"("counts":{"drifted_features":1,"total_features":2},)",
-                                           kTaskDetail),
+      {"pass rate fraction", judgment_text(R"("eval_other")", R"("counts":["eval",8,2,10,80.0],)", kTaskDetail), ""},
+      {"counts without tag",
+       judgment_text(R"("unknown")", R"("counts":{"drifted_features":1,"total_features":2},)", kTaskDetail),
        "implementation"},
-      {"counts tag task", judgment_text(R"("unknown")", R"("counts":{"implementation":"task"},)", kTaskDetail),
-       "task"},
+      {"counts tag task", judgment_text(R"("unknown")", R"("counts":{"implementation":"task"},)", kTaskDetail), "task"},
       {"drift counts with score",
        judgment_text(R"("unknown")",
                      R"("counts":{"implementation":"drift","drifted_features":1,"total_features":2,"score":1},)",
@@ -140,8 +140,8 @@ TEST(JudgmentRecord, RefusesWhatTheRecordsDoNotAllow) {
        judgment_text(R"("unknown")", "",
                      std::string(kTaskDetail).replace(std::string(kTaskDetail).find("\"stage\":1,"), 10, "")),
        "missing field `stage`"},
-      {"execution id not a uuid",
-       std::string(judgment_text(R"("unknown")", "", kTaskDetail)).replace(19, 4, "zzzz"), ""},
+      {"execution id not a uuid", std::string(judgment_text(R"("unknown")", "", kTaskDetail)).replace(19, 4, "zzzz"),
+       ""},
   };
   for (const auto& refused : cases) {
     const std::string message = refusal(refused.text);

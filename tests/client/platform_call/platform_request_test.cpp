@@ -9,8 +9,8 @@
 #include "base/runtime/trace_scope.hpp"
 #include "client/platform_call/json_call.hpp"
 #include "client/platform_call/platform_request.hpp"
-#include "client/request_parts.hpp"
 #include "client/platform_peer.hpp"
+#include "client/request_parts.hpp"
 
 namespace velk::client {
 namespace {
@@ -156,8 +156,9 @@ TEST_F(PlatformRequestTest, ASecond401IsTheRefusalAndRefreshesNoMore) {
 
 TEST_F(PlatformRequestTest, TheRefreshSpendsNoRetry) {
   const VelkClient client = api_key_client();
-  script("GET", replies({problem_reply(503, "VELK_SPEC_404_NOT_FOUND"), problem_reply(401, "VELK_AUTH_401_INVALID_TOKEN"),
-                         problem_reply(503, "VELK_SPEC_404_NOT_FOUND"), problem_reply(503, "VELK_SPEC_500_INTERNAL")}));
+  script("GET",
+         replies({problem_reply(503, "VELK_SPEC_404_NOT_FOUND"), problem_reply(401, "VELK_AUTH_401_INVALID_TOKEN"),
+                  problem_reply(503, "VELK_SPEC_404_NOT_FOUND"), problem_reply(503, "VELK_SPEC_500_INTERNAL")}));
   const spec::VelkError error = thrown_by(execute_platform_request(client, request(client, "GET")));
   EXPECT_EQ(spec::error_code_str(error), "VELK_SPEC_500_INTERNAL");
   EXPECT_EQ(sent("GET").size(), 4U);
@@ -182,7 +183,7 @@ TEST_F(PlatformRequestTest, HeadersGoInTheirOrderWithTheTraceOfTheScope) {
   const Json recorded = sent("POST").at(0);
   std::vector<std::string> ours;
   const std::vector<std::string> names = {"x-velk-access-token", "velk-request-id", "traceparent", "tracestate",
-                                          "idempotency-key", "x-first", "x-second", "content-type"};
+                                          "idempotency-key",     "x-first",         "x-second",    "content-type"};
   for (const Json& pair : recorded.at("headers")) {
     std::string name = pair[0].get<std::string>();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -37,10 +37,9 @@ class VerificationCallTest : public ::testing::Test {
   void SetUp() override { peer_->server().reset(); }
 
   static VelkClient client() { return peer_->client({{"VELK_ACCESS_TOKEN", "ready-token"}}); }
-  static Judgment verify(VerificationRequest request,
-                         std::vector<std::pair<std::string, std::string>> headers = {}) {
-    return block(send_verification_request("POST", client(), kVerificationExecutePath, std::move(headers),
-                                           std::move(request)));
+  static Judgment verify(VerificationRequest request, std::vector<std::pair<std::string, std::string>> headers = {}) {
+    return block(
+        send_verification_request("POST", client(), kVerificationExecutePath, std::move(headers), std::move(request)));
   }
 
   static inline PlatformPeer* peer_ = nullptr;
@@ -101,7 +100,8 @@ TEST_F(VerificationCallTest, ContextInputsCarryTheirContextMediaAndRun) {
                            R"({"id":"m2","kind":"document","uri":"file:///tmp/b.pdf"}]},"run_id":"run-7"})"),
             std::string::npos)
       << task_body;
-  EXPECT_TRUE(PlatformPeer::body_text(sent[1]).ends_with(R"("input":{"kind":"eval_record","context":{"answer":"42"}}})"));
+  EXPECT_TRUE(
+      PlatformPeer::body_text(sent[1]).ends_with(R"("input":{"kind":"eval_record","context":{"answer":"42"}}})"));
   EXPECT_NE(PlatformPeer::header_value(sent[0], "velk-request-id"),
             PlatformPeer::header_value(sent[1], "velk-request-id"));
 }

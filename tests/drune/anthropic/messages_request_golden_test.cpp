@@ -12,10 +12,10 @@
 namespace velk::drune {
 namespace {
 
+using testing::kMaximalAnthropicBody;
 using velk::testing::Input;
 using velk::testing::name_of;
 using velk::testing::read_as;
-using testing::kMaximalAnthropicBody;
 
 std::string golden_text_of(const AnthropicMessagesRequest& request) {
   std::string out;
@@ -61,8 +61,8 @@ TEST(AnthropicGolden, MembersLandInTheirFields) {
             (AnthropicPlainTextSource{"text/plain", "plain"}));
   const auto& nested = std::get<AnthropicContentSource>(std::get<AnthropicDocumentBlock>(blocks[8]).source);
   ASSERT_EQ(nested.content.size(), 2u);
-  EXPECT_TRUE(std::get<AnthropicContentSource>(std::get<AnthropicDocumentBlock>(nested.content[1]).source)
-                  .content.empty());
+  EXPECT_TRUE(
+      std::get<AnthropicContentSource>(std::get<AnthropicDocumentBlock>(nested.content[1]).source).content.empty());
 
   EXPECT_EQ(std::get<AnthropicToolUseBlock>(blocks[11]).input, Json::parse(R"({"b":1,"a":[1.5,-2,null]})"));
   const auto& result = std::get<AnthropicToolResultBlock>(blocks[12]);
@@ -70,14 +70,14 @@ TEST(AnthropicGolden, MembersLandInTheirFields) {
   EXPECT_EQ(result.is_error, false);
   const auto& listed = std::get<AnthropicToolResultBlock>(blocks[13]);
   EXPECT_TRUE(std::get<std::vector<AnthropicContentBlock>>(
-                  std::get<AnthropicToolResultBlock>(
-                      std::get<std::vector<AnthropicContentBlock>>(listed.content).at(0))
+                  std::get<AnthropicToolResultBlock>(std::get<std::vector<AnthropicContentBlock>>(listed.content).at(0))
                       .content)
                   .empty());
 
   const auto& system = std::get<std::vector<AnthropicSystemBlock>>(*request.system);
   ASSERT_EQ(system.size(), 2u);
-  EXPECT_EQ(std::get<AnthropicSystemTextBlock>(system[0]).cache_control, (AnthropicCacheControl{"ephemeral", std::nullopt}));
+  EXPECT_EQ(std::get<AnthropicSystemTextBlock>(system[0]).cache_control,
+            (AnthropicCacheControl{"ephemeral", std::nullopt}));
   EXPECT_EQ(request.stream, false);
   ASSERT_EQ(request.tools->size(), 2u);
   EXPECT_EQ((*request.tools)[0].kind, "custom");

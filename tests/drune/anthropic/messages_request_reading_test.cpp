@@ -29,86 +29,93 @@ TEST(AnthropicRequestReading, RequestMembers) {
       "one of `name`, `description`, `input_schema`, `cache_control`, `type`, `display_width_px`, "
       "`display_height_px`, `display_number`";
   const std::string strict = "unknown field `strict`, expected " + tool_names;
-  expect_outcomes<Request>({
-      {messages_body(""), "read"},
-      {"{}", "missing field `model`"},
-      {R"({"messages":[],"max_tokens":1})", "missing field `model`"},
-      {R"({"model":"m","max_tokens":1})", "missing field `messages`"},
-      {R"({"model":"m","messages":[]})", "missing field `max_tokens`"},
-      {R"({"model":"m","messages":[],"max_token":1})", "missing field `max_tokens`"},
-      {"[]", "invalid type: sequence, expected struct AnthropicMessagesRequest"},
-      {R"(["m",[],null,null,null,null,null])", "invalid type: sequence, expected struct AnthropicMessagesRequest"},
-      {R"({"model":null,"messages":[],"max_tokens":1})", "invalid type: null, expected a string"},
-      {R"({"model":"m","messages":null,"max_tokens":1})", "invalid type: null, expected a sequence"},
-      // Failures of the request's own members come before any of the settings.
-      {R"({"temperature":"x"})", "missing field `model`"},
-      {R"({"model":"m","messages":[],"temperature":"x","stream":"s"})",
-       "invalid type: string \"s\", expected a boolean"},
-      {messages_body(R"("stream":null,"system":null,"tools":null,"tool_choice":null,"output_config":null,"top_k":null)"),
-       "read"},
-      {messages_body(R"("max_tokens":2)"), "duplicate field `max_tokens`", "read"},
-      {R"({"model":"m","model":"n","messages":[],"max_tokens":1})", "duplicate field `model`", "read"},
-      {messages_body(R"("tools":[{"name":"t"}])"), "missing field `input_schema`"},
-      {messages_body(R"("tools":[{"name":"t","input_schema":null,"strict":true}])"), strict},
-      {messages_body(R"("tools":[{"name":"t","input_schema":{},"display_width_px":1024.0}])"),
-       "invalid type: floating point `1024.0`, expected u32"},
-      {messages_body(R"("tools":[{"name":"t","input_schema":{},"display_width_px":1024}])"), "read"},
-      {messages_body(R"("tools":[["t"]])"), "invalid length 1, expected struct AnthropicTool with 8 elements"},
-      {messages_body(R"("tools":[["t",null,{}]])"), "read"},
-  }, {.place = Place::Dropped});
+  expect_outcomes<Request>(
+      {
+          {messages_body(""), "read"},
+          {"{}", "missing field `model`"},
+          {R"({"messages":[],"max_tokens":1})", "missing field `model`"},
+          {R"({"model":"m","max_tokens":1})", "missing field `messages`"},
+          {R"({"model":"m","messages":[]})", "missing field `max_tokens`"},
+          {R"({"model":"m","messages":[],"max_token":1})", "missing field `max_tokens`"},
+          {"[]", "invalid type: sequence, expected struct AnthropicMessagesRequest"},
+          {R"(["m",[],null,null,null,null,null])", "invalid type: sequence, expected struct AnthropicMessagesRequest"},
+          {R"({"model":null,"messages":[],"max_tokens":1})", "invalid type: null, expected a string"},
+          {R"({"model":"m","messages":null,"max_tokens":1})", "invalid type: null, expected a sequence"},
+          // Failures of the request's own members come before any of the settings.
+          {R"({"temperature":"x"})", "missing field `model`"},
+          {R"({"model":"m","messages":[],"temperature":"x","stream":"s"})",
+           "invalid type: string \"s\", expected a boolean"},
+          {messages_body(
+               R"("stream":null,"system":null,"tools":null,"tool_choice":null,"output_config":null,"top_k":null)"),
+           "read"},
+          {messages_body(R"("max_tokens":2)"), "duplicate field `max_tokens`", "read"},
+          {R"({"model":"m","model":"n","messages":[],"max_tokens":1})", "duplicate field `model`", "read"},
+          {messages_body(R"("tools":[{"name":"t"}])"), "missing field `input_schema`"},
+          {messages_body(R"("tools":[{"name":"t","input_schema":null,"strict":true}])"), strict},
+          {messages_body(R"("tools":[{"name":"t","input_schema":{},"display_width_px":1024.0}])"),
+           "invalid type: floating point `1024.0`, expected u32"},
+          {messages_body(R"("tools":[{"name":"t","input_schema":{},"display_width_px":1024}])"), "read"},
+          {messages_body(R"("tools":[["t"]])"), "invalid length 1, expected struct AnthropicTool with 8 elements"},
+          {messages_body(R"("tools":[["t",null,{}]])"), "read"},
+      },
+      {.place = Place::Dropped});
 }
 
 TEST(AnthropicRequestReading, Settings) {
-  expect_outcomes<Request>({
-      {R"({"model":"m","messages":[],"max_tokens":4294967296})",
-       "invalid value: integer `4294967296`, expected u32"},
-      {R"({"model":"m","messages":[],"max_tokens":-1})", "invalid value: integer `-1`, expected u32"},
-      {R"({"model":"m","messages":[],"max_tokens":null})", "invalid type: null, expected u32"},
-      {R"({"model":"m","messages":[],"max_tokens":0})", "read"},
-      {messages_body(R"("temperature":"1")"), "invalid type: string \"1\", expected f32"},
-      {messages_body(R"("temperature":1,"top_p":null)"), "read"},
-      {messages_body(R"("temperature":0.5,"temperature":0.6)"), "duplicate field `temperature`", "read"},
-      {messages_body(R"("metadata":[])"), "invalid type: sequence, expected a map"},
-      {messages_body(R"("stop_sequences":"x")"), "invalid type: string \"x\", expected a sequence"},
-      {messages_body(R"("thinking":{"type":"enabled","budget_tokens":1.5})"),
-       "invalid type: floating point `1.5`, expected u32"},
-      {messages_body(R"("thinking":{"type":"enabled","mode":"x"})"),
-       "unknown field `mode`, expected `type` or `budget_tokens`"},
-      {messages_body(R"("thinking":{"budget_tokens":1})"), "missing field `type`"},
-      {messages_body(R"("thinking":["enabled"])"), "read"},
-  }, {.place = Place::Dropped});
+  expect_outcomes<Request>(
+      {
+          {R"({"model":"m","messages":[],"max_tokens":4294967296})",
+           "invalid value: integer `4294967296`, expected u32"},
+          {R"({"model":"m","messages":[],"max_tokens":-1})", "invalid value: integer `-1`, expected u32"},
+          {R"({"model":"m","messages":[],"max_tokens":null})", "invalid type: null, expected u32"},
+          {R"({"model":"m","messages":[],"max_tokens":0})", "read"},
+          {messages_body(R"("temperature":"1")"), "invalid type: string \"1\", expected f32"},
+          {messages_body(R"("temperature":1,"top_p":null)"), "read"},
+          {messages_body(R"("temperature":0.5,"temperature":0.6)"), "duplicate field `temperature`", "read"},
+          {messages_body(R"("metadata":[])"), "invalid type: sequence, expected a map"},
+          {messages_body(R"("stop_sequences":"x")"), "invalid type: string \"x\", expected a sequence"},
+          {messages_body(R"("thinking":{"type":"enabled","budget_tokens":1.5})"),
+           "invalid type: floating point `1.5`, expected u32"},
+          {messages_body(R"("thinking":{"type":"enabled","mode":"x"})"),
+           "unknown field `mode`, expected `type` or `budget_tokens`"},
+          {messages_body(R"("thinking":{"budget_tokens":1})"), "missing field `type`"},
+          {messages_body(R"("thinking":["enabled"])"), "read"},
+      },
+      {.place = Place::Dropped});
 }
 
 TEST(AnthropicRequestReading, MessagesSystemAndOutputConfig) {
   const std::string no_system = "data did not match any variant of untagged enum AnthropicSystem";
-  expect_outcomes<Request>({
-      {messages_body(R"("messages":[])"), "duplicate field `messages`", "read"},
-      {R"({"model":"m","messages":[{"role":"system","content":[]}],"max_tokens":1})", "read"},
-      {R"({"model":"m","messages":[{"role":"user","content":"hi"}],"max_tokens":1})",
-       "invalid type: string \"hi\", expected a sequence"},
-      {R"({"model":"m","messages":[{"role":"user","content":[],"name":"x"}],"max_tokens":1})",
-       "unknown field `name`, expected `role` or `content`"},
-      {R"({"model":"m","messages":[{"content":[]}],"max_tokens":1})", "missing field `role`"},
-      {R"({"model":"m","messages":[["user",[]]],"max_tokens":1})", "read"},
-      {R"({"model":"m","messages":[["user"]],"max_tokens":1})",
-       "invalid length 1, expected struct AnthropicMessage with 2 elements"},
-      {R"({"model":"m","messages":[["user",[],1]],"max_tokens":1})", "trailing characters",
-       "invalid length 3, expected fewer elements in array", "invalid length 3, expected 2 elements in sequence"},
-      {messages_body(R"("system":{"type":"text","text":"a"})"), no_system},
-      {messages_body(R"("system":[{"type":"text","text":"a","x":1}])"), no_system},
-      {messages_body(R"("system":[{"type":"text"}])"), no_system},
-      {messages_body(R"("system":[{"type":"Text","text":"a"}])"), no_system},
-      {messages_body(R"("system":7)"), no_system},
-      // System blocks are always read from a buffered value.
-      {messages_body(R"("system":[{"type":0,"text":"a"}])"), "read"},
-      {messages_body(R"("output_config":{"format":{"type":"json_schema","schema":null},"extra":1})"), "read"},
-      {messages_body(R"("output_config":{"format":{"type":"json_object","schema":{}}})"),
-       "unknown variant `json_object`, expected `json_schema`"},
-      {messages_body(R"("output_config":{"format":{"type":"json_schema"}})"), "missing field `schema`"},
-      {messages_body(R"("output_config":{"format":null})"),
-       "invalid type: null, expected internally tagged enum AnthropicOutputFormat"},
-      {messages_body(R"("output_config":{})"), "missing field `format`"},
-  }, {.place = Place::Dropped});
+  expect_outcomes<Request>(
+      {
+          {messages_body(R"("messages":[])"), "duplicate field `messages`", "read"},
+          {R"({"model":"m","messages":[{"role":"system","content":[]}],"max_tokens":1})", "read"},
+          {R"({"model":"m","messages":[{"role":"user","content":"hi"}],"max_tokens":1})",
+           "invalid type: string \"hi\", expected a sequence"},
+          {R"({"model":"m","messages":[{"role":"user","content":[],"name":"x"}],"max_tokens":1})",
+           "unknown field `name`, expected `role` or `content`"},
+          {R"({"model":"m","messages":[{"content":[]}],"max_tokens":1})", "missing field `role`"},
+          {R"({"model":"m","messages":[["user",[]]],"max_tokens":1})", "read"},
+          {R"({"model":"m","messages":[["user"]],"max_tokens":1})",
+           "invalid length 1, expected struct AnthropicMessage with 2 elements"},
+          {R"({"model":"m","messages":[["user",[],1]],"max_tokens":1})", "trailing characters",
+           "invalid length 3, expected fewer elements in array", "invalid length 3, expected 2 elements in sequence"},
+          {messages_body(R"("system":{"type":"text","text":"a"})"), no_system},
+          {messages_body(R"("system":[{"type":"text","text":"a","x":1}])"), no_system},
+          {messages_body(R"("system":[{"type":"text"}])"), no_system},
+          {messages_body(R"("system":[{"type":"Text","text":"a"}])"), no_system},
+          {messages_body(R"("system":7)"), no_system},
+          // System blocks are always read from a buffered value.
+          {messages_body(R"("system":[{"type":0,"text":"a"}])"), "read"},
+          {messages_body(R"("output_config":{"format":{"type":"json_schema","schema":null},"extra":1})"), "read"},
+          {messages_body(R"("output_config":{"format":{"type":"json_object","schema":{}}})"),
+           "unknown variant `json_object`, expected `json_schema`"},
+          {messages_body(R"("output_config":{"format":{"type":"json_schema"}})"), "missing field `schema`"},
+          {messages_body(R"("output_config":{"format":null})"),
+           "invalid type: null, expected internally tagged enum AnthropicOutputFormat"},
+          {messages_body(R"("output_config":{})"), "missing field `format`"},
+      },
+      {.place = Place::Dropped});
   // An integer tag selects a variant only in a buffered value.
   const auto numbered = messages_body(R"("output_config":{"format":{"type":0,"schema":{}}})");
   EXPECT_EQ(message_of<Request>(Input::Buffered, numbered), "read");

@@ -104,8 +104,7 @@ Forms forms_of(const AnthropicMessagesRequest& request, std::optional<std::uint3
 }
 
 TEST(AnthropicPythonOracle, TextAndValueFormsHoldTheSameDocument) {
-  const auto maximal = read_as<AnthropicMessagesRequest>(Input::Text,
-                                                                           testing::kMaximalAnthropicBody);
+  const auto maximal = read_as<AnthropicMessagesRequest>(Input::Text, testing::kMaximalAnthropicBody);
   KuvRequest kuv = record::read_from_text<KuvRequest>(
       R"({"model":"k","state":"s","questions":{"z":{"type":"choice","instructions":"\u0007","criteria":{"b":"","a":"x"}},)"
       R"("a":{"type":"noul","instructions":"i","criteria":{"true":"t","false":"f"}},"m":{"type":"noul","instructions":""}}})");
@@ -120,11 +119,28 @@ TEST(AnthropicPythonOracle, TextAndValueFormsHoldTheSameDocument) {
 }
 
 TEST(AnthropicPythonOracle, SinglePrecisionSettingsAgainstNumpy) {
-  const float values[] = {0.7f,          0.1f,    1.0f,          1234.0f,      1e13f,       1e-7f,
-                          1.5e-7f,       1e-6f,   1e12f,         9.999999e12f, 123456789.0f, 16777217.0f,
-                          33.333332f,    -2.5f,   0.95f,         std::numeric_limits<float>::max(),
-                          std::numeric_limits<float>::min(),     std::numeric_limits<float>::denorm_min(),
-                          0.3f,          2e-45f,  65504.0f,      -0.0f};
+  const float values[] = {0.7f,
+                          0.1f,
+                          1.0f,
+                          1234.0f,
+                          1e13f,
+                          1e-7f,
+                          1.5e-7f,
+                          1e-6f,
+                          1e12f,
+                          9.999999e12f,
+                          123456789.0f,
+                          16777217.0f,
+                          33.333332f,
+                          -2.5f,
+                          0.95f,
+                          std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::min(),
+                          std::numeric_limits<float>::denorm_min(),
+                          0.3f,
+                          2e-45f,
+                          65504.0f,
+                          -0.0f};
   std::vector<Forms> inputs;
   for (const float value : values) {
     AnthropicMessagesRequest request;

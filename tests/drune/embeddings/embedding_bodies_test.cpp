@@ -28,10 +28,10 @@ TEST(EmbeddingsInputTest, FormsAreTriedInOrder) {
     std::size_t form;  // 9: no form reads
   };
   const Case cases[] = {
-      {R"("hello")", 0}, {R"("")", 0},       {R"(["a","b"])", 1},   {R"([])", 1},
-      {R"([1,2,3])", 2}, {R"([4294967295])", 2}, {R"([[1,2],[3]])", 3}, {R"([[]])", 3},
-      {R"(["a",1])", 9}, {R"(5)", 9},        {R"(null)", 9},        {R"([-1])", 9},
-      {R"([4294967296])", 9}, {R"([1.5])", 9}, {R"({})", 9},        {R"([[1],["a"]])", 9},
+      {R"("hello")", 0},      {R"("")", 0},          {R"(["a","b"])", 1},    {R"([])", 1},      {R"([1,2,3])", 2},
+      {R"([4294967295])", 2}, {R"([[1,2],[3]])", 3}, {R"([[]])", 3},         {R"(["a",1])", 9}, {R"(5)", 9},
+      {R"(null)", 9},         {R"([-1])", 9},        {R"([4294967296])", 9}, {R"([1.5])", 9},   {R"({})", 9},
+      {R"([[1],["a"]])", 9},
   };
   for (const auto& c : cases) {
     for (const auto input : kInputs) {
@@ -125,8 +125,7 @@ TEST(EmbeddingBodiesTest, OpenAiRefusals) {
     }
   }
   for (const auto input : kInputs) {
-    EXPECT_EQ(message_of<OpenAiEmbeddingsRequest>(input, R"(["m","x",null,null,null,null])"),
-              surplus(input, 6, 5));
+    EXPECT_EQ(message_of<OpenAiEmbeddingsRequest>(input, R"(["m","x",null,null,null,null])"), surplus(input, 6, 5));
   }
 }
 
@@ -147,7 +146,8 @@ TEST(EmbeddingBodiesTest, BatchEmbedRefusals) {
       {R"({"requests":[{}]})", "missing field `model`"},
       {R"({"requests":[{"model":"m","content":{"parts":[{"text":"a","inline_data":{}}]}}]})",
        "unknown field `inline_data`, expected `text`"},
-      {R"({"requests":[{"model":"m","content":{"parts":[{"text":5}]}}]})", "invalid type: integer `5`, expected a string"},
+      {R"({"requests":[{"model":"m","content":{"parts":[{"text":5}]}}]})",
+       "invalid type: integer `5`, expected a string"},
       {R"({"requests":[{"model":"m","content":{"parts":["a"]}}]})",
        "invalid type: string \"a\", expected struct GoogleEmbedPart"},
       {R"({"requests":[{"model":"m","content":{"parts":[]},"output_dimensionality":768.0}]})",
@@ -177,8 +177,10 @@ TEST(EmbeddingBodiesTest, VertexRefusals) {
       {R"({"instances":[],"parameters":{"autoTruncate":true}})", "read"},
       {R"({"instances":[],"parameters":{"auto_truncate":"yes"}})", "invalid type: string \"yes\", expected a boolean"},
       {R"({"instances":[],"parameters":5})", "invalid type: integer `5`, expected struct VertexEmbedParameters"},
-      {R"({"instances":[],"parameters":[]})", "invalid length 0, expected struct VertexEmbedParameters with 2 elements"},
-      {R"({"instances":[],"parameters":[true]})", "invalid length 1, expected struct VertexEmbedParameters with 2 elements"},
+      {R"({"instances":[],"parameters":[]})",
+       "invalid length 0, expected struct VertexEmbedParameters with 2 elements"},
+      {R"({"instances":[],"parameters":[true]})",
+       "invalid length 1, expected struct VertexEmbedParameters with 2 elements"},
       {R"({"instances":[{"content":"a","taskType":"x"}]})",
        "unknown field `taskType`, expected one of `content`, `task_type`, `title`"},
       {R"({"instances":[{"title":"a"}]})", "missing field `content`"},
@@ -195,8 +197,7 @@ TEST(EmbeddingBodiesTest, VertexRefusals) {
     }
   }
   for (const auto input : kInputs) {
-    EXPECT_EQ(message_of<VertexPredictRequest>(input, R"({"instances":[["a",null,null,"x"]]})"),
-              surplus(input, 4, 3));
+    EXPECT_EQ(message_of<VertexPredictRequest>(input, R"({"instances":[["a",null,null,"x"]]})"), surplus(input, 4, 3));
   }
   const auto parameters = vertex_embed_parameters_from_json_value(Json::parse(R"({"autoTruncate":true})"));
   ASSERT_TRUE(parameters);

@@ -26,41 +26,49 @@ std::string embeddings_reply(std::string_view data) {
 std::string embeddings_vector(std::string_view vector) { return embeddings_reply("[" + std::string(vector) + "]"); }
 
 TEST(OpenAiEmbeddingsResponse, Reading) {
-  expect_outcomes<OpenAiEmbeddingsResponse>({
-      {embeddings_reply("[]"), "read"},
-      {R"({"object":"list","model":"m","data":[]})", "missing field `usage`"},
-      {R"({"object":"list","model":"m","data":[],"usage":null})", "invalid type: null, expected struct OpenAiEmbeddingUsage"},
-      {R"({"object":"list","model":null,"data":[],"usage":{"prompt_tokens":0,"total_tokens":0}})",
-       "invalid type: null, expected a string"},
-      {R"({"object":"list","model":"m","data":[],"usage":{"prompt_tokens":0}})", "missing field `total_tokens`"},
-      {embeddings_vector(R"({"object":"embedding","index":0,"embedding":"AACAPw=="})"),
-       "invalid type: string \"AACAPw==\", expected a sequence"},
-      {embeddings_vector(R"({"object":"embedding","index":0,"embedding":[1,null]})"), "invalid type: null, expected f32"},
-      {embeddings_vector(R"({"object":"embedding","index":-1,"embedding":[]})"), "invalid value: integer `-1`, expected u32"},
-      {embeddings_vector(R"({"object":"embedding","index":4294967296,"embedding":[]})"),
-       "invalid value: integer `4294967296`, expected u32"},
-      {embeddings_vector(R"({"object":"embedding","index":1.5,"embedding":[]})"),
-       "invalid type: floating point `1.5`, expected u32"},
-      {embeddings_vector(R"({"object":"embedding","index":4294967295,"embedding":[],"extra":{"x":[]}})"), "read"},
-      {embeddings_vector(R"(["embedding",0,[0.25]])"), "read"},
-      {embeddings_vector(R"(["embedding",0])"), "invalid length 2, expected struct OpenAiEmbeddingVector with 3 elements"},
-      {R"(["list","m",[]])", "invalid length 3, expected struct OpenAiEmbeddingsResponse with 4 elements"},
-      {R"(["list","m",[],[1,2]])", "read"},
-      {R"(["list","m",[],[1]])", "invalid length 1, expected struct OpenAiEmbeddingUsage with 2 elements"},
-      {.text = R"(["list","m",[],[1,2],3])",
-       .outcome = surplus(Input::Parsed, 5, 4),
-       .from_buffered = surplus(Input::Buffered, 5, 4),
-       .from_text = surplus(Input::Text, 5, 4)},
-      {"true", "invalid type: boolean `true`, expected struct OpenAiEmbeddingsResponse"},
-  }, {.place = Place::Dropped});
+  expect_outcomes<OpenAiEmbeddingsResponse>(
+      {
+          {embeddings_reply("[]"), "read"},
+          {R"({"object":"list","model":"m","data":[]})", "missing field `usage`"},
+          {R"({"object":"list","model":"m","data":[],"usage":null})",
+           "invalid type: null, expected struct OpenAiEmbeddingUsage"},
+          {R"({"object":"list","model":null,"data":[],"usage":{"prompt_tokens":0,"total_tokens":0}})",
+           "invalid type: null, expected a string"},
+          {R"({"object":"list","model":"m","data":[],"usage":{"prompt_tokens":0}})", "missing field `total_tokens`"},
+          {embeddings_vector(R"({"object":"embedding","index":0,"embedding":"AACAPw=="})"),
+           "invalid type: string \"AACAPw==\", expected a sequence"},
+          {embeddings_vector(R"({"object":"embedding","index":0,"embedding":[1,null]})"),
+           "invalid type: null, expected f32"},
+          {embeddings_vector(R"({"object":"embedding","index":-1,"embedding":[]})"),
+           "invalid value: integer `-1`, expected u32"},
+          {embeddings_vector(R"({"object":"embedding","index":4294967296,"embedding":[]})"),
+           "invalid value: integer `4294967296`, expected u32"},
+          {embeddings_vector(R"({"object":"embedding","index":1.5,"embedding":[]})"),
+           "invalid type: floating point `1.5`, expected u32"},
+          {embeddings_vector(R"({"object":"embedding","index":4294967295,"embedding":[],"extra":{"x":[]}})"), "read"},
+          {embeddings_vector(R"(["embedding",0,[0.25]])"), "read"},
+          {embeddings_vector(R"(["embedding",0])"),
+           "invalid length 2, expected struct OpenAiEmbeddingVector with 3 elements"},
+          {R"(["list","m",[]])", "invalid length 3, expected struct OpenAiEmbeddingsResponse with 4 elements"},
+          {R"(["list","m",[],[1,2]])", "read"},
+          {R"(["list","m",[],[1]])", "invalid length 1, expected struct OpenAiEmbeddingUsage with 2 elements"},
+          {.text = R"(["list","m",[],[1,2],3])",
+           .outcome = surplus(Input::Parsed, 5, 4),
+           .from_buffered = surplus(Input::Buffered, 5, 4),
+           .from_text = surplus(Input::Text, 5, 4)},
+          {"true", "invalid type: boolean `true`, expected struct OpenAiEmbeddingsResponse"},
+      },
+      {.place = Place::Dropped});
 
-  EXPECT_EQ(velk::testing::outcome_of([] {
-              record::read_from_text<OpenAiEmbeddingsResponse>(
-                  embeddings_reply(R"([{"object":"embedding","index":1,"embedding":[1,1e39]}])"));
-            }, Place::Dropped),
+  EXPECT_EQ(velk::testing::outcome_of(
+                [] {
+                  record::read_from_text<OpenAiEmbeddingsResponse>(
+                      embeddings_reply(R"([{"object":"embedding","index":1,"embedding":[1,1e39]}])"));
+                },
+                Place::Dropped),
             "invalid value: floating point `1e39`, expected f32");
-  const auto reply = record::read_from_text<OpenAiEmbeddingsResponse>(
-      embeddings_reply(R"([{"object":"embedding","index":1,"embedding":[1,-2,0.5,3.4e38]},{"object":"embedding","index":1,"embedding":[]}])"));
+  const auto reply = record::read_from_text<OpenAiEmbeddingsResponse>(embeddings_reply(
+      R"([{"object":"embedding","index":1,"embedding":[1,-2,0.5,3.4e38]},{"object":"embedding","index":1,"embedding":[]}])"));
   ASSERT_EQ(reply.data.size(), 2u);
   EXPECT_EQ(reply.data[0].index, 1u);
   EXPECT_EQ(reply.data[1].index, 1u);
@@ -73,36 +81,40 @@ TEST(OpenAiEmbeddingsResponse, Reading) {
 }
 
 TEST(GoogleBatchEmbedResponse, Reading) {
-  expect_outcomes<GoogleBatchEmbedResponse>({
-      {R"({"embeddings":[{"values":[0.013168523,-0.008711934]},{"values":[]}]})", "read"},
-      {R"({"embeddings":[{"values":[0.5,1]}],"extra":true})", "read"},
-      {R"({})", "missing field `embeddings`"},
-      {R"({"embeddings":null})", "invalid type: null, expected a sequence"},
-      {R"({"embeddings":[{}]})", "missing field `values`"},
-      {R"({"embeddings":[{"values":["x"]}]})", "invalid type: string \"x\", expected f32"},
-      {R"({"embeddings":[5]})", "invalid type: integer `5`, expected struct GoogleEmbedding"},
-      {"[]", "invalid length 0, expected struct GoogleBatchEmbedResponse with 1 element"},
-      {"[[[[1]]]]", "read"},
-      {"[[[]]]", "invalid length 0, expected struct GoogleEmbedding with 1 element"},
-  }, {.place = Place::Dropped});
+  expect_outcomes<GoogleBatchEmbedResponse>(
+      {
+          {R"({"embeddings":[{"values":[0.013168523,-0.008711934]},{"values":[]}]})", "read"},
+          {R"({"embeddings":[{"values":[0.5,1]}],"extra":true})", "read"},
+          {R"({})", "missing field `embeddings`"},
+          {R"({"embeddings":null})", "invalid type: null, expected a sequence"},
+          {R"({"embeddings":[{}]})", "missing field `values`"},
+          {R"({"embeddings":[{"values":["x"]}]})", "invalid type: string \"x\", expected f32"},
+          {R"({"embeddings":[5]})", "invalid type: integer `5`, expected struct GoogleEmbedding"},
+          {"[]", "invalid length 0, expected struct GoogleBatchEmbedResponse with 1 element"},
+          {"[[[[1]]]]", "read"},
+          {"[[[]]]", "invalid length 0, expected struct GoogleEmbedding with 1 element"},
+      },
+      {.place = Place::Dropped});
 }
 
 TEST(VertexPredictResponse, Reading) {
-  expect_outcomes<VertexPredictResponse>({
-      {R"({"predictions":[{"embeddings":{"values":[1]}}]})", "read"},
-      {R"({"predictions":[],"metadata":{"billableCharacterCount":9},"deployedModelId":"x"})", "read"},
-      {R"({"predictions":null})", "invalid type: null, expected a sequence"},
-      {R"({"predictions":[{}]})", "missing field `embeddings`"},
-      {R"({"predictions":[{"embeddings":{"statistics":{}}}]})", "missing field `values`"},
-      {"[]", "invalid length 0, expected struct VertexPredictResponse with 2 elements"},
-      {R"([[[[[1,2]]]],null])", "read"},
-      {R"([[[[]]]])", "invalid length 0, expected struct VertexEmbeddingPayload with 2 elements"},
-      {R"([[[]]])", "invalid length 0, expected struct VertexPrediction with 1 element"},
-      {.text = R"([[[[[1,2],{"a":1},3]]]])",
-       .outcome = surplus(Input::Parsed, 3, 2),
-       .from_buffered = surplus(Input::Buffered, 3, 2),
-       .from_text = surplus(Input::Text, 3, 2)},
-  }, {.place = Place::Dropped});
+  expect_outcomes<VertexPredictResponse>(
+      {
+          {R"({"predictions":[{"embeddings":{"values":[1]}}]})", "read"},
+          {R"({"predictions":[],"metadata":{"billableCharacterCount":9},"deployedModelId":"x"})", "read"},
+          {R"({"predictions":null})", "invalid type: null, expected a sequence"},
+          {R"({"predictions":[{}]})", "missing field `embeddings`"},
+          {R"({"predictions":[{"embeddings":{"statistics":{}}}]})", "missing field `values`"},
+          {"[]", "invalid length 0, expected struct VertexPredictResponse with 2 elements"},
+          {R"([[[[[1,2]]]],null])", "read"},
+          {R"([[[[]]]])", "invalid length 0, expected struct VertexEmbeddingPayload with 2 elements"},
+          {R"([[[]]])", "invalid length 0, expected struct VertexPrediction with 1 element"},
+          {.text = R"([[[[[1,2],{"a":1},3]]]])",
+           .outcome = surplus(Input::Parsed, 3, 2),
+           .from_buffered = surplus(Input::Buffered, 3, 2),
+           .from_text = surplus(Input::Text, 3, 2)},
+      },
+      {.place = Place::Dropped});
 
   const auto reply = record::read_from_text<VertexPredictResponse>(
       R"({"predictions":[{"embeddings":{"values":[1,2.5],"statistics":{"truncated":false,"token_count":3}}}],"metadata":null})");

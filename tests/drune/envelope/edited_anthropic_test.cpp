@@ -27,25 +27,28 @@ std::string edited_anthropic_tool(std::string_view tool) {
 }
 
 TEST(EditedAnthropic, HeadAndSettings) {
-  expect_intake(kEditedAnthropic, {
-      {R"({"messages":[],"max_tokens":"x"})", "missing field `model`"},
-      {R"({"model":"m","max_tokens":8})", "missing field `messages`"},
-      {R"({"messages":[],"model":"m"})", "missing field `max_tokens`"},
-      {R"(["m",[]])", "invalid type: sequence, expected struct AnthropicMessagesRequest"},
-      {R"({"model":"m","messages":[],"max_tokens":null})", "invalid type: null, expected u32"},
-      {R"({"model":"m","messages":[],"max_tokens":1024.5})", "invalid type: floating point `1024.5`, expected u32"},
-      {R"({"model":"m","messages":[],"max_tokens":"1024"})", "invalid type: string \"1024\", expected u32"},
-      {R"({"model":"m","messages":[],"max_tokens":8,"stream":"no"})", "invalid type: string \"no\", expected a boolean"},
-      {R"({"model":"m","messages":"[]","max_tokens":8})", "invalid type: string \"[]\", expected a sequence"},
-      {edited_anthropic_with(R"("top_k":-1)"), "invalid value: integer `-1`, expected u32"},
-      {edited_anthropic_with(R"("stop_sequences":"END")"), "invalid type: string \"END\", expected a sequence"},
-      {edited_anthropic_with(R"("stop_sequences":[1])"), "invalid type: integer `1`, expected a string"},
-      {edited_anthropic_with(R"("metadata":[])"), "invalid type: sequence, expected a map"},
-      {edited_anthropic_with(R"("metadata":{"user_id":"u"},"temperature":null,"top_p":0)"), "read"},
-      {edited_anthropic_with(R"("top_p":-1e300)"), "invalid value: floating point `-1e300`, expected f32"},
-      // The settings are read after the head was read whole.
-      {R"({"max_tokens":-1,"model":"m"})", "missing field `messages`"},
-  });
+  expect_intake(
+      kEditedAnthropic,
+      {
+          {R"({"messages":[],"max_tokens":"x"})", "missing field `model`"},
+          {R"({"model":"m","max_tokens":8})", "missing field `messages`"},
+          {R"({"messages":[],"model":"m"})", "missing field `max_tokens`"},
+          {R"(["m",[]])", "invalid type: sequence, expected struct AnthropicMessagesRequest"},
+          {R"({"model":"m","messages":[],"max_tokens":null})", "invalid type: null, expected u32"},
+          {R"({"model":"m","messages":[],"max_tokens":1024.5})", "invalid type: floating point `1024.5`, expected u32"},
+          {R"({"model":"m","messages":[],"max_tokens":"1024"})", "invalid type: string \"1024\", expected u32"},
+          {R"({"model":"m","messages":[],"max_tokens":8,"stream":"no"})",
+           "invalid type: string \"no\", expected a boolean"},
+          {R"({"model":"m","messages":"[]","max_tokens":8})", "invalid type: string \"[]\", expected a sequence"},
+          {edited_anthropic_with(R"("top_k":-1)"), "invalid value: integer `-1`, expected u32"},
+          {edited_anthropic_with(R"("stop_sequences":"END")"), "invalid type: string \"END\", expected a sequence"},
+          {edited_anthropic_with(R"("stop_sequences":[1])"), "invalid type: integer `1`, expected a string"},
+          {edited_anthropic_with(R"("metadata":[])"), "invalid type: sequence, expected a map"},
+          {edited_anthropic_with(R"("metadata":{"user_id":"u"},"temperature":null,"top_p":0)"), "read"},
+          {edited_anthropic_with(R"("top_p":-1e300)"), "invalid value: floating point `-1e300`, expected f32"},
+          // The settings are read after the head was read whole.
+          {R"({"max_tokens":-1,"model":"m"})", "missing field `messages`"},
+      });
   // Every other key lands in `extra`, in the order given.
   EXPECT_EQ(intake_written_body(kEditedAnthropic, R"({"top_k":40,"vendor":{"a":[1]},"Model":"x","model":"m",)"
                                                   R"("messages":[],"max_tokens":1024,"temperature":0.1})"),
@@ -62,19 +65,22 @@ TEST(EditedAnthropic, HeadAndSettings) {
 
 TEST(EditedAnthropic, SystemPrompt) {
   const std::string untagged = "data did not match any variant of untagged enum AnthropicSystem";
-  expect_intake(kEditedAnthropic, {
-      {edited_anthropic_with(R"("system":[{"type":"text","text":"be brief"}])"), "read"},
-      {edited_anthropic_with(R"("system":[{"text":"a","type":"text","cache_control":{"type":"ephemeral"}}])"), "read"},
-      {edited_anthropic_with(R"("system":[["text","a"]])"), "read"},
-      {edited_anthropic_with(R"("system":[["text","a",{"type":"ephemeral"}]])"), "read"},
-      {edited_anthropic_with(R"("system":[{"type":"image","text":"a"}])"), untagged},
-      {edited_anthropic_with(R"("system":[{"type":"text","text":"a","citations":[]}])"), untagged},
-      {edited_anthropic_with(R"("system":[{"text":"a"}])"), untagged},
-      {edited_anthropic_with(R"("system":[{"type":1,"text":"a"}])"), untagged},
-      {edited_anthropic_with(R"("system":["a"])"), untagged},
-      {edited_anthropic_with(R"("system":{"type":"text","text":"a"})"), untagged},
-      {edited_anthropic_with(R"("system":true)"), untagged},
-  });
+  expect_intake(
+      kEditedAnthropic,
+      {
+          {edited_anthropic_with(R"("system":[{"type":"text","text":"be brief"}])"), "read"},
+          {edited_anthropic_with(R"("system":[{"text":"a","type":"text","cache_control":{"type":"ephemeral"}}])"),
+           "read"},
+          {edited_anthropic_with(R"("system":[["text","a"]])"), "read"},
+          {edited_anthropic_with(R"("system":[["text","a",{"type":"ephemeral"}]])"), "read"},
+          {edited_anthropic_with(R"("system":[{"type":"image","text":"a"}])"), untagged},
+          {edited_anthropic_with(R"("system":[{"type":"text","text":"a","citations":[]}])"), untagged},
+          {edited_anthropic_with(R"("system":[{"text":"a"}])"), untagged},
+          {edited_anthropic_with(R"("system":[{"type":1,"text":"a"}])"), untagged},
+          {edited_anthropic_with(R"("system":["a"])"), untagged},
+          {edited_anthropic_with(R"("system":{"type":"text","text":"a"})"), untagged},
+          {edited_anthropic_with(R"("system":true)"), untagged},
+      });
   EXPECT_EQ(intake_written_body(kEditedAnthropic, edited_anthropic_with(R"("system":[{"text":"a","type":"text"}])")),
             R"({"model":"m","messages":[],"system":[{"type":"text","text":"a"}],"max_tokens":8})");
   EXPECT_EQ(intake_written_body(kEditedAnthropic, edited_anthropic_with(R"("system":"")")),
@@ -85,88 +91,102 @@ TEST(EditedAnthropic, Messages) {
   const auto message = [](std::string_view item) {
     return R"({"model":"m","max_tokens":8,"messages":[)" + std::string(item) + "]}";
   };
-  expect_intake(kEditedAnthropic, {
-      {message(R"({"role":"narrator","content":[]})"), "read"},
-      {message(R"({"content":[]})"), "missing field `role`"},
-      {message(R"({"role":"user"})"), "missing field `content`"},
-      {message("{}"), "missing field `role`"},
-      {message(R"({"role":1,"content":[]})"), "invalid type: integer `1`, expected a string"},
-      {message(R"("hi")"), "invalid type: string \"hi\", expected struct AnthropicMessage"},
-      {message("null"), "invalid type: null, expected struct AnthropicMessage"},
-      {message("[]"), "invalid length 0, expected struct AnthropicMessage with 2 elements"},
-      {message(R"({"role":"user","content":[],"name":"n"})"), "unknown field `name`, expected `role` or `content`"},
-  });
-  EXPECT_EQ(intake_written_body(kEditedAnthropic, message(R"(["user",[{"type":"text","text":"hi"}]])")),
-            intake_written_body(kEditedAnthropic, message(R"({"content":[{"text":"hi","type":"text"}],"role":"user"})")));
+  expect_intake(
+      kEditedAnthropic,
+      {
+          {message(R"({"role":"narrator","content":[]})"), "read"},
+          {message(R"({"content":[]})"), "missing field `role`"},
+          {message(R"({"role":"user"})"), "missing field `content`"},
+          {message("{}"), "missing field `role`"},
+          {message(R"({"role":1,"content":[]})"), "invalid type: integer `1`, expected a string"},
+          {message(R"("hi")"), "invalid type: string \"hi\", expected struct AnthropicMessage"},
+          {message("null"), "invalid type: null, expected struct AnthropicMessage"},
+          {message("[]"), "invalid length 0, expected struct AnthropicMessage with 2 elements"},
+          {message(R"({"role":"user","content":[],"name":"n"})"), "unknown field `name`, expected `role` or `content`"},
+      });
+  EXPECT_EQ(
+      intake_written_body(kEditedAnthropic, message(R"(["user",[{"type":"text","text":"hi"}]])")),
+      intake_written_body(kEditedAnthropic, message(R"({"content":[{"text":"hi","type":"text"}],"role":"user"})")));
 }
 
 TEST(EditedAnthropic, Tools) {
-  const std::string eight = "one of `name`, `description`, `input_schema`, `cache_control`, `type`, "
-                            "`display_width_px`, `display_height_px`, `display_number`";
-  expect_intake(kEditedAnthropic, {
-      {edited_anthropic_tool(R"({"name":"t","input_schema":{"type":"object"}})"), "read"},
-      {edited_anthropic_tool("{}"), "missing field `name`"},
-      {edited_anthropic_tool(R"({"name":"t","input_schema":{},"type":"computer_20250124","display_width_px":1280,)"
-                             R"("display_height_px":800,"display_number":1})"),
-       "read"},
-      {edited_anthropic_tool(R"({"name":"t","input_schema":{},"display_number":-1})"),
-       "invalid value: integer `-1`, expected u32"},
-      {edited_anthropic_tool(R"({"name":"t","input_schema":{},"display_width_px":4294967296})"),
-       "invalid value: integer `4294967296`, expected u32"},
-      {edited_anthropic_tool(R"({"name":"t","input_schema":{},"display_height_px":1.5})"),
-       "invalid type: floating point `1.5`, expected u32"},
-      {edited_anthropic_tool(R"({"name":"t","input_schema":{},"type":1})"), "invalid type: integer `1`, expected a string"},
-      {edited_anthropic_tool(R"({"name":"t","input_schema":{},"parameters":{}})"),
-       "unknown field `parameters`, expected " + eight},
-      {edited_anthropic_tool(R"({"name":"t","input_schema":{},"cache_control":null})"), "read"},
-      {edited_anthropic_tool(R"({"name":"t","input_schema":{},"cache_control":["ephemeral"]})"), "read"},
-      {edited_anthropic_tool(R"({"name":"t","input_schema":{},"cache_control":[]})"),
-       "invalid length 0, expected struct AnthropicCacheControl with 2 elements"},
-      {edited_anthropic_tool(R"({"name":"t","input_schema":{},"cache_control":{"ttl":"5m"}})"), "missing field `type`"},
-      {edited_anthropic_tool(R"({"name":"t","input_schema":{},"cache_control":"ephemeral"})"),
-       "invalid type: string \"ephemeral\", expected struct AnthropicCacheControl"},
-      {edited_anthropic_tool(R"(["t",null])"), "invalid length 2, expected struct AnthropicTool with 8 elements"},
-      {edited_anthropic_tool("[]"), "invalid length 0, expected struct AnthropicTool with 8 elements"},
-      {edited_anthropic_tool(R"(["t",null,{},null,null,null,null,null])"), "read"},
-      {edited_anthropic_tool(R"(["t",null,{},null,null,null,null,null,null])"),
-       "invalid length 9, expected fewer elements in array", "invalid length 9, expected 8 elements in sequence"},
-      {edited_anthropic_tool(R"("t")"), "invalid type: string \"t\", expected struct AnthropicTool"},
-      {edited_anthropic_with(R"("tools":{})"), "invalid type: map, expected a sequence"},
-      {edited_anthropic_with(R"("tools":null,"tool_choice":null)"), "read"},
-      {edited_anthropic_with(R"("tool_choice":7)"), "read"},
-  });
+  const std::string eight =
+      "one of `name`, `description`, `input_schema`, `cache_control`, `type`, "
+      "`display_width_px`, `display_height_px`, `display_number`";
+  expect_intake(
+      kEditedAnthropic,
+      {
+          {edited_anthropic_tool(R"({"name":"t","input_schema":{"type":"object"}})"), "read"},
+          {edited_anthropic_tool("{}"), "missing field `name`"},
+          {edited_anthropic_tool(R"({"name":"t","input_schema":{},"type":"computer_20250124","display_width_px":1280,)"
+                                 R"("display_height_px":800,"display_number":1})"),
+           "read"},
+          {edited_anthropic_tool(R"({"name":"t","input_schema":{},"display_number":-1})"),
+           "invalid value: integer `-1`, expected u32"},
+          {edited_anthropic_tool(R"({"name":"t","input_schema":{},"display_width_px":4294967296})"),
+           "invalid value: integer `4294967296`, expected u32"},
+          {edited_anthropic_tool(R"({"name":"t","input_schema":{},"display_height_px":1.5})"),
+           "invalid type: floating point `1.5`, expected u32"},
+          {edited_anthropic_tool(R"({"name":"t","input_schema":{},"type":1})"),
+           "invalid type: integer `1`, expected a string"},
+          {edited_anthropic_tool(R"({"name":"t","input_schema":{},"parameters":{}})"),
+           "unknown field `parameters`, expected " + eight},
+          {edited_anthropic_tool(R"({"name":"t","input_schema":{},"cache_control":null})"), "read"},
+          {edited_anthropic_tool(R"({"name":"t","input_schema":{},"cache_control":["ephemeral"]})"), "read"},
+          {edited_anthropic_tool(R"({"name":"t","input_schema":{},"cache_control":[]})"),
+           "invalid length 0, expected struct AnthropicCacheControl with 2 elements"},
+          {edited_anthropic_tool(R"({"name":"t","input_schema":{},"cache_control":{"ttl":"5m"}})"),
+           "missing field `type`"},
+          {edited_anthropic_tool(R"({"name":"t","input_schema":{},"cache_control":"ephemeral"})"),
+           "invalid type: string \"ephemeral\", expected struct AnthropicCacheControl"},
+          {edited_anthropic_tool(R"(["t",null])"), "invalid length 2, expected struct AnthropicTool with 8 elements"},
+          {edited_anthropic_tool("[]"), "invalid length 0, expected struct AnthropicTool with 8 elements"},
+          {edited_anthropic_tool(R"(["t",null,{},null,null,null,null,null])"), "read"},
+          {edited_anthropic_tool(R"(["t",null,{},null,null,null,null,null,null])"),
+           "invalid length 9, expected fewer elements in array", "invalid length 9, expected 8 elements in sequence"},
+          {edited_anthropic_tool(R"("t")"), "invalid type: string \"t\", expected struct AnthropicTool"},
+          {edited_anthropic_with(R"("tools":{})"), "invalid type: map, expected a sequence"},
+          {edited_anthropic_with(R"("tools":null,"tool_choice":null)"), "read"},
+          {edited_anthropic_with(R"("tool_choice":7)"), "read"},
+      });
   EXPECT_EQ(intake_written_body(kEditedAnthropic, edited_anthropic_with(R"("tool_choice":{"z":1,"a":[{}]})")),
             R"({"model":"m","messages":[],"tool_choice":{"z":1,"a":[{}]},"max_tokens":8})");
 }
 
 TEST(EditedAnthropic, OutputConfigAndThinking) {
-  const auto output = [](std::string_view config) { return edited_anthropic_with(R"("output_config":)" + std::string(config)); };
-  const auto thinking = [](std::string_view config) { return edited_anthropic_with(R"("thinking":)" + std::string(config)); };
-  expect_intake(kEditedAnthropic, {
-      {output("{}"), "missing field `format`"},
-      {output(R"({"format":{"schema":{}}})"), "missing field `type`"},
-      {output(R"({"format":{"type":"json_schema"}})"), "missing field `schema`"},
-      {output(R"({"format":{"type":"json_schema","schema":null}})"), "read"},
-      {output(R"({"format":["json_schema",{"type":"object"}]})"), "read"},
-      {output(R"({"format":["json_schema"]})"),
-       "invalid length 0, expected struct variant AnthropicOutputFormat::JsonSchema with 1 element"},
-      {output(R"({"format":null})"), "invalid type: null, expected internally tagged enum AnthropicOutputFormat"},
-      {output(R"({"format":{"type":1,"schema":{}}})"), "invalid type: integer `1`, expected variant identifier",
-       "invalid value: integer `1`, expected variant index 0 <= i < 1"},
-      {output(R"([{"type":"json_schema","schema":{}}])"), "read"},
-      {output("[]"), "invalid length 0, expected struct AnthropicOutputConfig with 1 element"},
-      {output(R"("json")"), "invalid type: string \"json\", expected struct AnthropicOutputConfig"},
-      {output("null"), "read"},
-      {thinking(R"({"type":"enabled"})"), "read"},
-      {thinking(R"({"type":"enabled","budget_tokens":2048})"), "read"},
-      {thinking(R"({"budget_tokens":2048})"), "missing field `type`"},
-      {thinking(R"({"type":"enabled","foo":1})"), "unknown field `foo`, expected `type` or `budget_tokens`"},
-      {thinking("null"), "read"},
-      {thinking(R"(["enabled"])"), "read"},
-      {thinking(R"(["enabled",2048])"), "read"},
-      {thinking("[]"), "invalid length 0, expected struct AnthropicThinkingConfig with 2 elements"},
-      {thinking(R"("enabled")"), "invalid type: string \"enabled\", expected struct AnthropicThinkingConfig"},
-  });
+  const auto output = [](std::string_view config) {
+    return edited_anthropic_with(R"("output_config":)" + std::string(config));
+  };
+  const auto thinking = [](std::string_view config) {
+    return edited_anthropic_with(R"("thinking":)" + std::string(config));
+  };
+  expect_intake(
+      kEditedAnthropic,
+      {
+          {output("{}"), "missing field `format`"},
+          {output(R"({"format":{"schema":{}}})"), "missing field `type`"},
+          {output(R"({"format":{"type":"json_schema"}})"), "missing field `schema`"},
+          {output(R"({"format":{"type":"json_schema","schema":null}})"), "read"},
+          {output(R"({"format":["json_schema",{"type":"object"}]})"), "read"},
+          {output(R"({"format":["json_schema"]})"),
+           "invalid length 0, expected struct variant AnthropicOutputFormat::JsonSchema with 1 element"},
+          {output(R"({"format":null})"), "invalid type: null, expected internally tagged enum AnthropicOutputFormat"},
+          {output(R"({"format":{"type":1,"schema":{}}})"), "invalid type: integer `1`, expected variant identifier",
+           "invalid value: integer `1`, expected variant index 0 <= i < 1"},
+          {output(R"([{"type":"json_schema","schema":{}}])"), "read"},
+          {output("[]"), "invalid length 0, expected struct AnthropicOutputConfig with 1 element"},
+          {output(R"("json")"), "invalid type: string \"json\", expected struct AnthropicOutputConfig"},
+          {output("null"), "read"},
+          {thinking(R"({"type":"enabled"})"), "read"},
+          {thinking(R"({"type":"enabled","budget_tokens":2048})"), "read"},
+          {thinking(R"({"budget_tokens":2048})"), "missing field `type`"},
+          {thinking(R"({"type":"enabled","foo":1})"), "unknown field `foo`, expected `type` or `budget_tokens`"},
+          {thinking("null"), "read"},
+          {thinking(R"(["enabled"])"), "read"},
+          {thinking(R"(["enabled",2048])"), "read"},
+          {thinking("[]"), "invalid length 0, expected struct AnthropicThinkingConfig with 2 elements"},
+          {thinking(R"("enabled")"), "invalid type: string \"enabled\", expected struct AnthropicThinkingConfig"},
+      });
 }
 
 TEST(EditedAnthropic, MessageReaderOfOneValue) {

@@ -37,7 +37,8 @@ TEST(EditedRequest, EnvelopeRefusals) {
   } cases[] = {
       {R"({"Provider":"raw_v1","body":{"provider":"openai","body":1}})", "missing field `provider`"},
       {R"({"BODY":1,"provider":"raw_v1"})", "missing field `body`"},
-      {R"({"provider":"Anthropic_Message","body":{}})", "unknown variant `Anthropic_Message`, expected " + kEditedNineKinds},
+      {R"({"provider":"Anthropic_Message","body":{}})",
+       "unknown variant `Anthropic_Message`, expected " + kEditedNineKinds},
       {R"({"provider":" raw_v1","body":{}})", "unknown variant ` raw_v1`, expected " + kEditedNineKinds},
       {R"({"provider":{"anthropic_message":null},"body":{"model":"m","messages":[],"max_tokens":1}})", "read"},
       {R"({"provider":{"anthropic_message":1},"body":{}})", "invalid type: integer `1`, expected unit"},
@@ -93,7 +94,8 @@ TEST(EditedRequest, KindOfTheProviderMember) {
 }
 
 TEST(EditedRequest, BodyReadersOfBothRoutesGiveTheEnvelopesRequest) {
-  const Json body = Json::parse(R"({"model":"m","messages":[{"role":"user","content":[{"type":"text","text":"hi"}]}],"max_tokens":9,"x":[1]})");
+  const Json body = Json::parse(
+      R"({"model":"m","messages":[{"role":"user","content":[{"type":"text","text":"hi"}]}],"max_tokens":9,"x":[1]})");
   const ProviderRequest from_envelope =
       provider_request_from_json_value(Json{{"body", body}, {"provider", "anthropic_message"}});
   EXPECT_EQ(read_provider_request_body_value(ProviderRequestKind::AnthropicMessage, body), from_envelope);
@@ -112,21 +114,22 @@ TEST(EditedRequest, RawRequestNamesItsProvider) {
     EXPECT_EQ(raw.body, Json::parse("[1,2]"));
   }
   const std::string lowercase = " must be a built-in or a lowercase registered name";
-  expect_intake("raw_v1", {
-      {R"({"provider":"0day","body":null})", "read"},
-      {R"({"provider":"-x","body":1})", "provider `-x`" + lowercase},
-      {R"({"provider":"x_Y","body":1})", "provider `x_Y`" + lowercase},
-      {R"({"provider":"","body":1})", "provider ``" + lowercase},
-      {R"({"provider":"_x","body":1})", "provider `_x`" + lowercase},
-      {R"({"provider":"gemini","body":1})",
-       "provider `gemini` is the gateway's built-in id; a Gemini Prompt names provider `google`"},
-      {R"({"provider":5,"body":1})", "invalid type: integer `5`, expected a string"},
-      {R"({"provider":null,"body":1})", "invalid type: null, expected a string"},
-      {"{}", "missing field `provider`"},
-      {R"({"body":[]})", "missing field `provider`"},
-      {R"(["openai",[1]])", "invalid type: sequence, expected struct variant ProviderRequest::RawV1"},
-      {R"("openai")", "invalid type: string \"openai\", expected struct variant ProviderRequest::RawV1"},
-  });
+  expect_intake("raw_v1",
+                {
+                    {R"({"provider":"0day","body":null})", "read"},
+                    {R"({"provider":"-x","body":1})", "provider `-x`" + lowercase},
+                    {R"({"provider":"x_Y","body":1})", "provider `x_Y`" + lowercase},
+                    {R"({"provider":"","body":1})", "provider ``" + lowercase},
+                    {R"({"provider":"_x","body":1})", "provider `_x`" + lowercase},
+                    {R"({"provider":"gemini","body":1})",
+                     "provider `gemini` is the gateway's built-in id; a Gemini Prompt names provider `google`"},
+                    {R"({"provider":5,"body":1})", "invalid type: integer `5`, expected a string"},
+                    {R"({"provider":null,"body":1})", "invalid type: null, expected a string"},
+                    {"{}", "missing field `provider`"},
+                    {R"({"body":[]})", "missing field `provider`"},
+                    {R"(["openai",[1]])", "invalid type: sequence, expected struct variant ProviderRequest::RawV1"},
+                    {R"("openai")", "invalid type: string \"openai\", expected struct variant ProviderRequest::RawV1"},
+                });
 }
 
 TEST(EditedRequest, BodyOfTheWrongKindNamesItsRecord) {
@@ -153,27 +156,32 @@ TEST(EditedRequest, BodyOfTheWrongKindNamesItsRecord) {
 // item as too many for an array, one read from a buffered value names the
 // number of members it declares.
 TEST(EditedRequest, ArrayFormsOfBodies) {
-  expect_intake("google_batch_embed", {
-      {"[[]]", "read"},
-      {R"([[{"model":"m","content":{"parts":[{"text":"a"}]}}]])", "read"},
-      {"[]", "invalid length 0, expected struct GoogleBatchEmbedRequest with 1 element"},
-      {"[[],1]", "invalid length 2, expected fewer elements in array", "invalid length 2, expected 1 element in sequence"},
-  });
-  expect_intake("vertex_predict", {
-      {"[[],null]", "read"},
-      {"[[]]", "invalid length 1, expected struct VertexPredictRequest with 2 elements"},
-      {"[[],null,1]", "invalid length 3, expected fewer elements in array",
-       "invalid length 3, expected 2 elements in sequence"},
-  });
-  expect_intake("open_ai_embeddings", {
-      {R"(["m","a",null,null,null])", "read"},
-      {R"(["m","a",null,null])", "invalid length 4, expected struct OpenAiEmbeddingsRequest with 5 elements"},
-      {R"(["m","a",null,null,null,null])", "invalid length 6, expected fewer elements in array",
-       "invalid length 6, expected 5 elements in sequence"},
-  });
+  expect_intake("google_batch_embed",
+                {
+                    {"[[]]", "read"},
+                    {R"([[{"model":"m","content":{"parts":[{"text":"a"}]}}]])", "read"},
+                    {"[]", "invalid length 0, expected struct GoogleBatchEmbedRequest with 1 element"},
+                    {"[[],1]", "invalid length 2, expected fewer elements in array",
+                     "invalid length 2, expected 1 element in sequence"},
+                });
+  expect_intake("vertex_predict",
+                {
+                    {"[[],null]", "read"},
+                    {"[[]]", "invalid length 1, expected struct VertexPredictRequest with 2 elements"},
+                    {"[[],null,1]", "invalid length 3, expected fewer elements in array",
+                     "invalid length 3, expected 2 elements in sequence"},
+                });
+  expect_intake(
+      "open_ai_embeddings",
+      {
+          {R"(["m","a",null,null,null])", "read"},
+          {R"(["m","a",null,null])", "invalid length 4, expected struct OpenAiEmbeddingsRequest with 5 elements"},
+          {R"(["m","a",null,null,null,null])", "invalid length 6, expected fewer elements in array",
+           "invalid length 6, expected 5 elements in sequence"},
+      });
   expect_intake("kuv_system_one", {
-      {R"(["m","s"])", "invalid length 2, expected struct KuvRequest with 3 elements"},
-  });
+                                      {R"(["m","s"])", "invalid length 2, expected struct KuvRequest with 3 elements"},
+                                  });
 }
 
 // The numbers of the common rules, met in members of several bodies.
@@ -181,23 +189,25 @@ TEST(EditedRequest, NumbersByWidth) {
   const auto anthropic = [](std::string_view max_tokens) {
     return R"({"model":"m","messages":[],"max_tokens":)" + std::string(max_tokens) + "}";
   };
-  expect_intake("anthropic_message", {
-      {anthropic("4294967295"), "read"},
-      {anthropic("0"), "read"},
-      {anthropic("4294967296"), "invalid value: integer `4294967296`, expected u32"},
-      {anthropic("-1"), "invalid value: integer `-1`, expected u32"},
-      {anthropic("2.0"), "invalid type: floating point `2.0`, expected u32"},
-      {anthropic("-9223372036854775808"), "invalid value: integer `-9223372036854775808`, expected u32"},
-      {anthropic("18446744073709551615"), "invalid value: integer `18446744073709551615`, expected u32"},
-      {anthropic(R"("a\"b")"), "invalid type: string \"a\\\"b\", expected u32"},
-      {anthropic("null"), "invalid type: null, expected u32"},
-  });
-  expect_intake("open_ai_chat_completion", {
-      {R"({"model":"m","messages":[],"seed":-9223372036854775808})", "read"},
-      {R"({"model":"m","messages":[],"seed":18446744073709551615})",
-       "invalid value: integer `18446744073709551615`, expected i64"},
-      {R"({"model":"m","messages":[],"seed":0.5})", "invalid type: floating point `0.5`, expected i64"},
-  });
+  expect_intake("anthropic_message",
+                {
+                    {anthropic("4294967295"), "read"},
+                    {anthropic("0"), "read"},
+                    {anthropic("4294967296"), "invalid value: integer `4294967296`, expected u32"},
+                    {anthropic("-1"), "invalid value: integer `-1`, expected u32"},
+                    {anthropic("2.0"), "invalid type: floating point `2.0`, expected u32"},
+                    {anthropic("-9223372036854775808"), "invalid value: integer `-9223372036854775808`, expected u32"},
+                    {anthropic("18446744073709551615"), "invalid value: integer `18446744073709551615`, expected u32"},
+                    {anthropic(R"("a\"b")"), "invalid type: string \"a\\\"b\", expected u32"},
+                    {anthropic("null"), "invalid type: null, expected u32"},
+                });
+  expect_intake("open_ai_chat_completion",
+                {
+                    {R"({"model":"m","messages":[],"seed":-9223372036854775808})", "read"},
+                    {R"({"model":"m","messages":[],"seed":18446744073709551615})",
+                     "invalid value: integer `18446744073709551615`, expected i64"},
+                    {R"({"model":"m","messages":[],"seed":0.5})", "invalid type: floating point `0.5`, expected i64"},
+                });
 }
 
 }  // namespace

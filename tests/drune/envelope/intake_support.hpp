@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/record/record.hpp"
+#include "base/value/json.hpp"
 #include "drune/envelope/provider_request.hpp"
 #include "support/read_outcome.hpp"
 
@@ -29,8 +29,8 @@ struct IntakeCase {
 inline std::string intake_outcome(std::string_view kind, std::string_view body, bool body_first) {
   const std::string kind_member = "\"provider\":\"" + std::string(kind) + "\"";
   const std::string body_member = "\"body\":" + std::string(body);
-  const std::string text = body_first ? "{" + body_member + "," + kind_member + "}"
-                                      : "{" + kind_member + "," + body_member + "}";
+  const std::string text =
+      body_first ? "{" + body_member + "," + kind_member + "}" : "{" + kind_member + "," + body_member + "}";
   return velk::testing::outcome_of([&] { provider_request_from_json_value(Json::parse(text)); },
                                    velk::testing::Place::Dropped);
 }

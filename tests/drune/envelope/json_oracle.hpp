@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "base/json/json_writer.hpp"
+#include "base/value/json.hpp"
 #include "support/oracle.hpp"
 
 namespace velk::drune::testing {

@@ -27,11 +27,13 @@ TEST(ProviderNativeMessage, FormsReadInOrder) {
       {R"({"role":"model","parts":[{"text":"hi"}]})", 2},
       {R"({"role":"assistant"})", 0},
       {R"({"role":"assistant","content":"hi"})", 0},
-      {R"({"role":"assistant","tool_calls":[{"id":"1","type":"function","function":{"name":"f","arguments":"{}"},"index":0}]})", 4},
+      {R"({"role":"assistant","tool_calls":[{"id":"1","type":"function","function":{"name":"f","arguments":"{}"},"index":0}]})",
+       4},
       {R"({"content":"hi"})", 4},
       {"5", 4},
   };
-  for (const auto& [text, form] : cases) EXPECT_EQ(read_provider_native_message(Json::parse(text)).index(), form) << text;
+  for (const auto& [text, form] : cases)
+    EXPECT_EQ(read_provider_native_message(Json::parse(text)).index(), form) << text;
 }
 
 TEST(ProviderNativeMessage, WritesEachFormByItsRecords) {
@@ -56,12 +58,13 @@ TEST(ProviderNativeMessage, WritesEachFormByItsRecords) {
 }
 
 TEST(ProviderNativeMessage, WrittenMessagesReadBackAlike) {
-  for (const char* text : {
-           R"({"role":"assistant","content":[{"type":"image_url","image_url":{"url":"u","detail":"low"}}],"audio":{"id":"a","expires_at":18446744073709551615,"data":"d","transcript":"t"}})",
-           R"({"role":"assistant","content":[{"type":"thinking","thinking":"t","signature":"s"},{"type":"tool_use","id":"i","name":"n","input":null}]})",
-           R"({"role":"model","parts":[{"functionResponse":{"name":"f","response":{"content":{"b":1,"a":2}}}}]})",
-           R"([{"type":"function_call_output","call_id":"c","output":[{"type":"input_text","text":"done"}]}])",
-       }) {
+  for (
+      const char* text : {
+          R"({"role":"assistant","content":[{"type":"image_url","image_url":{"url":"u","detail":"low"}}],"audio":{"id":"a","expires_at":18446744073709551615,"data":"d","transcript":"t"}})",
+          R"({"role":"assistant","content":[{"type":"thinking","thinking":"t","signature":"s"},{"type":"tool_use","id":"i","name":"n","input":null}]})",
+          R"({"role":"model","parts":[{"functionResponse":{"name":"f","response":{"content":{"b":1,"a":2}}}}]})",
+          R"([{"type":"function_call_output","call_id":"c","output":[{"type":"input_text","text":"done"}]}])",
+      }) {
     const auto message = read_provider_native_message(Json::parse(text));
     EXPECT_EQ(read_provider_native_message(write_provider_native_message(message)), message) << text;
   }
@@ -80,8 +83,9 @@ TEST(ProviderNativeMessage, NumbersKeepTheirKindAndNonFiniteBecomeNull) {
   EXPECT_TRUE(copy["f"].is_number_float());
 
   GoogleContent content{.role = "model", .parts = {GoogleFunctionCallPart{GoogleFunctionCall{"f", args}}}};
-  EXPECT_EQ(write_provider_native_message(content).dump(),
-            R"({"role":"model","parts":[{"function_call":{"name":"f","args":{"u":18446744073709551615,"s":-3,"f":2.0,"n":null,"list":[null,1]}}}]})");
+  EXPECT_EQ(
+      write_provider_native_message(content).dump(),
+      R"({"role":"model","parts":[{"function_call":{"name":"f","args":{"u":18446744073709551615,"s":-3,"f":2.0,"n":null,"list":[null,1]}}}]})");
 }
 
 TEST(ProviderNativeMessage, ReserializeStopsAtTheDepthLimit) {

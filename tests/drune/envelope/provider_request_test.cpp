@@ -92,8 +92,7 @@ TEST(ProviderRequestTest, RefusalsFollowTheOrderOfVisiting) {
       "one of `open_ai_chat_completion`, `open_ai_responses`, `open_ai_embeddings`, `anthropic_message`, "
       "`gemini_generate_content`, `google_batch_embed`, `vertex_predict`, `kuv_system_one`, `raw_v1`";
   const std::string lowercase = "provider `OpenAI` must be a built-in or a lowercase registered name";
-  const std::string gateway =
-      "provider `gemini` is the gateway's built-in id; a Gemini Prompt names provider `google`";
+  const std::string gateway = "provider `gemini` is the gateway's built-in id; a Gemini Prompt names provider `google`";
   struct Case {
     const char* json;
     std::string message;
@@ -176,9 +175,11 @@ TEST(ProviderRequestTest, SurplusInABodyIsToldByWhereTheBodyWasHeld) {
             "invalid length 4, expected fewer elements in array");
   EXPECT_EQ(message_of<ProviderRequest>(Input::Parsed, body_first.dump()),
             "invalid length 4, expected 3 elements in sequence");
-  EXPECT_EQ(message_of<ProviderRequest>(
-                Input::Parsed, R"({"body":{"contents":[],"tools":[[null,null,null,null,null,null]]},"provider":"gemini_generate_content"})"),
-            "invalid length 6, expected 5 elements in sequence");
+  EXPECT_EQ(
+      message_of<ProviderRequest>(
+          Input::Parsed,
+          R"({"body":{"contents":[],"tools":[[null,null,null,null,null,null]]},"provider":"gemini_generate_content"})"),
+      "invalid length 6, expected 5 elements in sequence");
 }
 
 TEST(ProviderRequestTest, KindReaders) {

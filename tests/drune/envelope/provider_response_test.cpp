@@ -29,7 +29,8 @@ TEST(ProviderResponseReadBack, FormsInOrder) {
        kRawForm},
       {R"({"object":"list","model":"m","data":[],"usage":{"prompt_tokens":0,"total_tokens":0}})", 2},
       {R"({"object":"list","model":"m","data":[],"usage":null})", kRawForm},
-      {R"({"id":"m","type":"message","role":"assistant","model":"c","content":[],"usage":{"input_tokens":1,"output_tokens":1}})", 3},
+      {R"({"id":"m","type":"message","role":"assistant","model":"c","content":[],"usage":{"input_tokens":1,"output_tokens":1}})",
+       3},
       {"{}", 4},
       {"[]", 4},
       {R"({"candidates":[],"modelVersion":"g"})", 4},
@@ -59,9 +60,11 @@ TEST(ProviderResponseReadBack, ArrayFormsAndRawText) {
   const auto raw = read_provider_response(Json::parse(R"({"b":[1, {"z":null,"a":2.5}],"a":"x"})"));
   EXPECT_EQ(std::get<RawJsonText>(raw).text, R"({"b":[1,{"z":null,"a":2.5}],"a":"x"})");
 
-  const auto chat = read_provider_response(Json::parse(R"({"id":"c","object":"o","created":1,"model":"m","choices":[]})"));
+  const auto chat =
+      read_provider_response(Json::parse(R"({"id":"c","object":"o","created":1,"model":"m","choices":[]})"));
   EXPECT_EQ(std::get<OpenAiChatResponse>(chat).id, "c");
-  EXPECT_EQ(chat, read_provider_response(Json::parse(R"({"model":"m","id":"c","object":"o","created":1,"choices":[]})")));
+  EXPECT_EQ(chat,
+            read_provider_response(Json::parse(R"({"model":"m","id":"c","object":"o","created":1,"choices":[]})")));
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ const std::vector<Members>& replies() {
        {"choices",
         R"([{"index":0,"message":{"role":"assistant","content":"hi","refusal":null,"annotations":[{"type":"url_citation","url_citation":{"url":"https://e.com","title":"E","start_index":0,"end_index":2}}]},"logprobs":{"content":[{"token":"hi","logprob":-0.5,"bytes":[104,105],"top_logprobs":[]}],"refusal":null},"finish_reason":"stop"},)"
         R"({"index":1,"message":{"role":"assistant","content":null,"tool_calls":[{"id":"call_1","type":"function","function":{"name":"f","arguments":"{\"q\":1}"}}]},"finish_reason":"tool_calls"}])"},
-       {"usage", R"({"prompt_tokens":1,"completion_tokens":2,"total_tokens":3,"prompt_tokens_details":{"cached_tokens":0}})"},
+       {"usage",
+        R"({"prompt_tokens":1,"completion_tokens":2,"total_tokens":3,"prompt_tokens_details":{"cached_tokens":0}})"},
        {"system_fingerprint", R"("fp_1")"}},
       {{"id", R"("resp_1")"},
        {"object", R"("response")"},
@@ -49,7 +50,8 @@ const std::vector<Members>& replies() {
         R"([{"type":"reasoning","id":"rs_1","summary":[{"type":"summary_text","text":"why"}]},)"
         R"({"type":"message","id":"msg_1","status":"completed","role":"assistant","content":[{"type":"output_text","text":"hi","annotations":[]}]},)"
         R"({"type":"function_call","id":"fc_1","call_id":"call_1","name":"f","arguments":"{}","status":"completed"}])"},
-       {"usage", R"({"input_tokens":3,"output_tokens":4,"total_tokens":7,"output_tokens_details":{"reasoning_tokens":2}})"},
+       {"usage",
+        R"({"input_tokens":3,"output_tokens":4,"total_tokens":7,"output_tokens_details":{"reasoning_tokens":2}})"},
        {"previous_response_id", "null"}},
       {{"object", R"("list")"},
        {"data", R"([{"object":"embedding","index":0,"embedding":[0.5,-1]}])"},
@@ -59,9 +61,8 @@ const std::vector<Members>& replies() {
        {"type", R"("message")"},
        {"role", R"("assistant")"},
        {"model", R"("claude")"},
-       {"content",
-        R"([{"type":"thinking","thinking":"hmm","signature":"sig"},{"type":"text","text":"hi"},)"
-        R"({"type":"tool_use","id":"toolu_1","name":"f","input":{"q":[1,2.5,null]}}])"},
+       {"content", R"([{"type":"thinking","thinking":"hmm","signature":"sig"},{"type":"text","text":"hi"},)"
+                   R"({"type":"tool_use","id":"toolu_1","name":"f","input":{"q":[1,2.5,null]}}])"},
        {"stop_reason", R"("tool_use")"},
        {"stop_sequence", "null"},
        {"usage", R"({"input_tokens":3,"output_tokens":4})"}},
@@ -110,8 +111,8 @@ TEST(ProviderResponseText, EachDialectReadsAsItsForm) {
 }
 
 TEST(ProviderResponseText, MembersLeftOutRepeatedOrOfAnotherType) {
-  const std::vector<std::string> values = {"null", "1e400", "-1e400", R"("\ud800")", "\"\xff\"", "{}", "[]",
-                                           R"("x")", "1.5",  "-1",    "true",   R"({"a":"\udc00"})"};
+  const std::vector<std::string> values = {"null", "1e400",  "-1e400", R"("\ud800")", "\"\xff\"", "{}",
+                                           "[]",   R"("x")", "1.5",    "-1",          "true",     R"({"a":"\udc00"})"};
   for (const auto& reply : replies()) {
     for (std::size_t i = 0; i < reply.size(); ++i) {
       Members left_out = reply;
@@ -133,8 +134,8 @@ TEST(ProviderResponseText, MembersLeftOutRepeatedOrOfAnotherType) {
 
 TEST(ProviderResponseText, MembersNoRecordNamesAreCheckedAsTheValueReaderChecksThem) {
   const std::string deep = std::string(127, '[') + std::string(127, ']');
-  const std::vector<std::string> values = {"1",    "1e400",       R"("\udc00")", "\"\xc3\"", R"({"a":[1,{"b":-1e400}]})",
-                                           deep, R"({"\ud800":1})", R"([1,2,])"};
+  const std::vector<std::string> values = {
+      "1", "1e400", R"("\udc00")", "\"\xc3\"", R"({"a":[1,{"b":-1e400}]})", deep, R"({"\ud800":1})", R"([1,2,])"};
   for (const auto& reply : replies()) {
     for (const auto& value : values) {
       Members first = reply;
@@ -200,9 +201,23 @@ TEST(ProviderResponseText, GuessesThatMislead) {
 
 TEST(ProviderResponseText, TextThatIsNoObjectOrNoJson) {
   const std::vector<std::string> texts = {
-      "",       "{",      "}",      "[]",     "{}",     "null",   "5",   R"("text")", "  {\"candidates\":[]}  ",
-      "{\"candidates\":[]} x",   "{\"candidates\":[]}}", R"(["c","chat.completion",1,"m",[]])", R"([[],null,"m"])",
-      R"({"candidates":[],})",   R"({"candidates" [],})", R"({"candidates":[]],})", "{\"a\":1,\"candidates\":[]",
+      "",
+      "{",
+      "}",
+      "[]",
+      "{}",
+      "null",
+      "5",
+      R"("text")",
+      "  {\"candidates\":[]}  ",
+      "{\"candidates\":[]} x",
+      "{\"candidates\":[]}}",
+      R"(["c","chat.completion",1,"m",[]])",
+      R"([[],null,"m"])",
+      R"({"candidates":[],})",
+      R"({"candidates" [],})",
+      R"({"candidates":[]],})",
+      "{\"a\":1,\"candidates\":[]",
   };
   for (const auto& text : texts) expect_read_as_value(text);
 }

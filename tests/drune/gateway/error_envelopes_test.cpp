@@ -17,9 +17,13 @@ TEST(GatewayErrorEnvelopes, OpenAi) {
   ASSERT_TRUE(envelope.has_value());
   EXPECT_EQ(envelope->error,
             (OpenAiError{"Rate limit reached", "requests", std::nullopt, "VELK_GATEWAY_429_RATE_LIMIT"}));
-  EXPECT_EQ(read(R"({"error":{"message":"m","type":"t"}})")->error, (OpenAiError{"m", "t", std::nullopt, std::nullopt}));
+  EXPECT_EQ(read(R"({"error":{"message":"m","type":"t"}})")->error,
+            (OpenAiError{"m", "t", std::nullopt, std::nullopt}));
   EXPECT_EQ(read(R"([["m","t",null,null]])")->error, (OpenAiError{"m", "t", std::nullopt, std::nullopt}));
-  EXPECT_TRUE(read("\n\n" R"({"error":{"message":"m","type":"t"}})" "\r\n").has_value());
+  EXPECT_TRUE(read("\n\n"
+                   R"({"error":{"message":"m","type":"t"}})"
+                   "\r\n")
+                  .has_value());
   for (const char* body : {
            R"({"error":{"message":"m"}})",
            R"({"error":{"message":"m","type":"t","code":429}})",

@@ -114,8 +114,8 @@ TEST(GatewayAnswer, FormIsCheckedContentIsNot) {
 TEST(GatewayAnswer, WhitespaceAroundTheRecordOnly) {
   const std::string padded = " \t\r\n" + std::string(kAnswerChat) + "\n \r\t";
   EXPECT_TRUE(std::holds_alternative<OpenAiChatResponse>(decode_gateway_answer(GatewayDialect::OpenAiChat, padded)));
-  for (const std::string& trailing : {std::string("x"), std::string(kAnswerChat), std::string(" {}"),
-                                      std::string(","), std::string("\f"), std::string(1, '\0')}) {
+  for (const std::string& trailing : {std::string("x"), std::string(kAnswerChat), std::string(" {}"), std::string(","),
+                                      std::string("\f"), std::string(1, '\0')}) {
     expect_not_native(GatewayDialect::OpenAiChat, std::string(kAnswerChat) + trailing);
   }
   expect_not_native(GatewayDialect::OpenAiChat, "\f" + std::string(kAnswerChat));
@@ -125,11 +125,11 @@ TEST(GatewayAnswer, EveryFailureIsTheSameDecodeError) {
   const std::string cut(kAnswerAnthropic.substr(0, kAnswerAnthropic.size() - 3));
   for (const GatewayDialect dialect : kAllDialects) {
     SCOPED_TRACE(static_cast<int>(dialect));
-    for (const std::string_view body : {std::string_view(""), std::string_view(" \n\t\r"), std::string_view("null"),
-                                        std::string_view("\"text\""), std::string_view("42"),
-                                        std::string_view("true"), std::string_view("not json"),
-                                        std::string_view("{\"model\":"), std::string_view(cut),
-                                        std::string_view(R"({"error":{"message":"m","type":"t"}})")}) {
+    for (const std::string_view body :
+         {std::string_view(""), std::string_view(" \n\t\r"), std::string_view("null"), std::string_view("\"text\""),
+          std::string_view("42"), std::string_view("true"), std::string_view("not json"),
+          std::string_view("{\"model\":"), std::string_view(cut),
+          std::string_view(R"({"error":{"message":"m","type":"t"}})")}) {
       expect_not_native(dialect, body);
     }
   }
@@ -177,7 +177,8 @@ TEST(GatewayAnswer, RecordRulesFailTheWholeAnswer) {
   for (const auto& [dialect, body] : broken) expect_not_native(dialect, body);
   // A text inside a skipped member is not looked at.
   EXPECT_NO_THROW(decode_gateway_answer(
-      GatewayDialect::OpenAiChat, "{\"id\":\"a\",\"object\":\"o\",\"created\":1,\"model\":\"m\",\"choices\":[],\"x\":\"\xFF\"}"));
+      GatewayDialect::OpenAiChat,
+      "{\"id\":\"a\",\"object\":\"o\",\"created\":1,\"model\":\"m\",\"choices\":[],\"x\":\"\xFF\"}"));
 }
 
 // A chat completion whose first choice's log probabilities hold one value
@@ -199,7 +200,8 @@ TEST(GatewayAnswer, NestingDepthLimit) {
 
 TEST(GatewayAnswer, FailureTextCarriesNothingOfTheBody) {
   const ProviderError error = answer_failure(GatewayDialect::KuvSystemOne, R"({"model":"secret-model","answers":7})");
-  EXPECT_STREQ(error.what(), "velk_gateway response decode failed: Velk gateway answer is not the dialect's native response");
+  EXPECT_STREQ(error.what(),
+               "velk_gateway response decode failed: Velk gateway answer is not the dialect's native response");
   EXPECT_EQ(provider_error_code(error), "DRUNE_PROVIDERS_502_DECODE");
   EXPECT_EQ(kGatewayAnswerNotNative.size(), 56U);
 }

@@ -126,7 +126,8 @@ const RoutingCase kRoutingCases[] = {
      R"({"model":"team-a/m","input":[{"type":"input_file","file_id":"f1"}],"tool_choice":{"type":"web_search_preview_2025_03_11"}})"},
     {"responses, mcp tool choice", "open_ai_responses",
      R"({"tool_choice":{"server_label":"s","type":"mcp"},"input":"hi","model":"x"})", "/v1/responses",
-     GatewayDialect::OpenAiResponses, R"({"model":"team-a/m","input":"hi","tool_choice":{"type":"mcp","server_label":"s"}})"},
+     GatewayDialect::OpenAiResponses,
+     R"({"model":"team-a/m","input":"hi","tool_choice":{"type":"mcp","server_label":"s"}})"},
     {"anthropic, every member", "anthropic_message",
      R"({"x_beta":1,"thinking":{"budget_tokens":1024,"type":"enabled"},"metadata":{"user_id":"u"},"stop_sequences":["END"],
          "top_k":5,"top_p":0.5,"temperature":1,"max_tokens":512,
@@ -192,9 +193,9 @@ const RoutingCase kRoutingCases[] = {
      R"("generation_config":{"temperature":0.25,"seed":-3,"thinking_config":{"thinking_budget":-1},"x_gen":true},)"
      R"("safety_settings":[{"category":"HARM_CATEGORY_HATE_SPEECH","threshold":"BLOCK_NONE"}],)"
      R"("cached_content":"cachedContents/1","labels":{"team":"a"},"x_top":[1]})"},
-    {"google, contents always", "gemini_generate_content", R"({"contents":[],"generation_config":{"thinking_config":{}}})",
-     "/v1beta/models/team-a/m:generateContent", GatewayDialect::GoogleGenerateContent,
-     R"({"contents":[],"generation_config":{"thinking_config":{}}})"},
+    {"google, contents always", "gemini_generate_content",
+     R"({"contents":[],"generation_config":{"thinking_config":{}}})", "/v1beta/models/team-a/m:generateContent",
+     GatewayDialect::GoogleGenerateContent, R"({"contents":[],"generation_config":{"thinking_config":{}}})"},
     {"kuv", "kuv_system_one",
      R"({"questions":{"zeta":{"type":"score","criteria":["bad","good"],"instructions":"rate"},
                       "alpha":{"instructions":"yes?","type":"noul"},
@@ -231,9 +232,10 @@ TEST(GatewayRouting, DialectBytes) {
 
 TEST(GatewayRouting, ModelReferenceIsDeploymentSlashModelUnchanged) {
   const auto chat = [](std::string_view deployment, std::string_view model) {
-    return Json::parse(build_gateway_request(routing_request("open_ai_chat_completion", R"({"model":"x","messages":[]})"),
-                                             deployment, model)
-                           .body)
+    return Json::parse(
+               build_gateway_request(routing_request("open_ai_chat_completion", R"({"model":"x","messages":[]})"),
+                                     deployment, model)
+                   .body)
         .at("model")
         .get<std::string>();
   };
@@ -287,7 +289,8 @@ TEST(GatewayRouting, RefusesKindsTheGatewayDoesNotServe) {
     EXPECT_EQ(error.failure(), ProviderError::Failure(ProviderError::BadRequest{
                                    "velk_gateway", "the public Velk gateway does not serve this request dialect"}))
         << kind;
-    EXPECT_STREQ(error.what(), "velk_gateway rejected request: the public Velk gateway does not serve this request dialect");
+    EXPECT_STREQ(error.what(),
+                 "velk_gateway rejected request: the public Velk gateway does not serve this request dialect");
     EXPECT_EQ(provider_error_code(error), "DRUNE_PROVIDERS_400_BAD_REQUEST");
   }
 }

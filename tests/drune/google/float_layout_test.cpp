@@ -20,9 +20,23 @@ namespace {
 // is laid out plainly exactly for decimal exponents -6 to 12; the value form
 // holds the float widened exactly.
 TEST(FloatLayoutTest, SinglePrecisionSettingsAgreeWithNumpy) {
-  std::vector<float> values{0.7f, 1.0f, 1234.0f, 1e13f, 1e12f, 1e-7f, 1e-6f, 0.1f, 1.5e-7f, -0.5f, -0.0f, 0.0f,
-                            std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
-                            std::numeric_limits<float>::min(), 16777217.0f, 3.4028235e38f};
+  std::vector<float> values{0.7f,
+                            1.0f,
+                            1234.0f,
+                            1e13f,
+                            1e12f,
+                            1e-7f,
+                            1e-6f,
+                            0.1f,
+                            1.5e-7f,
+                            -0.5f,
+                            -0.0f,
+                            0.0f,
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::min(),
+                            16777217.0f,
+                            3.4028235e38f};
   std::mt19937 random(20261216);
   while (values.size() < 400) {
     const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
@@ -36,8 +50,8 @@ TEST(FloatLayoutTest, SinglePrecisionSettingsAgreeWithNumpy) {
     const std::string text = record::write_text(config);  // {"temperature":<number>}
     std::string widened;
     json::append_compact_json(widened, record::write_value(config)["temperature"]);
-    inputs.push_back(std::to_string(std::bit_cast<std::uint32_t>(value)) + " " +
-                     text.substr(15, text.size() - 16) + " " + widened);
+    inputs.push_back(std::to_string(std::bit_cast<std::uint32_t>(value)) + " " + text.substr(15, text.size() - 16) +
+                     " " + widened);
   }
   static const std::string script = R"(import json, re, sys
 import numpy as np

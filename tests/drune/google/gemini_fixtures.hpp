@@ -10,7 +10,9 @@ namespace velk::drune::fixtures {
 
 inline constexpr std::string_view kMaximalGeminiBody =
     R"({"contents":[{"role":"user","parts":[)"
-    R"({"text":"Hi \"there\"\\ \t\u0001/ caf)" "\xc3\xa9" R"("},)"
+    R"({"text":"Hi \"there\"\\ \t\u0001/ caf)"
+    "\xc3\xa9"
+    R"("},)"
     R"({"thought":false,"text":"hmm"},)"
     R"({"inline_data":{"mime_type":"image/png","data":"AAEC"}},)"
     R"({"file_data":{"mime_type":"application/pdf","file_uri":"gs://b/f.pdf"}},)"

@@ -133,8 +133,7 @@ TEST(GeminiRequestTest, RefusalsComeInInputOrderWithSettingsLast) {
       {R"({"contents":[],"generation_config":{"top_k":40.0}})", "invalid type: floating point `40.0`, expected u32"},
       {R"({"contents":[],"generation_config":{"max_output_tokens":4294967296}})",
        "invalid value: integer `4294967296`, expected u32"},
-      {R"({"contents":[],"generation_config":{"temperature":"0.5"}})",
-       "invalid type: string \"0.5\", expected f32"},
+      {R"({"contents":[],"generation_config":{"temperature":"0.5"}})", "invalid type: string \"0.5\", expected f32"},
       {R"({"contents":[],"generation_config":{"seed":9223372036854775808}})",
        "invalid value: integer `9223372036854775808`, expected i64"},
       {R"({"contents":[],"generation_config":{"thinking_config":{"thinking_budget":3000000000}}})",
@@ -170,11 +169,13 @@ TEST(GeminiRequestTest, SurplusItemsAreToldByTheInputInUse) {
               surplus(input, 6, 5));
     // Settings are read from buffered members whatever the input, so their
     // surplus message is always the buffered one.
-    EXPECT_EQ(message_of<GoogleRequest>(input, R"({"contents":[],"generation_config":{"thinking_config":[true,1024,0]}})"),
-              "invalid length 3, expected 2 elements in sequence");
+    EXPECT_EQ(
+        message_of<GoogleRequest>(input, R"({"contents":[],"generation_config":{"thinking_config":[true,1024,0]}})"),
+        "invalid length 3, expected 2 elements in sequence");
   }
-  EXPECT_EQ(message_of<GoogleGenerateSettings>(Input::Parsed, R"({"generation_config":{"thinking_config":[true,1,0]}})"),
-            "invalid length 3, expected fewer elements in array");
+  EXPECT_EQ(
+      message_of<GoogleGenerateSettings>(Input::Parsed, R"({"generation_config":{"thinking_config":[true,1,0]}})"),
+      "invalid length 3, expected fewer elements in array");
 }
 
 TEST(GeminiRequestTest, UnmodelledMembersLandInExtraInInputOrder) {
@@ -186,7 +187,8 @@ TEST(GeminiRequestTest, UnmodelledMembersLandInExtraInInputOrder) {
   EXPECT_FALSE(request.system_instruction);
   EXPECT_FALSE(request.tool_config);
   EXPECT_EQ(request.model, "m");
-  EXPECT_EQ(request.settings.extra.dump(), R"({"systemInstruction":{"role":"s","parts":[]},"temperature":0.2,"x":null})");
+  EXPECT_EQ(request.settings.extra.dump(),
+            R"({"systemInstruction":{"role":"s","parts":[]},"temperature":0.2,"x":null})");
   EXPECT_EQ(request.settings.generation_config->temperature, 1.0f);
   EXPECT_FALSE(request.settings.generation_config->max_output_tokens);
   EXPECT_EQ(request.settings.generation_config->extra.dump(), R"({"maxOutputTokens":5})");

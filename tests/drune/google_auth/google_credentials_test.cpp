@@ -91,7 +91,8 @@ TEST(GoogleCredentials, TokenUriMustBeHttpsToAGoogleTokenHost) {
       {"http://oauth2.googleapis.com/token", "token_uri must use https scheme"},
       {"https://evil.example/token", "token_uri hostname 'evil.example' is not allowed" + permitted},
       {"https://127.0.0.1/token", "token_uri hostname '127.0.0.1' is not allowed" + permitted},
-      {"https://oauth2.googleapis.com.evil.example/", "token_uri hostname 'oauth2.googleapis.com.evil.example' is not allowed" + permitted},
+      {"https://oauth2.googleapis.com.evil.example/",
+       "token_uri hostname 'oauth2.googleapis.com.evil.example' is not allowed" + permitted},
   };
   for (const auto& [uri, message] : refused) {
     const ProviderError error = provider_failure([&] { validate_token_uri(uri); });
@@ -122,12 +123,15 @@ TEST(GoogleCredentials, KeyForms) {
   }
   for (const char* public_only :
        {"service_account_public.pem", "service_account_public_pkcs1.pem", "service_account_cert.pem"}) {
-    const std::string message = provider_failure([&] { sign_jwt_assertion("e", "u", key_file(public_only), now); }).what();
-    EXPECT_TRUE(message.starts_with("google authentication failed: JWT signing failed: ")) << public_only << ": " << message;
+    const std::string message =
+        provider_failure([&] { sign_jwt_assertion("e", "u", key_file(public_only), now); }).what();
+    EXPECT_TRUE(message.starts_with("google authentication failed: JWT signing failed: "))
+        << public_only << ": " << message;
   }
   const std::string ec_header = "-----BEGIN EC PRIVATE KEY-----\nAAAA\n-----END EC PRIVATE KEY-----\n";
-  for (const std::string& unreadable : {key_file("other_algorithm_key.pem"), std::string("not a key"), ec_header,
-                                        std::string("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n")}) {
+  for (const std::string& unreadable :
+       {key_file("other_algorithm_key.pem"), std::string("not a key"), ec_header,
+        std::string("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n")}) {
     const std::string message = provider_failure([&] { sign_jwt_assertion("e", "u", unreadable, now); }).what();
     EXPECT_TRUE(message.starts_with("google authentication failed: invalid private_key in ADC JSON: ")) << message;
   }

@@ -112,7 +112,9 @@ TEST_F(GoogleTokenSourceTest, ATokenIsReusedWhileMoreThanThirtySecondsAreLeft) {
 }
 
 TEST_F(GoogleTokenSourceTest, AShortLivedTokenServesOneCall) {
-  token_endpoint_->script("POST /token", token_source_replies({{{"status", 200}, {"body", R"({"access_token":"brief","expires_in":30})"}}}));
+  token_endpoint_->script(
+      "POST /token",
+      token_source_replies({{{"status", 200}, {"body", R"({"access_token":"brief","expires_in":30})"}}}));
   GoogleTokenSource tokens = source(GoogleCredentialJson{net::SensitiveText(service_account_document())});
   const AccessToken brief = token_of(tokens);
   EXPECT_EQ(brief.token.view(), "brief");
@@ -214,8 +216,10 @@ TEST_F(GoogleTokenSourceTest, TransportFailuresNameGoogle) {
 }
 
 TEST_F(GoogleTokenSourceTest, TheLongestLifetimeIsHeldWithoutOverflow) {
-  token_endpoint_->script("POST /token", token_source_replies({{{"status", 200},
-                                                                {"body", R"({"access_token":"forever","expires_in":18446744073709551615})"}}}));
+  token_endpoint_->script(
+      "POST /token",
+      token_source_replies(
+          {{{"status", 200}, {"body", R"({"access_token":"forever","expires_in":18446744073709551615})"}}}));
   GoogleTokenSource tokens = source(GoogleCredentialJson{net::SensitiveText(service_account_document())});
   EXPECT_EQ(token_of(tokens).lifetime_secs, 18446744073709551615u);
   now_ += 24h * 365 * 50;

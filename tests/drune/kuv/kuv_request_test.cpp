@@ -51,8 +51,7 @@ TEST(KuvRequest, MaximalBodyThroughEveryFrontEnd) {
             (KuvNoulCriteria{"yes", ""}));
   const auto& choice = std::get<KuvChoiceQuestion>(expected.questions.at("a"));
   EXPECT_EQ(choice.criteria, (std::map<std::string, std::string>{{"no", "Wrong"}, {"yes", "Right"}}));
-  EXPECT_EQ(std::get<KuvScoreQuestion>(expected.questions.at("b")).criteria,
-            (std::vector<std::string>{"low", "high"}));
+  EXPECT_EQ(std::get<KuvScoreQuestion>(expected.questions.at("b")).criteria, (std::vector<std::string>{"low", "high"}));
 }
 
 TEST(KuvRequest, NamesAreWrittenInByteOrder) {
@@ -62,8 +61,8 @@ TEST(KuvRequest, NamesAreWrittenInByteOrder) {
   }
   request.questions.emplace("z", KuvChoiceQuestion{"", {{"yes", "1"}, {"No", "2"}, {"no", "3"}}});
   const auto score = R"({"type":"score","instructions":"","criteria":[]})";
-  const std::string expected = std::string(R"({"model":"","state":"","questions":{"B":)") + score + R"(,"a":)" +
-                               score + R"(,"ab":)" + score + R"(,"b":)" + score +
+  const std::string expected = std::string(R"({"model":"","state":"","questions":{"B":)") + score + R"(,"a":)" + score +
+                               R"(,"ab":)" + score + R"(,"b":)" + score +
                                R"(,"z":{"type":"choice","instructions":"","criteria":{"No":"2","no":"3","yes":"1"}})" +
                                R"(,"~":)" + score + ",\"\xc3\xa9\":" + score + "}}";
   EXPECT_EQ(text_of(request), expected);
@@ -98,47 +97,51 @@ TEST(KuvRequest, ReadingRules) {
     return R"({"model":"m","state":"s","questions":{"q":)" + std::string(question) + "}}";
   };
   const std::string variants = "one of `noul`, `choice`, `score`";
-  expect_outcomes<KuvRequest>({
-      {R"({"model":"m","state":"s","questions":{},"extra":1})",
-       "unknown field `extra`, expected one of `model`, `state`, `questions`"},
-      {"{}", "missing field `model`"},
-      {R"({"model":"m"})", "missing field `state`"},
-      {R"({"model":"m","state":"s"})", "missing field `questions`"},
-      {R"({"model":"m","state":"s","questions":[]})", "invalid type: sequence, expected a map"},
-      {R"({"model":"m","state":"s","questions":null})", "invalid type: null, expected a map"},
-      {"1", "invalid type: integer `1`, expected struct KuvRequest"},
-      {R"(["m","s"])", "invalid length 2, expected struct KuvRequest with 3 elements"},
-      {R"(["m","s",{}])", "read"},
-      {with_question(R"({"type":"noul","instructions":"i","criteria":null})"), "read"},
-      {with_question(R"({"instructions":"i","type":"noul"})"), "read"},
-      {with_question(R"({"type":"noul","instructions":"i","weight":1})"),
-       "unknown field `weight`, expected `instructions` or `criteria`"},
-      {with_question(R"({"type":"noul"})"), "missing field `instructions`"},
-      {with_question(R"({"type":"choice","instructions":"i"})"), "missing field `criteria`"},
-      {with_question(R"({"type":"score","instructions":"i"})"), "missing field `criteria`"},
-      {with_question(R"({"type":"choice","instructions":"i","criteria":{"a":1}})"),
-       "invalid type: integer `1`, expected a string"},
-      {with_question(R"({"type":"score","instructions":"i","criteria":{}})"), "invalid type: map, expected a sequence"},
-      {with_question(R"({"type":"score","instructions":7,"criteria":[]})"),
-       "invalid type: integer `7`, expected a string"},
-      {with_question(R"({"type":"Noul","instructions":"i"})"), "unknown variant `Noul`, expected " + variants},
-      {with_question(R"({"instructions":"i"})"), "missing field `type`"},
-      {with_question(R"({"type":"noul","type":"noul","instructions":"i"})"), "duplicate field `type`", "read"},
-      {with_question(R"("noul")"), "invalid type: string \"noul\", expected internally tagged enum KuvQuestion"},
-      {with_question(R"({"type":"noul","instructions":"i","criteria":{"true":"t","false":"f","maybe":"m"}})"),
-       "unknown field `maybe`, expected `true` or `false`"},
-      {with_question(R"({"type":"noul","instructions":"i","criteria":{"false":"f"}})"), "missing field `true`"},
-      {with_question(R"({"type":"noul","instructions":"i","criteria":{"true":"t"}})"), "missing field `false`"},
-      {with_question(R"({"type":"noul","instructions":"i","criteria":"t"})"),
-       "invalid type: string \"t\", expected struct KuvNoulCriteria"},
-      {with_question(R"(["noul"])"), "invalid length 0, expected struct variant KuvQuestion::Noul with 2 elements"},
-      {with_question(R"(["noul","i"])"), "read"},
-      {with_question(R"(["noul","i",["t","f"]])"), "read"},
-      {with_question(R"(["noul","i",["t"]])"), "invalid length 1, expected struct KuvNoulCriteria with 2 elements"},
-      {with_question(R"(["choice","i"])"),
-       "invalid length 1, expected struct variant KuvQuestion::Choice with 2 elements"},
-      {with_question(R"(["score"])"), "invalid length 0, expected struct variant KuvQuestion::Score with 2 elements"},
-  }, {.place = Place::Dropped});
+  expect_outcomes<KuvRequest>(
+      {
+          {R"({"model":"m","state":"s","questions":{},"extra":1})",
+           "unknown field `extra`, expected one of `model`, `state`, `questions`"},
+          {"{}", "missing field `model`"},
+          {R"({"model":"m"})", "missing field `state`"},
+          {R"({"model":"m","state":"s"})", "missing field `questions`"},
+          {R"({"model":"m","state":"s","questions":[]})", "invalid type: sequence, expected a map"},
+          {R"({"model":"m","state":"s","questions":null})", "invalid type: null, expected a map"},
+          {"1", "invalid type: integer `1`, expected struct KuvRequest"},
+          {R"(["m","s"])", "invalid length 2, expected struct KuvRequest with 3 elements"},
+          {R"(["m","s",{}])", "read"},
+          {with_question(R"({"type":"noul","instructions":"i","criteria":null})"), "read"},
+          {with_question(R"({"instructions":"i","type":"noul"})"), "read"},
+          {with_question(R"({"type":"noul","instructions":"i","weight":1})"),
+           "unknown field `weight`, expected `instructions` or `criteria`"},
+          {with_question(R"({"type":"noul"})"), "missing field `instructions`"},
+          {with_question(R"({"type":"choice","instructions":"i"})"), "missing field `criteria`"},
+          {with_question(R"({"type":"score","instructions":"i"})"), "missing field `criteria`"},
+          {with_question(R"({"type":"choice","instructions":"i","criteria":{"a":1}})"),
+           "invalid type: integer `1`, expected a string"},
+          {with_question(R"({"type":"score","instructions":"i","criteria":{}})"),
+           "invalid type: map, expected a sequence"},
+          {with_question(R"({"type":"score","instructions":7,"criteria":[]})"),
+           "invalid type: integer `7`, expected a string"},
+          {with_question(R"({"type":"Noul","instructions":"i"})"), "unknown variant `Noul`, expected " + variants},
+          {with_question(R"({"instructions":"i"})"), "missing field `type`"},
+          {with_question(R"({"type":"noul","type":"noul","instructions":"i"})"), "duplicate field `type`", "read"},
+          {with_question(R"("noul")"), "invalid type: string \"noul\", expected internally tagged enum KuvQuestion"},
+          {with_question(R"({"type":"noul","instructions":"i","criteria":{"true":"t","false":"f","maybe":"m"}})"),
+           "unknown field `maybe`, expected `true` or `false`"},
+          {with_question(R"({"type":"noul","instructions":"i","criteria":{"false":"f"}})"), "missing field `true`"},
+          {with_question(R"({"type":"noul","instructions":"i","criteria":{"true":"t"}})"), "missing field `false`"},
+          {with_question(R"({"type":"noul","instructions":"i","criteria":"t"})"),
+           "invalid type: string \"t\", expected struct KuvNoulCriteria"},
+          {with_question(R"(["noul"])"), "invalid length 0, expected struct variant KuvQuestion::Noul with 2 elements"},
+          {with_question(R"(["noul","i"])"), "read"},
+          {with_question(R"(["noul","i",["t","f"]])"), "read"},
+          {with_question(R"(["noul","i",["t"]])"), "invalid length 1, expected struct KuvNoulCriteria with 2 elements"},
+          {with_question(R"(["choice","i"])"),
+           "invalid length 1, expected struct variant KuvQuestion::Choice with 2 elements"},
+          {with_question(R"(["score"])"),
+           "invalid length 0, expected struct variant KuvQuestion::Score with 2 elements"},
+      },
+      {.place = Place::Dropped});
 }
 
 TEST(KuvRequest, QuestionReaders) {

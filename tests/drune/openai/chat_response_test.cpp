@@ -98,31 +98,34 @@ TEST(OpenAiChatResponse, DocumentedReplyReadsWhole) {
 }
 
 TEST(OpenAiChatResponse, Envelope) {
-  expect_outcomes<OpenAiChatResponse>({
-      {chat_reply(""), "read"},
-      {chat_reply(R"("usage":null,"system_fingerprint":null,"service_tier":null,"x":{"y":[1,{}]})"), "read"},
-      {R"({"object":"o","created":1,"model":"m","choices":[]})", "missing field `id`"},
-      {R"({"model":"m"})", "missing field `id`"},
-      {R"({"id":"c","object":"o","created":1,"model":"m"})", "missing field `choices`"},
-      {chat_reply(R"("id":"again")"), "duplicate field `id`", "read"},
-      {R"({"id":"c","object":"o","created":1,"model":null,"choices":[]})", "invalid type: null, expected a string"},
-      {R"({"id":"c","object":"o","created":-1,"model":"m","choices":[]})",
-       "invalid value: integer `-1`, expected u64"},
-      {R"({"id":"c","object":"o","created":1.7e9,"model":"m","choices":[]})",
-       "invalid type: floating point `1700000000.0`, expected u64"},
-      {R"({"id":"c","object":"o","created":"1","model":"m","choices":[]})",
-       "invalid type: string \"1\", expected u64"},
-      {R"({"id":"c","object":"o","created":18446744073709551615,"model":"m","choices":[]})", "read"},
-      {R"({"id":"c","object":"o","created":1,"model":"m","choices":null})", "invalid type: null, expected a sequence"},
-      {R"("reply")", "invalid type: string \"reply\", expected struct OpenAiChatResponse"},
-      {R"(["c","o",1,"m",[]])", "read"},
-      {R"(["c","o",1,"m",[],null,null,"t"])", "read"},
-      {R"(["c","o",1,"m"])", "invalid length 4, expected struct OpenAiChatResponse with 8 elements"},
-      {.text = R"(["c","o",1,"m",[],null,null,null,9])",
-       .outcome = surplus(Input::Parsed, 9, 8),
-       .from_buffered = surplus(Input::Buffered, 9, 8),
-       .from_text = surplus(Input::Text, 9, 8)},
-  }, {.place = Place::Dropped});
+  expect_outcomes<OpenAiChatResponse>(
+      {
+          {chat_reply(""), "read"},
+          {chat_reply(R"("usage":null,"system_fingerprint":null,"service_tier":null,"x":{"y":[1,{}]})"), "read"},
+          {R"({"object":"o","created":1,"model":"m","choices":[]})", "missing field `id`"},
+          {R"({"model":"m"})", "missing field `id`"},
+          {R"({"id":"c","object":"o","created":1,"model":"m"})", "missing field `choices`"},
+          {chat_reply(R"("id":"again")"), "duplicate field `id`", "read"},
+          {R"({"id":"c","object":"o","created":1,"model":null,"choices":[]})", "invalid type: null, expected a string"},
+          {R"({"id":"c","object":"o","created":-1,"model":"m","choices":[]})",
+           "invalid value: integer `-1`, expected u64"},
+          {R"({"id":"c","object":"o","created":1.7e9,"model":"m","choices":[]})",
+           "invalid type: floating point `1700000000.0`, expected u64"},
+          {R"({"id":"c","object":"o","created":"1","model":"m","choices":[]})",
+           "invalid type: string \"1\", expected u64"},
+          {R"({"id":"c","object":"o","created":18446744073709551615,"model":"m","choices":[]})", "read"},
+          {R"({"id":"c","object":"o","created":1,"model":"m","choices":null})",
+           "invalid type: null, expected a sequence"},
+          {R"("reply")", "invalid type: string \"reply\", expected struct OpenAiChatResponse"},
+          {R"(["c","o",1,"m",[]])", "read"},
+          {R"(["c","o",1,"m",[],null,null,"t"])", "read"},
+          {R"(["c","o",1,"m"])", "invalid length 4, expected struct OpenAiChatResponse with 8 elements"},
+          {.text = R"(["c","o",1,"m",[],null,null,null,9])",
+           .outcome = surplus(Input::Parsed, 9, 8),
+           .from_buffered = surplus(Input::Buffered, 9, 8),
+           .from_text = surplus(Input::Text, 9, 8)},
+      },
+      {.place = Place::Dropped});
 }
 
 TEST(OpenAiChatResponse, ChoicesUsageAndLogprobs) {
@@ -131,42 +134,50 @@ TEST(OpenAiChatResponse, ChoicesUsageAndLogprobs) {
            R"(],"usage":)" + std::string(usage) + "}";
   };
   const std::string choice = R"({"index":0,"message":{"role":"assistant"}})";
-  expect_outcomes<OpenAiChatResponse>({
-      {reply(R"({"index":4294967295,"message":{"role":"a"},"finish_reason":"made_up"})"), "read"},
-      {reply(R"({"index":4294967296,"message":{"role":"a"}})"), "invalid value: integer `4294967296`, expected u32"},
-      {reply(R"({"index":-1,"message":{"role":"a"}})"), "invalid value: integer `-1`, expected u32"},
-      {reply(R"({"index":0.0,"message":{"role":"a"}})"), "invalid type: floating point `0.0`, expected u32"},
-      {reply(R"({"message":{"role":"a"}})"), "missing field `index`"},
-      {reply(R"({})"), "missing field `index`"},
-      {reply(R"({"index":0})"), "missing field `message`"},
-      {reply(R"({"index":0,"message":null})"), "invalid type: null, expected struct OpenAiChatMessage"},
-      {reply(R"({"index":0,"message":{"role":"a"},"finish_reason":5})"), "invalid type: integer `5`, expected a string"},
-      {reply(R"([0,{"role":"a"}])"), "read"},
-      {reply(R"([0])"), "invalid length 1, expected struct OpenAiChatChoice with 4 elements"},
-      {reply(R"({"index":0,"message":{"role":"a"},"logprobs":{}})"), "read"},
-      {reply(R"({"index":0,"message":{"role":"a"},"logprobs":[]})"), "read"},
-      {reply(R"({"index":0,"message":{"role":"a"},"logprobs":{"content":[1,"x",null,[{}]],"other":1}})"), "read"},
-      {reply(R"({"index":0,"message":{"role":"a"},"logprobs":{"content":null,"refusal":null}})"), "read"},
-      {reply(R"({"index":0,"message":{"role":"a"},"logprobs":{"refusal":7}})"),
-       "invalid type: integer `7`, expected a sequence"},
-      {reply(choice, R"({"prompt_tokens":1,"completion_tokens":2,"total_tokens":99,"extra":[1]})"), "read"},
-      {reply(choice, R"({"prompt_tokens":1,"completion_tokens":2})"), "missing field `total_tokens`"},
-      {reply(choice, R"({})"), "missing field `prompt_tokens`"},
-      {reply(choice, R"({"prompt_tokens":1,"completion_tokens":2,"total_tokens":3,"prompt_tokens_details":{},"completion_tokens_details":null})"),
-       "read"},
-      {reply(choice, R"({"prompt_tokens":1,"completion_tokens":2,"total_tokens":3,"prompt_tokens_details":{"cached_tokens":null}})"),
-       "invalid type: null, expected u64"},
-      {reply(choice, R"({"prompt_tokens":12.0,"completion_tokens":2,"total_tokens":3})"),
-       "invalid type: floating point `12.0`, expected u64"},
-      {reply(choice, R"([1,2,3])"), "read"},
-      {reply(choice, R"([1,2,3,[5],[1,2,3,4]])"), "read"},
-      {reply(choice, R"([1,2])"), "invalid length 2, expected struct OpenAiUsage with 5 elements"},
-      {reply(choice, R"("lots")"), "invalid type: string \"lots\", expected struct OpenAiUsage"},
-  }, {.place = Place::Dropped});
+  expect_outcomes<OpenAiChatResponse>(
+      {
+          {reply(R"({"index":4294967295,"message":{"role":"a"},"finish_reason":"made_up"})"), "read"},
+          {reply(R"({"index":4294967296,"message":{"role":"a"}})"),
+           "invalid value: integer `4294967296`, expected u32"},
+          {reply(R"({"index":-1,"message":{"role":"a"}})"), "invalid value: integer `-1`, expected u32"},
+          {reply(R"({"index":0.0,"message":{"role":"a"}})"), "invalid type: floating point `0.0`, expected u32"},
+          {reply(R"({"message":{"role":"a"}})"), "missing field `index`"},
+          {reply(R"({})"), "missing field `index`"},
+          {reply(R"({"index":0})"), "missing field `message`"},
+          {reply(R"({"index":0,"message":null})"), "invalid type: null, expected struct OpenAiChatMessage"},
+          {reply(R"({"index":0,"message":{"role":"a"},"finish_reason":5})"),
+           "invalid type: integer `5`, expected a string"},
+          {reply(R"([0,{"role":"a"}])"), "read"},
+          {reply(R"([0])"), "invalid length 1, expected struct OpenAiChatChoice with 4 elements"},
+          {reply(R"({"index":0,"message":{"role":"a"},"logprobs":{}})"), "read"},
+          {reply(R"({"index":0,"message":{"role":"a"},"logprobs":[]})"), "read"},
+          {reply(R"({"index":0,"message":{"role":"a"},"logprobs":{"content":[1,"x",null,[{}]],"other":1}})"), "read"},
+          {reply(R"({"index":0,"message":{"role":"a"},"logprobs":{"content":null,"refusal":null}})"), "read"},
+          {reply(R"({"index":0,"message":{"role":"a"},"logprobs":{"refusal":7}})"),
+           "invalid type: integer `7`, expected a sequence"},
+          {reply(choice, R"({"prompt_tokens":1,"completion_tokens":2,"total_tokens":99,"extra":[1]})"), "read"},
+          {reply(choice, R"({"prompt_tokens":1,"completion_tokens":2})"), "missing field `total_tokens`"},
+          {reply(choice, R"({})"), "missing field `prompt_tokens`"},
+          {reply(
+               choice,
+               R"({"prompt_tokens":1,"completion_tokens":2,"total_tokens":3,"prompt_tokens_details":{},"completion_tokens_details":null})"),
+           "read"},
+          {reply(
+               choice,
+               R"({"prompt_tokens":1,"completion_tokens":2,"total_tokens":3,"prompt_tokens_details":{"cached_tokens":null}})"),
+           "invalid type: null, expected u64"},
+          {reply(choice, R"({"prompt_tokens":12.0,"completion_tokens":2,"total_tokens":3})"),
+           "invalid type: floating point `12.0`, expected u64"},
+          {reply(choice, R"([1,2,3])"), "read"},
+          {reply(choice, R"([1,2,3,[5],[1,2,3,4]])"), "read"},
+          {reply(choice, R"([1,2])"), "invalid length 2, expected struct OpenAiUsage with 5 elements"},
+          {reply(choice, R"("lots")"), "invalid type: string \"lots\", expected struct OpenAiUsage"},
+      },
+      {.place = Place::Dropped});
 
-  const auto read = record::read_from_text<OpenAiChatResponse>(
-      reply(R"({"index":2,"message":{"role":"a"}},{"index":2,"message":{"role":"b"}},{"index":0,"message":{"role":"c"}})",
-            R"({"prompt_tokens":1,"completion_tokens":2,"total_tokens":3,"prompt_tokens_details":[7]})"));
+  const auto read = record::read_from_text<OpenAiChatResponse>(reply(
+      R"({"index":2,"message":{"role":"a"}},{"index":2,"message":{"role":"b"}},{"index":0,"message":{"role":"c"}})",
+      R"({"prompt_tokens":1,"completion_tokens":2,"total_tokens":3,"prompt_tokens_details":[7]})"));
   ASSERT_EQ(read.choices.size(), 3u);
   EXPECT_EQ(read.choices[1].message.role, "b");
   EXPECT_EQ(read.choices[2].index, 0u);
@@ -178,45 +189,53 @@ TEST(OpenAiChatResponse, MessageMembers) {
   const auto tool_call = [](std::string_view call) {
     return chat_reply_message(R"({"role":"assistant","tool_calls":[)" + std::string(call) + "]}");
   };
-  expect_outcomes<OpenAiChatResponse>({
-      {chat_reply_message(R"({"role":"narrator"})"), "read"},
-      {chat_reply_message(R"({"content":"x"})"), "missing field `role`"},
-      {chat_reply_message(R"({"role":null})"), "invalid type: null, expected a string"},
-      {chat_reply_message(R"({"role":"a","content":null,"name":null,"tool_calls":null,"tool_call_id":null,"refusal":null,"audio":null,"other":{"x":[]}})"),
-       "read"},
-      {chat_reply_message(R"({"role":"a","content":""})"), "read"},
-      {chat_reply_message(R"({"role":"a","content":[]})"), "read"},
-      {chat_reply_message(R"({"role":"a","content":{"type":"text","text":"x"}})"), kChatUntagged},
-      {chat_reply_message(R"({"role":"a","content":5})"), kChatUntagged},
-      {chat_reply_message(R"({"role":"a","content":[{"type":"text","text":"x","annotations":[]}]})"), kChatUntagged},
-      {chat_reply_message(R"({"role":"a","content":[{"type":"input_text","text":"x"}]})"), kChatUntagged},
-      {chat_reply_message(R"({"role":"a","annotations":null})"), "invalid type: null, expected a sequence"},
-      {chat_reply_message(R"({"role":"a","annotations":[]})"), "read"},
-      {chat_reply_message(R"({"role":"a","annotations":[{"type":"file_citation"}]})"), "missing field `url_citation`"},
-      {chat_reply_message(R"({"role":"a","annotations":[{}]})"), "missing field `type`"},
-      {chat_reply_message(R"({"role":"a","annotations":[["url_citation",{"url":"u","title":"t","start_index":0,"end_index":4294967295}]]})"),
-       "read"},
-      {chat_reply_message(R"({"role":"a","annotations":[["url_citation"]]})"),
-       "invalid length 1, expected struct OpenAiMessageAnnotation with 2 elements"},
-      {chat_reply_message(R"({"role":"a","annotations":[{"type":"c","url_citation":{"url":"u","title":"t","start_index":12.0,"end_index":0}}]})"),
-       "invalid type: floating point `12.0`, expected u32"},
-      {chat_reply_message(R"({"role":"a","audio":{"id":"a","expires_at":18446744073709551615,"data":"d","transcript":"t","x":[1]}})"),
-       "read"},
-      {chat_reply_message(R"({"role":"a","audio":{"expires_at":1,"transcript":"t"}})"), "missing field `id`"},
-      {chat_reply_message(R"({"role":"a","audio":{"id":"a","expires_at":-1,"data":"d","transcript":"t"}})"),
-       "invalid value: integer `-1`, expected u64"},
-      {tool_call(R"({"id":"1","type":"custom","function":{"name":"f","arguments":"{}"}})"), "read"},
-      {tool_call(R"({"id":"1","type":"function","function":{"name":"f","arguments":"{}"},"index":0})"),
-       "unknown field `index`, expected one of `id`, `type`, `function`"},
-      {tool_call(R"({"id":"1","function":{"name":"f","arguments":"{}"}})"), "missing field `type`"},
-      {tool_call(R"({"id":"1","type":"f","function":{"name":"f","arguments":{}}})"),
-       "invalid type: map, expected a string"},
-      {tool_call(R"({"id":"1","type":"f","function":{"name":"f","arguments":"","x":1}})"),
-       "unknown field `x`, expected `name` or `arguments`"},
-      {chat_reply_message(R"(["assistant","hi",null,null,null,null,[],null])"), "read"},
-      {chat_reply_message(R"(["assistant","hi",null,null,null,null,[]])"),
-       "invalid length 7, expected struct OpenAiChatMessage with 8 elements"},
-  }, {.place = Place::Dropped});
+  expect_outcomes<OpenAiChatResponse>(
+      {
+          {chat_reply_message(R"({"role":"narrator"})"), "read"},
+          {chat_reply_message(R"({"content":"x"})"), "missing field `role`"},
+          {chat_reply_message(R"({"role":null})"), "invalid type: null, expected a string"},
+          {chat_reply_message(
+               R"({"role":"a","content":null,"name":null,"tool_calls":null,"tool_call_id":null,"refusal":null,"audio":null,"other":{"x":[]}})"),
+           "read"},
+          {chat_reply_message(R"({"role":"a","content":""})"), "read"},
+          {chat_reply_message(R"({"role":"a","content":[]})"), "read"},
+          {chat_reply_message(R"({"role":"a","content":{"type":"text","text":"x"}})"), kChatUntagged},
+          {chat_reply_message(R"({"role":"a","content":5})"), kChatUntagged},
+          {chat_reply_message(R"({"role":"a","content":[{"type":"text","text":"x","annotations":[]}]})"),
+           kChatUntagged},
+          {chat_reply_message(R"({"role":"a","content":[{"type":"input_text","text":"x"}]})"), kChatUntagged},
+          {chat_reply_message(R"({"role":"a","annotations":null})"), "invalid type: null, expected a sequence"},
+          {chat_reply_message(R"({"role":"a","annotations":[]})"), "read"},
+          {chat_reply_message(R"({"role":"a","annotations":[{"type":"file_citation"}]})"),
+           "missing field `url_citation`"},
+          {chat_reply_message(R"({"role":"a","annotations":[{}]})"), "missing field `type`"},
+          {chat_reply_message(
+               R"({"role":"a","annotations":[["url_citation",{"url":"u","title":"t","start_index":0,"end_index":4294967295}]]})"),
+           "read"},
+          {chat_reply_message(R"({"role":"a","annotations":[["url_citation"]]})"),
+           "invalid length 1, expected struct OpenAiMessageAnnotation with 2 elements"},
+          {chat_reply_message(
+               R"({"role":"a","annotations":[{"type":"c","url_citation":{"url":"u","title":"t","start_index":12.0,"end_index":0}}]})"),
+           "invalid type: floating point `12.0`, expected u32"},
+          {chat_reply_message(
+               R"({"role":"a","audio":{"id":"a","expires_at":18446744073709551615,"data":"d","transcript":"t","x":[1]}})"),
+           "read"},
+          {chat_reply_message(R"({"role":"a","audio":{"expires_at":1,"transcript":"t"}})"), "missing field `id`"},
+          {chat_reply_message(R"({"role":"a","audio":{"id":"a","expires_at":-1,"data":"d","transcript":"t"}})"),
+           "invalid value: integer `-1`, expected u64"},
+          {tool_call(R"({"id":"1","type":"custom","function":{"name":"f","arguments":"{}"}})"), "read"},
+          {tool_call(R"({"id":"1","type":"function","function":{"name":"f","arguments":"{}"},"index":0})"),
+           "unknown field `index`, expected one of `id`, `type`, `function`"},
+          {tool_call(R"({"id":"1","function":{"name":"f","arguments":"{}"}})"), "missing field `type`"},
+          {tool_call(R"({"id":"1","type":"f","function":{"name":"f","arguments":{}}})"),
+           "invalid type: map, expected a string"},
+          {tool_call(R"({"id":"1","type":"f","function":{"name":"f","arguments":"","x":1}})"),
+           "unknown field `x`, expected `name` or `arguments`"},
+          {chat_reply_message(R"(["assistant","hi",null,null,null,null,[],null])"), "read"},
+          {chat_reply_message(R"(["assistant","hi",null,null,null,null,[]])"),
+           "invalid length 7, expected struct OpenAiChatMessage with 8 elements"},
+      },
+      {.place = Place::Dropped});
 }
 
 // Content parts are tried on the buffered content of a message: their tags
@@ -225,21 +244,23 @@ TEST(OpenAiChatResponse, ContentParts) {
   const auto parts = [](std::string_view list) {
     return chat_reply_message(R"({"role":"a","content":[)" + std::string(list) + "]}");
   };
-  expect_outcomes<OpenAiChatResponse>({
-      {parts(R"({"text":"x","type":"text"})"), "read"},
-      {parts(R"({"type":1,"image_url":{"url":"u"}})"), "read"},
-      {parts(R"({"type":2,"input_audio":{"data":"d","format":"any format"}})"), "read"},
-      {parts(R"({"type":2,"input_audio":{"data":"d"}})"), kChatUntagged},
-      {parts(R"({"type":4,"text":"x"})"), kChatUntagged},
-      {parts(R"({"type":"Text","text":"x"})"), kChatUntagged},
-      {parts(R"({"type":"text","type":"text","text":"x"})"), kChatUntagged, "read"},
-      {parts(R"({"type":"file","file":{}})"), "read"},
-      {parts(R"({"type":"file","file":{"file_id":null,"file_data":null,"filename":null}})"), "read"},
-      {parts(R"({"type":"file","file":{"purpose":"x"}})"), kChatUntagged},
-      {parts(R"(["text","x"])"), "read"},
-      {parts(R"(["text"])"), kChatUntagged},
-      {parts(R"([])"), kChatUntagged},
-  }, {.place = Place::Dropped});
+  expect_outcomes<OpenAiChatResponse>(
+      {
+          {parts(R"({"text":"x","type":"text"})"), "read"},
+          {parts(R"({"type":1,"image_url":{"url":"u"}})"), "read"},
+          {parts(R"({"type":2,"input_audio":{"data":"d","format":"any format"}})"), "read"},
+          {parts(R"({"type":2,"input_audio":{"data":"d"}})"), kChatUntagged},
+          {parts(R"({"type":4,"text":"x"})"), kChatUntagged},
+          {parts(R"({"type":"Text","text":"x"})"), kChatUntagged},
+          {parts(R"({"type":"text","type":"text","text":"x"})"), kChatUntagged, "read"},
+          {parts(R"({"type":"file","file":{}})"), "read"},
+          {parts(R"({"type":"file","file":{"file_id":null,"file_data":null,"filename":null}})"), "read"},
+          {parts(R"({"type":"file","file":{"purpose":"x"}})"), kChatUntagged},
+          {parts(R"(["text","x"])"), "read"},
+          {parts(R"(["text"])"), kChatUntagged},
+          {parts(R"([])"), kChatUntagged},
+      },
+      {.place = Place::Dropped});
 
   const auto read = record::read_from_text<OpenAiChatResponse>(
       parts(R"({"image_url":{"url":"u","detail":null},"type":1},{"type":"text","text":"a"})"));
@@ -251,26 +272,28 @@ TEST(OpenAiChatResponse, ContentParts) {
 // Errors raised while reading the text carry their place; one raised by a
 // content part is reported at the end of the message content it fails.
 TEST(OpenAiChatResponse, FailuresCarryTheirPlace) {
-  EXPECT_EQ(outcome_of([] { record::read_from_text<OpenAiChatResponse>(""); }), "EOF while parsing a value at line 1 column 0");
+  EXPECT_EQ(outcome_of([] { record::read_from_text<OpenAiChatResponse>(""); }),
+            "EOF while parsing a value at line 1 column 0");
   EXPECT_EQ(outcome_of([] { record::read_from_text<OpenAiChatResponse>(chat_reply("") + " {}"); }),
             "trailing characters at line 1 column 76");
   EXPECT_EQ(outcome_of([] { record::read_from_text<OpenAiChatResponse>(chat_reply("") + " \n\t"); }), "read");
-  EXPECT_EQ(outcome_of([] {
-              record::read_from_text<OpenAiChatResponse>("{\n\"id\": \"c\",\n\"created\": -5}");
-            }),
+  EXPECT_EQ(outcome_of([] { record::read_from_text<OpenAiChatResponse>("{\n\"id\": \"c\",\n\"created\": -5}"); }),
             "invalid value: integer `-5`, expected u64 at line 3 column 13");
 }
 
 // The parsed-value reader serves the response read-back: the same records
 // and texts, a whole float refused as a count.
 TEST(OpenAiChatResponse, ReadFromValues) {
-  expect_outcomes<OpenAiChatResponse>({
-      {chat_reply(R"("x":1)"), "read"},
-      {R"({"id":"c","object":"o","created":1.0,"model":"m","choices":[]})",
-       "invalid type: floating point `1.0`, expected u64"},
-      {chat_reply_message(R"({"role":"a","tool_calls":[{"id":"1","type":"t","function":{"name":"f","arguments":"{}"},"index":0}]})"),
-       "unknown field `index`, expected one of `id`, `type`, `function`"},
-  }, {.inputs = {Input::Parsed}});
+  expect_outcomes<OpenAiChatResponse>(
+      {
+          {chat_reply(R"("x":1)"), "read"},
+          {R"({"id":"c","object":"o","created":1.0,"model":"m","choices":[]})",
+           "invalid type: floating point `1.0`, expected u64"},
+          {chat_reply_message(
+               R"({"role":"a","tool_calls":[{"id":"1","type":"t","function":{"name":"f","arguments":"{}"},"index":0}]})"),
+           "unknown field `index`, expected one of `id`, `type`, `function`"},
+      },
+      {.inputs = {Input::Parsed}});
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ using velk::testing::surplus;
 
 // A chunk whose one choice carries this delta.
 std::string chunk_with_delta(std::string_view delta) {
-  return std::string(R"({"id":"c","object":"chat.completion.chunk","created":1,"model":"m","choices":[{"index":0,"delta":)") +
+  return std::string(
+             R"({"id":"c","object":"chat.completion.chunk","created":1,"model":"m","choices":[{"index":0,"delta":)") +
          std::string(delta) + "}]}";
 }
 
@@ -38,7 +39,8 @@ constexpr const char* kChatStreamPayloads[] = {
 
 TEST(OpenAiChatStream, ToolCallStreamedInPieces) {
   std::vector<OpenAiChatStreamChunk> chunks;
-  for (const char* payload : kChatStreamPayloads) chunks.push_back(record::read_from_text<OpenAiChatStreamChunk>(payload));
+  for (const char* payload : kChatStreamPayloads)
+    chunks.push_back(record::read_from_text<OpenAiChatStreamChunk>(payload));
   const auto& first = chunks[0].choices.at(0).delta;
   EXPECT_EQ(first.role, "assistant");
   EXPECT_EQ(first.content, std::nullopt);
@@ -67,46 +69,51 @@ TEST(OpenAiChatStream, ToolCallStreamedInPieces) {
 }
 
 TEST(OpenAiChatStream, ChunkAndChoice) {
-  expect_outcomes<OpenAiChatStreamChunk>({
-      {R"({"id":"c","object":"any","created":1,"model":"m","choices":[],"usage":null,"extra":{"a":[1]}})", "read"},
-      {R"({"id":"c","object":"o","created":1,"model":"m"})", "missing field `choices`"},
-      {R"({"error":{"message":"overloaded"}})", "missing field `id`"},
-      {R"("chunk")", "invalid type: string \"chunk\", expected struct OpenAiChatStreamChunk"},
-      {R"(["c","o",1,"m",[]])", "read"},
-      {R"(["c","o",1,"m"])", "invalid length 4, expected struct OpenAiChatStreamChunk with 6 elements"},
-      {.text = R"(["c","o",1,"m",[],null,7])",
-       .outcome = surplus(Input::Parsed, 7, 6),
-       .from_buffered = surplus(Input::Buffered, 7, 6),
-       .from_text = surplus(Input::Text, 7, 6)},
-      {R"({"id":"c","object":"o","created":1,"model":"m","choices":[{"index":-1,"delta":{}}]})",
-       "invalid value: integer `-1`, expected u32"},
-      {R"({"id":"c","object":"o","created":1,"model":"m","choices":[{"index":0,"delta":null}]})",
-       "invalid type: null, expected struct OpenAiChatChoiceDelta"},
-      {R"({"id":"c","object":"o","created":1,"model":"m","choices":[{"index":0}]})", "missing field `delta`"},
-      {R"({"id":"c","object":"o","created":1,"model":"m","choices":[[0,[]]]})", "read"},
-      {R"({"id":"c","object":"o","created":1,"model":"m","choices":[[0]]})",
-       "invalid length 1, expected struct OpenAiChatStreamChoice with 4 elements"},
-      {R"({"id":"c","object":"o","created":1,"model":"m","choices":[{"index":0,"delta":{},"logprobs":{"content":[{"token":"a"}]}}]})",
-       "read"},
-  }, {.place = Place::Dropped});
+  expect_outcomes<OpenAiChatStreamChunk>(
+      {
+          {R"({"id":"c","object":"any","created":1,"model":"m","choices":[],"usage":null,"extra":{"a":[1]}})", "read"},
+          {R"({"id":"c","object":"o","created":1,"model":"m"})", "missing field `choices`"},
+          {R"({"error":{"message":"overloaded"}})", "missing field `id`"},
+          {R"("chunk")", "invalid type: string \"chunk\", expected struct OpenAiChatStreamChunk"},
+          {R"(["c","o",1,"m",[]])", "read"},
+          {R"(["c","o",1,"m"])", "invalid length 4, expected struct OpenAiChatStreamChunk with 6 elements"},
+          {.text = R"(["c","o",1,"m",[],null,7])",
+           .outcome = surplus(Input::Parsed, 7, 6),
+           .from_buffered = surplus(Input::Buffered, 7, 6),
+           .from_text = surplus(Input::Text, 7, 6)},
+          {R"({"id":"c","object":"o","created":1,"model":"m","choices":[{"index":-1,"delta":{}}]})",
+           "invalid value: integer `-1`, expected u32"},
+          {R"({"id":"c","object":"o","created":1,"model":"m","choices":[{"index":0,"delta":null}]})",
+           "invalid type: null, expected struct OpenAiChatChoiceDelta"},
+          {R"({"id":"c","object":"o","created":1,"model":"m","choices":[{"index":0}]})", "missing field `delta`"},
+          {R"({"id":"c","object":"o","created":1,"model":"m","choices":[[0,[]]]})", "read"},
+          {R"({"id":"c","object":"o","created":1,"model":"m","choices":[[0]]})",
+           "invalid length 1, expected struct OpenAiChatStreamChoice with 4 elements"},
+          {R"({"id":"c","object":"o","created":1,"model":"m","choices":[{"index":0,"delta":{},"logprobs":{"content":[{"token":"a"}]}}]})",
+           "read"},
+      },
+      {.place = Place::Dropped});
 }
 
 TEST(OpenAiChatStream, Delta) {
-  expect_outcomes<OpenAiChatStreamChunk>({
-      {chunk_with_delta("{}"), "read"},
-      {chunk_with_delta("[]"), "read"},
-      {chunk_with_delta(R"(["assistant","hi"])"), "read"},
-      {.text = chunk_with_delta(R"(["a","b",null,null,5])"),
-       .outcome = surplus(Input::Parsed, 5, 4),
-       .from_buffered = surplus(Input::Buffered, 5, 4),
-       .from_text = surplus(Input::Text, 5, 4)},
-      {chunk_with_delta(R"({"role":"assistant","content":"","audio":{"id":"x"}})"), "read"},
-      {chunk_with_delta(R"({"content":[{"type":"text","text":"x"}]})"), "invalid type: sequence, expected a string"},
-      {chunk_with_delta(R"({"content":null,"content":"x"})"), "duplicate field `content`", "read"},
-      {chunk_with_delta(R"({"tool_calls":null})"), "read"},
-      {chunk_with_delta(R"({"tool_calls":{}})"), "invalid type: map, expected a sequence"},
-      {chunk_with_delta("5"), "invalid type: integer `5`, expected struct OpenAiChatChoiceDelta"},
-  }, {.place = Place::Dropped});
+  expect_outcomes<OpenAiChatStreamChunk>(
+      {
+          {chunk_with_delta("{}"), "read"},
+          {chunk_with_delta("[]"), "read"},
+          {chunk_with_delta(R"(["assistant","hi"])"), "read"},
+          {.text = chunk_with_delta(R"(["a","b",null,null,5])"),
+           .outcome = surplus(Input::Parsed, 5, 4),
+           .from_buffered = surplus(Input::Buffered, 5, 4),
+           .from_text = surplus(Input::Text, 5, 4)},
+          {chunk_with_delta(R"({"role":"assistant","content":"","audio":{"id":"x"}})"), "read"},
+          {chunk_with_delta(R"({"content":[{"type":"text","text":"x"}]})"),
+           "invalid type: sequence, expected a string"},
+          {chunk_with_delta(R"({"content":null,"content":"x"})"), "duplicate field `content`", "read"},
+          {chunk_with_delta(R"({"tool_calls":null})"), "read"},
+          {chunk_with_delta(R"({"tool_calls":{}})"), "invalid type: map, expected a sequence"},
+          {chunk_with_delta("5"), "invalid type: integer `5`, expected struct OpenAiChatChoiceDelta"},
+      },
+      {.place = Place::Dropped});
 
   const auto delta = record::read_from_text<OpenAiChatStreamChunk>(chunk_with_delta(R"({"role":"r","content":""})"));
   EXPECT_EQ(delta.choices.at(0).delta.content, "");
@@ -117,24 +124,27 @@ TEST(OpenAiChatStream, Delta) {
 // members. What is malformed still fails: a member outside the call's four
 // (or the function's two), and a member of the wrong type.
 TEST(OpenAiChatStream, ToolCallPieces) {
-  expect_outcomes<OpenAiChatStreamChunk>({
-      {chunk_with_tool_calls(R"({"id":"1","type":"function","function":{"name":"f","arguments":"{}"}})"), "read"},
-      {chunk_with_tool_calls(R"({"index":0,"id":"1","type":"function","function":{"name":"f","arguments":""}})"), "read"},
-      {chunk_with_tool_calls(R"({"index":1,"function":{"arguments":"{\"a"}})"), "read"},
-      {chunk_with_tool_calls(R"({"function":{"arguments":"1}"}})"), "read"},
-      {chunk_with_tool_calls(R"({"index":0,"id":null,"type":null,"function":null})"), "read"},
-      {chunk_with_tool_calls(R"([0,"1","function",["f","{}"]])"), "read"},
-      {chunk_with_tool_calls(R"([2])"), "read"},
-      {chunk_with_tool_calls(R"({"index":0,"extra":1})"),
-       "unknown field `extra`, expected one of `index`, `id`, `type`, `function`"},
-      {chunk_with_tool_calls(R"({"index":0,"function":{"arguments":"","strict":true}})"),
-       "unknown field `strict`, expected `name` or `arguments`"},
-      {chunk_with_tool_calls(R"({"index":-1})"), "invalid value: integer `-1`, expected u32"},
-      {chunk_with_tool_calls(R"({"index":"0"})"), "invalid type: string \"0\", expected u32"},
-      {chunk_with_tool_calls(R"({"index":0,"function":{"arguments":{}}})"), "invalid type: map, expected a string"},
-      {chunk_with_tool_calls(R"({"index":0,"index":1})"), "duplicate field `index`", "read"},
-      {chunk_with_tool_calls("null"), "invalid type: null, expected struct OpenAiToolCallDelta"},
-  }, {.place = Place::Dropped});
+  expect_outcomes<OpenAiChatStreamChunk>(
+      {
+          {chunk_with_tool_calls(R"({"id":"1","type":"function","function":{"name":"f","arguments":"{}"}})"), "read"},
+          {chunk_with_tool_calls(R"({"index":0,"id":"1","type":"function","function":{"name":"f","arguments":""}})"),
+           "read"},
+          {chunk_with_tool_calls(R"({"index":1,"function":{"arguments":"{\"a"}})"), "read"},
+          {chunk_with_tool_calls(R"({"function":{"arguments":"1}"}})"), "read"},
+          {chunk_with_tool_calls(R"({"index":0,"id":null,"type":null,"function":null})"), "read"},
+          {chunk_with_tool_calls(R"([0,"1","function",["f","{}"]])"), "read"},
+          {chunk_with_tool_calls(R"([2])"), "read"},
+          {chunk_with_tool_calls(R"({"index":0,"extra":1})"),
+           "unknown field `extra`, expected one of `index`, `id`, `type`, `function`"},
+          {chunk_with_tool_calls(R"({"index":0,"function":{"arguments":"","strict":true}})"),
+           "unknown field `strict`, expected `name` or `arguments`"},
+          {chunk_with_tool_calls(R"({"index":-1})"), "invalid value: integer `-1`, expected u32"},
+          {chunk_with_tool_calls(R"({"index":"0"})"), "invalid type: string \"0\", expected u32"},
+          {chunk_with_tool_calls(R"({"index":0,"function":{"arguments":{}}})"), "invalid type: map, expected a string"},
+          {chunk_with_tool_calls(R"({"index":0,"index":1})"), "duplicate field `index`", "read"},
+          {chunk_with_tool_calls("null"), "invalid type: null, expected struct OpenAiToolCallDelta"},
+      },
+      {.place = Place::Dropped});
 }
 
 TEST(OpenAiChatStream, ToolCallPiecesWriteBackAsRead) {

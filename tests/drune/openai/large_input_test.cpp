@@ -22,9 +22,9 @@ std::string chat_body() {
   std::string text = R"({"model":"m","messages":[)";
   for (std::size_t i = 0; i < kTurns; ++i) {
     if (i != 0) text += ',';
-    text += i % 2 == 0 ? R"({"role":"user","content":"question )" + std::to_string(i) + R"("})"
-                       : R"({"role":"assistant","content":[{"type":"text","text":"answer )" + std::to_string(i) +
-                             R"("}]})";
+    text += i % 2 == 0
+                ? R"({"role":"user","content":"question )" + std::to_string(i) + R"("})"
+                : R"({"role":"assistant","content":[{"type":"text","text":"answer )" + std::to_string(i) + R"("}]})";
   }
   return text + "]}";
 }

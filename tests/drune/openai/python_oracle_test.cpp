@@ -126,10 +126,10 @@ for line in open(sys.argv[1]):
 )py";
 
 TEST(OpenAiPythonOracle, SinglePrecisionMembersAgainstNumpy) {
-  std::vector<std::string> given{"0.7",       "0.1",        "1",           "-0.5",          "16777217",
-                                 "0.3",       "1e13",       "1e-7",        "3.4028235e38",  "1.17549435e-38",
-                                 "1e-45",     "123456789",  "2.5e-7",      "0.000001",      "999999999999",
-                                 "-1.5e-6",   "65504.0",    "0.333333333", "4294967295",    "7"};
+  std::vector<std::string> given{"0.7",     "0.1",       "1",           "-0.5",         "16777217",
+                                 "0.3",     "1e13",      "1e-7",        "3.4028235e38", "1.17549435e-38",
+                                 "1e-45",   "123456789", "2.5e-7",      "0.000001",     "999999999999",
+                                 "-1.5e-6", "65504.0",   "0.333333333", "4294967295",   "7"};
   std::mt19937 random(7);
   std::uniform_real_distribution<double> exponent(-40, 38);
   std::uniform_real_distribution<double> mantissa(1, 10);

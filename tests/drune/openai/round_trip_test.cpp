@@ -37,7 +37,8 @@ TEST(OpenAiRoundTrip, ChatUnions) {
   expect_round_trips<OpenAiTool>({
       OpenAiFunctionTool{{"f", "", Json::parse(R"({"b":1,"a":[]})"), std::nullopt}},
       OpenAiCustomToolEntry{{"c", std::nullopt, OpenAiCustomToolFormat(OpenAiTextToolFormat{})}},
-      OpenAiCustomToolEntry{{"c", "d", OpenAiCustomToolFormat(OpenAiGrammarToolFormat{{"x", OpenAiGrammarSyntax::Lark}})}},
+      OpenAiCustomToolEntry{
+          {"c", "d", OpenAiCustomToolFormat(OpenAiGrammarToolFormat{{"x", OpenAiGrammarSyntax::Lark}})}},
   });
   expect_round_trips<OpenAiContentPart>({
       OpenAiTextPart{""},
@@ -67,9 +68,9 @@ TEST(OpenAiRoundTrip, ResponsesUnions) {
       OpenAiResponsesApplyPatchToolChoice{},
       OpenAiResponsesShellToolChoice{},
   };
-  for (const auto hosted : {Hosted::FileSearch, Hosted::WebSearchPreview, Hosted::Computer, Hosted::ComputerUsePreview,
-                            Hosted::ComputerUse, Hosted::WebSearchPreview20250311, Hosted::ImageGeneration,
-                            Hosted::CodeInterpreter}) {
+  for (const auto hosted :
+       {Hosted::FileSearch, Hosted::WebSearchPreview, Hosted::Computer, Hosted::ComputerUsePreview, Hosted::ComputerUse,
+        Hosted::WebSearchPreview20250311, Hosted::ImageGeneration, Hosted::CodeInterpreter}) {
     choices.emplace_back(OpenAiResponsesHostedToolChoice{hosted});
   }
   expect_round_trips(choices);
@@ -85,11 +86,13 @@ TEST(OpenAiRoundTrip, ResponsesUnions) {
       OpenAiCodeInterpreterTool{},
       OpenAiImageGenerationTool{},
       OpenAiMcpTool{"l", "u", std::vector<std::string>{}},
-      OpenAiResponsesCustomTool{"c", std::nullopt,
-                                OpenAiResponsesCustomToolFormat(OpenAiResponsesGrammarToolFormat{{"d", OpenAiGrammarSyntax::Regex}})},
+      OpenAiResponsesCustomTool{
+          "c", std::nullopt,
+          OpenAiResponsesCustomToolFormat(OpenAiResponsesGrammarToolFormat{{"d", OpenAiGrammarSyntax::Regex}})},
   });
   expect_round_trips<OpenAiResponseItem>({
-      OpenAiMessageItem{"user", {OpenAiOutputTextPart{"o"}, OpenAiInputFilePart{"f"}, OpenAiInputImagePart{"i", "high"}}},
+      OpenAiMessageItem{"user",
+                        {OpenAiOutputTextPart{"o"}, OpenAiInputFilePart{"f"}, OpenAiInputImagePart{"i", "high"}}},
       OpenAiFunctionCallItem{"c", "n", ""},
       OpenAiFunctionCallOutputItem{"c", OpenAiFunctionCallOutput(std::vector<OpenAiResponseContentPart>{})},
       OpenAiReasoningItem{std::nullopt, {}, "e"},

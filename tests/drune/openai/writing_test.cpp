@@ -53,7 +53,8 @@ TEST(OpenAiWriting, ChatLeavesOutOnlyAbsentMembers) {
   request.settings.logit_bias = Json::object();
   request.settings.store = false;
   request.settings.audio = OpenAiChatAudio{OpenAiVoice(OpenAiBuiltInVoice::Cedar), OpenAiAudioFormat::Opus};
-  request.settings.prediction = OpenAiPredictionContent{{}, OpenAiPredictionPayload(std::vector<OpenAiPredictionContentPart>{})};
+  request.settings.prediction =
+      OpenAiPredictionContent{{}, OpenAiPredictionPayload(std::vector<OpenAiPredictionContentPart>{})};
   const std::string expected =
       R"({"model":"m","messages":[{"role":""},{"role":"assistant","content":[{"type":"file","file":{}}],)"
       R"("name":"","tool_calls":[],"tool_call_id":"","refusal":""}],"stream":false,)"
@@ -72,9 +73,8 @@ TEST(OpenAiWriting, SinglePrecisionSettingsInBothForms) {
   request.settings.frequency_penalty = -std::numeric_limits<float>::infinity();
   request.settings.seed = std::numeric_limits<std::int64_t>::max();
   request.settings.top_logprobs = 4294967295u;
-  EXPECT_EQ(write_text(request),
-            R"({"model":"m","messages":[],"temperature":0.7,"top_p":1.0,"presence_penalty":null,)"
-            R"("frequency_penalty":null,"seed":9223372036854775807,"top_logprobs":4294967295})");
+  EXPECT_EQ(write_text(request), R"({"model":"m","messages":[],"temperature":0.7,"top_p":1.0,"presence_penalty":null,)"
+                                 R"("frequency_penalty":null,"seed":9223372036854775807,"top_logprobs":4294967295})");
   const Json value = write_value(request);
   EXPECT_EQ(value["temperature"].get<double>(), static_cast<double>(0.7f));
   EXPECT_EQ(value["temperature"].dump(), "0.699999988079071");

@@ -23,10 +23,11 @@ using namespace peer_testing;
 constexpr std::string_view kAnthropicRoute = "POST /v1/messages";
 
 AnthropicMessagesRequest anthropic_request(std::string_view user_text, std::optional<bool> stream = std::nullopt) {
-  Json body = {{"model", "claude-test"},
-               {"messages", Json::array({{{"role", "user"},
-                                           {"content", Json::array({{{"type", "text"}, {"text", std::string(user_text)}}})}}})},
-               {"max_tokens", 64}};
+  Json body = {
+      {"model", "claude-test"},
+      {"messages", Json::array({{{"role", "user"},
+                                 {"content", Json::array({{{"type", "text"}, {"text", std::string(user_text)}}})}}})},
+      {"max_tokens", 64}};
   if (stream) body["stream"] = *stream;
   return read_anthropic_messages_request_value(body);
 }
@@ -127,20 +128,22 @@ TEST_F(AnthropicClientPeer, AStreamKeepsErrorEventsAndFailsOnABadOne) {
   const std::string delta_hex =
       peer_hex(R"(data: {"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"a)") + "ff" +
       peer_hex("\"}}\n");
-  server_->script(kAnthropicRoute,
-                  peer_replies({{{"status", 200}, {"body", "event: error\ndata: " + error_event + "\n\n"}},
-                                {{"status", 200}, {"body_hex", delta_hex}},
-                                {{"status", 200},
-                                 {"chunks", Json::array({{{"data", "event: ping\ndata: {\"type\":\"ping\"}\n\n"}},
-                                                         {{"data", "data: {\"type\":\"ping\",\"type\":\"ping\"}\n"},
-                                                          {"delay", 0.05}}})}}}));
+  server_->script(
+      kAnthropicRoute,
+      peer_replies(
+          {{{"status", 200}, {"body", "event: error\ndata: " + error_event + "\n\n"}},
+           {{"status", 200}, {"body_hex", delta_hex}},
+           {{"status", 200},
+            {"chunks", Json::array({{{"data", "event: ping\ndata: {\"type\":\"ping\"}\n\n"}},
+                                    {{"data", "data: {\"type\":\"ping\",\"type\":\"ping\"}\n"}, {"delay", 0.05}}})}}}));
 
   const auto errors = std::get<std::vector<AnthropicStreamEvent>>(peer_stream(anthropic, anthropic_request("x", true)));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(std::get<AnthropicErrorEvent>(errors[0]).error.at("type"), "overloaded_error");
 
-  EXPECT_EQ(streamed_text(std::get<std::vector<AnthropicStreamEvent>>(peer_stream(anthropic, anthropic_request("x", true)))),
-            "a\uFFFD");
+  EXPECT_EQ(
+      streamed_text(std::get<std::vector<AnthropicStreamEvent>>(peer_stream(anthropic, anthropic_request("x", true)))),
+      "a\uFFFD");
 
   const ProviderError bad = peer_failure([&] { peer_stream(anthropic, anthropic_request("x", true)); });
   EXPECT_STREQ(bad.what(), "anthropic response decode failed: duplicate field `type` at line 1 column 21");
@@ -150,9 +153,12 @@ TEST_F(AnthropicClientPeer, AStreamKeepsErrorEventsAndFailsOnABadOne) {
 TEST_F(AnthropicClientPeer, UnservedKindsAreRefusedBeforeAnythingIsSent) {
   const AnthropicClient anthropic = client(settings());
   const std::pair<ProviderRequest, std::string> refused[] = {
-      {OpenAiChatRequest{}, "openai_chat_completion"},   {OpenAiResponsesRequest{}, "openai_responses"},
-      {OpenAiEmbeddingsRequest{}, "openai_embeddings"},  {GoogleGenerateContentRequest{}, "gemini_generate_content"},
-      {GoogleBatchEmbedRequest{}, "google_batch_embed"}, {VertexPredictRequest{}, "vertex_predict"},
+      {OpenAiChatRequest{}, "openai_chat_completion"},
+      {OpenAiResponsesRequest{}, "openai_responses"},
+      {OpenAiEmbeddingsRequest{}, "openai_embeddings"},
+      {GoogleGenerateContentRequest{}, "gemini_generate_content"},
+      {GoogleBatchEmbedRequest{}, "google_batch_embed"},
+      {VertexPredictRequest{}, "vertex_predict"},
       {KuvRequest{}, "kuv_system_one"},
   };
   for (const auto& [request, sent] : refused) {
@@ -177,10 +183,10 @@ TEST_F(AnthropicClientPeer, UnservedKindsAreRefusedBeforeAnythingIsSent) {
 
 TEST_F(AnthropicClientPeer, AHeaderOrBodyThatCannotBeWrittenFailsBeforeSending) {
   for (const AnthropicClientSettings& broken : {settings("sk-ant-test\n"), [&] {
-         AnthropicClientSettings beta = settings();
-         beta.beta = std::string("a\x7f");
-         return beta;
-       }()}) {
+                                                  AnthropicClientSettings beta = settings();
+                                                  beta.beta = std::string("a\x7f");
+                                                  return beta;
+                                                }()}) {
     for (const bool streamed : {false, true}) {
       const AnthropicClient anthropic = client(broken);
       const ProviderError error = peer_failure([&] {
@@ -190,7 +196,8 @@ TEST_F(AnthropicClientPeer, AHeaderOrBodyThatCannotBeWrittenFailsBeforeSending) 
           peer_call(anthropic, anthropic_request("x"));
         }
       });
-      EXPECT_EQ(error.failure(), ProviderError::Failure(ProviderError::Decode{"anthropic", "failed to parse header value"}));
+      EXPECT_EQ(error.failure(),
+                ProviderError::Failure(ProviderError::Decode{"anthropic", "failed to parse header value"}));
       EXPECT_STREQ(error.what(), "anthropic response decode failed: failed to parse header value");
     }
   }
@@ -231,7 +238,8 @@ TEST_F(AnthropicClientPeer, ARawRequestGoesToTheRawPathWhateverItsProvider) {
                                 {{"status", 200}, {"body", "hello"}}}));
   const RawV1 raw{ProviderName{ProviderName::Kind::Google, {}}, Json::parse(R"({"z":1,"a":[true]})")};
   // The reply's own text, without the white space around it.
-  EXPECT_EQ(std::get<RawJsonText>(peer_call(anthropic, raw)).text, R"([1, "two", 2.50, 123456789012345678901234567890])");
+  EXPECT_EQ(std::get<RawJsonText>(peer_call(anthropic, raw)).text,
+            R"([1, "two", 2.50, 123456789012345678901234567890])");
   EXPECT_EQ(std::get<RawJsonText>(peer_call(anthropic, raw)).text, "42");
   EXPECT_STREQ(peer_failure([&] { peer_call(anthropic, raw); }).what(),
                "anthropic response decode failed: expected value at line 1 column 1");
@@ -250,7 +258,8 @@ TEST_F(AnthropicClientPeer, RetryableStatusesAreSentAgain) {
   // A stream is sent again the same way.
   server_->reset();
   server_->script(kAnthropicRoute, peer_replies({{{"status", 500}}}));
-  EXPECT_FALSE(std::get<std::vector<AnthropicStreamEvent>>(peer_stream(anthropic, anthropic_request("a", true))).empty());
+  EXPECT_FALSE(
+      std::get<std::vector<AnthropicStreamEvent>>(peer_stream(anthropic, anthropic_request("a", true))).empty());
   EXPECT_EQ(server_->requests().size(), 2u);
   EXPECT_EQ(peer_body(server_->requests().at(0)), peer_body(server_->requests().at(1)));
 }
@@ -268,12 +277,9 @@ TEST_F(AnthropicClientPeer, TheFinalStatusNamesItsCodeAndRetryAfter) {
     std::string code;
   };
   const Case cases[] = {
-      {429, "3", 3, "DRUNE_PROVIDERS_429_RATE_LIMIT"},
-      {429, date, 3, "DRUNE_PROVIDERS_429_RATE_LIMIT"},
-      {401, "", 1, "DRUNE_PROVIDERS_401_AUTH"},
-      {403, "", 1, "DRUNE_PROVIDERS_401_AUTH"},
-      {408, "", 3, "DRUNE_PROVIDERS_408_TIMEOUT"},
-      {529, "", 3, "DRUNE_PROVIDERS_5XX_UPSTREAM"},
+      {429, "3", 3, "DRUNE_PROVIDERS_429_RATE_LIMIT"}, {429, date, 3, "DRUNE_PROVIDERS_429_RATE_LIMIT"},
+      {401, "", 1, "DRUNE_PROVIDERS_401_AUTH"},        {403, "", 1, "DRUNE_PROVIDERS_401_AUTH"},
+      {408, "", 3, "DRUNE_PROVIDERS_408_TIMEOUT"},     {529, "", 3, "DRUNE_PROVIDERS_5XX_UPSTREAM"},
       {400, "", 1, "DRUNE_PROVIDERS_400_BAD_REQUEST"},
   };
   for (const Case& each : cases) {
@@ -317,10 +323,11 @@ TEST_F(AnthropicClientPeer, TransportFailures) {
   const AnthropicClient anthropic = client(settings(), config);
 
   // A reply that never comes, and one that stalls in its body.
-  server_->script(kAnthropicRoute,
-                  peer_replies({{{"status", 200}, {"delay", 5}},
-                                {{"status", 200},
-                                 {"chunks", Json::array({{{"data", "event: ping\n"}}, {{"data", "data: "}, {"delay", 5}}})}}}));
+  server_->script(
+      kAnthropicRoute,
+      peer_replies({{{"status", 200}, {"delay", 5}},
+                    {{"status", 200},
+                     {"chunks", Json::array({{{"data", "event: ping\n"}}, {{"data", "data: "}, {"delay", 5}}})}}}));
   for (const bool streamed : {false, true}) {
     const ProviderError error = peer_failure([&] {
       if (streamed) {
@@ -337,7 +344,8 @@ TEST_F(AnthropicClientPeer, TransportFailures) {
   // A body over the 16 MiB cap; exactly the cap is read (and is no message).
   const AnthropicClient patient = client(settings());
   const std::uint64_t cap = ProviderClientConfig{}.max_response_bytes;
-  server_->script(kAnthropicRoute, peer_replies({{{"status", 200}, {"body_size", cap + 1}}, {{"status", 200}, {"body_size", cap}}}));
+  server_->script(kAnthropicRoute,
+                  peer_replies({{{"status", 200}, {"body_size", cap + 1}}, {{"status", 200}, {"body_size", cap}}}));
   EXPECT_EQ(peer_failure([&] { peer_call(patient, anthropic_request("x")); }).failure(),
             ProviderError::Failure(ProviderError::Upstream{"anthropic", 200, "response body exceeded 16777216 bytes"}));
   EXPECT_STREQ(peer_failure([&] { peer_call(patient, anthropic_request("x")); }).what(),
@@ -359,7 +367,8 @@ TEST_F(AnthropicClientPeer, TransportFailures) {
 }
 
 TEST_F(AnthropicClientPeer, InvalidUtf8InAReplyBecomesReplacementCharacters) {
-  const std::string before = R"({"id":"m","type":"message","role":"assistant","model":"c","content":[{"type":"text","text":"a)";
+  const std::string before =
+      R"({"id":"m","type":"message","role":"assistant","model":"c","content":[{"type":"text","text":"a)";
   const std::string after = R"("}],"usage":{"input_tokens":1,"output_tokens":1}})";
   const std::string hex = peer_hex(before) + "ff80" + peer_hex(after);
   server_->script(kAnthropicRoute, peer_replies({{{"status", 200}, {"body_hex", hex}}}));

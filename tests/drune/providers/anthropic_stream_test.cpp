@@ -61,8 +61,7 @@ TEST(AnthropicStreamFraming, EachDataLineIsOneEventInLineOrder) {
   const std::string stop = kAnthropicStopLine;
   const std::string delta_a = anthropic_text_delta_line("a");
   const Case cases[] = {
-      {"event: ping\ndata: " + ping + "\n\nevent: content_block_delta\ndata: " + delta_a + "\n\n",
-       {"ping", "delta:a"}},
+      {"event: ping\ndata: " + ping + "\n\nevent: content_block_delta\ndata: " + delta_a + "\n\n", {"ping", "delta:a"}},
       // Line ends with carriage returns; a last line without any.
       {"event: ping\r\ndata: " + ping + "\r\n\r\ndata: " + stop, {"ping", "stop"}},
       // No space after "data:", several around the value, tabs.
@@ -88,8 +87,10 @@ TEST(AnthropicStreamFraming, EachDataLineIsOneEventInLineOrder) {
 TEST(AnthropicStreamFraming, BytesThatAreNotUtf8) {
   // In a string of an event the byte reads as U+FFFD; in a comment it has no
   // effect; elsewhere in a data line the line fails.
-  EXPECT_EQ(anthropic_stream_summary("data: " + anthropic_text_delta_line("a\xFF") + "\n"), (std::vector<std::string>{"delta:a\uFFFD"}));
-  EXPECT_EQ(anthropic_stream_summary(": \xFF\xFE\ndata: " + std::string(kAnthropicPingLine) + "\n"), (std::vector<std::string>{"ping"}));
+  EXPECT_EQ(anthropic_stream_summary("data: " + anthropic_text_delta_line("a\xFF") + "\n"),
+            (std::vector<std::string>{"delta:a\uFFFD"}));
+  EXPECT_EQ(anthropic_stream_summary(": \xFF\xFE\ndata: " + std::string(kAnthropicPingLine) + "\n"),
+            (std::vector<std::string>{"ping"}));
   EXPECT_EQ(anthropic_stream_failure("data: \xFF" + std::string(kAnthropicPingLine) + "\n"),
             "anthropic response decode failed: expected value at line 1 column 1");
 }
@@ -105,12 +106,15 @@ TEST(AnthropicStreamFraming, TheFirstBadLineFailsTheWholeReply) {
        "anthropic response decode failed: unknown variant `message_begin`, expected one of `message_start`, "
        "`content_block_start`, `ping`, `content_block_delta`, `content_block_stop`, `message_delta`, "
        "`message_stop`, `error` at line 1 column 23"},
-      {"data: " + ping + " " + ping + "\n", "anthropic response decode failed: trailing characters at line 1 column 17"},
+      {"data: " + ping + " " + ping + "\n",
+       "anthropic response decode failed: trailing characters at line 1 column 17"},
       // A lone carriage return ends no line: what follows stays on the line.
-      {"data: " + ping + "\rdata: " + ping + "\n", "anthropic response decode failed: trailing characters at line 1 column 17"},
+      {"data: " + ping + "\rdata: " + ping + "\n",
+       "anthropic response decode failed: trailing characters at line 1 column 17"},
       {"data: [DONE]x\n", "anthropic response decode failed: expected value at line 1 column 2"},
       // One JSON value spread over two data lines.
-      {"data: {\"type\":\ndata: \"ping\"}\n", "anthropic response decode failed: EOF while parsing a value at line 1 column 8"},
+      {"data: {\"type\":\ndata: \"ping\"}\n",
+       "anthropic response decode failed: EOF while parsing a value at line 1 column 8"},
       // Failures found once the members are matched carry no place.
       {"data: {\"type\":\"message_delta\",\"delta\":{},\"usage\":{\"input_tokens\":5}}\n",
        "anthropic response decode failed: missing field `output_tokens`"},

@@ -23,11 +23,26 @@ namespace {
 using velk::testing::ScopedEnv;
 
 constexpr const char* kProviderVariables[] = {
-    "OPENAI_API_KEY",        "OPENAI_ORG_ID",         "OPENAI_PROJECT_ID",   "OPENAI_BASE_URL",
-    "ANTHROPIC_API_KEY",     "ANTHROPIC_VERSION",     "ANTHROPIC_BETA",      "ANTHROPIC_BASE_URL",
-    "GOOGLE_API_KEY",        "GEMINI_API_KEY",        "GOOGLE_API_BASE_URL", "GOOGLE_CLOUD_PROJECT",
-    "VERTEX_PROJECT",        "GOOGLE_CLOUD_LOCATION", "VERTEX_LOCATION",     "GOOGLE_ACCOUNT_JSON_BASE64",
-    "GOOGLE_APPLICATION_CREDENTIALS", "GCE_METADATA_HOST", "TALVEX_API_KEY",  "HOME",
+    "OPENAI_API_KEY",
+    "OPENAI_ORG_ID",
+    "OPENAI_PROJECT_ID",
+    "OPENAI_BASE_URL",
+    "ANTHROPIC_API_KEY",
+    "ANTHROPIC_VERSION",
+    "ANTHROPIC_BETA",
+    "ANTHROPIC_BASE_URL",
+    "GOOGLE_API_KEY",
+    "GEMINI_API_KEY",
+    "GOOGLE_API_BASE_URL",
+    "GOOGLE_CLOUD_PROJECT",
+    "VERTEX_PROJECT",
+    "GOOGLE_CLOUD_LOCATION",
+    "VERTEX_LOCATION",
+    "GOOGLE_ACCOUNT_JSON_BASE64",
+    "GOOGLE_APPLICATION_CREDENTIALS",
+    "GCE_METADATA_HOST",
+    "TALVEX_API_KEY",
+    "HOME",
 };
 
 // Every provider variable unset for the test, then the ones it sets.
@@ -181,7 +196,8 @@ TEST_F(ProviderSettings, GeminiTakesTheFirstKeyThatIsPresent) {
 }
 
 TEST_F(ProviderSettings, VertexReadsProjectLocationAndEndpoint) {
-  EXPECT_EQ(auth_failure(VertexClientSettings::from_env), "vertex authentication failed: GOOGLE_CLOUD_PROJECT is not set");
+  EXPECT_EQ(auth_failure(VertexClientSettings::from_env),
+            "vertex authentication failed: GOOGLE_CLOUD_PROJECT is not set");
   set("VERTEX_PROJECT", "p-vertex");
   const VertexClientSettings fallback = VertexClientSettings::from_env();
   EXPECT_EQ(fallback.project, "p-vertex");
@@ -275,7 +291,7 @@ TEST(ProviderHeaders, HeaderSetsCarryTheSettingsWithKeysMarkedSensitive) {
 
 TEST(ProviderHeaders, AValueAHeaderCannotHoldFailsTheWholeSet) {
   for (const std::string_view value : {std::string_view("a\nb"), std::string_view("a\rb"), std::string_view("a\0b", 3),
-                                        std::string_view("a\x7F"), std::string_view("\x1F")}) {
+                                       std::string_view("a\x7F"), std::string_view("\x1F")}) {
     EXPECT_FALSE(is_valid_header_value(value)) << value;
   }
   for (const char* value : {"a\tb", "caf\xC3\xA9", "", " ~!"}) EXPECT_TRUE(is_valid_header_value(value)) << value;

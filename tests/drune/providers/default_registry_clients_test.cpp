@@ -77,13 +77,15 @@ TEST(DefaultRegistryClients, TheBuiltClientsSendWithTheirVariables) {
 
   const ProviderClientHandle anthropic = registry.lookup(ProviderName{ProviderName::Kind::Anthropic, {}});
   ASSERT_NE(anthropic, nullptr);
-  const ProviderResponse message = peer_call(*anthropic, read_anthropic_messages_request_value(Json::parse(
-                                                             R"({"model":"c","messages":[{"role":"user","content":[{"type":"text","text":"hi"}]}],"max_tokens":5})")));
+  const ProviderResponse message = peer_call(
+      *anthropic,
+      read_anthropic_messages_request_value(Json::parse(
+          R"({"model":"c","messages":[{"role":"user","content":[{"type":"text","text":"hi"}]}],"max_tokens":5})")));
   EXPECT_EQ(response_text(message), "echo: hi");
   const ProviderClientHandle google = registry.lookup(ProviderName{ProviderName::Kind::Google, {}});
   ASSERT_NE(google, nullptr);
-  const ProviderResponse reply = peer_call(
-      *google, record::read_from_text<GoogleGenerateContentRequest>(R"({"contents":[{"role":"user","parts":[{"text":"yo"}]}]})"));
+  const ProviderResponse reply = peer_call(*google, record::read_from_text<GoogleGenerateContentRequest>(
+                                                        R"({"contents":[{"role":"user","parts":[{"text":"yo"}]}]})"));
   EXPECT_EQ(response_text(reply), "echo: yo");
 
   const Json sent = server.requests();

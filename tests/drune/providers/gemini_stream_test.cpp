@@ -37,8 +37,8 @@ TEST(GeminiStream, EachDataLineIsOneChunk) {
   EXPECT_EQ(gemini_texts("data: " + gemini_chunk_text("a") + "\r\n\r\ndata: " + gemini_chunk_text("b") + "\r\n\r\n"),
             (std::vector<std::string>{"a", "b"}));
   // Other fields and comments carry nothing; the last line needs no line end.
-  EXPECT_EQ(gemini_texts(": hello\nevent: chunk\nid: 1\ndata:" + gemini_chunk_text("a") + "\n\n  data: " +
-                         gemini_chunk_text("b")),
+  EXPECT_EQ(gemini_texts(": hello\nevent: chunk\nid: 1\ndata:" + gemini_chunk_text("a") +
+                         "\n\n  data: " + gemini_chunk_text("b")),
             (std::vector<std::string>{"a", "b"}));
   // Chunks without event-stream framing are no data lines.
   EXPECT_TRUE(gemini_stream_events("google", gemini_chunk_text("a") + "\n").empty());
@@ -49,9 +49,12 @@ TEST(GeminiStream, EachDataLineIsOneChunk) {
 
 TEST(GeminiStream, TheFirstBadDataLineFailsTheWholeReply) {
   const std::string split = "data: " + gemini_chunk_text("a") + "\ndata: {\"candidates\":\ndata: []}\n";
-  EXPECT_EQ(gemini_failure("vertex", split), "vertex response decode failed: EOF while parsing a value at line 1 column 14");
-  EXPECT_EQ(gemini_failure("google", "data:  {} x\n"), "google response decode failed: trailing characters at line 1 column 4");
-  EXPECT_EQ(gemini_failure("google", "data: [\n"), "google response decode failed: EOF while parsing a list at line 1 column 1");
+  EXPECT_EQ(gemini_failure("vertex", split),
+            "vertex response decode failed: EOF while parsing a value at line 1 column 14");
+  EXPECT_EQ(gemini_failure("google", "data:  {} x\n"),
+            "google response decode failed: trailing characters at line 1 column 4");
+  EXPECT_EQ(gemini_failure("google", "data: [\n"),
+            "google response decode failed: EOF while parsing a list at line 1 column 1");
   EXPECT_EQ(gemini_failure("google", "data: {\"candidates\":5}\n"),
             "google response decode failed: invalid type: integer `5`, expected a sequence at line 1 column 15");
 }

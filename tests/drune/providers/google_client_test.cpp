@@ -24,9 +24,9 @@ using namespace peer_testing;
 constexpr std::string_view kGeminiModelPath = "/v1beta/models/gemini-2.5-flash";
 
 GoogleGenerateContentRequest gemini_request(std::string_view user_text) {
-  return record::read_from_text<GoogleGenerateContentRequest>(
-      R"({"contents":[{"role":"user","parts":[{"text":")" + std::string(user_text) +
-      R"("}]}],"generation_config":{"temperature":0.7}})");
+  return record::read_from_text<GoogleGenerateContentRequest>(R"({"contents":[{"role":"user","parts":[{"text":")" +
+                                                              std::string(user_text) +
+                                                              R"("}]}],"generation_config":{"temperature":0.7}})");
 }
 
 // The request as a hook or a rendered prompt hands it over, naming its model.
@@ -149,10 +149,11 @@ TEST_F(GoogleClientPeer, AStreamAsksForAnEventStreamAndReadsOneChunkADataLine) {
 }
 
 TEST_F(GoogleClientPeer, InvalidUtf8InAStreamedChunkBecomesAReplacementCharacter) {
-  server_->script(route("streamGenerateContent"),
-                  peer_replies({{{"status", 200},
-                                 {"body_hex", peer_hex(R"(data: {"candidates":[{"content":{"role":"model","parts":[{"text":"a)") +
-                                                  "fe" + peer_hex("\"}]}}]}\n\n")}}}));
+  server_->script(
+      route("streamGenerateContent"),
+      peer_replies({{{"status", 200},
+                     {"body_hex", peer_hex(R"(data: {"candidates":[{"content":{"role":"model","parts":[{"text":"a)") +
+                                      "fe" + peer_hex("\"}]}}]}\n\n")}}}));
   EXPECT_EQ(chunk_texts(peer_stream(client(settings()), gemini_request("x"))), (std::vector<std::string>{"a\uFFFD"}));
 }
 
@@ -174,8 +175,9 @@ TEST_F(GoogleClientPeer, BatchEmbedSendsTheRequestsAndReadsTheEmbeddings) {
   EXPECT_EQ(peer_body(sent), body);
 
   server_->reset();
-  server_->script(route("batchEmbedContents"),
-                  peer_replies({{{"status", 200}, {"body", R"({"embeddings":[{"values":[1,2.5,-3e-1]}],"extra":true})"}}}));
+  server_->script(
+      route("batchEmbedContents"),
+      peer_replies({{{"status", 200}, {"body", R"({"embeddings":[{"values":[1,2.5,-3e-1]}],"extra":true})"}}}));
   EXPECT_EQ(std::get<GoogleBatchEmbedResponse>(peer_call(gemini, GoogleBatchEmbedRequest{})).embeddings.at(0).values,
             (std::vector<float>{1.0f, 2.5f, -0.3f}));
   EXPECT_EQ(peer_body(server_->requests().at(0)), R"({"requests":[]})");
@@ -188,8 +190,9 @@ TEST_F(GoogleClientPeer, EmbeddingRepliesThatCannotBeReadFailAsDecode) {
       {R"({"embeddings":[{"values":[null]}]})",
        "google response decode failed: invalid type: null, expected f32 at line 1 column 30"},
       {"  ", "google response decode failed: EOF while parsing a value at line 1 column 2"},
-      {"[]", "google response decode failed: invalid length 0, expected struct GoogleBatchEmbedResponse with 1 element "
-             "at line 1 column 2"},
+      {"[]",
+       "google response decode failed: invalid length 0, expected struct GoogleBatchEmbedResponse with 1 element "
+       "at line 1 column 2"},
       {R"({"embeddings":[]} x)", "google response decode failed: trailing characters at line 1 column 19"},
   };
   for (const auto& [reply, text] : cases) {
@@ -202,8 +205,10 @@ TEST_F(GoogleClientPeer, EmbeddingRepliesThatCannotBeReadFailAsDecode) {
 
 TEST_F(GoogleClientPeer, ARawRequestGoesToTheRawPath) {
   const GoogleClient gemini = client(settings());
-  const std::string reply = R"(  {"a": [1, null], "n": 2.50, "big": 123456789012345678901234567890} )" "\n";
-  server_->script("POST /raw", peer_replies({{{"status", 200}, {"body", reply}}, {{"status", 200}, {"body", "plain text"}}}));
+  const std::string reply = R"(  {"a": [1, null], "n": 2.50, "big": 123456789012345678901234567890} )"
+                            "\n";
+  server_->script("POST /raw",
+                  peer_replies({{{"status", 200}, {"body", reply}}, {{"status", 200}, {"body", "plain text"}}}));
   const RawV1 raw{ProviderName{ProviderName::Kind::OpenAi, {}}, Json::parse(R"({"b":2,"a":1})")};
   // The reply's own text, without the white space around it.
   EXPECT_EQ(std::get<RawJsonText>(peer_call(gemini, raw)).text,
@@ -217,10 +222,10 @@ TEST_F(GoogleClientPeer, ARawRequestGoesToTheRawPath) {
 
 TEST_F(GoogleClientPeer, UnservedKindsAreRefusedBeforeAnythingIsSent) {
   const GoogleClient gemini = client(settings());
-  const AnthropicMessagesRequest anthropic = read_anthropic_messages_request_value(
-      Json::parse(R"({"model":"c","messages":[],"max_tokens":1})"));
+  const AnthropicMessagesRequest anthropic =
+      read_anthropic_messages_request_value(Json::parse(R"({"model":"c","messages":[],"max_tokens":1})"));
   const std::pair<ProviderRequest, std::string> refused_by_both[] = {
-      {OpenAiChatRequest{}, "openai_chat_completion"}, {OpenAiResponsesRequest{}, "openai_responses"},
+      {OpenAiChatRequest{}, "openai_chat_completion"},  {OpenAiResponsesRequest{}, "openai_responses"},
       {OpenAiEmbeddingsRequest{}, "openai_embeddings"}, {anthropic, "anthropic_message"},
       {VertexPredictRequest{}, "vertex_predict"},       {KuvRequest{}, "kuv_system_one"},
   };
@@ -248,7 +253,9 @@ TEST_F(GoogleClientPeer, AKeyOrBodyThatCannotBeWrittenFailsBeforeSending) {
   const std::vector<std::function<void()>> operations = {
       [&] { peer_call(broken, gemini_request("x")); },
       [&] { peer_call(broken, GoogleBatchEmbedRequest{}); },
-      [&] { peer_call(broken, RawV1{ProviderName{}, Json::object()}); },
+      [&] {
+        peer_call(broken, RawV1{ProviderName{}, Json::object()});
+      },
       [&] { peer_stream(broken, gemini_request("x")); },
   };
   for (const auto& operation : operations) {
@@ -269,7 +276,9 @@ TEST_F(GoogleClientPeer, AKeyOrBodyThatCannotBeWrittenFailsBeforeSending) {
     });
     EXPECT_STREQ(error.what(), "google response decode failed: JSON value nested deeper than 128 levels");
   }
-  const ProviderError raw = peer_failure([&] { peer_call(gemini, RawV1{ProviderName{}, velk::testing::nested_arrays(200)}); });
+  const ProviderError raw = peer_failure([&] {
+    peer_call(gemini, RawV1{ProviderName{}, velk::testing::nested_arrays(200)});
+  });
   EXPECT_STREQ(raw.what(), "google response decode failed: JSON value nested deeper than 128 levels");
   EXPECT_TRUE(server_->requests().empty());
 }

@@ -127,8 +127,7 @@ TEST_F(KuvClientTest, KeysAHeaderCannotHoldAreRefusedBeforeSending) {
 
 TEST_F(KuvClientTest, OnlyJudgingCallsAreServed) {
   const KuvClient kuv = client();
-  const ProviderError raw =
-      failure_of([&] { call(kuv, kuv_request("raw_v1", R"({"provider":"kuv","body":{}})")); });
+  const ProviderError raw = failure_of([&] { call(kuv, kuv_request("raw_v1", R"({"provider":"kuv","body":{}})")); });
   EXPECT_EQ(raw.failure(), ProviderError::Failure(ProviderError::VariantMismatch{"raw_v1", "kuv"}));
   EXPECT_STREQ(raw.what(), "request variant raw_v1 does not match provider kuv");
   EXPECT_EQ(provider_error_code(raw), "DRUNE_PROVIDERS_400_VARIANT_MISMATCH");
@@ -175,7 +174,8 @@ TEST_F(KuvClientTest, BusyReplies) {
   EXPECT_EQ(server_->requests().size(), 3u);
 
   server_->reset();
-  server_->script("POST /v1/systemone", kuv_replies({{{"status", 429}, {"headers", Json::array({Json::array({"retry-after", "0"})})}}}));
+  server_->script("POST /v1/systemone",
+                  kuv_replies({{{"status", 429}, {"headers", Json::array({Json::array({"retry-after", "0"})})}}}));
   call(kuv, kuv_request("kuv_system_one", R"({"model":"m","state":"s","questions":{}})"));
   EXPECT_EQ(server_->requests().size(), 2u);
 }

@@ -59,10 +59,13 @@ TEST(MockProvider, EchoesTheLastUserMessage) {
     std::string echo;
   };
   const Case cases[] = {
-      {"text parts joined", mock_chat({mock_message("user", parts), mock_message("assistant", OpenAiMessageContent(std::string("no")))}),
+      {"text parts joined",
+       mock_chat({mock_message("user", parts), mock_message("assistant", OpenAiMessageContent(std::string("no")))}),
        "look here"},
       {"last user message without content",
-       mock_chat({mock_message("user", OpenAiMessageContent(std::string("earlier"))), mock_message("user", std::nullopt)}), ""},
+       mock_chat(
+           {mock_message("user", OpenAiMessageContent(std::string("earlier"))), mock_message("user", std::nullopt)}),
+       ""},
       {"role compared exactly", mock_chat({mock_message("User", OpenAiMessageContent(std::string("x")))}), ""},
       {"no messages", mock_chat({}), ""},
       {"another kind", AnthropicMessagesRequest{}, ""},

@@ -37,16 +37,21 @@ OpenAiChatRequest bodies_chat_saying(std::string text) {
 }
 
 TEST(OpenAiBodies, PythonWritesTheSameBytesBack) {
-  OpenAiChatRequest escapes = bodies_chat_saying("quote\" back\\ \b\t\n\f\r \x01\x1F / \x7F caf\xC3\xA9 \xF0\x9F\x99\x82");
+  OpenAiChatRequest escapes =
+      bodies_chat_saying("quote\" back\\ \b\t\n\f\r \x01\x1F / \x7F caf\xC3\xA9 \xF0\x9F\x99\x82");
   escapes.settings.temperature = 0.7f;
   escapes.settings.top_p = 1.0f;
   escapes.settings.seed = -3;
   const std::vector<std::string> bodies = {
       write_openai_chat_request_body(escapes),
       write_openai_chat_request_body(record::read_from_text<OpenAiChatRequest>(testing::kMaximalChatBody)),
-      write_openai_responses_request_body(record::read_from_text<OpenAiResponsesRequest>(testing::kMaximalResponsesBody)),
+      write_openai_responses_request_body(
+          record::read_from_text<OpenAiResponsesRequest>(testing::kMaximalResponsesBody)),
   };
-  EXPECT_NE(bodies[0].find(R"(\b\t\n\f\r \u0001\u001f / )" "\x7F"), std::string::npos) << bodies[0];
+  EXPECT_NE(bodies[0].find(R"(\b\t\n\f\r \u0001\u001f / )"
+                           "\x7F"),
+            std::string::npos)
+      << bodies[0];
   EXPECT_NE(bodies[0].find(R"("temperature":0.7,"top_p":1.0,"seed":-3)"), std::string::npos) << bodies[0];
   for (const std::string& verdict : velk::testing::run_python(kBodiesRedump, bodies)) EXPECT_EQ(verdict, "same");
 }
@@ -58,8 +63,9 @@ TEST(OpenAiBodies, TheRequestIsWrittenAsItIsEveryTime) {
   chat.settings.temperature = std::nanf("");
   chat.stream_options = OpenAiStreamOptions{};
   EXPECT_EQ(write_openai_chat_request_body(chat), write_openai_chat_request_body(chat));
-  EXPECT_EQ(write_openai_chat_request_body(chat),
-            R"({"model":"gpt-4o-mini","messages":[{"role":"user","content":"hi"}],"stream_options":{},"temperature":null})");
+  EXPECT_EQ(
+      write_openai_chat_request_body(chat),
+      R"({"model":"gpt-4o-mini","messages":[{"role":"user","content":"hi"}],"stream_options":{},"temperature":null})");
 
   OpenAiResponsesRequest responses;
   responses.model = "gpt-4.1";

@@ -132,7 +132,8 @@ TEST_F(OpenAiClientCalls, AChatCompletionGoesToItsEndpointAsWrittenAndComesBackA
   EXPECT_EQ(recorded.at("method"), "POST");
   EXPECT_EQ(recorded.at("target"), "/v1/chat/completions");
   EXPECT_EQ(openai_client_body_of(recorded), write_openai_chat_request_body(request));
-  EXPECT_EQ(openai_client_body_of(recorded), R"({"model":"gpt-test","messages":[{"role":"user","content":"hello there"}],"temperature":0.7})");
+  EXPECT_EQ(openai_client_body_of(recorded),
+            R"({"model":"gpt-test","messages":[{"role":"user","content":"hello there"}],"temperature":0.7})");
   EXPECT_EQ(openai_client_header(recorded, "authorization"), "Bearer sk-test");
   EXPECT_EQ(openai_client_header(recorded, "openai-organization"), "org-1");
   EXPECT_EQ(openai_client_header(recorded, "openai-project"), "proj-1");
@@ -186,8 +187,9 @@ TEST_F(OpenAiClientCalls, AnEmbeddingsBodyCarriesOnlyWhatIsSetInItsOrder) {
   EXPECT_EQ(openai_client_body_of(recorded.at(0)), R"({"model":"text-embedding-3-small","input":["a","b\"c"]})");
   EXPECT_EQ(openai_client_body_of(recorded.at(1)),
             R"({"model":"text-embedding-3-small","input":["a","b\"c"],"dimensions":256,"user":"u-1"})");
-  EXPECT_EQ(openai_client_body_of(recorded.at(2)),
-            R"({"model":"text-embedding-3-small","input":[[1,2],[]],"encoding_format":"float","dimensions":256,"user":"u-1"})");
+  EXPECT_EQ(
+      openai_client_body_of(recorded.at(2)),
+      R"({"model":"text-embedding-3-small","input":[[1,2],[]],"encoding_format":"float","dimensions":256,"user":"u-1"})");
 }
 
 TEST_F(OpenAiClientCalls, ARawRequestIsPassedThroughAndItsReplyKeptAsSent) {
@@ -197,9 +199,8 @@ TEST_F(OpenAiClientCalls, ARawRequestIsPassedThroughAndItsReplyKeptAsSent) {
   EXPECT_EQ(server_->requests().at(0).at("target"), "/v1/raw");
   EXPECT_EQ(response_text(response), std::nullopt);
 
-  const std::pair<std::string, std::string> replies[] = {{" [3, 1e2 ,true]\n", "[3, 1e2 ,true]"},
-                                                          {"-0.0", "-0.0"},
-                                                          {"\"\"", "\"\""}};
+  const std::pair<std::string, std::string> replies[] = {
+      {" [3, 1e2 ,true]\n", "[3, 1e2 ,true]"}, {"-0.0", "-0.0"}, {"\"\"", "\"\""}};
   for (const auto& [reply, kept] : replies) {
     server_->script("POST /v1/raw", openai_client_replies({{{"status", 200}, {"body", reply}}}));
     EXPECT_EQ(std::get<RawJsonText>(call(client(), raw)).text, kept);
@@ -210,8 +211,10 @@ TEST_F(OpenAiClientCalls, ARawRequestIsPassedThroughAndItsReplyKeptAsSent) {
 
 TEST_F(OpenAiClientCalls, KindsOfOtherProvidersAreRefusedBeforeAnythingIsSent) {
   const std::pair<ProviderRequest, std::string> refused[] = {
-      {AnthropicMessagesRequest{}, "anthropic_message"},   {GoogleGenerateContentRequest{}, "gemini_generate_content"},
-      {GoogleBatchEmbedRequest{}, "google_batch_embed"}, {VertexPredictRequest{}, "vertex_predict"},
+      {AnthropicMessagesRequest{}, "anthropic_message"},
+      {GoogleGenerateContentRequest{}, "gemini_generate_content"},
+      {GoogleBatchEmbedRequest{}, "google_batch_embed"},
+      {VertexPredictRequest{}, "vertex_predict"},
       {KuvRequest{}, "kuv_system_one"},
   };
   const OpenAiClient openai = client();
@@ -249,8 +252,9 @@ TEST_F(OpenAiClientCalls, ARepliesThatIsNotTheRecordFailsAsDecodeWithItsPlace) {
 
   // Unknown members are skipped, an empty choice list and missing optional
   // members are accepted as they are.
-  server_->script("POST /v1/chat/completions",
-                  openai_client_replies({{{"status", 200}, {"body", valid.substr(0, valid.size() - 1) + R"(,"created_at":5})"}}}));
+  server_->script(
+      "POST /v1/chat/completions",
+      openai_client_replies({{{"status", 200}, {"body", valid.substr(0, valid.size() - 1) + R"(,"created_at":5})"}}}));
   const auto chat = std::get<OpenAiChatResponse>(call(openai, openai_client_chat("x")));
   EXPECT_TRUE(chat.choices.empty());
   EXPECT_EQ(chat.usage, std::nullopt);
@@ -261,9 +265,12 @@ TEST_F(OpenAiClientCalls, ARepliesThatIsNotTheRecordFailsAsDecodeWithItsPlace) {
   embeddings.model = "e";
   embeddings.input = OpenAiEmbeddingsInput(std::string("a"));
   embeddings.encoding_format = "base64";
-  server_->script("POST /v1/embeddings",
-                  openai_client_replies({{{"status", 200},
-                                          {"body", R"({"object":"list","data":[{"object":"embedding","index":0,"embedding":"AAAA"}],"model":"e","usage":{"prompt_tokens":1,"total_tokens":1}})"}}}));
+  server_->script(
+      "POST /v1/embeddings",
+      openai_client_replies(
+          {{{"status", 200},
+            {"body",
+             R"({"object":"list","data":[{"object":"embedding","index":0,"embedding":"AAAA"}],"model":"e","usage":{"prompt_tokens":1,"total_tokens":1}})"}}}));
   EXPECT_TRUE(std::string_view(call_failure(openai, embeddings).what())
                   .starts_with("openai response decode failed: invalid type: string \"AAAA\", expected a sequence"));
 }
@@ -272,7 +279,8 @@ TEST_F(OpenAiClientCalls, AChatRequestAskingForAStreamIsSentAsItIsAndItsStreamDo
   OpenAiChatRequest request = openai_client_chat("x");
   request.stream = true;
   const ProviderError error = call_failure(client(), request);
-  EXPECT_TRUE(std::string_view(error.what()).starts_with("openai response decode failed: expected value")) << error.what();
+  EXPECT_TRUE(std::string_view(error.what()).starts_with("openai response decode failed: expected value"))
+      << error.what();
   EXPECT_EQ(openai_client_body_of(server_->requests().at(0)),
             R"({"model":"gpt-test","messages":[{"role":"user","content":"x"}],"stream":true})");
 }
@@ -340,11 +348,13 @@ TEST_F(OpenAiClientCalls, RetryAfterInSecondsOrAsADateSetsTheWait) {
   EXPECT_EQ(provider_error_code(seconds), "DRUNE_PROVIDERS_429_RATE_LIMIT");
 
   server_->reset();
-  server_->script("POST /v1/chat/completions",
-                  openai_client_replies({{{"status", 429}, {"headers", openai_client_retry_after("0")}},
-                                         {{"status", 429}, {"headers", openai_client_retry_after("0")}},
-                                         {{"status", 429}, {"headers", openai_client_retry_after(openai_client_http_date(10s))}}}));
-  const auto date = std::get<ProviderError::Status>(call_failure(openai, openai_client_chat("x")).failure()).retry_after_ms;
+  server_->script(
+      "POST /v1/chat/completions",
+      openai_client_replies({{{"status", 429}, {"headers", openai_client_retry_after("0")}},
+                             {{"status", 429}, {"headers", openai_client_retry_after("0")}},
+                             {{"status", 429}, {"headers", openai_client_retry_after(openai_client_http_date(10s))}}}));
+  const auto date =
+      std::get<ProviderError::Status>(call_failure(openai, openai_client_chat("x")).failure()).retry_after_ms;
   ASSERT_TRUE(date.has_value());
   EXPECT_GT(*date, 8000u);
   EXPECT_LE(*date, 10000u);
@@ -381,8 +391,7 @@ TEST_F(OpenAiClientCalls, TheBaseUrlAndThePathAreJoinedAsTheyAre) {
     OpenAiClientSettings hostless = settings();
     hostless.base_url = base_url;
     const ProviderError refused = call_failure(client(std::move(hostless)), openai_client_chat("x"));
-    EXPECT_EQ(refused.failure(),
-              ProviderError::Failure(ProviderError::Auth{"openai", "base_url is not a valid URL"}))
+    EXPECT_EQ(refused.failure(), ProviderError::Failure(ProviderError::Auth{"openai", "base_url is not a valid URL"}))
         << base_url << ": " << refused.what();
   }
   EXPECT_EQ(server_->requests().size(), 1u);
@@ -435,7 +444,8 @@ TEST_F(OpenAiClientCalls, ARepliesOverTheSizeLimitFailsAndInvalidUtf8IsReplaced)
 
   // A stray byte inside the content text comes back as U+FFFD; outside a
   // string it makes the reply fail to read.
-  const std::string head = R"({"id":"c","object":"o","created":1,"model":"m","choices":[{"index":0,"message":{"role":"assistant","content":"a)";
+  const std::string head =
+      R"({"id":"c","object":"o","created":1,"model":"m","choices":[{"index":0,"message":{"role":"assistant","content":"a)";
   const std::string tail = R"(b"}}]})";
   std::string hex;
   for (const unsigned char c : head + "\xff" + tail) {
@@ -444,7 +454,9 @@ TEST_F(OpenAiClientCalls, ARepliesOverTheSizeLimitFailsAndInvalidUtf8IsReplaced)
     hex += kDigits[c & 15];
   }
   server_->script("POST /v1/chat/completions", openai_client_replies({{{"status", 200}, {"body_hex", hex}}}));
-  EXPECT_EQ(response_text(call(openai, openai_client_chat("x"))), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(response_text(call(openai, openai_client_chat("x"))),
+            "a\xEF\xBF\xBD"
+            "b");
   server_->script("POST /v1/chat/completions", openai_client_replies({{{"status", 200}, {"body_hex", "ff"}}}));
   EXPECT_STREQ(call_failure(openai, openai_client_chat("x")).what(),
                "openai response decode failed: expected value at line 1 column 1");

@@ -69,15 +69,17 @@ TEST(OpenAiStreamSplit, OneBadPayloadFailsTheWholeReplyAtItsColumn) {
       {"data: " + a + "\ndata: {\"id\":\"c\",\"object\":\"o\",\"created\":1,\"model\":\"m\"}\n",
        "openai response decode failed: missing field `choices` at line 1 column 47"},
       // One event written over two data lines: each line is read alone.
-      {"data: {\"id\":\"c\",\n" "data: \"choices\":[]}\n", "openai response decode failed: EOF while parsing a value at line 1 column 10"},
-      {"data: " + a + " x\n", "openai response decode failed: trailing characters at line 1 column " +
-                                  std::to_string(a.size() + 2)},
+      {"data: {\"id\":\"c\",\n"
+       "data: \"choices\":[]}\n",
+       "openai response decode failed: EOF while parsing a value at line 1 column 10"},
+      {"data: " + a + " x\n",
+       "openai response decode failed: trailing characters at line 1 column " + std::to_string(a.size() + 2)},
       // An error object in place of an event.
       {"data: " + a + "\ndata: {\"error\":{\"message\":\"overloaded\"}}\n",
        "openai response decode failed: missing field `id` at line 1 column 34"},
       // A carriage return alone ends no line.
-      {"data: " + a + "\rdata: " + a + "\n", "openai response decode failed: trailing characters at line 1 column " +
-                                                   std::to_string(a.size() + 2)},
+      {"data: " + a + "\rdata: " + a + "\n",
+       "openai response decode failed: trailing characters at line 1 column " + std::to_string(a.size() + 2)},
   };
   for (const auto& [reply, outcome] : cases) EXPECT_EQ(openai_stream_outcome(reply), outcome) << reply;
 
@@ -99,10 +101,13 @@ TEST(OpenAiStreamSplit, ReplacementCharactersDecodeInsideStringsAndFailOutside) 
 TEST(OpenAiStreamSplit, ResponsesEventsKeepTheirOrderAndAnEventOfAnotherKindIsPassedOver) {
   const std::string reply =
       "event: response.output_text.delta\n"
-      R"(data: {"item_id":"m","output_index":0,"delta":"Hi","type":"response.output_text.delta"})" "\n\n"
+      R"(data: {"item_id":"m","output_index":0,"delta":"Hi","type":"response.output_text.delta"})"
+      "\n\n"
       "event: response.content_part.done\n"
-      R"(data: {"type":"response.content_part.done","item_id":"m","part":{}})" "\n\n"
-      R"(data: ["response.function_call_arguments.done","fc","{}"])" "\n\n"
+      R"(data: {"type":"response.content_part.done","item_id":"m","part":{}})"
+      "\n\n"
+      R"(data: ["response.function_call_arguments.done","fc","{}"])"
+      "\n\n"
       "data: [DONE]\n";
   const auto events = openai_responses_stream_events(reply);
   ASSERT_EQ(events.size(), 2u);
@@ -110,9 +115,10 @@ TEST(OpenAiStreamSplit, ResponsesEventsKeepTheirOrderAndAnEventOfAnotherKindIsPa
             (OpenAiOutputTextDeltaEvent{.item_id = "m", .output_index = 0, .delta = "Hi"}));
   EXPECT_EQ(std::get<OpenAiFunctionCallArgumentsDoneEvent>(events[1]).arguments, "{}");
 
-  for (const char* bad : {R"({"type":"response.output_text.delta","item_id":"m","delta":"x"})",
-                          R"({"type":"response.output_text.delta","item_id":"m","output_index":-1,"delta":"x"})",
-                          R"({"type":"response.output_item.added","output_index":0,"item":{"type":"web_search_call"}})"}) {
+  for (const char* bad :
+       {R"({"type":"response.output_text.delta","item_id":"m","delta":"x"})",
+        R"({"type":"response.output_text.delta","item_id":"m","output_index":-1,"delta":"x"})",
+        R"({"type":"response.output_item.added","output_index":0,"item":{"type":"web_search_call"}})"}) {
     EXPECT_THROW(openai_responses_stream_events(reply + "data: " + bad + "\n"), ProviderError) << bad;
   }
 }
@@ -210,9 +216,12 @@ TEST_F(OpenAiClientStream, AStreamedResponsesReplyComesBackAsItsEvents) {
 
 TEST_F(OpenAiClientStream, OnlyChatAndResponsesStreamAndNothingElseIsSent) {
   const std::pair<ProviderRequest, std::string> refused[] = {
-      {OpenAiEmbeddingsRequest{}, "openai_embeddings"}, {AnthropicMessagesRequest{}, "anthropic_message"},
-      {GoogleGenerateContentRequest{}, "gemini_generate_content"}, {GoogleBatchEmbedRequest{}, "google_batch_embed"},
-      {VertexPredictRequest{}, "vertex_predict"}, {KuvRequest{}, "kuv_system_one"},
+      {OpenAiEmbeddingsRequest{}, "openai_embeddings"},
+      {AnthropicMessagesRequest{}, "anthropic_message"},
+      {GoogleGenerateContentRequest{}, "gemini_generate_content"},
+      {GoogleBatchEmbedRequest{}, "google_batch_embed"},
+      {VertexPredictRequest{}, "vertex_predict"},
+      {KuvRequest{}, "kuv_system_one"},
       {RawV1{ProviderName{}, Json::object()}, "raw_v1"},
   };
   for (const auto& [request, kind] : refused) {
@@ -226,11 +235,12 @@ TEST_F(OpenAiClientStream, OnlyChatAndResponsesStreamAndNothingElseIsSent) {
 TEST_F(OpenAiClientStream, ABadEventFailsTheWholeStreamAndNothingPartialIsReturned) {
   const std::string good = "data: " + kStreamChunk + "\n\n";
   server_->script("POST /v1/chat/completions",
-                  openai_stream_replies({{{"status", 200},
-                                          {"headers", Json::array({Json::array({"content-type", "text/event-stream"})})},
-                                          {"chunks", Json::array({{{"data", good}},
-                                                                  {{"data", "data: {\"id\":\"c\",\"choices\":[}\n\n"}, {"delay", 0.05}},
-                                                                  {{"data", good + "data: [DONE]\n\n"}}})}}}));
+                  openai_stream_replies(
+                      {{{"status", 200},
+                        {"headers", Json::array({Json::array({"content-type", "text/event-stream"})})},
+                        {"chunks", Json::array({{{"data", good}},
+                                                {{"data", "data: {\"id\":\"c\",\"choices\":[}\n\n"}, {"delay", 0.05}},
+                                                {{"data", good + "data: [DONE]\n\n"}}})}}}));
   const ProviderError error = stream_failure(chat("x"));
   EXPECT_STREQ(error.what(), "openai response decode failed: expected value at line 1 column 22");
   EXPECT_EQ(provider_error_code(error), "DRUNE_PROVIDERS_502_DECODE");
@@ -241,7 +251,8 @@ TEST_F(OpenAiClientStream, StreamsAreRetriedAndBoundedLikeCalls) {
   EXPECT_EQ(std::get<std::vector<OpenAiChatStreamChunk>>(stream(chat("again"))).size(), 4u);
   EXPECT_EQ(server_->requests().size(), 2u);
 
-  server_->script("POST /v1/chat/completions", openai_stream_replies({{{"status", 429}}, {{"status", 429}}, {{"status", 429}}}));
+  server_->script("POST /v1/chat/completions",
+                  openai_stream_replies({{{"status", 429}}, {{"status", 429}}, {{"status", 429}}}));
   EXPECT_EQ(std::get<ProviderError::Status>(stream_failure(chat("x")).failure()).status, 429);
 
   server_->script("POST /v1/chat/completions",

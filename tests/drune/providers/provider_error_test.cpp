@@ -36,8 +36,8 @@ TEST(ProviderErrors, EachFailureHasItsTextAndCode) {
       {E::BadRequest{"kuv", "kuv does not stream"}, "kuv rejected request: kuv does not stream",
        "DRUNE_PROVIDERS_400_BAD_REQUEST"},
       {E::Decode{"mock", "bad"}, "mock response decode failed: bad", "DRUNE_PROVIDERS_502_DECODE"},
-      {E::VariantMismatch{"anthropic_message", "openai"}, "request variant anthropic_message does not match provider openai",
-       "DRUNE_PROVIDERS_400_VARIANT_MISMATCH"},
+      {E::VariantMismatch{"anthropic_message", "openai"},
+       "request variant anthropic_message does not match provider openai", "DRUNE_PROVIDERS_400_VARIANT_MISMATCH"},
       {RemoteProblem{"VELK_GATEWAY_429_LIMIT_EXCEEDED", "over the limit", "wait", std::nullopt, 429}, "over the limit",
        "VELK_GATEWAY_429_LIMIT_EXCEEDED"},
   };
@@ -98,7 +98,8 @@ TEST(ProviderErrors, DecodeFailuresCarryTheReadersTextAndPlace) {
   }
   const E utf8 = utf8_error_to_decode("google", *text::find_utf8_error("ab\xE2\x82"));
   EXPECT_STREQ(utf8.what(), "google response decode failed: incomplete utf-8 byte sequence from index 2");
-  EXPECT_STREQ(header_value_error("anthropic").what(), "anthropic response decode failed: failed to parse header value");
+  EXPECT_STREQ(header_value_error("anthropic").what(),
+               "anthropic response decode failed: failed to parse header value");
   EXPECT_EQ(provider_error_code(auth_error("kuv", "x")), "DRUNE_PROVIDERS_401_AUTH");
 }
 

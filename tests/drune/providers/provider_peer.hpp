@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/value/json.hpp"
 #include "base/runtime/shared_runtime.hpp"
 #include "base/text/base64.hpp"
+#include "base/value/json.hpp"
 #include "drune/providers/provider_client.hpp"
 #include "drune/providers/provider_error.hpp"
 #include "drune/providers/provider_http_client.hpp"

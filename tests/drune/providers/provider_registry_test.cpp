@@ -80,9 +80,9 @@ TEST(ResponseText, TakesTheTextOfEachDialect) {
   OpenAiChatResponse parts;
   OpenAiChatChoice choice;
   choice.message.role = "assistant";
-  choice.message.content = OpenAiMessageContent(std::vector<OpenAiContentPart>{
-      OpenAiImageUrlPart{OpenAiImageUrl{"https://x/i.png", std::nullopt}}, OpenAiTextPart{"Hello, "},
-      OpenAiTextPart{"world"}});
+  choice.message.content = OpenAiMessageContent(
+      std::vector<OpenAiContentPart>{OpenAiImageUrlPart{OpenAiImageUrl{"https://x/i.png", std::nullopt}},
+                                     OpenAiTextPart{"Hello, "}, OpenAiTextPart{"world"}});
   parts.choices.push_back(choice);
   EXPECT_EQ(response_text(parts), "Hello, world");
   parts.choices[0].message.content =
@@ -93,16 +93,16 @@ TEST(ResponseText, TakesTheTextOfEachDialect) {
   EXPECT_EQ(response_text(OpenAiChatResponse{}), std::nullopt);
 
   OpenAiResponsesResponse responses;
-  responses.output = {OpenAiReasoningItem{},
-                      OpenAiMessageItem{"assistant", {OpenAiOutputTextPart{"a"}, OpenAiInputImagePart{"i", std::nullopt},
-                                                      OpenAiInputTextPart{"b"}}},
-                      OpenAiMessageItem{"assistant", {OpenAiOutputTextPart{"c"}}}};
+  responses.output = {
+      OpenAiReasoningItem{},
+      OpenAiMessageItem{"assistant",
+                        {OpenAiOutputTextPart{"a"}, OpenAiInputImagePart{"i", std::nullopt}, OpenAiInputTextPart{"b"}}},
+      OpenAiMessageItem{"assistant", {OpenAiOutputTextPart{"c"}}}};
   EXPECT_EQ(response_text(responses), "abc");
   EXPECT_EQ(response_text(OpenAiResponsesResponse{}), std::nullopt);
 
   AnthropicMessagesResponse message;
-  message.content = {AnthropicTextBlock{"one ", std::nullopt, std::nullopt},
-                     AnthropicThinkingBlock{"hm", "sig"},
+  message.content = {AnthropicTextBlock{"one ", std::nullopt, std::nullopt}, AnthropicThinkingBlock{"hm", "sig"},
                      AnthropicTextBlock{"two", std::nullopt, std::nullopt}};
   EXPECT_EQ(response_text(message), "one two");
 

@@ -146,8 +146,9 @@ TEST_F(ProviderSend, RetryAfterSetsTheWaitInWholeSecondsUpToTheCap) {
     server_->reset();
     sleeps_.clear();
     jitter_bounds_.clear();
-    server_->script("POST /v1/x", send_replies({{{"status", 429}, {"headers", send_header("retry-after", each.retry_after)}},
-                                                {{"status", 200}, {"body", "ok"}}}));
+    server_->script("POST /v1/x",
+                    send_replies({{{"status", 429}, {"headers", send_header("retry-after", each.retry_after)}},
+                                  {{"status", 200}, {"body", "ok"}}}));
     EXPECT_EQ(post("/v1/x"), "ok");
     EXPECT_EQ(sleeps_, each.sleeps) << each.retry_after;
     EXPECT_TRUE(jitter_bounds_.empty()) << "no jitter on a Retry-After wait";
@@ -174,10 +175,11 @@ TEST_F(ProviderSend, TheFinalStatusCarriesItsRetryAfterInMilliseconds) {
       {"18446744073709551615", std::nullopt},
   };
   for (const Case& each : cases) {
-    server_->script("POST /v1/x", send_replies({{{"status", 429}, {"headers", send_header("Retry-After", each.retry_after)}}}));
+    server_->script("POST /v1/x",
+                    send_replies({{{"status", 429}, {"headers", send_header("Retry-After", each.retry_after)}}}));
     try {
-      runtime::block_on(runtime::shared_runtime(),
-                        post_json_with_retry(*http_, once, "anthropic", "POST", server_->url("/v1/x"), {}, "{}", clock_));
+      runtime::block_on(runtime::shared_runtime(), post_json_with_retry(*http_, once, "anthropic", "POST",
+                                                                        server_->url("/v1/x"), {}, "{}", clock_));
       ADD_FAILURE() << "the post succeeded";
     } catch (const ProviderError& error) {
       const auto& status = std::get<ProviderError::Status>(error.failure());
@@ -226,14 +228,21 @@ TEST_F(ProviderSend, TheBodyCapAcceptsExactlyTheLimitAndReportsTheReplyStatusPas
                       post_json_with_retry(*http_, small, "google", "POST", server_->url("/v1/x"), {}, "{}", clock_));
     ADD_FAILURE() << "the post succeeded";
   } catch (const ProviderError& error) {
-    EXPECT_EQ(error.failure(), ProviderError::Failure(ProviderError::Upstream{"google", 201, "response body exceeded 1000 bytes"}));
+    EXPECT_EQ(error.failure(),
+              ProviderError::Failure(ProviderError::Upstream{"google", 201, "response body exceeded 1000 bytes"}));
   }
 }
 
 TEST_F(ProviderSend, InvalidUtf8InTheReplyBecomesReplacementCharacters) {
   // "a", a lone continuation byte, "b", a cut-off three-byte sequence.
-  server_->script("POST /v1/x", send_replies({{{"status", 200}, {"body_hex", "6180" "62" "e282"}}}));
-  EXPECT_EQ(post("/v1/x"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  server_->script("POST /v1/x", send_replies({{{"status", 200},
+                                               {"body_hex",
+                                                "6180"
+                                                "62"
+                                                "e282"}}}));
+  EXPECT_EQ(post("/v1/x"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
   server_->script("POST /v1/x", send_replies({{{"status", 404}, {"body_hex", "ff"}}}));
   EXPECT_EQ(std::get<ProviderError::Status>(failure_of_post("/v1/x").failure()).body, "\xEF\xBF\xBD");
 }
@@ -302,10 +311,10 @@ TEST_F(ProviderSend, AUrlWithoutHostOrSchemeOrInClearElsewhereIsRefusedBeforeAny
   const ProviderHttpClientHandle http = build_provider_http_client(config_, routed);
   const std::string invalid = "openai authentication failed: base_url is not a valid URL";
   const std::pair<std::string, std::string> cases[] = {
-      {"/v1/x", invalid},                            // an empty base URL
+      {"/v1/x", invalid},  // an empty base URL
       {"https://", invalid},
-      {"http:///v1/x", invalid},                     // "http://" before the path
-      {"models.example.com/v1/x", invalid},          // no scheme: curl would guess http
+      {"http:///v1/x", invalid},             // "http://" before the path
+      {"models.example.com/v1/x", invalid},  // no scheme: curl would guess http
       {"http:/models.example.com/v1/x", invalid},
       {"http://models.example.com/v1/x", "openai authentication failed: base_url must use https scheme"},
   };
@@ -395,11 +404,10 @@ TEST_F(ProviderSend, GenerateContentSendsTheGeminiBodyAndReadsTheReply) {
   ASSERT_EQ(reply.candidates.size(), 1u);
   ASSERT_EQ(reply.candidates[0].content.parts.size(), 1u);
   EXPECT_EQ(std::get<GoogleTextPart>(reply.candidates[0].content.parts[0]).text, "echo: where am I");
-  const Json sent = Json::parse(
-      [&] {
-        const auto bytes = text::base64_decode(server_->requests().at(0).at("body_b64").get<std::string>());
-        return std::string(bytes.begin(), bytes.end());
-      }());
+  const Json sent = Json::parse([&] {
+    const auto bytes = text::base64_decode(server_->requests().at(0).at("body_b64").get<std::string>());
+    return std::string(bytes.begin(), bytes.end());
+  }());
   EXPECT_EQ(sent.at("contents").at(0).at("parts").at(0).at("text"), "where am I");
 
   server_->script("POST /v1beta/models/gemini-2.5-flash:generateContent",
@@ -422,8 +430,8 @@ TEST_F(ProviderSend, AStreamedGeminiReplyFromThePeerSplitsIntoItsChunks) {
   const std::string reply = runtime::block_on(
       runtime::shared_runtime(),
       post_json_with_retry(*http_, config_, "google", "POST",
-                           server_->url("/v1beta/models/gemini-2.5-flash:streamGenerateContent?alt=sse"), send_gemini_key(), body,
-                           clock_));
+                           server_->url("/v1beta/models/gemini-2.5-flash:streamGenerateContent?alt=sse"),
+                           send_gemini_key(), body, clock_));
   const auto chunks = gemini_stream_events("google", reply);
   std::string joined;
   for (const auto& chunk : chunks) joined += std::get<GoogleTextPart>(chunk.candidates.at(0).content.parts.at(0)).text;
@@ -436,7 +444,9 @@ TEST_F(ProviderSend, ABrokenChunkInAStreamedReplyFailsTheWholeStream) {
   server_->script("POST /v1beta/models/m:streamGenerateContent",
                   send_replies({{{"status", 200},
                                  {"chunks", Json::array({{{"data", good + "\n\n"}},
-                                                         {{"data", R"(data: {"candidates":[{"content":)" "\n"}, {"delay", 0.05}},
+                                                         {{"data", R"(data: {"candidates":[{"content":)"
+                                                                   "\n"},
+                                                          {"delay", 0.05}},
                                                          {{"data", good + "\n\n"}}})}}}));
   const std::string reply = post("/v1beta/models/m:streamGenerateContent?alt=sse");
   try {

@@ -26,8 +26,7 @@ TEST_F(ProviderTransport, TwoProviderClientsShareOneConnection) {
   const Json messages = {
       {"model", "claude-test"},
       {"max_tokens", 8},
-      {"messages",
-       Json::array({{{"role", "user"}, {"content", Json::array({{{"type", "text"}, {"text", "two"}}})}}})}};
+      {"messages", Json::array({{{"role", "user"}, {"content", Json::array({{{"type", "text"}, {"text", "two"}}})}}})}};
   peer_call(openai, read_openai_chat_request_value(chat));
   peer_call(anthropic, read_anthropic_messages_request_value(messages));
 

@@ -28,7 +28,9 @@ class VertexKuvRegistration : public ::testing::Test {
     }
   }
 
-  static bool has(ProviderName::Kind kind) { return build_default_registry().lookup(ProviderName{kind, {}}) != nullptr; }
+  static bool has(ProviderName::Kind kind) {
+    return build_default_registry().lookup(ProviderName{kind, {}}) != nullptr;
+  }
 
   std::vector<std::unique_ptr<ScopedEnv>> variables_;
 };

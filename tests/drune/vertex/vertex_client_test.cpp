@@ -99,9 +99,7 @@ class VertexClientTest : public ::testing::Test {
   }
 
   // A client whose token request can only fail (no metadata server there).
-  std::shared_ptr<VertexClient> client_without_token() {
-    return client(GoogleMetadataServer{"http://127.0.0.1:1"});
-  }
+  std::shared_ptr<VertexClient> client_without_token() { return client(GoogleMetadataServer{"http://127.0.0.1:1"}); }
 
   static ProviderResponse call(const VertexClient& client, ProviderRequest request) {
     return runtime::block_on(runtime::shared_runtime(), client.call(std::move(request)));
@@ -197,9 +195,10 @@ TEST_F(VertexClientTest, StreamGivesEveryChunkInOrder) {
 TEST_F(VertexClientTest, PredictBodiesAndReplies) {
   const auto vertex = client_with_token();
   const ProviderResponse response = call(
-      *vertex, vertex_request("vertex_predict",
-                              R"({"instances":[{"content":"four","task_type":"RETRIEVAL_QUERY"},{"content":"a b","title":"t"}],)"
-                              R"("parameters":{"auto_truncate":false,"output_dimensionality":3}})"));
+      *vertex,
+      vertex_request("vertex_predict",
+                     R"({"instances":[{"content":"four","task_type":"RETRIEVAL_QUERY"},{"content":"a b","title":"t"}],)"
+                     R"("parameters":{"auto_truncate":false,"output_dimensionality":3}})"));
   const auto* predict = std::get_if<VertexPredictResponse>(&response);
   ASSERT_NE(predict, nullptr);
   ASSERT_EQ(predict->predictions.size(), 2u);
@@ -265,8 +264,9 @@ TEST_F(VertexClientTest, UnservedKindsAreRefusedBeforeAnyToken) {
   };
   EXPECT_EQ(refusal([&] { call(*vertex, vertex_request("google_batch_embed", R"({"requests":[]})")); }),
             "request variant google_batch_embed does not match provider vertex");
-  EXPECT_EQ(refusal([&] { call(*vertex, vertex_request("open_ai_chat_completion", R"({"model":"m","messages":[]})")); }),
-            "request variant openai_chat_completion does not match provider vertex");
+  EXPECT_EQ(
+      refusal([&] { call(*vertex, vertex_request("open_ai_chat_completion", R"({"model":"m","messages":[]})")); }),
+      "request variant openai_chat_completion does not match provider vertex");
   EXPECT_EQ(refusal([&] { stream(*vertex, vertex_request("vertex_predict", R"({"instances":[]})")); }),
             "request variant vertex_predict does not match provider vertex");
   EXPECT_EQ(refusal([&] { stream(*vertex, vertex_request("raw_v1", R"({"provider":"vertex","body":{}})")); }),

@@ -8,17 +8,17 @@
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/system_error.hpp>
 #include <atomic>
-#include <set>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "base/runtime/runtime.hpp"
 #include "base/runtime/run_capped.hpp"
+#include "base/runtime/runtime.hpp"
 #include "base/runtime/task.hpp"
 #include "base/text/base64.hpp"
 #include "net/http/http_error.hpp"
@@ -116,7 +116,8 @@ TEST_F(HttpClientTest, SpeaksHttp2OverTlsAndHttp11InThePlainAndReusesTheConnecti
     for (const Json& request : requests) {
       EXPECT_EQ(request["client_port"], requests[0]["client_port"]) << "a new connection for " << each.version;
       bool authorised = false;
-      for (const Json& header : request["headers"]) authorised |= header[0] == "authorization" && header[1] == "Bearer secret";
+      for (const Json& header : request["headers"])
+        authorised |= header[0] == "authorization" && header[1] == "Bearer secret";
       EXPECT_TRUE(authorised);
     }
   }
@@ -174,9 +175,10 @@ TEST_F(HttpClientTest, DeliversASlowEventStreamPieceByPieceAsItArrives) {
   for (int i = 0; i < 4; ++i) {
     chunks.push_back({{"data", "event: tick\ndata: " + std::to_string(i) + "\n\n"}, {"delay", 0.1}});
   }
-  secure_->script("GET /stream", Json::array({{{"status", 200},
-                                               {"headers", Json::array({Json::array({"content-type", "text/event-stream"})})},
-                                               {"chunks", chunks}}}));
+  secure_->script("GET /stream",
+                  Json::array({{{"status", 200},
+                                {"headers", Json::array({Json::array({"content-type", "text/event-stream"})})},
+                                {"chunks", chunks}}}));
   std::vector<std::string> events;
   std::vector<Clock::time_point> arrivals;
   SseEventParser parser([&](const SseEvent& event) {
@@ -220,8 +222,10 @@ TEST_F(HttpClientTest, AcceptsABodyOfExactlyTheCapAndRefusesOneByteMore) {
     EXPECT_EQ(failure_of(client, std::move(over)).first, HttpErrorKind::BodyTooLarge);
   }
   // Without a length announced, the cap is found while reading.
-  secure_->script("GET /unsized", Json::array({{{"status", 200}, {"chunks", Json::array({{{"data", std::string(600, 'a')}},
-                                                                                          {{"data", std::string(600, 'b')}}})}}}));
+  secure_->script(
+      "GET /unsized",
+      Json::array({{{"status", 200},
+                    {"chunks", Json::array({{{"data", std::string(600, 'a')}}, {{"data", std::string(600, 'b')}}})}}}));
   HttpRequest streamed = get(secure_->url("/unsized"));
   streamed.max_response_bytes = 1000;
   EXPECT_EQ(failure_of(client, std::move(streamed)).first, HttpErrorKind::BodyTooLarge);
@@ -249,7 +253,8 @@ TEST_F(HttpClientTest, ARefusedPortGivesTheConnectErrorAtOnce) {
   getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
   close(probe);
   HttpClient client(*runtime_, trusting_the_fakes());
-  const auto [kind, took] = failure_of(client, get("https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/"));
+  const auto [kind, took] =
+      failure_of(client, get("https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/"));
   EXPECT_EQ(kind, HttpErrorKind::Connect);
   EXPECT_LT(took, 1s);
 }

@@ -22,7 +22,8 @@ using std::chrono::system_clock;
 const system_clock::time_point kNovember6 = system_clock::from_time_t(784111777);
 
 TEST(HttpDate, ReadsAllThreeForms) {
-  for (const char* text : {"Sun, 06 Nov 1994 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT", "Sun Nov  6 08:49:37 1994"}) {
+  for (const char* text :
+       {"Sun, 06 Nov 1994 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT", "Sun Nov  6 08:49:37 1994"}) {
     EXPECT_EQ(parse_http_date(text), kNovember6) << text;
   }
   EXPECT_EQ(parse_http_date("soon"), std::nullopt);
@@ -131,8 +132,10 @@ TEST_F(SendWithRetry, RetriesRetryableStatusesUntilSuccessOrTheLastAttempt) {
   EXPECT_EQ(sleeps_, (std::vector<milliseconds>{100ms}));
 
   sleeps_.clear();
-  server_->script("GET /r", replies({{{"status", 500}, {"body", "1"}}, {{"status", 429}, {"body", "2"}},
-                                     {{"status", 500}, {"body", "3"}}, {{"status", 200}}}));
+  server_->script("GET /r", replies({{{"status", 500}, {"body", "1"}},
+                                     {{"status", 429}, {"body", "2"}},
+                                     {{"status", 500}, {"body", "3"}},
+                                     {{"status", 200}}}));
   const HttpResponse exhausted = send(RetryPolicy{});
   EXPECT_EQ(exhausted.status, 500);
   EXPECT_EQ(exhausted.body, "3");
@@ -141,9 +144,11 @@ TEST_F(SendWithRetry, RetriesRetryableStatusesUntilSuccessOrTheLastAttempt) {
 }
 
 TEST_F(SendWithRetry, WaitsForRetryAfterAndNeverRetriesOtherStatuses) {
-  server_->script("GET /r", replies({{{"status", 429}, {"headers", Json::array({Json::array({"retry-after", "1"})})}},
-                                     {{"status", 408}, {"headers", Json::array({Json::array({"retry-after", "Sun, 06 Nov 1994 08:49:40 GMT"})})}},
-                                     {{"status", 200}}}));
+  server_->script("GET /r",
+                  replies({{{"status", 429}, {"headers", Json::array({Json::array({"retry-after", "1"})})}},
+                           {{"status", 408},
+                            {"headers", Json::array({Json::array({"retry-after", "Sun, 06 Nov 1994 08:49:40 GMT"})})}},
+                           {{"status", 200}}}));
   EXPECT_EQ(send(RetryPolicy{.max_attempts = 5}).status, 200);
   EXPECT_EQ(sleeps_, (std::vector<milliseconds>{1000ms, 2000ms}));
 

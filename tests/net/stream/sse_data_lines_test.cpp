@@ -31,7 +31,9 @@ TEST(SseDataLineReader, ReadsEachDataLineAsOnePayloadUnderEveryChunking) {
       {"usual shape",
        "event: message_start\ndata: {\"a\":1}\n\nevent: ping\ndata: {\"type\":\"ping\"}\n\n",
        {"{\"a\":1}", "{\"type\":\"ping\"}"}},
-      {"spacing", "data:{\"a\":1}\ndata:    {\"b\":2}   \n   data: {\"c\":3}\n", {"{\"a\":1}", "{\"b\":2}", "{\"c\":3}"}},
+      {"spacing",
+       "data:{\"a\":1}\ndata:    {\"b\":2}   \n   data: {\"c\":3}\n",
+       {"{\"a\":1}", "{\"b\":2}", "{\"c\":3}"}},
       {"case and space before colon", "Data: {\"a\":1}\ndata : {\"b\":2}\nDATA: x\n", {}},
       {"comments and other fields", ": comment\nid: 7\nretry: 10\nevent: x\ndata: 1\n", {"1"}},
       {"crlf and last line without line feed", "data: 1\r\ndata: 2\r\n\r\ndata: 3", {"1", "2", "3"}},
@@ -39,7 +41,10 @@ TEST(SseDataLineReader, ReadsEachDataLineAsOnePayloadUnderEveryChunking) {
       {"data lines never join", "data: {\"a\":\ndata: 1}\n", {"{\"a\":", "1}"}},
       {"short lines", "data:\ndata: \ndata\n:\n", {}},
       {"lone carriage return is no line end", "data: 1\rdata: 2\n", {"1\rdata: 2"}},
-      {"no-break spaces trimmed", "\xC2\xA0" "data:\xC2\xA0{\"a\":1}\n", {"{\"a\":1}"}},
+      {"no-break spaces trimmed",
+       "\xC2\xA0"
+       "data:\xC2\xA0{\"a\":1}\n",
+       {"{\"a\":1}"}},
       {"bad bytes become replacement characters", "data: {\"t\":\"\xFF\"}\n: \xFF\n", {"{\"t\":\"\xEF\xBF\xBD\"}"}},
   };
   for (const DataLineCase& each : cases) {

@@ -20,8 +20,9 @@ TEST(ExecutionRoute, ReadsBothVariantsFromObjectsAndArrays) {
   EXPECT_EQ(record::read_from_value<ExecutionRoute>(Json::parse(R"({"kind": "native"})")),
             ExecutionRoute(NativeRoute{}));
   EXPECT_EQ(record::read_from_value<ExecutionRoute>(Json::parse(R"(["native"])")), ExecutionRoute(NativeRoute{}));
-  EXPECT_EQ(record::read_from_value<ExecutionRoute>(
-      Json::parse(R"({"deployment": "prod-east", "kind": "velk_gateway"})")), gateway);
+  EXPECT_EQ(
+      record::read_from_value<ExecutionRoute>(Json::parse(R"({"deployment": "prod-east", "kind": "velk_gateway"})")),
+      gateway);
   EXPECT_EQ(record::read_from_value<ExecutionRoute>(Json::parse(R"(["velk_gateway", "prod-east"])")), gateway);
 }
 

@@ -28,7 +28,8 @@ TEST(AgentCardRules, MetadataCheckedInOrder) {
       {"helper", "1.0.0", "team-a", "", "valid"},
       {"helper", "1.0.0", "team-a", kUid7, "valid"},
       {"Ab", "1.0", "", "x", "metadata.name must be a valid CardName: identifier must match [a-z][a-z0-9_-]{2,63}"},
-      {"", "1.0.0", "team-a", "", "metadata.name must be a valid CardName: identifier must match [a-z][a-z0-9_-]{2,63}"},
+      {"", "1.0.0", "team-a", "",
+       "metadata.name must be a valid CardName: identifier must match [a-z][a-z0-9_-]{2,63}"},
       {"helper", "1.0", "team-a", "",
        "metadata.version must be a semantic version: invalid semantic version: unexpected end of input while parsing "
        "minor version number"},

@@ -40,13 +40,14 @@ TEST(CardSpec, KindChoosesTheRecord) {
   EXPECT_TRUE(holds<PolicySpec>(deserialize_card_spec(CardKind::Policy, Json::array())));
   EXPECT_TRUE(holds<AuditSpec>(deserialize_card_spec(CardKind::Audit, Json::array())));
   EXPECT_TRUE(holds<McpSpec>(deserialize_card_spec(CardKind::Mcp, Json{{"server_name", "x"}})));
-  EXPECT_TRUE(
-      holds<ArtifactSpec>(deserialize_card_spec(CardKind::Artifact, Json{{"artifact_kind", "onnx"}})));
-  const Json prompt = {{"provider", "openai"}, {"model", "gpt-4o"}, {"format", "chat_completion"},
+  EXPECT_TRUE(holds<ArtifactSpec>(deserialize_card_spec(CardKind::Artifact, Json{{"artifact_kind", "onnx"}})));
+  const Json prompt = {{"provider", "openai"},
+                       {"model", "gpt-4o"},
+                       {"format", "chat_completion"},
                        {"body", {{"messages", {{{"role", "user"}, {"content", "hi"}}}}}}};
   EXPECT_TRUE(holds<PromptSpec>(deserialize_card_spec(CardKind::Prompt, prompt)));
-  EXPECT_TRUE(holds<AgentSpec>(deserialize_card_spec(
-      CardKind::Agent, Json{{"prompt", prompt}, {"execution_route", {{"kind", "native"}}}})));
+  EXPECT_TRUE(holds<AgentSpec>(
+      deserialize_card_spec(CardKind::Agent, Json{{"prompt", prompt}, {"execution_route", {{"kind", "native"}}}})));
   EXPECT_EQ(card_spec_failure(CardKind::Agent, Json{{"prompt", prompt}}), "missing field `execution_route`");
   // The same value read for another kind is that kind's record or its refusal.
   EXPECT_EQ(card_spec_failure(CardKind::Model, data_spec()),

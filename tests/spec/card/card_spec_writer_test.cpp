@@ -111,7 +111,8 @@ TEST(CardSpecWriter, EmptyAndMinimalSpecs) {
       {CardKind::Policy, R"({"rules": []})", "{}"},
       {CardKind::Audit, "{}", "{}"},
       {CardKind::Mcp, R"({"server_name": "tools", "tool_refs": [], "scopes": []})", R"({"server_name":"tools"})"},
-      {CardKind::Artifact, R"({"artifact_kind": "onnx", "size_bytes": 0})", R"({"artifact_kind":"onnx","size_bytes":0})"},
+      {CardKind::Artifact, R"({"artifact_kind": "onnx", "size_bytes": 0})",
+       R"({"artifact_kind":"onnx","size_bytes":0})"},
       {CardKind::Policy, R"({"rules": [{"name": "r", "expression": "e", "action": "a", "metadata": {}}]})",
        R"({"rules":[{"name":"r","expression":"e","action":"a"}]})"},
       {CardKind::Experiment, R"({"summary_metrics": [{"name": "m", "value": 0}]})",
@@ -255,9 +256,8 @@ TEST(CardSpecWriter, ReferenceEntries) {
   EXPECT_EQ(write_card_ref_yaml(ref), "kind: External\nname: rows\nversion: 1.0.0\n");
   ref.space = SpaceName::parse("acme");
   ref.uid = CardUid::parse("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b");
-  EXPECT_EQ(card_ref_to_json_value(ref).dump(),
-            R"({"kind":"External","name":"rows","version":"1.0.0","space":"acme",)"
-            R"("uid":"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b"})");
+  EXPECT_EQ(card_ref_to_json_value(ref).dump(), R"({"kind":"External","name":"rows","version":"1.0.0","space":"acme",)"
+                                                R"("uid":"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b"})");
   EXPECT_EQ(ref_to_json_value(Ref{SiblingRef{ref}}).dump(),
             R"({"sibling":{"kind":"External","name":"rows","version":"1.0.0","space":"acme",)"
             R"("uid":"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b"}})");

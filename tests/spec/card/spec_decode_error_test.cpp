@@ -7,8 +7,9 @@ namespace {
 
 TEST(SpecDecodeError, TextFormNamesKindAndMessage) {
   const SpecDecodeError error("External", "External is a forward-compatibility variant; use a named card kind");
-  EXPECT_STREQ(error.what(),
-               "spec decode failed for kind External: External is a forward-compatibility variant; use a named card kind");
+  EXPECT_STREQ(
+      error.what(),
+      "spec decode failed for kind External: External is a forward-compatibility variant; use a named card kind");
   EXPECT_EQ(error.kind(), "External");
 }
 

@@ -57,7 +57,9 @@ TEST(MetadataKey, QualifiedKeyRule) {
       {"a_b/name", false},
       {"te am", false},
       {"team:x", false},
-      {"t\xc3\xa9""am", false},
+      {"t\xc3\xa9"
+       "am",
+       false},
   };
   for (const auto& [key, valid] : cases) {
     EXPECT_EQ(is_valid_metadata_key(key), valid) << key;
@@ -66,8 +68,9 @@ TEST(MetadataKey, QualifiedKeyRule) {
 
 TEST(MetadataKey, LabelValueRule) {
   const std::pair<std::string, bool> cases[] = {
-      {"", true}, {std::string(63, 'v'), true}, {"release-1.2", true}, {"Prod", true}, {"a_b", true},
-      {std::string(64, 'v'), false}, {"-x", false}, {"x-", false}, {"a b", false},
+      {"", true},     {std::string(63, 'v'), true},  {"release-1.2", true}, {"Prod", true},
+      {"a_b", true},  {std::string(64, 'v'), false}, {"-x", false},         {"x-", false},
+      {"a b", false},
   };
   for (const auto& [value, valid] : cases) {
     EXPECT_EQ(is_valid_label_value(value), valid) << value;
@@ -138,7 +141,8 @@ TEST(MetadataEntry, FirstFaultOfLabelsAndAnnotations) {
       {"team", std::string(4097, 'a') + " secret", InvalidLabelValue, AnnotationValueTooLong},
   };
   for (const MetadataEntryCase& entry : cases) {
-    EXPECT_EQ(label_entry_fault(entry.key, entry.value), entry.label) << entry.key << " = " << entry.value.substr(0, 40);
+    EXPECT_EQ(label_entry_fault(entry.key, entry.value), entry.label)
+        << entry.key << " = " << entry.value.substr(0, 40);
     EXPECT_EQ(annotation_entry_fault(entry.key, entry.value), entry.annotation)
         << entry.key << " = " << entry.value.substr(0, 40);
   }

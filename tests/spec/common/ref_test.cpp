@@ -31,7 +31,8 @@ TEST(Ref, FormsTriedInOrder) {
       {Json::array({"Model", "churn-model", "1.2.0"}), "card <missing-space>/Model/churn-model@1.2.0"},
       {card_and_sibling, "card <missing-space>/Model/churn-model@1.2.0"},
       {Json{{"sibling", kChurn}, {"note", 1}}, "sibling <missing-space>/Model/churn-model@1.2.0"},
-      {Json{{"sibling", Json::array({"Model", "churn-model", "1.2.0"})}}, "sibling <missing-space>/Model/churn-model@1.2.0"},
+      {Json{{"sibling", Json::array({"Model", "churn-model", "1.2.0"})}},
+       "sibling <missing-space>/Model/churn-model@1.2.0"},
       {"space/Model/churn@1.0.0", "path 'space/Model/churn@1.0.0'"},
       {"", "path ''"},
       {Json(nullptr), no_match},
@@ -73,8 +74,7 @@ TEST(Ref, WritesEachFormBack) {
 }
 
 TEST(Ref, ReadThroughTextAndListMembers) {
-  const auto refs = record::read_from_text<std::vector<Ref>>(
-      R"([{"sibling": ["Data", "rows", "1.0.0"]}, "a.yaml"])");
+  const auto refs = record::read_from_text<std::vector<Ref>>(R"([{"sibling": ["Data", "rows", "1.0.0"]}, "a.yaml"])");
   ASSERT_EQ(refs.size(), 2u);
   EXPECT_TRUE(std::holds_alternative<SiblingRef>(refs[0].form));
   EXPECT_EQ(std::get<PathRef>(refs[1].form).path, "a.yaml");

@@ -59,15 +59,12 @@ std::optional<CodeParts> split_code(std::string_view code, bool name_digits) {
   }
   if (words.size() < 4 || words[0] != "VELK" || words[2].size() != 3) return std::nullopt;
   const auto all = [](const std::string& text, auto predicate) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) {
-      return predicate(static_cast<unsigned char>(c)) != 0;
-    });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [&](char c) { return predicate(static_cast<unsigned char>(c)) != 0; });
   };
   if (!all(words[1], ::isupper) || !all(words[2], ::isdigit)) return std::nullopt;
   for (std::size_t i = 3; i < words.size(); ++i) {
-    const bool ok = name_digits ? all(words[i], [](unsigned char c) {
-      return std::isupper(c) || std::isdigit(c);
-    })
+    const bool ok = name_digits ? all(words[i], [](unsigned char c) { return std::isupper(c) || std::isdigit(c); })
                                 : all(words[i], ::isupper);
     if (!ok) return std::nullopt;
   }
@@ -88,8 +85,7 @@ TEST(Catalogue, TagsAreTheVariantNamesInSnakeCase) {
   std::set<std::string_view> tags;
   for (const CatalogueEntry& entry : velk_error_catalogue()) {
     EXPECT_EQ(variant_name_from_tag(entry.tag), entry.variant_name);
-    EXPECT_EQ(entry.tag.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string_view::npos)
-        << entry.tag;
+    EXPECT_EQ(entry.tag.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string_view::npos) << entry.tag;
     tags.insert(entry.tag);
   }
   EXPECT_EQ(tags.size(), 229u);
@@ -120,22 +116,19 @@ TEST(Catalogue, AreasAndStatusesAreDistributedAsPublished) {
     ++per_status[entry->status];
   }
   const std::vector<std::pair<std::string, int>> areas = {
-      {"SPEC", 17},        {"LOADER", 6},    {"ZORV", 2},       {"AUTH", 29},
-      {"GATEWAY", 10},     {"VALIDATION", 1}, {"PERMISSION", 3}, {"RBAC", 1},
-      {"QUERY", 3},        {"REGISTRY", 25}, {"SDK", 13},       {"VERIFICATION", 14},
-      {"OPERATOR", 4},     {"TS", 1},        {"DATA", 6},       {"DRIFT", 3},
-      {"MODEL", 9},        {"SOURCE", 1},    {"ORIGIN", 1},     {"PROMPT", 29},
-      {"AGENT", 22},       {"SESSION", 2},   {"TOOL", 6},       {"RUNTIME", 2},
-      {"SERVER", 3},       {"TESTING", 3},   {"CFG", 3},        {"CLIENT", 8}};
+      {"SPEC", 17},      {"LOADER", 6},  {"ZORV", 2},   {"AUTH", 29},     {"GATEWAY", 10}, {"VALIDATION", 1},
+      {"PERMISSION", 3}, {"RBAC", 1},    {"QUERY", 3},  {"REGISTRY", 25}, {"SDK", 13},     {"VERIFICATION", 14},
+      {"OPERATOR", 4},   {"TS", 1},      {"DATA", 6},   {"DRIFT", 3},     {"MODEL", 9},    {"SOURCE", 1},
+      {"ORIGIN", 1},     {"PROMPT", 29}, {"AGENT", 22}, {"SESSION", 2},   {"TOOL", 6},     {"RUNTIME", 2},
+      {"SERVER", 3},     {"TESTING", 3}, {"CFG", 3},    {"CLIENT", 8}};
   ASSERT_EQ(area_order.size(), areas.size());
   for (std::size_t i = 0; i < areas.size(); ++i) {
     EXPECT_EQ(area_order[i], areas[i].first);
     EXPECT_EQ(per_area[areas[i].first], areas[i].second) << areas[i].first;
   }
-  const std::map<int, int> statuses = {{400, 100}, {401, 13}, {403, 3},  {404, 18}, {409, 17},
-                                       {410, 1},   {412, 1},  {413, 4},  {422, 24}, {429, 4},
-                                       {499, 1},   {500, 16}, {501, 3},  {502, 5},  {503, 8},
-                                       {504, 8},   {507, 1}};
+  const std::map<int, int> statuses = {{400, 100}, {401, 13}, {403, 3},  {404, 18}, {409, 17}, {410, 1},
+                                       {412, 1},   {413, 4},  {422, 24}, {429, 4},  {499, 1},  {500, 16},
+                                       {501, 3},   {502, 5},  {503, 8},  {504, 8},  {507, 1}};
   EXPECT_EQ(per_status, statuses);
 }
 
@@ -153,9 +146,8 @@ TEST(Catalogue, TitlesAreDistinctAndRemediationsDistinctButForTwoPairs) {
   for (const auto& [text, owners] : by_remediation) {
     if (owners.size() > 1) shared.insert(owners);
   }
-  const std::set<std::vector<std::string_view>> expected = {
-      {"VerificationNotReady", "VerificationBaselineNotReady"},
-      {"PromptMediaIo", "PromptLoaderIo"}};
+  const std::set<std::vector<std::string_view>> expected = {{"VerificationNotReady", "VerificationBaselineNotReady"},
+                                                            {"PromptMediaIo", "PromptLoaderIo"}};
   EXPECT_EQ(shared, expected);
 }
 
@@ -177,15 +169,13 @@ TEST(Catalogue, PublishedEntriesHoldTheirTexts) {
        "Delegation chain exceeds maximum depth",
        "Reduce the delegation chain; the caller's existing `act` chain plus the requested hop "
        "must be at most 5 layers."},
-      {VelkErrorKind::RegistryHeavyArtifactNotSoleSubmission,
-       "VELK_REGISTRY_400_HEAVY_ARTIFACT_NOT_SOLE_SUBMISSION", 400,
-       "Heavy artifact submission must be standalone",
+      {VelkErrorKind::RegistryHeavyArtifactNotSoleSubmission, "VELK_REGISTRY_400_HEAVY_ARTIFACT_NOT_SOLE_SUBMISSION",
+       400, "Heavy artifact submission must be standalone",
        "Register the artifact-bearing card alone, then reference it from a later composite "
        "request."},
       {VelkErrorKind::RegistryArtifactVerifyFailed, "VELK_REGISTRY_507_ARTIFACT_VERIFY_FAILED", 507,
        "Artifact verification failed", "Re-upload the artifact and retry finalization."},
-      {VelkErrorKind::AgentCallbackAborted, "VELK_AGENT_499_CALLBACK_ABORTED", 499,
-       "Callback aborted run",
+      {VelkErrorKind::AgentCallbackAborted, "VELK_AGENT_499_CALLBACK_ABORTED", 499, "Callback aborted run",
        "Inspect the callback exception and either return None to continue or return a valid "
        "replacement value."},
       {VelkErrorKind::RegistryVersionConflict, "VELK_REGISTRY_500_VERSION_CONFLICT", 500,
@@ -195,8 +185,7 @@ TEST(Catalogue, PublishedEntriesHoldTheirTexts) {
        "Presented delegation chain is too deep",
        "Present a token whose `act` chain has at most 5 layers; mint a fresh token closer to the "
        "original subject."},
-      {VelkErrorKind::VerificationNotReady, "VELK_VERIFICATION_409_VERIFIER_NOT_READY", 409,
-       "Verifier not ready",
+      {VelkErrorKind::VerificationNotReady, "VELK_VERIFICATION_409_VERIFIER_NOT_READY", 409, "Verifier not ready",
        "Poll the Verifier Card's card.status.verification.baseline until it is ready, then retry."},
       {VelkErrorKind::ClientFlushTimeout, "VELK_CLIENT_504_FLUSH_TIMEOUT", 504,
        "Client flush exceeded its drain deadline",
@@ -236,8 +225,7 @@ TEST(AllErrorCodes, ListsEveryCodeOnceWithNestedFamiliesInPlace) {
 }
 
 TEST(NestedFamilyTables, StatusDigitsInEveryCodeEqualTheStatus) {
-  std::vector<NestedErrorEntry> entries(VelkStorageError::entries().begin(),
-                                        VelkStorageError::entries().end());
+  std::vector<NestedErrorEntry> entries(VelkStorageError::entries().begin(), VelkStorageError::entries().end());
   entries.insert(entries.end(), GandrelError::entries().begin(), GandrelError::entries().end());
   ASSERT_EQ(entries.size(), 87u);
   std::set<std::string_view> titles;

@@ -23,14 +23,13 @@ std::string upper(std::string_view text) {
 std::string expected_code(std::string_view prefix, const NestedErrorEntry& entry,
                           const std::map<std::string_view, std::string_view>& renamed) {
   const auto exception = renamed.find(entry.variant_name);
-  const std::string name =
-      exception != renamed.end() ? std::string(exception->second) : upper(entry.wire_name);
+  const std::string name = exception != renamed.end() ? std::string(exception->second) : upper(entry.wire_name);
   return std::string(prefix) + std::to_string(entry.status) + "_" + name;
 }
 
 TEST(NestedFamilyRules, StorageCodesFollowTheWireNames) {
-  const std::map<std::string_view, std::string_view> renamed = {
-      {"TenantPathForeign", "UPLOAD_FOREIGN_TENANT"}, {"PreconditionFailed", "PRECONDITION"}};
+  const std::map<std::string_view, std::string_view> renamed = {{"TenantPathForeign", "UPLOAD_FOREIGN_TENANT"},
+                                                                {"PreconditionFailed", "PRECONDITION"}};
   for (const NestedErrorEntry& entry : VelkStorageError::entries()) {
     EXPECT_EQ(entry.code, expected_code("VELK_STORAGE_", entry, renamed));
   }
@@ -45,11 +44,10 @@ TEST(NestedFamilyRules, GandrelCodesFollowTheWireNames) {
       {"PhysicalLayoutMismatch", "GANDREL_LAYOUT_MISMATCH"}};
   std::map<std::string_view, std::string> gandrel_prefixed;
   for (const char* kind :
-       {"UndeclaredField", "UnsupportedType", "ReservedColumn", "TenantIsolationColumnMissing",
-        "TenantBindingMissing", "TableNotFound", "FingerprintMismatch", "CommitConflict",
-        "DuplicateFailedBatch", "MetadataMismatch", "CatalogUnreachable", "StorageUnreachable",
-        "WriterUnavailable", "Internal", "InvalidPhysicalLayout", "InvalidCompactionTarget",
-        "CompactionTargetMismatch", "CompactionTypeMismatch"}) {
+       {"UndeclaredField", "UnsupportedType", "ReservedColumn", "TenantIsolationColumnMissing", "TenantBindingMissing",
+        "TableNotFound", "FingerprintMismatch", "CommitConflict", "DuplicateFailedBatch", "MetadataMismatch",
+        "CatalogUnreachable", "StorageUnreachable", "WriterUnavailable", "Internal", "InvalidPhysicalLayout",
+        "InvalidCompactionTarget", "CompactionTargetMismatch", "CompactionTypeMismatch"}) {
     gandrel_prefixed[kind] = "";
   }
   for (const NestedErrorEntry& entry : GandrelError::entries()) {

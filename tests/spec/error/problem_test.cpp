@@ -19,8 +19,7 @@ std::string problem_parse_failure(std::string_view text) {
 }
 
 Json complete_document() {
-  return velk_error_to_problem_json(
-      VelkError(VelkErrorKind::Validation, "m", Json{{"field", "name"}}));
+  return velk_error_to_problem_json(VelkError(VelkErrorKind::Validation, "m", Json{{"field", "name"}}));
 }
 
 TEST(ProblemDocument, WritesAllSevenMembersInOrder) {
@@ -41,8 +40,8 @@ TEST(ProblemDocument, KeepsNullDetailsAndTheStatusOfEveryEntry) {
 }
 
 TEST(ProblemDocument, OfNestedErrorsCarriesTheirTextAndJsonForm) {
-  const VelkProblem storage = velk_error_to_problem(
-      VelkError(VelkStorageError(StorageErrorKind::Sha256Mismatch, {"a", "b"})));
+  const VelkProblem storage =
+      velk_error_to_problem(VelkError(VelkStorageError(StorageErrorKind::Sha256Mismatch, {"a", "b"})));
   EXPECT_EQ(storage.type, "https://velk.dev/problems/VELK_STORAGE_400_SHA256_MISMATCH");
   EXPECT_EQ(storage.title, "Stored object SHA-256 does not match expected_sha256");
   EXPECT_EQ(storage.status, 400);
@@ -51,8 +50,7 @@ TEST(ProblemDocument, OfNestedErrorsCarriesTheirTextAndJsonForm) {
   EXPECT_EQ(storage.details.dump(), R"({"variant":"sha256_mismatch","data":{"expected":"a","actual":"b"}})");
   EXPECT_EQ(storage.remediation, "Recompute the SHA-256 of the artifact bytes and retry.");
 
-  const VelkProblem zorv =
-      velk_error_to_problem(VelkError(GandrelError(GandrelErrorKind::WalDiskFull)));
+  const VelkProblem zorv = velk_error_to_problem(VelkError(GandrelError(GandrelErrorKind::WalDiskFull)));
   EXPECT_EQ(zorv.status, 507);
   EXPECT_EQ(zorv.detail, "WAL disk full");
   EXPECT_EQ(zorv.details.dump(), R"({"variant":"wal_disk_full"})");
@@ -111,8 +109,7 @@ TEST(ProblemDocumentReader, RefusesValuesThatAreNotRecords) {
       {Json(true), "invalid type: boolean `true`, expected struct VelkProblem"},
       {Json(2.5), "invalid type: floating point `2.5`, expected struct VelkProblem"},
       {Json(), "invalid type: null, expected struct VelkProblem"},
-      {Json::array({"t", "title", 400}),
-       "invalid length 3, expected struct VelkProblem with 7 elements"},
+      {Json::array({"t", "title", 400}), "invalid length 3, expected struct VelkProblem with 7 elements"},
       {Json::array({"t", "title", "400"}), R"(invalid type: string "400", expected u16)"},
       {Json::array({"t", "ti", 400, "d", "c", nullptr, "r", "extra"}),
        "invalid length 8, expected fewer elements in array"},
@@ -127,18 +124,15 @@ TEST(ProblemDocumentReader, TextFailuresCarryTheReadersTextsAndPlaces) {
     return velk::testing::outcome_of([&] { record::read_from_text<VelkProblem>(text); });
   };
   EXPECT_EQ(failure_of(R"({"type": )"), "EOF while parsing a value at line 1 column 9");
-  EXPECT_EQ(failure_of(R"({"status": 1e20})"),
-            "invalid type: floating point `1e20`, expected u16 at line 1 column 15");
+  EXPECT_EQ(failure_of(R"({"status": 1e20})"), "invalid type: floating point `1e20`, expected u16 at line 1 column 15");
   EXPECT_EQ(failure_of("{\n\"type\": 5}"), "invalid type: integer `5`, expected a string at line 2 column 9");
   EXPECT_EQ(failure_of(R"({"type": "t"})"), "missing field `title` at line 1 column 13");
 }
 
 TEST(ProblemDocumentReader, RefusesARepeatedMemberInText) {
   EXPECT_EQ(problem_parse_failure(R"({"type":"a","title":"b","type":"c"})"), "duplicate field `type`");
-  EXPECT_EQ(problem_parse_failure(R"({"details":{"code":1,"code":2},"details":null})"),
-            "duplicate field `details`");
-  const std::string repeated_unknown =
-      R"({"x":1,"x":2,)" + complete_document().dump().substr(1);
+  EXPECT_EQ(problem_parse_failure(R"({"details":{"code":1,"code":2},"details":null})"), "duplicate field `details`");
+  const std::string repeated_unknown = R"({"x":1,"x":2,)" + complete_document().dump().substr(1);
   EXPECT_NO_THROW(record::read_from_text<VelkProblem>(repeated_unknown));
   EXPECT_THROW(record::read_from_text<VelkProblem>(complete_document().dump() + " trailing"), ReadError);
 }

@@ -15,8 +15,8 @@ inline std::string velk_error_debug_text(const VelkError& error) {
   if (const NestedErrorValue* nested = error.nested_error()) {
     return text + " { error: " + nested->debug_form() + " }";
   }
-  return text + " { message: " + json_debug_text(Json(error.message())) + ", details: " + json_debug_text(error.details()) +
-         " }";
+  return text + " { message: " + json_debug_text(Json(error.message())) +
+         ", details: " + json_debug_text(error.details()) + " }";
 }
 
 }  // namespace velk::spec

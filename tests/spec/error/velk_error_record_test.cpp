@@ -60,7 +60,8 @@ TEST(VelkErrorRecord, ReadsTheRecordAndItsTag) {
 TEST(VelkErrorRecord, AnUnknownTagListsEveryTagInCatalogueOrder) {
   for (const std::string_view tag : {"Loader_io", "loader_io ", "", "LoaderIo"}) {
     const std::string outcome = record_outcome(R"({"kind": ")" + std::string(tag) + R"(", "message": "m"})");
-    const std::string head = "refused: unknown variant `" + std::string(tag) + "`, expected one of `validation`, `loader_io`, ";
+    const std::string head =
+        "refused: unknown variant `" + std::string(tag) + "`, expected one of `validation`, `loader_io`, ";
     EXPECT_EQ(outcome.substr(0, head.size()), head);
     EXPECT_NE(outcome.find("`storage`, `zorv`, `data_validation`"), std::string::npos);
     const std::string tail = "`client_transport_down`, `client_flush_timeout`";
@@ -93,7 +94,8 @@ TEST(VelkErrorRecord, CodedBodiesRefuseWithTheirVariantsWords) {
       {R"({"kind": "loader_io", "message": 1e16, "details": 1})",
        "refused: invalid type: floating point `1e16`, expected a string"},
       {R"(["loader_io"])", "refused: invalid length 0, expected struct variant VelkError::LoaderIo with 2 elements"},
-      {R"(["loader_io", "m"])", "refused: invalid length 1, expected struct variant VelkError::LoaderIo with 2 elements"},
+      {R"(["loader_io", "m"])",
+       "refused: invalid length 1, expected struct variant VelkError::LoaderIo with 2 elements"},
       {R"(["timeout"])", "refused: invalid length 0, expected struct variant VelkError::Timeout with 2 elements"},
       {R"(["prompt_media_io"])",
        "refused: invalid length 0, expected struct variant VelkError::PromptMediaIo with 2 elements"},
@@ -124,11 +126,13 @@ TEST(VelkErrorRecord, StorageCarriesItsNestedErrorBesideTheKind) {
       {R"({"kind": "storage", "Variant": "upload_not_found"})", "refused: missing field `variant`"},
       {R"({"kind": "storage", "variant": "size_invalid"})", "refused: missing field `data`"},
       {R"({"kind": "storage", "variant": "object_not_found"})", "refused: missing field `data`"},
-      {R"(["storage", "upload_not_found"])", "refused: invalid type: sequence, expected struct variant VelkError::Storage"},
+      {R"(["storage", "upload_not_found"])",
+       "refused: invalid type: sequence, expected struct variant VelkError::Storage"},
       {R"(["zorv"])", "refused: invalid type: sequence, expected struct variant VelkError::Zorv"},
       {R"({"kind": "storage", "variant": "upload_not_found", "data": {}})",
        "refused: invalid type: map, expected unit variant VelkStorageError::UploadNotFound"},
-      {R"({"kind": "storage", "variant": {"upload_not_found": 1}})", "refused: invalid type: integer `1`, expected unit"},
+      {R"({"kind": "storage", "variant": {"upload_not_found": 1}})",
+       "refused: invalid type: integer `1`, expected unit"},
       {R"({"kind": "storage", "variant": {}})", "refused: invalid value: map, expected map with a single key"},
       {R"({"kind": "storage", "variant": {"a": null, "b": null}})",
        "refused: invalid value: map, expected map with a single key"},
@@ -235,8 +239,7 @@ TEST(VelkErrorRecord, NestedEnvelopeRefusesRepeatedMembersInTheirOrder) {
             "refused: duplicate field `data`");
   EXPECT_EQ(buffered_outcome({{"kind", "zorv"}, {"data", table}, {"variant", "table_not_found"}, {"variant", "x"}}),
             "refused: duplicate field `variant`");
-  const std::string bad_first =
-      buffered_outcome({{"kind", "zorv"}, {"variant", "nope"}, {"variant", "wal_disk_full"}});
+  const std::string bad_first = buffered_outcome({{"kind", "zorv"}, {"variant", "nope"}, {"variant", "wal_disk_full"}});
   EXPECT_EQ(bad_first.substr(0, 34), "refused: unknown variant `nope`, e");
   EXPECT_EQ(buffered_outcome({{"kind", "loader_io"}, {"message", "a"}, {"message", 5}}),
             "refused: duplicate field `message`");

@@ -14,8 +14,7 @@ TEST(VelkErrorText, IsTheBracketedCodeAndTheMessageAsHeld) {
     VelkError error;
     std::string_view text;
   } cases[] = {
-      {VelkError(VelkErrorKind::Validation, "name is required"),
-       "[VELK_SPEC_400_VALIDATION] name is required"},
+      {VelkError(VelkErrorKind::Validation, "name is required"), "[VELK_SPEC_400_VALIDATION] name is required"},
       {VelkError(VelkErrorKind::Internal, ""), "[VELK_SPEC_500_INTERNAL] "},
       {VelkError(VelkErrorKind::LoaderIo, "  spaced\nlines  ", Json{{"path", "a"}}),
        "[VELK_LOADER_400_IO]   spaced\nlines  "},
@@ -29,7 +28,7 @@ TEST(VelkErrorText, IsTheBracketedCodeAndTheMessageAsHeld) {
 
 TEST(VelkErrorText, DetailsNeverChangeTheEntryOrText) {
   const VelkError plain(VelkErrorKind::PayloadTooLarge, "too big");
-  const Json details_cases[] = {Json(), Json::object(), Json{{"limit", 10}}, Json::array({1, 2}),
+  const Json details_cases[] = {Json(),       Json::object(), Json{{"limit", 10}}, Json::array({1, 2}),
                                 Json("text"), Json(3.5)};
   for (const Json& details : details_cases) {
     const VelkError error(VelkErrorKind::PayloadTooLarge, "too big", details);
@@ -61,8 +60,7 @@ TEST(VelkErrorNested, AnswersEveryLookupWithTheNestedEntry) {
   EXPECT_EQ(error_code_str(zorv), "VELK_ZORV_404_GANDREL_TABLE_NOT_FOUND");
   EXPECT_EQ(error_code_title(zorv), "Gandrel table not found");
   EXPECT_EQ(error_code_http_status(zorv), 404);
-  EXPECT_EQ(error_code_remediation(zorv),
-            "Create the table via the catalog API before writing or querying.");
+  EXPECT_EQ(error_code_remediation(zorv), "Create the table via the catalog API before writing or querying.");
   EXPECT_EQ(zorv.text(), "gandrel table not found: events");
   ASSERT_NE(zorv.gandrel_error(), nullptr);
 }
@@ -149,8 +147,7 @@ TEST(ParseErrorCode, MatchesOnlyTheExactText) {
       {"VELK_ZORV_404_GANDREL_TABLE_NOT_FOUND", std::nullopt},
       {"VELK_STORAGE_404_OBJECT_NOT_FOUND", std::nullopt},
       {"VELK_LOADER_400_IO", VelkErrorKind::LoaderIo},
-      {"VELK_REGISTRY_400_HEAVY_ARTIFACT_NOT_SOLE_SUBMISSION",
-       VelkErrorKind::RegistryHeavyArtifactNotSoleSubmission},
+      {"VELK_REGISTRY_400_HEAVY_ARTIFACT_NOT_SOLE_SUBMISSION", VelkErrorKind::RegistryHeavyArtifactNotSoleSubmission},
       {"VELK_CLI_400_USAGE", std::nullopt},
       {"DRUNE_PROVIDERS_5XX_UPSTREAM", std::nullopt},
       {"", std::nullopt},

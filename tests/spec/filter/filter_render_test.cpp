@@ -96,13 +96,13 @@ TEST(FilterRender, EveryFloatLiteralReadsBack) {
       "1.5",
       "0.1",
       "-123456789.123456789",
-      "1" + std::string(308, '0') + ".0",                                   // 1e308
-      "17976931348623157" + std::string(292, '0') + ".0",                   // the largest double
-      "17976931348623159" + std::string(292, '0') + ".0",                   // rounds up to infinity
-      "1" + zeros + ".0",                                                   // beyond the range
+      "1" + std::string(308, '0') + ".0",                  // 1e308
+      "17976931348623157" + std::string(292, '0') + ".0",  // the largest double
+      "17976931348623159" + std::string(292, '0') + ".0",  // rounds up to infinity
+      "1" + zeros + ".0",                                  // beyond the range
       "-1" + zeros + ".5",
-      "0." + std::string(323, '0') + "5",                                   // the smallest subnormal
-      "0." + std::string(323, '0') + "2",                                   // rounds down to zero
+      "0." + std::string(323, '0') + "5",  // the smallest subnormal
+      "0." + std::string(323, '0') + "2",  // rounds down to zero
       "0." + zeros + "1",
       "-0." + zeros + "1",
   };

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+#include <unistd.h>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
-#include <locale.h>
-#include <unistd.h>
 #include <string>
 
 #include "base/json/float_text.hpp"
@@ -28,8 +28,8 @@ class CommaLocale {
     if (locale_ != nullptr) return;
     directory_ = std::filesystem::temp_directory_path() / ("velk-locale-" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory_);
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + (directory_ / "de_DE.UTF-8").string() +
-                                "' >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + (directory_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return;
     ::setenv("LOCPATH", directory_.c_str(), 1);
     locale_ = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", nullptr);

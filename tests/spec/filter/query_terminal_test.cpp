@@ -91,7 +91,11 @@ TEST(QueryTerminal, RefusedFrames) {
        "required protobuf enum `source_outcome` is unspecified or unknown"},
       {"query class 3", [](auto& f) { f.query_class = 3; }, kSuccess, kComplete,
        "required protobuf enum `query_class` is unspecified or unknown"},
-      {"problem not JSON, before consistency", [](auto& f) { f.error_problem_json = "oops"; f.row_count = 1; },
+      {"problem not JSON, before consistency",
+       [](auto& f) {
+         f.error_problem_json = "oops";
+         f.row_count = 1;
+       },
        kSuccess, kComplete, "query terminal error is not a Velk problem document"},
       {"problem without remediation", [](auto& f) { f.error_problem_json = R"({"type":"t"})"; }, kFailed, kComplete,
        "query terminal error is not a Velk problem document"},
@@ -99,7 +103,11 @@ TEST(QueryTerminal, RefusedFrames) {
        "query terminal error is not a Velk problem document"},
       {"16 warnings pass the size check", set_warnings(16), kSuccess, kUnavailable,
        kContract + "degraded outcome must match unavailable live source"},
-      {"17 warnings before source checks", [](auto& f) { f.warnings.assign(17, kStaleCutWarning); f.source_completion.pop_back(); },
+      {"17 warnings before source checks",
+       [](auto& f) {
+         f.warnings.assign(17, kStaleCutWarning);
+         f.source_completion.pop_back();
+       },
        kSuccess, kComplete, "invalid query contract: warnings exceeds its maximum of 16"},
       {"two entries", [](auto& f) { f.source_completion.pop_back(); }, kSuccess, kComplete,
        kContract + "source completion must name every source tier"},

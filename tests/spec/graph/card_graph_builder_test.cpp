@@ -16,7 +16,8 @@ using graph_fixtures::kUid;
 // Test walker: the spec is {"refs": [Ref, ...]} read with the Ref reader;
 // {"broken": "<message>"} does not decode.
 std::vector<SpecRefHolder> walk_test_spec(CardKind kind, const Json& spec) {
-  if (spec.contains("broken")) throw SpecDecodeError(std::string(card_kind_name(kind)), spec["broken"].get<std::string>());
+  if (spec.contains("broken"))
+    throw SpecDecodeError(std::string(card_kind_name(kind)), spec["broken"].get<std::string>());
   std::vector<SpecRefHolder> holders;
   if (!spec.contains("refs")) return holders;
   for (std::size_t i = 0; i < spec["refs"].size(); ++i) {
@@ -60,7 +61,9 @@ TEST(PrepareSubmissions, PlaceholderVersionAndRequiredSpace) {
   CardSubmission spaceless = submission(card(CardKind::Data, "nospace"));
   spaceless.space.reset();
   EXPECT_FALSE(submission_card_ref(spaceless));
-  EXPECT_EQ(graph_failure([&] { prepare_graph_submissions({submission(pinned), spaceless, partial}); }).kind(),
+  EXPECT_EQ(graph_failure([&] {
+              prepare_graph_submissions({submission(pinned), spaceless, partial});
+            }).kind(),
             GraphError::Kind::SpaceRequired);
   EXPECT_EQ(graph_failure([] { prepare_graph_submissions({}); }).kind(), GraphError::Kind::EmptySubmissionSet);
 }
@@ -73,12 +76,12 @@ TEST(CollectCardGraph, EdgesFromSiblingReferencesOnly) {
   const Json service_refs = {
       sibling_json(model),
       sibling_json(card(CardKind::Data, "data", "1.0.0", "team", kOtherUid)),  // other uid: still the node
-      ref_json(model),                                                        // card form: no edge
-      "cards/model.yaml",                                                     // path form: no edge
-      sibling_json(card(CardKind::Model, "model", "2.0.0")),                  // other version: no node
+      ref_json(model),                                                         // card form: no edge
+      "cards/model.yaml",                                                      // path form: no edge
+      sibling_json(card(CardKind::Model, "model", "2.0.0")),                   // other version: no node
       sibling_json(card(CardKind::Model, "model", "1.0.0", "elsewhere")),      // other space: no node
       sibling_json(card(CardKind::Model, "model", "1.0.0", std::nullopt)),     // no space: no node
-      sibling_json(model),                                                    // repeat: one edge
+      sibling_json(model),                                                     // repeat: one edge
   };
   const std::vector<CardSubmission> set = {
       submission(service, service_refs),
@@ -96,9 +99,9 @@ TEST(CollectCardGraph, PlaceholderVersionResolvesOnlyAtZero) {
   CardSubmission unpinned = submission(card(CardKind::Data, "data"));
   unpinned.version = std::monostate{};
   const CardRef model = card(CardKind::Model, "model");
-  const auto prepared = prepare_graph_submissions(
-      {unpinned, submission(model, {sibling_json(card(CardKind::Data, "data", "0.0.0")),
-                                    sibling_json(card(CardKind::Data, "data", "1.0.0"))})});
+  const auto prepared =
+      prepare_graph_submissions({unpinned, submission(model, {sibling_json(card(CardKind::Data, "data", "0.0.0")),
+                                                              sibling_json(card(CardKind::Data, "data", "1.0.0"))})});
   const CardGraph graph = collect_card_graph(prepared, walk_test_spec);
   ASSERT_EQ(graph.edges.size(), 1u);
   EXPECT_EQ(graph.edges[0].to, card(CardKind::Data, "data", "0.0.0"));
@@ -111,8 +114,7 @@ TEST(CollectCardGraph, Failures) {
   CardSubmission broken = submission(card(CardKind::Verifier, "check"));
   broken.spec = {{"broken", "missing field `implementation`"}};
 
-  EXPECT_EQ(graph_failure([] { collect_card_graph({}, walk_test_spec); }).kind(),
-            GraphError::Kind::EmptySubmissionSet);
+  EXPECT_EQ(graph_failure([] { collect_card_graph({}, walk_test_spec); }).kind(), GraphError::Kind::EmptySubmissionSet);
   // A submission without an identity was not prepared.
   EXPECT_EQ(graph_failure([&] { collect_card_graph({unpinned}, walk_test_spec); }).kind(),
             GraphError::Kind::EmptySubmissionSet);
@@ -120,8 +122,9 @@ TEST(CollectCardGraph, Failures) {
   // Duplicates are found over the whole set before any spec is decoded;
   // the uid takes no part and the placeholder version makes duplicates.
   const CardRef with_uid = card(CardKind::Data, "data", "1.0.0", "team", kUid);
-  const GraphError duplicate =
-      graph_failure([&] { collect_card_graph({broken, submission(data), submission(with_uid)}, walk_test_spec); });
+  const GraphError duplicate = graph_failure([&] {
+    collect_card_graph({broken, submission(data), submission(with_uid)}, walk_test_spec);
+  });
   EXPECT_EQ(duplicate.kind(), GraphError::Kind::DuplicateIdentity);
   EXPECT_EQ(duplicate.cards(), (std::vector<CardRef>{data, with_uid}));
   CardSubmission at_zero = submission(card(CardKind::Data, "data", "0.0.0"));
@@ -130,8 +133,8 @@ TEST(CollectCardGraph, Failures) {
             }).kind(),
             GraphError::Kind::DuplicateIdentity);
   // Build metadata makes another version.
-  EXPECT_NO_THROW(collect_card_graph({submission(data), submission(card(CardKind::Data, "data", "1.0.0+b1"))},
-                                     walk_test_spec));
+  EXPECT_NO_THROW(
+      collect_card_graph({submission(data), submission(card(CardKind::Data, "data", "1.0.0+b1"))}, walk_test_spec));
 
   const GraphError decode = graph_failure([&] { collect_card_graph({submission(data), broken}, walk_test_spec); });
   EXPECT_EQ(decode.kind(), GraphError::Kind::InvalidSubmissionSpec);

@@ -37,11 +37,13 @@ TEST(RegistrationGraph, ServiceSetInSubmissionOrder) {
   };
   const std::vector<CardSubmission> set = prepare_graph_submissions({
       registration_submission(service, service_spec),
-      registration_submission(audit, {{"policy_refs", {sibling_json(policy)}}, {"subject_refs", {sibling_json(service)}}}),
+      registration_submission(audit,
+                              {{"policy_refs", {sibling_json(policy)}}, {"subject_refs", {sibling_json(service)}}}),
       registration_submission(agent_mcp, {{"server_name", "tools"}}),
-      registration_submission(verifier, {{"implementation",
-                             {{"kind", "task"},
-                              {"spec", {{"kind", "assertion"}, {"id", "a"}, {"operator", "equals"}, {"expected", 1}}}}}}),
+      registration_submission(
+          verifier, {{"implementation",
+                      {{"kind", "task"},
+                       {"spec", {{"kind", "assertion"}, {"id", "a"}, {"operator", "equals"}, {"expected", 1}}}}}}),
       registration_submission(trigger, {{"kind", "observations_ready"}}),
       registration_submission(policy, Json::object()),
   });
@@ -63,7 +65,8 @@ TEST(RegistrationGraph, ExternalAndUndecodableSpecsFailTheSet) {
   const CardRef data = card(CardKind::Data, "data");
   const CardRef external = card(CardKind::External, "other");
   try {
-    collect_card_graph({registration_submission(card(CardKind::Policy, "rules"), Json::object()), registration_submission(external, Json::object())},
+    collect_card_graph({registration_submission(card(CardKind::Policy, "rules"), Json::object()),
+                        registration_submission(external, Json::object())},
                        decode_and_list_spec_refs);
     ADD_FAILURE() << "External accepted";
   } catch (const GraphError& error) {

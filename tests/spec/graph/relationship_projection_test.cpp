@@ -22,9 +22,11 @@ TEST(ProjectRelationships, SortedBytewiseWithoutRepeats) {
   EXPECT_EQ(projected.outbound_refs,
             (std::vector<std::string>{"<missing-space>/Data/aaa@1.0.0", "alpha/Data/aaa@1.0.0", "team/Data/aaa@1.0.0",
                                       "team/Data/aaa@1.0.0#" + kUid, "team/Model/mmm@1.0.0"}));
-  const std::vector<CardRelationship> outbound = {
-      {data_no_space, std::nullopt}, {data_other_space, std::nullopt}, {data, std::nullopt},
-      {data_with_uid, std::nullopt}, {model, std::nullopt}};
+  const std::vector<CardRelationship> outbound = {{data_no_space, std::nullopt},
+                                                  {data_other_space, std::nullopt},
+                                                  {data, std::nullopt},
+                                                  {data_with_uid, std::nullopt},
+                                                  {model, std::nullopt}};
   EXPECT_EQ(projected.outbound, outbound);
   EXPECT_TRUE(projected.inbound.empty());
   EXPECT_TRUE(projected.inbound_refs.empty());
@@ -41,9 +43,9 @@ TEST(ProjectRelationships, ServiceComponentsGiveAliases) {
       {"pinned", named_card_holder("spec.components[3].ref", SpecRefHolder::Form::Card, agent_with_uid)},
   };
   const Relationships projected = project_relationships({agent, agent, model, agent_with_uid}, components);
-  EXPECT_EQ(projected.outbound_refs,
-            (std::vector<std::string>{"team/Agent/agent@1.0.0", "team/Agent/agent@1.0.0#" + kUid,
-                                      "team/Model/model@1.0.0"}));
+  EXPECT_EQ(
+      projected.outbound_refs,
+      (std::vector<std::string>{"team/Agent/agent@1.0.0", "team/Agent/agent@1.0.0#" + kUid, "team/Model/model@1.0.0"}));
   const std::vector<CardRelationship> outbound = {
       {agent, "primary"}, {agent, "replica"}, {agent_with_uid, "pinned"}, {model, std::nullopt}};
   EXPECT_EQ(projected.outbound, outbound);

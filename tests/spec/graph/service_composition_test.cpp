@@ -69,11 +69,13 @@ TEST(ServiceComposition, ComponentAliasesAndKinds) {
        "spec.components[1].ref"},
   };
   for (const Case& c : cases) {
-    const auto failure = composition_failure({composed_submission(kComposedService, service_spec(c.components))}, kComposedService);
+    const auto failure =
+        composition_failure({composed_submission(kComposedService, service_spec(c.components))}, kComposedService);
     EXPECT_EQ(failure ? std::optional<std::string>(failure->what()) : std::nullopt, c.failure) << c.components.dump();
   }
   const auto peer = composition_failure(
-      {composed_submission(kComposedService, service_spec({component("cron", sibling_json(kComposedTrigger))}))}, kComposedService);
+      {composed_submission(kComposedService, service_spec({component("cron", sibling_json(kComposedTrigger))}))},
+      kComposedService);
   ASSERT_TRUE(peer);
   EXPECT_EQ(peer->kind(), GraphError::Kind::PeerOnlyComponent);
   EXPECT_EQ(peer->alias(), "cron");
@@ -87,14 +89,19 @@ TEST(ServiceComposition, ComponentAliasesAndKinds) {
 }
 
 TEST(ServiceComposition, UnboundVerifierPeers) {
-  const Json bound_by_component = service_spec({component("main", sibling_json(kComposedAgent), {{{"verifier", sibling_json(kComposedVerifier)}}})});
-  const Json bound_by_service = service_spec({component("main", sibling_json(kComposedAgent))}, {{{"verifier", ref_json(kComposedVerifier)}}});
+  const Json bound_by_component = service_spec(
+      {component("main", sibling_json(kComposedAgent), {{{"verifier", sibling_json(kComposedVerifier)}}})});
+  const Json bound_by_service =
+      service_spec({component("main", sibling_json(kComposedAgent))}, {{{"verifier", ref_json(kComposedVerifier)}}});
   const Json unbound = service_spec({component("main", sibling_json(kComposedAgent))});
   const CardSubmission verifier = composed_submission(kComposedVerifier, kVerifierSpec);
 
-  EXPECT_FALSE(composition_failure({composed_submission(kComposedService, bound_by_component), verifier}, kComposedService));
-  EXPECT_FALSE(composition_failure({composed_submission(kComposedService, bound_by_service), verifier}, kComposedService));
-  const auto failure = composition_failure({composed_submission(kComposedService, unbound), verifier}, kComposedService);
+  EXPECT_FALSE(
+      composition_failure({composed_submission(kComposedService, bound_by_component), verifier}, kComposedService));
+  EXPECT_FALSE(
+      composition_failure({composed_submission(kComposedService, bound_by_service), verifier}, kComposedService));
+  const auto failure =
+      composition_failure({composed_submission(kComposedService, unbound), verifier}, kComposedService);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->kind(), GraphError::Kind::UnboundVerifierPeer);
   EXPECT_STREQ(failure->what(),
@@ -105,27 +112,34 @@ TEST(ServiceComposition, UnboundVerifierPeers) {
   // A Verifier named only by an inline judge's binding is not bound.
   const CardRef judge_verifier = card(CardKind::Verifier, "judge");
   const CardRef lonely = card(CardKind::Verifier, "lonely");
-  const Json judging_spec = {
-      {"implementation",
-       {{"kind", "task"},
-        {"spec", {{"kind", "llm_judge"}, {"id", "j"}, {"expected", true}, {"operator", "equals"},
-                  {"judge_ref", {{"prompt", sibling_json(card(CardKind::Prompt, "prompt"))},
-                                 {"execution_route", {{"kind", "native"}}},
-                                 {"verified_by", {{{"verifier", sibling_json(lonely)}}}}}}}}}}};
-  const Json binds_both = service_spec({component("main", sibling_json(kComposedAgent))},
-                                       {{{"verifier", ref_json(kComposedVerifier)}}, {{"verifier", ref_json(judge_verifier)}}});
+  const Json judging_spec = {{"implementation",
+                              {{"kind", "task"},
+                               {"spec",
+                                {{"kind", "llm_judge"},
+                                 {"id", "j"},
+                                 {"expected", true},
+                                 {"operator", "equals"},
+                                 {"judge_ref",
+                                  {{"prompt", sibling_json(card(CardKind::Prompt, "prompt"))},
+                                   {"execution_route", {{"kind", "native"}}},
+                                   {"verified_by", {{{"verifier", sibling_json(lonely)}}}}}}}}}}};
+  const Json binds_both =
+      service_spec({component("main", sibling_json(kComposedAgent))},
+                   {{{"verifier", ref_json(kComposedVerifier)}}, {{"verifier", ref_json(judge_verifier)}}});
   const auto misplaced = composition_failure(
-      {composed_submission(kComposedService, binds_both), composed_submission(judge_verifier, judging_spec), composed_submission(lonely, kVerifierSpec),
-       verifier},
+      {composed_submission(kComposedService, binds_both), composed_submission(judge_verifier, judging_spec),
+       composed_submission(lonely, kVerifierSpec), verifier},
       kComposedService);
   ASSERT_TRUE(misplaced);
   EXPECT_EQ(misplaced->cards(), (std::vector<CardRef>{kComposedService, lonely}));
 }
 
 TEST(ServiceComposition, DecodeFailuresComeFirst) {
-  const Json duplicate_aliases = service_spec({component("a", sibling_json(kComposedAgent)), component("a", sibling_json(kComposedAgent))});
-  const auto failure = composition_failure(
-      {composed_submission(kComposedService, duplicate_aliases), composed_submission(card(CardKind::Mcp, "mcp"), Json::object())}, kComposedService);
+  const Json duplicate_aliases =
+      service_spec({component("a", sibling_json(kComposedAgent)), component("a", sibling_json(kComposedAgent))});
+  const auto failure = composition_failure({composed_submission(kComposedService, duplicate_aliases),
+                                            composed_submission(card(CardKind::Mcp, "mcp"), Json::object())},
+                                           kComposedService);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->kind(), GraphError::Kind::InvalidSubmissionSpec);
   EXPECT_EQ(failure->message().rfind("spec decode failed for kind Mcp: ", 0), 0u) << failure->message();

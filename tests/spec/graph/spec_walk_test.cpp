@@ -59,7 +59,9 @@ TEST(SpecWalk, ListMembersInOrder) {
        {{"server_name", "tools"}, {"tool_refs", {ref_json(kAgent), ref_json(kAgent)}}},
        {"spec.tool_refs[0]", "spec.tool_refs[1]"},
        {Form::Card, Form::Card}},
-      {CardKind::Artifact, {{"artifact_kind", "weights"}, {"schema_ref", sibling_json(kData)}}, {"spec.schema_ref"},
+      {CardKind::Artifact,
+       {{"artifact_kind", "weights"}, {"schema_ref", sibling_json(kData)}},
+       {"spec.schema_ref"},
        {Form::Sibling}},
       {CardKind::Artifact, {{"artifact_kind", "weights"}}, {}, {}},
       {CardKind::Policy, Json::object(), {}, {}},
@@ -82,11 +84,11 @@ TEST(SpecWalk, ServiceComponentsThenOwnBindings) {
         {{"alias", "side"}, {"ref", "agents/side.yaml"}}}},
   };
   const Walked walked = walk(CardKind::Service, spec);
-  EXPECT_EQ(walked.labels, (Labels{"spec.components[0].ref", "spec.components[0].verified_by[0].verifier",
-                                   "spec.components[0].verified_by[0].runs_on",
-                                   "spec.components[0].verified_by[0].on_failure[0]",
-                                   "spec.components[0].verified_by[0].on_failure[1]", "spec.components[1].ref",
-                                   "spec.verified_by[0].verifier"}));
+  EXPECT_EQ(walked.labels,
+            (Labels{"spec.components[0].ref", "spec.components[0].verified_by[0].verifier",
+                    "spec.components[0].verified_by[0].runs_on", "spec.components[0].verified_by[0].on_failure[0]",
+                    "spec.components[0].verified_by[0].on_failure[1]", "spec.components[1].ref",
+                    "spec.verified_by[0].verifier"}));
   EXPECT_EQ(walked.forms,
             (Forms{Form::Sibling, Form::Sibling, Form::Inline, Form::Card, Form::Path, Form::Path, Form::Card}));
 }
@@ -95,18 +97,21 @@ TEST(SpecWalk, InlineJudgeBodiesAreEnteredRightAfterTheirHolder) {
   const Json inline_judge = {{"prompt", sibling_json(kPrompt)},
                              {"execution_route", {{"kind", "native"}}},
                              {"verified_by", {{{"verifier", ref_json(kVerifier)}}}}};
-  const Json task_spec = {
-      {"implementation",
-       {{"kind", "task"},
-        {"spec", {{"kind", "llm_judge"}, {"id", "judge"}, {"judge_ref", inline_judge}, {"expected", true},
-                  {"operator", "equals"}}}}}};
+  const Json task_spec = {{"implementation",
+                           {{"kind", "task"},
+                            {"spec",
+                             {{"kind", "llm_judge"},
+                              {"id", "judge"},
+                              {"judge_ref", inline_judge},
+                              {"expected", true},
+                              {"operator", "equals"}}}}}};
   const Walked task = walk(CardKind::Verifier, task_spec);
   EXPECT_EQ(task.labels, (Labels{"spec.implementation.spec.judge_ref", "spec.implementation.spec.judge_ref.prompt",
                                  "spec.implementation.spec.judge_ref.verified_by[0].verifier"}));
   EXPECT_EQ(task.forms, (Forms{Form::Inline, Form::Sibling, Form::Card}));
 
-  const Json judge_task = {{"kind", "llm_judge"}, {"id", "b"}, {"judge_ref", sibling_json(kAgent)},
-                           {"expected", 1}, {"operator", "equals"}};
+  const Json judge_task = {
+      {"kind", "llm_judge"}, {"id", "b"}, {"judge_ref", sibling_json(kAgent)}, {"expected", 1}, {"operator", "equals"}};
   Json inline_task = judge_task;
   inline_task["id"] = "a";
   inline_task["judge_ref"] = {
@@ -118,9 +123,10 @@ TEST(SpecWalk, InlineJudgeBodiesAreEnteredRightAfterTheirHolder) {
        {{"kind", "eval"},
         {"spec", {{"dataset", ref_json(kData)}, {"tasks", {{"b", judge_task}, {"a", inline_task}}}}}}}};
   const Walked eval = walk(CardKind::Verifier, eval_spec);
-  EXPECT_EQ(eval.labels, (Labels{"spec.implementation.spec.dataset", "spec.implementation.spec.tasks[a].LlmJudge.judge_ref",
-                                 "spec.implementation.spec.tasks[a].LlmJudge.judge_ref.prompt",
-                                 "spec.implementation.spec.tasks[b].LlmJudge.judge_ref"}));
+  EXPECT_EQ(eval.labels,
+            (Labels{"spec.implementation.spec.dataset", "spec.implementation.spec.tasks[a].LlmJudge.judge_ref",
+                    "spec.implementation.spec.tasks[a].LlmJudge.judge_ref.prompt",
+                    "spec.implementation.spec.tasks[b].LlmJudge.judge_ref"}));
   EXPECT_EQ(eval.forms, (Forms{Form::Card, Form::Inline, Form::Inline, Form::Sibling}));
 }
 
@@ -134,7 +140,9 @@ TEST(SpecWalk, AgentCardsListTheirPromptThenTheirBindings) {
 
   // An inline prompt is a holder that is not entered; a prompt card has no
   // references of its own.
-  const Json prompt = {{"provider", "openai"}, {"model", "gpt-4o"}, {"format", "chat_completion"},
+  const Json prompt = {{"provider", "openai"},
+                       {"model", "gpt-4o"},
+                       {"format", "chat_completion"},
                        {"body", {{"messages", {{{"role", "user"}, {"content", "hi"}}}}}}};
   agent["prompt"] = prompt;
   agent.erase("verified_by");

@@ -85,8 +85,7 @@ TEST(OrderTopologically, CyclesReportBlockedCards) {
   const CardRef b = card(CardKind::Model, "bbb");
   const CardRef c = card(CardKind::Agent, "ccc");
   const CardRef d = card(CardKind::Data, "ddd");
-  const GraphError cycle =
-      order_failure([&] { order_topologically({c, b, a, d}, {{a, b}, {b, a}, {c, a}, {a, d}}); });
+  const GraphError cycle = order_failure([&] { order_topologically({c, b, a, d}, {{a, b}, {b, a}, {c, a}, {a, d}}); });
   EXPECT_EQ(cycle.kind(), GraphError::Kind::DependencyCycle);
   EXPECT_EQ(cycle.cards(), (Refs{a, b, c}));
 
@@ -123,7 +122,10 @@ TEST(SelectRoot, CandidatesAndServices) {
       {{kOrderModel, kOrderData}, {}, std::nullopt, {kOrderData, kOrderModel}},
       {{kOrderAgent, kOrderService}, {}, kOrderService, {}},
       {{kOrderService, other_service, kOrderData}, {}, std::nullopt, {kOrderData, other_service, kOrderService}},
-      {{kOrderService, other_service, kOrderAgent}, {{kOrderService, kOrderAgent}}, std::nullopt, {other_service, kOrderService}},
+      {{kOrderService, other_service, kOrderAgent},
+       {{kOrderService, kOrderAgent}},
+       std::nullopt,
+       {other_service, kOrderService}},
       {{kOrderAgent, kOrderModel}, {{kOrderAgent, kOrderModel}}, kOrderAgent, {}},
   };
   for (const Case& c : cases) {

@@ -50,30 +50,33 @@ TEST(VerificationBindings, VerifierKindAndDuplicates) {
       bind(kBoundModel),    bind(PathRef{"v.yaml"}),
       bind(kBoundModel),    bind(kOtherVerifier),
   };
-  expect_findings(
-      check_binding_location("spec.verified_by", bindings),
-      {
-          {VelkErrorKind::SpecDuplicateVerificationBinding,
-           "duplicate spec.verified_by Verifier team/Verifier/check@1.0.0#" + kUid,
-           {{"field", "spec.verified_by[1]"},
-            {"verifier", ref_json(card(CardKind::Verifier, "check", "1.0.0", "team", kUid))}}},
-          {VelkErrorKind::SpecInvalidVerifierRefKind,
-           "spec.verified_by[2].verifier mmm has kind Model",
-           {{"field", "spec.verified_by[2].verifier"}, {"target", ref_json(kBoundModel)}, {"expected_kind", "Verifier"}}},
-          {VelkErrorKind::SpecInvalidVerifierRefKind,
-           "spec.verified_by[4].verifier mmm has kind Model",
-           {{"field", "spec.verified_by[4].verifier"}, {"target", ref_json(kBoundModel)}, {"expected_kind", "Verifier"}}},
-          {VelkErrorKind::SpecDuplicateVerificationBinding,
-           "duplicate spec.verified_by Verifier team/Model/mmm@1.0.0",
-           {{"field", "spec.verified_by[4]"}, {"verifier", ref_json(kBoundModel)}}},
-      });
+  expect_findings(check_binding_location("spec.verified_by", bindings),
+                  {
+                      {VelkErrorKind::SpecDuplicateVerificationBinding,
+                       "duplicate spec.verified_by Verifier team/Verifier/check@1.0.0#" + kUid,
+                       {{"field", "spec.verified_by[1]"},
+                        {"verifier", ref_json(card(CardKind::Verifier, "check", "1.0.0", "team", kUid))}}},
+                      {VelkErrorKind::SpecInvalidVerifierRefKind,
+                       "spec.verified_by[2].verifier mmm has kind Model",
+                       {{"field", "spec.verified_by[2].verifier"},
+                        {"target", ref_json(kBoundModel)},
+                        {"expected_kind", "Verifier"}}},
+                      {VelkErrorKind::SpecInvalidVerifierRefKind,
+                       "spec.verified_by[4].verifier mmm has kind Model",
+                       {{"field", "spec.verified_by[4].verifier"},
+                        {"target", ref_json(kBoundModel)},
+                        {"expected_kind", "Verifier"}}},
+                      {VelkErrorKind::SpecDuplicateVerificationBinding,
+                       "duplicate spec.verified_by Verifier team/Model/mmm@1.0.0",
+                       {{"field", "spec.verified_by[4]"}, {"verifier", ref_json(kBoundModel)}}},
+                  });
 }
 
 TEST(VerificationBindings, RunsOnAndOnFailure) {
-  const Json http = {{"kind", "http"}, {"method", "post"}, {"url", "https://x.test"},
-                     {"body", {{"a", 1}, {"b", {1, 2}}}}};
-  Json reordered = {{"url", "https://x.test"}, {"kind", "http"}, {"method", "post"},
-                    {"body", {{"b", {1, 2}}, {"a", 1}}}};
+  const Json http = {
+      {"kind", "http"}, {"method", "post"}, {"url", "https://x.test"}, {"body", {{"a", 1}, {"b", {1, 2}}}}};
+  Json reordered = {
+      {"url", "https://x.test"}, {"kind", "http"}, {"method", "post"}, {"body", {{"b", {1, 2}}, {"a", 1}}}};
   // The later entry in the Operator layout; its free body keeps its own order.
   Json written_reordered = http;
   written_reordered["body"] = reordered["body"];
@@ -84,9 +87,8 @@ TEST(VerificationBindings, RunsOnAndOnFailure) {
            {InlineOperatorRef{kBoundOperator}, InlineOperatorRef{kBoundVerifier}, InlineOperatorRef{kBoundVerifier},
             InlineOperatorRef{card(CardKind::Operator, "page", "1.0.0", "team", kUid)}}),
       bind(kOtherVerifier, InlineTriggerRef{TriggerSpec{std::nullopt, ObservationsReadyTrigger{}}},
-           {InlineOperatorRef{kBoundOperator}, bindings_inline_operator(http),
-            bindings_inline_operator(as_float), bindings_inline_operator(reordered),
-            InlineOperatorRef{PathRef{"ops.yaml"}}}),
+           {InlineOperatorRef{kBoundOperator}, bindings_inline_operator(http), bindings_inline_operator(as_float),
+            bindings_inline_operator(reordered), InlineOperatorRef{PathRef{"ops.yaml"}}}),
   };
   const std::string e0 = "spec.components[0].verified_by[0]";
   expect_findings(
@@ -113,8 +115,9 @@ TEST(VerificationBindings, RunsOnAndOnFailure) {
 }
 
 TEST(VerificationBindings, InlineOperatorsCompareMemberByMember) {
-  const Json slack = {{"kind", "notify"},
-                      {"channel", {{"kind", "slack"}, {"connection", "ops-slack"}, {"channel_id", "C1"}, {"text", "t"}}}};
+  const Json slack = {
+      {"kind", "notify"},
+      {"channel", {{"kind", "slack"}, {"connection", "ops-slack"}, {"channel_id", "C1"}, {"text", "t"}}}};
   Json with_empty_headers = {{"kind", "http"}, {"method", "get"}, {"url", "https://x.test"}};
   Json without_headers = with_empty_headers;
   with_empty_headers["headers"] = Json::object();

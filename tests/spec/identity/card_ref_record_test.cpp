@@ -16,7 +16,8 @@ std::string ref_record_failure(const Json& value) {
 
 TEST(CardRefRecord, ReadsObjectAndArrayForms) {
   const CardRef full = parse_card_ref("team-a/Model/churn@1.2.0#" + kRecordUid);
-  const Json object = {{"kind", "Model"}, {"name", "churn"}, {"version", "1.2.0"}, {"space", "team-a"}, {"uid", kRecordUid}};
+  const Json object = {
+      {"kind", "Model"}, {"name", "churn"}, {"version", "1.2.0"}, {"space", "team-a"}, {"uid", kRecordUid}};
   EXPECT_EQ(record::read_from_value<CardRef>(object), full);
   EXPECT_EQ(record::write_value(full), object);
   EXPECT_EQ(record::read_from_text<CardRef>(R"(["Model", "churn", "1.2.0", "team-a", ")" + kRecordUid + "\"]"), full);
@@ -31,8 +32,7 @@ TEST(CardRefRecord, ReadsObjectAndArrayForms) {
 
 TEST(CardRefRecord, RefusesBrokenMembers) {
   const std::pair<Json, std::string> cases[] = {
-      {Json{{"kind", "model"}, {"name", "churn"}, {"version", "1.0.0"}},
-       "unknown card kind: model"},
+      {Json{{"kind", "model"}, {"name", "churn"}, {"version", "1.0.0"}}, "unknown card kind: model"},
       {Json{{"kind", 3}, {"name", "churn"}, {"version", "1.0.0"}}, "invalid type: integer `3`, expected a string"},
       {Json{{"kind", "Model"}, {"name", "ab"}, {"version", "1.0.0"}}, "identifier must match [a-z][a-z0-9_-]{2,63}"},
       {Json{{"kind", "Model"}, {"name", "churn"}, {"version", "1.0"}},

@@ -26,8 +26,8 @@ std::string parse_failure(const std::string& text) {
 }
 
 TEST(CardKindNames, RoundTripInOrder) {
-  const char* names[] = {"Data",   "Model",    "Experiment", "Prompt",   "Agent",  "Verifier", "Service", "Policy",
-                         "Mcp",    "Audit",    "Artifact",   "Trigger",  "Operator", "Source", "External"};
+  const char* names[] = {"Data", "Model", "Experiment", "Prompt",  "Agent",    "Verifier", "Service", "Policy",
+                         "Mcp",  "Audit", "Artifact",   "Trigger", "Operator", "Source",   "External"};
   ASSERT_EQ(std::size(names), kAllCardKinds.size());
   for (std::size_t i = 0; i < kAllCardKinds.size(); ++i) {
     EXPECT_EQ(static_cast<std::size_t>(kAllCardKinds[i]), i);
@@ -144,7 +144,8 @@ TEST(CardRefDebug, CompactAndPrettyForms) {
   const std::vector<CardRef> refs = {ref, make_ref(CardKind::Data, nullptr, "abc", "2.0.0")};
   std::string expected = "[";
   expected += debug_form(ref);
-  expected += ", CardRef { kind: Data, name: CardName(\"abc\"), version: VersionBlock(\"2.0.0\"), space: None, uid: None }]";
+  expected +=
+      ", CardRef { kind: Data, name: CardName(\"abc\"), version: VersionBlock(\"2.0.0\"), space: None, uid: None }]";
   EXPECT_EQ(debug_form(refs), expected);
   EXPECT_EQ(debug_form(std::vector<CardRef>{}), "[]");
   EXPECT_EQ(debug_form(std::vector<CardRef>{make_ref(CardKind::Mcp, nullptr, "abc", "2.0.0")}, kPretty),

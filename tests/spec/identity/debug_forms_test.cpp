@@ -13,7 +13,6 @@ namespace {
 
 constexpr auto kPrettyStyle = text::DebugStyle::kPretty;
 
-
 TEST(NewtypeDebug, TupleOptionalAndListForms) {
   EXPECT_EQ(debug_form(CardName::parse("abc")), "CardName(\"abc\")");
   EXPECT_EQ(debug_form(CardName::parse("abc"), kPrettyStyle), "CardName(\n    \"abc\",\n)");
@@ -27,7 +26,8 @@ TEST(NewtypeDebug, TupleOptionalAndListForms) {
 
   const std::vector<TaskId> cycle = {TaskId("a"), TaskId("b")};
   EXPECT_EQ(debug_form(cycle), "[TaskId(\"a\"), TaskId(\"b\")]");
-  EXPECT_EQ(debug_form(cycle, kPrettyStyle), "[\n    TaskId(\n        \"a\",\n    ),\n    TaskId(\n        \"b\",\n    ),\n]");
+  EXPECT_EQ(debug_form(cycle, kPrettyStyle),
+            "[\n    TaskId(\n        \"a\",\n    ),\n    TaskId(\n        \"b\",\n    ),\n]");
 }
 
 TEST(Newtypes, CheckTheirRulesAndKeepTheText) {

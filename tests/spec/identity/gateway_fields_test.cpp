@@ -28,8 +28,24 @@ TEST(SourceReference, PathHashKey) {
       "gateway field source.reference is invalid: must be `<path>#<key>` within 1024 bytes: non-empty path "
       "segments other than `.` or `..` without `?`, `#`, `%`, or `\\`, a non-empty key, and no control characters";
   const std::string refused[] = {
-      "#key", "a/#k", "/a#k", "a//b#k", "a/./b#k", "a/../b#k", "..#k", "a?#k", "a%20#k", "a\\b#k",
-      "a#",   "a",    "",     "a#k\n",  "a#k\x7f", "a\tb#k",   "a#k\xc2\x85", "a#\xff",
+      "#key",
+      "a/#k",
+      "/a#k",
+      "a//b#k",
+      "a/./b#k",
+      "a/../b#k",
+      "..#k",
+      "a?#k",
+      "a%20#k",
+      "a\\b#k",
+      "a#",
+      "a",
+      "",
+      "a#k\n",
+      "a#k\x7f",
+      "a\tb#k",
+      "a#k\xc2\x85",
+      "a#\xff",
       "a#" + std::string(1023, 'k'),
   };
   for (const auto& text : refused) {
@@ -45,9 +61,9 @@ TEST(AuthHeaderName, LowercasesAllowedNamesAndRefusesReservedOnes) {
   EXPECT_EQ(validate_auth_header_name(std::string(128, 'K')), std::string(128, 'k'));
 
   const std::string reserved = "gateway field auth.header is invalid: names a reserved or security-sensitive header";
-  for (const char* name : {"Authorization", "TE", "host", "Content-Length", "Velk-Request-Id", "Sec-Fetch-Mode",
-                           "Proxy-Foo", "proxy-", "X-Forwarded-For", "X-Real-IP", "Velk-Anything", "WWW-Authenticate",
-                           "set-cookie", "Transfer-Encoding"}) {
+  for (const char* name :
+       {"Authorization", "TE", "host", "Content-Length", "Velk-Request-Id", "Sec-Fetch-Mode", "Proxy-Foo", "proxy-",
+        "X-Forwarded-For", "X-Real-IP", "Velk-Anything", "WWW-Authenticate", "set-cookie", "Transfer-Encoding"}) {
     EXPECT_EQ(gateway_failure([&] { validate_auth_header_name(name); }), reserved) << name;
   }
   const std::string invalid = "gateway field auth.header is invalid: must be a valid HTTP field name";
@@ -59,9 +75,9 @@ TEST(AuthHeaderName, LowercasesAllowedNamesAndRefusesReservedOnes) {
 
 TEST(NonNegativeDecimal, NormalisesOrRefuses) {
   const std::pair<std::string, std::string> accepted[] = {
-      {"0", "0"},     {"000", "0"},        {"007.500", "7.5"}, {"1.000", "1"},
-      {"0.05", "0.05"}, {"0.0", "0"},      {"12", "12"},       {"10.10", "10.1"},
-      {std::string(64, '9'), std::string(64, '9')},
+      {"0", "0"},     {"000", "0"},      {"007.500", "7.5"},
+      {"1.000", "1"}, {"0.05", "0.05"},  {"0.0", "0"},
+      {"12", "12"},   {"10.10", "10.1"}, {std::string(64, '9'), std::string(64, '9')},
   };
   for (const auto& [text, normalised] : accepted) {
     EXPECT_EQ(parse_non_negative_decimal(text), normalised) << text;
@@ -90,7 +106,8 @@ TEST(AdapterCapabilities, ChecksModelsThenOperations) {
   using Adapter = GatewayAdapterKind;
   using Models = std::optional<std::vector<std::string>>;
   using Ops = std::optional<std::set<Op>>;
-  const std::string unserved = "gateway field capabilities is invalid: declares an operation the adapter does not serve";
+  const std::string unserved =
+      "gateway field capabilities is invalid: declares an operation the adapter does not serve";
 
   struct Case {
     Adapter adapter;
@@ -124,13 +141,13 @@ TEST(AdapterCapabilities, ChecksModelsThenOperations) {
 }
 
 TEST(AdapterCapabilities, ServedOperationsTable) {
-  const char* const operations[] = {"chat_completions", "responses", "embeddings", "images",
-                                    "audio",            "batches",   "system_one"};
+  const char* const operations[] = {"chat_completions", "responses", "embeddings", "images", "audio",
+                                    "batches",          "system_one"};
   // Served operations per adapter, one character per operation in declared order.
   const std::pair<GatewayAdapterKind, const char*> table[] = {
-      {GatewayAdapterKind::OpenAi, "1111110"},    {GatewayAdapterKind::Anthropic, "1000000"},
-      {GatewayAdapterKind::Gemini, "1000000"},    {GatewayAdapterKind::Vertex, "1000000"},
-      {GatewayAdapterKind::Kuv, "1000001"},       {GatewayAdapterKind::OpenAiCompatible, "1111110"},
+      {GatewayAdapterKind::OpenAi, "1111110"}, {GatewayAdapterKind::Anthropic, "1000000"},
+      {GatewayAdapterKind::Gemini, "1000000"}, {GatewayAdapterKind::Vertex, "1000000"},
+      {GatewayAdapterKind::Kuv, "1000001"},    {GatewayAdapterKind::OpenAiCompatible, "1111110"},
   };
   for (const auto& [adapter, served] : table) {
     for (std::size_t i = 0; i < 7; ++i) {

@@ -35,8 +35,8 @@ std::string identifier_codec_failure(const std::string& text) {
 }
 
 TEST(IdentifierMembers, ReadCheckedTextsUnchanged) {
-  const ListedCard card = record::read_from_text<ListedCard>(
-      R"({"space" : "team-a", "name":"churn", "card_uid":")" + kUpperUid + R"(", "owner": "ops-team"})");
+  const ListedCard card = record::read_from_text<ListedCard>(R"({"space" : "team-a", "name":"churn", "card_uid":")" +
+                                                             kUpperUid + R"(", "owner": "ops-team"})");
   EXPECT_EQ(card.space.text(), "team-a");
   EXPECT_EQ(card.name.text(), "churn");
   EXPECT_EQ(card.card_uid.text(), kUpperUid);
@@ -67,7 +67,8 @@ TEST(IdentifierMembers, FailWithTheRuleTextOrTheReaderError) {
   }
   // Parsed values carry no position.
   try {
-    record::read_from_value<ListedCard>(Json{{"space", "team"}, {"name", "Churn"}, {"card_uid", kUpperUid}, {"owner", "o"}});
+    record::read_from_value<ListedCard>(
+        Json{{"space", "team"}, {"name", "Churn"}, {"card_uid", kUpperUid}, {"owner", "o"}});
     FAIL();
   } catch (const ReadError& error) {
     EXPECT_EQ(error.message(), "identifier must match [a-z][a-z0-9_-]{2,63}");

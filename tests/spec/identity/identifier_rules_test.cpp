@@ -52,8 +52,7 @@ TEST(IdentifierRule, ErrorTextsAndDebugNames) {
       {IdentifierErrorKind::InvalidUuid7, "identifier must be a UUIDv7"},
       {IdentifierErrorKind::InvalidTenantSlug, "tenant slug must match [a-z0-9][a-z0-9_-]{0,62}"},
       {IdentifierErrorKind::InvalidOpaque, "opaque identifier is invalid"},
-      {IdentifierErrorKind::InvalidModelId,
-       "model identifier must be 1..=255 UTF-8 bytes without control characters"},
+      {IdentifierErrorKind::InvalidModelId, "model identifier must be 1..=255 UTF-8 bytes without control characters"},
   };
   for (const auto& [kind, text] : texts) {
     EXPECT_STREQ(IdentifierError(kind).what(), text);

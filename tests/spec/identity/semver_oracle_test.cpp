@@ -25,9 +25,8 @@ for t in texts:
 )";
 
 std::vector<std::string> version_like_texts() {
-  static const std::string kPieces[] = {"0",  "1",  "7",    "01", "10", "00", "99", ".", ".", ".",
-                                        "-",  "+",  "a",    "rc", "Z",  "x",  "alpha",                "0a", "-", "_",
-                                        " ",  "v",  "beta", "2",  "11", "*"};
+  static const std::string kPieces[] = {"0",  "1", "7", "01",    "10", "00", "99", ".", ".", ".",    "-", "+",  "a",
+                                        "rc", "Z", "x", "alpha", "0a", "-",  "_",  " ", "v", "beta", "2", "11", "*"};
   std::mt19937 random(121);
   std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
   std::uniform_int_distribution<int> extra(0, 6);
@@ -35,7 +34,8 @@ std::vector<std::string> version_like_texts() {
   for (int i = 0; i < 4000; ++i) {
     // Most texts start as a valid triple, so that the pre-release and build
     // grammar gets exercised.
-    std::string text = i % 4 == 0 ? "" : std::to_string(i % 3) + "." + std::to_string(i % 11) + "." + std::to_string(i % 2);
+    std::string text =
+        i % 4 == 0 ? "" : std::to_string(i % 3) + "." + std::to_string(i % 11) + "." + std::to_string(i % 2);
     for (int n = extra(random); n > 0; --n) text += kPieces[piece(random)];
     texts.push_back(text);
   }

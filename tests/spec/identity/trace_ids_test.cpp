@@ -47,7 +47,8 @@ TEST(TraceId, ReportsLengthCharacterAndZeroFaults) {
     EXPECT_EQ(trace_id_failure([&] { parse_trace_id(text); }), message) << text;
   }
   // 30 hex digits then one two-byte character is 32 bytes: the lead byte is refused.
-  EXPECT_EQ(trace_id_failure([] { parse_trace_id(std::string(30, 'a') + "\xc3\xa9"); }), "invalid hex character: '\xc3\x83'");
+  EXPECT_EQ(trace_id_failure([] { parse_trace_id(std::string(30, 'a') + "\xc3\xa9"); }),
+            "invalid hex character: '\xc3\x83'");
 }
 
 TEST(SpanId, ParsesAndReportsFaults) {
@@ -58,7 +59,9 @@ TEST(SpanId, ParsesAndReportsFaults) {
       {std::string(16, '0'), "span_id all-zero is the OTel invalid sentinel"},
       {"0000g00000000z00", "invalid hex character: 'g'"},
       {"00000000000000\xc2\x85", "invalid hex character: '\xc3\x82'"},
-      {"0000\xc2\x85" "0000000000", "invalid hex character: '\xc3\x82'"},
+      {"0000\xc2\x85"
+       "0000000000",
+       "invalid hex character: '\xc3\x82'"},
       {"00000000000000\xe2\x82", "invalid hex character: '\xc3\xa2'"},
       {std::string("000000000000000\0", 16), "invalid hex character: '\\0'"},
       {"000000000000000\x9f", "invalid hex character: '\\u{9f}'"},
@@ -69,7 +72,8 @@ TEST(SpanId, ParsesAndReportsFaults) {
 }
 
 TEST(SpanId, FromBytesRefusesOnlyAllZero) {
-  EXPECT_EQ(trace_id_failure([] { span_id_from_bytes(SpanId::Bytes{}); }), "span_id all-zero is the OTel invalid sentinel");
+  EXPECT_EQ(trace_id_failure([] { span_id_from_bytes(SpanId::Bytes{}); }),
+            "span_id all-zero is the OTel invalid sentinel");
   const SpanId id = span_id_from_bytes(SpanId::Bytes{0, 0, 0, 0, 0, 0, 0, 1});
   EXPECT_EQ(span_id_to_hex(id), "0000000000000001");
 }

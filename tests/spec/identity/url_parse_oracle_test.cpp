@@ -91,7 +91,8 @@ TEST(UrlParser, AgreesWithAWhatwgParser) {
       "https:example.com/x",
       "https://user:pw@example.com/x",
       "https://a@b@example.com/",
-      "https://B\xc3\xbc" "cher.example/",
+      "https://B\xc3\xbc"
+      "cher.example/",
       "https://fa\xc3\x9f.de/",
       "https://\xe4\xbe\x8b\xe3\x81\x88.\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88/",
       "https://\xef\xbd\x81\xef\xbd\x82\xef\xbd\x83.com/",
@@ -165,33 +166,39 @@ TEST(UrlParser, HostsAgreeWithAWhatwgParser) {
   for (int i = 0; i < 200; ++i) square_corporation += "\xe3\x8d\xbf";
   const std::vector<std::string> hosts = {
       // Symbols and emoji, and their ASCII forms.
-      "\xe2\x98\x83.net",                      // snowman
+      "\xe2\x98\x83.net",  // snowman
       "xn--n3h.net",
       "XN--N3H.NET",
       "\xe2\x98\x83.NET",
       "%E2%98%83.net",
-      "\xf0\x9f\x98\x80.com",                  // grinning face
-      "\xf0\x9f\xab\xa8.example",              // shaking face (Unicode 15)
-      "\xe2\x9d\xa4\xef\xb8\x8f.example",      // heart and variation selector
+      "\xf0\x9f\x98\x80.com",                                  // grinning face
+      "\xf0\x9f\xab\xa8.example",                              // shaking face (Unicode 15)
+      "\xe2\x9d\xa4\xef\xb8\x8f.example",                      // heart and variation selector
       "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9.example",  // joined by ZWJ
       "xn--e28h.com",
       // Case and width.
       "\xc3\x89XAMPLE.com",
-      "B\xc3\x9c" "CHER.example",
+      "B\xc3\x9c"
+      "CHER.example",
       "\xef\xbd\x85\xef\xbd\x98\xef\xbd\x81\xef\xbd\x8d\xef\xbd\x90\xef\xbd\x8c\xef\xbd\x85.com",
       "\xef\xbc\xa5\xef\xbc\xb8\xef\xbc\xa1\xef\xbc\xad\xef\xbc\xb0\xef\xbc\xac\xef\xbc\xa5.com",
       "\xef\xbd\x98\xef\xbd\x8e--n3h.net",
-      "example\xe3\x80\x82" "com",             // ideographic full stop
-      "example\xef\xbc\x8e" "com",             // fullwidth full stop
-      "example\xef\xbd\xa1" "com",             // halfwidth ideographic full stop
+      "example\xe3\x80\x82"
+      "com",  // ideographic full stop
+      "example\xef\xbc\x8e"
+      "com",  // fullwidth full stop
+      "example\xef\xbd\xa1"
+      "com",  // halfwidth ideographic full stop
       // Mapping and nontransitional processing.
       "fa\xc3\x9f.de",
-      "\xcf\x82.example",                      // final sigma
-      "a\xc2\xad" "b.example",                 // soft hyphen, ignored
-      "\xef\xbb\xbf" "example.com",            // byte order mark, ignored
+      "\xcf\x82.example",  // final sigma
+      "a\xc2\xad"
+      "b.example",  // soft hyphen, ignored
+      "\xef\xbb\xbf"
+      "example.com",  // byte order mark, ignored
       "\xc2\xad",
       "%C2%AD.",
-      "\xe1\x84\x80\xe1\x85\xa1.example",      // conjoining jamo
+      "\xe1\x84\x80\xe1\x85\xa1.example",  // conjoining jamo
       square_corporation + ".com",
       // Hyphens and lengths are not checked.
       "-\xce\xb2.com",
@@ -213,27 +220,29 @@ TEST(UrlParser, HostsAgreeWithAWhatwgParser) {
       "xn--zz.\xce\xb2",
       "xn--a.\xce\xb2",
       "xn--.\xce\xb2",
-      "xn--xn--a-ecp.\xce\xb2",                // decodes to a label beginning "xn--"
-      "xn--ab-j1t.\xce\xb2",                   // decodes to a bare ZWJ between letters
+      "xn--xn--a-ecp.\xce\xb2",  // decodes to a label beginning "xn--"
+      "xn--ab-j1t.\xce\xb2",     // decodes to a bare ZWJ between letters
       "xn--zca.\xce\xb2",
       "xn--bcher-kva.\xce\xb2",
       "xn--BCHER-KVA.\xce\xb2",
       // Code points refused by UTS #46, joiners, bidi and combining marks.
-      "\xef\xbf\xbd.com",                      // replacement character
-      "%ff.com",                               // not UTF-8
+      "\xef\xbf\xbd.com",  // replacement character
+      "%ff.com",           // not UTF-8
       "%c3%28.com",
-      "\xc2\x80.com",                          // C1 control
-      "\xe2\x80\xa8.com",                      // line separator
-      "\xee\x80\x80.com",                      // private use
-      "a\xe2\x80\x8d" "b.com",                 // ZWJ between letters
-      "\xcc\x81" "a.com",                      // leading combining mark
-      "\xd7\x90\xd7\x91.com",                  // Hebrew
-      "a\xd7\x90.com",                         // mixed directions in one label
+      "\xc2\x80.com",      // C1 control
+      "\xe2\x80\xa8.com",  // line separator
+      "\xee\x80\x80.com",  // private use
+      "a\xe2\x80\x8d"
+      "b.com",  // ZWJ between letters
+      "\xcc\x81"
+      "a.com",                 // leading combining mark
+      "\xd7\x90\xd7\x91.com",  // Hebrew
+      "a\xd7\x90.com",         // mixed directions in one label
       // Forbidden domain code points, also when mapped from other forms.
       "a<b.com",
-      "\xef\xbc\x9c.com",                      // fullwidth less-than sign
-      "\xe2\x84\x80.com",                      // account of, mapped to "a/c"
-      "\xef\xbc\x85.com",                      // fullwidth percent sign
+      "\xef\xbc\x9c.com",  // fullwidth less-than sign
+      "\xe2\x84\x80.com",  // account of, mapped to "a/c"
+      "\xef\xbc\x85.com",  // fullwidth percent sign
       "a%25b.com",
       "a%00b.com",
       "a%20b.com",
@@ -245,7 +254,8 @@ TEST(UrlParser, HostsAgreeWithAWhatwgParser) {
       "127.0.0.1",
       "0x7F.1",
       "\xef\xbc\x91\xef\xbc\x92\xef\xbc\x97.0.0.1",  // fullwidth digits
-      "127\xe3\x80\x82" "0.0.1",
+      "127\xe3\x80\x82"
+      "0.0.1",
       "1.2.3.4.",
       "1.2.3.256",
       "\xce\xb2.1",

@@ -41,7 +41,9 @@ TEST(OriginRule, AcceptsHttpsAndLoopbackHttpOrigins) {
       {"https://example.com:443", "https://example.com"},
       {"https://example.com:8443/", "https://example.com:8443"},
       {"https://example.com:0", "https://example.com:0"},
-      {"https://B\xc3\xbc" "cher.example", "https://xn--bcher-kva.example"},
+      {"https://B\xc3\xbc"
+       "cher.example",
+       "https://xn--bcher-kva.example"},
       {"https://%41.com", "https://a.com"},
       // International names take their ASCII form; an ASCII name is only
       // lowercased, ACE labels included.

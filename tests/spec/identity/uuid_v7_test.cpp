@@ -45,16 +45,16 @@ TEST(UuidV7Rule, AcceptsTheFourFormsInEitherCaseAndKeepsTheText) {
 
 TEST(UuidV7Rule, RefusesOtherVersionsFormsAndCharacters) {
   const std::string refused[] = {
-      "01890a5d-ac96-474b-bcce-b302099a8057",      // version 4
-      "01890a5d-ac96-874b-bcce-b302099a8057",      // version 8
-      "00000000-0000-0000-0000-000000000000",      // nil
-      "01890a5d-ac96-774b-bcce-b302099a805",       // 35 characters
-      "01890a5d-ac96-774b-bcce-b302099a80577",     // 37 characters
-      "01890a5dac96774bbcceb302099a805",           // 31 digits
-      "01890a5d-ac96774b-bcce-b302099a8057-",      // hyphen misplaced
-      "01890a5d-ac96-774b-bcce-b302099a805g",      // not hex
-      "(01890a5d-ac96-774b-bcce-b302099a8057)",    // wrong brackets
-      "{01890a5d-ac96-774b-bcce-b302099a8057",     // open brace only
+      "01890a5d-ac96-474b-bcce-b302099a8057",    // version 4
+      "01890a5d-ac96-874b-bcce-b302099a8057",    // version 8
+      "00000000-0000-0000-0000-000000000000",    // nil
+      "01890a5d-ac96-774b-bcce-b302099a805",     // 35 characters
+      "01890a5d-ac96-774b-bcce-b302099a80577",   // 37 characters
+      "01890a5dac96774bbcceb302099a805",         // 31 digits
+      "01890a5d-ac96774b-bcce-b302099a8057-",    // hyphen misplaced
+      "01890a5d-ac96-774b-bcce-b302099a805g",    // not hex
+      "(01890a5d-ac96-774b-bcce-b302099a8057)",  // wrong brackets
+      "{01890a5d-ac96-774b-bcce-b302099a8057",   // open brace only
       "URN:UUID:01890a5d-ac96-774b-bcce-b302099a8057",
       "urn:uuid:01890a5dac96774bbcceb302099a8057",  // urn with the simple form
       " 01890a5d-ac96-774b-bcce-b302099a8057",
@@ -75,8 +75,8 @@ std::vector<std::string> random_uuid_texts() {
     for (int d = 0; d < 32; ++d) hex.push_back("0123456789abcdefABCDEF"[nibble(random) + (i % 2 == 0 ? 0 : 6)]);
     // Version 7 for half of them, any other nibble for the rest.
     if (i % 4 < 2) hex[12] = '7';
-    const std::string hyphenated =
-        hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" + hex.substr(20);
+    const std::string hyphenated = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
+                                   hex.substr(16, 4) + "-" + hex.substr(20);
     switch (i % 5) {
       case 0: texts.push_back(hex); break;
       case 1: texts.push_back(hyphenated); break;
@@ -111,9 +111,9 @@ for line in open(sys.argv[1]):
 }
 
 TEST(NewUuidV7, IsAVersion7RfcUuidOfTheCurrentMillisecond) {
-  const auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
+  const auto before =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   std::vector<std::string> made;
   for (int i = 0; i < 100; ++i) made.push_back(new_uuid_v7());
   EXPECT_EQ(std::set<std::string>(made.begin(), made.end()).size(), made.size());

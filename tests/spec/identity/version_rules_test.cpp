@@ -43,7 +43,7 @@ TEST(VersionReqText, KeepsTheTextOrNamesTheFault) {
 
 TEST(RegisterVersion, TellsPinsFromBarePartials) {
   const std::pair<const char*, RegisterVersion::Kind> accepted[] = {
-      {"1.2.3", RegisterVersion::Kind::Pin},        {"1.2.3-rc.1", RegisterVersion::Kind::Pin},
+      {"1.2.3", RegisterVersion::Kind::Pin},         {"1.2.3-rc.1", RegisterVersion::Kind::Pin},
       {"1.2.3+build.5", RegisterVersion::Kind::Pin}, {"1", RegisterVersion::Kind::Partial},
       {"1.2", RegisterVersion::Kind::Partial},       {"10.20", RegisterVersion::Kind::Partial},
       {"0.0", RegisterVersion::Kind::Partial},

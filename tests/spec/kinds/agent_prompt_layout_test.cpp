@@ -19,8 +19,8 @@
 namespace velk::spec {
 namespace {
 
-using velk::testing::expect_spec_forms;
 using velk::testing::expect_reads_back;
+using velk::testing::expect_spec_forms;
 using velk::testing::expect_written_layout;
 
 // Every member of the record set (a shape no validation would accept, which
@@ -77,9 +77,8 @@ constexpr const char* kPortablePromptLayout =
 constexpr const char* kNativePromptCard = R"({"body": {"messages": [{"role": "user", "content": "Hello {{who}}"}]},
     "format": "chat_completion", "model": "gpt-4o", "provider": "openai"})";
 
-constexpr const char* kNativePromptLayout =
-    R"({"provider":"openai","model":"gpt-4o","format":"chat_completion",)"
-    R"("body":{"messages":[{"role":"user","content":"Hello {{who}}"}]}})";
+constexpr const char* kNativePromptLayout = R"({"provider":"openai","model":"gpt-4o","format":"chat_completion",)"
+                                            R"("body":{"messages":[{"role":"user","content":"Hello {{who}}"}]}})";
 
 AuthoredPrompt authored_from(const char* text) { return record::read_from_value<AuthoredPrompt>(Json::parse(text)); }
 
@@ -145,13 +144,13 @@ TEST(AuthoredPromptLayout, PresentButEmptyAndSpecialValues) {
   not_finite.settings = PortableSettings{};
   not_finite.settings->temperature = std::numeric_limits<double>::quiet_NaN();
   not_finite.settings->frequency_penalty = -std::numeric_limits<double>::infinity();
-  expect_written_layout(not_finite,
-                        R"({"provider":"openai","model":"m","settings":{"temperature":null,"frequency_penalty":null}})");
+  expect_written_layout(
+      not_finite, R"({"provider":"openai","model":"m","settings":{"temperature":null,"frequency_penalty":null}})");
 }
 
 TEST(PromptCardLayout, AuthoredSourceKeptWhileItStillValidates) {
-  for (const auto& [card, layout] : {std::pair{kPortablePromptCard, kPortablePromptLayout},
-                                     std::pair{kNativePromptCard, kNativePromptLayout}}) {
+  for (const auto& [card, layout] :
+       {std::pair{kPortablePromptCard, kPortablePromptLayout}, std::pair{kNativePromptCard, kNativePromptLayout}}) {
     SCOPED_TRACE(card);
     const PromptSpec prompt = read_prompt_card_spec(Json::parse(card));
     EXPECT_EQ(authored_prompt_to_json_value(prompt).dump(), layout);

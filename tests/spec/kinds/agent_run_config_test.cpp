@@ -20,16 +20,16 @@ std::string run_config_failure(const Json& value) {
 TEST(AgentRunConfig, ReadsLimitsWithoutDefaults) {
   EXPECT_EQ(record::read_from_value<AgentRunConfigSpec>(Json::object()), AgentRunConfigSpec{});
   EXPECT_EQ(record::read_from_value<AgentRunConfigSpec>(
-      Json::parse(R"({"timeout_ms": 2500, "note": "x", "max_iterations": null})")),
+                Json::parse(R"({"timeout_ms": 2500, "note": "x", "max_iterations": null})")),
             (AgentRunConfigSpec{std::nullopt, std::nullopt, std::nullopt, 2500}));
   EXPECT_EQ(record::read_from_value<AgentRunConfigSpec>(Json::parse(R"([3, 4, 5, 6])")),
             (AgentRunConfigSpec{3, 4, 5, 6}));
   EXPECT_EQ(record::read_from_value<AgentRunConfigSpec>(Json::parse(R"([3])")),
             (AgentRunConfigSpec{3, std::nullopt, std::nullopt, std::nullopt}));
-  EXPECT_EQ(record::read_from_value<AgentRunConfigSpec>(
-      Json::parse(R"({"tool_concurrency_cap": 18446744073709551615})"))
-                .tool_concurrency_cap,
-            18446744073709551615u);
+  EXPECT_EQ(
+      record::read_from_value<AgentRunConfigSpec>(Json::parse(R"({"tool_concurrency_cap": 18446744073709551615})"))
+          .tool_concurrency_cap,
+      18446744073709551615u);
 }
 
 TEST(AgentRunConfig, RefusalTexts) {

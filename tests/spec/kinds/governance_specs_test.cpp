@@ -41,17 +41,18 @@ TEST(GovernanceSpecs, PolicyRules) {
 
   const auto read_rules = [](const Json& value) { return record::read_from_value<PolicySpec>(Json{{"rules", value}}); };
   expect_outcomes(read_rules, {
-      {R"([{"name": "n"}])", "missing field `expression`"},
-      {R"([{}])", "missing field `name`"},
-      {R"([{"name": "n", "expression": "e"}])", "missing field `action`"},
-      {R"([["n", "e"]])", "invalid length 2, expected struct PolicyRule with 4 elements"},
-      {R"([["n", "e", "a", {}, 1]])", "invalid length 5, expected fewer elements in array"},
-      {R"(["rule"])", "invalid type: string \"rule\", expected struct PolicyRule"},
-      {R"([{"name": null, "expression": "e", "action": "a"}])", "invalid type: null, expected a string"},
-      {"null", "invalid type: null, expected a sequence"},
-      {R"([{"name": "n", "expression": "e", "action": "a", "metadata": null}])",
-       "invalid type: null, expected a map"},
-  });
+                                  {R"([{"name": "n"}])", "missing field `expression`"},
+                                  {R"([{}])", "missing field `name`"},
+                                  {R"([{"name": "n", "expression": "e"}])", "missing field `action`"},
+                                  {R"([["n", "e"]])", "invalid length 2, expected struct PolicyRule with 4 elements"},
+                                  {R"([["n", "e", "a", {}, 1]])", "invalid length 5, expected fewer elements in array"},
+                                  {R"(["rule"])", "invalid type: string \"rule\", expected struct PolicyRule"},
+                                  {R"([{"name": null, "expression": "e", "action": "a"}])",
+                                   "invalid type: null, expected a string"},
+                                  {"null", "invalid type: null, expected a sequence"},
+                                  {R"([{"name": "n", "expression": "e", "action": "a", "metadata": null}])",
+                                   "invalid type: null, expected a map"},
+                              });
 }
 
 TEST(GovernanceSpecs, McpSpec) {
@@ -61,17 +62,19 @@ TEST(GovernanceSpecs, McpSpec) {
   EXPECT_FALSE(spec.transport);
   EXPECT_EQ(std::get<PathRef>(spec.tool_refs.at(0).form).path, "tools/search");
   EXPECT_EQ(spec.scopes, (std::vector<std::string>{"read", "read"}));
-  expect_outcomes(read_value<McpSpec>, {
-      {"{}", "missing field `server_name`"},
-      {"[]", "invalid length 1, expected struct McpSpec with 6 elements"},
-      {R"(["about"])", "invalid length 1, expected struct McpSpec with 6 elements"},
-      {R"([null, "srv"])", kRead},
-      {R"({"server_name": null})", "invalid type: null, expected a string"},
-      {R"({"server_name": "s", "tool_refs": null})", "invalid type: null, expected a sequence"},
-      {R"({"server_name": "s", "scopes": [5]})", "invalid type: integer `5`, expected a string"},
-      {R"({"server_name": "s", "tool_refs": [7]})", "data did not match any variant of untagged enum Ref"},
-      {"\"srv\"", "invalid type: string \"srv\", expected struct McpSpec"},
-  });
+  expect_outcomes(
+      read_value<McpSpec>,
+      {
+          {"{}", "missing field `server_name`"},
+          {"[]", "invalid length 1, expected struct McpSpec with 6 elements"},
+          {R"(["about"])", "invalid length 1, expected struct McpSpec with 6 elements"},
+          {R"([null, "srv"])", kRead},
+          {R"({"server_name": null})", "invalid type: null, expected a string"},
+          {R"({"server_name": "s", "tool_refs": null})", "invalid type: null, expected a sequence"},
+          {R"({"server_name": "s", "scopes": [5]})", "invalid type: integer `5`, expected a string"},
+          {R"({"server_name": "s", "tool_refs": [7]})", "data did not match any variant of untagged enum Ref"},
+          {"\"srv\"", "invalid type: string \"srv\", expected struct McpSpec"},
+      });
 }
 
 TEST(GovernanceSpecs, AuditReferences) {
@@ -82,13 +85,14 @@ TEST(GovernanceSpecs, AuditReferences) {
   EXPECT_EQ(std::get<CardRef>(spec.subject_refs.at(0).form).version.text(), "1.2.0");
   EXPECT_TRUE(spec.policy_refs.empty());
   EXPECT_EQ(std::get<SiblingRef>(spec.evidence_refs.at(1).form).sibling.kind, CardKind::Data);
-  expect_outcomes(read_value<AuditSpec>, {
-      // The identifier rule's own message is not reported for a reference.
-      {R"({"subject_refs": [{"kind": "Model", "name": "Churn", "version": "1.2.0"}]})",
-       "data did not match any variant of untagged enum Ref"},
-      {R"({"policy_refs": {}})", "invalid type: map, expected a sequence"},
-      {R"([null, [], [], [], {}, 1])", "invalid length 6, expected fewer elements in array"},
-  });
+  expect_outcomes(read_value<AuditSpec>,
+                  {
+                      // The identifier rule's own message is not reported for a reference.
+                      {R"({"subject_refs": [{"kind": "Model", "name": "Churn", "version": "1.2.0"}]})",
+                       "data did not match any variant of untagged enum Ref"},
+                      {R"({"policy_refs": {}})", "invalid type: map, expected a sequence"},
+                      {R"([null, [], [], [], {}, 1])", "invalid length 6, expected fewer elements in array"},
+                  });
 }
 
 TEST(GovernanceSpecs, ArtifactSpec) {
@@ -112,24 +116,26 @@ TEST(GovernanceSpecs, ArtifactSpec) {
   EXPECT_EQ(record::read_from_value<ArtifactSpec>(Json::parse(R"({"artifact_kind": "k", "size_bytes": 0,
                                                       "framework_adapter": null, "schema_ref": null})")),
             empty_file);
-  expect_outcomes(read_value<ArtifactSpec>, {
-      {"{}", "missing field `artifact_kind`"},
-      {"[]", "invalid length 0, expected struct ArtifactSpec with 9 elements"},
-      {R"({"artifact_kind": "k", "size_bytes": -1})", "invalid value: integer `-1`, expected u64"},
-      {R"({"artifact_kind": "k", "size_bytes": 1.0})", "invalid type: floating point `1.0`, expected u64"},
-      {R"({"artifact_kind": "k", "size_bytes": 1e3})", "invalid type: floating point `1000.0`, expected u64"},
-      {R"({"artifact_kind": "k", "size_bytes": "1024"})", "invalid type: string \"1024\", expected u64"},
-      {R"({"artifact_kind": "k", "framework_adapter": {"name": "n"}})", "missing field `version`"},
-      {R"({"artifact_kind": "k", "framework_adapter": {}})", "missing field `name`"},
-      {R"({"artifact_kind": "k", "framework_adapter": ["n"]})",
-       "invalid length 1, expected struct FrameworkAdapterRef with 3 elements"},
-      {R"({"artifact_kind": "k", "framework_adapter": "torch"})",
-       "invalid type: string \"torch\", expected struct FrameworkAdapterRef"},
-      {R"({"artifact_kind": "k", "schema_ref": 1})", "data did not match any variant of untagged enum Ref"},
-      {R"({"artifact_kind": "k", "metadata": {"a": {"type": "str", "value": 1}}})",
-       "invalid type: integer `1`, expected a string"},
-      {"true", "invalid type: boolean `true`, expected struct ArtifactSpec"},
-  });
+  expect_outcomes(
+      read_value<ArtifactSpec>,
+      {
+          {"{}", "missing field `artifact_kind`"},
+          {"[]", "invalid length 0, expected struct ArtifactSpec with 9 elements"},
+          {R"({"artifact_kind": "k", "size_bytes": -1})", "invalid value: integer `-1`, expected u64"},
+          {R"({"artifact_kind": "k", "size_bytes": 1.0})", "invalid type: floating point `1.0`, expected u64"},
+          {R"({"artifact_kind": "k", "size_bytes": 1e3})", "invalid type: floating point `1000.0`, expected u64"},
+          {R"({"artifact_kind": "k", "size_bytes": "1024"})", "invalid type: string \"1024\", expected u64"},
+          {R"({"artifact_kind": "k", "framework_adapter": {"name": "n"}})", "missing field `version`"},
+          {R"({"artifact_kind": "k", "framework_adapter": {}})", "missing field `name`"},
+          {R"({"artifact_kind": "k", "framework_adapter": ["n"]})",
+           "invalid length 1, expected struct FrameworkAdapterRef with 3 elements"},
+          {R"({"artifact_kind": "k", "framework_adapter": "torch"})",
+           "invalid type: string \"torch\", expected struct FrameworkAdapterRef"},
+          {R"({"artifact_kind": "k", "schema_ref": 1})", "data did not match any variant of untagged enum Ref"},
+          {R"({"artifact_kind": "k", "metadata": {"a": {"type": "str", "value": 1}}})",
+           "invalid type: integer `1`, expected a string"},
+          {"true", "invalid type: boolean `true`, expected struct ArtifactSpec"},
+      });
 }
 
 }  // namespace

@@ -34,28 +34,31 @@ TEST(NonSecretValue, WritesTheTaggedForm) {
 }
 
 TEST(NonSecretValue, Refusals) {
-  expect_outcomes(read_value<NonSecretValue, NonSecretValueCodec>, {
-      // Items of a list are tagged values themselves.
-      {R"({"type": "list", "value": [1]})", "invalid type: integer `1`, expected adjacently tagged enum NonSecretValue"},
-      {R"({"type": "number", "value": "1"})", "invalid type: string \"1\", expected f64"},
-      {R"({"type": "object", "value": []})", "invalid type: sequence, expected a map"},
-      {R"({"type": "secret", "value": 1})",
-       "unknown variant `secret`, expected one of `str`, `number`, `bool`, `list`, `object`"},
-      {R"({"type": "str"})", "missing field `value`"},
-      // Texts that look like credentials are refused, nested ones too, and the
-      // message does not repeat them.
-      {R"({"type": "str", "value": "Bearer abc"})",
-       "invalid value: a secret-looking string, expected a non-secret value"},
-      {R"({"type": "list", "value": [{"type": "str", "value": "my password"}]})",
-       "invalid value: a secret-looking string, expected a non-secret value"},
-  });
+  expect_outcomes(read_value<NonSecretValue, NonSecretValueCodec>,
+                  {
+                      // Items of a list are tagged values themselves.
+                      {R"({"type": "list", "value": [1]})",
+                       "invalid type: integer `1`, expected adjacently tagged enum NonSecretValue"},
+                      {R"({"type": "number", "value": "1"})", "invalid type: string \"1\", expected f64"},
+                      {R"({"type": "object", "value": []})", "invalid type: sequence, expected a map"},
+                      {R"({"type": "secret", "value": 1})",
+                       "unknown variant `secret`, expected one of `str`, `number`, `bool`, `list`, `object`"},
+                      {R"({"type": "str"})", "missing field `value`"},
+                      // Texts that look like credentials are refused, nested ones too, and the
+                      // message does not repeat them.
+                      {R"({"type": "str", "value": "Bearer abc"})",
+                       "invalid value: a secret-looking string, expected a non-secret value"},
+                      {R"({"type": "list", "value": [{"type": "str", "value": "my password"}]})",
+                       "invalid value: a secret-looking string, expected a non-secret value"},
+                  });
   const Json tokenizer = Json::parse(R"({"type": "str", "value": "tokenizer"})");
   EXPECT_EQ(outcome_of([&] { record::read_from_value<NonSecretValue, NonSecretValueCodec>(tokenizer); }), "read");
-  expect_outcomes(read_value<ValueMap, ValueMapCodec>, {
-      {"null", "invalid type: null, expected a map"},
-      {R"({"a": {"type": "bool", "value": true}, "b": {"type": "bool", "value": 1}})",
-       "invalid type: integer `1`, expected a boolean"},
-  });
+  expect_outcomes(read_value<ValueMap, ValueMapCodec>,
+                  {
+                      {"null", "invalid type: null, expected a map"},
+                      {R"({"a": {"type": "bool", "value": true}, "b": {"type": "bool", "value": 1}})",
+                       "invalid type: integer `1`, expected a boolean"},
+                  });
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include "spec/kinds/experiment_spec.hpp"
 #include "spec/kinds/governance_specs.hpp"
 #include "spec/kinds/operator_spec.hpp"
-#include "spec/prompt/portable_message.hpp"
 #include "spec/kinds/source_spec.hpp"
 #include "spec/kinds/trigger_spec.hpp"
+#include "spec/prompt/portable_message.hpp"
 
 namespace velk::spec {
 namespace {
@@ -31,7 +31,8 @@ TEST(SpecRoundTrip, WrittenSpecsReadBack) {
                          "created_at": "1999-12-31T23:59:59Z", "is_eval": true}],
     "best_run_ref": {"uid": "u", "kind": {"type": "remediation"}},
     "details": {"n": {"type": "list", "value": [{"type": "str", "value": "s"}]}}})");
-  expect_round_trip<PolicySpec>(R"({"description": "d", "rules": [["n", "e", "a", {"k": {"type": "bool", "value": false}}]],
+  expect_round_trip<PolicySpec>(
+      R"({"description": "d", "rules": [["n", "e", "a", {"k": {"type": "bool", "value": false}}]],
                                      "enforcement": "x"})");
   expect_round_trip<McpSpec>(R"({"server_name": "s", "transport": "stdio", "tool_refs": ["t"], "scopes": ["a"]})");
   expect_round_trip<AuditSpec>(R"({"policy_refs": [{"kind": "Policy", "name": "ppp", "version": "2.0.0"}]})");
@@ -55,7 +56,8 @@ TEST(SpecRoundTrip, WrittenSpecsReadBack) {
       "api_scopes": ["x"], "auth": {"scheme": "basic", "username": "u", "password_env": "P"}}}})");
   expect_round_trip<SourceSpec>(R"({"source": {"kind": "logs", "connection": {"vendor": "elasticsearch",
       "endpoint": "e", "index": "i", "auth": {"scheme": "env", "env": "E"}}}})");
-  expect_round_trip<SourceSpec>(R"({"source": {"kind": "traces", "connection": {"vendor": "datadog_apm", "site": "s"}}})");
+  expect_round_trip<SourceSpec>(
+      R"({"source": {"kind": "traces", "connection": {"vendor": "datadog_apm", "site": "s"}}})");
   expect_round_trip<std::vector<PortableMessage>>(R"([{"role": "assistant", "content": [{"type": "document",
       "source": {"type": "file", "uri": "f", "mime_type": "application/pdf"}}]}, {"role": "user", "content": "hi"}])");
 }

@@ -14,8 +14,8 @@
 namespace velk::spec {
 namespace {
 
-using velk::testing::expect_spec_forms;
 using velk::testing::expect_reads_back;
+using velk::testing::expect_spec_forms;
 using velk::testing::expect_written_layout;
 
 // Every member set, each object's members given out of order.
@@ -114,12 +114,12 @@ TEST(ServiceLayout, EmptyAndAbsentMembersAreLeftOut) {
 TEST(ServiceLayout, DetailMapValues) {
   // Keys in byte order; numbers as floats; not-finite numbers as null.
   ServiceSpec spec;
-  spec.metadata = {{"a9", NonSecretValue{std::numeric_limits<double>::infinity()}},
-                   {"a10", NonSecretValue{1e16}},
-                   {"B", NonSecretValue{std::numeric_limits<double>::quiet_NaN()}},
-                   {"list", NonSecretValue{std::vector<NonSecretValue>{NonSecretValue{std::string("x")},
-                                                                       NonSecretValue{0.1}}}},
-                   {"object", NonSecretValue{std::map<std::string, NonSecretValue>{}}}};
+  spec.metadata = {
+      {"a9", NonSecretValue{std::numeric_limits<double>::infinity()}},
+      {"a10", NonSecretValue{1e16}},
+      {"B", NonSecretValue{std::numeric_limits<double>::quiet_NaN()}},
+      {"list", NonSecretValue{std::vector<NonSecretValue>{NonSecretValue{std::string("x")}, NonSecretValue{0.1}}}},
+      {"object", NonSecretValue{std::map<std::string, NonSecretValue>{}}}};
   expect_written_layout(spec, R"({"metadata":{"B":{"type":"number","value":null},)"
                               R"("a10":{"type":"number","value":1e+16},"a9":{"type":"number","value":null},)"
                               R"("list":{"type":"list","value":[{"type":"str","value":"x"},)"

@@ -23,8 +23,8 @@ const Json kServiceVerifier = {{"kind", "Verifier"}, {"name", "judge"}, {"versio
 TEST(ServiceSpec, EmptyFormsTakeEveryDefault) {
   EXPECT_EQ(record::read_from_value<ServiceSpec>(Json::object()), ServiceSpec{});
   EXPECT_EQ(record::read_from_value<ServiceSpec>(Json::array()), ServiceSpec{});
-  EXPECT_EQ(record::read_from_value<ServiceSpec>(
-      Json::parse(R"({"description": null, "lock_hash": ""})")).lock_hash, "");
+  EXPECT_EQ(record::read_from_value<ServiceSpec>(Json::parse(R"({"description": null, "lock_hash": ""})")).lock_hash,
+            "");
   const ServiceSpec pair = record::read_from_value<ServiceSpec>(Json::array({"bot", "chat"}));
   EXPECT_EQ(pair.description, "bot");
   EXPECT_EQ(pair.service_type, "chat");
@@ -67,8 +67,9 @@ TEST(ServiceSpec, ReadsEveryMember) {
   EXPECT_TRUE(spec.components[1].verified_by.empty());
   EXPECT_EQ(spec.tables, (std::vector<ServiceTable>{{"events", nullptr}}));
   ASSERT_TRUE(spec.runtime.has_value());
-  EXPECT_EQ(*spec.runtime, (ServiceRuntime{ServiceRuntimeKind::Api, std::nullopt, std::nullopt, std::nullopt, {},
-                                           ServiceRuntimePolicy{false}}));
+  EXPECT_EQ(*spec.runtime,
+            (ServiceRuntime{
+                ServiceRuntimeKind::Api, std::nullopt, std::nullopt, std::nullopt, {}, ServiceRuntimePolicy{false}}));
   EXPECT_EQ(spec.service_config.begin()->first, "a");
   EXPECT_EQ(spec.credential_refs, (std::vector<CredentialRef>{{"anthropic", "dev"}}));
   EXPECT_EQ(spec.content_hash, "abc");
@@ -106,7 +107,8 @@ TEST(ServiceSpec, RefusalTexts) {
       {Json{{"description", 3}}, "invalid type: integer `3`, expected a string"},
       {Json{{"components", {{{"ref", kRef}}}}}, "missing field `alias`"},
       {Json{{"components", {{{"alias", "a"}}}}}, "missing field `ref`"},
-      {Json{{"components", {Json::array({"a"})}}}, "invalid length 1, expected struct ServiceComponent with 6 elements"},
+      {Json{{"components", {Json::array({"a"})}}},
+       "invalid length 1, expected struct ServiceComponent with 6 elements"},
       {Json{{"components", {{{"alias", "a"}, {"ref", 5}}}}}, "data did not match any variant of untagged enum Ref"},
       {Json{{"components", {"a"}}}, "invalid type: string \"a\", expected struct ServiceComponent"},
       {Json{{"components", {{{"alias", "a"}, {"ref", "p"}, {"source", {{"path", "x"}}}}}}}, "missing field `kind`"},
@@ -115,7 +117,8 @@ TEST(ServiceSpec, RefusalTexts) {
       {Json{{"tables", {{{"name", "events"}}}}}, "missing field `schema`"},
       {Json{{"credential_refs", {{{"provider", "openai"}}}}}, "missing field `name`"},
       {in_runtime(Json{{"kind", "rest"}}), "unknown variant `rest`, expected one of `api`, `mcp`, `agent`"},
-      {in_runtime(Json{{"kind", "agent"}, {"mode", "inprocess"}}), "unknown variant `inprocess`, expected `in_process`"},
+      {in_runtime(Json{{"kind", "agent"}, {"mode", "inprocess"}}),
+       "unknown variant `inprocess`, expected `in_process`"},
       {in_runtime(Json{{"kind", 1}}), "invalid type: integer `1`, expected string or map"},
       {in_runtime(Json{{"kind", Json::object()}}), "invalid value: map, expected map with a single key"},
       {in_runtime(Json{{"framework", "x"}}), "missing field `kind`"},

@@ -14,11 +14,13 @@
 namespace velk::spec {
 namespace {
 
-using velk::testing::expect_spec_forms;
 using velk::testing::expect_reads_back;
+using velk::testing::expect_spec_forms;
 using velk::testing::expect_written_layout;
 
-SourceSpec source_layout_from(const std::string& text) { return record::read_from_value<SourceSpec>(Json::parse(text)); }
+SourceSpec source_layout_from(const std::string& text) {
+  return record::read_from_value<SourceSpec>(Json::parse(text));
+}
 
 constexpr const char* kMaximalSource = R"({
   "defaults": {"schema": {"type": "str", "value": "public"}, "limit": {"type": "number", "value": 100}},
@@ -50,7 +52,8 @@ TEST(SourceLayout, EveryKindAndVendor) {
     std::string connection;
     std::string layout;
   } cases[] = {
-      {"sql_warehouse", R"({"auth": AUTH, "location": "EU", "dataset": "events", "project": "acme", "vendor": "big_query"})",
+      {"sql_warehouse",
+       R"({"auth": AUTH, "location": "EU", "dataset": "events", "project": "acme", "vendor": "big_query"})",
        R"({"vendor":"big_query","project":"acme","dataset":"events","location":"EU","auth":AUTH})"},
       {"sql_warehouse", R"({"vendor": "big_query", "project": "acme"})",
        R"({"vendor":"big_query","project":"acme","auth":{"scheme":"none"}})"},
@@ -59,7 +62,8 @@ TEST(SourceLayout, EveryKindAndVendor) {
            "vendor": "snowflake"})",
        R"({"vendor":"snowflake","account":"acct","warehouse":"wh","database":"db","schema":"public","role":"reader",)"
        R"("auth":AUTH})"},
-      {"sql_warehouse", R"({"auth": AUTH, "database": "db", "warehouse": "wh", "account": "acct", "vendor": "snowflake"})",
+      {"sql_warehouse",
+       R"({"auth": AUTH, "database": "db", "warehouse": "wh", "account": "acct", "vendor": "snowflake"})",
        R"({"vendor":"snowflake","account":"acct","warehouse":"wh","database":"db","auth":AUTH})"},
       {"sql_warehouse", R"({"auth": AUTH, "database": "db", "host": "h", "vendor": "postgres"})",
        R"({"vendor":"postgres","host":"h","database":"db","auth":AUTH})"},
@@ -99,8 +103,8 @@ TEST(SourceLayout, EveryKindAndVendor) {
         R"({"source": {"connection": )" + with_auth(c.connection, env) + R"(, "kind": ")" + c.kind + "\"}}";
     SCOPED_TRACE(input);
     const SourceSpec spec = source_layout_from(input);
-    expect_written_layout(spec, R"({"source":{"kind":")" + c.kind + R"(","connection":)" +
-                                    with_auth(c.layout, env_layout) + "}}");
+    expect_written_layout(
+        spec, R"({"source":{"kind":")" + c.kind + R"(","connection":)" + with_auth(c.layout, env_layout) + "}}");
     expect_reads_back(spec);
   }
 }

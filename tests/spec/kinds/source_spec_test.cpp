@@ -10,8 +10,8 @@ namespace {
 
 using velk::testing::expect_outcomes;
 using velk::testing::kRead;
-using velk::testing::read_value;
 using velk::testing::read_buffered;
+using velk::testing::read_value;
 
 constexpr std::string_view kKinds = "one of `object_store`, `sql_warehouse`, `metrics`, `logs`, `traces`";
 constexpr std::string_view kSchemes = "one of `none`, `env`, `basic`, `multi_env`, `secret_store`";
@@ -31,26 +31,28 @@ TEST(SourceSpec, ObjectAndArrayForms) {
 
 TEST(SourceSpec, SpecAndKindRefusals) {
   const std::string unknown_kind = "unknown variant `Traces`, expected " + std::string(kKinds);
-  expect_outcomes(read_value<SourceSpec>, {
-      {"null", "invalid type: null, expected struct SourceSpec"},
-      {R"({"description": "d"})", "missing field `source`"},
-      {R"({"description": 1, "source": 1})", "invalid type: integer `1`, expected a string"},
-      {R"({"source": {"kind": "logs", "connection": ["loki", "e"]}, "defaults": null})",
-       "invalid type: null, expected a map"},
-      {"[]", "invalid length 1, expected struct SourceSpec with 3 elements"},
-      {"[null]", "invalid length 1, expected struct SourceSpec with 3 elements"},
-      {R"([null, {"kind": "logs", "connection": ["loki", "e"]}, {}, 1])",
-       "invalid length 4, expected fewer elements in array"},
-      {R"({"source": "traces"})", "invalid type: string \"traces\", expected internally tagged enum SourceKind"},
-      {R"({"source": {"kind": "Traces"}})", unknown_kind},
-      // The kind is a name only here, never a position.
-      {R"({"source": {"kind": 4}})", "invalid type: integer `4`, expected variant identifier"},
-      {R"({"source": {"connection": {}}})", "missing field `kind`"},
-      {R"({"source": []})", "missing field `kind`"},
-      {R"({"source": {"kind": "logs", "extra": 1}})", "missing field `connection`"},
-      {R"({"source": ["traces"]})", "invalid length 0, expected struct variant SourceKind::Traces with 1 element"},
-      {R"({"source": ["traces", ["tempo", "e"], 1]})", "invalid length 2, expected 1 element in sequence"},
-  });
+  expect_outcomes(
+      read_value<SourceSpec>,
+      {
+          {"null", "invalid type: null, expected struct SourceSpec"},
+          {R"({"description": "d"})", "missing field `source`"},
+          {R"({"description": 1, "source": 1})", "invalid type: integer `1`, expected a string"},
+          {R"({"source": {"kind": "logs", "connection": ["loki", "e"]}, "defaults": null})",
+           "invalid type: null, expected a map"},
+          {"[]", "invalid length 1, expected struct SourceSpec with 3 elements"},
+          {"[null]", "invalid length 1, expected struct SourceSpec with 3 elements"},
+          {R"([null, {"kind": "logs", "connection": ["loki", "e"]}, {}, 1])",
+           "invalid length 4, expected fewer elements in array"},
+          {R"({"source": "traces"})", "invalid type: string \"traces\", expected internally tagged enum SourceKind"},
+          {R"({"source": {"kind": "Traces"}})", unknown_kind},
+          // The kind is a name only here, never a position.
+          {R"({"source": {"kind": 4}})", "invalid type: integer `4`, expected variant identifier"},
+          {R"({"source": {"connection": {}}})", "missing field `kind`"},
+          {R"({"source": []})", "missing field `kind`"},
+          {R"({"source": {"kind": "logs", "extra": 1}})", "missing field `connection`"},
+          {R"({"source": ["traces"]})", "invalid length 0, expected struct variant SourceKind::Traces with 1 element"},
+          {R"({"source": ["traces", ["tempo", "e"], 1]})", "invalid length 2, expected 1 element in sequence"},
+      });
 }
 
 TEST(SourceSpec, ObjectStore) {
@@ -64,15 +66,17 @@ TEST(SourceSpec, ObjectStore) {
             SourceKind(ObjectStoreSource{"u", ObjectStoreFormat::ArrowIpc, EnvAuth{"TOKEN_VAR"}}));
   const auto read_kind = [](const Json& value) { return record::read_from_value<SourceKind>(value); };
   expect_outcomes(read_kind, {
-      {R"({"kind": "object_store", "uri": "u"})", "missing field `format`"},
-      {R"({"kind": "object_store", "format": "csv"})", "missing field `uri`"},
-      {R"({"kind": "object_store", "uri": "u", "format": "Parquet"})",
-       "unknown variant `Parquet`, expected one of `parquet`, `jsonl`, `arrow_ipc`, `csv`"},
-      {R"({"kind": "object_store", "uri": "u", "format": {"csv": null, "jsonl": null}})",
-       "invalid value: map, expected map with a single key"},
-      {R"({"kind": "object_store", "uri": "u", "format": 3})", "invalid type: integer `3`, expected string or map"},
-      {R"(["object_store", "u"])", "invalid length 1, expected struct variant SourceKind::ObjectStore with 3 elements"},
-  });
+                                 {R"({"kind": "object_store", "uri": "u"})", "missing field `format`"},
+                                 {R"({"kind": "object_store", "format": "csv"})", "missing field `uri`"},
+                                 {R"({"kind": "object_store", "uri": "u", "format": "Parquet"})",
+                                  "unknown variant `Parquet`, expected one of `parquet`, `jsonl`, `arrow_ipc`, `csv`"},
+                                 {R"({"kind": "object_store", "uri": "u", "format": {"csv": null, "jsonl": null}})",
+                                  "invalid value: map, expected map with a single key"},
+                                 {R"({"kind": "object_store", "uri": "u", "format": 3})",
+                                  "invalid type: integer `3`, expected string or map"},
+                                 {R"(["object_store", "u"])",
+                                  "invalid length 1, expected struct variant SourceKind::ObjectStore with 3 elements"},
+                             });
 }
 
 TEST(SourceSpec, Authentication) {
@@ -87,28 +91,30 @@ TEST(SourceSpec, Authentication) {
   EXPECT_EQ(read_auth(Json::parse(R"({"name": "n", "scheme": "secret_store", "provider": ""})")),
             SourceAuth(SecretStoreAuth{"", "n"}));
   const std::string unknown_scheme = "unknown variant `token`, expected " + std::string(kSchemes);
-  expect_outcomes(read_auth, {
-      {"null", "invalid type: null, expected internally tagged enum SourceAuth"},
-      {R"({"env": "X"})", "missing field `scheme`"},
-      {R"({"scheme": "token"})", unknown_scheme},
-      {R"({"scheme": 5})", "invalid value: integer `5`, expected variant index 0 <= i < 5"},
-      {R"({"scheme": -1})", "invalid type: integer `-1`, expected variant identifier"},
-      {R"({"scheme": "env"})", "missing field `env`"},
-      {R"({"scheme": "basic", "password_env": "P"})", "missing field `username`"},
-      {R"({"scheme": "basic", "username": "u"})", "missing field `password_env`"},
-      {R"({"scheme": "secret_store", "provider": "vault"})", "missing field `name`"},
-      {R"({"scheme": "env", "env": 1})", "invalid type: integer `1`, expected a string"},
-      {R"({"scheme": "multi_env", "vars": []})", "invalid type: sequence, expected a map"},
-      {R"({"scheme": "multi_env", "vars": {"a": 1}})", "invalid type: integer `1`, expected a string"},
-      {R"({"scheme": "multi_env", "vars": {}})", kRead},
-      {R"(["none", 1])", "invalid length 1, expected 0 elements in sequence"},
-      {R"(["basic", "u"])", "invalid length 1, expected struct variant SourceAuth::Basic with 2 elements"},
-      {R"(["env", "A", "B"])", "invalid length 2, expected 1 element in sequence"},
-  });
+  expect_outcomes(
+      read_auth,
+      {
+          {"null", "invalid type: null, expected internally tagged enum SourceAuth"},
+          {R"({"env": "X"})", "missing field `scheme`"},
+          {R"({"scheme": "token"})", unknown_scheme},
+          {R"({"scheme": 5})", "invalid value: integer `5`, expected variant index 0 <= i < 5"},
+          {R"({"scheme": -1})", "invalid type: integer `-1`, expected variant identifier"},
+          {R"({"scheme": "env"})", "missing field `env`"},
+          {R"({"scheme": "basic", "password_env": "P"})", "missing field `username`"},
+          {R"({"scheme": "basic", "username": "u"})", "missing field `password_env`"},
+          {R"({"scheme": "secret_store", "provider": "vault"})", "missing field `name`"},
+          {R"({"scheme": "env", "env": 1})", "invalid type: integer `1`, expected a string"},
+          {R"({"scheme": "multi_env", "vars": []})", "invalid type: sequence, expected a map"},
+          {R"({"scheme": "multi_env", "vars": {"a": 1}})", "invalid type: integer `1`, expected a string"},
+          {R"({"scheme": "multi_env", "vars": {}})", kRead},
+          {R"(["none", 1])", "invalid length 1, expected 0 elements in sequence"},
+          {R"(["basic", "u"])", "invalid length 1, expected struct variant SourceAuth::Basic with 2 elements"},
+          {R"(["env", "A", "B"])", "invalid length 2, expected 1 element in sequence"},
+      });
   expect_outcomes(read_value<std::map<std::string, std::string>>, {
-      {"[]", "invalid type: sequence, expected a map"},
-      {"null", "invalid type: null, expected a map"},
-  });
+                                                                      {"[]", "invalid type: sequence, expected a map"},
+                                                                      {"null", "invalid type: null, expected a map"},
+                                                                  });
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 namespace velk::spec {
 namespace {
 
-using velk::testing::expect_spec_forms;
 using velk::testing::expect_reads_back;
+using velk::testing::expect_spec_forms;
 using velk::testing::expect_written_layout;
 
 template <typename T>
@@ -47,8 +47,7 @@ constexpr const char* kMaximalNotifyOperator = R"({
 
 TEST(TriggerLayout, Kinds) {
   const LayoutCase cases[] = {
-      {kMaximalTrigger,
-       R"({"description":"Nightly run","kind":"schedule","cron":"0 2 * * *","tz":"Europe/Paris"})"},
+      {kMaximalTrigger, R"({"description":"Nightly run","kind":"schedule","cron":"0 2 * * *","tz":"Europe/Paris"})"},
       {R"({"cron": "0 * * * *", "kind": "schedule", "tz": null})", R"({"kind":"schedule","cron":"0 * * * *"})"},
       {R"({"kind": "observations_ready", "description": "On data"})",
        R"({"description":"On data","kind":"observations_ready"})"},

@@ -63,8 +63,8 @@ TEST(VerificationBindingTest, ReferenceForms) {
 }
 
 TEST(VerificationBindingTest, WrittenForm) {
-  const auto bindings = read_verified_by(Json::parse(std::string(R"([{"on_failure": [], "verifier": )") +
-                                                               kBindingVerifier + R"(, "runs_on": null}])"));
+  const auto bindings = read_verified_by(
+      Json::parse(std::string(R"([{"on_failure": [], "verifier": )") + kBindingVerifier + R"(, "runs_on": null}])"));
   EXPECT_EQ(record::write_text(bindings[0]), R"({"verifier":{"kind":"Verifier","name":"quality","version":"1.0.0"}})");
 }
 

@@ -62,8 +62,7 @@ TEST(DataSpecRules, EachRuleAlone) {
   spec.sql->queries["q"] = "select 1";
   EXPECT_EQ(rule_text(check_default_query, spec), "passes");
 
-  for (const auto& [revision, expected] :
-       std::vector<std::pair<std::string, std::string>>{
+  for (const auto& [revision, expected] : std::vector<std::pair<std::string, std::string>>{
            {"abcdef", "HuggingfaceMeta.revision must match ^[a-f0-9]{7,40}$: abcdef"},
            {std::string(40, 'a'), "passes"},
            {"abcdefA", "HuggingfaceMeta.revision must match ^[a-f0-9]{7,40}$: abcdefA"}}) {

@@ -20,24 +20,28 @@ struct PartsFailure {
 constexpr const char* kIdentifierMessage = "identifier must match [a-z][a-z0-9_-]{2,63}";
 
 TEST(SplitStrategyReading, FormsReadAlike) {
-  const auto range = read_as<SplitStrategy>(Input::Parsed, R"({"kind": "IndexRange", "value": {"start": 0, "stop": 10}})");
+  const auto range =
+      read_as<SplitStrategy>(Input::Parsed, R"({"kind": "IndexRange", "value": {"start": 0, "stop": 10}})");
   EXPECT_EQ(std::get<IndexRange>(range), (IndexRange{0, 10}));
-  EXPECT_EQ(read_as<SplitStrategy>(Input::Parsed, R"({"value": {"start": 0, "stop": 10}, "note": 1, "kind": "IndexRange"})"),
-            range);
+  EXPECT_EQ(
+      read_as<SplitStrategy>(Input::Parsed, R"({"value": {"start": 0, "stop": 10}, "note": 1, "kind": "IndexRange"})"),
+      range);
   EXPECT_EQ(read_as<SplitStrategy>(Input::Parsed, R"(["IndexRange", {"start": 0, "stop": 10}])"), range);
-  EXPECT_EQ(std::get<RowIndices>(read_as<SplitStrategy>(Input::Parsed, R"({"kind": "Indices", "value": []})")), RowIndices{});
+  EXPECT_EQ(std::get<RowIndices>(read_as<SplitStrategy>(Input::Parsed, R"({"kind": "Indices", "value": []})")),
+            RowIndices{});
   EXPECT_EQ(std::get<RowIndices>(read_as<SplitStrategy>(Input::Parsed, R"({"kind": "Indices", "value": [3, -1]})")),
             (RowIndices{3, -1}));
   EXPECT_EQ(std::get<IndexRange>(read_as<SplitStrategy>(Input::Parsed, R"(["IndexRange", {"start": 5, "stop": 2}])")),
             (IndexRange{5, 2}));
-  const auto column = std::get<ColumnRule>(
-      read_as<SplitStrategy>(Input::Parsed, R"({"kind": "Column", "value": {"name": "age", "op": "Ge", "value": 18}})"));
+  const auto column = std::get<ColumnRule>(read_as<SplitStrategy>(
+      Input::Parsed, R"({"kind": "Column", "value": {"name": "age", "op": "Ge", "value": 18}})"));
   EXPECT_EQ(column, (ColumnRule{"age", SplitOp::Ge, ColValue(std::int64_t{18})}));
   // A held content may give the operator as its position.
-  const auto held = std::get<ColumnRule>(
-      read_as<SplitStrategy>(Input::Parsed, R"({"value": {"name": "age", "op": 6, "value": [1, 2]}, "kind": "Column"})"));
+  const auto held = std::get<ColumnRule>(read_as<SplitStrategy>(
+      Input::Parsed, R"({"value": {"name": "age", "op": 6, "value": [1, 2]}, "kind": "Column"})"));
   EXPECT_EQ(held.op, SplitOp::In);
-  const auto materialized = read_as<SplitStrategy>(Input::Parsed, R"({"kind": "Materialized", "value": "splits/train.yaml"})");
+  const auto materialized =
+      read_as<SplitStrategy>(Input::Parsed, R"({"kind": "Materialized", "value": "splits/train.yaml"})");
   EXPECT_EQ(std::get<PathRef>(std::get<Ref>(materialized).form).path, "splits/train.yaml");
   EXPECT_EQ(read_as<SplitStrategy>(Input::Parsed, R"({"value": {"sibling": {"kind": "Artifact", "name": "rows",
              "version": "1.0.0"}}, "kind": "Materialized"})")
@@ -78,13 +82,15 @@ TEST(ColValueReading, ShapeDecidesTheVariant) {
   EXPECT_EQ(read_as<ColValue>(Input::Parsed, "-3"), ColValue(std::int64_t{-3}));
   EXPECT_EQ(read_as<ColValue>(Input::Parsed, "3.5"), ColValue(3.5));
   EXPECT_EQ(read_as<ColValue>(Input::Parsed, "18446744073709551615"), ColValue(18446744073709551615.0));
-  EXPECT_EQ(read_as<ColValue>(Input::Parsed, R"("2024-01-01T00:00:00Z")"), ColValue(std::string("2024-01-01T00:00:00Z")));
+  EXPECT_EQ(read_as<ColValue>(Input::Parsed, R"("2024-01-01T00:00:00Z")"),
+            ColValue(std::string("2024-01-01T00:00:00Z")));
   EXPECT_EQ(read_as<ColValue>(Input::Parsed, "false"), ColValue(false));
   EXPECT_EQ(read_as<ColValue>(Input::Parsed, R"([1, "a", [true]])"),
             ColValue(ColValueList{ColValue(std::int64_t{1}), ColValue(std::string("a")),
                                   ColValue(ColValueList{ColValue(true)})}));
   for (const char* refused : {"null", "{}", R"([1, null])", R"([[{}]])"}) {
-    EXPECT_EQ(failure_of<ColValue>(Input::Parsed, refused), "data did not match any variant of untagged enum ColValue") << refused;
+    EXPECT_EQ(failure_of<ColValue>(Input::Parsed, refused), "data did not match any variant of untagged enum ColValue")
+        << refused;
   }
 }
 
@@ -114,7 +120,8 @@ TEST(DataStatsReading, RangesAndDefaults) {
 }
 
 TEST(SqlLogicReading, NamesFollowTheShortNameRule) {
-  const auto logic = read_as<SqlLogic>(Input::Parsed, R"({"queries": {"q": "select 1", "by-day": "select 2"}, "default_query": "q"})");
+  const auto logic =
+      read_as<SqlLogic>(Input::Parsed, R"({"queries": {"q": "select 1", "by-day": "select 2"}, "default_query": "q"})");
   EXPECT_EQ(logic.queries.at("by-day"), "select 2");
   EXPECT_EQ(logic.default_query, "q");
   EXPECT_EQ(read_as<SqlLogic>(Input::Parsed, R"({"queries": {}, "default_query": null})"), SqlLogic{});
@@ -129,14 +136,17 @@ TEST(SqlLogicReading, NamesFollowTheShortNameRule) {
       {R"({"queries": []})", "invalid type: sequence, expected a map"},
   };
   for (const auto& c : cases) EXPECT_EQ(failure_of<SqlLogic>(Input::Parsed, c.json), c.message) << c.json;
-  EXPECT_EQ(failure_of<SqlLogic>(Input::Parsed, ("{\"queries\": {\"" + long_name + "\": \"s\"}}").c_str()), kIdentifierMessage);
+  EXPECT_EQ(failure_of<SqlLogic>(Input::Parsed, ("{\"queries\": {\"" + long_name + "\": \"s\"}}").c_str()),
+            kIdentifierMessage);
 }
 
 TEST(DataSplitAndSchemaReading, MembersAndForms) {
   const auto split = read_as<DataSplit>(Input::Parsed, R"({"label": "tr", "strategy": ["Indices", [0, 1]]})");
   EXPECT_EQ(split.label, "tr");
-  EXPECT_EQ(failure_of<DataSplit>(Input::Parsed, R"({"label": "Train", "strategy": ["Indices", []]})"), kIdentifierMessage);
-  EXPECT_EQ(failure_of<DataSplit>(Input::Parsed, R"(["tr"])"), "invalid length 1, expected struct DataSplit with 2 elements");
+  EXPECT_EQ(failure_of<DataSplit>(Input::Parsed, R"({"label": "Train", "strategy": ["Indices", []]})"),
+            kIdentifierMessage);
+  EXPECT_EQ(failure_of<DataSplit>(Input::Parsed, R"(["tr"])"),
+            "invalid length 1, expected struct DataSplit with 2 elements");
   EXPECT_EQ(failure_of<DataSplit>(Input::Parsed, R"({"strategy": ["Indices", []]})"), "missing field `label`");
   EXPECT_EQ(read_as<DataSchema>(Input::Parsed, "{}"), DataSchema{});
   EXPECT_EQ(read_as<DataSchema>(Input::Parsed, "[]"), DataSchema{});

@@ -58,7 +58,9 @@ TEST(DataSpecCheck, EachRuleGivesItsPlatformError) {
        VelkErrorKind::DataValidation, "[VELK_DATA_400_VALIDATION] duplicate column name: a",
        R"j({"reason":"DuplicateColumn(\"a\")"})j"},
       {"column rule on an unknown column",
-       [](DataSpec& s) { s.splits["t"] = split("t", ColumnRule{"zz", SplitOp::Eq, ColValue(true)}); },
+       [](DataSpec& s) {
+         s.splits["t"] = split("t", ColumnRule{"zz", SplitOp::Eq, ColValue(true)});
+       },
        VelkErrorKind::DataInvalidSplitRule,
        "[VELK_DATA_400_INVALID_SPLIT_RULE] rule-based split references unknown column: zz", R"j({"column":"zz"})j"},
       {"column rule with an empty schema",
@@ -70,27 +72,39 @@ TEST(DataSpecCheck, EachRuleGivesItsPlatformError) {
        },
        VelkErrorKind::DataInvalidSplitRule,
        "[VELK_DATA_400_INVALID_SPLIT_RULE] rule-based split references unknown column: a", R"j({"column":"a"})j"},
-      {"unknown target column", [](DataSpec& s) { s.target_columns = {"a", "b"}; },
+      {"unknown target column",
+       [](DataSpec& s) {
+         s.target_columns = {"a", "b"};
+       },
        VelkErrorKind::DataTargetColumnUnknown,
        "[VELK_DATA_400_TARGET_COLUMN_UNKNOWN] target column not present in schema: b", R"j({"column":"b"})j"},
       {"key differs from label", [](DataSpec& s) { s.splits["train"] = split("test", RowIndices{}); },
        VelkErrorKind::DataValidation, "[VELK_DATA_400_VALIDATION] split key train does not match strategy label test",
        R"j({"reason":"SplitKeyLabelMismatch { key: \"train\", label: \"test\" }"})j"},
-      {"range backwards", [](DataSpec& s) { s.splits["r"] = split("r", IndexRange{5, 3}); },
-       VelkErrorKind::DataInvalidSplitRule, "[VELK_DATA_400_INVALID_SPLIT_RULE] split index range invalid: start 5 > stop 3",
-       R"j({"start":5,"stop":3})j"},
-      {"repeated index", [](DataSpec& s) { s.splits["i"] = split("i", RowIndices{0, 2, 2}); },
-       VelkErrorKind::DataInvalidSplitRule, "[VELK_DATA_400_INVALID_SPLIT_RULE] split indices must be non-negative and unique",
-       R"j({"rule":"indices"})j"},
+      {"range backwards",
+       [](DataSpec& s) {
+         s.splits["r"] = split("r", IndexRange{5, 3});
+       },
+       VelkErrorKind::DataInvalidSplitRule,
+       "[VELK_DATA_400_INVALID_SPLIT_RULE] split index range invalid: start 5 > stop 3", R"j({"start":5,"stop":3})j"},
+      {"repeated index",
+       [](DataSpec& s) {
+         s.splits["i"] = split("i", RowIndices{0, 2, 2});
+       },
+       VelkErrorKind::DataInvalidSplitRule,
+       "[VELK_DATA_400_INVALID_SPLIT_RULE] split indices must be non-negative and unique", R"j({"rule":"indices"})j"},
       {"negative index", [](DataSpec& s) { s.splits["i"] = split("i", RowIndices{-1}); },
-       VelkErrorKind::DataInvalidSplitRule, "[VELK_DATA_400_INVALID_SPLIT_RULE] split indices must be non-negative and unique",
-       R"j({"rule":"indices"})j"},
+       VelkErrorKind::DataInvalidSplitRule,
+       "[VELK_DATA_400_INVALID_SPLIT_RULE] split indices must be non-negative and unique", R"j({"rule":"indices"})j"},
       {"uppercase hash", [](DataSpec& s) { s.stats.sha256 = std::string(64, 'A'); }, VelkErrorKind::DataValidation,
        "[VELK_DATA_400_VALIDATION] stats.sha256 must be 64-char lowercase hex", R"j({"reason":"Sha256Invalid"})j"},
       {"prefixed hash", [](DataSpec& s) { s.stats.sha256 = "sha256:" + std::string(64, 'a'); },
        VelkErrorKind::DataValidation, "[VELK_DATA_400_VALIDATION] stats.sha256 must be 64-char lowercase hex",
        R"j({"reason":"Sha256Invalid"})j"},
-      {"sql without queries", [](DataSpec& s) { s.interface = di::SqlMeta{"duckdb", std::nullopt}; },
+      {"sql without queries",
+       [](DataSpec& s) {
+         s.interface = di::SqlMeta{"duckdb", std::nullopt};
+       },
        VelkErrorKind::DataValidation, "[VELK_DATA_400_VALIDATION] SqlMeta requires non-empty sql.queries",
        R"j({"reason":"SqlQueriesEmpty"})j"},
       {"sql with an empty map",
@@ -100,12 +114,18 @@ TEST(DataSpecCheck, EachRuleGivesItsPlatformError) {
        },
        VelkErrorKind::DataValidation, "[VELK_DATA_400_VALIDATION] SqlMeta requires non-empty sql.queries",
        R"j({"reason":"SqlQueriesEmpty"})j"},
-      {"default query missing", [](DataSpec& s) { s.sql = SqlLogic{{}, "main"}; }, VelkErrorKind::DataValidation,
-       "[VELK_DATA_400_VALIDATION] sql.default_query main missing from sql.queries",
+      {"default query missing",
+       [](DataSpec& s) {
+         s.sql = SqlLogic{{}, "main"};
+       },
+       VelkErrorKind::DataValidation, "[VELK_DATA_400_VALIDATION] sql.default_query main missing from sql.queries",
        R"j({"reason":"SqlDefaultMissing(\"main\")"})j"},
       {"short revision",
-       [](DataSpec& s) { s.interface = di::HuggingfaceMeta{"org/set", "abc123", std::nullopt, std::nullopt}; },
-       VelkErrorKind::DataValidation, "[VELK_DATA_400_VALIDATION] HuggingfaceMeta.revision must match ^[a-f0-9]{7,40}$: abc123",
+       [](DataSpec& s) {
+         s.interface = di::HuggingfaceMeta{"org/set", "abc123", std::nullopt, std::nullopt};
+       },
+       VelkErrorKind::DataValidation,
+       "[VELK_DATA_400_VALIDATION] HuggingfaceMeta.revision must match ^[a-f0-9]{7,40}$: abc123",
        R"j({"reason":"HuggingfaceRevisionInvalid(\"abc123\")"})j"},
   };
   for (const auto& c : cases) {
@@ -140,8 +160,12 @@ TEST(DataSpecCheck, PassingSpecs) {
         s.sql = SqlLogic{{{"q", "select 1"}}, "q"};
       },
       [](DataSpec& s) { s.sql = SqlLogic{}; },
-      [](DataSpec& s) { s.interface = di::HuggingfaceMeta{"org/set", std::string(40, '0'), "train", std::nullopt}; },
-      [](DataSpec& s) { s.interface = di::HuggingfaceMeta{"org/set", std::nullopt, std::nullopt, std::nullopt}; },
+      [](DataSpec& s) {
+        s.interface = di::HuggingfaceMeta{"org/set", std::string(40, '0'), "train", std::nullopt};
+      },
+      [](DataSpec& s) {
+        s.interface = di::HuggingfaceMeta{"org/set", std::nullopt, std::nullopt, std::nullopt};
+      },
   };
   for (std::size_t i = 0; i < std::size(passing); ++i) {
     DataSpec spec = base_spec();
@@ -163,7 +187,8 @@ TEST(DataSpecCheck, CardSplitColumnsRunOnlyTheColumnRules) {
   with_columns.splits["x"] = split("y", RowIndices{-1});
   EXPECT_FALSE(data_check_outcome([&] { check_card_split_columns(with_columns); }).has_value());
   with_columns.target_columns = {"zz"};
-  EXPECT_EQ(data_check_outcome([&] { check_card_split_columns(with_columns); })->kind(), VelkErrorKind::DataTargetColumnUnknown);
+  EXPECT_EQ(data_check_outcome([&] { check_card_split_columns(with_columns); })->kind(),
+            VelkErrorKind::DataTargetColumnUnknown);
 }
 
 // 100,000 columns, as many target columns and rule-based splits naming

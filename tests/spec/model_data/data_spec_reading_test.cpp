@@ -27,29 +27,33 @@ std::string data_spec_with(const std::string& members) {
 }
 
 TEST(DataInterfaceReading, DefaultsAndMemberOrder) {
-  const auto pandas = record::read_from_value<DataInterface>(
-      Json::parse(R"({"kind": "Pandas", "meta": {"framework_version": "2"}})"));
+  const auto pandas =
+      record::read_from_value<DataInterface>(Json::parse(R"({"kind": "Pandas", "meta": {"framework_version": "2"}})"));
   EXPECT_EQ(std::get<di::PandasMeta>(pandas), (di::PandasMeta{"2", ParquetCompression::Snappy}));
   EXPECT_EQ(record::read_from_value<DataInterface>(
-      Json::parse(R"({"meta": {"framework_version": "2", "x": []}, "y": 1, "kind": "Pandas"})")),
+                Json::parse(R"({"meta": {"framework_version": "2", "x": []}, "y": 1, "kind": "Pandas"})")),
             pandas);
   EXPECT_EQ(data_interface_kind(pandas), "Pandas");
   EXPECT_EQ(std::get<di::ParquetMeta>(read_as<DataInterface>(Input::Parsed, R"({"kind": "Parquet", "meta": {}})")),
             di::ParquetMeta{});
   EXPECT_EQ(read_as<DataInterface>(Input::Parsed, R"({"kind": "Parquet", "meta": ["Gzip", 64]})"),
             DataInterface(di::ParquetMeta{ParquetCompression::Gzip, 64u}));
-  EXPECT_EQ(std::get<di::TextMeta>(read_as<DataInterface>(Input::Parsed, R"({"kind": "Text", "meta": {}})")).encoding, "utf-8");
-  EXPECT_EQ(std::get<di::NumpyMeta>(read_as<DataInterface>(Input::Parsed, 
-                                        R"({"kind": "Numpy", "meta": {"dtype": "f4", "shape": [-1, 224, 224, 3],
+  EXPECT_EQ(std::get<di::TextMeta>(read_as<DataInterface>(Input::Parsed, R"({"kind": "Text", "meta": {}})")).encoding,
+            "utf-8");
+  EXPECT_EQ(std::get<di::NumpyMeta>(
+                read_as<DataInterface>(Input::Parsed,
+                                       R"({"kind": "Numpy", "meta": {"dtype": "f4", "shape": [-1, 224, 224, 3],
                                             "format": "Npz"}})"))
                 .shape,
             (std::vector<std::int64_t>{-1, 224, 224, 3}));
-  EXPECT_EQ(std::get<di::JsonlMeta>(read_as<DataInterface>(Input::Parsed, R"({"meta": {"compression": 2}, "kind": "Jsonl"})"))
-                .compression,
-            JsonlCompression::Zstd);
+  EXPECT_EQ(
+      std::get<di::JsonlMeta>(read_as<DataInterface>(Input::Parsed, R"({"meta": {"compression": 2}, "kind": "Jsonl"})"))
+          .compression,
+      JsonlCompression::Zstd);
   EXPECT_EQ(read_as<DataInterface>(Input::Parsed, R"(["Arrow", {"framework_version": "15", "format": "Ipc"}])"),
             DataInterface(di::ArrowMeta{"15", ArrowFormat::Ipc}));
-  const auto image = std::get<di::ImageMeta>(read_as<DataInterface>(Input::Parsed, 
+  const auto image = std::get<di::ImageMeta>(read_as<DataInterface>(
+      Input::Parsed,
       R"({"kind": "Image", "meta": {"format": "Png", "color_mode": "Rgb", "manifest_ref": "files.yaml"}})"));
   EXPECT_EQ(std::get<PathRef>(image.manifest_ref->form).path, "files.yaml");
   EXPECT_EQ(read_data_interface_meta(9, Json::object()), DataInterface(di::TextMeta{}));
@@ -66,7 +70,8 @@ TEST(DataInterfaceReading, Refusals) {
        "unknown variant `ipc`, expected `Ipc` or `Parquet`"},
       {R"({"kind": "Jsonl", "meta": {}})", "missing field `compression`"},
       {R"({"kind": "Jsonl", "meta": {"compression": 2}})", "invalid type: integer `2`, expected string or map"},
-      {R"({"meta": {"compression": 3}, "kind": "Jsonl"})", "invalid value: integer `3`, expected variant index 0 <= i < 3"},
+      {R"({"meta": {"compression": 3}, "kind": "Jsonl"})",
+       "invalid value: integer `3`, expected variant index 0 <= i < 3"},
       {R"({"kind": "Parquet", "meta": {"row_group_size": 4294967296}})",
        "invalid value: integer `4294967296`, expected u32"},
       {R"({"kind": "Jsonl", "meta": {"compression": "None", "lines_per_file": -1}})",
@@ -90,8 +95,8 @@ TEST(DataInterfaceReading, Refusals) {
 }
 
 TEST(DataInterfaceReading, RepeatedTagInTextIsADuplicate) {
-  for (const char* text : {R"({"kind": "Text", "kind": "Text", "meta": {}})",
-                           R"({"kind": "Text", "meta": {}, "kind": "Text"})"}) {
+  for (const char* text :
+       {R"({"kind": "Text", "kind": "Text", "meta": {}})", R"({"kind": "Text", "meta": {}, "kind": "Text"})"}) {
     try {
       record::read_from_text<DataInterface>(text);
       ADD_FAILURE() << text;
@@ -133,7 +138,7 @@ TEST(DataSpecReading, Refusals) {
   };
   for (const auto& c : cases) EXPECT_EQ(failure_of<DataSpec>(Input::Parsed, c.json), c.message) << c.json;
   EXPECT_EQ(record::read_from_value<DataSpec>(
-      Json::parse(data_spec_with(R"(, "splits": {"a": {"label": "a", "strategy": ["Indices", []]}})")))
+                Json::parse(data_spec_with(R"(, "splits": {"a": {"label": "a", "strategy": ["Indices", []]}})")))
                 .splits.size(),
             1u);
 }

@@ -15,16 +15,16 @@ using velk::testing::Input;
 using velk::testing::read_as;
 
 TEST(FieldSpecReading, MinimalFieldTakesDefaultsAndWritesNullableOnly) {
-  const auto fields = record::read_from_value<std::vector<FieldSpec>>(
-      Json::parse(R"([{"name": "x", "dtype": "float32"}])"));
+  const auto fields =
+      record::read_from_value<std::vector<FieldSpec>>(Json::parse(R"([{"name": "x", "dtype": "float32"}])"));
   ASSERT_EQ(fields.size(), 1u);
   EXPECT_EQ(fields[0], (FieldSpec{"x", "float32", {}, false, {}}));
   EXPECT_EQ(record::write_value(fields[0]).dump(), R"({"name":"x","dtype":"float32","nullable":false})");
 }
 
 TEST(FieldSpecReading, FullFieldWritesShapeAndSortedExtra) {
-  const auto field = read_as<FieldSpec>(Input::Parsed, 
-      R"({"name": "pixels", "dtype": "list<float32>", "unit": 1, "nullable": true,
+  const auto field = read_as<FieldSpec>(Input::Parsed,
+                                        R"({"name": "pixels", "dtype": "list<float32>", "unit": 1, "nullable": true,
           "shape": [{"kind": "Dynamic", "value": "batch"}, {"value": 784, "kind": "Fixed"}, {"kind": "Dynamic"}],
           "extra": {"b": "2", "a": "1"}})");
   EXPECT_EQ(field.shape, (std::vector<Dim>{Dim::dynamic("batch"), Dim::fixed(784), Dim::dynamic()}));
@@ -35,7 +35,8 @@ TEST(FieldSpecReading, FullFieldWritesShapeAndSortedExtra) {
 }
 
 TEST(FieldSpecReading, ArrayFormReadsLikeObject) {
-  EXPECT_EQ(read_as<FieldSpec>(Input::Parsed, R"(["x", "int8"])"), read_as<FieldSpec>(Input::Parsed, R"({"name": "x", "dtype": "int8"})"));
+  EXPECT_EQ(read_as<FieldSpec>(Input::Parsed, R"(["x", "int8"])"),
+            read_as<FieldSpec>(Input::Parsed, R"({"name": "x", "dtype": "int8"})"));
   EXPECT_EQ(read_as<FieldSpec>(Input::Parsed, R"(["x", "int8", [["Fixed", 2]], true, {"k": "v"}])").shape,
             std::vector<Dim>{Dim::fixed(2)});
 }
@@ -70,8 +71,8 @@ TEST(FieldName, RuleWithMinimumLengthOne) {
   for (const std::string& name : {std::string("x"), std::string("a1"), std::string("petal-length"), longest}) {
     EXPECT_EQ((record::read_from_value<std::string, ShortNameCodec>(Json(name))), name);
   }
-  for (const std::string& name : {std::string(), std::string("Age"), std::string("2d"), std::string("\xC3\xA9t"),
-                                 std::string(65, 'a')}) {
+  for (const std::string& name :
+       {std::string(), std::string("Age"), std::string("2d"), std::string("\xC3\xA9t"), std::string(65, 'a')}) {
     try {
       record::read_from_value<std::string, ShortNameCodec>(Json(name));
       ADD_FAILURE() << name;
@@ -111,12 +112,13 @@ TEST(DimReading, FormsAndRefusals) {
 TEST(SignatureReading, BothListsRequiredInOrder) {
   EXPECT_EQ(failure_of<ModelSignature>(Input::Parsed, R"({})"), "missing field `inputs`");
   EXPECT_EQ(failure_of<ModelSignature>(Input::Parsed, R"({"inputs": []})"), "missing field `outputs`");
-  EXPECT_EQ(failure_of<ModelSignature>(Input::Parsed, R"([[]])"), "invalid length 1, expected struct ModelSignature with 2 elements");
-  EXPECT_EQ(failure_of<ModelSignature>(Input::Parsed, R"("x")"), "invalid type: string \"x\", expected struct ModelSignature");
+  EXPECT_EQ(failure_of<ModelSignature>(Input::Parsed, R"([[]])"),
+            "invalid length 1, expected struct ModelSignature with 2 elements");
+  EXPECT_EQ(failure_of<ModelSignature>(Input::Parsed, R"("x")"),
+            "invalid type: string \"x\", expected struct ModelSignature");
   const auto signature = read_as<ModelSignature>(Input::Parsed, R"([[["a", "int8"]], [["b", "utf8"]]])");
-  EXPECT_EQ(record::write_value(signature).dump(),
-            R"({"inputs":[{"name":"a","dtype":"int8","nullable":false}],)"
-            R"("outputs":[{"name":"b","dtype":"utf8","nullable":false}]})");
+  EXPECT_EQ(record::write_value(signature).dump(), R"({"inputs":[{"name":"a","dtype":"int8","nullable":false}],)"
+                                                   R"("outputs":[{"name":"b","dtype":"utf8","nullable":false}]})");
 }
 
 }  // namespace

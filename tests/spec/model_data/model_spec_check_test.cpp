@@ -63,9 +63,10 @@ TEST(ModelSpecCheck, FirstFailureBecomesItsPlatformError) {
        "[VELK_MODEL_400_DTYPE_NORMALIZE_FAILED] dtype string `decimal128(2, 3)` is not a canonical Arrow logical "
        "dtype",
        R"j({"dtype":"decimal128(2, 3)"})j"},
-      {"zero dimension", spec_with(sklearn, {{field("a", "int8", {Dim::dynamic(), Dim::fixed(0)})}, {field("y", "int8")}}),
-       VelkErrorKind::ModelShapeInvalid, "[VELK_MODEL_400_SHAPE_INVALID] shape dim Fixed must be > 0 (got 0 in field `a`)",
-       R"({"field":"a","value":0})"},
+      {"zero dimension",
+       spec_with(sklearn, {{field("a", "int8", {Dim::dynamic(), Dim::fixed(0)})}, {field("y", "int8")}}),
+       VelkErrorKind::ModelShapeInvalid,
+       "[VELK_MODEL_400_SHAPE_INVALID] shape dim Fixed must be > 0 (got 0 in field `a`)", R"({"field":"a","value":0})"},
       {"negative dimension", spec_with(sklearn, {{field("x", "int8")}, {field("b", "list<int8>", {Dim::fixed(-3)})}}),
        VelkErrorKind::ModelShapeInvalid,
        "[VELK_MODEL_400_SHAPE_INVALID] shape dim Fixed must be > 0 (got -3 in field `b`)",
@@ -116,8 +117,8 @@ TEST(ModelSpecCheck, PassingSpecs) {
       spec_with(mi::HuggingfaceMeta{"4", std::nullopt, HfTask::Other, "org/m", "abc1234"}),
       spec_with(mi::HuggingfaceMeta{"4", std::nullopt, HfTask::Other, "org/m", forty}),
       spec_with(mi::CustomMeta{"1", std::nullopt, "m", "C", {}}),
-      spec_with(mi::SklearnMeta{"1", std::nullopt}, {{field("x", "int8", {Dim::dynamic("batch"), Dim::fixed(3)})},
-                                                     {field("y", "int8")}}),
+      spec_with(mi::SklearnMeta{"1", std::nullopt},
+                {{field("x", "int8", {Dim::dynamic("batch"), Dim::fixed(3)})}, {field("y", "int8")}}),
   };
   for (const auto& spec : passing) EXPECT_FALSE(model_check_outcome([&] { validate_model_spec(spec); }).has_value());
 }
@@ -133,7 +134,9 @@ TEST(ModelSpecCheck, RevisionRule) {
 }
 
 TEST(ModelSpecCheck, SignatureCheckAlone) {
-  const auto error = model_check_outcome([] { validate_signature({{field("x", "int8")}, {field("y", "utf8"), field("y", "utf8")}}); });
+  const auto error = model_check_outcome([] {
+    validate_signature({{field("x", "int8")}, {field("y", "utf8"), field("y", "utf8")}});
+  });
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->message(), "duplicate outputs field name: y");
 }

@@ -18,30 +18,35 @@ constexpr const char* kSignature = R"({"inputs": [["x", "int8"]], "outputs": [["
 
 std::string model_spec_with(const std::string& members) {
   return R"({"interface": {"kind": "Sklearn", "meta": {"framework_version": "1.4"}}, "task_type": "Regression", )"
-         R"("signature": )" + std::string(kSignature) + members + "}";
+         R"("signature": )" +
+         std::string(kSignature) + members + "}";
 }
 
 TEST(ModelInterfaceReading, EitherMemberOrderAndExtraMembers) {
-  const auto tag_first = read_as<ModelInterface>(Input::Parsed, R"({"kind": "Sklearn", "meta": {"framework_version": "1.4"}})");
-  const auto meta_first =
-      read_as<ModelInterface>(Input::Parsed, R"({"meta": {"framework_version": "1.4", "u": [1]}, "other": 1, "kind": "Sklearn"})");
+  const auto tag_first =
+      read_as<ModelInterface>(Input::Parsed, R"({"kind": "Sklearn", "meta": {"framework_version": "1.4"}})");
+  const auto meta_first = read_as<ModelInterface>(
+      Input::Parsed, R"({"meta": {"framework_version": "1.4", "u": [1]}, "other": 1, "kind": "Sklearn"})");
   EXPECT_EQ(tag_first, meta_first);
   EXPECT_EQ(std::get<mi::SklearnMeta>(tag_first), (mi::SklearnMeta{"1.4", std::nullopt}));
   EXPECT_EQ(model_interface_kind(tag_first), "Sklearn");
   EXPECT_EQ(read_as<ModelInterface>(Input::Parsed, R"(["Torch", {"framework_version": "2", "save_format": "Pickle"}])"),
             read_as<ModelInterface>(Input::Parsed, R"({"kind": "Torch", "meta": ["2", null, "Pickle"]})"));
-  const auto torch = read_as<ModelInterface>(Input::Parsed, R"({"kind": {"Torch": null}, "meta": ["2", null, {"Pickle": null}]})");
+  const auto torch =
+      read_as<ModelInterface>(Input::Parsed, R"({"kind": {"Torch": null}, "meta": ["2", null, {"Pickle": null}]})");
   EXPECT_EQ(std::get<mi::TorchMeta>(torch).save_format, TorchSaveFormat::Pickle);
   const auto held = read_as<ModelInterface>(Input::Parsed, R"({"meta": ["2", null, 1], "kind": "Tensorflow"})");
   EXPECT_EQ(std::get<mi::TensorflowMeta>(held).save_format, TensorflowSaveFormat::SavedModel);
 }
 
 TEST(ModelInterfaceReading, MetaRecordsWithOptionalMembers) {
-  const auto hf = std::get<mi::HuggingfaceMeta>(read_as<ModelInterface>(Input::Parsed, 
+  const auto hf = std::get<mi::HuggingfaceMeta>(read_as<ModelInterface>(
+      Input::Parsed,
       R"({"kind": "Huggingface", "meta": {"framework_version": "4", "hf_task": "FillMask", "revision": null}})"));
   EXPECT_EQ(hf.hf_task, HfTask::FillMask);
   EXPECT_FALSE(hf.repo_id || hf.revision);
-  const auto custom = read_as<ModelInterface>(Input::Parsed, 
+  const auto custom = read_as<ModelInterface>(
+      Input::Parsed,
       R"({"kind": "Custom", "meta": {"framework_version": "1", "loader_module": "m", "loader_class": "C",
           "extra": {"b": "2", "a": "1"}}})");
   EXPECT_EQ(record::write_value(custom).dump(),
@@ -99,8 +104,8 @@ TEST(ModelSpecReading, DefaultsAndSampleInput) {
   EXPECT_FALSE(plain.sample_input.has_value());
   EXPECT_TRUE(plain.card_refs.empty());
   EXPECT_EQ(plain, record::read_from_value<ModelSpec>(Json::parse(model_spec_with(R"(, "sample_input": null)"))));
-  const auto with_none = record::read_from_value<ModelSpec>(
-      Json::parse(model_spec_with(R"(, "sample_input": {"kind": "None", "x": 1})")));
+  const auto with_none =
+      record::read_from_value<ModelSpec>(Json::parse(model_spec_with(R"(, "sample_input": {"kind": "None", "x": 1})")));
   EXPECT_EQ(with_none.sample_input, SampleInput{SampleInputKind::None});
   const auto refs = record::read_from_value<ModelSpec>(Json::parse(model_spec_with(
       R"(, "card_refs": ["../data/card.yaml", {"kind": "Data", "name": "iris", "version": "1.0.0"},
@@ -115,8 +120,7 @@ TEST(ModelSpecReading, Refusals) {
   const ModelReadFailure cases[] = {
       {R"({"task_type": "Other", "signature": {"inputs": [], "outputs": []}})", "missing field `interface`"},
       {R"({"task_type": "Other"})", "missing field `interface`"},
-      {R"({"interface": ["Sklearn", ["1"]], "signature": {"inputs": [], "outputs": []}})",
-       "missing field `task_type`"},
+      {R"({"interface": ["Sklearn", ["1"]], "signature": {"inputs": [], "outputs": []}})", "missing field `task_type`"},
       {R"({"interface": ["Sklearn", ["1"]], "task_type": "Other"})", "missing field `signature`"},
       {R"({"interface": ["Sklearn", ["1"]], "task_type": null})", "invalid type: null, expected string or map"},
       {R"({"interface": ["Sklearn", ["1"]], "task_type": "regression"})",

@@ -35,8 +35,7 @@ const std::string kFormsSha(64, 'e');
 DataSpec forms_maximal_data() {
   DataSpec spec;
   spec.interface = di::ImageMeta{
-      ImageFormat::Webp,
-      forms_ref(R"({"sibling": {"kind": "Artifact", "name": "image-files", "version": "1.2.0"}})"),
+      ImageFormat::Webp, forms_ref(R"({"sibling": {"kind": "Artifact", "name": "image-files", "version": "1.2.0"}})"),
       ColorMode::Grayscale};
   spec.schema.columns = {
       FieldSpec{"pixels",
@@ -272,9 +271,8 @@ TEST(DataModelWrittenForms, EmptyMembersLeftOutExceptThoseAlwaysWritten) {
       R"("stats":{"byte_count":0,"sha256":""}})";
   EXPECT_EQ(record::write_text(forms_minimal_data()), data);
   EXPECT_EQ(record::write_value(forms_minimal_data()).dump(), data);
-  const std::string model =
-      R"({"interface":{"kind":"Sklearn","meta":{"framework_version":"1.4"}},"task_type":"Other",)"
-      R"("signature":{"inputs":[],"outputs":[]},"card_refs":[]})";
+  const std::string model = R"({"interface":{"kind":"Sklearn","meta":{"framework_version":"1.4"}},"task_type":"Other",)"
+                            R"("signature":{"inputs":[],"outputs":[]},"card_refs":[]})";
   EXPECT_EQ(record::write_text(forms_minimal_model()), model);
   EXPECT_EQ(record::write_value(forms_minimal_model()).dump(), model);
   EXPECT_EQ(record::write_yaml(forms_minimal_data()),
@@ -331,9 +329,11 @@ TEST(DataModelWrittenForms, DataInterfaceMetas) {
        R"({"kind":"Polars","meta":{"framework_version":"0.20","compression":"None"}})"},
       {di::ArrowMeta{"15.0", ArrowFormat::Parquet},
        R"({"kind":"Arrow","meta":{"framework_version":"15.0","format":"Parquet"}})"},
-      {di::ArrowMeta{"15.0", ArrowFormat::Ipc}, R"({"kind":"Arrow","meta":{"framework_version":"15.0","format":"Ipc"}})"},
+      {di::ArrowMeta{"15.0", ArrowFormat::Ipc},
+       R"({"kind":"Arrow","meta":{"framework_version":"15.0","format":"Ipc"}})"},
       {di::ParquetMeta{ParquetCompression::Lz4, std::nullopt}, R"({"kind":"Parquet","meta":{"compression":"Lz4"}})"},
-      {di::ParquetMeta{ParquetCompression::Gzip, 0u}, R"({"kind":"Parquet","meta":{"compression":"Gzip","row_group_size":0}})"},
+      {di::ParquetMeta{ParquetCompression::Gzip, 0u},
+       R"({"kind":"Parquet","meta":{"compression":"Gzip","row_group_size":0}})"},
       {di::ParquetMeta{ParquetCompression::Zstd, 4294967295u},
        R"({"kind":"Parquet","meta":{"compression":"Zstd","row_group_size":4294967295}})"},
       {di::NumpyMeta{"float32", {}, NumpyFormat::Npz}, R"({"kind":"Numpy","meta":{"dtype":"float32","format":"Npz"}})"},
@@ -441,14 +441,36 @@ TEST(DataModelWrittenForms, EnumerationNames) {
   expect_forms_names<SampleInputKind>(
       {"Pandas", "Polars", "Arrow", "Numpy", "Torch", "Tf", "Dict", "List", "Tuple", "Str", "None"});
   expect_forms_names<SplitOp>({"Eq", "Ne", "Gt", "Ge", "Lt", "Le", "In"});
-  expect_forms_names<HfTask>({"TextClassification", "TokenClassification", "QuestionAnswering", "Summarization",
-                              "Translation", "TextGeneration", "FillMask", "ZeroShotClassification",
-                              "ImageClassification", "ObjectDetection", "ImageSegmentation", "ImageToText",
-                              "ImageToImage", "TextToImage", "DepthEstimation", "AudioClassification",
-                              "AutomaticSpeechRecognition", "AudioToAudio", "TextToSpeech", "TabularClassification",
-                              "TabularRegression", "FeatureExtraction", "SentenceSimilarity", "Conversational",
-                              "DocumentQuestionAnswering", "VisualQuestionAnswering", "TableQuestionAnswering",
-                              "Embedding", "MultipleChoice", "Other"});
+  expect_forms_names<HfTask>({"TextClassification",
+                              "TokenClassification",
+                              "QuestionAnswering",
+                              "Summarization",
+                              "Translation",
+                              "TextGeneration",
+                              "FillMask",
+                              "ZeroShotClassification",
+                              "ImageClassification",
+                              "ObjectDetection",
+                              "ImageSegmentation",
+                              "ImageToText",
+                              "ImageToImage",
+                              "TextToImage",
+                              "DepthEstimation",
+                              "AudioClassification",
+                              "AutomaticSpeechRecognition",
+                              "AudioToAudio",
+                              "TextToSpeech",
+                              "TabularClassification",
+                              "TabularRegression",
+                              "FeatureExtraction",
+                              "SentenceSimilarity",
+                              "Conversational",
+                              "DocumentQuestionAnswering",
+                              "VisualQuestionAnswering",
+                              "TableQuestionAnswering",
+                              "Embedding",
+                              "MultipleChoice",
+                              "Other"});
   EXPECT_EQ(record::write_text(SampleInput{SampleInputKind::None}), R"({"kind":"None"})");
 }
 
@@ -508,11 +530,22 @@ void expect_forms_round_trip(const T& spec) {
 // Texts that YAML readers would take for something else unless quoted.
 DataSpec forms_texts_data() {
   DataSpec spec = forms_minimal_data();
-  spec.interface = di::CustomDataMeta{
-      "true",
-      "0x1F",
-      {{"a", "yes"}, {"b", "No"}, {"c", "0123"}, {"d", "1.5"}, {"e", "null"}, {"f", ""}, {"g", "two\nlines"},
-       {"h", "~"}, {"i", "on"}, {"j", "Y"}, {"k", "-.inf"}, {"l", "1e16"}, {"m", "- item"}, {"n", "key: value"}}};
+  spec.interface = di::CustomDataMeta{"true",
+                                      "0x1F",
+                                      {{"a", "yes"},
+                                       {"b", "No"},
+                                       {"c", "0123"},
+                                       {"d", "1.5"},
+                                       {"e", "null"},
+                                       {"f", ""},
+                                       {"g", "two\nlines"},
+                                       {"h", "~"},
+                                       {"i", "on"},
+                                       {"j", "Y"},
+                                       {"k", "-.inf"},
+                                       {"l", "1e16"},
+                                       {"m", "- item"},
+                                       {"n", "key: value"}}};
   spec.stats.sha256 = "#not a comment";
   return spec;
 }
@@ -536,22 +569,23 @@ TEST(DataModelWrittenForms, CardsThroughEveryForm) {
   DataSpec float_free = forms_maximal_data();
   float_free.splits.erase("mixed");
   std::vector<std::pair<CardKind, CardSpec>> specs = {
-      {CardKind::Data, CardSpec(forms_maximal_data())},
-      {CardKind::Data, CardSpec(float_free)},
-      {CardKind::Data, CardSpec(forms_minimal_data())},
-      {CardKind::Data, CardSpec(forms_texts_data())},
-      {CardKind::Model, CardSpec(forms_maximal_model())},
-      {CardKind::Model, CardSpec(forms_minimal_model())},
+      {CardKind::Data, CardSpec(forms_maximal_data())},   {CardKind::Data, CardSpec(float_free)},
+      {CardKind::Data, CardSpec(forms_minimal_data())},   {CardKind::Data, CardSpec(forms_texts_data())},
+      {CardKind::Model, CardSpec(forms_maximal_model())}, {CardKind::Model, CardSpec(forms_minimal_model())},
   };
   DataSpec floats = forms_minimal_data();
   floats.splits["big"] = DataSplit{"big", ColumnRule{"v", SplitOp::Lt, ColValue(1e16)}};
   floats.splits["small"] = DataSplit{"small", ColumnRule{"v", SplitOp::Gt, ColValue(ColValueList{ColValue(-0.5)})}};
   specs.emplace_back(CardKind::Data, CardSpec(floats));
   const DataInterface data_interfaces[] = {
-      di::PandasMeta{"2.2", ParquetCompression::Gzip}, di::PolarsMeta{"0.20", ParquetCompression::None},
-      di::ArrowMeta{"15", ArrowFormat::Parquet},       di::ParquetMeta{ParquetCompression::Zstd, 64u},
-      di::NumpyMeta{"f4", {-1, 3}, NumpyFormat::Npz},   di::TorchMeta{"2.1", TorchSaveFormat::Pickle},
-      di::SqlMeta{"duckdb", "local"},                   di::JsonlMeta{JsonlCompression::Gzip, 1000u},
+      di::PandasMeta{"2.2", ParquetCompression::Gzip},
+      di::PolarsMeta{"0.20", ParquetCompression::None},
+      di::ArrowMeta{"15", ArrowFormat::Parquet},
+      di::ParquetMeta{ParquetCompression::Zstd, 64u},
+      di::NumpyMeta{"f4", {-1, 3}, NumpyFormat::Npz},
+      di::TorchMeta{"2.1", TorchSaveFormat::Pickle},
+      di::SqlMeta{"duckdb", "local"},
+      di::JsonlMeta{JsonlCompression::Gzip, 1000u},
       di::TextMeta{"utf-8", forms_ref(R"("texts.yaml")")},
       di::HuggingfaceMeta{"imdb", "abcdef0", "train", "plain"},
   };

@@ -15,9 +15,8 @@ namespace velk::spec {
 namespace {
 
 TEST(PromptContentHash, HashesTheCanonicalAuthoredForm) {
-  const PromptSpec prompt = parse_prompt_spec(
-      PromptFileFormat::Json,
-      R"({"provider": "openai", "model": "gpt-4o", "format": "chat_completion",
+  const PromptSpec prompt = parse_prompt_spec(PromptFileFormat::Json,
+                                              R"({"provider": "openai", "model": "gpt-4o", "format": "chat_completion",
           "body": {"temperature": 0.5, "messages": [{"role": "user", "content": "Hi {{who}}"}]}})");
   // The bytes and digest below were checked with Python's hashlib.
   EXPECT_EQ(write_canonical_json(hashed_prompt_value(*prompt.authored)),
@@ -35,14 +34,13 @@ TEST(PromptContentHash, PortablePromptFromYaml) {
 }
 
 TEST(PromptContentHash, MemberOrderAndNumberSpellingDoNotMatter) {
-  const PromptSpec first = parse_prompt_spec(
-      PromptFileFormat::Json,
-      R"({"provider": "google", "model": "g", "format": "generate_content",
+  const PromptSpec first = parse_prompt_spec(PromptFileFormat::Json,
+                                             R"({"provider": "google", "model": "g", "format": "generate_content",
           "body": {"contents": [], "generation_config": {"top_k": 2, "temperature": 1}}})");
-  const PromptSpec second = parse_prompt_spec(
-      PromptFileFormat::Yaml,
-      "model: g\nprovider: google\nbody:\n  generation_config:\n    temperature: 1.0\n    top_k: 2\n"
-      "  contents: []\nformat: generate_content\n");
+  const PromptSpec second =
+      parse_prompt_spec(PromptFileFormat::Yaml,
+                        "model: g\nprovider: google\nbody:\n  generation_config:\n    temperature: 1.0\n    top_k: 2\n"
+                        "  contents: []\nformat: generate_content\n");
   EXPECT_EQ(prompt_content_hash(first), prompt_content_hash(second));
 }
 
@@ -80,14 +78,14 @@ TEST(PromptContentHash, NonFiniteYamlSettingsHashAsTheSameJsonValue) {
   const AuthoredPrompt from_json = record::read_from_value<AuthoredPrompt>(value);
   const std::string hashed = write_canonical_json(hashed_prompt_value(from_yaml));
   EXPECT_EQ(hashed, write_canonical_json(hashed_prompt_value(from_json)));
-  EXPECT_EQ(hashed,
-            R"({"model":"m","provider":"openai","settings":{"presence_penalty":null,"temperature":null,"top_p":null}})");
+  EXPECT_EQ(
+      hashed,
+      R"({"model":"m","provider":"openai","settings":{"presence_penalty":null,"temperature":null,"top_p":null}})");
 }
 
 TEST(PromptToSpec, NativeFormWhenTheAuthoredFormIsGone) {
-  PromptSpec prompt = parse_prompt_spec(
-      PromptFileFormat::Json,
-      R"({"provider": "anthropic", "model": "claude", "format": "messages",
+  PromptSpec prompt = parse_prompt_spec(PromptFileFormat::Json,
+                                        R"({"provider": "anthropic", "model": "claude", "format": "messages",
           "body": {"max_tokens": 5, "messages": []}})");
   EXPECT_EQ(prompt_to_spec(prompt), *prompt.authored);
   prompt.authored.reset();

@@ -32,10 +32,13 @@ std::string outcome(const AuthoredPrompt& prompt) {
 }
 
 TEST(MediaBinding, InlineMediaBecomesTheProvidersPart) {
-  const std::string png = R"({"type": "image", "source": {"type": "base64", "mime_type": "image/png", "data": "AAAA"}})";
-  const std::string pdf = R"({"type": "document", "source": {"type": "base64", "mime_type": "application/pdf", "data": "AAAA"}})";
+  const std::string png =
+      R"({"type": "image", "source": {"type": "base64", "mime_type": "image/png", "data": "AAAA"}})";
+  const std::string pdf =
+      R"({"type": "document", "source": {"type": "base64", "mime_type": "application/pdf", "data": "AAAA"}})";
   const std::string url = R"({"type": "image", "source": {"type": "url", "url": "https://x/a.png"}})";
-  const std::string gs = R"({"type": "image", "source": {"type": "url", "url": "gs://b/a.png", "mime_type": "image/png"}})";
+  const std::string gs =
+      R"({"type": "image", "source": {"type": "url", "url": "gs://b/a.png", "mime_type": "image/png"}})";
   const struct {
     const char* provider;
     std::string block;
@@ -75,8 +78,7 @@ TEST(MediaBinding, GeneratedNamesSkipTakenOnesAndLeaveNoPendingVariable) {
       {"type": "image", "source": {"type": "url", "url": "https://x/2.png"}}]}])"));
   const PromptSpec spec = validate_prompt(prompt);
   EXPECT_EQ(spec.media_variables, (std::vector<std::string>{"__velk_media_0"}));
-  const Json parts =
-      drune::provider_request_to_json_value(spec.request).at("body").at("messages").at(0).at("content");
+  const Json parts = drune::provider_request_to_json_value(spec.request).at("body").at("messages").at(0).at("content");
   ASSERT_EQ(parts.size(), 4u);
   EXPECT_EQ(parts.at(2).at("image_url").at("url"), "https://x/1.png");
   EXPECT_EQ(parts.at(3).at("image_url").at("url"), "https://x/2.png");

@@ -17,15 +17,13 @@ AuthoredPrompt native_prompt(const char* provider, PromptFormat format, const ch
   return prompt;
 }
 
-Json body_of(const PromptSpec& prompt) {
-  return drune::provider_request_to_json_value(prompt.request).at("body");
-}
+Json body_of(const PromptSpec& prompt) { return drune::provider_request_to_json_value(prompt.request).at("body"); }
 
 TEST(MediaPlaceholders, SplitsTexts) {
   using Kind = PlaceholderSegment::Kind;
   EXPECT_EQ(split_media_segments("Look: ${media:a}${media:b} now"),
-            (std::vector<PlaceholderSegment>{{Kind::Text, "Look: "}, {Kind::Media, "a"}, {Kind::Media, "b"},
-                                             {Kind::Text, " now"}}));
+            (std::vector<PlaceholderSegment>{
+                {Kind::Text, "Look: "}, {Kind::Media, "a"}, {Kind::Media, "b"}, {Kind::Text, " now"}}));
   EXPECT_EQ(split_media_segments("${media:photo}"), (std::vector<PlaceholderSegment>{{Kind::Media, "photo"}}));
   EXPECT_TRUE(split_media_segments("").empty());
   EXPECT_EQ(split_media_segments("${media:1x} ${media: a}"),
@@ -41,8 +39,9 @@ TEST(MediaIsolation, SystemContentRefusedOtherRolesIsolated) {
     EXPECT_STREQ(error.what(),
                  "media placeholder 'logo' found in a system message; media is not allowed in system content");
   }
-  const PromptSpec developer = validate_prompt(native_prompt(
-      "openai", PromptFormat::ChatCompletion, R"({"messages": [{"role": "developer", "content": "see ${media:logo}"}]})"));
+  const PromptSpec developer =
+      validate_prompt(native_prompt("openai", PromptFormat::ChatCompletion,
+                                    R"({"messages": [{"role": "developer", "content": "see ${media:logo}"}]})"));
   EXPECT_EQ(developer.media_variables, (std::vector<std::string>{"logo"}));
   EXPECT_EQ(body_of(developer).at("messages").at(0).at("content"),
             Json::parse(R"([{"type": "text", "text": "see "}, {"type": "text", "text": "${media:logo}"}])"));
@@ -60,9 +59,9 @@ TEST(MediaIsolation, NativeBodiesOfEachKind) {
                   .at("input")
                   .is_string());
 
-  const PromptSpec anthropic = validate_prompt(native_prompt(
-      "anthropic", PromptFormat::Messages,
-      R"({"max_tokens": 5, "messages": [{"role": "user", "content": [
+  const PromptSpec anthropic =
+      validate_prompt(native_prompt("anthropic", PromptFormat::Messages,
+                                    R"({"max_tokens": 5, "messages": [{"role": "user", "content": [
           {"type": "text", "text": "a ${media:img} b", "cache_control": {"type": "ephemeral"}}]}]})"));
   const Json blocks = body_of(anthropic).at("messages").at(0).at("content");
   ASSERT_EQ(blocks.size(), 3u);
@@ -70,15 +69,15 @@ TEST(MediaIsolation, NativeBodiesOfEachKind) {
   EXPECT_FALSE(blocks.at(1).contains("cache_control"));
   EXPECT_TRUE(blocks.at(2).contains("cache_control"));
 
-  const PromptSpec gemini = validate_prompt(native_prompt(
-      "google", PromptFormat::GenerateContent,
-      R"({"contents": [{"role": "user", "parts": [{"text": "${media:x} and ${media:y}"}]}]})"));
+  const PromptSpec gemini = validate_prompt(
+      native_prompt("google", PromptFormat::GenerateContent,
+                    R"({"contents": [{"role": "user", "parts": [{"text": "${media:x} and ${media:y}"}]}]})"));
   EXPECT_EQ(gemini.media_variables, (std::vector<std::string>{"x", "y"}));
   EXPECT_EQ(body_of(gemini).at("contents").at(0).at("parts").size(), 3u);
 
   // Kinds without media are left alone.
-  const PromptSpec kuv = validate_prompt(
-      native_prompt("kuv", PromptFormat::SystemOne, R"({"state": "${media:s}", "questions": {}})"));
+  const PromptSpec kuv =
+      validate_prompt(native_prompt("kuv", PromptFormat::SystemOne, R"({"state": "${media:s}", "questions": {}})"));
   EXPECT_TRUE(kuv.media_variables.empty());
 }
 

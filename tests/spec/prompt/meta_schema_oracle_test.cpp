@@ -77,13 +77,60 @@ class RandomSchemas {
 
  private:
   static inline const std::vector<std::string> kKeywords{
-      "type", "properties", "items", "additionalItems", "additionalProperties", "not", "contains", "propertyNames",
-      "if", "then", "else", "allOf", "anyOf", "oneOf", "prefixItems", "required", "enum", "const", "minimum",
-      "maximum", "exclusiveMinimum", "exclusiveMaximum", "multipleOf", "minLength", "maxItems", "minItems",
-      "minProperties", "maxContains", "uniqueItems", "readOnly", "$id", "id", "$anchor", "$dynamicAnchor",
-      "$recursiveAnchor", "$ref", "$dynamicRef", "$recursiveRef", "dependencies", "dependentRequired",
-      "dependentSchemas", "patternProperties", "$defs", "definitions", "$vocabulary", "title", "format", "pattern",
-      "default", "examples", "$schema", "unevaluatedProperties", "contentSchema", "x-extension",
+      "type",
+      "properties",
+      "items",
+      "additionalItems",
+      "additionalProperties",
+      "not",
+      "contains",
+      "propertyNames",
+      "if",
+      "then",
+      "else",
+      "allOf",
+      "anyOf",
+      "oneOf",
+      "prefixItems",
+      "required",
+      "enum",
+      "const",
+      "minimum",
+      "maximum",
+      "exclusiveMinimum",
+      "exclusiveMaximum",
+      "multipleOf",
+      "minLength",
+      "maxItems",
+      "minItems",
+      "minProperties",
+      "maxContains",
+      "uniqueItems",
+      "readOnly",
+      "$id",
+      "id",
+      "$anchor",
+      "$dynamicAnchor",
+      "$recursiveAnchor",
+      "$ref",
+      "$dynamicRef",
+      "$recursiveRef",
+      "dependencies",
+      "dependentRequired",
+      "dependentSchemas",
+      "patternProperties",
+      "$defs",
+      "definitions",
+      "$vocabulary",
+      "title",
+      "format",
+      "pattern",
+      "default",
+      "examples",
+      "$schema",
+      "unevaluatedProperties",
+      "contentSchema",
+      "x-extension",
   };
 
   int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
@@ -135,8 +182,8 @@ class RandomSchemas {
       for (int i = below(4); i > 0; --i) list.push_back(pick(types));
       return list;
     }
-    if (keyword == "properties" || keyword == "patternProperties" || keyword == "$defs" ||
-        keyword == "definitions" || keyword == "dependentSchemas") {
+    if (keyword == "properties" || keyword == "patternProperties" || keyword == "$defs" || keyword == "definitions" ||
+        keyword == "dependentSchemas") {
       return named_schemas(depth);
     }
     if (keyword == "allOf" || keyword == "anyOf" || keyword == "oneOf" || keyword == "prefixItems") {
@@ -151,7 +198,8 @@ class RandomSchemas {
     }
     if (keyword == "dependencies" || keyword == "dependentRequired") {
       Json object = Json::object();
-      for (int i = below(3); i > 0; --i) object[pick<std::string>({"a", "b"})] = chance(2) ? names() : schema(depth + 1);
+      for (int i = below(3); i > 0; --i)
+        object[pick<std::string>({"a", "b"})] = chance(2) ? names() : schema(depth + 1);
       return object;
     }
     if (keyword == "$vocabulary") {
@@ -163,7 +211,8 @@ class RandomSchemas {
     if (keyword == "$anchor" || keyword == "$dynamicAnchor") {
       return pick<std::string>({"_x", "x1", "1x", "a:b", "a.b-c", "a b"});
     }
-    if (keyword == "$recursiveAnchor" || keyword == "uniqueItems" || keyword == "readOnly") return chance(4) ? scalar() : Json(true);
+    if (keyword == "$recursiveAnchor" || keyword == "uniqueItems" || keyword == "readOnly")
+      return chance(4) ? scalar() : Json(true);
     if (keyword == "$schema") {
       return pick<Json>({Json("https://json-schema.org/draft/2020-12/schema"), Json("x"), Json(7)});
     }

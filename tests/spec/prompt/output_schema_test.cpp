@@ -133,7 +133,8 @@ TEST(OutputSchema, ViolationNamedByItsPlaceInTheSchema) {
        R"(invalid prompt field response_format.properties.a.b.required: "x" is not of type "array")"},
       {R"({"type": ["string", "null", "string"]})",
        "invalid prompt field response_format.type: [...] is not valid under any of the given schemas"},
-      {R"({"required": ["a", "b", "a"]})", "invalid prompt field response_format.required: [...] has non-unique elements"},
+      {R"({"required": ["a", "b", "a"]})",
+       "invalid prompt field response_format.required: [...] has non-unique elements"},
       {R"({"required": ["a", 5]})", R"(invalid prompt field response_format.required.1: 5 is not of type "string")"},
       {R"({"dependencies": {"a": ["b", 1]}})",
        R"(invalid prompt field response_format.dependencies.a.1: 1 is not of type "string")"},
@@ -220,7 +221,8 @@ TEST(OutputSchema, LinearOnWideAndDeepSchemas) {
   }
   deep.insert(1, R"("$schema": "http://json-schema.org/draft-07/schema#", )");
   EXPECT_LT(seconds_taken([&] { outcome = output_schema_outcome(deep); }), kLinearBoundSeconds);
-  EXPECT_EQ(outcome, "invalid prompt field " + expected_field + ".type: \"int\" is not valid under any of the given schemas");
+  EXPECT_EQ(outcome,
+            "invalid prompt field " + expected_field + ".type: \"int\" is not valid under any of the given schemas");
 }
 
 }  // namespace

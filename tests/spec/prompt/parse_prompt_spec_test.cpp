@@ -21,16 +21,16 @@ std::string failure_source(PromptFileFormat format, std::string_view text) {
   return "parsed";
 }
 
-constexpr const char* kChatBodyMembers = R"("format": "chat_completion", "body": {"messages": [{"role": "user", "content": "Hi"}]})";
+constexpr const char* kChatBodyMembers =
+    R"("format": "chat_completion", "body": {"messages": [{"role": "user", "content": "Hi"}]})";
 
 std::string chat_prompt(const std::string& members) {
   return R"({"provider": "openai", "model": "gpt-4o", )" + std::string(kChatBodyMembers) + members + "}";
 }
 
 TEST(ParsePromptSpec, ReadsNativeJsonPrompt) {
-  const PromptSpec prompt = parse_prompt_spec(
-      PromptFileFormat::Json,
-      R"({"provider": "openai", "model": "gpt-4o", "format": "chat_completion",
+  const PromptSpec prompt = parse_prompt_spec(PromptFileFormat::Json,
+                                              R"({"provider": "openai", "model": "gpt-4o", "format": "chat_completion",
           "body": {"messages": [{"role": "user", "content": "Hi ${name} and {{other}}"}]}})");
   EXPECT_EQ(prompt.request.kind(), drune::ProviderRequestKind::OpenAiChatCompletion);
   EXPECT_EQ(std::get<drune::OpenAiChatRequest>(prompt.request).model, "gpt-4o");
@@ -48,8 +48,7 @@ TEST(ParsePromptSpec, JsonReadFailures) {
       {"", "EOF while parsing a value at line 1 column 0"},
       {R"({"model": "m"})", "missing field `provider` at line 1 column 14"},
       {R"({"provider": "openai"})", "missing field `model` at line 1 column 22"},
-      {R"({"provider": "openai", "model": null})",
-       "invalid type: null, expected a string at line 1 column 36"},
+      {R"({"provider": "openai", "model": null})", "invalid type: null, expected a string at line 1 column 36"},
       {R"({"provider": "gemini", "model": "m"})",
        "provider `gemini` is the gateway's built-in id; a Gemini Prompt names provider `google` at line 1 column 21"},
       {R"({"provider": "openai", "Model": "m"})",
@@ -107,7 +106,8 @@ TEST(ParsePromptSpec, YamlReadFailures) {
       {"provider: openai\nmodel: m\nmodel: n\n", "duplicate field `model`"},
       {"provider: openai\nmodel: m\nsettings:\n  max_output_tokens: \"256\"\n",
        "invalid type: string \"256\", expected u32"},
-      {"provider: openai\nmodel: m\nformat: {a: 1}\n", "format: invalid type: map, expected a YAML tag starting with '!'"},
+      {"provider: openai\nmodel: m\nformat: {a: 1}\n",
+       "format: invalid type: map, expected a YAML tag starting with '!'"},
       {"provider: openai\nmodel: m\nformat: 'null'\n", "unknown variant `null`"},
       {"provider: openai\nmodel: m\nmessages:\n  - role: user\n    content: !x [1]\n",
        "messages[0].content: untagged and internally tagged enums do not support enum input"},
@@ -172,12 +172,14 @@ TEST(ParsePromptSpec, YamlFailuresNameTheMemberAndItsPlace) {
       {"provider: openai\nmodel: m\nformat: !anthropic\n",
        "format: unknown variant `anthropic`, expected one of `chat_completion`, `responses`, `messages`, "
        "`generate_content`, `system_one` at line 3 column 9"},
-      {"provider: openai\nmodel: m\nsystem: !!null x\n", "system: invalid value: string \"x\", expected null at line 3 column 9"},
+      {"provider: openai\nmodel: m\nsystem: !!null x\n",
+       "system: invalid value: string \"x\", expected null at line 3 column 9"},
       {"provider: openai\nmodel: m\nmessages:\n  - role: system\n    content: x\n",
        "messages[0].role: unknown variant `system`, expected `user` or `assistant` at line 4 column 11"},
       {"provider: openai\nmodel: m\nmessages:\n  - role: user\n    content: !x [1]\n",
        "messages[0].content: untagged and internally tagged enums do not support enum input at line 5 column 14"},
-      {"provider: openai\nmodel: m\nmessages:\n  - content: x\n", "messages[0]: missing field `role` at line 4 column 5"},
+      {"provider: openai\nmodel: m\nmessages:\n  - content: x\n",
+       "messages[0]: missing field `role` at line 4 column 5"},
       {"provider: openai\nmodel: m\nbody: [1]\n", "body: invalid type: sequence, expected a map at line 3 column 7"},
       {"provider: Gemini\nmodel: m\n",
        "provider: provider `Gemini` must be a built-in or a lowercase registered name at line 1 column 11"},

@@ -64,7 +64,8 @@ TEST(PortableConversion, SettingsRulesPerFormat) {
       {portable("anthropic", kHello, settings(R"({"temperature": 1.5, "max_output_tokens": 5})")),
        "invalid prompt field settings.temperature: messages accepts temperature in [0, 1]"},
       {portable("openai", kHello, settings(R"({"temperature": 2})")), "valid"},
-      {portable("openai", kHello, with([](PortableSettings& s) { s.temperature = std::numeric_limits<double>::quiet_NaN(); })),
+      {portable("openai", kHello,
+                with([](PortableSettings& s) { s.temperature = std::numeric_limits<double>::quiet_NaN(); })),
        "invalid prompt field settings.temperature: chat_completion accepts temperature in [0, 2]"},
       {portable("openai", kHello, settings(R"({"presence_penalty": -2.5})")),
        "invalid prompt field settings.presence_penalty: chat_completion accepts presence_penalty in [-2, 2]"},
@@ -95,15 +96,13 @@ TEST(PortableConversion, ContentAndMediaRules) {
       {portable("openai", R"([{"role": "user", "content": [{"type": "image", "source": "${media:logo}"},
                                                             {"type": "document", "source": "${media:logo}"}]}])"),
        "invalid prompt field messages.content.source: media binding `logo` is declared as both image and document"},
-      {system_media,
-       "media placeholder 'logo' found in a system message; media is not allowed in system content"},
+      {system_media, "media placeholder 'logo' found in a system message; media is not allowed in system content"},
   };
   for (const auto& c : cases) EXPECT_EQ(conversion_failure(c.prompt), c.outcome);
 }
 
 TEST(PortableConversion, BuildsChatAnthropicAndGeminiRequests) {
-  AuthoredPrompt chat = portable(
-      "openai", R"([{"role": "user", "content": "Look: ${media:a}${media:b} now, {{who}}"},
+  AuthoredPrompt chat = portable("openai", R"([{"role": "user", "content": "Look: ${media:a}${media:b} now, {{who}}"},
                     {"role": "user", "content": [{"type": "image", "source": "${media:c}"}]}])");
   chat.system = "be brief";
   chat.response_format = Json::parse(R"({"type": "object"})");

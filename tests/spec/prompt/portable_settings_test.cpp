@@ -29,8 +29,9 @@ TEST(PortableSettings, ReadsSettingsWithoutDefaults) {
   EXPECT_EQ(settings->top_k, std::nullopt);
   EXPECT_EQ(settings->max_output_tokens, 256u);
   EXPECT_EQ(record::read_from_value<std::optional<PortableSettings>>(Json::parse(R"([0.5, 0.9])"))->top_p, 0.9);
-  EXPECT_EQ(record::read_from_value<std::optional<PortableSettings>>(
-      Json::parse(R"({"seed": -9223372036854775808})"))->seed, INT64_MIN);
+  EXPECT_EQ(
+      record::read_from_value<std::optional<PortableSettings>>(Json::parse(R"({"seed": -9223372036854775808})"))->seed,
+      INT64_MIN);
 }
 
 TEST(PortableSettings, RefusalTexts) {

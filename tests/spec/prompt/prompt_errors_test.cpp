@@ -106,7 +106,8 @@ TEST(SpecErrorToCatalogue, CodesMessagesAndDetails) {
        Json{{"path", "a.txt"}, {"kind", "Document"}}},
       {PromptSpecError::media_io("gone"), "[VELK_PROMPT_500_MEDIA_IO] media io error: gone", Json{{"source", "gone"}}},
       {PromptSpecError::prompt_invalid("body.model", "why"),
-       "[VELK_PROMPT_400_INVALID] invalid prompt field body.model: why", Json{{"field", "body.model"}, {"source", "why"}}},
+       "[VELK_PROMPT_400_INVALID] invalid prompt field body.model: why",
+       Json{{"field", "body.model"}, {"source", "why"}}},
   };
   for (const auto& c : cases) {
     const VelkError error = c.error.to_velk_error();

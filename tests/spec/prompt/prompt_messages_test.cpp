@@ -21,11 +21,13 @@ TEST(PromptMessages, ListsAndRefusals) {
   const std::pair<Json, std::string> cases[] = {
       {Json(nullptr), "absent"},
       {Json::array(), "read 0"},
-      {Json::parse(R"([{"role": "user", "content": "hi"}, ["assistant", []], {"content": "x", "role": {"user": null}}])"),
+      {Json::parse(
+           R"([{"role": "user", "content": "hi"}, ["assistant", []], {"content": "x", "role": {"user": null}}])"),
        "read 3"},
       {Json::object(), "invalid type: map, expected a sequence"},
       {Json::parse(R"(["hi"])"), "invalid type: string \"hi\", expected struct PortableMessage"},
-      {Json::parse(R"([{"role": "system", "content": "x"}])"), "unknown variant `system`, expected `user` or `assistant`"},
+      {Json::parse(R"([{"role": "system", "content": "x"}])"),
+       "unknown variant `system`, expected `user` or `assistant`"},
       {Json::parse(R"([{}])"), "missing field `role`"},
       {Json::parse(R"([{"role": "user"}])"), "missing field `content`"},
       {Json::parse(R"([["user"]])"), "invalid length 1, expected struct PortableMessage with 2 elements"},

@@ -61,8 +61,8 @@ TEST(RenderPrompt, FirstUnboundVariableInDeclarationOrder) {
   // Names are compared byte by byte.
   EXPECT_EQ(render_failure(prompt, {{"Role", "r"}, {"user", "u"}}), "render variable missing: role");
 
-  const PromptSpec plain =
-      render_test_prompt("openai", PromptFormat::ChatCompletion, R"({"messages": [{"role": "user", "content": "Hi"}]})");
+  const PromptSpec plain = render_test_prompt("openai", PromptFormat::ChatCompletion,
+                                              R"({"messages": [{"role": "user", "content": "Hi"}]})");
   EXPECT_EQ(render_test_body(render_prompt(plain, std::vector<TextBinding>{})), render_test_body(plain.request));
 }
 
@@ -78,8 +78,8 @@ TEST(RenderPrompt, ValuesAreInsertedVerbatimAndEscapedWhenWritten) {
 }
 
 TEST(RenderPrompt, BindingsApplyInTheOrderGiven) {
-  const PromptSpec prompt =
-      render_test_prompt("openai", PromptFormat::ChatCompletion, R"({"messages": [{"role": "user", "content": "${a}"}]})");
+  const PromptSpec prompt = render_test_prompt("openai", PromptFormat::ChatCompletion,
+                                               R"({"messages": [{"role": "user", "content": "${a}"}]})");
   const auto text = [&](const std::vector<TextBinding>& bindings) {
     return render_test_body(render_prompt(prompt, bindings)).at("messages").at(0).at("content").get<std::string>();
   };
@@ -88,18 +88,18 @@ TEST(RenderPrompt, BindingsApplyInTheOrderGiven) {
 }
 
 TEST(RenderPrompt, PlaceholderInAMemberNameStaysThere) {
-  const PromptSpec prompt = render_test_prompt(
-      "openai", PromptFormat::ChatCompletion,
-      R"({"messages": [{"role": "user", "content": "Hi"}], "metadata": {"${k}": "v"}})");
+  const PromptSpec prompt =
+      render_test_prompt("openai", PromptFormat::ChatCompletion,
+                         R"({"messages": [{"role": "user", "content": "Hi"}], "metadata": {"${k}": "v"}})");
   EXPECT_EQ(prompt.variables, std::vector<std::string>{"k"});
   const Json body = render_test_body(render_prompt(prompt, std::vector<TextBinding>{{"k", "bound"}}));
   EXPECT_EQ(body.at("metadata"), Json::parse(R"({"${k}": "v"})"));
 }
 
 TEST(RenderPrompt, MediaMustBeBoundFirst) {
-  const PromptSpec prompt = render_test_prompt(
-      "openai", PromptFormat::ChatCompletion,
-      R"({"messages": [{"role": "user", "content": "look ${media:img} and ${media:doc}"}]})");
+  const PromptSpec prompt =
+      render_test_prompt("openai", PromptFormat::ChatCompletion,
+                         R"({"messages": [{"role": "user", "content": "look ${media:img} and ${media:doc}"}]})");
   ASSERT_EQ(prompt.media_variables, (std::vector<std::string>{"img", "doc"}));
   EXPECT_EQ(render_failure(prompt, {{"img", "text"}}),
             "media variable 'img' was declared but never bound before render");

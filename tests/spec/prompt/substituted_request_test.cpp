@@ -26,8 +26,7 @@ std::optional<drune::ProviderRequest> through_value(const drune::ProviderRequest
 }
 
 drune::ProviderRequest request_of(const std::string& kind, const std::string& body) {
-  return drune::provider_request_from_json_value(
-      Json::parse(R"({"provider":")" + kind + R"(","body":)" + body + "}"));
+  return drune::provider_request_from_json_value(Json::parse(R"({"provider":")" + kind + R"(","body":)" + body + "}"));
 }
 
 const std::vector<TextBinding> kBindings{{"v", "Ada \"the\" \\ first\n\xc3\xa9"}, {"n", "7"}, {"e", ""}};
@@ -46,9 +45,8 @@ const std::pair<std::string, std::string> kBodies[] = {
      R"("properties":{"${v}":{"type":"string","description":"${v}"}}},"strict":true}},)"
      R"("tools":[{"type":"function","function":{"name":"f","description":"{{v}}","parameters":{"type":"object"}}}],)"
      R"("temperature":0.7,"stop":["${n}"],"metadata":{"k":"${v}"},"user":"${v}","x_extra":{"${v}":"${v}"}})"},
-    {"open_ai_responses",
-     R"({"model":"gpt","instructions":"${v}","input":[{"type":"message","role":"user",)"
-     R"("content":[{"type":"input_text","text":"{{v}}"}]}],"temperature":0.25,"x_extra":"${n}"})"},
+    {"open_ai_responses", R"({"model":"gpt","instructions":"${v}","input":[{"type":"message","role":"user",)"
+                          R"("content":[{"type":"input_text","text":"{{v}}"}]}],"temperature":0.25,"x_extra":"${n}"})"},
     {"open_ai_responses", R"({"model":"gpt","input":"${v} alone"})"},
     {"open_ai_embeddings", R"({"model":"e","input":["${v}","b"],"dimensions":3})"},
     {"anthropic_message",
@@ -90,13 +88,12 @@ TEST(SubstituteThroughText, BindsEveryTextOfAChatRequestByName) {
                  R"({"role":"user","content":"{{who}}, ${city}? ${who}!"},{"role":"user","content":"${nobody}"}]})"),
       PlaceholderSubstitution(bindings), SubstitutedStrings::Any);
   ASSERT_TRUE(bound.has_value());
-  EXPECT_EQ(record::write_text(*bound),
-            R"({"provider":"open_ai_chat_completion","body":{"model":"m","messages":[)"
-            R"({"role":"system","content":"Ann \"A\"\t\\ in Z)"
-            "\xc3\xbc"
-            R"(rich"},{"role":"user","content":"Ann \"A\"\t\\, Z)"
-            "\xc3\xbc"
-            R"(rich? Ann \"A\"\t\\!"},{"role":"user","content":"${nobody}"}]}})");
+  EXPECT_EQ(record::write_text(*bound), R"({"provider":"open_ai_chat_completion","body":{"model":"m","messages":[)"
+                                        R"({"role":"system","content":"Ann \"A\"\t\\ in Z)"
+                                        "\xc3\xbc"
+                                        R"(rich"},{"role":"user","content":"Ann \"A\"\t\\, Z)"
+                                        "\xc3\xbc"
+                                        R"(rich? Ann \"A\"\t\\!"},{"role":"user","content":"${nobody}"}]}})");
 }
 
 // Where the text could stand for something other than the value, the value

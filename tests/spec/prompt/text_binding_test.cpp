@@ -63,8 +63,8 @@ TEST(BindTextVariablesTest, BindingsApplyLeftToRight) {
 }
 
 TEST(BindTextVariablesTest, RewritesStringValuesOnly) {
-  Json value = Json::parse(
-      R"({"{{p}}":{"description":"{{p}}","n":40,"flag":true,"none":null,"list":["${p}",["{{p}}"],7]}})");
+  Json value =
+      Json::parse(R"({"{{p}}":{"description":"{{p}}","n":40,"flag":true,"none":null,"list":["${p}",["{{p}}"],7]}})");
   const std::vector<TextBinding> bindings{{"p", "city"}, {"40", "x"}, {"true", "y"}};
   substitute_placeholders(value, bindings);
   EXPECT_EQ(value.dump(),
@@ -93,8 +93,7 @@ TEST(BindTextVariablesTest, RequestThatDoesNotReadBackLeavesThePromptUnchanged) 
   } catch (const PromptSpecError& error) {
     EXPECT_EQ(error.code(), PromptSpecError::Code::Deserialize);
     EXPECT_EQ(error.code_text(), "DRUNE_SPEC_422_DESERIALIZE");
-    EXPECT_EQ(std::string(error.what()),
-              "native request deserialize failed: invalid type: string \"5\", expected u32");
+    EXPECT_EQ(std::string(error.what()), "native request deserialize failed: invalid type: string \"5\", expected u32");
   }
   EXPECT_EQ(prompt.request, before);
   EXPECT_TRUE(prompt.authored.has_value());

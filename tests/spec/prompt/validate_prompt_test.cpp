@@ -39,8 +39,10 @@ TEST(ValidatePrompt, ModelIds) {
       {"\xE2\x80\x83", "invalid prompt field model: must be a nonempty provider model id"},
       {"gpt\xC2\x85x", "invalid prompt field model: must not contain control characters"},
       {"gpt\x7F", "invalid prompt field model: must not contain control characters"},
-      {"a{{b", "invalid prompt field model: is a literal model id; `${name}` and `{{name}}` placeholders are not allowed"},
-      {"gpt ${x", "invalid prompt field model: is a literal model id; `${name}` and `{{name}}` placeholders are not allowed"},
+      {"a{{b",
+       "invalid prompt field model: is a literal model id; `${name}` and `{{name}}` placeholders are not allowed"},
+      {"gpt ${x",
+       "invalid prompt field model: is a literal model id; `${name}` and `{{name}}` placeholders are not allowed"},
   };
   for (const auto& c : cases) {
     AuthoredPrompt prompt = native("openai", PromptFormat::ChatCompletion, kChatBody);
@@ -131,9 +133,9 @@ TEST(TextVariables, PlaceholdersInOrderOfFirstOccurrence) {
 // The body counts as the member of its request envelope: with the envelope
 // it nests at most 128 levels, like every value read.
 TEST(ValidatePrompt, NativeBodyNestingIsBounded) {
-  for (const auto& [levels, outcome] : {std::pair{126, "valid"},
-                                        std::pair{127, "invalid prompt field body: recursion limit exceeded"},
-                                        std::pair{200000, "invalid prompt field body: recursion limit exceeded"}}) {
+  for (const auto& [levels, outcome] :
+       {std::pair{126, "valid"}, std::pair{127, "invalid prompt field body: recursion limit exceeded"},
+        std::pair{200000, "invalid prompt field body: recursion limit exceeded"}}) {
     SCOPED_TRACE(levels);
     AuthoredPrompt prompt = native("openai", PromptFormat::ChatCompletion, kChatBody);
     (*prompt.body)["extra"] = velk::testing::nested_arrays(levels);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "spec/prompt/text_binding.hpp"
 #include "spec/prompt/parse_prompt_spec.hpp"
+#include "spec/prompt/text_binding.hpp"
 #include "spec/prompt/validate_prompt.hpp"
 #include "support/time_bound.hpp"
 
@@ -19,7 +19,9 @@ using velk::testing::seconds_taken;
 
 constexpr int kCount = 100000;
 
-Json native_body_of(const PromptSpec& prompt) { return drune::provider_request_to_json_value(prompt.request).at("body"); }
+Json native_body_of(const PromptSpec& prompt) {
+  return drune::provider_request_to_json_value(prompt.request).at("body");
+}
 
 // A chat body with a `metadata` object of kCount members and as many members
 // of its own that the request does not declare (kept as written).
@@ -38,11 +40,12 @@ TEST(WidePrompts, NativeBodyReadFromJsonAndYaml) {
   const std::string json_text =
       R"({"provider":"openai","model":"gpt-4o","format":"chat_completion","body":{"messages":[{"role":"user","content":"Hi"}],"metadata":{)" +
       metadata + "}" + extra + "}}";
-  const std::string yaml_text = "provider: openai\nmodel: gpt-4o\nformat: chat_completion\nbody:\n"
-                                "  messages:\n    - role: user\n      content: Hi\n  metadata:\n" +
-                                yaml_metadata + yaml_extra;
-  for (const auto& [format, text] : {std::pair{PromptFileFormat::Json, &json_text},
-                                     std::pair{PromptFileFormat::Yaml, &yaml_text}}) {
+  const std::string yaml_text =
+      "provider: openai\nmodel: gpt-4o\nformat: chat_completion\nbody:\n"
+      "  messages:\n    - role: user\n      content: Hi\n  metadata:\n" +
+      yaml_metadata + yaml_extra;
+  for (const auto& [format, text] :
+       {std::pair{PromptFileFormat::Json, &json_text}, std::pair{PromptFileFormat::Yaml, &yaml_text}}) {
     SCOPED_TRACE(format == PromptFileFormat::Json ? "json" : "yaml");
     PromptSpec prompt;
     EXPECT_LT(seconds_taken([&] { prompt = parse_prompt_spec(format, *text); }), kLinearBoundSeconds);

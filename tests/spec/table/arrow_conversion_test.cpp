@@ -30,9 +30,11 @@ std::string refusal(const std::function<void()>& conversion) {
 
 TEST(ArrowConversion, ToArrow) {
   EXPECT_TRUE(arrow_schema_from_field_specs({}).fields.empty());
-  const auto plain = arrow_field_from_field_spec(column("a", DataTypeSpec::of(DataTypeKind::Int64), false, {{"k", "v"}}));
+  const auto plain =
+      arrow_field_from_field_spec(column("a", DataTypeSpec::of(DataTypeKind::Int64), false, {{"k", "v"}}));
   EXPECT_EQ(plain, (ArrowField{"a", arrow_type(ArrowTypeId::Int64), false, false, {}}));
-  const auto variant = arrow_field_from_field_spec(column("v", DataTypeSpec::of(DataTypeKind::Variant), true, {{"k", "v"}}));
+  const auto variant =
+      arrow_field_from_field_spec(column("v", DataTypeSpec::of(DataTypeKind::Variant), true, {{"k", "v"}}));
   EXPECT_EQ(variant.type, arrow_nested(ArrowTypeId::Struct, variant_struct_fields()));
   EXPECT_EQ(variant.metadata, kVariantMarker);
   const auto map = arrow_field_from_field_spec(
@@ -68,7 +70,8 @@ TEST(ArrowConversion, RoundTripsEveryColumnType) {
 }
 
 TEST(ArrowConversion, FromArrowMetadataAndVariants) {
-  const auto unmarked = field_spec_from_arrow_field(arrow("v", arrow_nested(ArrowTypeId::Struct, variant_struct_fields())));
+  const auto unmarked =
+      field_spec_from_arrow_field(arrow("v", arrow_nested(ArrowTypeId::Struct, variant_struct_fields())));
   EXPECT_EQ(unmarked.data_type.kind, DataTypeKind::Struct);
   Metadata marked_with_more = kVariantMarker;
   marked_with_more["owner"] = "team";
@@ -98,11 +101,13 @@ TEST(ArrowConversion, RefusalsNameTheColumnPath) {
       {{{arrow("a", arrow_nested(ArrowTypeId::Struct, {arrow("b", f16)}))}}, "a.b Float16"},
       {{{arrow("xs", arrow_nested(ArrowTypeId::List, {arrow("item", f16)}))}}, "xs.item Float16"},
       {{{events}}, "events.item.payload Float16"},
-      {{{arrow("m", arrow_nested(ArrowTypeId::Map, {arrow("entries", arrow_nested(ArrowTypeId::Struct,
-                                                                                  {arrow("key", arrow_type(ArrowTypeId::Utf8)),
-                                                                                   arrow("value", f16)}))}))}},
+      {{{arrow("m", arrow_nested(ArrowTypeId::Map,
+                                 {arrow("entries",
+                                        arrow_nested(ArrowTypeId::Struct, {arrow("key", arrow_type(ArrowTypeId::Utf8)),
+                                                                           arrow("value", f16)}))}))}},
        "m.value Float16"},
-      {{{arrow("m", bad_map)}}, "m Map(Field { name: \"entries\", data_type: Int8, nullable: true, dict_is_ordered: false, metadata: {} }, false)"},
+      {{{arrow("m", bad_map)}},
+       "m Map(Field { name: \"entries\", data_type: Int8, nullable: true, dict_is_ordered: false, metadata: {} }, false)"},
       {{{arrow("d", dictionary)}}, "d Dictionary(Int32, Utf8)"},
       {{{arrow("s", arrow_type(ArrowTypeId::Utf8View))}}, "s Utf8View"},
       {{{arrow("l", arrow_nested(ArrowTypeId::LargeList, {arrow("item", arrow_type(ArrowTypeId::Int8))}))}},
@@ -115,9 +120,10 @@ TEST(ArrowConversion, RefusalsNameTheColumnPath) {
       {{{arrow("t", arrow_with_unit(ArrowTypeId::Time64, TimeUnit::Nanosecond))}}, "t Time64(Nanosecond)"},
       {{{arrow("ts", ms_utc)}}, "ts Timestamp(Millisecond, Some(\"+00:00\"))"},
       {{{arrow("ts", arrow_timestamp(TimeUnit::Second, std::nullopt))}}, "ts Timestamp(Second, None)"},
-      {{{arrow("events", arrow_nested(ArrowTypeId::List,
-                                      {arrow("item", arrow_nested(ArrowTypeId::Struct,
-                                                                  {arrow("payload", arrow_type(ArrowTypeId::UInt64))}))}))}},
+      {{{arrow("events",
+               arrow_nested(ArrowTypeId::List,
+                            {arrow("item", arrow_nested(ArrowTypeId::Struct,
+                                                        {arrow("payload", arrow_type(ArrowTypeId::UInt64))}))}))}},
        "events.item.payload UInt64"},
       {{arrow("ts", arrow_timestamp(TimeUnit::Nanosecond, "+00:00")),
         arrow("t", arrow_with_unit(ArrowTypeId::Time64, TimeUnit::Microsecond))},
@@ -126,7 +132,8 @@ TEST(ArrowConversion, RefusalsNameTheColumnPath) {
   for (const auto& c : cases) {
     EXPECT_EQ(refusal([&] { field_specs_from_arrow_schema(ArrowSchema{c.fields, {}}); }), c.expected);
   }
-  EXPECT_EQ(field_spec_from_arrow_field(arrow("ts", ms_utc)).data_type, DataTypeSpec::timestamp(TimeUnit::Millisecond, "+00:00"));
+  EXPECT_EQ(field_spec_from_arrow_field(arrow("ts", ms_utc)).data_type,
+            DataTypeSpec::timestamp(TimeUnit::Millisecond, "+00:00"));
 }
 
 }  // namespace

@@ -180,9 +180,7 @@ Json chained_document(int count, const std::function<Json(const std::string& nex
   return {{"$defs", std::move(definitions)}, {"properties", {{"p", {{"$ref", reference_to(0)}}}}}};
 }
 
-Json nested_object(const std::string& next) {
-  return {{"type", "object"}, {"properties", {{"x", {{"$ref", next}}}}}};
-}
+Json nested_object(const std::string& next) { return {{"type", "object"}, {"properties", {{"x", {{"$ref", next}}}}}}; }
 
 TEST(JsonSchemaTable, ColumnsNestAsDeepAsJsonValues) {
   // p is a struct holding a struct ... 128 levels down to the integer.
@@ -191,9 +189,7 @@ TEST(JsonSchemaTable, ColumnsNestAsDeepAsJsonValues) {
   EXPECT_EQ(schema_failure(chained_document(130, nested_object)), "schema nests columns deeper than 128 levels");
   // A chain of 12,000 definitions stops at that depth instead of the stack.
   EXPECT_EQ(schema_failure(chained_document(12000, nested_object)), "schema nests columns deeper than 128 levels");
-  const auto nested_list = [](const std::string& next) {
-    return Json{{"type", "array"}, {"items", {{"$ref", next}}}};
-  };
+  const auto nested_list = [](const std::string& next) { return Json{{"type", "array"}, {"items", {{"$ref", next}}}}; };
   EXPECT_EQ(schema_failure(chained_document(12000, nested_list)), "schema nests columns deeper than 128 levels");
 }
 
@@ -209,7 +205,8 @@ TEST(JsonSchemaTable, ExpansionThroughReferencesIsBounded) {
   // 100,000 properties that each follow a chain of 100 references.
   Json document = chained_document(100, [](const std::string& next) { return Json{{"$ref", next}}; });
   for (int i = 0; i < 100000; ++i) document["properties"]["q" + std::to_string(i)] = {{"$ref", reference_to(0)}};
-  EXPECT_LT(velk::testing::seconds_taken([&] { failure = schema_failure(document); }), velk::testing::kLinearBoundSeconds);
+  EXPECT_LT(velk::testing::seconds_taken([&] { failure = schema_failure(document); }),
+            velk::testing::kLinearBoundSeconds);
   EXPECT_EQ(failure, "schema expands to more than 100000 subschemas through $ref");
 }
 

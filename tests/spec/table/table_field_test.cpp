@@ -5,14 +5,17 @@
 namespace velk::spec::table {
 namespace {
 
-ArrowField child(std::string name, ArrowType type) { return ArrowField{std::move(name), std::move(type), false, false, {}}; }
+ArrowField child(std::string name, ArrowType type) {
+  return ArrowField{std::move(name), std::move(type), false, false, {}};
+}
 
 ArrowType micros(std::optional<std::string> tz) { return arrow_timestamp(TimeUnit::Microsecond, std::move(tz)); }
 
 TEST(TimestampKinds, OfArrowTypes) {
   EXPECT_EQ(timestamp_kind_of(arrow_timestamp(TimeUnit::Second, "Europe/Paris")), TimestampKind::Ltz);
   EXPECT_EQ(timestamp_kind_of(arrow_timestamp(TimeUnit::Nanosecond, std::nullopt)), TimestampKind::Ntz);
-  EXPECT_EQ(timestamp_kind_of(arrow_nested(ArrowTypeId::Struct, {child("utc", micros("+02:00")), child("local", micros(std::nullopt))})),
+  EXPECT_EQ(timestamp_kind_of(arrow_nested(ArrowTypeId::Struct,
+                                           {child("utc", micros("+02:00")), child("local", micros(std::nullopt))})),
             TimestampKind::Tz);
   const ArrowType not_kinds[] = {
       arrow_type(ArrowTypeId::Utf8),
@@ -39,7 +42,8 @@ TEST(TimestampKinds, FormatsAndNames) {
 TEST(TimestampKinds, ColumnTypes) {
   const auto utf8 = DataTypeSpec::of(DataTypeKind::Utf8);
   EXPECT_EQ(timestamp_kind_column_type(std::nullopt, utf8), utf8);
-  EXPECT_EQ(timestamp_kind_column_type(TimestampKind::Ltz, utf8), DataTypeSpec::timestamp(TimeUnit::Microsecond, "+00:00"));
+  EXPECT_EQ(timestamp_kind_column_type(TimestampKind::Ltz, utf8),
+            DataTypeSpec::timestamp(TimeUnit::Microsecond, "+00:00"));
   EXPECT_EQ(timestamp_kind_column_type(TimestampKind::Ntz, utf8),
             DataTypeSpec::timestamp(TimeUnit::Microsecond, std::nullopt));
   const auto tz = timestamp_kind_column_type(TimestampKind::Tz, utf8);
@@ -52,8 +56,10 @@ TEST(VariantColumns, RecognitionAndLayout) {
   const std::string name(kExtensionNameKey);
   const std::string meta(kExtensionMetadataKey);
   EXPECT_TRUE(is_variant_field(std::make_unique<Metadata>(Metadata{{name, "arrow.parquet.variant"}}).get()));
-  EXPECT_TRUE(is_variant_field(std::make_unique<Metadata>(Metadata{{name, "arrow.parquet.variant"}, {meta, ""}, {"x", "y"}}).get()));
-  EXPECT_FALSE(is_variant_field(std::make_unique<Metadata>(Metadata{{name, "arrow.parquet.variant"}, {meta, "{}"}}).get()));
+  EXPECT_TRUE(is_variant_field(
+      std::make_unique<Metadata>(Metadata{{name, "arrow.parquet.variant"}, {meta, ""}, {"x", "y"}}).get()));
+  EXPECT_FALSE(
+      is_variant_field(std::make_unique<Metadata>(Metadata{{name, "arrow.parquet.variant"}, {meta, "{}"}}).get()));
   EXPECT_FALSE(is_variant_field(std::make_unique<Metadata>(Metadata{{name, "arrow.parquet.variant "}}).get()));
   EXPECT_FALSE(is_variant_field(std::make_unique<Metadata>(Metadata{{meta, ""}}).get()));
   EXPECT_FALSE(is_variant_field(nullptr));

@@ -27,12 +27,23 @@ TEST(ComparisonOperatorNames, FixedOrderAndWireNames) {
 }
 
 TEST(ComparisonOperatorNames, SeventeenCarryParameters) {
-  const std::set<std::string_view> parameterized = {
-      "in_range",         "not_in_range",        "approximately_equals", "matches_regex",
-      "not_matches_regex", "has_min_length",     "has_max_length",       "length",
-      "length_greater_than", "length_less_than", "is_type",              "within_abs_tolerance",
-      "within_pct_tolerance", "within_std_dev",  "between_percentiles",  "divergence_less_than",
-      "cosine_similarity_at_least"};
+  const std::set<std::string_view> parameterized = {"in_range",
+                                                    "not_in_range",
+                                                    "approximately_equals",
+                                                    "matches_regex",
+                                                    "not_matches_regex",
+                                                    "has_min_length",
+                                                    "has_max_length",
+                                                    "length",
+                                                    "length_greater_than",
+                                                    "length_less_than",
+                                                    "is_type",
+                                                    "within_abs_tolerance",
+                                                    "within_pct_tolerance",
+                                                    "within_std_dev",
+                                                    "between_percentiles",
+                                                    "divergence_less_than",
+                                                    "cosine_similarity_at_least"};
   for (std::size_t position = 0; position < kOperatorKindCount; ++position) {
     const OperatorKind kind = kind_at(position);
     EXPECT_EQ(is_parameterized(kind), parameterized.contains(operator_kind_name(kind))) << operator_kind_name(kind);

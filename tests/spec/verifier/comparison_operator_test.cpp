@@ -79,8 +79,7 @@ TEST(ComparisonOperatorTest, ReadingTable) {
       {R"({"kind": "in_range", "min": 0, "max": 1})", "missing field `inclusive`"},
       {R"({"kind": "in_range", "min": 0, "max": 1, "inclusive": null})",
        "invalid type: unit value, expected a boolean"},
-      {R"({"kind": "in_range", "min": "0", "max": 1, "inclusive": true})",
-       "invalid type: string \"0\", expected f64"},
+      {R"({"kind": "in_range", "min": "0", "max": 1, "inclusive": true})", "invalid type: string \"0\", expected f64"},
       {R"({"kind": "in_range", "min": 0, "max": 1, "inclusive": true, "step": 1})",
        "unknown field `step`, expected one of `min`, `max`, `inclusive`"},
       {R"({"kind": "has_min_length", "min": -1})", "invalid value: integer `-1`, expected usize"},
@@ -99,12 +98,13 @@ TEST(ComparisonOperatorTest, ReadingTable) {
       {R"({"kind": "within_std_dev", "sigma": 1, "mean": 0, "std_dev": 1})", "read"},
       {R"({"kind": "matches_regex", "pattern": 1})", "invalid type: integer `1`, expected a string"},
   };
-  expect_outcomes<ComparisonOperator, ComparisonOperatorCodec>(cases, {.inputs = {Input::Buffered}, .flavour = &kSpecValueFlavour});
+  expect_outcomes<ComparisonOperator, ComparisonOperatorCodec>(
+      cases, {.inputs = {Input::Buffered}, .flavour = &kSpecValueFlavour});
 }
 
 TEST(ComparisonOperatorTest, ParametersAndWrittenForm) {
-  const auto in_range = read_as<ComparisonOperator, ComparisonOperatorCodec>(Input::Parsed, 
-      R"({"inclusive": true, "max": 1.5, "min": 5, "kind": "in_range"})");
+  const auto in_range = read_as<ComparisonOperator, ComparisonOperatorCodec>(
+      Input::Parsed, R"({"inclusive": true, "max": 1.5, "min": 5, "kind": "in_range"})");
   EXPECT_EQ(operator_kind_of(in_range), OperatorKind::InRange);
   const auto& range = std::get<InRangeOperator>(std::get<ParameterizedComparisonOperator>(in_range));
   EXPECT_EQ(range.min, 5.0);

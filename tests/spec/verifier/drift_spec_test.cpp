@@ -38,7 +38,8 @@ TEST(DriftSpecTest, ReadingTable) {
       {drift(R"("description": 3, "method": "Custom")"), "invalid type: integer `3`, expected a string"},
       {R"([null, "Psi"])", "invalid length 2, expected struct DriftSpec with 5 elements"},
       {R"([])", "invalid length 1, expected struct DriftSpec with 5 elements"},
-      {R"([null, "Psi", {"kind": "Metric", "name": "m"}])", "invalid length 3, expected struct DriftSpec with 5 elements"},
+      {R"([null, "Psi", {"kind": "Metric", "name": "m"}])",
+       "invalid length 3, expected struct DriftSpec with 5 elements"},
       {R"("x")", "invalid type: string \"x\", expected struct DriftSpec"},
   };
   expect_outcomes<DriftSpec>(cases, {.inputs = {Input::Parsed, Input::Buffered}, .flavour = &kSpecValueFlavour});
@@ -63,7 +64,8 @@ TEST(DriftSpecTest, SignalAndConditionTable) {
        "data did not match any variant of untagged enum Ref"},
       {R"({"kind": "Metric", "name": null})", "invalid type: unit value, expected a string"},
       {R"(["Metric"])", "invalid length 0, expected struct variant DriftSignal::Metric with 1 element"},
-      {R"(["Distribution", "d.yaml"])", "invalid length 1, expected struct variant DriftSignal::Distribution with 2 elements"},
+      {R"(["Distribution", "d.yaml"])",
+       "invalid length 1, expected struct variant DriftSignal::Distribution with 2 elements"},
       {R"("Metric")", "invalid type: string \"Metric\", expected internally tagged enum DriftSignal"},
   };
   expect_outcomes<DriftSignal>(signals, {.inputs = {Input::Parsed}, .flavour = &kSpecValueFlavour});
@@ -75,7 +77,8 @@ TEST(DriftSpecTest, SignalAndConditionTable) {
       {R"({"kind": "Below"})", "missing field `limit`"},
       {R"({"kind": "Outside", "lower": 5, "upper": 1})", "read"},
       {R"({"kind": "Outside"})", "missing field `lower`"},
-      {R"({"kind": "above", "limit": 1})", "unknown variant `above`, expected one of `Statistical`, `Above`, `Below`, `Outside`"},
+      {R"({"kind": "above", "limit": 1})",
+       "unknown variant `above`, expected one of `Statistical`, `Above`, `Below`, `Outside`"},
       {R"(["Above", 1])", "read"},
       {R"(["Above"])", "invalid length 0, expected struct variant DriftCondition::Above with 1 element"},
       {R"(["Outside", 1, 2])", "read"},
@@ -85,7 +88,8 @@ TEST(DriftSpecTest, SignalAndConditionTable) {
       {R"("Above")", "invalid type: string \"Above\", expected internally tagged enum DriftCondition"},
   };
   expect_outcomes<DriftCondition>(conditions, {.inputs = {Input::Parsed}, .flavour = &kSpecValueFlavour});
-  const auto outside = std::get<OutsideCondition>(read_as<DriftCondition>(Input::Parsed, R"({"kind": "Outside", "lower": 5, "upper": 1})"));
+  const auto outside = std::get<OutsideCondition>(
+      read_as<DriftCondition>(Input::Parsed, R"({"kind": "Outside", "lower": 5, "upper": 1})"));
   EXPECT_EQ(outside.lower, 5.0);
   EXPECT_EQ(outside.upper, 1.0);
 }
@@ -133,12 +137,15 @@ TEST(DriftSpecTest, ProfileTable) {
 }
 
 TEST(DriftSpecTest, ProfileWrittenBackInMemberOrder) {
-  const auto profile = read_as<DriftProfile>(Input::Parsed, 
+  const auto profile = read_as<DriftProfile>(
+      Input::Parsed,
       R"({"threshold": {"value": 0.25, "kind": "Fixed"}, "note": 1, "binning_strategy": {"n_bins": 10, "kind": "Quantile"}, "kind": "Psi"})");
-  EXPECT_EQ(record::write_text(profile),
-            R"({"kind":"Psi","binning_strategy":{"kind":"Quantile","n_bins":10},"threshold":{"kind":"Fixed","value":0.25}})");
+  EXPECT_EQ(
+      record::write_text(profile),
+      R"({"kind":"Psi","binning_strategy":{"kind":"Quantile","n_bins":10},"threshold":{"kind":"Fixed","value":0.25}})");
   EXPECT_TRUE(std::get<PsiProfile>(profile).categorical_features.empty());
-  const auto signal = read_as<DriftSignal>(Input::Parsed, R"({"features": [], "baseline_ref": "d.yaml", "kind": "Distribution"})");
+  const auto signal =
+      read_as<DriftSignal>(Input::Parsed, R"({"features": [], "baseline_ref": "d.yaml", "kind": "Distribution"})");
   EXPECT_EQ(record::write_text(signal), R"({"kind":"Distribution","baseline_ref":"d.yaml","features":[]})");
 }
 

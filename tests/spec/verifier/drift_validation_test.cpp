@@ -55,7 +55,8 @@ TEST(DriftValidationTest, RulesInOrder) {
        R"j([VELK_DRIFT_400_SIGNAL_METHOD_MISMATCH] signal Metric is not compatible with method Psi {"signal":"Metric","method":"Psi"})j"},
       {spec("Psi", distribution_text(R"({"kind": "Model", "name": "rows", "version": "1.0.0"})", features), kPsi),
        R"j([VELK_DRIFT_400_VALIDATION] baseline_ref.kind must be Data, got Model {"field":"signal.baseline_ref.kind","got":"Model","expected":"Data"})j"},
-      {spec("Psi", distribution_text(R"({"sibling": {"kind": "Model", "name": "rows", "version": "1.0.0"}})", features), kPsi),
+      {spec("Psi", distribution_text(R"({"sibling": {"kind": "Model", "name": "rows", "version": "1.0.0"}})", features),
+            kPsi),
        R"j([VELK_DRIFT_400_VALIDATION] baseline_ref.kind must be Data, got Model {"field":"signal.baseline_ref.kind","got":"Model","expected":"Data"})j"},
       {spec("Psi", distribution_text(R"("data/rows.yaml")", "[]"), kPsi), "valid"},
       {spec("Psi", distribution_text(kDataRef, "[]"), kPsi),
@@ -76,12 +77,14 @@ TEST(DriftValidationTest, RulesInOrder) {
       {spec("Psi", distribution_text(kDataRef, features), psi_text("1000", fixed)), "valid"},
       {spec("Psi", distribution_text(kDataRef, features), psi_text("10", R"({"kind": "Fixed", "value": 0})")),
        R"j([VELK_DRIFT_400_VALIDATION] PSI fixed threshold must be positive and finite {"field":"profile.threshold.value","expected":"positive finite value"})j"},
-      {spec("Psi", distribution_text(kDataRef, features), psi_text("10", R"({"kind": "Fixed", "value": 5e-324})")), "valid"},
+      {spec("Psi", distribution_text(kDataRef, features), psi_text("10", R"({"kind": "Fixed", "value": 5e-324})")),
+       "valid"},
       {spec("Psi", distribution_text(kDataRef, features), psi_text("10", R"({"kind": "ChiSquare", "alpha": 0})")),
        R"j([VELK_DRIFT_400_VALIDATION] PSI threshold alpha must be finite and in (0, 1) {"field":"alpha","expected":"finite value in (0, 1)"})j"},
       {spec("Psi", distribution_text(kDataRef, features), psi_text("10", R"({"kind": "Normal", "alpha": 1})")),
        R"j([VELK_DRIFT_400_VALIDATION] PSI threshold alpha must be finite and in (0, 1) {"field":"alpha","expected":"finite value in (0, 1)"})j"},
-      {spec("Psi", distribution_text(kDataRef, features), psi_text("10", R"({"kind": "Normal", "alpha": 0.05})")), "valid"},
+      {spec("Psi", distribution_text(kDataRef, features), psi_text("10", R"({"kind": "Normal", "alpha": 0.05})")),
+       "valid"},
       {spec("Spc", distribution_text(kDataRef, features), R"({"kind": "Spc", "sample_size": 1})"),
        R"j([VELK_DRIFT_400_VALIDATION] SPC sample_size must be >= 2 {"field":"profile.sample_size","expected":">= 2"})j"},
       {spec("Spc", distribution_text(kDataRef, features), R"({"kind": "Spc", "sample_size": 2})"), "valid"},
@@ -111,8 +114,8 @@ TEST(DriftValidationTest, NonFiniteCustomValues) {
   drift.method = DriftMethod::Custom;
   drift.signal = DriftSignal(MetricSignal{"m"});
   drift.condition = DriftCondition(StatisticalCondition{});
-  for (const auto& [baseline, alert] : std::vector<std::pair<double, double>>{
-           {std::nan(""), 1}, {1, std::numeric_limits<double>::infinity()}}) {
+  for (const auto& [baseline, alert] :
+       std::vector<std::pair<double, double>>{{std::nan(""), 1}, {1, std::numeric_limits<double>::infinity()}}) {
     drift.profile = DriftProfile(CustomProfile{"m", baseline, alert});
     const auto violation = validate_drift_spec(drift);
     ASSERT_TRUE(violation.has_value());

@@ -23,8 +23,7 @@ std::string with_tasks(std::string members) {
 }
 
 TEST(EvalSpecTest, ReadingTable) {
-  const std::string fields =
-      "one of `dataset`, `tasks`, `workflow`, `sampling`, `pass_gate`, `context_capture`";
+  const std::string fields = "one of `dataset`, `tasks`, `workflow`, `sampling`, `pass_gate`, `context_capture`";
   const std::vector<ReadCase> cases = {
       {R"({"tasks": {}})", "read"},
       {with_tasks(R"("dataset": null, "context_capture": null, "workflow": null, "sampling": null, "pass_gate": null)"),
@@ -65,8 +64,9 @@ TEST(EvalSpecTest, WrittenBackInMemberOrderWithoutUnsetMembers) {
                 "a": {"expected": 2, "operator": "equals", "id": "a", "kind": "assertion"}},
       "context_capture": "redact", "dataset": {"sibling": {"kind": "Data", "name": "rows", "version": "1.0.0"}}})";
   const auto spec = read_spec_value<EvalSpec>(Json::parse(document));
-  EXPECT_EQ(record::write_text(spec),
-            R"({"dataset":{"sibling":{"kind":"Data","name":"rows","version":"1.0.0"}},"tasks":{"a":{"kind":"assertion","id":"a","operator":"equals","expected":2},"b":{"kind":"assertion","id":"b","operator":"equals","expected":1}},"pass_gate":{"kind":"overall_pass_rate","threshold":0.9},"context_capture":"redact"})");
+  EXPECT_EQ(
+      record::write_text(spec),
+      R"({"dataset":{"sibling":{"kind":"Data","name":"rows","version":"1.0.0"}},"tasks":{"a":{"kind":"assertion","id":"a","operator":"equals","expected":2},"b":{"kind":"assertion","id":"b","operator":"equals","expected":1}},"pass_gate":{"kind":"overall_pass_rate","threshold":0.9},"context_capture":"redact"})");
   EXPECT_EQ(read_spec_value<EvalSpec>(record::write_value(spec)), spec);
 }
 
@@ -86,7 +86,8 @@ TEST(EvalOptionsTest, WorkflowTable) {
       {R"([])", "invalid length 0, expected struct Workflow with 1 element"},
   };
   expect_outcomes<Workflow>(cases, {.inputs = {Input::Parsed}, .flavour = &kSpecValueFlavour});
-  const auto workflow = read_as<Workflow>(Input::Parsed, R"({"fields": {"score": "float", "answer": "string", "Answer": "any"}})");
+  const auto workflow =
+      read_as<Workflow>(Input::Parsed, R"({"fields": {"score": "float", "answer": "string", "Answer": "any"}})");
   EXPECT_EQ(record::write_text(workflow), R"({"fields":{"Answer":"any","answer":"string","score":"float"}})");
 }
 
@@ -121,7 +122,8 @@ TEST(EvalOptionsTest, SamplingTable) {
       {R"([])", "missing field `kind`"},
   };
   expect_outcomes<EvalSampling>(cases, {.inputs = {Input::Parsed}, .flavour = &kSpecValueFlavour});
-  EXPECT_EQ(std::get<RatioSampling>(read_as<EvalSampling>(Input::Parsed, R"({"kind": "ratio", "ratio": 1})")).ratio, 1.0);
+  EXPECT_EQ(std::get<RatioSampling>(read_as<EvalSampling>(Input::Parsed, R"({"kind": "ratio", "ratio": 1})")).ratio,
+            1.0);
 }
 
 TEST(EvalOptionsTest, PassGateTable) {

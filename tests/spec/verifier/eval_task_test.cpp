@@ -28,8 +28,9 @@ std::string assertion(std::string_view id) {
 }
 
 TEST(TaskMapTest, OrderedByIdentifierBytes) {
-  const auto tasks = read_as<TaskMap, TaskMapCodec>(Input::Parsed, "{\"b\": " + assertion("b") + ", \"ab\": " + assertion("ab") +
-                                                          ", \"a\": " + assertion("a") + ", \"B\": " + assertion("B") + "}");
+  const auto tasks = read_as<TaskMap, TaskMapCodec>(
+      Input::Parsed, "{\"b\": " + assertion("b") + ", \"ab\": " + assertion("ab") + ", \"a\": " + assertion("a") +
+                         ", \"B\": " + assertion("B") + "}");
   EXPECT_EQ(ids_of(tasks), (std::vector<std::string>{"B", "a", "ab", "b"}));
   EXPECT_TRUE((read_as<TaskMap, TaskMapCodec>(Input::Parsed, "{}").empty()));
 }
@@ -114,8 +115,9 @@ TEST(EvalTaskTest, ReadingTable) {
 }
 
 TEST(EvalTaskTest, JudgeDefaultsAndReferenceForms) {
-  const auto judge = std::get<LlmJudgeTask>(read_as<EvalTask>(Input::Parsed, 
-      R"({"kind": "llm_judge", "id": "j", "expected": true, "operator": "equals",
+  const auto judge = std::get<LlmJudgeTask>(
+      read_as<EvalTask>(Input::Parsed,
+                        R"({"kind": "llm_judge", "id": "j", "expected": true, "operator": "equals",
           "judge_ref": {"sibling": {"kind": "Agent", "name": "judge", "version": "1.0.0"}}})"));
   EXPECT_EQ(judge.max_retries, 2u);
   EXPECT_TRUE(judge.depends_on.empty());
@@ -123,8 +125,9 @@ TEST(EvalTaskTest, JudgeDefaultsAndReferenceForms) {
   EXPECT_EQ(named_card(judge.judge_ref)->kind, CardKind::Agent);
   EXPECT_TRUE(std::holds_alternative<SiblingRef>(judge.judge_ref.form));
 
-  const auto once = std::get<LlmJudgeTask>(read_as<EvalTask>(Input::Parsed, 
-      R"({"kind": "llm_judge", "id": "j", "expected": 1, "operator": "equals", "max_retries": 0,
+  const auto once = std::get<LlmJudgeTask>(
+      read_as<EvalTask>(Input::Parsed,
+                        R"({"kind": "llm_judge", "id": "j", "expected": 1, "operator": "equals", "max_retries": 0,
           "judge_ref": "agents/judge.yaml"})"));
   EXPECT_EQ(once.max_retries, 0u);
   EXPECT_EQ(std::get<PathRef>(once.judge_ref.form).path, "agents/judge.yaml");
@@ -160,8 +163,9 @@ TEST(EvalConditionTest, ReadingTable) {
 }
 
 TEST(EvalConditionTest, ChainReadsEveryLink) {
-  const auto task = std::get<AssertionTask>(read_as<EvalTask>(Input::Parsed, 
-      R"({"kind": "assertion", "id": "a", "operator": "equals", "expected": 1,
+  const auto task =
+      std::get<AssertionTask>(read_as<EvalTask>(Input::Parsed,
+                                                R"({"kind": "assertion", "id": "a", "operator": "equals", "expected": 1,
           "condition": {"path": "$.a", "operator": "equals", "expected": 1, "combinator": "or",
                         "subsequent": {"path": "$.b", "operator": "is_null", "expected": null, "combinator": "and",
                                        "subsequent": {"path": "$.c", "operator": "equals", "expected": 3}}}})"));
@@ -169,8 +173,9 @@ TEST(EvalConditionTest, ChainReadsEveryLink) {
   for (const EvalCondition* at = &*task.condition; at != nullptr; at = at->subsequent.get()) paths.push_back(at->path);
   EXPECT_EQ(paths, (std::vector<std::string>{"$.a", "$.b", "$.c"}));
   EXPECT_EQ(task.condition->combinator, ConditionCombinator::Or);
-  EXPECT_EQ(record::write_text(*task.condition),
-            R"({"path":"$.a","operator":"equals","expected":1,"combinator":"or","subsequent":{"path":"$.b","operator":"is_null","expected":null,"combinator":"and","subsequent":{"path":"$.c","operator":"equals","expected":3}}})");
+  EXPECT_EQ(
+      record::write_text(*task.condition),
+      R"({"path":"$.a","operator":"equals","expected":1,"combinator":"or","subsequent":{"path":"$.b","operator":"is_null","expected":null,"combinator":"and","subsequent":{"path":"$.c","operator":"equals","expected":3}}})");
 }
 
 // A value built in memory may hold texts that are not UTF-8: the refusal

@@ -40,8 +40,8 @@ std::string eval_spec_with(std::string tasks, std::string members = "") {
 std::string chain(std::size_t length) {
   std::string condition = R"({"path": "$", "operator": "equals", "expected": 1})";
   for (std::size_t i = 1; i < length; ++i) {
-    condition = R"({"path": "$", "operator": "equals", "expected": 1, "combinator": "and", "subsequent": )" +
-                condition + "}";
+    condition =
+        R"({"path": "$", "operator": "equals", "expected": 1, "combinator": "and", "subsequent": )" + condition + "}";
   }
   return condition;
 }
@@ -81,8 +81,9 @@ TEST(EvalValidationTest, StepsInOrder) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {eval_spec_with("\"a\": " + task("b", R"("depends_on": ["a"])")),
        "[VELK_SPEC_400_VALIDATION] eval_spec.tasks key \"a\" must match inner task id \"b\""},
-      {eval_spec_with("\"a\": " + task("a", R"("depends_on": ["b"])") + ", \"b\": " + task("b", R"("depends_on": ["a"])"),
-                 R"("sampling": {"kind": "every_nth", "n": 0})"),
+      {eval_spec_with(
+           "\"a\": " + task("a", R"("depends_on": ["b"])") + ", \"b\": " + task("b", R"("depends_on": ["a"])"),
+           R"("sampling": {"kind": "every_nth", "n": 0})"),
        "plan: dag has a cycle: [TaskId(\"a\"), TaskId(\"b\"), TaskId(\"a\")]"},
       {eval_spec_with("\"j\": " + judge_prompt),
        "[VELK_ZORV_400_EVAL_REF_KIND_MISMATCH] llm_judge_task.judge_ref must reference an Agent card; got Prompt"},
@@ -98,7 +99,8 @@ TEST(EvalValidationTest, StepsInOrder) {
                  "subsequent": {"path": "$", "operator": "equals", "expected": 1}})")),
        "[VELK_SPEC_400_VALIDATION] eval_condition has subsequent without combinator"},
       {eval_spec_with(R"("a": {"kind": "assertion", "id": "a", "expected": 1,
-                          "operator": {"kind": "matches_regex", "pattern": ")" + long_pattern + "\"}}"),
+                          "operator": {"kind": "matches_regex", "pattern": ")" +
+                      long_pattern + "\"}}"),
        "[VELK_SPEC_400_VALIDATION] regex pattern length 4097 exceeds MAX_REGEX_PATTERN_LEN 4096"},
       {eval_spec_with(R"("a": {"kind": "assertion", "id": "a", "expected": 1,
                           "operator": {"kind": "not_matches_regex", "pattern": "^a+$"}})"),
@@ -114,11 +116,14 @@ TEST(EvalValidationTest, StepsInOrder) {
       {eval_spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "ratio", "ratio": 0})"), "valid"},
       {eval_spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "ratio", "ratio": -0.5})"),
        "[VELK_SPEC_400_VALIDATION] eval_sampling.ratio must be in [0.0, 1.0]; got -0.5"},
-      {eval_spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "deterministic_by_hash", "key_path": "$", "modulus": 0, "bucket": 0})"),
+      {eval_spec_with("\"a\": " + task("a"),
+                      R"("sampling": {"kind": "deterministic_by_hash", "key_path": "$", "modulus": 0, "bucket": 0})"),
        "[VELK_SPEC_400_VALIDATION] eval_sampling.modulus must be >= 1"},
-      {eval_spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "deterministic_by_hash", "key_path": "$", "modulus": 10, "bucket": 10})"),
+      {eval_spec_with("\"a\": " + task("a"),
+                      R"("sampling": {"kind": "deterministic_by_hash", "key_path": "$", "modulus": 10, "bucket": 10})"),
        "[VELK_SPEC_400_VALIDATION] eval_sampling.bucket 10 must be < modulus 10"},
-      {eval_spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "deterministic_by_hash", "key_path": "$", "modulus": 10, "bucket": 9})"),
+      {eval_spec_with("\"a\": " + task("a"),
+                      R"("sampling": {"kind": "deterministic_by_hash", "key_path": "$", "modulus": 10, "bucket": 9})"),
        "valid"},
       {eval_spec_with("\"a\": " + task("a"), R"("sampling": {"kind": "every_nth", "n": 0})"),
        "[VELK_SPEC_400_VALIDATION] eval_sampling.n must be >= 1"},
@@ -140,7 +145,8 @@ TEST(EvalValidationTest, InvalidPatternAndDatasetBuiltInMemory) {
   // back-references.
   auto backreference = read_spec_value<EvalSpec>(Json::parse(eval_spec_with(
       R"("a": {"kind": "assertion", "id": "a", "expected": 1, "operator": {"kind": "matches_regex", "pattern": "(a)\\1"}})")));
-  EXPECT_EQ(validation_of(backreference), "[VELK_SPEC_400_VALIDATION] regex pattern is invalid: invalid escape sequence: \\1");
+  EXPECT_EQ(validation_of(backreference),
+            "[VELK_SPEC_400_VALIDATION] regex pattern is invalid: invalid escape sequence: \\1");
 
   // A dataset of another kind that did not come through the reader.
   EvalSpec direct;

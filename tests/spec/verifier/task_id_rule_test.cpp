@@ -5,8 +5,8 @@
 
 #include "spec/error/velk_error.hpp"
 #include "spec/verifier/eval_task.hpp"
-#include "spec/verifier/task_id_rule.hpp"
 #include "spec/verifier/reading.hpp"
+#include "spec/verifier/task_id_rule.hpp"
 #include "support/read_outcome.hpp"
 
 namespace velk::spec {

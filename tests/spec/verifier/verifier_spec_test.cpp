@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "spec/verifier/verifier_spec.hpp"
 #include "spec/verifier/reading.hpp"
+#include "spec/verifier/verifier_spec.hpp"
 #include "support/read_outcome.hpp"
 
 namespace velk::spec {
@@ -15,7 +15,8 @@ using velk::testing::Place;
 using velk::testing::read_as;
 using velk::testing::ReadCase;
 
-constexpr const char* kEvalBody = R"({"tasks": {"a": {"kind": "assertion", "id": "a", "operator": "equals", "expected": 1}}})";
+constexpr const char* kEvalBody =
+    R"({"tasks": {"a": {"kind": "assertion", "id": "a", "operator": "equals", "expected": 1}}})";
 
 TEST(VerifierSpecTest, BodyBeforeOrAfterKindReadsTheSame) {
   const std::string kind_first = std::string(R"({"implementation": {"kind": "eval", "spec": )") + kEvalBody + "}}";
@@ -46,8 +47,10 @@ TEST(VerifierSpecTest, Refusals) {
       {R"({"implementation": {"kind": "Eval", "spec": {"tasks": {}}}})",
        "unknown variant `Eval`, expected one of `drift`, `eval`, `task`"},
       {R"({"implementation": {"kind": {"eval": null}, "spec": {"tasks": {}}}})", "read"},
-      {R"({"implementation": {"kind": {"eval": 1}, "spec": {"tasks": {}}}})", "invalid type: integer `1`, expected unit"},
-      {R"({"implementation": {"kind": 3, "spec": {"tasks": {}}}})", "invalid type: integer `3`, expected string or map"},
+      {R"({"implementation": {"kind": {"eval": 1}, "spec": {"tasks": {}}}})",
+       "invalid type: integer `1`, expected unit"},
+      {R"({"implementation": {"kind": 3, "spec": {"tasks": {}}}})",
+       "invalid type: integer `3`, expected string or map"},
       {R"({"implementation": {"kind": {"eval": null, "task": null}, "spec": {}}})",
        "invalid value: map, expected map with a single key"},
       {R"({"description": null, "implementation": {"kind": "eval", "spec": {"tasks": {}}}})", "read"},
@@ -72,7 +75,8 @@ TEST(VerifierSpecTest, Refusals) {
 TEST(VerifierSpecTest, RepeatedMembersOfABufferedCopy) {
   const std::vector<ReadCase> cases = {
       {R"({"implementation": {"kind": "eval", "spec": {"tasks": {}}, "kind": "eval"}})", "duplicate field `kind`"},
-      {R"({"implementation": {"kind": "eval", "spec": {"tasks": {}}, "spec": {"tasks": {}}}})", "duplicate field `spec`"},
+      {R"({"implementation": {"kind": "eval", "spec": {"tasks": {}}, "spec": {"tasks": {}}}})",
+       "duplicate field `spec`"},
       {R"({"description": "a", "description": "b"})", "duplicate field `description`"},
   };
   expect_outcomes<VerifierSpec>(cases, {.inputs = {Input::Buffered}, .flavour = &kSpecValueFlavour});
@@ -86,7 +90,8 @@ TEST(VerifierSpecTest, TaskVerifierRunsOneCheck) {
       {R"({"kind": "assertion", "id": "a", "operator": "equals", "expected": 1,
            "condition": {"path": "$", "operator": "is_null", "expected": null}})",
        "a task Verifier runs one check; depends_on and condition do not apply"},
-      {R"({"kind": "trace_assertion", "id": "a"})", "unknown variant `trace_assertion`, expected `assertion` or `llm_judge`"},
+      {R"({"kind": "trace_assertion", "id": "a"})",
+       "unknown variant `trace_assertion`, expected `assertion` or `llm_judge`"},
       {R"("assertion")", "invalid type: string \"assertion\", expected internally tagged enum VerifierTask"},
   };
   expect_outcomes<VerifierTask, VerifierTaskCodec>(cases, {.inputs = {Input::Parsed}, .flavour = &kSpecValueFlavour});
@@ -101,9 +106,10 @@ TEST(VerifierSpecTest, BufferedBodyAcceptsVariantIndexes) {
   const auto spec = read_spec_value<VerifierSpec>(Json::parse(
       R"({"implementation": {"spec": {"kind": 0, "id": "a", "operator": "equals", "expected": 1}, "kind": "task"}})"));
   EXPECT_TRUE(std::holds_alternative<AssertionTask>(std::get<VerifierTask>(spec.implementation)));
-  EXPECT_EQ(failure_of<VerifierSpec>(Input::Parsed, R"({"implementation": {"spec": {"kind": 7, "id": "a"}, "kind": "task"}})",
-                                     kSpecValueFlavour),
-            "invalid value: integer `7`, expected variant index 0 <= i < 2");
+  EXPECT_EQ(
+      failure_of<VerifierSpec>(Input::Parsed, R"({"implementation": {"spec": {"kind": 7, "id": "a"}, "kind": "task"}})",
+                               kSpecValueFlavour),
+      "invalid value: integer `7`, expected variant index 0 <= i < 2");
 }
 
 // A verifier spec whose implementation has the members `implementation`, in
@@ -143,18 +149,21 @@ TEST(VerifierSpecTest, PlainNamesByPositionInsideBufferedCopies) {
   const std::string kind_first_eval = verifier_document(R"({"kind": "eval", "spec": $})", kEvalByPosition);
   for (const Input input : kInputs) {
     SCOPED_TRACE(velk::testing::name_of(input));
-    EXPECT_EQ(read_as<VerifierSpec>(input, body_first_drift, kSpecValueFlavour),
-              read_spec_value<VerifierSpec>(Json::parse(verifier_document(R"({"kind": "drift", "spec": $})", kDriftByName))));
-    EXPECT_EQ(read_as<VerifierSpec>(input, body_first_eval, kSpecValueFlavour),
-              read_spec_value<VerifierSpec>(Json::parse(verifier_document(R"({"kind": "eval", "spec": $})", kEvalByName))));
+    EXPECT_EQ(
+        read_as<VerifierSpec>(input, body_first_drift, kSpecValueFlavour),
+        read_spec_value<VerifierSpec>(Json::parse(verifier_document(R"({"kind": "drift", "spec": $})", kDriftByName))));
+    EXPECT_EQ(
+        read_as<VerifierSpec>(input, body_first_eval, kSpecValueFlavour),
+        read_spec_value<VerifierSpec>(Json::parse(verifier_document(R"({"kind": "eval", "spec": $})", kEvalByName))));
   }
   const std::string out_of_range = "invalid value: integer `3`, expected variant index 0 <= i < 3";
   const std::vector<ReadCase> cases = {
       // Held aside before its kind: positions in every input.
       {body_first_drift, "read"},
       {body_first_eval, "read"},
-      {verifier_document(R"({"spec": $, "kind": "drift"})",
-                         R"({"method": 3, "signal": {"kind": "Metric", "name": "m"}, "condition": {"kind": "Statistical"}})"),
+      {verifier_document(
+           R"({"spec": $, "kind": "drift"})",
+           R"({"method": 3, "signal": {"kind": "Metric", "name": "m"}, "condition": {"kind": "Statistical"}})"),
        out_of_range},
       {verifier_document(R"({"spec": $, "kind": "eval"})", R"({"tasks": {}, "context_capture": 3})"), out_of_range},
       {verifier_document(R"({"spec": $, "kind": "eval"})", R"({"tasks": {}, "workflow": {"fields": {"f": 7}}})"),
@@ -162,7 +171,8 @@ TEST(VerifierSpecTest, PlainNamesByPositionInsideBufferedCopies) {
       {verifier_document(R"({"spec": $, "kind": "eval"})", R"({"tasks": {}, "context_capture": -1})"),
        "invalid type: integer `-1`, expected string or map"},
       // The one-member object form may hold an empty object there.
-      {verifier_document(R"({"spec": $, "kind": "eval"})", R"({"tasks": {}, "context_capture": {"hash": {}}})"), "read"},
+      {verifier_document(R"({"spec": $, "kind": "eval"})", R"({"tasks": {}, "context_capture": {"hash": {}}})"),
+       "read"},
       // Read after the kind: positions only from a buffered input.
       {kind_first_drift, "invalid type: integer `1`, expected string or map", "", "read", "expected value"},
       {verifier_document(R"({"kind": "eval", "spec": $})", R"({"tasks": {}, "context_capture": {"hash": {}}})"),
@@ -188,8 +198,9 @@ TEST(VerifierSpecTest, WritesDescriptionThenKindAheadOfSpec) {
   const auto spec = read_spec_value<VerifierSpec>(Json::parse(
       R"({"implementation": {"spec": {"method": "Spc", "signal": {"kind": "Metric", "name": "m"},
           "condition": {"kind": "Statistical"}}, "kind": "drift"}, "description": "d"})"));
-  EXPECT_EQ(record::write_text(spec),
-            R"({"description":"d","implementation":{"kind":"drift","spec":{"method":"Spc","signal":{"kind":"Metric","name":"m"},"condition":{"kind":"Statistical"}}}})");
+  EXPECT_EQ(
+      record::write_text(spec),
+      R"({"description":"d","implementation":{"kind":"drift","spec":{"method":"Spc","signal":{"kind":"Metric","name":"m"},"condition":{"kind":"Statistical"}}}})");
   EXPECT_EQ(read_spec_value<VerifierSpec>(record::write_value(spec)), spec);
 }
 

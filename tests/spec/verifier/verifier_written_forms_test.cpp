@@ -450,8 +450,8 @@ constexpr std::string_view kJudgeTaskCard = R"({
 })";
 
 constexpr std::string_view kAllCards[] = {
-    kMaximalEvalCard, kYamlWordsEvalCard, kEmptyEvalCard, kPsiDriftCard,      kPsiWithoutFeaturesDriftCard, kSpcDriftCard,
-    kCustomDriftCard, kBareDriftCard, kAssertionTaskCard, kJudgeTaskCard,
+    kMaximalEvalCard, kYamlWordsEvalCard, kEmptyEvalCard, kPsiDriftCard,      kPsiWithoutFeaturesDriftCard,
+    kSpcDriftCard,    kCustomDriftCard,   kBareDriftCard, kAssertionTaskCard, kJudgeTaskCard,
 };
 
 // The YAML documents of two of the cards above, typed by hand: the same
@@ -819,7 +819,8 @@ TEST(VerifierWrittenForms, InlineJudgeIsTheAgentSpecObjectAndItsFailureEndsTheWr
   auto& judge = std::get<LlmJudgeTask>(std::get<VerifierTask>(spec.implementation));
   auto& agent = std::get<AgentSpec>(judge.judge_ref.form);
   const Json written = record::write_value(spec);
-  EXPECT_EQ(json::compact_json_text(written.at("implementation").at("spec").at("judge_ref")), record::write_text(agent));
+  EXPECT_EQ(json::compact_json_text(written.at("implementation").at("spec").at("judge_ref")),
+            record::write_text(agent));
   EXPECT_EQ(read_spec_value<VerifierSpec>(written), spec);
 
   // A prompt that has no authored form fails the whole card, in every form,
@@ -903,8 +904,8 @@ TEST(VerifierWrittenForms, EveryParameterizedOperatorAndItsParameters) {
 
 TEST(VerifierWrittenForms, SamplingPassGateAndCaptureVariants) {
   const auto written = [](std::string_view members) {
-    return record::write_text(read_as<EvalSpec>(Input::Parsed, std::string(R"({"tasks": {}, )") + std::string(members) + "}",
-                                                kSpecValueFlavour));
+    return record::write_text(read_as<EvalSpec>(
+        Input::Parsed, std::string(R"({"tasks": {}, )") + std::string(members) + "}", kSpecValueFlavour));
   };
   const std::vector<std::pair<std::string, std::string>> cases = {
       {R"("sampling": {"ratio": 0.25, "kind": "ratio"})", R"({"tasks":{},"sampling":{"kind":"ratio","ratio":0.25}})"},
@@ -962,10 +963,12 @@ TEST(VerifierWrittenForms, NonFiniteFloatsKeepTheirMemberAsNull) {
   EXPECT_EQ(record::write_text(EvalSampling{RatioSampling{kNan}}), R"({"kind":"ratio","ratio":null})");
   EXPECT_EQ(record::write_text(EvalPassGate{OverallPassRateGate{kInf}}),
             R"({"kind":"overall_pass_rate","threshold":null})");
-  EXPECT_EQ(record::write_yaml(DriftCondition{OutsideCondition{kNan, kInf}}), "kind: Outside\nlower: .nan\nupper: .inf\n");
+  EXPECT_EQ(record::write_yaml(DriftCondition{OutsideCondition{kNan, kInf}}),
+            "kind: Outside\nlower: .nan\nupper: .inf\n");
   EXPECT_EQ(record::write_yaml(DriftCondition{BelowCondition{-kInf}}), "kind: Below\nlimit: -.inf\n");
   const ComparisonOperator std_dev{ParameterizedComparisonOperator{WithinStdDevOperator{1, kNan, 2}}};
-  EXPECT_EQ(write_comparison_operator_json(std_dev), R"({"kind":"within_std_dev","sigma":1.0,"mean":null,"std_dev":2.0})");
+  EXPECT_EQ(write_comparison_operator_json(std_dev),
+            R"({"kind":"within_std_dev","sigma":1.0,"mean":null,"std_dev":2.0})");
   const Json value = comparison_operator_to_json_value(std_dev);
   EXPECT_TRUE(value.at("mean").is_null());
   EXPECT_TRUE(value.at("sigma").is_number_float());

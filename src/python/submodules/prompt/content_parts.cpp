@@ -15,7 +15,8 @@ Ref content_openai_part(drune::OpenAiContentPart part) { return record_into_pyth
 Ref content_anthropic_block(drune::AnthropicContentBlock block) { return record_into_python(block); }
 Ref content_google_part(drune::GooglePart part) { return record_into_python(part); }
 
-drune::AnthropicDocumentBlock content_anthropic_document(drune::AnthropicDocumentSource source, std::optional<std::string> title) {
+drune::AnthropicDocumentBlock content_anthropic_document(drune::AnthropicDocumentSource source,
+                                                         std::optional<std::string> title) {
   drune::AnthropicDocumentBlock block;
   block.source = std::move(source);
   block.title = std::move(title);
@@ -29,7 +30,7 @@ drune::AnthropicImageBlock content_anthropic_image(drune::AnthropicImageSource s
 }
 
 drune::OpenAiFilePart content_openai_file(std::optional<std::string> file_id, std::optional<std::string> file_data,
-                                  std::optional<std::string> filename) {
+                                          std::optional<std::string> filename) {
   drune::OpenAiFilePart file;
   file.file_id = std::move(file_id);
   file.file_data = std::move(file_data);
@@ -48,11 +49,13 @@ Ref openai_audio_part(std::string data, std::string format) {
 }
 
 Ref openai_file_id_part(std::string file_id) {
-  return content_openai_part(drune::OpenAiFileContentPart{content_openai_file(std::move(file_id), std::nullopt, std::nullopt)});
+  return content_openai_part(
+      drune::OpenAiFileContentPart{content_openai_file(std::move(file_id), std::nullopt, std::nullopt)});
 }
 
 Ref openai_file_data_part(std::string file_data, std::optional<std::string> filename) {
-  return content_openai_part(drune::OpenAiFileContentPart{content_openai_file(std::nullopt, std::move(file_data), std::move(filename))});
+  return content_openai_part(
+      drune::OpenAiFileContentPart{content_openai_file(std::nullopt, std::move(file_data), std::move(filename))});
 }
 
 Ref anthropic_image_url_part(std::string url) {
@@ -60,7 +63,8 @@ Ref anthropic_image_url_part(std::string url) {
 }
 
 Ref anthropic_image_base64_part(std::string media_type, std::string data) {
-  return content_anthropic_block(content_anthropic_image(drune::AnthropicBase64Source{std::move(media_type), std::move(data)}));
+  return content_anthropic_block(
+      content_anthropic_image(drune::AnthropicBase64Source{std::move(media_type), std::move(data)}));
 }
 
 Ref anthropic_image_file_id_part(std::string file_id) {
@@ -68,20 +72,23 @@ Ref anthropic_image_file_id_part(std::string file_id) {
 }
 
 Ref anthropic_document_text_part(std::string media_type, std::string data, std::optional<std::string> title) {
-  return content_anthropic_block(
-      content_anthropic_document(drune::AnthropicPlainTextSource{std::move(media_type), std::move(data)}, std::move(title)));
+  return content_anthropic_block(content_anthropic_document(
+      drune::AnthropicPlainTextSource{std::move(media_type), std::move(data)}, std::move(title)));
 }
 
 Ref anthropic_document_file_id_part(std::string file_id, std::optional<std::string> title) {
-  return content_anthropic_block(content_anthropic_document(drune::AnthropicFileIdSource{std::move(file_id)}, std::move(title)));
+  return content_anthropic_block(
+      content_anthropic_document(drune::AnthropicFileIdSource{std::move(file_id)}, std::move(title)));
 }
 
 Ref google_inline_data_part(std::string mime_type, std::string data) {
-  return content_google_part(drune::GoogleInlineDataPart{drune::GoogleInlineData{std::move(mime_type), std::move(data)}});
+  return content_google_part(
+      drune::GoogleInlineDataPart{drune::GoogleInlineData{std::move(mime_type), std::move(data)}});
 }
 
 Ref google_file_data_part(std::string mime_type, std::string file_uri) {
-  return content_google_part(drune::GoogleFileDataPart{drune::GoogleFileData{std::move(mime_type), std::move(file_uri)}});
+  return content_google_part(
+      drune::GoogleFileDataPart{drune::GoogleFileData{std::move(mime_type), std::move(file_uri)}});
 }
 
 Ref image_url_part(std::string url, std::optional<std::string> detail, std::string provider) {

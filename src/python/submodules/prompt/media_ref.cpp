@@ -20,11 +20,20 @@ namespace {
 constexpr std::uint64_t kMediaFileLimit = 20971520;
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kMediaImageTypes{{
-    {"png", "image/png"}, {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"}, {"gif", "image/gif"}, {"webp", "image/webp"},
+    {"png", "image/png"},
+    {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},
+    {"gif", "image/gif"},
+    {"webp", "image/webp"},
 }};
 constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kMediaDocumentTypes{{
-    {"pdf", "application/pdf"}, {"txt", "text/plain"}, {"csv", "text/csv"}, {"htm", "text/html"},
-    {"html", "text/html"}, {"md", "text/markdown"}, {"json", "application/json"},
+    {"pdf", "application/pdf"},
+    {"txt", "text/plain"},
+    {"csv", "text/csv"},
+    {"htm", "text/html"},
+    {"html", "text/html"},
+    {"md", "text/markdown"},
+    {"json", "application/json"},
 }};
 
 // The text after the last dot of the file name; none for a name without a

@@ -69,7 +69,9 @@ MediaRefObject media_ref_document_base64(std::string mime_type, std::string data
 MediaRefObject media_ref_document_file(std::string uri, std::optional<std::string> mime_type) {
   return media_ref_file(MediaKind::Document, std::move(uri), std::move(mime_type));
 }
-MediaRefObject media_ref_document_path(FileSystemPath path) { return media_ref_path(MediaKind::Document, std::move(path)); }
+MediaRefObject media_ref_document_path(FileSystemPath path) {
+  return media_ref_path(MediaKind::Document, std::move(path));
+}
 
 std::string media_ref_kind(const MediaRefObject& media) {
   return media.kind == MediaKind::Image ? "image" : "document";
@@ -92,8 +94,10 @@ const ClassSpec& class_spec<MediaRefObject>() {
   static const ClassSpec spec =
       ClassBuilder<MediaRefObject>("MediaRef", "velk.prompt", "Python-facing wrapper around a pure [`MediaRef`].")
           .not_subclassable()
-          .static_method<"image_url(url, *, mime_type=None)", &media_ref_image_url>("Construct an image reference from a URL.")
-          .static_method<"image_bytes(mime_type, data)", &media_ref_image_bytes>("Construct an image reference from bytes.")
+          .static_method<"image_url(url, *, mime_type=None)", &media_ref_image_url>(
+              "Construct an image reference from a URL.")
+          .static_method<"image_bytes(mime_type, data)", &media_ref_image_bytes>(
+              "Construct an image reference from bytes.")
           .static_method<"image_base64(mime_type, data)", &media_ref_image_base64>(
               "Construct an image reference from base64 bytes.")
           .static_method<"image_file(uri, *, mime_type=None)", &media_ref_image_file>(

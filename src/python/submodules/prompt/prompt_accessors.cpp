@@ -77,9 +77,11 @@ Ref prompt_messages(const PromptObject& prompt) {
       return prompt_records_to_py_list<drune::OpenAiResponseItem>(items.items());
     }
     case ProviderRequestKind::AnthropicMessage:
-      return prompt_records_to_py_list<drune::AnthropicMessage>(std::get<drune::AnthropicMessagesRequest>(request).messages);
+      return prompt_records_to_py_list<drune::AnthropicMessage>(
+          std::get<drune::AnthropicMessagesRequest>(request).messages);
     case ProviderRequestKind::GeminiGenerateContent:
-      return prompt_records_to_py_list<drune::GoogleContent>(std::get<drune::GoogleGenerateContentRequest>(request).contents);
+      return prompt_records_to_py_list<drune::GoogleContent>(
+          std::get<drune::GoogleGenerateContentRequest>(request).contents);
     default: return Ref::checked(PyList_New(0));
   }
 }

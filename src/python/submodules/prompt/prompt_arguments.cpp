@@ -32,7 +32,8 @@ std::optional<ProviderName> prompt_settings_object_provider(PyObject* object) {
   if (prompt_is_settings_object<AnthropicSettingsObject>(object)) {
     return prompt_builtin_provider(ProviderName::Kind::Anthropic);
   }
-  if (prompt_is_settings_object<GeminiSettingsObject>(object)) return prompt_builtin_provider(ProviderName::Kind::Google);
+  if (prompt_is_settings_object<GeminiSettingsObject>(object))
+    return prompt_builtin_provider(ProviderName::Kind::Google);
   return std::nullopt;
 }
 
@@ -76,7 +77,7 @@ std::optional<std::string> prompt_cache_text_member(PyObject* dict, const char* 
 drune::OpenAiChatSettings openai_chat_settings_from_python(PyObject* settings) {
   if (prompt_settings_absent(settings)) return {};
   return prompt_dialect_settings<OpenAISettingsObject, &spec::decode_openai_chat_settings>(settings,
-                                                                                         ProviderName::Kind::OpenAi);
+                                                                                           ProviderName::Kind::OpenAi);
 }
 
 drune::OpenAiResponsesSettings openai_responses_settings_from_python(PyObject* settings) {

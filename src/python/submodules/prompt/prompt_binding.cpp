@@ -32,7 +32,8 @@ std::string prompt_binding_text(PyObject* value) {
 }
 
 // The (name, value) pair when both are given, then every keyword in order.
-PromptBindingList bindings_from_python(const std::optional<std::string>& name, PyObject* value, const VarKwargs& kwargs) {
+PromptBindingList bindings_from_python(const std::optional<std::string>& name, PyObject* value,
+                                       const VarKwargs& kwargs) {
   return converting_python_errors([&] {
     PromptBindingList list;
     if (name && value != nullptr && value != Py_None) list.pairs.emplace_back(*name, prompt_binding_text(value));
@@ -92,7 +93,8 @@ drune::ProviderRequest render_prompt_request(const PromptObject& prompt, const V
 }
 
 Ref prompt_render(const PromptObject& prompt, VarKwargs kwargs) {
-  return provider_request_into_python(std::make_shared<const drune::ProviderRequest>(render_prompt_request(prompt, kwargs)));
+  return provider_request_into_python(
+      std::make_shared<const drune::ProviderRequest>(render_prompt_request(prompt, kwargs)));
 }
 
 }  // namespace velk::python

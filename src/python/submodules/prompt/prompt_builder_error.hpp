@@ -15,13 +15,29 @@ namespace velk::python {
 class PromptBuilderError {
  public:
   struct ModelEmpty {};
-  struct UnsupportedProvider { std::string provider; };
+  struct UnsupportedProvider {
+    std::string provider;
+  };
   struct SchemaNotObject {};
-  struct RoleUnsupported { std::string provider; std::string role; };
-  struct ValidationFailed { std::string source; };
-  struct LoaderIo { std::string path; std::string source; };
-  struct WrongProvider { std::string expected; std::string actual; };
-  struct WrongVariant { std::string expected; std::string actual; };
+  struct RoleUnsupported {
+    std::string provider;
+    std::string role;
+  };
+  struct ValidationFailed {
+    std::string source;
+  };
+  struct LoaderIo {
+    std::string path;
+    std::string source;
+  };
+  struct WrongProvider {
+    std::string expected;
+    std::string actual;
+  };
+  struct WrongVariant {
+    std::string expected;
+    std::string actual;
+  };
   using Spec = spec::PromptSpecError;
   using Catalogue = spec::VelkError;
   using Variant = std::variant<ModelEmpty, UnsupportedProvider, SchemaNotObject, RoleUnsupported, ValidationFailed,
@@ -29,8 +45,8 @@ class PromptBuilderError {
 
   // Made from any one of the variants.
   template <class V>
-    requires std::constructible_from<Variant, V>
-  PromptBuilderError(V value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  requires std::constructible_from<Variant, V> PromptBuilderError(V value)
+      : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
 
   const Variant& value() const { return value_; }
   // The error's own text ("prompt model must be non-empty", ...).

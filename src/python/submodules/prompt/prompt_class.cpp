@@ -9,36 +9,46 @@ constexpr std::string_view kPromptDialectErrors =
     "\n\n# Errors\n\nRaises `VelkError` when an argument cannot be converted or the\nbuilder refuses the model, output "
     "schema, or request.";
 
-std::string prompt_dialect_doc(std::string_view summary) { return std::string(summary) + std::string(kPromptDialectErrors); }
+std::string prompt_dialect_doc(std::string_view summary) {
+  return std::string(summary) + std::string(kPromptDialectErrors);
+}
 
 }  // namespace
 
 template <>
 const ClassSpec& class_spec<PromptObject>() {
   static const ClassSpec spec =
-      ClassBuilder<PromptObject>("Prompt", "velk.prompt", "Ergonomic builder wrapper around a native `drune_spec::Prompt`.")
+      ClassBuilder<PromptObject>("Prompt", "velk.prompt",
+                                 "Ergonomic builder wrapper around a native `drune_spec::Prompt`.")
           .not_subclassable()
-          .constructor<"__new__(messages, model, *, provider, system=None, response_format=None, output=None, "
-                       "operation=None, cache=None, model_settings=None)",
-                       &make_prompt>()
-          .static_method<"openai_chat(model, *, system=None, messages=None, response_format=None, output=None, "
-                         "cache=None, model_settings=None)",
-                         &prompt_openai_chat>(prompt_dialect_doc("Build an `OpenAI` Chat prompt from native constructor arguments."))
-          .static_method<"openai_responses(model, *, instructions=None, messages=None, response_format=None, "
-                         "output=None, model_settings=None)",
-                         &prompt_openai_responses>(
+          .constructor<
+              "__new__(messages, model, *, provider, system=None, response_format=None, output=None, "
+              "operation=None, cache=None, model_settings=None)",
+              &make_prompt>()
+          .static_method<
+              "openai_chat(model, *, system=None, messages=None, response_format=None, output=None, "
+              "cache=None, model_settings=None)",
+              &prompt_openai_chat>(
+              prompt_dialect_doc("Build an `OpenAI` Chat prompt from native constructor arguments."))
+          .static_method<
+              "openai_responses(model, *, instructions=None, messages=None, response_format=None, "
+              "output=None, model_settings=None)",
+              &prompt_openai_responses>(
               prompt_dialect_doc("Build an `OpenAI` Responses prompt from native constructor arguments."))
-          .static_method<"anthropic(model, *, system=None, messages=None, response_format=None, output=None, "
-                         "model_settings=None)",
-                         &prompt_anthropic>(
+          .static_method<
+              "anthropic(model, *, system=None, messages=None, response_format=None, output=None, "
+              "model_settings=None)",
+              &prompt_anthropic>(
               prompt_dialect_doc("Build an Anthropic Messages prompt from native constructor arguments."))
-          .static_method<"gemini(model, *, system=None, messages=None, response_format=None, output=None, "
-                         "model_settings=None)",
-                         &prompt_gemini>(
+          .static_method<
+              "gemini(model, *, system=None, messages=None, response_format=None, output=None, "
+              "model_settings=None)",
+              &prompt_gemini>(
               prompt_dialect_doc("Build a Google Gemini `GenerateContent` prompt from native constructor arguments."))
-          .static_method<"vertex(model, *, system=None, messages=None, response_format=None, output=None, "
-                         "model_settings=None)",
-                         &prompt_vertex>(
+          .static_method<
+              "vertex(model, *, system=None, messages=None, response_format=None, output=None, "
+              "model_settings=None)",
+              &prompt_vertex>(
               prompt_dialect_doc("Build a Vertex `GenerateContent` prompt from native constructor arguments."))
           .method<"system(text)", &prompt_system>("Return a copy with a system message applied.")
           .method<"user(content)", &prompt_user>("Return a copy with a user message appended.")
@@ -107,7 +117,8 @@ const ClassSpec& class_spec<PromptObject>() {
           .getter<&prompt_system_messages>("system_messages",
                                            "Return native system instructions when the provider has that field.")
           .property<&prompt_model, &set_prompt_model>(
-              "model", "Return the native model string.\n\nSet the prompt model string and any native request model field.")
+              "model",
+              "Return the native model string.\n\nSet the prompt model string and any native request model field.")
           .property<&prompt_request, &set_prompt_request>(
               "request",
               "Return the native provider request wrapper.\n\nReplace the native provider request from a wrapper or "

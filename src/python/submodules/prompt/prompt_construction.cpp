@@ -104,18 +104,19 @@ PromptObject make_prompt(PyObject* messages, std::string model, PyObject* provid
   switch (name.kind) {
     case ProviderName::Kind::OpenAi:
       if (operation && is_responses_operation(*operation)) {
-        spec = build_openai_responses_prompt(model, prompt_dialect_args<OpenAiResponsesPromptArgs>(
-                                                        {}, std::move(system), std::move(format), chosen, nullptr,
-                                                        model_settings));
+        spec = build_openai_responses_prompt(
+            model, prompt_dialect_args<OpenAiResponsesPromptArgs>({}, std::move(system), std::move(format), chosen,
+                                                                  nullptr, model_settings));
       } else {
-        spec = build_openai_chat_prompt(model, prompt_dialect_args<OpenAiChatPromptArgs>(
-                                                   {}, std::move(system), std::move(format), chosen, cache,
-                                                   model_settings));
+        spec = build_openai_chat_prompt(
+            model, prompt_dialect_args<OpenAiChatPromptArgs>({}, std::move(system), std::move(format), chosen, cache,
+                                                             model_settings));
       }
       break;
     case ProviderName::Kind::Anthropic:
-      spec = build_anthropic_prompt(model, prompt_dialect_args<AnthropicPromptArgs>(
-                                               {}, std::move(system), std::move(format), chosen, nullptr, model_settings));
+      spec =
+          build_anthropic_prompt(model, prompt_dialect_args<AnthropicPromptArgs>(
+                                            {}, std::move(system), std::move(format), chosen, nullptr, model_settings));
       break;
     case ProviderName::Kind::Google:
     case ProviderName::Kind::Vertex: {
@@ -139,7 +140,8 @@ PromptObject make_prompt(PyObject* messages, std::string model, PyObject* provid
 }
 
 PromptObject prompt_openai_chat(std::string model, std::optional<std::string> system, PyObject* messages,
-                                PyObject* response_format, PyObject* output, PyObject* cache, PyObject* model_settings) {
+                                PyObject* response_format, PyObject* output, PyObject* cache,
+                                PyObject* model_settings) {
   OutputChoice chosen = output_from_python(output);
   OpenAiChatPromptArgs args = prompt_static_args<OpenAiChatPromptArgs>(std::move(system), messages, response_format,
                                                                        chosen, cache, model_settings);

@@ -6,8 +6,8 @@
 #include "base/text/utf8.hpp"
 #include "base/text/utf8_check.hpp"
 #include "python/binding/binding.hpp"
-#include "python/records/record_into_python.hpp"
 #include "python/convert/conversion_failures.hpp"
+#include "python/records/record_into_python.hpp"
 #include "python/submodules/prompt/prompt_builder_error.hpp"
 #include "python/submodules/prompt/prompt_object.hpp"
 #include "spec/prompt/parse_prompt_spec.hpp"
@@ -44,7 +44,8 @@ std::optional<std::string> prompt_file_extension(const std::filesystem::path& pa
 
 spec::PromptFileFormat prompt_file_format(const std::filesystem::path& path) {
   const std::optional<std::string> extension = prompt_file_extension(path);
-  return spec::prompt_file_format_from_extension(extension ? std::optional<std::string_view>(*extension) : std::nullopt);
+  return spec::prompt_file_format_from_extension(extension ? std::optional<std::string_view>(*extension)
+                                                           : std::nullopt);
 }
 
 [[noreturn]] void prompt_throw_loader_io(const std::filesystem::path& path, const fs::FsError& error) {
@@ -75,10 +76,11 @@ void prompt_dump(const PromptObject& prompt, FileSystemPath path) {
   const spec::AuthoredPrompt authored = spec::prompt_to_spec(checked);
   std::string text;
   try {
-    text = format == spec::PromptFileFormat::Json ? record::write_indented_text(authored) : record::write_yaml(authored);
+    text =
+        format == spec::PromptFileFormat::Json ? record::write_indented_text(authored) : record::write_yaml(authored);
   } catch (const std::exception& error) {
     const char* message = format == spec::PromptFileFormat::Json ? "failed to serialize prompt spec JSON"
-                                                                  : "failed to serialize prompt spec YAML";
+                                                                 : "failed to serialize prompt spec YAML";
     throw internal_error_with_source(message, error.what());
   }
   try {

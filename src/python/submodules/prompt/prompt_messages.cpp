@@ -44,8 +44,8 @@ std::string prompt_google_role(std::string_view role) { return role == "assistan
 }  // namespace
 
 void throw_role_unsupported(const spec::PromptSpec& prompt, std::string_view role) {
-  throw_prompt_error(PromptBuilderError::RoleUnsupported{
-      std::string(spec::request_provider_name(prompt.request).id()), std::string(role)});
+  throw_prompt_error(PromptBuilderError::RoleUnsupported{std::string(spec::request_provider_name(prompt.request).id()),
+                                                         std::string(role)});
 }
 
 void append_messages(spec::PromptSpec& prompt, PyObject* messages) {
@@ -71,8 +71,8 @@ void append_message(spec::PromptSpec& prompt, std::string_view role, PyObject* c
   drune::ProviderRequest& request = prompt.request;
   switch (request.kind()) {
     case ProviderRequestKind::OpenAiChatCompletion:
-      std::get<drune::OpenAiChatRequest>(request).messages.push_back(
-          openai_chat_message(std::string(role), drune::OpenAiMessageContent(prompt_turn_parts<drune::OpenAiContentPart>(value))));
+      std::get<drune::OpenAiChatRequest>(request).messages.push_back(openai_chat_message(
+          std::string(role), drune::OpenAiMessageContent(prompt_turn_parts<drune::OpenAiContentPart>(value))));
       break;
     case ProviderRequestKind::OpenAiResponses: {
       auto parts = prompt_turn_parts<drune::OpenAiResponseContentPart>(value);
@@ -101,9 +101,9 @@ void append_text_message(spec::PromptSpec& prompt, std::string_view role, std::s
           openai_chat_message(std::string(role), drune::OpenAiMessageContent(std::move(text))));
       break;
     case ProviderRequestKind::OpenAiResponses: {
-      drune::OpenAiResponseContentPart part = role == "assistant"
-                                                  ? drune::OpenAiResponseContentPart(drune::OpenAiOutputTextPart{std::move(text)})
-                                                  : drune::OpenAiResponseContentPart(drune::OpenAiInputTextPart{std::move(text)});
+      drune::OpenAiResponseContentPart part =
+          role == "assistant" ? drune::OpenAiResponseContentPart(drune::OpenAiOutputTextPart{std::move(text)})
+                              : drune::OpenAiResponseContentPart(drune::OpenAiInputTextPart{std::move(text)});
       spec::ensure_input_items(std::get<drune::OpenAiResponsesRequest>(request).input)
           .push_back(drune::OpenAiMessageItem{std::string(role), {std::move(part)}});
       break;
@@ -161,14 +161,16 @@ void append_tool_result(spec::PromptSpec& prompt, std::string tool_use_id, std::
       break;
     case ProviderRequestKind::AnthropicMessage:
       std::get<drune::AnthropicMessagesRequest>(request).messages.push_back(
-          {"user", {drune::AnthropicToolResultBlock{std::move(tool_use_id),
-                                                     drune::AnthropicToolResultContent(std::move(content)), is_error,
-                                                     std::nullopt}}});
+          {"user",
+           {drune::AnthropicToolResultBlock{std::move(tool_use_id),
+                                            drune::AnthropicToolResultContent(std::move(content)), is_error,
+                                            std::nullopt}}});
       break;
     case ProviderRequestKind::GeminiGenerateContent:
       std::get<drune::GoogleGenerateContentRequest>(request).contents.push_back(
-          {"function", {drune::GoogleFunctionResponsePart{
-                           drune::GoogleFunctionResponse{std::move(tool_use_id), Json{{"content", std::move(content)}}}}}});
+          {"function",
+           {drune::GoogleFunctionResponsePart{
+               drune::GoogleFunctionResponse{std::move(tool_use_id), Json{{"content", std::move(content)}}}}}});
       break;
     default: throw_role_unsupported(prompt, "tool_result");
   }

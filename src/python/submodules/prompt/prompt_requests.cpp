@@ -18,12 +18,14 @@ void prompt_check_builder_model(const std::string& model) {
 }
 
 // The output format when there is one, else the response format.
-const std::optional<ResponseFormatValue>& prompt_chosen_format(const std::optional<ResponseFormatValue>& response_format,
-                                                         const std::optional<ResponseFormatValue>& output_format) {
+const std::optional<ResponseFormatValue>& prompt_chosen_format(
+    const std::optional<ResponseFormatValue>& response_format,
+    const std::optional<ResponseFormatValue>& output_format) {
   return output_format ? output_format : response_format;
 }
 
-std::optional<drune::OpenAiResponseFormat> prompt_chat_response_format(const std::optional<ResponseFormatValue>& choice) {
+std::optional<drune::OpenAiResponseFormat> prompt_chat_response_format(
+    const std::optional<ResponseFormatValue>& choice) {
   if (!choice) return std::nullopt;
   if (std::holds_alternative<ResponseFormatText>(*choice)) return drune::OpenAiTextFormat{};
   if (std::holds_alternative<ResponseFormatJsonObject>(*choice)) return drune::OpenAiJsonObjectFormat{};
@@ -33,7 +35,8 @@ std::optional<drune::OpenAiResponseFormat> prompt_chat_response_format(const std
 
 std::optional<drune::OpenAiResponsesText> prompt_responses_text(const std::optional<ResponseFormatValue>& choice) {
   if (!choice) return std::nullopt;
-  if (std::holds_alternative<ResponseFormatText>(*choice)) return drune::OpenAiResponsesText{drune::OpenAiTextFormatText{}};
+  if (std::holds_alternative<ResponseFormatText>(*choice))
+    return drune::OpenAiResponsesText{drune::OpenAiTextFormatText{}};
   if (std::holds_alternative<ResponseFormatJsonObject>(*choice)) {
     return drune::OpenAiResponsesText{drune::OpenAiTextFormatJsonObject{}};
   }
@@ -60,7 +63,8 @@ spec::PromptSpec build_google_prompt(const std::string& model, GooglePromptArgs 
   } else {
     request.settings.generation_config = std::move(config);
   }
-  for (std::string& text : args.user_texts) request.contents.push_back(prompt_google_text_content("user", std::move(text)));
+  for (std::string& text : args.user_texts)
+    request.contents.push_back(prompt_google_text_content("user", std::move(text)));
   if (args.system) request.system_instruction = prompt_google_text_content("user", std::move(*args.system));
   std::optional<drune::ProviderName> provider;
   if (vertex) provider = drune::ProviderName{drune::ProviderName::Kind::Vertex, {}};
@@ -122,7 +126,8 @@ spec::PromptSpec build_openai_chat_prompt(const std::string& model, OpenAiChatPr
   prompt_check_builder_model(model);
   drune::OpenAiChatRequest request;
   request.model = model;
-  if (args.system) request.messages.push_back(openai_chat_message("system", drune::OpenAiMessageContent(std::move(*args.system))));
+  if (args.system)
+    request.messages.push_back(openai_chat_message("system", drune::OpenAiMessageContent(std::move(*args.system))));
   for (std::string& text : args.user_texts) {
     request.messages.push_back(openai_chat_message("user", drune::OpenAiMessageContent(std::move(text))));
   }
@@ -177,15 +182,16 @@ spec::PromptSpec finish_native_prompt(drune::ProviderRequest request, const std:
                                       std::optional<drune::ProviderName> explicit_provider) {
   spec::validate_model_id(model);
   if (const std::string* declared = prompt_body_model(request); declared != nullptr && *declared != model) {
-    throw spec::PromptSpecError::prompt_invalid("body.model", "the request body model must equal the Prompt's literal model");
+    throw spec::PromptSpecError::prompt_invalid("body.model",
+                                                "the request body model must equal the Prompt's literal model");
   }
   std::optional<spec::ResponseType> response_type = spec::native_response_type(request);
   if (response_type) {
     const PromptSchemaPlace place = prompt_schema_place(request);
     spec::validate_output_schema(response_type->schema, place.field, place.strict);
   }
-  spec::PromptSpec prompt{std::move(request), model, {}, {}, {}, std::move(response_type), std::move(explicit_provider),
-                          std::nullopt};
+  spec::PromptSpec prompt{std::move(request),           model,       {}, {}, {}, std::move(response_type),
+                          std::move(explicit_provider), std::nullopt};
   spec::isolate_media_placeholders(prompt);
   prompt.variables = spec::collect_text_variables(prompt.request);
   return prompt;

@@ -27,8 +27,8 @@ std::string response_format_str(const ResponseFormatObject& format) {
 std::string response_format_repr(const ResponseFormatObject& format) {
   if (std::holds_alternative<ResponseFormatText>(format.value)) return "ResponseFormat.text()";
   if (std::holds_alternative<ResponseFormatJsonObject>(format.value)) return "ResponseFormat.json_object()";
-  return "ResponseFormat.json_schema(name=" + text::debug_quoted(std::get<ResponseFormatJsonSchema>(format.value).name) +
-         ")";
+  return "ResponseFormat.json_schema(name=" +
+         text::debug_quoted(std::get<ResponseFormatJsonSchema>(format.value).name) + ")";
 }
 
 }  // namespace

@@ -164,12 +164,15 @@ Json field_map_schema(PyObject* dict) {
   while (Ref pair = output_next_field(iterator.get())) {
     PyObject* key = PyTuple_GetItem(pair.get(), 0);
     PyObject* annotation = PyTuple_GetItem(pair.get(), 1);
-    if (!PyUnicode_Check(key)) throw_prompt_error(PromptBuilderError::ValidationFailed{"output schema keys must be strings"});
+    if (!PyUnicode_Check(key))
+      throw_prompt_error(PromptBuilderError::ValidationFailed{"output schema keys must be strings"});
     std::string name(utf8_view(key));
     properties[name] = annotation_to_schema(annotation);
     required.push_back(std::move(name));
   }
-  return Json{{"type", "object"}, {"properties", std::move(properties)}, {"required", std::move(required)},
+  return Json{{"type", "object"},
+              {"properties", std::move(properties)},
+              {"required", std::move(required)},
               {"additionalProperties", false}};
 }
 
