@@ -12,6 +12,7 @@
 #include "cards/envelope_writer.hpp"
 #include "cards/hydrated_card_files.hpp"
 #include "spec/error/velk_error.hpp"
+#include "support/single_document.hpp"
 
 namespace velk::cards {
 namespace {
@@ -462,7 +463,8 @@ TEST(CardEnvelopeWriter, HydratedCardFilePieces) {
   // mapping (no tag), and the file read as a value is the envelope.
   const std::string file = write_json_value_yaml(write_card_envelope_value(card));
   EXPECT_NE(file.find("  bump:\n    pre_build:\n      pre: rc.1\n      build: sha.5\n"), std::string::npos) << file;
-  const Json as_value = record::read_from_yaml<Json>(yaml::read_single_document(file), record::YamlScalars::TypedFirst);
+  const Json as_value =
+      record::read_from_yaml<Json>(velk::testing::read_single_document(file), record::YamlScalars::TypedFirst);
   EXPECT_EQ(as_value, write_card_envelope_value(card));
   const Card read_back = read_card_envelope_value(as_value);
   EXPECT_EQ(read_back.metadata, card.metadata);

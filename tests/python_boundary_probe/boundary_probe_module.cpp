@@ -81,6 +81,7 @@
 #include "spec/prompt/prompt_spec_error.hpp"
 #include "spec/table/table_field.hpp"
 #include "spec/verifier/eval_plan.hpp"
+#include "support/single_document.hpp"
 #include "tool_probe.hpp"
 
 namespace velk::boundary_probe {
@@ -161,7 +162,7 @@ Ref raise_native_failure(std::string family) {
   if (family == "value_depth") throw json::ValueTooDeepError();
   if (family == "json_read") json::parse_json_text("{");
   if (family == "yaml_read")
-    record::read_from_yaml<Json>(yaml::read_single_document("a: [1"), record::YamlScalars::AsWritten);
+    record::read_from_yaml<Json>(velk::testing::read_single_document("a: [1"), record::YamlScalars::AsWritten);
   if (family == "json_write") spec::ref_to_json_value(spec::Ref{spec::PathRef{"cards/\xff.yaml"}});
   if (family == "file_system") throw fs::FsError::from_errno(ENOENT, "/no/such/file");
   if (family == "crypto") throw crypto::CryptoError("sign failed: bad key");

@@ -209,12 +209,4 @@ void DocumentStream::skip_rest_of_document(std::size_t depth) {
   }
 }
 
-Document read_single_document(std::string_view text) {
-  DocumentStream stream(text);
-  Document document = std::move(*stream.next());
-  if (document.failure) throw *document.failure;
-  if (stream.next()) throw YamlError(std::string(kMoreThanOneDocument));
-  return document;
-}
-
 }  // namespace velk::yaml

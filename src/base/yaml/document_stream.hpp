@@ -60,9 +60,4 @@ class DocumentStream {
   bool first_ = true;
 };
 
-// The document of a text that must hold exactly one. Throws the document's
-// failure, or kMoreThanOneDocument (without a place) when another document
-// follows. The result never has a failure.
-Document read_single_document(std::string_view text);
-
 }  // namespace velk::yaml

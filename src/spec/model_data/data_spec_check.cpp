@@ -190,10 +190,6 @@ void check_stats_sha256(const DataSpec& spec) {
   if (!is_lower_hex_sha256(spec.stats.sha256)) fail(Sha256Invalid{});
 }
 
-void check_stats_byte_count(const DataSpec& spec) {
-  if (spec.stats.byte_count == 0) fail(ByteCountZero{});
-}
-
 void check_default_query(const DataSpec& spec) {
   if (spec.sql && spec.sql->default_query && !spec.sql->queries.contains(*spec.sql->default_query)) {
     fail(SqlDefaultMissing{*spec.sql->default_query});

@@ -102,9 +102,6 @@ void check_split_indices(const DataSpec& spec);
 void check_stats_sha256(const DataSpec& spec);
 void check_default_query(const DataSpec& spec);
 void check_huggingface_revision(const DataSpec& spec);
-// Statistics that count no bytes. Not one of validate_data_spec's rules:
-// a spec whose statistics count 0 bytes passes the full check.
-void check_stats_byte_count(const DataSpec& spec);
 
 // The debug text of a failure: SqlQueriesEmpty, DuplicateColumn("a"),
 // IndexRangeOrder { start: 5, stop: 3 }.

@@ -14,6 +14,7 @@
 #include "base/yaml/document_stream.hpp"
 #include "sample_records.hpp"
 #include "support/read_outcome.hpp"
+#include "support/single_document.hpp"
 #include "support/time_bound.hpp"
 
 namespace velk::record::samples {
@@ -97,7 +98,8 @@ TEST(WideObjects, YamlMappingToValue) {
   for (int i = 0; i < kMembers; ++i) text += "k" + std::to_string(i) + ": " + std::to_string(i) + "\n";
   Json value;
   EXPECT_LT(seconds_taken([&] {
-              value = record::read_from_yaml<Json>(yaml::read_single_document(text), record::YamlScalars::AsWritten);
+              value = record::read_from_yaml<Json>(velk::testing::read_single_document(text),
+                                                   record::YamlScalars::AsWritten);
             }),
             kLinearBoundSeconds);
   expect_wide(value, "k");

@@ -10,6 +10,7 @@
 #include "base/record/yaml_source.hpp"
 #include "sample_records.hpp"
 #include "support/read_outcome.hpp"
+#include "support/single_document.hpp"
 
 namespace velk::record::samples {
 namespace {
@@ -140,7 +141,7 @@ void expect_round_trip(const T& value) {
   EXPECT_EQ(read_from_text<T>(write_indented_text(value)), value);
   EXPECT_EQ(read_from_buffered<T>(content_from_json(write_value(value))), value);
   const std::string yaml = write_yaml(value);
-  EXPECT_EQ(read_from_yaml<T>(yaml::read_single_document(yaml), YamlScalars::TypedFirst), value) << yaml;
+  EXPECT_EQ(read_from_yaml<T>(velk::testing::read_single_document(yaml), YamlScalars::TypedFirst), value) << yaml;
 }
 
 TEST(RecordRoundTrip, WriteThenReadGivesTheSameValue) {

@@ -7,6 +7,7 @@
 #include "base/record/yaml_source.hpp"
 #include "base/yaml/document_stream.hpp"
 #include "sample_records.hpp"
+#include "support/single_document.hpp"
 
 namespace velk::record::samples {
 namespace {
@@ -55,7 +56,7 @@ TEST(YamlSink, VariantsWithMembersAreTaggedMappings) {
   // JSON has no tags: the one-member object.
   EXPECT_EQ(write_text(Bump(Pre{"rc.1"})), R"({"pre":{"tag":"rc.1"}})");
   const auto read_back =
-      read_from_yaml<Bump>(yaml::read_single_document(write_yaml(Bump(Pre{"rc.1"}))), YamlScalars::TypedFirst);
+      read_from_yaml<Bump>(velk::testing::read_single_document(write_yaml(Bump(Pre{"rc.1"}))), YamlScalars::TypedFirst);
   EXPECT_EQ(read_back, Bump(Pre{"rc.1"}));
 }
 

@@ -1,4 +1,4 @@
-#include "base/runtime/run_capped.hpp"
+#include "support/run_capped.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@ namespace velk::runtime {
 namespace {
 
 using namespace std::chrono_literals;
+using velk::testing::run_capped;
+using velk::testing::RunOutcome;
 using Clock = std::chrono::steady_clock;
 
 struct Concurrency {

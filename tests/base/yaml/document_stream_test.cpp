@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/record/yaml_source.hpp"
+#include "support/single_document.hpp"
 
 namespace velk::yaml {
 namespace {
@@ -246,16 +247,17 @@ TEST(DocumentStreamTest, AliasBombsAreRefusedQuickly) {
 }
 
 TEST(DocumentStreamTest, SingleDocumentReading) {
-  EXPECT_TRUE(read_single_document("").from_empty_stream);
-  EXPECT_EQ(to_json(read_single_document("{\"a\":[1,true,null]}")), Json::parse(R"({"a":[1,true,null]})"));
+  EXPECT_TRUE(velk::testing::read_single_document("").from_empty_stream);
+  EXPECT_EQ(to_json(velk::testing::read_single_document("{\"a\":[1,true,null]}")),
+            Json::parse(R"({"a":[1,true,null]})"));
   try {
-    read_single_document("a: 1\n---\nb: 2\n");
+    velk::testing::read_single_document("a: 1\n---\nb: 2\n");
     FAIL() << "two documents were accepted";
   } catch (const YamlError& error) {
     EXPECT_STREQ(error.what(), "deserializing from YAML containing more than one document is not supported");
     EXPECT_FALSE(error.position().has_value());
   }
-  EXPECT_THROW(read_single_document("a: [\n"), YamlError);
+  EXPECT_THROW(velk::testing::read_single_document("a: [\n"), YamlError);
 }
 
 }  // namespace

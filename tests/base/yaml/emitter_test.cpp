@@ -11,6 +11,7 @@
 #include "base/record/yaml_source.hpp"
 #include "base/yaml/document_stream.hpp"
 #include "support/oracle.hpp"
+#include "support/single_document.hpp"
 
 namespace velk::yaml {
 namespace {
@@ -314,7 +315,8 @@ TEST(EmitterTest, TextsReadBackUnchanged) {
     const std::string written = emit_json(value);
     Json read_back;
     try {
-      read_back = record::read_from_yaml<Json>(read_single_document(written), record::YamlScalars::AsWritten);
+      read_back =
+          record::read_from_yaml<Json>(velk::testing::read_single_document(written), record::YamlScalars::AsWritten);
     } catch (const ReadError& error) {
       ADD_FAILURE() << "text `" << text << "` wrote\n" << written << "which fails: " << error.what();
       continue;

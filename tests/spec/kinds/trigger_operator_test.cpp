@@ -6,6 +6,7 @@
 #include "spec/kinds/operator_spec.hpp"
 #include "spec/kinds/trigger_spec.hpp"
 #include "support/read_outcome.hpp"
+#include "support/single_document.hpp"
 #include "support/value_reader.hpp"
 
 namespace velk::spec {
@@ -63,12 +64,13 @@ TEST(TriggerSpec, ReadFromTextBufferedAndYaml) {
   const std::string_view text = R"({"tz":"UTC","kind":"schedule","description":"2024","cron":"0 * * * *"})";
   EXPECT_EQ(record::read_from_text<TriggerSpec>(text), expected);
   EXPECT_EQ(record::read_from_buffered<TriggerSpec>(record::content_from_json(Json::parse(text))), expected);
-  const auto document = yaml::read_single_document("description: 2024\nkind: schedule\ncron: 0 * * * *\ntz: UTC\n");
+  const auto document =
+      velk::testing::read_single_document("description: 2024\nkind: schedule\ncron: 0 * * * *\ntz: UTC\n");
   EXPECT_EQ(record::read_from_yaml<TriggerSpec>(document, record::YamlScalars::AsWritten), expected);
 }
 
 TEST(OperatorSpec, ReadFromYaml) {
-  const auto document = yaml::read_single_document(
+  const auto document = velk::testing::read_single_document(
       "description: page\nkind: notify\nchannel:\n  kind: slack\n  connection: conn-a\n  channel_id: C1\n"
       "  text: down\nbudget: {max_tool_calls: 3}\n");
   const auto spec = record::read_from_yaml<OperatorSpec>(document, record::YamlScalars::AsWritten);

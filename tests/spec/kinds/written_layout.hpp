@@ -14,6 +14,7 @@
 #include "base/record/yaml_source.hpp"
 #include "base/value/json.hpp"
 #include "base/yaml/document_stream.hpp"
+#include "support/single_document.hpp"
 
 namespace velk::testing {
 
@@ -28,9 +29,9 @@ void expect_reads_back(const T& spec) {
   EXPECT_EQ(record::read_from_value<T>(record::write_value(spec)), spec);
   EXPECT_EQ(record::read_from_text<T>(record::write_text(spec)), spec);
   EXPECT_EQ(record::read_from_text<T>(record::write_indented_text(spec)), spec);
-  EXPECT_EQ(
-      record::read_from_yaml<T>(yaml::read_single_document(record::write_yaml(spec)), record::YamlScalars::TypedFirst),
-      spec);
+  EXPECT_EQ(record::read_from_yaml<T>(velk::testing::read_single_document(record::write_yaml(spec)),
+                                      record::YamlScalars::TypedFirst),
+            spec);
 }
 
 }  // namespace velk::testing

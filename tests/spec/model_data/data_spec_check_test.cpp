@@ -208,18 +208,17 @@ TEST(DataSpecCheck, ManyColumnsInLinearTime) {
   EXPECT_FALSE(found.has_value());
 }
 
-// A zero byte count is refused by its own check only; the full check lets
-// it pass (see PassingSpecs).
-TEST(DataSpecCheck, ZeroByteCountHasItsOwnCheck) {
+// A zero byte count is no rule of the full check (see PassingSpecs); its
+// failure still reports as the catalogue says.
+TEST(DataSpecCheck, ZeroByteCountPassesTheFullCheckAndItsFailureReports) {
   DataSpec spec = base_spec();
-  EXPECT_FALSE(data_check_outcome([&] { check_stats_byte_count(spec); }).has_value());
   spec.stats.byte_count = 0;
-  const auto error = data_check_outcome([&] { check_stats_byte_count(spec); });
+  EXPECT_FALSE(data_check_outcome([&] { validate_data_spec(spec); }).has_value());
+  const auto error = data_check_outcome([] { throw DataSpecError(data_check::ByteCountZero{}); });
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->kind(), VelkErrorKind::DataValidation);
   EXPECT_EQ(error->text(), "[VELK_DATA_400_VALIDATION] stats.byte_count must be > 0");
   EXPECT_EQ(error->details().dump(), R"j({"reason":"ByteCountZero"})j");
-  EXPECT_FALSE(data_check_outcome([&] { validate_data_spec(spec); }).has_value());
 }
 
 TEST(DataSpecCheck, DebugTextEscapesQuotes) {

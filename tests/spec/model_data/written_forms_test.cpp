@@ -20,6 +20,7 @@
 #include "spec/model_data/data_spec.hpp"
 #include "spec/model_data/model_spec.hpp"
 #include "support/card_forms.hpp"
+#include "support/single_document.hpp"
 
 namespace velk::spec {
 namespace {
@@ -521,7 +522,7 @@ void expect_forms_round_trip(const T& spec) {
   EXPECT_EQ(record::read_from_buffered<T>(record::content_from_json(value)), spec);
   EXPECT_EQ(record::read_from_text<T>(record::write_text(spec)), spec);
   EXPECT_EQ(record::read_from_text<T>(record::write_indented_text(spec)), spec);
-  const yaml::Document document = yaml::read_single_document(record::write_yaml(spec));
+  const yaml::Document document = velk::testing::read_single_document(record::write_yaml(spec));
   EXPECT_EQ(record::read_from_yaml<T>(document, record::YamlScalars::AsWritten), spec);
   EXPECT_EQ(record::read_from_yaml<T>(document, record::YamlScalars::TypedFirst), spec);
   EXPECT_EQ(record::read_from_value<T>(record::read_from_yaml<Json>(document, record::YamlScalars::AsWritten)), spec);

@@ -14,6 +14,7 @@
 #include "support/card_forms.hpp"
 #include "support/oracle.hpp"
 #include "support/read_outcome.hpp"
+#include "support/single_document.hpp"
 
 namespace velk::spec {
 namespace {
@@ -680,7 +681,8 @@ TEST(VerifierWrittenForms, EveryLayoutReadsBackThroughEveryReader) {
 // A card document's spec read from YAML: the node tree as a held value, then
 // the Verifier reader.
 VerifierSpec read_verifier_card_yaml(std::string_view text) {
-  const Json value = record::read_from_yaml<Json>(yaml::read_single_document(text), record::YamlScalars::AsWritten);
+  const Json value =
+      record::read_from_yaml<Json>(velk::testing::read_single_document(text), record::YamlScalars::AsWritten);
   return read_spec_value<VerifierSpec>(value);
 }
 

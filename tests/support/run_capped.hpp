@@ -9,7 +9,11 @@
 
 #include "base/runtime/task.hpp"
 
-namespace velk::runtime {
+// A test helper: runs tasks on the runtime a few at a time under a deadline,
+// and says how each ended.
+namespace velk::testing {
+
+using runtime::Task;
 
 enum class RunOutcome {
   Completed,  // the task returned its value
@@ -66,4 +70,4 @@ Task<std::vector<RunResult<T>>> run_capped(std::vector<Task<T>> tasks, std::size
   co_return results;
 }
 
-}  // namespace velk::runtime
+}  // namespace velk::testing
