@@ -144,6 +144,33 @@ TEST_F(VelkMcpHttpClientTest, AnErrorAnswerWithARefusedStatusIsTheMessage) {
   EXPECT_EQ(answer.messages.at(0), error);
 }
 
+TEST_F(VelkMcpHttpClientTest, TheEventStreamHandsOverEachEventAsItArrives) {
+  const Json stream = {{"status", 200},
+                       {"headers", Json::array({Json::array({"content-type", "text/event-stream"})})},
+                       {"chunks", Json::array({{{"data", "id: 4\ndata: {\"a\":1}\n\n"}, {"delay", 0}},
+                                               {{"data", "id: 5\ndata: {\"b\":2}\n\n"}, {"delay", 0.05}}})}};
+  peer_->server().script("GET /mcp", replies({problem_reply(401), stream, problem_reply(405)}));
+  std::vector<std::pair<std::string, std::string>> events;
+  const VelkMcpHttpClient http = client();
+  block(http.open_mcp_event_stream(
+      peer_->server().url("/mcp"), "s-1", "3", std::nullopt, {},
+      [&](const net::SseEvent& event) { events.emplace_back(std::string(event.id), std::string(event.data)); }));
+  EXPECT_EQ(events, (std::vector<std::pair<std::string, std::string>>{{"4", "{\"a\":1}"}, {"5", "{\"b\":2}"}}));
+  const Json sent = peer_->requests_to("GET", "/mcp");
+  ASSERT_EQ(sent.size(), 2U);
+  EXPECT_EQ(header(sent[1], "last-event-id"), "3");
+  EXPECT_EQ(header(sent[1], "mcp-session-id"), "s-1");
+  EXPECT_EQ(header(sent[1], "accept"), "text/event-stream");
+
+  try {
+    block(http.open_mcp_event_stream(peer_->server().url("/mcp"), "s-1", std::nullopt, std::nullopt, {},
+                                     [](const net::SseEvent&) {}));
+    FAIL() << "opened";
+  } catch (const TransportFailure& failure) {
+    EXPECT_EQ(mcp_error_http_status(failure), 405);
+  }
+}
+
 TEST_F(VelkMcpHttpClientTest, NoTokenMeansNoRequest) {
   const std::vector<std::pair<std::map<std::string, std::string>, std::string>> cases = {
       {{{"VELK_ACCESS_TOKEN", "bad\ntoken"}},
