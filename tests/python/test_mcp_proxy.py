@@ -112,6 +112,7 @@ def test_the_host_lists_and_calls_the_platforms_tools(platform, home):
     assert header(posts[2], "mcp-name") == "echo"
 
 
+@pytest.mark.filterwarnings("ignore:ping is removed")
 def test_a_host_of_the_initialize_exchange_is_served_under_its_version(platform, home):
     async def body(client):
         await client.send_ping()
