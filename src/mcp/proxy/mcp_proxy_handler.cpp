@@ -32,7 +32,8 @@ Json McpProxyHandler::server_info() const {
 
 runtime::Task<HandlerAnswer> McpProxyHandler::list_tools(std::optional<Json> params, std::string request_key) {
   try {
-    const Json page = co_await upstream_->request("tools/list", std::move(params), std::move(request_key));
+    std::string method = "tools/list";
+    const Json page = co_await upstream_->request(std::move(method), std::move(params), std::move(request_key));
     if (!is_list_page(page)) throw RequestFailure::unexpected_response_type();
     co_return page;
   } catch (const spec::CatalogueFailure& failure) {
@@ -42,7 +43,8 @@ runtime::Task<HandlerAnswer> McpProxyHandler::list_tools(std::optional<Json> par
 
 runtime::Task<HandlerAnswer> McpProxyHandler::call_tool(Json params, std::string request_key) {
   try {
-    const Json answer = co_await upstream_->request("tools/call", std::move(params), std::move(request_key));
+    std::string method = "tools/call";
+    const Json answer = co_await upstream_->request(std::move(method), std::move(params), std::move(request_key));
     if (!is_call_answer(answer)) throw RequestFailure::unexpected_response_type();
     co_return answer;
   } catch (const spec::CatalogueFailure& failure) {
