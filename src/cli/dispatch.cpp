@@ -4,6 +4,7 @@
 #include "cli/command_line.hpp"
 #include "cli/command_not_available.hpp"
 #include "cli/commands/auth_commands.hpp"
+#include "cli/commands/mcp_proxy_command.hpp"
 #include "cli/commands/platform_credential_verbs.hpp"
 #include "cli/error/cli_error.hpp"
 #include "cli/plan_command.hpp"
@@ -22,6 +23,12 @@ runtime::Task<std::uint8_t> run_verb(Commands command) {
   if (auto* platform = std::get_if<PlatformCommand>(&command)) {
     if (auto* credential = std::get_if<PlatformCredentialCommand>(platform)) {
       co_return co_await run_platform_credential_command(std::move(*credential));
+    }
+  }
+  if (auto* mcp = std::get_if<McpCommand>(&command)) {
+    if (auto* proxy = std::get_if<ProxyArgs>(mcp)) {
+      co_await run_mcp_proxy(std::move(proxy->server));
+      co_return 0;
     }
   }
   // The other bodies come with their own commands; until then every verb
