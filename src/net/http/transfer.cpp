@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/x509_vfy.h>
+#include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -42,6 +44,11 @@ const char* version_text(long version) {
     case CURL_HTTP_VERSION_3: return "HTTP/3";
     default: return "HTTP/1.1";
   }
+}
+
+bool names_content_type(const std::vector<HttpHeader>& headers) {
+  return std::any_of(headers.begin(), headers.end(),
+                     [](const HttpHeader& header) { return strcasecmp(header.name.c_str(), "content-type") == 0; });
 }
 
 }  // namespace
@@ -91,6 +98,11 @@ void Transfer::configure(const HttpClientOptions& options) {
   }
   // No waiting for "100 Continue" before a large body.
   header_list_ = curl_slist_append(header_list_, "Expect:");
+  // A body goes with the content type its request names, or none: not
+  // curl's form type.
+  if (!std::holds_alternative<std::monostate>(request_.body) && !names_content_type(request_.headers)) {
+    header_list_ = curl_slist_append(header_list_, "Content-Type:");
+  }
   set_option(easy_, CURLOPT_HTTPHEADER, header_list_);
 }
 
