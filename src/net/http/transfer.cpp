@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "net/http/http_error.hpp"
-#include "net/http/url_parts.hpp"
 
 namespace velk::net {
 
@@ -32,9 +31,11 @@ std::string_view trim_blanks(std::string_view text) {
   return text;
 }
 
+// The scheme alone decides, read without parsing the whole URL (curl parses
+// it once, when the transfer starts): "https://" in any letter case.
 bool negotiates_http2(std::string_view url) {
-  const std::optional<UrlParts> parts = parse_absolute_url(url);
-  return parts && parts->scheme == "https";
+  constexpr std::string_view kHttps = "https://";
+  return url.size() >= kHttps.size() && strncasecmp(url.data(), kHttps.data(), kHttps.size()) == 0;
 }
 
 const char* version_text(long version) {
