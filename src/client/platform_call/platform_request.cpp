@@ -6,9 +6,8 @@
 #include "base/json/json_reader.hpp"
 #include "client/error/client_error.hpp"
 #include "client/error/problem_reply.hpp"
+#include "client/platform_call/platform_headers.hpp"
 #include "client/request_parts.hpp"
-#include "client/transport/trace_headers.hpp"
-#include "drune/providers/client_headers.hpp"
 #include "net/http/http_error.hpp"
 
 namespace velk::client {
@@ -16,25 +15,12 @@ namespace {
 
 constexpr std::uint32_t kMaxRetries = kPlatformRetryDelays.size();
 
-net::HttpHeader access_token_header(const net::SensitiveText& token) {
-  std::string value = "Bearer ";
-  value.append(token.view());
-  net::HttpHeader header(std::string(kAccessTokenHeader), value, true);
-  OPENSSL_cleanse(value.data(), value.size());
-  return header;
-}
-
 // One attempt's request, the token of the attempt in its first header.
 net::HttpRequest platform_attempt(const VelkClient& client, const PlatformRequest& request,
                                   const net::SensitiveText& token) {
-  net::HttpRequest attempt;
-  attempt.method = request.method;
-  attempt.url = request.url;
+  net::HttpRequest attempt = apply_platform_headers(request.method, request.url, token.view(), request.request_id);
   attempt.timeout = client.timeout();
   attempt.max_response_bytes = kMaxPlatformReplyBytes;
-  attempt.headers.push_back(access_token_header(token));
-  attempt.headers.emplace_back(std::string(kRequestIdHeader), request.request_id);
-  for (const auto& [name, value] : current_trace_headers()) attempt.headers.emplace_back(name, value);
   if (request.idempotency_key) attempt.headers.emplace_back("Idempotency-Key", *request.idempotency_key);
   for (const auto& [name, value] : request.extra_headers) attempt.headers.emplace_back(name, value);
   if (request.body) {
@@ -42,16 +28,6 @@ net::HttpRequest platform_attempt(const VelkClient& client, const PlatformReques
     attempt.body = *request.body;
   }
   return attempt;
-}
-
-// A header value with a control character is a failed exchange, not an
-// injected header.
-void check_header_values(const net::HttpRequest& attempt) {
-  for (const net::HttpHeader& header : attempt.headers) {
-    if (!drune::is_valid_header_value(header.value.view())) {
-      throw net::HttpError(net::HttpErrorKind::Request, "invalid value of the request header " + header.name);
-    }
-  }
 }
 
 // The problem document of a refusal; a body that is not one JSON document
@@ -102,7 +78,6 @@ runtime::Task<net::HttpResponse> execute_platform_request(const VelkClient& clie
       const net::SensitiveText token = co_await client_access_token(client);
       net::HttpRequest attempt = platform_attempt(client, request, token);
       try {
-        check_header_values(attempt);
         response = co_await client.http().send(std::move(attempt));
       } catch (const net::HttpError& failure) {
         const bool retries_left = retries < kMaxRetries;

@@ -14,6 +14,9 @@ class PlatformHttp {
   explicit PlatformHttp(net::HttpClientOptions options = {}) : transport_(std::move(options)) {}
 
   // Sends one request and waits for the whole reply; throws net::HttpError.
+  // A header value holding a control character other than tab fails the
+  // exchange (Request) before anything is sent, rather than injecting a
+  // header.
   runtime::Task<net::HttpResponse> send(net::HttpRequest request);
 
  private:

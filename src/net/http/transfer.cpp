@@ -3,13 +3,14 @@
 #include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/x509_vfy.h>
+#include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "net/http/http_error.hpp"
-#include "net/http/url_parts.hpp"
 
 namespace velk::net {
 
@@ -30,9 +31,11 @@ std::string_view trim_blanks(std::string_view text) {
   return text;
 }
 
+// The scheme alone decides, read without parsing the whole URL (curl parses
+// it once, when the transfer starts): "https://" in any letter case.
 bool negotiates_http2(std::string_view url) {
-  const std::optional<UrlParts> parts = parse_absolute_url(url);
-  return parts && parts->scheme == "https";
+  constexpr std::string_view kHttps = "https://";
+  return url.size() >= kHttps.size() && strncasecmp(url.data(), kHttps.data(), kHttps.size()) == 0;
 }
 
 const char* version_text(long version) {
@@ -42,6 +45,11 @@ const char* version_text(long version) {
     case CURL_HTTP_VERSION_3: return "HTTP/3";
     default: return "HTTP/1.1";
   }
+}
+
+bool names_content_type(const std::vector<HttpHeader>& headers) {
+  return std::any_of(headers.begin(), headers.end(),
+                     [](const HttpHeader& header) { return strcasecmp(header.name.c_str(), "content-type") == 0; });
 }
 
 }  // namespace
@@ -91,6 +99,11 @@ void Transfer::configure(const HttpClientOptions& options) {
   }
   // No waiting for "100 Continue" before a large body.
   header_list_ = curl_slist_append(header_list_, "Expect:");
+  // A body goes with the content type its request names, or none: not
+  // curl's form type.
+  if (!std::holds_alternative<std::monostate>(request_.body) && !names_content_type(request_.headers)) {
+    header_list_ = curl_slist_append(header_list_, "Content-Type:");
+  }
   set_option(easy_, CURLOPT_HTTPHEADER, header_list_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -136,6 +137,23 @@ TEST_F(HttpClientTest, AHeaderWithAnEmptyValueIsSentEmpty) {
       if (header[0] == "x-empty" || header[0] == "x-blank") seen.push_back(header.dump());
     }
     EXPECT_EQ(seen, (std::vector<std::string>{R"(["x-empty",""])", R"(["x-blank",""])"}));
+  }
+}
+
+TEST_F(HttpClientTest, ABodyCarriesOnlyTheContentTypeItsRequestNames) {
+  HttpClient client(*runtime_, trusting_the_fakes());
+  for (const std::string_view named : {"", "text/plain"}) {
+    HttpRequest request = post(plain_->url("/echo"), "bytes");
+    if (!named.empty()) request.headers.emplace_back("Content-Type", named);
+    EXPECT_EQ(send(client, std::move(request)).status, 200);
+    const Json sent = plain_->requests().back();
+    std::vector<std::string> types;
+    for (const Json& header : sent["headers"]) {
+      if (strcasecmp(header[0].get<std::string>().c_str(), "content-type") == 0) {
+        types.push_back(header[1].get<std::string>());
+      }
+    }
+    EXPECT_EQ(types, named.empty() ? std::vector<std::string>{} : std::vector<std::string>{std::string(named)});
   }
 }
 
