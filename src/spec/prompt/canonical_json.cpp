@@ -1,7 +1,9 @@
 #include "spec/prompt/canonical_json.hpp"
 
-#include <map>
+#include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/json/float_text.hpp"
 #include "base/json/value_depth.hpp"
@@ -64,12 +66,16 @@ void write_value(std::string& out, const Json& value, int depth) {
       // closing quotation mark, which decides between a key and its prefix.
       if (depth >= json::kMaxValueDepth) throw json::ValueTooDeepError();
       // Each value is written once, in place, after its key is placed.
-      std::map<std::string, const Json*> members;
-      for (const auto& [key, member] : value.items()) {
+      std::vector<std::pair<std::string, const Json*>> members;
+      members.reserve(value.size());
+      for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
         std::string key_bytes;
         write_text(key_bytes, key);
-        members.insert_or_assign(std::move(key_bytes), &member);
+        members.emplace_back(std::move(key_bytes), &member);
       }
+      // Keys are unique, so their escaped forms are too.
+      std::sort(members.begin(), members.end(),
+                [](const auto& left, const auto& right) { return left.first < right.first; });
       out += '{';
       bool first = true;
       for (const auto& [key, member] : members) {
