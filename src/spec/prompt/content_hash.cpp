@@ -7,8 +7,6 @@
 
 namespace velk::spec {
 
-Json hashed_prompt_value(const AuthoredPrompt& authored) { return record::write_value(authored); }
-
 // The checked prompt's authored form is the one it was validated from
 // (validation keeps it), so it is hashed as prompt_to_spec would give it.
 std::string prompt_content_hash(const PromptSpec& prompt) {
@@ -19,7 +17,9 @@ std::string prompt_content_hash(const PromptSpec& prompt) {
     throw error.to_velk_error();
   }
   check_variable_names(spec.validated);
-  return "sha256:" + crypto::sha256_hex(write_canonical_json(hashed_prompt_value(spec.authored)));
+  CanonicalSink canonical;
+  record::Codec<AuthoredPrompt>::write(canonical, spec.authored);
+  return "sha256:" + crypto::sha256_hex(canonical.take());
 }
 
 }  // namespace velk::spec
