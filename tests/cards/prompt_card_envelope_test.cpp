@@ -208,6 +208,14 @@ TEST(PromptCardFileWriter, Refusals) {
   EXPECT_EQ(under_file.message,
             "prompt card loader IO failure at " + parent + ": " + under_file.details["source"].get<std::string>());
 
+  // Texts from Python are UTF-8; one that is not cannot be emitted as YAML.
+  PromptCard not_utf8 = valid_card();
+  not_utf8.annotations = {{"note", "\xff"}};
+  const VelkErrorOutcome unwritable = outcome(not_utf8, directory.path() / "new" / "prompt.yaml");
+  EXPECT_EQ(unwritable.code, "VELK_SPEC_500_INTERNAL");
+  EXPECT_EQ(unwritable.message, "failed to serialize prompt card YAML");
+  EXPECT_FALSE(std::filesystem::exists(directory.path() / "new")) << "nothing is created when writing fails";
+
   const auto folder = directory.make_dir("taken.json");
   const VelkErrorOutcome onto_folder = outcome(valid_card(), folder);
   EXPECT_EQ(onto_folder.code, "VELK_PROMPT_500_LOADER_IO");
