@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "cards/card.hpp"
+#include "spec/error/velk_error.hpp"
 
 namespace velk::cards {
 
@@ -25,5 +27,23 @@ namespace velk::cards {
 //   metadata must be an object" without details; "failed to parse local
 //   prompt card" with details {"source": the envelope reader's text}.
 Card read_prompt_card_file(const std::filesystem::path& path);
+
+// VELK_PROMPT_500_LOADER_IO "prompt card loader IO failure at <path>:
+// <error>" with details {"path", "source"}.
+spec::VelkError prompt_card_io_error(const std::filesystem::path& path, std::string_view error);
+
+// Writes a card as a prompt card file, in this order: the format from the
+// extension (as read_prompt_card_file chooses it; a refusal creates
+// nothing), the whole document in memory (JSON indented by two spaces
+// without a final line break, or one YAML document), the missing parent
+// directories, then the file replaced whole through a `.tmp` sibling.
+//
+// Throws VelkError:
+// - an unsupported extension: VELK_PROMPT_400_LOADER_BAD_EXTENSION;
+// - VELK_SPEC_500_INTERNAL "failed to serialize prompt card JSON" or
+//   "failed to serialize prompt card YAML" with details {"source"};
+// - prompt_card_io_error for the parent directory that cannot be made, or
+//   for the file that cannot be written.
+void write_prompt_card_file(const Card& card, const std::filesystem::path& path);
 
 }  // namespace velk::cards

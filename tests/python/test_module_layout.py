@@ -110,7 +110,7 @@ def test_velk_config_is_the_native_config_module():
         ("config", ERROR_NAMES + ["VelkConfig", "ConfigDefaults"]),
         ("cards.data", ERROR_NAMES),
         ("cards.model", ERROR_NAMES),
-        ("cards.prompt", PROMPT_MODULE_NAMES + ["PromptReference"]),
+        ("cards.prompt", PROMPT_MODULE_NAMES + ["PromptReference", "PromptCard", "PromptCardMetadata"]),
         ("cards.agent", ERROR_NAMES + ["AgentCard"]),
         ("tool", ERROR_NAMES + ["_register_tool", "_push_tool_registry_scope", "_pop_tool_registry_scope"]),
         ("prompt", PROMPT_MODULE_NAMES),

@@ -12,7 +12,7 @@ def test_module_lists_the_error_classes_then_the_prompt_classes_in_order():
     names = native.prompt.__all__
     assert names == PROMPT_MODULE_NAMES
     assert len(names) == 110
-    assert prompt_module.__all__ == names + ["PromptReference"]
+    assert prompt_module.__all__ == names + ["PromptReference", "PromptCard", "PromptCardMetadata"]
     assert prompt_module.Prompt is native.prompt.Prompt
 
 

@@ -2,6 +2,8 @@
 #include "python/cards/agent_card_class.hpp"
 #include "python/cards/card_kind_class.hpp"
 #include "python/cards/card_ref_class.hpp"
+#include "python/cards/prompt_card_class.hpp"
+#include "python/cards/prompt_card_metadata_class.hpp"
 #include "python/cards/prompt_reference_class.hpp"
 #include "python/errors/error_registration.hpp"
 #include "python/submodules/submodules.hpp"
@@ -28,6 +30,9 @@ void register_cards_modules(PyObject* top) {
   // classes follow them.
   register_prompt_module(prompt.get());
   add_prompt_reference_class(prompt.get());
+  // The Prompt card holder and its metadata.
+  add_prompt_card_class(prompt.get());
+  add_prompt_card_metadata_class(prompt.get());
   add_submodule(cards.get(), data);
   add_submodule(cards.get(), model);
   add_submodule(cards.get(), prompt);

@@ -5,6 +5,7 @@
 
 #include <Python.h>
 
+#include "python/binding/ref.hpp"
 #include "spec/prompt/prompt_spec.hpp"
 
 namespace velk::python {
@@ -15,5 +16,10 @@ namespace velk::python {
 // running, throws VelkError VELK_DATA_400_VALIDATION "PromptCard requires a
 // velk.prompt.Prompt" without details.
 spec::PromptSpec native_prompt_from_python(PyObject* object);
+
+// A new `Prompt` (of the class itself, whatever the given object's class)
+// over a deep copy of the given one's native prompt, sharing its output
+// class; refuses what native_prompt_from_python refuses, with its error.
+Ref copy_python_prompt(PyObject* object);
 
 }  // namespace velk::python

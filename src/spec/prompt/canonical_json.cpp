@@ -1,7 +1,9 @@
 #include "spec/prompt/canonical_json.hpp"
 
-#include <map>
+#include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/json/float_text.hpp"
 #include "base/json/value_depth.hpp"
@@ -64,12 +66,16 @@ void write_value(std::string& out, const Json& value, int depth) {
       // closing quotation mark, which decides between a key and its prefix.
       if (depth >= json::kMaxValueDepth) throw json::ValueTooDeepError();
       // Each value is written once, in place, after its key is placed.
-      std::map<std::string, const Json*> members;
-      for (const auto& [key, member] : value.items()) {
+      std::vector<std::pair<std::string, const Json*>> members;
+      members.reserve(value.size());
+      for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
         std::string key_bytes;
         write_text(key_bytes, key);
-        members.insert_or_assign(std::move(key_bytes), &member);
+        members.emplace_back(std::move(key_bytes), &member);
       }
+      // Keys are unique, so their escaped forms are too.
+      std::sort(members.begin(), members.end(),
+                [](const auto& left, const auto& right) { return left.first < right.first; });
       out += '{';
       bool first = true;
       for (const auto& [key, member] : members) {
@@ -92,6 +98,68 @@ std::string write_canonical_json(const Json& value) {
   out.reserve(128);
   write_value(out, value, 0);
   return out;
+}
+
+std::string& CanonicalSink::slot() {
+  if (open_.empty()) return root_;
+  Open& container = open_.back();
+  if (container.object) return container.members.emplace_back(std::move(container.key), std::string()).second;
+  if (container.array_text.size() > 1) container.array_text += ',';
+  return container.array_text;
+}
+
+void CanonicalSink::begin_object() {
+  Open& object = open_.emplace_back();
+  object.object = true;
+}
+
+void CanonicalSink::key(std::string_view name) {
+  std::string& key = open_.back().key;
+  key.clear();
+  write_text(key, name);
+}
+
+void CanonicalSink::end_object() {
+  std::vector<std::pair<std::string, std::string>> members = std::move(open_.back().members);
+  open_.pop_back();
+  // Escaped keys compare as the keys do; of a key written twice, the last
+  // value stands.
+  std::stable_sort(members.begin(), members.end(),
+                   [](const auto& left, const auto& right) { return left.first < right.first; });
+  std::string& out = slot();
+  out += '{';
+  bool first = true;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (i + 1 < members.size() && members[i + 1].first == members[i].first) continue;
+    if (!first) out += ',';
+    first = false;
+    out += members[i].first;
+    out += ':';
+    out += members[i].second;
+  }
+  out += '}';
+}
+
+void CanonicalSink::begin_array() { open_.emplace_back().array_text = "["; }
+
+void CanonicalSink::end_array() {
+  std::string text = std::move(open_.back().array_text);
+  open_.pop_back();
+  text += ']';
+  slot() += text;
+}
+
+void CanonicalSink::null() { slot() += "null"; }
+void CanonicalSink::boolean(bool value) { slot() += value ? "true" : "false"; }
+void CanonicalSink::unsigned_integer(std::uint64_t value) { slot() += std::to_string(value); }
+void CanonicalSink::signed_integer(std::int64_t value) { slot() += std::to_string(value); }
+void CanonicalSink::single(float value) { double_float(static_cast<double>(value)); }
+void CanonicalSink::double_float(double value) { slot() += json::f64_ecmascript_text(value); }
+void CanonicalSink::string(std::string_view text) { write_text(slot(), text); }
+
+void CanonicalSink::json(const Json& value) {
+  record::check_stored_depth(value, open_.size());
+  write_value(slot(), value, static_cast<int>(open_.size()));
 }
 
 }  // namespace velk::spec

@@ -10,12 +10,56 @@
 // \u00xx in lowercase hex), everything else as its UTF-8 bytes. Values
 // nested past json::kMaxValueDepth levels throw json::ValueTooDeepError.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "base/record/sink.hpp"
 #include "base/value/json.hpp"
 
 namespace velk::spec {
 
 std::string write_canonical_json(const Json& value);
+
+// Writes a record straight into canonical JSON: the text write_canonical_json
+// gives for the value record::ValueSink would build of it (a member written
+// twice keeps its last value; a single-precision float is the double of
+// exactly its value; stored values are checked for depth as there).
+class CanonicalSink final : public record::Sink {
+ public:
+  void begin_object() override;
+  void key(std::string_view name) override;
+  void end_object() override;
+  void begin_array() override;
+  void end_array() override;
+  void null() override;
+  void boolean(bool value) override;
+  void unsigned_integer(std::uint64_t value) override;
+  void signed_integer(std::int64_t value) override;
+  void single(float value) override;
+  void double_float(double value) override;
+  void string(std::string_view text) override;
+  void json(const Json& value) override;
+
+  std::string take() { return std::move(root_); }
+
+ private:
+  // An open container: an object's members (escaped key, written value)
+  // until it is closed and sorted, or an array's text so far.
+  struct Open {
+    bool object = false;
+    std::vector<std::pair<std::string, std::string>> members;
+    std::string key;
+    std::string array_text;
+  };
+
+  // Where the text of the next value goes.
+  std::string& slot();
+
+  std::vector<Open> open_;
+  std::string root_;
+};
 
 }  // namespace velk::spec

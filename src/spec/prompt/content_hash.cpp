@@ -7,18 +7,19 @@
 
 namespace velk::spec {
 
-Json hashed_prompt_value(const AuthoredPrompt& authored) { return record::write_value(authored); }
-
+// The checked prompt's authored form is the one it was validated from
+// (validation keeps it), so it is hashed as prompt_to_spec would give it.
 std::string prompt_content_hash(const PromptSpec& prompt) {
-  const PromptSpec checked = prompt_to_checked_spec(prompt);
-  AuthoredPrompt authored;
+  ValidatedSpec spec;
   try {
-    authored = prompt_to_spec(checked);
+    spec = validated_prompt_spec(prompt);
   } catch (const PromptSpecError& error) {
-    throw VelkError(VelkErrorKind::Internal,
-                    std::string("a compiled PromptSpec always serializes its authored form: ") + error.what());
+    throw error.to_velk_error();
   }
-  return "sha256:" + crypto::sha256_hex(write_canonical_json(hashed_prompt_value(authored)));
+  check_variable_names(spec.validated);
+  CanonicalSink canonical;
+  record::Codec<AuthoredPrompt>::write(canonical, spec.authored);
+  return "sha256:" + crypto::sha256_hex(canonical.take());
 }
 
 }  // namespace velk::spec

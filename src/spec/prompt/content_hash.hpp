@@ -8,12 +8,9 @@
 
 namespace velk::spec {
 
-// The JSON value a prompt's hash covers: the authored members that are set,
-// floats that are not finite as null.
-Json hashed_prompt_value(const AuthoredPrompt& authored);
-
 // "sha256:" and the 64 lowercase hex digits of the SHA-256 digest of the
-// canonical JSON of the prompt's checked authored form. Throws the
+// canonical JSON of the prompt's checked authored form (its members that are
+// set, floats that are not finite as null). Throws the
 // VelkError of the prompt checks.
 std::string prompt_content_hash(const PromptSpec& prompt);
 

@@ -76,7 +76,7 @@ PromptFileFormat prompt_file_format_from_extension(std::optional<std::string_vie
 
 PromptSpec prompt_to_checked_spec(const PromptSpec& prompt) {
   try {
-    PromptSpec fresh = validate_prompt(prompt_to_spec(prompt));
+    PromptSpec fresh = validated_prompt_spec(prompt).validated;
     check_variable_names(fresh);
     return fresh;
   } catch (const PromptSpecError& error) {

@@ -1,5 +1,6 @@
 #include "spec/prompt/prompt_to_spec.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "base/json/value_depth.hpp"
@@ -15,13 +16,19 @@ using drune::ProviderName;
 using drune::ProviderRequest;
 using drune::ProviderRequestKind;
 
-bool still_validates_to(const AuthoredPrompt& authored, const PromptSpec& prompt) {
+bool validates_to_the_same(const PromptSpec& fresh, const PromptSpec& prompt) {
+  return fresh.request == prompt.request && fresh.model == prompt.model && fresh.provider == prompt.provider;
+}
+
+// The prompt the authored form validates to, when that is the prompt's own
+// request, model and provider.
+std::optional<PromptSpec> revalidated_authored_form(const AuthoredPrompt& authored, const PromptSpec& prompt) {
   try {
-    const PromptSpec fresh = validate_prompt(authored);
-    return fresh.request == prompt.request && fresh.model == prompt.model && fresh.provider == prompt.provider;
+    PromptSpec fresh = validate_prompt(authored);
+    if (validates_to_the_same(fresh, prompt)) return fresh;
   } catch (const PromptSpecError&) {
-    return false;
   }
+  return std::nullopt;
 }
 
 struct NativeForm {
@@ -76,10 +83,8 @@ void remove_model(Json& body) {
   body = std::move(rebuilt);
 }
 
-}  // namespace
-
-AuthoredPrompt prompt_to_spec(const PromptSpec& prompt) {
-  if (prompt.authored && still_validates_to(*prompt.authored, prompt)) return *prompt.authored;
+// The native form (provider, model, format, body) written from the request.
+AuthoredPrompt native_prompt_spec(const PromptSpec& prompt) {
   NativeForm form = native_form(prompt.request);
   if (!form.body.is_object()) throw PromptSpecError::prompt_invalid("body", "a native body is a JSON object");
   remove_model(form.body);
@@ -89,6 +94,24 @@ AuthoredPrompt prompt_to_spec(const PromptSpec& prompt) {
   spec.format = form.format;
   spec.body = std::move(form.body);
   return spec;
+}
+
+}  // namespace
+
+AuthoredPrompt prompt_to_spec(const PromptSpec& prompt) {
+  if (prompt.authored && revalidated_authored_form(*prompt.authored, prompt)) return *prompt.authored;
+  return native_prompt_spec(prompt);
+}
+
+ValidatedSpec validated_prompt_spec(const PromptSpec& prompt) {
+  if (prompt.authored) {
+    if (std::optional<PromptSpec> fresh = revalidated_authored_form(*prompt.authored, prompt)) {
+      return ValidatedSpec{*prompt.authored, std::move(*fresh)};
+    }
+  }
+  AuthoredPrompt native = native_prompt_spec(prompt);
+  PromptSpec validated = validate_prompt(native);
+  return ValidatedSpec{std::move(native), std::move(validated)};
 }
 
 Json authored_prompt_to_json_value(const PromptSpec& prompt) {

@@ -16,6 +16,16 @@ namespace velk::spec {
 // JSON object", or "native request serialize failed: <cause>".
 AuthoredPrompt prompt_to_spec(const PromptSpec& prompt);
 
+// The specification prompt_to_spec gives, with the prompt it validates to
+// (validate_prompt of it), found with one validation: an authored form that
+// still validates to the same request is that validation's result. Throws
+// PromptSpecError: prompt_to_spec's, or the validation's.
+struct ValidatedSpec {
+  AuthoredPrompt authored;
+  PromptSpec validated;
+};
+ValidatedSpec validated_prompt_spec(const PromptSpec& prompt);
+
 // A prompt written as its specification (write_prompt_spec), as a JSON
 // value and appended to `out` as compact JSON text: a Prompt card's spec,
 // the dict of a prompt's `to_spec`. A prompt without one fails with the

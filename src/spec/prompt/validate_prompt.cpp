@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "base/failure/failure.hpp"
 #include "base/failure/read_error.hpp"
 #include "base/json/value_depth.hpp"
 #include "base/record/content.hpp"
@@ -123,7 +124,25 @@ std::optional<SchemaPlace> openai_schema(const Json* format, const Json* descrip
                      strict != nullptr && *strict == true};
 }
 
+// Whether the request's own record holds the member an output schema is
+// declared in; a request without it declares none, and is not written out.
+bool may_declare_output(const ProviderRequest& request) {
+  switch (request.kind()) {
+    case ProviderRequestKind::OpenAiChatCompletion:
+      return std::get<drune::OpenAiChatRequest>(request).response_format.has_value();
+    case ProviderRequestKind::OpenAiResponses: return std::get<drune::OpenAiResponsesRequest>(request).text.has_value();
+    case ProviderRequestKind::AnthropicMessage:
+      return std::get<drune::AnthropicMessagesRequest>(request).output_config.has_value();
+    case ProviderRequestKind::GeminiGenerateContent: {
+      const auto& config = std::get<drune::GoogleGenerateContentRequest>(request).settings.generation_config;
+      return config.has_value() && config->response_schema.has_value();
+    }
+    default: return false;
+  }
+}
+
 std::optional<SchemaPlace> schema_place(const ProviderRequest& request) {
+  if (!may_declare_output(request)) return std::nullopt;
   const Json envelope = drune::provider_request_to_json_value(request);
   const Json& body = envelope.at("body");
   switch (request.kind()) {
@@ -161,12 +180,33 @@ void check_declared_output(PromptSpec& spec) {
   }
 }
 
+// Media isolation, then the text variables of the request. Isolation leaves
+// a request as it is when none of its strings is empty or holds `${media:`
+// (as rendering relies on too); its compact text shows both at once (a
+// string's quotation marks are escaped, so `""` is an empty string or errs
+// on the safe side), and the variables are then read from that text. A
+// request that cannot be written takes the full steps, which report it.
+void isolate_media_and_collect_variables(PromptSpec& spec) {
+  std::string text;
+  bool left_as_it_is = false;
+  try {
+    drune::write_provider_request_text(spec.request, text);
+    left_as_it_is = text.find("${media:") == std::string::npos && text.find("\"\"") == std::string::npos;
+  } catch (const velk::Failure&) {
+  }
+  if (left_as_it_is) {
+    spec.variables = find_text_variables(text);
+    return;
+  }
+  isolate_media_placeholders(spec);
+  spec.variables = collect_text_variables(spec.request);
+}
+
 PromptSpec validate_portable(const AuthoredPrompt& authored) {
   PortableConversion conversion = convert_portable_prompt(authored);
   PromptSpec spec{std::move(conversion.request), authored.model, {}, {}, {}, std::nullopt, std::nullopt, std::nullopt};
   check_declared_output(spec);
-  isolate_media_placeholders(spec);
-  spec.variables = collect_text_variables(spec.request);
+  isolate_media_and_collect_variables(spec);
   spec.provider = authored.provider;
   for (const MediaBinding& binding : conversion.bindings) {
     validate_prompt_media(spec, binding.name, binding.source, binding.kind);
@@ -205,8 +245,7 @@ PromptSpec validate_prompt(const AuthoredPrompt& authored) {
   }
   PromptSpec spec{native_request(authored), authored.model, {}, {}, {}, std::nullopt, std::nullopt, std::nullopt};
   check_declared_output(spec);
-  isolate_media_placeholders(spec);
-  spec.variables = collect_text_variables(spec.request);
+  isolate_media_and_collect_variables(spec);
   spec.provider = authored.provider;
   spec.authored = authored;
   return spec;

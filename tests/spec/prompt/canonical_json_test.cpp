@@ -2,13 +2,65 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "base/crypto/sha256.hpp"
 #include "base/json/value_depth.hpp"
+#include "base/record/sink.hpp"
 #include "spec/prompt/canonical_json.hpp"
 
 namespace velk::spec {
 namespace {
+
+// What a record writer's calls give through the canonical sink, and through
+// a JSON value written canonically.
+template <typename Write>
+std::pair<std::string, std::string> both_ways(Write write) {
+  CanonicalSink canonical;
+  write(static_cast<record::Sink&>(canonical));
+  record::ValueSink value;
+  write(static_cast<record::Sink&>(value));
+  return {canonical.take(), write_canonical_json(value.take())};
+}
+
+TEST(CanonicalSink, WritesWhatTheValueWouldBe) {
+  const auto [direct, through_value] = both_ways([](record::Sink& sink) {
+    sink.begin_object();
+    sink.key("zeta");
+    sink.begin_array();
+    sink.single(0.1F);
+    sink.double_float(std::numeric_limits<double>::quiet_NaN());
+    sink.signed_integer(-3);
+    sink.signed_integer(4);
+    sink.unsigned_integer(18446744073709551615ULL);
+    sink.begin_array();
+    sink.end_array();
+    sink.begin_object();
+    sink.end_object();
+    sink.end_array();
+    sink.key("a b");
+    sink.string("tab\t \"q\" \x01 é");
+    sink.key("a");
+    sink.json(Json::parse(R"({"y": [1.0, {"b": null, "a": true}], "x": 1e21})"));
+    sink.key("dup");
+    sink.boolean(false);
+    sink.key("dup");
+    sink.null();
+    sink.end_object();
+  });
+  EXPECT_EQ(direct, through_value);
+  EXPECT_EQ(direct, R"({"a b":"tab\t \"q\" \u0001 é","a":{"x":1e+21,"y":[1,{"a":true,"b":null}]},"dup":null,)"
+                    R"("zeta":[0.10000000149011612,null,-3,4,18446744073709551615,[],{}]})");
+}
+
+TEST(CanonicalSink, RefusesStoredValuesTooDeepAsTheValueDoes) {
+  Json deep = Json::array();
+  for (int i = 0; i < json::kMaxValueDepth - 1; ++i) deep = Json::array({std::move(deep)});
+  CanonicalSink sink;
+  sink.begin_object();
+  sink.key("a");
+  EXPECT_THROW(sink.json(deep), json::ValueTooDeepError);
+}
 
 TEST(CanonicalJson, WritesValuesInCanonicalForm) {
   const struct {

@@ -19,7 +19,7 @@ TEST(PromptContentHash, HashesTheCanonicalAuthoredForm) {
                                               R"({"provider": "openai", "model": "gpt-4o", "format": "chat_completion",
           "body": {"temperature": 0.5, "messages": [{"role": "user", "content": "Hi {{who}}"}]}})");
   // The bytes and digest below were checked with Python's hashlib.
-  EXPECT_EQ(write_canonical_json(hashed_prompt_value(*prompt.authored)),
+  EXPECT_EQ(write_canonical_json(record::write_value(*prompt.authored)),
             R"({"body":{"messages":[{"content":"Hi {{who}}","role":"user"}],"temperature":0.5},)"
             R"("format":"chat_completion","model":"gpt-4o","provider":"openai"})");
   EXPECT_EQ(prompt_content_hash(prompt), "sha256:305afd7900279526e5dfc0309cd7be39b25c021f1a714f09c7c75740c00c7cde");
@@ -55,13 +55,13 @@ TEST(PromptContentHash, HashedValueOfPortableMembers) {
       {PortableRole::User, PortableContent(std::vector<ContentBlock>{
                                TextBlock{"a\nb"}, ImageBlock{BlockSource(std::string("${media:photo}"))},
                                DocumentBlock{BlockSource(MediaSource(UrlMedia{"https://x/y.pdf", std::nullopt}))}})}};
-  EXPECT_EQ(write_canonical_json(hashed_prompt_value(authored)),
+  EXPECT_EQ(write_canonical_json(record::write_value(authored)),
             R"({"messages":[{"content":[{"text":"a\nb","type":"text"},{"source":"${media:photo}","type":"image"},)"
             R"({"source":{"type":"url","url":"https://x/y.pdf"},"type":"document"}],"role":"user"}],)"
             R"("model":"m","provider":"openai","settings":{"seed":-5,"temperature":null}})");
   authored.settings = PortableSettings{};
   authored.messages.reset();
-  EXPECT_EQ(write_canonical_json(hashed_prompt_value(authored)), R"({"model":"m","provider":"openai","settings":{}})");
+  EXPECT_EQ(write_canonical_json(record::write_value(authored)), R"({"model":"m","provider":"openai","settings":{}})");
 }
 
 TEST(PromptContentHash, NonFiniteYamlSettingsHashAsTheSameJsonValue) {
@@ -76,8 +76,8 @@ TEST(PromptContentHash, NonFiniteYamlSettingsHashAsTheSameJsonValue) {
                         {"top_p", -std::numeric_limits<double>::infinity()},
                         {"presence_penalty", std::numeric_limits<double>::quiet_NaN()}}}};
   const AuthoredPrompt from_json = record::read_from_value<AuthoredPrompt>(value);
-  const std::string hashed = write_canonical_json(hashed_prompt_value(from_yaml));
-  EXPECT_EQ(hashed, write_canonical_json(hashed_prompt_value(from_json)));
+  const std::string hashed = write_canonical_json(record::write_value(from_yaml));
+  EXPECT_EQ(hashed, write_canonical_json(record::write_value(from_json)));
   EXPECT_EQ(
       hashed,
       R"({"model":"m","provider":"openai","settings":{"presence_penalty":null,"temperature":null,"top_p":null}})");

@@ -1,0 +1,76 @@
+#include "cards/prompt_card_envelope.hpp"
+
+#include <utility>
+
+#include "cards/envelope_writer.hpp"
+#include "cards/holder_rules.hpp"
+#include "cards/prompt_card_file.hpp"
+#include "spec/error/velk_error.hpp"
+#include "spec/prompt/prompt_errors.hpp"
+
+namespace velk::cards {
+namespace {
+
+spec::VelkError prompt_envelope_error(std::string message, Json details = Json()) {
+  return spec::VelkError(spec::VelkErrorKind::Validation, std::move(message), std::move(details));
+}
+
+}  // namespace
+
+spec::CardRef prompt_card_ref(const PromptCard& card) {
+  return card_identity_ref(spec::CardKind::Prompt, card.space, card.name, card.version, card.uid);
+}
+
+Card build_prompt_card_envelope(const PromptCard& card) {
+  spec::PromptSpec checked = spec::prompt_to_checked_spec(card.prompt);
+  spec::CardRef identity = prompt_card_ref(card);
+  Card envelope;
+  envelope.kind = spec::CardKind::Prompt;
+  envelope.metadata.name = std::move(identity.name);
+  envelope.metadata.version = VersionPin{VersionPin::Kind::Pin, identity.version.text()};
+  envelope.metadata.space = std::move(identity.space);
+  envelope.metadata.uid = std::move(identity.uid);
+  envelope.metadata.labels = card.labels;
+  envelope.metadata.annotations = card.annotations;
+  envelope.spec = spec::CardSpec(std::move(checked));
+  return envelope;
+}
+
+PromptCard prompt_card_from_envelope(Card card) {
+  if (card.api_version != kApiVersion || card.kind != spec::CardKind::Prompt) {
+    Json details = Json::object();
+    details["apiVersion"] = card.api_version;
+    details["kind"] = std::string(spec::card_kind_name(card.kind));
+    throw prompt_envelope_error("PromptCard JSON must use apiVersion velk/v1 and kind Prompt", std::move(details));
+  }
+  spec::PromptSpec* prompt = card.spec.get_if<spec::PromptSpec>();
+  if (prompt == nullptr) {
+    throw prompt_envelope_error("PromptCard JSON spec must be a Prompt spec",
+                                Json{{"kind", std::string(spec::card_kind_name(card.kind))}});
+  }
+  Metadata& metadata = card.metadata;
+  if (!metadata.space) throw prompt_envelope_error("PromptCard envelope missing space in metadata");
+  if (!metadata.uid) throw prompt_envelope_error("PromptCard envelope missing uid in metadata");
+  if (!metadata.version || metadata.version->kind != VersionPin::Kind::Pin) {
+    throw prompt_envelope_error("PromptCard envelope missing resolved version pin");
+  }
+  return PromptCard{
+      .prompt = std::move(*prompt),
+      .space = metadata.space->text(),
+      .name = metadata.name.text(),
+      .version = std::move(metadata.version->text),
+      .uid = metadata.uid->text(),
+      .labels = std::move(metadata.labels),
+      .annotations = std::move(metadata.annotations),
+  };
+}
+
+std::string prompt_card_envelope_json(const PromptCard& card) {
+  return write_card_envelope_json(build_prompt_card_envelope(card));
+}
+
+void save_prompt_card_file(const PromptCard& card, const std::filesystem::path& path) {
+  write_prompt_card_file(build_prompt_card_envelope(card), path);
+}
+
+}  // namespace velk::cards

@@ -1,0 +1,35 @@
+#pragma once
+
+// The Python class `PromptCard` of velk.prompt: a local Prompt card (its
+// identity, labels, annotations and prompt) and the live `Prompt` object it
+// hands out.
+
+#include <Python.h>
+
+#include "cards/prompt_card_envelope.hpp"
+#include "python/binding/binding.hpp"
+
+namespace velk::python {
+
+struct PromptCardObject {
+  cards::PromptCard card;
+  // A `Prompt` apart from card.prompt: changing it in place changes
+  // neither the card's spec nor its hash. Empty after a new metadata is
+  // set, after the cycle collector's clear, and until a rebuilt card
+  // attaches one.
+  Ref live_prompt;
+
+  int traverse(visitproc visit, void* arg) const { return visit_ref(live_prompt, visit, arg); }
+  void clear() { live_prompt = Ref(); }
+};
+
+template <>
+const ClassSpec& class_spec<PromptCardObject>();
+
+// A holder of a card rebuilt from an envelope, its live prompt a new
+// `Prompt` over a copy of the card's prompt.
+PromptCardObject prompt_card_holder_from_native(cards::PromptCard card);
+
+void add_prompt_card_class(PyObject* module);
+
+}  // namespace velk::python
