@@ -15,11 +15,17 @@ std::string connection_path(const id::Uuid& connection_id) {
 }  // namespace
 
 runtime::Task<OperatorConnections> operator_connections_connect(const VelkClient& client) {
-  co_return OperatorConnections{co_await connect_authenticated(client)};
+  // Named first: GCC 12 may destroy a temporary of a co_await expression
+  // twice.
+  VelkClient connected = co_await connect_authenticated(client);
+  co_return OperatorConnections{std::move(connected)};
 }
 
 runtime::Task<OperatorConnections> operator_connections_handle_connect(std::optional<VelkClient> client) {
-  if (!client) co_return OperatorConnections{co_await connect_ambient_client()};
+  if (!client) {
+    VelkClient connected = co_await connect_ambient_client();
+    co_return OperatorConnections{std::move(connected)};
+  }
   co_return co_await operator_connections_connect(*client);
 }
 

@@ -16,11 +16,17 @@ std::string principal_path(const id::Uuid& principal_id) {
 }  // namespace
 
 runtime::Task<Principals> principals_connect(const VelkClient& client) {
-  co_return Principals{co_await connect_authenticated(client)};
+  // Named first: GCC 12 may destroy a temporary of a co_await expression
+  // twice.
+  VelkClient connected = co_await connect_authenticated(client);
+  co_return Principals{std::move(connected)};
 }
 
 runtime::Task<Principals> principals_handle_connect(std::optional<VelkClient> client) {
-  if (!client) co_return Principals{co_await connect_ambient_client()};
+  if (!client) {
+    VelkClient connected = co_await connect_ambient_client();
+    co_return Principals{std::move(connected)};
+  }
   co_return co_await principals_connect(*client);
 }
 
