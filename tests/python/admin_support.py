@@ -26,10 +26,10 @@ def targets(peer, prefix):
             if request["target"].startswith(prefix)]
 
 
-def bodies(peer, method, prefix):
-    """The JSON bodies sent with the method to targets beginning with the prefix, as texts."""
+def bodies(peer, method, target):
+    """The JSON bodies sent with the method to the target, as texts."""
     return [b64decode(request["body_b64"]).decode() for request in peer.requests()
-            if request["method"] == method and request["target"].startswith(prefix)]
+            if request["method"] == method and request["target"] == target]
 
 
 def problem(status, code):
