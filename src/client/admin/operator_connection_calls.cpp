@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "client/admin/secret_body.hpp"
 #include "client/platform_call/json_call.hpp"
 
 namespace velk::client {
@@ -31,7 +32,7 @@ runtime::Task<OperatorConnections> operator_connections_handle_connect(std::opti
 
 runtime::Task<OperatorConnectionView> create_operator_connection(const OperatorConnections& connections,
                                                                  const CreateOperatorConnectionRequest& request) {
-  std::optional<std::string> body = record::write_text(request);
+  std::optional<std::string> body = secret_body_text(request);
   co_return co_await send_json_request<OperatorConnectionView>("POST", connections.client, kOperatorConnectionsPath,
                                                                std::move(body));
 }
@@ -51,7 +52,7 @@ runtime::Task<OperatorConnectionView> update_operator_connection(const OperatorC
                                                                  const id::Uuid& connection_id,
                                                                  const UpdateOperatorConnectionRequest& request) {
   const std::string path = connection_path(connection_id);
-  std::optional<std::string> body = record::write_text(request);
+  std::optional<std::string> body = secret_body_text(request);
   co_return co_await send_json_request<OperatorConnectionView>("PATCH", connections.client, path, std::move(body));
 }
 
