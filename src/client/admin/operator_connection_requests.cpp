@@ -1,5 +1,9 @@
 #include "client/admin/operator_connection_requests.hpp"
 
+#include <openssl/crypto.h>
+
+#include <optional>
+
 #include "base/failure/read_error.hpp"
 #include "base/json/json_lexer.hpp"
 #include "base/record/yaml_source.hpp"
@@ -13,15 +17,42 @@ namespace {
 
 using OriginCodec = spec::RuleCodec<spec::parse_origin_text, spec::OriginError>;
 
+// Overwrites the texts of a node and of everything it holds with zeros.
+void wipe_node_texts(yaml::Node& node) noexcept {
+  OPENSSL_cleanse(node.text.data(), node.text.size());
+  for (yaml::Node& item : node.items) wipe_node_texts(item);
+  for (yaml::MappingEntry& entry : node.entries) {
+    wipe_node_texts(entry.key);
+    wipe_node_texts(entry.value);
+  }
+}
+
+// The document's copy of the request's secrets is zeroed however the read
+// ends.
+class DocumentWipe {
+ public:
+  explicit DocumentWipe(yaml::Document& document) : document_(document) {}
+  ~DocumentWipe() { wipe_node_texts(document_.root); }
+  DocumentWipe(const DocumentWipe&) = delete;
+  DocumentWipe& operator=(const DocumentWipe&) = delete;
+
+ private:
+  yaml::Document& document_;
+};
+
 // T from a text that holds exactly one YAML document: no document fails as
 // the end of input, a second one once the first has been read.
 template <typename T>
 T read_single_document(std::string_view text) {
   yaml::DocumentStream stream(text);
-  const yaml::Document document = *stream.next();
+  yaml::Document document = *stream.next();
+  const DocumentWipe wipe(document);
   if (document.from_empty_stream) throw ReadError(std::string(json::syntax::kEofWhileParsingValue));
   T value = record::read_from_yaml<T>(document, record::YamlScalars::TypedFirst);
-  if (stream.next()) throw ReadError(std::string(yaml::kMoreThanOneDocument));
+  if (std::optional<yaml::Document> next = stream.next()) {
+    wipe_node_texts(next->root);
+    throw ReadError(std::string(yaml::kMoreThanOneDocument));
+  }
   return value;
 }
 

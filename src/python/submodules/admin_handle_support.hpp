@@ -20,6 +20,10 @@ std::optional<client::VelkClient> handle_client_argument(const VelkClientObject*
 // "Data"}: the reader's own message is never passed on.
 spec::VelkError wire_contract_error(std::string_view field);
 
+// Overwrites every string of the value with zeros: what a caller's request
+// held, secrets included, once it has been read.
+void wipe_json_texts(Json& value) noexcept;
+
 // A UUID in any of its four text forms, else wire_contract_error(field).
 id::Uuid uuid_argument(std::string_view text, std::string_view field);
 

@@ -89,10 +89,13 @@ id::Uuid connection_id_argument(std::string_view text) {
 
 template <typename R, R (*Read)(const Json&)>
 R connection_request_argument(PyObject* request) {
-  const Json value = py_to_json_value(request);
+  Json value = py_to_json_value(request);
   try {
-    return Read(value);
+    R read = Read(value);
+    wipe_json_texts(value);
+    return read;
   } catch (const ReadError&) {
+    wipe_json_texts(value);
     throw wire_contract_error("request");
   }
 }
