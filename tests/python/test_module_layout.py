@@ -120,8 +120,8 @@ def test_velk_config_is_the_native_config_module():
         ("gandrel", []),
         ("gateway", []),
         ("observe", []),
-        ("operators", []),
-        ("auth", []),
+        ("operators", ["OperatorConnections"]),
+        ("auth", ["Principals"]),
     ],
 )
 def test_submodule_contents_in_the_order_added(module_name, expected_all):
