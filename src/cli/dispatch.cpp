@@ -4,6 +4,7 @@
 #include "cli/command_line.hpp"
 #include "cli/command_not_available.hpp"
 #include "cli/commands/auth_commands.hpp"
+#include "cli/commands/gateway_commands.hpp"
 #include "cli/commands/platform_credential_verbs.hpp"
 #include "cli/error/cli_error.hpp"
 #include "cli/plan_command.hpp"
@@ -23,6 +24,9 @@ runtime::Task<std::uint8_t> run_verb(Commands command) {
     if (auto* credential = std::get_if<PlatformCredentialCommand>(platform)) {
       co_return co_await run_platform_credential_command(std::move(*credential));
     }
+  }
+  if (auto* gateway = std::get_if<GatewayCommand>(&command)) {
+    co_return co_await run_gateway_command(std::move(*gateway));
   }
   // The other bodies come with their own commands; until then every verb
   // parses fully, the card verbs check their values as their bodies will,
