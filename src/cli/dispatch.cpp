@@ -5,7 +5,10 @@
 #include "cli/command_not_available.hpp"
 #include "cli/commands/auth_commands.hpp"
 #include "cli/commands/gateway_commands.hpp"
+#include "cli/commands/operator_connection_commands.hpp"
 #include "cli/commands/platform_credential_verbs.hpp"
+#include "cli/commands/principal_commands.hpp"
+#include "cli/commands/tenant_commands.hpp"
 #include "cli/error/cli_error.hpp"
 #include "cli/plan_command.hpp"
 
@@ -17,13 +20,18 @@ bool passes_problems_through(Verb verb) { return verb == Verb::Query || verb == 
 
 runtime::Task<std::uint8_t> run_verb(Commands command) {
   if (const auto* plan = std::get_if<PlanArgs>(&command)) co_return plan_card_workspace(*plan);
-  if (auto* auth = std::get_if<AuthCommand>(&command); auth && auth_command_has_body(*auth)) {
-    co_return co_await run_auth_command(std::move(*auth));
-  }
+  if (auto* auth = std::get_if<AuthCommand>(&command)) co_return co_await run_auth_command(std::move(*auth));
   if (auto* platform = std::get_if<PlatformCommand>(&command)) {
     if (auto* credential = std::get_if<PlatformCredentialCommand>(platform)) {
       co_return co_await run_platform_credential_command(std::move(*credential));
     }
+    co_return co_await run_tenant_command(std::get<TenantCommand>(std::move(*platform)));
+  }
+  if (auto* connection = std::get_if<OperatorConnectionCommand>(&command)) {
+    co_return co_await run_operator_connection_command(std::move(*connection));
+  }
+  if (auto* principal = std::get_if<PrincipalCommand>(&command)) {
+    co_return co_await run_principal_command(std::move(*principal));
   }
   if (auto* gateway = std::get_if<GatewayCommand>(&command)) {
     co_return co_await run_gateway_command(std::move(*gateway));

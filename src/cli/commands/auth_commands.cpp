@@ -1,18 +1,14 @@
 #include "cli/commands/auth_commands.hpp"
 
-#include <stdexcept>
 #include <variant>
 
 #include "cli/commands/auth_credential_verbs.hpp"
 #include "cli/commands/auth_login.hpp"
 #include "cli/commands/issue_key_command.hpp"
+#include "cli/commands/trusted_issuer_commands.hpp"
+#include "cli/commands/workload_binding_commands.hpp"
 
 namespace velk::cli {
-
-bool auth_command_has_body(const AuthCommand& command) {
-  return !std::holds_alternative<TrustedIssuerCommand>(command) &&
-         !std::holds_alternative<WorkloadBindingCommand>(command);
-}
 
 runtime::Task<std::uint8_t> run_auth_command(AuthCommand command) {
   switch (static_cast<AuthVerb>(command.index())) {
@@ -23,9 +19,11 @@ runtime::Task<std::uint8_t> run_auth_command(AuthCommand command) {
     case AuthVerb::Status: co_return co_await auth_status();
     case AuthVerb::Refresh: co_return co_await auth_refresh(std::get<RefreshArgs>(std::move(command)));
     case AuthVerb::TrustedIssuer:
-    case AuthVerb::WorkloadBinding: break;
+      co_return co_await run_trusted_issuer_command(std::get<TrustedIssuerCommand>(std::move(command)));
+    case AuthVerb::WorkloadBinding:
+      co_return co_await run_workload_binding_command(std::get<WorkloadBindingCommand>(std::move(command)));
   }
-  throw std::logic_error("run_auth_command: a verb without a body here");
+  co_return 0;
 }
 
 }  // namespace velk::cli

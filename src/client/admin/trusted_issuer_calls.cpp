@@ -1,24 +1,9 @@
 #include "client/admin/trusted_issuer_calls.hpp"
 
-#include "client/auth/oauth_form.hpp"
+#include "client/admin/query_path.hpp"
 #include "client/platform_call/json_call.hpp"
 
 namespace velk::client {
-namespace {
-
-// The path followed by its form-encoded query, or the path alone without
-// pairs.
-std::string path_with_query(std::string_view path,
-                            std::initializer_list<std::pair<std::string_view, std::optional<std::string_view>>> pairs) {
-  OAuthForm query;
-  for (const auto& [name, value] : pairs) {
-    if (value) query.add(name, *value);
-  }
-  const std::string text = query.take();
-  return text.empty() ? std::string(path) : std::string(path) + "?" + text;
-}
-
-}  // namespace
 
 runtime::Task<TrustedIssuerView> register_trusted_issuer(const VelkClient& client,
                                                          const TrustedIssuerPayload& payload) {

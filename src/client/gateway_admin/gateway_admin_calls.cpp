@@ -1,6 +1,6 @@
 #include "client/gateway_admin/gateway_admin_calls.hpp"
 
-#include "client/admin/admin_path.hpp"
+#include "client/admin/path_segment.hpp"
 #include "client/platform_call/json_call.hpp"
 
 namespace velk::client {
@@ -9,7 +9,7 @@ namespace velk::client {
 // temporary of a co_await expression twice.
 
 std::string gateway_item_path(std::string_view collection, std::string_view name) {
-  return std::string(collection) + "/" + admin_path_segment(name, "name");
+  return std::string(collection) + "/" + encode_path_segment(name, "name");
 }
 
 runtime::Task<Gateway> gateway_connect(const VelkClient& client) {

@@ -1,7 +1,5 @@
 #include "client/gateway_admin/gateway_value_codecs.hpp"
 
-#include <optional>
-
 #include "base/record/messages.hpp"
 #include "spec/identity/identifier_error.hpp"
 #include "spec/identity/identifier_rules.hpp"
@@ -68,15 +66,6 @@ std::uint64_t NonzeroCountCodec::read(record::Source& source) {
     }
     default: source.fail_invalid_type(kNonzeroCount);
   }
-}
-
-id::Uuid UuidCodec::read(record::Source& source) {
-  if (source.peek_for(record::Kind::String) != record::Kind::String) {
-    source.fail_invalid_type("a formatted UUID string");
-  }
-  const std::string text = source.take_string();
-  if (const std::optional<id::Uuid> uuid = id::Uuid::try_parse(text)) return *uuid;
-  source.fail_here("invalid UUID: " + text);
 }
 
 }  // namespace velk::client

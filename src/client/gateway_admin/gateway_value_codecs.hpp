@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/id/uuid.hpp"
 #include "base/record/record.hpp"
 #include "spec/identity/gateway_fields.hpp"
 
@@ -49,12 +48,6 @@ struct ModelIdentifierCodec {
 struct NonzeroCountCodec {
   static std::uint64_t read(record::Source& source);
   static void write(record::Sink& sink, std::uint64_t value) { sink.unsigned_integer(value); }
-};
-
-// A UUID in any of its text forms, written as 36 lower-case characters.
-struct UuidCodec {
-  static id::Uuid read(record::Source& source);
-  static void write(record::Sink& sink, const id::Uuid& value) { sink.string(value.hyphenated()); }
 };
 
 // A set of enumeration values read from an array (repeats merged) and

@@ -1,5 +1,6 @@
 #include "client/gateway_admin/governance_policy_records.hpp"
 
+#include "client/admin/uuid_codecs.hpp"
 #include "client/gateway_admin/gateway_value_codecs.hpp"
 #include "spec/identity/identifier_codecs.hpp"
 #include "spec/kinds/utc_instant_codec.hpp"

@@ -365,9 +365,8 @@ TEST(GovernancePolicyRecordsTest, RefusalsNameTheirRule) {
             "unknown field `rpm`, expected one of `subject`, `target`, `requests_per_minute`, `tokens_per_minute`, "
             "`concurrent_calls`"},
            {with_limit(R"(["tenant","all",10])"), "invalid length 3, expected struct GatewayLimit with 5 elements"},
-           {with_limit(R"({"subject":{"principal":{"principal_id":"nope"}},"target":"all"})"), "invalid UUID"},
-           {with_limit(R"({"subject":{"principal":{"principal_id":7}},"target":"all"})"),
-            "expected a formatted UUID string"},
+           {with_limit(R"({"subject":{"principal":{"principal_id":"nope"}},"target":"all"})"), "UUID parsing failed"},
+           {with_limit(R"({"subject":{"principal":{"principal_id":7}},"target":"all"})"), "invalid type: integer `7`"},
            {with_budget(R"({"subject":"tenant","period":"weekly","amount":"1","currency":"EUR"})"),
             "unknown variant `weekly`, expected `calendar_day_utc` or `calendar_month_utc`"},
            {with_budget(R"({"subject":"tenant","period":"calendar_day_utc","amount":"1","currency":"usd"})"),
