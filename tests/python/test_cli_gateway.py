@@ -203,3 +203,11 @@ def test_policy_and_credential_documents_refused(gateway, gateway_peer, tmp_path
 
 def test_a_capture_policy_has_no_delete(gateway):
     assert gateway("capture-policy", "delete").returncode == 64
+
+
+def test_a_refused_credential_document_never_shows_its_secret(gateway, gateway_peer, tmp_path):
+    leaked = dict(CREDENTIAL, provider="Not An Identifier")
+    run = gateway("credential", "put", "--file", document(tmp_path, leaked))
+    assert run.returncode == 64
+    assert "sk-secret-1" not in run.stdout + run.stderr
+    assert gateway_requests(gateway_peer) == []

@@ -234,6 +234,8 @@ def test_unreadable_replies_are_internal_errors(gateway, gateway_peer):
 def test_connect(gateway_peer, bare_environment):  # noqa: F811
     connected = Gateway.connect(VelkClient(server_url=gateway_peer.origin, credential=TOKEN))
     assert type(connected) is Gateway
+    # A supplied bearer token needs no exchange.
+    assert gateway_peer.requests() == []
     assert connected.deployments() == []
     with pytest.raises(VelkError) as raised:
         Gateway.connect()
