@@ -4,6 +4,7 @@
 #include "cli/command_line.hpp"
 #include "cli/command_not_available.hpp"
 #include "cli/commands/auth_commands.hpp"
+#include "cli/commands/gateway_commands.hpp"
 #include "cli/commands/mcp_proxy_command.hpp"
 #include "cli/commands/operator_connection_commands.hpp"
 #include "cli/commands/platform_credential_verbs.hpp"
@@ -32,6 +33,9 @@ runtime::Task<std::uint8_t> run_verb(Commands command) {
   }
   if (auto* principal = std::get_if<PrincipalCommand>(&command)) {
     co_return co_await run_principal_command(std::move(*principal));
+  }
+  if (auto* gateway = std::get_if<GatewayCommand>(&command)) {
+    co_return co_await run_gateway_command(std::move(*gateway));
   }
   if (auto* mcp = std::get_if<McpCommand>(&command)) {
     if (auto* proxy = std::get_if<ProxyArgs>(mcp)) {

@@ -175,10 +175,12 @@ TEST(CliMain, StreamsAndStatusesOfARun) {
   EXPECT_EQ(plan.out.rfind("VELK_LOADER_400_IO: ", 0), 0U) << plan.out;
   EXPECT_EQ(plan.err.rfind(R"({"kind":"velk_cli_error","code":"VELK_CLI_400_CARD_LOAD","status":400,)", 0), 0U)
       << plan.err;
-  const CliRun gateway = run_cli_main({"gateway", "credential", "list", "--server", "https://s.example"});
-  EXPECT_EQ(gateway.status, 64);
-  EXPECT_NE(gateway.err.find("error: invalid command \"gateway credential list\": not available yet"),
-            std::string::npos);
+  // The gateway verbs have their bodies: this one fails on its client, not
+  // as a verb without a body.
+  const CliRun gateway = run_cli_main({"gateway", "credential", "list", "--server", "http://127.0.0.1:9"});
+  EXPECT_NE(gateway.status, 0);
+  EXPECT_EQ(gateway.err.find("not available yet"), std::string::npos) << gateway.err;
+  EXPECT_NE(gateway.err.find("velk_cli_error"), std::string::npos) << gateway.err;
   // A refused command line runs no command and writes no report.
   const CliRun refused = run_cli_main({"plan"});
   EXPECT_EQ(refused.status, 64);

@@ -118,7 +118,7 @@ def test_velk_config_is_the_native_config_module():
         ("cli", ["run_velk_cli"]),
         ("client", ["VelkClient"]),
         ("gandrel", []),
-        ("gateway", []),
+        ("gateway", ["Gateway"]),
         ("observe", []),
         ("operators", ["OperatorConnections"]),
         ("auth", ["Principals"]),

@@ -184,6 +184,12 @@ CliError cli_invalid_argument(std::string argument, std::string value, std::stri
   return CliError(CliErrorKind::InvalidArgument, {std::move(argument), std::move(value), std::move(expected)});
 }
 
+CliError cli_invalid_argument_as_written(std::string argument, std::string value, std::string expected) {
+  CliError error = cli_invalid_argument(std::move(argument), std::move(value), std::move(expected));
+  error.message_ = fill_template(row_of(CliErrorKind::InvalidArgument).message, error.payload_);
+  return error;
+}
+
 CliError cli_card_load_failed(std::size_t diagnostic_count) {
   return CliError(CliErrorKind::CardLoad, {std::to_string(diagnostic_count)});
 }

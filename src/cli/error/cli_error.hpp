@@ -92,6 +92,8 @@ class CliError : public spec::CatalogueFailure {
   spec::VelkError to_velk_error() const override;
 
  private:
+  friend CliError cli_invalid_argument_as_written(std::string argument, std::string value, std::string expected);
+
   CliErrorKind kind_;
   std::vector<std::string> payload_;
   std::optional<spec::VelkError> platform_;
@@ -102,6 +104,10 @@ class CliError : public spec::CatalogueFailure {
 // given ("<missing>" when there is none) and what was expected. Message:
 // invalid <argument> "<value>": <expected>, the value quoted with escapes.
 CliError cli_invalid_argument(std::string argument, std::string value, std::string expected);
+
+// InvalidArgument whose value is shown as written rather than quoted (a
+// path): invalid <argument> <value>: <expected>.
+CliError cli_invalid_argument_as_written(std::string argument, std::string value, std::string expected);
 
 // CardLoad for a load that ended with `diagnostic_count` diagnostics.
 CliError cli_card_load_failed(std::size_t diagnostic_count);
