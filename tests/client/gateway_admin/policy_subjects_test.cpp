@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/admin/policy_subjects.hpp"
+#include "client/gateway_admin/governance_policy_records.hpp"
 
 namespace velk::client {
 namespace {
