@@ -95,6 +95,8 @@ void add_data_probe(PyObject* module) {
       function<"data_first_text_attr(data, names)", &data_first_text_attr>("first_text_attr"),
   };
   for (const python::MethodEntry& entry : entries) python::add_function(module, entry);
+  // The probe's own class objects, which its dispatch functions recognise.
+  python::register_data_classes(module);
 }
 
 }  // namespace velk::boundary_probe

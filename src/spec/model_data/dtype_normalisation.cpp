@@ -151,6 +151,7 @@ std::string normalize_pandas(std::string_view compact) {
                                {"float64", "float64"},
                                {"bool", "bool"},
                                {"object", "utf8"},
+                               {"str", "utf8"},
                                {"string[python]", "utf8"},
                                {"string[pyarrow]", "utf8"},
                                {"category", "dictionary<int32, utf8>"},

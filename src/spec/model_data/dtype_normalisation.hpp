@@ -4,6 +4,8 @@
 // polars, PyArrow (also named "parquet" or "arrow"), NumPy and torch mapped
 // onto canonical Arrow logical type names ("int64", "utf8",
 // "timestamp[ns, tz=UTC]", "list<int32>", "struct<a:int64, b:utf8>", ...).
+// pandas 3 names its default text dtype "str"; it maps to "utf8" as
+// "object" and "string[python]" do.
 
 #include <string>
 #include <string_view>
