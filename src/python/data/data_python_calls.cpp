@@ -41,6 +41,12 @@ Ref call_with_value_and_path(PyObject* object, std::string_view name, PyObject* 
   return call_with_arguments(object, name, Ref::checked(PyTuple_Pack(2, value, python_file.get())), kwargs);
 }
 
+Ref call_with_path_and_value(PyObject* object, std::string_view name, const std::filesystem::path& path,
+                             PyObject* value, PyObject* kwargs) {
+  Ref python_file = python_path(path);
+  return call_with_arguments(object, name, Ref::checked(PyTuple_Pack(2, python_file.get(), value)), kwargs);
+}
+
 Ref call_method_with(PyObject* object, std::string_view name, std::initializer_list<PyObject*> arguments) {
   Ref tuple = Ref::checked(PyTuple_New(static_cast<Py_ssize_t>(arguments.size())));
   Py_ssize_t index = 0;

@@ -24,6 +24,10 @@ Ref call_with_path_and_kwargs(PyObject* object, std::string_view name, const std
 Ref call_with_value_and_path(PyObject* object, std::string_view name, PyObject* value,
                              const std::filesystem::path& path, PyObject* kwargs);
 
+// `<object>.<name>(pathlib.Path(path), value, **kwargs)`; kwargs may be null.
+Ref call_with_path_and_value(PyObject* object, std::string_view name, const std::filesystem::path& path,
+                             PyObject* value, PyObject* kwargs);
+
 // `<object>.<name>(*arguments)`.
 Ref call_method_with(PyObject* object, std::string_view name, std::initializer_list<PyObject*> arguments);
 

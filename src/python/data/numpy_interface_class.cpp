@@ -46,7 +46,7 @@ Ref numpy_save(const NumpyInterfaceObject& object, FileSystemPath path, std::opt
       call_with_path_and_kwargs(numpy.get(), "savez", file, value.get());
     } else {
       Ref kwargs = no_pickle_kwargs();
-      call_with_value_and_path(numpy.get(), "save", array, file, kwargs.get());
+      call_with_path_and_value(numpy.get(), "save", file, array, kwargs.get());
     }
   });
   return artifact_stats(artifact, infer_data_schema("Numpy", array).size());
