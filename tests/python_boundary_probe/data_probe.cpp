@@ -13,12 +13,14 @@
 #include "python/convert/json_into_python.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/data/artifact_files.hpp"
+#include "python/data/data_card_metadata_class.hpp"
 #include "python/data/data_classes.hpp"
 #include "python/data/data_detection.hpp"
 #include "python/data/field_spec_class.hpp"
 #include "python/data/interface_dispatch.hpp"
 #include "python/data/interface_metadata.hpp"
 #include "python/data/schema_inference.hpp"
+#include "spec/identity/card_ref_record.hpp"
 #include "spec/model_data/data_artifact_path.hpp"
 #include "spec/model_data/dtype_normalisation.hpp"
 
@@ -75,6 +77,21 @@ std::optional<std::string> data_first_text_attr(PyObject* object, std::vector<st
   return python::first_text_attr(object, std::vector<std::string_view>(names.begin(), names.end()));
 }
 
+// A holder made as the Data card makes it: the members of a spec dict, and
+// card references read from their dicts.
+Ref data_card_metadata(PyObject* spec_dict, PyObject* card_refs) {
+  auto data_spec = record::read_from_value<spec::DataSpec>(python::py_to_json_value(spec_dict));
+  python::DataCardMetadata metadata{
+      std::move(data_spec.interface),
+      std::move(data_spec.schema),
+      record::read_from_value<std::vector<spec::CardRef>>(python::py_to_json_value(card_refs)),
+      std::move(data_spec.splits),
+      std::move(data_spec.target_columns),
+      std::move(data_spec.sql),
+      std::move(data_spec.stats)};
+  return python::data_card_metadata_into_python(std::move(metadata));
+}
+
 }  // namespace
 
 void add_data_probe(PyObject* module) {
@@ -93,10 +110,12 @@ void add_data_probe(PyObject* module) {
       function<"data_interface_record(interface)", &data_interface_record>(
           "the spec record of extract_data_interface, as a dict"),
       function<"data_first_text_attr(data, names)", &data_first_text_attr>("first_text_attr"),
+      function<"data_card_metadata(spec, card_refs)", &data_card_metadata>("a DataCardMetadata holder"),
   };
   for (const python::MethodEntry& entry : entries) python::add_function(module, entry);
   // The probe's own class objects, which its dispatch functions recognise.
   python::register_data_classes(module);
+  python::add_data_card_metadata_class(module);
 }
 
 }  // namespace velk::boundary_probe

@@ -2,6 +2,7 @@
 
 from velk._velk.cards.data import (
     ArrowInterface,
+    DataCardMetadata,
     DataInterface,
     DataSchema,
     DataStats,
@@ -24,4 +25,5 @@ __all__ = [
     "FieldSpec",
     "DataSchema",
     "DataStats",
+    "DataCardMetadata",
 ]
