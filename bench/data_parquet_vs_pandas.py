@@ -7,7 +7,7 @@ peer: `frame.to_parquet(path, engine="pyarrow", compression="snappy")` and
 
 The frame holds random float64 columns (Parquet cannot shrink them, so the file is about the
 frame's size). Before each timed step the dirty pages are written back (`os.sync`, not timed), so
-that no step pays for another's writeback. The contenders run alternately, save then load, in each round; the figures are the
+that no step pays for another's writeback. The contenders run alternately, each one's save then its load, in each round; the figures are the
 minimum and median of each and the ratio of the medians velk / pandas (at most 1.1 aimed at).
 Run: .venv/bin/python bench/data_parquet_vs_pandas.py [megabytes] [rounds] [directory]
 """
@@ -53,9 +53,11 @@ def main():
     times = {"velk save": [], "pandas save": [], "velk load": [], "pandas load": []}
     try:
         for _ in range(rounds):
+            # Each load follows its own save, so both read a file the page cache
+            # has just seen.
             times["velk save"].append(timed(lambda: interface.save(card)))
-            times["pandas save"].append(timed(lambda: frame.to_parquet(plain, engine="pyarrow", compression="snappy")))
             times["velk load"].append(timed(lambda: PandasInterface().load(card)))
+            times["pandas save"].append(timed(lambda: frame.to_parquet(plain, engine="pyarrow", compression="snappy")))
             times["pandas load"].append(timed(lambda: pd.read_parquet(plain, engine="pyarrow")))
         size = os.path.getsize(os.path.join(card, "data", "data.parquet")) / 2**20
         print(f"frame {frame.memory_usage().sum() / 2**20:.0f} MiB, file {size:.0f} MiB, {rounds} rounds")

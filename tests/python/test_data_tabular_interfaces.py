@@ -332,3 +332,16 @@ def test_docstrings():
     assert PandasInterface.has_source.__doc__.startswith("Return whether this interface currently holds live")
     assert PandasInterface.to_dict.__doc__.endswith("as compression, serialization format, or color mode are invalid.")
     assert ParquetInterface.__doc__.startswith("Data interface for an existing parquet file or table-like parquet source.")
+
+
+def test_statistics_of_a_file_hashed_while_it_is_written(tmp_path):
+    # Tens of megabytes written in many pieces: the digest taken alongside
+    # the writer must still be the file's.
+    import numpy as np
+
+    generator = np.random.default_rng(3)
+    data = pd.DataFrame({f"c{i}": generator.random(400_000) for i in range(8)})
+    stats = PandasInterface(data=data, compression="none").save(tmp_path)
+    assert_stats_of(stats, tmp_path / "data" / "data.parquet", 8)
+    table_stats = ArrowInterface(data=pa.Table.from_pandas(data), format="ipc").save(tmp_path / "ipc")
+    assert_stats_of(table_stats, tmp_path / "ipc" / "data" / "data.arrow", 8)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "python/data/file_digest.hpp"
 #include "spec/model_data/data_parts.hpp"
 
 namespace velk::python {
@@ -42,10 +43,12 @@ class ArtifactWrite {
 // IO failed", {"source": "local path is not a file: <path>"}.
 void require_regular_file(const std::filesystem::path& path);
 
-// The statistics of a written artifact: its byte count and SHA-256 digest
-// (64 lowercase hex characters), no row count, the column count saturated
-// at 4294967295. A path that is not a regular file, or a read failure, is
-// "local IO failed".
+// The statistics of a written artifact: its byte count and SHA-256 digest,
+// no row count, the column count saturated at 4294967295.
+spec::DataStats data_stats_of(const FileDigest& digest, std::uint64_t column_count);
+
+// The same of a file read now; a path that is not a regular file, or a read
+// failure, is "local IO failed".
 spec::DataStats data_stats_for_file(const std::filesystem::path& path, std::uint64_t column_count);
 
 }  // namespace velk::python

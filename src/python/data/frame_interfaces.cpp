@@ -40,12 +40,13 @@ Ref pandas_save(const PandasInterfaceObject& object, FileSystemPath path, std::o
   const spec::DataInterface record = live_data_interface_to_spec(state);
   const std::filesystem::path artifact = spec::data_artifact_path(record, path.path);
   const auto compression = std::get<spec::data_interface::PandasMeta>(record).compression;
-  write_artifact(artifact, [&](const std::filesystem::path& file) {
+  // pandas writes through PyArrow's Parquet writer, which only appends.
+  const FileDigest digest = write_artifact(artifact, WriterStream::append_only, [&](const std::filesystem::path& file) {
     Ref kwargs = keyword_dict({{"engine", to_python(std::string_view("pyarrow"))},
                                {"compression", to_python(parquet_writer_text(compression))}});
     call_with_path_and_kwargs(frame, "to_parquet", file, kwargs.get());
   });
-  return artifact_stats(artifact, interface_column_count(DataInterfaceKind::Pandas, frame));
+  return artifact_stats(digest, interface_column_count(DataInterfaceKind::Pandas, frame));
 }
 
 Ref polars_save(const PolarsInterfaceObject& object, FileSystemPath path, std::optional<KeywordDict> /*save_kwargs*/) {
@@ -55,11 +56,11 @@ Ref polars_save(const PolarsInterfaceObject& object, FileSystemPath path, std::o
   const spec::DataInterface record = live_data_interface_to_spec(state);
   const std::filesystem::path artifact = spec::data_artifact_path(record, path.path);
   const auto compression = std::get<spec::data_interface::PolarsMeta>(record).compression;
-  write_artifact(artifact, [&](const std::filesystem::path& file) {
+  const FileDigest digest = write_artifact(artifact, WriterStream::seekable, [&](const std::filesystem::path& file) {
     Ref kwargs = keyword_dict({{"compression", to_python(parquet_writer_text(compression))}});
     call_with_path_and_kwargs(frame, "write_parquet", file, kwargs.get());
   });
-  return artifact_stats(artifact, interface_column_count(DataInterfaceKind::Polars, frame));
+  return artifact_stats(digest, interface_column_count(DataInterfaceKind::Polars, frame));
 }
 
 void pandas_load(PandasInterfaceObject& object, FileSystemPath path, std::optional<KeywordDict> /*load_kwargs*/) {

@@ -16,6 +16,8 @@ bool is_instance_of(PyObject* object) {
 
 }  // namespace
 
+bool is_data_interface(PyObject* object) { return is_instance_of<DataInterfaceObject>(object); }
+
 LiveDataInterface extract_data_interface(PyObject* object) {
   const bool built_in = is_instance_of<PandasInterfaceObject>(object) ||
                         is_instance_of<PolarsInterfaceObject>(object) || is_instance_of<ArrowInterfaceObject>(object) ||
@@ -28,7 +30,7 @@ LiveDataInterface extract_data_interface(PyObject* object) {
                             Json{{"source", error.text()}});
     }
   }
-  if (is_instance_of<DataInterfaceObject>(object)) return CustomInterface{Ref::borrow(object)};
+  if (is_data_interface(object)) return CustomInterface{Ref::borrow(object)};
   throw data_validation_error("DataCard requires a supported data interface");
 }
 

@@ -16,6 +16,10 @@
 
 namespace velk::python {
 
+// Whether the object is a `DataInterface`: a built-in interface or an
+// instance of a Python subclass of the base.
+bool is_data_interface(PyObject* object);
+
 // The live form of an interface object, by its class: a built-in class's
 // options and data (shared), or the object itself for a Python subclass of
 // `DataInterface`. Another object is DataValidation "DataCard requires a

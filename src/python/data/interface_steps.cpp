@@ -1,6 +1,7 @@
 #include "python/data/interface_steps.hpp"
 
 #include <string>
+#include <system_error>
 
 #include "python/binding/conversion.hpp"
 #include "python/binding/module.hpp"
@@ -51,8 +52,15 @@ std::uint64_t interface_column_count(DataInterfaceKind kind, PyObject* source) {
   });
 }
 
-Ref artifact_stats(const std::filesystem::path& artifact, std::uint64_t column_count) {
-  return data_stats_into_python(data_stats_for_file(artifact, column_count));
+std::uint64_t file_size(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) throw local_io_error(error.message());
+  return size;
+}
+
+Ref artifact_stats(const FileDigest& digest, std::uint64_t column_count) {
+  return data_stats_into_python(data_stats_of(digest, column_count));
 }
 
 }  // namespace velk::python

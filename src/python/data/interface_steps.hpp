@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -31,21 +32,35 @@ void require_data_kind(PyObject* source, DataInterfaceKind kind, std::string_vie
 // lists them.
 std::uint64_t interface_column_count(DataInterfaceKind kind, PyObject* source);
 
-// Creates the artifact's directory, runs write(temporary path) and moves
-// the written file into place. A Python failure of the write is the
+// How a library writes a file: only appending (Arrow's output streams), or
+// free to seek back and rewrite (a zip archive's headers, for one).
+enum class WriterStream { append_only, seekable };
+
+// Creates the artifact's directory, runs write(temporary path), moves the
+// written file into place and gives its digest. The file of an append-only
+// writer is hashed while it is written. A Python failure of the write is the
 // VelkError it stands for; the old artifact then stays as it was.
 template <class Write>
-void write_artifact(const std::filesystem::path& artifact, Write&& write) {
+FileDigest write_artifact(const std::filesystem::path& artifact, WriterStream stream, Write&& write) {
   create_artifact_dir(artifact);
   ArtifactWrite file(artifact);
+  std::optional<AppendingFileDigest> appending;
+  if (stream == WriterStream::append_only) appending.emplace(file.temporary());
   converting_python_errors([&] {
     std::forward<Write>(write)(file.temporary());
     return 0;
   });
+  FileDigest digest = appending ? appending->finish() : digest_file(file.temporary());
+  // A writer that cut its file short after writing is read again whole.
+  if (appending && digest.byte_count != file_size(file.temporary())) digest = digest_file(file.temporary());
   file.commit();
+  return digest;
 }
 
-// The `DataStats` object of the written artifact.
-Ref artifact_stats(const std::filesystem::path& artifact, std::uint64_t column_count);
+// The size of a file; a failure is "local IO failed".
+std::uint64_t file_size(const std::filesystem::path& path);
+
+// The `DataStats` object of a written artifact.
+Ref artifact_stats(const FileDigest& digest, std::uint64_t column_count);
 
 }  // namespace velk::python

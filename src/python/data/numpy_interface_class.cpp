@@ -39,7 +39,8 @@ Ref numpy_save(const NumpyInterfaceObject& object, FileSystemPath path, std::opt
   const spec::DataInterface record = live_data_interface_to_spec(state);
   const std::filesystem::path artifact = spec::data_artifact_path(record, path.path);
   const spec::NumpyFormat format = std::get<spec::data_interface::NumpyMeta>(record).format;
-  write_artifact(artifact, [&](const std::filesystem::path& file) {
+  // `savez` writes a zip archive, whose headers are written again after the data.
+  const FileDigest digest = write_artifact(artifact, WriterStream::seekable, [&](const std::filesystem::path& file) {
     Ref numpy = import_python_module("numpy");
     if (format == spec::NumpyFormat::Npz) {
       Ref value = keyword_dict({{"value", Ref::borrow(array)}});
@@ -49,7 +50,7 @@ Ref numpy_save(const NumpyInterfaceObject& object, FileSystemPath path, std::opt
       call_with_path_and_value(numpy.get(), "save", file, array, kwargs.get());
     }
   });
-  return artifact_stats(artifact, infer_data_schema("Numpy", array).size());
+  return artifact_stats(digest, infer_data_schema("Numpy", array).size());
 }
 
 void numpy_load(NumpyInterfaceObject& object, FileSystemPath path, std::optional<KeywordDict> /*load_kwargs*/) {

@@ -46,7 +46,8 @@ Ref arrow_save(const ArrowInterfaceObject& object, FileSystemPath path, std::opt
   const spec::DataInterface record = live_data_interface_to_spec(state);
   const std::filesystem::path artifact = spec::data_artifact_path(record, path.path);
   const spec::ArrowFormat format = std::get<spec::data_interface::ArrowMeta>(record).format;
-  write_artifact(artifact, [&](const std::filesystem::path& file) {
+  // PyArrow's Parquet and IPC file writers only append to their streams.
+  const FileDigest digest = write_artifact(artifact, WriterStream::append_only, [&](const std::filesystem::path& file) {
     if (format == spec::ArrowFormat::Ipc) {
       write_ipc_file(table, file);
       return;
@@ -54,7 +55,7 @@ Ref arrow_save(const ArrowInterfaceObject& object, FileSystemPath path, std::opt
     Ref parquet = import_python_module("pyarrow.parquet");
     call_with_value_and_path(parquet.get(), "write_table", table, file, nullptr);
   });
-  return artifact_stats(artifact, interface_column_count(DataInterfaceKind::Arrow, table));
+  return artifact_stats(digest, interface_column_count(DataInterfaceKind::Arrow, table));
 }
 
 void arrow_load(ArrowInterfaceObject& object, FileSystemPath path, std::optional<KeywordDict> /*load_kwargs*/) {
@@ -92,14 +93,16 @@ bool same_file(const std::filesystem::path& left, const std::filesystem::path& r
 
 // A copy of the source file takes the artifact's place. A source that is
 // the artifact itself stays as it is.
-void copy_parquet_file(const std::filesystem::path& source, const std::filesystem::path& artifact) {
+FileDigest copy_parquet_file(const std::filesystem::path& source, const std::filesystem::path& artifact) {
   require_regular_file(source);
-  if (same_file(source, artifact)) return;
+  if (same_file(source, artifact)) return digest_file(artifact);
   ArtifactWrite file(artifact);
   std::error_code error;
   std::filesystem::copy_file(source, file.temporary(), std::filesystem::copy_options::overwrite_existing, error);
   if (error) throw local_io_error(error.message());
+  const FileDigest digest = digest_file(file.temporary());
   file.commit();
+  return digest;
 }
 
 std::uint64_t parquet_column_count_or_zero(PyObject* source) {
@@ -117,17 +120,18 @@ Ref parquet_save(const ParquetInterfaceObject& object, FileSystemPath path,
   const spec::DataInterface record = live_data_interface_to_spec(state);
   const std::filesystem::path artifact = spec::data_artifact_path(record, path.path);
   create_artifact_dir(artifact);
+  FileDigest digest;
   if (is_path_like(source)) {
-    copy_parquet_file(path_text(source), artifact);
+    digest = copy_parquet_file(path_text(source), artifact);
   } else {
     const auto compression = std::get<spec::data_interface::ParquetMeta>(record).compression;
-    write_artifact(artifact, [&](const std::filesystem::path& file) {
+    digest = write_artifact(artifact, WriterStream::append_only, [&](const std::filesystem::path& file) {
       Ref parquet = import_python_module("pyarrow.parquet");
       Ref kwargs = keyword_dict({{"compression", to_python(parquet_writer_text(compression))}});
       call_with_value_and_path(parquet.get(), "write_table", source, file, kwargs.get());
     });
   }
-  return artifact_stats(artifact, parquet_column_count_or_zero(source));
+  return artifact_stats(digest, parquet_column_count_or_zero(source));
 }
 
 void parquet_load(ParquetInterfaceObject& object, FileSystemPath path, std::optional<KeywordDict> /*load_kwargs*/) {
