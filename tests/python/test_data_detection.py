@@ -251,6 +251,9 @@ def test_jsonl_schema_of_records_and_odd_samples(boundary, tmp_path):
     assert fields(boundary, "Jsonl", [SAMPLE, {"z": 1}]) == SAMPLE_DTYPES
     assert fields(boundary, "Jsonl", SAMPLE) == SAMPLE_DTYPES
     assert boundary.data_infer_schema("Jsonl", []) == []
+    with pytest.raises(boundary.VelkError) as caught:
+        boundary.data_infer_schema("Jsonl", [{1: "a"}])
+    assert caught.value.details["python_exception"] == "TypeError"
     first_array = tmp_path / "a.jsonl"
     first_array.write_text("[1, 2]\n")
     assert boundary.data_infer_schema("Jsonl", first_array) == []

@@ -63,10 +63,6 @@ spec::VelkError invalid_column_name_error(std::string_view column) {
                          std::move(details));
 }
 
-}  // namespace velk::python
-
-namespace velk::python {
-
 spec::VelkError json_conversion_error(std::string_view reading) {
   return spec::VelkError(spec::VelkErrorKind::Internal, "JSON conversion failed", Json{{"source", reading}});
 }

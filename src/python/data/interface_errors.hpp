@@ -37,10 +37,6 @@ spec::VelkError not_a_file_error(const std::filesystem::path& path);
 // "source"}.
 spec::VelkError invalid_column_name_error(std::string_view column);
 
-}  // namespace velk::python
-
-namespace velk::python {
-
 // Internal "JSON conversion failed" with {"source": <the reader's text>}.
 spec::VelkError json_conversion_error(std::string_view reading);
 

@@ -8,11 +8,11 @@
 #include "python/binding/conversion.hpp"
 #include "python/binding/module.hpp"
 #include "python/binding/type_name.hpp"
-#include "python/convert/py_to_json.hpp"
 #include "python/data/data_detection.hpp"
 #include "python/data/data_python_calls.hpp"
 #include "python/data/interface_errors.hpp"
 #include "python/data/jsonl_first_line.hpp"
+#include "python/data/str_keyed_json.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "spec/identity/identifier_rules.hpp"
 #include "spec/model_data/dtype_normalisation.hpp"
@@ -141,7 +141,7 @@ std::vector<spec::FieldSpec> jsonl_schema_fields(PyObject* data) {
       throw json_conversion_error(error.what());
     }
   } else {
-    const Json value = converting_python_errors([&] { return py_to_json_value(data); });
+    const Json value = converting_python_errors([&] { return str_keyed_json_value(data); });
     if (value.is_array()) {
       if (value.empty()) return {};
       sample = value.front();
