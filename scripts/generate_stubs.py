@@ -165,6 +165,9 @@ class ModuleWriter:
         members = [quoted(doc, "    ")] if doc else []
         if getattr(cls, "__text_signature__", None):
             members += function_lines("__new__", cls, "    ", returns="Self", first="cls")
+        # A native `__init__` (a slot, without a text signature) takes any arguments.
+        if isinstance(vars(cls).get("__init__"), types.WrapperDescriptorType):
+            members.append("    def __init__(self, *args: Any, **kwargs: Any) -> None: ...")
         for name, member in vars(cls).items():
             if name not in CLASS_INTERNALS:
                 members += self.member_lines(cls, name, member)

@@ -34,7 +34,7 @@ def _reachable_classes():
 def test_the_walk_reaches_the_classes_of_every_submodule_kind():
     modules = {cls.__module__ for cls in _reachable_classes()}
     assert {"velk._velk", "velk.agent", "velk.session", "velk.cards", "velk.cards.agent", "velk.config",
-            "velk.prompt", "velk.client"} <= modules
+            "velk.prompt", "velk.client", "velk.data"} <= modules
 
 
 @pytest.mark.parametrize("cls", _reachable_classes(), ids=lambda cls: f"{cls.__module__}.{cls.__qualname__}")
@@ -88,7 +88,7 @@ def test_the_card_an_agent_gives_is_the_class_of_velk_cards_agent():
 
 def test_the_public_modules_export_the_names_they_list():
     for name in ["velk", "velk.agent", "velk.cards", "velk.cards.agent", "velk.prompt", "velk.session",
-                 "velk.client"]:
+                 "velk.client", "velk.data"]:
         module = importlib.import_module(name)
         missing = [exported for exported in module.__all__ if not hasattr(module, exported)]
         assert missing == [], name

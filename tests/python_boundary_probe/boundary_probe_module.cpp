@@ -38,6 +38,7 @@
 #include "cli/verifier_card_file.hpp"
 #include "client/error/client_error.hpp"
 #include "client_handle_probe.hpp"
+#include "data_probe.hpp"
 #include "drune/provider_name.hpp"
 #include "drune/providers/provider_error.hpp"
 #include "hook_probe.hpp"
@@ -331,6 +332,7 @@ void exec_probe(PyObject* module) {
   add_session_probe(module);
   add_hook_probe(module);
   add_client_handle_probe(module);
+  add_data_probe(module);
 }
 
 PyModuleDef_Slot kSlots[] = {{Py_mod_exec, python::exec_slot<&exec_probe>()}, {0, nullptr}};

@@ -267,6 +267,25 @@ class ClassBuilder {
     throw Panic("the class `" + spec_.name + "` has no property `" + std::string(name) + "` to document");
   }
 
+  // Derives the class from the native class of B. T adds no member to B, so
+  // an instance of the class is an instance of B's class with the same
+  // layout, and B's methods and borrows work on it.
+  template <class B>
+  ClassBuilder& base() {
+    static_assert(std::is_base_of_v<B, T> && sizeof(T) == sizeof(B) && alignof(T) == alignof(B),
+                  "a native base class is a base of T that T adds nothing to");
+    spec_.base = [] { return type_object<B>(); };
+    return *this;
+  }
+
+  // Sets `__init__`: Fn(PyObject* self, PyObject* args, PyObject* kwargs)
+  // returning 0, or -1 with an exception set.
+  template <initproc Fn>
+  ClassBuilder& initializer() {
+    spec_.slots.push_back({Py_tp_init, reinterpret_cast<void*>(Fn)});
+    return *this;
+  }
+
   // Python code may not derive classes from it.
   ClassBuilder& not_subclassable() {
     spec_.subclassable = false;

@@ -65,7 +65,13 @@ PyTypeObject* create_type(const ClassSpec& spec) {
   if (spec.constructor == nullptr) flags |= Py_TPFLAGS_DISALLOW_INSTANTIATION;
   PyType_Spec type_spec{tables->qualified_name.c_str(), static_cast<int>(spec.basic_size), 0, flags,
                         tables->slots.data()};
-  PyObject* created = PyType_FromSpec(&type_spec);
+  PyObject* created = nullptr;
+  if (spec.base != nullptr) {
+    Ref bases = Ref::checked(PyTuple_Pack(1, reinterpret_cast<PyObject*>(spec.base())));
+    created = PyType_FromSpecWithBases(&type_spec, bases.get());
+  } else {
+    created = PyType_FromSpec(&type_spec);
+  }
   if (created == nullptr) {
     delete tables;
     PythonError::throw_pending();

@@ -48,9 +48,10 @@ struct ClassSpec {
   std::string doc;     // the full class docstring
   std::size_t basic_size = 0;
   destructor dealloc = nullptr;
-  newfunc constructor = nullptr;    // null: the class cannot be instantiated from Python
-  bool subclassable = true;         // false: Python code cannot derive a class from it
-  traverseproc traverse = nullptr;  // with clear: the class takes part in garbage collection
+  newfunc constructor = nullptr;      // null: the class cannot be instantiated from Python
+  bool subclassable = true;           // false: Python code cannot derive a class from it
+  PyTypeObject* (*base)() = nullptr;  // the native base class's type; null: object
+  traverseproc traverse = nullptr;    // with clear: the class takes part in garbage collection
   inquiry clear = nullptr;
   std::vector<MethodEntry> methods;
   std::vector<PropertyEntry> properties;

@@ -5,6 +5,8 @@
 #include "python/cards/prompt_card_class.hpp"
 #include "python/cards/prompt_card_metadata_class.hpp"
 #include "python/cards/prompt_reference_class.hpp"
+#include "python/data/data_card_metadata_class.hpp"
+#include "python/data/data_classes.hpp"
 #include "python/errors/error_registration.hpp"
 #include "python/submodules/submodules.hpp"
 
@@ -25,6 +27,9 @@ void register_cards_modules(PyObject* top) {
   add_agent_card_class(agent.get());
   add_agent_card_class(cards.get());
   register_error_classes(data.get());
+  // The classes of velk.data, then the Data card's own.
+  register_data_classes(data.get());
+  add_data_card_metadata_class(data.get());
   register_error_classes(model.get());
   // The same names and class objects as velk.prompt; the prompt card
   // classes follow them.

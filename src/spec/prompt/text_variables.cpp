@@ -10,14 +10,14 @@ namespace velk::spec {
 
 namespace {
 
-bool is_identifier_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool is_identifier_part(char c) { return is_identifier_start(c) || (c >= '0' && c <= '9'); }
+bool starts_variable_name(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool continues_variable_name(char c) { return starts_variable_name(c) || (c >= '0' && c <= '9'); }
 
 // The length of the identifier at `at` followed by `close`, or none.
 std::optional<std::size_t> identifier_before(std::string_view text, std::size_t at, std::string_view close) {
-  if (at >= text.size() || !is_identifier_start(text[at])) return std::nullopt;
+  if (at >= text.size() || !starts_variable_name(text[at])) return std::nullopt;
   std::size_t end = at + 1;
-  while (end < text.size() && is_identifier_part(text[end])) ++end;
+  while (end < text.size() && continues_variable_name(text[end])) ++end;
   if (text.substr(end, close.size()) != close) return std::nullopt;
   return end - at;
 }

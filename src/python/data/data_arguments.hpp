@@ -1,0 +1,30 @@
+#pragma once
+
+// Argument kinds of the data interface classes.
+
+#include <cstdint>
+#include <vector>
+
+#include "python/binding/conversion.hpp"
+#include "python/binding/ref.hpp"
+
+namespace velk::python {
+
+// The `save_kwargs` or `load_kwargs` of an interface method: a dict (or a
+// subclass of dict); anything else is refused by the binder.
+struct KeywordDict {
+  Ref dict;
+};
+
+template <>
+struct FromPython<KeywordDict> {
+  static KeywordDict convert(PyObject* object);
+};
+
+// A sequence of integers (not a str), as a NumPy shape is given.
+template <>
+struct FromPython<std::vector<std::int64_t>> {
+  static std::vector<std::int64_t> convert(PyObject* object);
+};
+
+}  // namespace velk::python

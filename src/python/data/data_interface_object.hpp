@@ -1,0 +1,89 @@
+#pragma once
+
+// The native value of every data interface class of velk.data: the kind
+// label and the interface's live form (its options and the data it holds).
+// A built-in class's object holds its kind's state; a `DataInterface`
+// object, and an object of a Python subclass of it, holds the Custom form
+// with no object (the object itself is the interface).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "python/binding/ref.hpp"
+
+namespace velk::python {
+
+// The data held by a built-in interface; null while it holds none.
+using DataSource = Ref;
+
+struct PandasState {
+  static constexpr std::string_view kKind = "Pandas";
+  std::string compression;
+  DataSource source;
+};
+
+struct PolarsState {
+  static constexpr std::string_view kKind = "Polars";
+  std::string compression;
+  DataSource source;
+};
+
+struct ArrowState {
+  static constexpr std::string_view kKind = "Arrow";
+  std::string format;
+  DataSource source;
+};
+
+struct ParquetState {
+  static constexpr std::string_view kKind = "Parquet";
+  std::string compression;
+  std::optional<std::uint32_t> row_group_size;
+  DataSource source;
+};
+
+struct NumpyState {
+  static constexpr std::string_view kKind = "Numpy";
+  std::string format;
+  std::optional<std::string> dtype;
+  std::optional<std::vector<std::int64_t>> shape;
+  DataSource source;
+};
+
+// A Python subclass of `DataInterface`: the object itself.
+struct CustomInterface {
+  Ref object;
+};
+
+// The live form of a card's data interface, one alternative per class, in
+// the order of the interface kinds. Copies share the data object.
+using LiveDataInterface = std::variant<PandasState, PolarsState, ArrowState, ParquetState, NumpyState, CustomInterface>;
+
+struct DataInterfaceObject {
+  std::string kind = "Custom";
+  LiveDataInterface state = CustomInterface{};
+};
+
+// The native value of one built-in class: a DataInterfaceObject holding
+// `State`. Each class is its own type, so that each has its own Python
+// class; all share the base's layout.
+template <class State>
+struct BuiltinInterfaceObject : DataInterfaceObject {
+  BuiltinInterfaceObject() = default;
+  explicit BuiltinInterfaceObject(State built) : DataInterfaceObject{std::string(State::kKind), std::move(built)} {}
+
+  const State& state_of() const { return std::get<State>(state); }
+  State& state_of() { return std::get<State>(state); }
+};
+
+using PandasInterfaceObject = BuiltinInterfaceObject<PandasState>;
+using PolarsInterfaceObject = BuiltinInterfaceObject<PolarsState>;
+using ArrowInterfaceObject = BuiltinInterfaceObject<ArrowState>;
+using ParquetInterfaceObject = BuiltinInterfaceObject<ParquetState>;
+using NumpyInterfaceObject = BuiltinInterfaceObject<NumpyState>;
+
+}  // namespace velk::python
