@@ -127,4 +127,8 @@ struct EvalError
   std::string message() const;
 };
 
+// The value of an operation of the engine, or its error.
+template <class T>
+using EvalResult = std::variant<T, EvalError>;
+
 }  // namespace velk::zorv
