@@ -318,7 +318,7 @@ TEST_F(CommandLineParse, EvalQueryGatewayServerAndMcpVerbs) {
   const std::vector<ParseCase> cases = {
       {{"eval", "run", "--eval", "v.yaml", "--records", "r.jsonl", "--subject", "prod/Agent/support@1.2.0"},
        verb<Verb::Eval>(member_of<EvalVerb::Run, EvalCommand>(
-           EvalRunArgs{"v.yaml", "r.jsonl", subject, false, std::nullopt, std::nullopt, true}))},
+           EvalRunArgs{"v.yaml", "r.jsonl", subject, false, std::nullopt, std::nullopt, false}))},
       {{"eval", "run", "--eval", "v.yaml", "--records", "r.jsonl", "--subject", "prod/Agent/support@1.2.0",
         "--judge-mock", "--fail-on-gate", "--baseline", "b.json", "--out", "out"},
        verb<Verb::Eval>(member_of<EvalVerb::Run, EvalCommand>(
