@@ -28,7 +28,6 @@ std::vector<std::string> keys_missing_from(const Map& from, const Map& other) {
   return missing;
 }
 
-
 TaskDelta task_delta(const std::string& task_id, double baseline, double candidate) {
   const double delta = candidate - baseline;
   return TaskDelta{task_id, baseline, candidate, delta, classify_change(delta)};
@@ -81,10 +80,8 @@ ScenarioComparison compare_scenario(const std::string& key, const ScenarioResult
     if (found == candidate.mechanic_results.end()) continue;
     comparison.per_subject_deltas.emplace(subject_key, results_pass_rate(found->second) - results_pass_rate(tasks));
   }
-  comparison.missing_subjects_candidate_only =
-      keys_missing_from(baseline.mechanic_results, candidate.mechanic_results);
-  comparison.missing_subjects_baseline_only =
-      keys_missing_from(candidate.mechanic_results, baseline.mechanic_results);
+  comparison.missing_subjects_candidate_only = keys_missing_from(baseline.mechanic_results, candidate.mechanic_results);
+  comparison.missing_subjects_baseline_only = keys_missing_from(candidate.mechanic_results, baseline.mechanic_results);
   return comparison;
 }
 
@@ -146,9 +143,9 @@ RunComparison compare_runs(const EvalResults& baseline, const EvalResults& candi
 std::string write_run_comparison_json(const RunComparison& comparison) { return write_indented_text(comparison); }
 
 const Enumeration<ChangeFlag>& describe(Tag<ChangeFlag>) {
-  static const Enumeration<ChangeFlag> spec("ChangeFlag", {{ChangeFlag::Improved, "improved"},
-                                                           {ChangeFlag::Regressed, "regressed"},
-                                                           {ChangeFlag::Unchanged, "unchanged"}});
+  static const Enumeration<ChangeFlag> spec(
+      "ChangeFlag",
+      {{ChangeFlag::Improved, "improved"}, {ChangeFlag::Regressed, "regressed"}, {ChangeFlag::Unchanged, "unchanged"}});
   return spec;
 }
 
@@ -233,25 +230,24 @@ const RecordSpec& describe(Tag<SystemComparison>) {
 }
 
 const RecordSpec& describe(Tag<RunComparison>) {
-  static const RecordSpec spec(
-      "RunComparison", Unknown::Refuse,
-      {
-          required<&RunComparison::baseline_run_id>("baseline_run_id"),
-          required<&RunComparison::candidate_run_id>("candidate_run_id"),
-          required<&RunComparison::subjects>("subjects"),
-          required<&RunComparison::scenarios>("scenarios"),
-          required<&RunComparison::system>("system"),
-          required<&RunComparison::cross_cutting_task_deltas>("cross_cutting_task_deltas"),
-          required<&RunComparison::subjects_baseline_only>("subjects_baseline_only"),
-          required<&RunComparison::subjects_candidate_only>("subjects_candidate_only"),
-          required<&RunComparison::scenarios_baseline_only>("scenarios_baseline_only"),
-          required<&RunComparison::scenarios_candidate_only>("scenarios_candidate_only"),
-          required<&RunComparison::regressed_subjects>("regressed_subjects"),
-          required<&RunComparison::improved_subjects>("improved_subjects"),
-          required<&RunComparison::regression_threshold>("regression_threshold"),
-          required<&RunComparison::per_task_pass_cut>("per_task_pass_cut"),
-          required<&RunComparison::created_at, spec::UtcInstantCodec>("created_at"),
-      });
+  static const RecordSpec spec("RunComparison", Unknown::Refuse,
+                               {
+                                   required<&RunComparison::baseline_run_id>("baseline_run_id"),
+                                   required<&RunComparison::candidate_run_id>("candidate_run_id"),
+                                   required<&RunComparison::subjects>("subjects"),
+                                   required<&RunComparison::scenarios>("scenarios"),
+                                   required<&RunComparison::system>("system"),
+                                   required<&RunComparison::cross_cutting_task_deltas>("cross_cutting_task_deltas"),
+                                   required<&RunComparison::subjects_baseline_only>("subjects_baseline_only"),
+                                   required<&RunComparison::subjects_candidate_only>("subjects_candidate_only"),
+                                   required<&RunComparison::scenarios_baseline_only>("scenarios_baseline_only"),
+                                   required<&RunComparison::scenarios_candidate_only>("scenarios_candidate_only"),
+                                   required<&RunComparison::regressed_subjects>("regressed_subjects"),
+                                   required<&RunComparison::improved_subjects>("improved_subjects"),
+                                   required<&RunComparison::regression_threshold>("regression_threshold"),
+                                   required<&RunComparison::per_task_pass_cut>("per_task_pass_cut"),
+                                   required<&RunComparison::created_at, spec::UtcInstantCodec>("created_at"),
+                               });
   return spec;
 }
 

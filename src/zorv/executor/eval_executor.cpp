@@ -1,7 +1,7 @@
 #include "zorv/executor/eval_executor.hpp"
 
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <map>
 #include <set>
 #include <utility>
@@ -47,28 +47,30 @@ struct SkipNote {
   std::optional<spec::TaskId> upstream;
 };
 
-bool evaluate_link(const spec::TaskId& task, const spec::EvalCondition& link, const Json& document) {
+bool evaluate_link(const CompiledForms& forms, const spec::TaskId& task, const spec::EvalCondition& link,
+                   const Json& document) {
   Json value;
   try {
-    value = select_strict(document, link.path, task);
+    value = select_strict(forms, document, link.path, task);
   } catch (const EvalFailure& failure) {
     if (const auto* unresolved = std::get_if<ExtractPathUnresolved>(&failure.error())) {
       throw EvalFailure(ConditionPathUnresolved{unresolved->task, unresolved->path});
     }
     throw;
   }
-  return compare_for_task(task, value, link.op, link.expected).passed;
+  return compare_for_task(forms, task, value, link.op, link.expected).passed;
 }
 
 // Walks the chain: a link's own combinator may stop the walk early (or
 // with true, and with false); the combinator of the previous link joins
 // its result, an absent one as and.
-bool condition_holds(const spec::TaskId& task, const spec::EvalCondition& condition, const Json& document) {
+bool condition_holds(const CompiledForms& forms, const spec::TaskId& task, const spec::EvalCondition& condition,
+                     const Json& document) {
   bool accumulated = false;
   std::optional<spec::ConditionCombinator> pending;
   bool first = true;
   for (const spec::EvalCondition* link = &condition; link != nullptr; link = link->subsequent.get()) {
-    const bool result = evaluate_link(task, *link, document);
+    const bool result = evaluate_link(forms, task, *link, document);
     if (first) {
       accumulated = result;
       first = false;
@@ -114,7 +116,7 @@ runtime::Task<void> run_stage(const EvalExecutor& executor, const spec::PlanStag
     }
     if (const auto& condition = spec::condition_of(task)) {
       const Json document = build_task_context(*context.record_value, *context.recorded, spec::depends_on_of(task));
-      if (!condition_holds(id, *condition, document)) {
+      if (!condition_holds(*executor.forms, id, *condition, document)) {
         record.skipped.insert(id);
         notes.emplace(id, SkipNote{std::nullopt});
         continue;
@@ -152,13 +154,21 @@ runtime::Task<void> run_stage(const EvalExecutor& executor, const spec::PlanStag
     }
   }
 
-  auto recorded = std::make_shared<RecordedResults>(*context.recorded);
+  // Results in the stage's order; the outcomes a later task can read (a task
+  // depends on them) go into the next stage's context.
+  std::shared_ptr<RecordedResults> recorded;
   for (const spec::TaskId& id : stage.task_ids) {
     const auto outcome = outcomes.find(id);
     if (outcome == outcomes.end()) continue;
+    if (!executor.depended_on.contains(id.text())) {
+      record.executed.push_back(std::move(outcome->second.result));
+      continue;
+    }
     record.executed.push_back(outcome->second.result);
+    if (!recorded) recorded = std::make_shared<RecordedResults>(*context.recorded);
     recorded->insert_or_assign(id.text(), std::make_shared<const TaskOutcome>(std::move(outcome->second)));
   }
+  if (!recorded) co_return;
   auto next = std::make_shared<TaskContext>(context);
   next->recorded = std::move(recorded);
   record.context = std::move(next);
@@ -195,9 +205,8 @@ std::uint64_t elapsed_ms(const time::UtcInstant& from, const time::UtcInstant& t
   return static_cast<std::uint64_t>(nanos / 1'000'000);
 }
 
-runtime::Task<EvalResults> run_records(const EvalExecutor& executor,
-                                       const std::vector<EvalRecordObservation>& records, RunIdentity identity,
-                                       std::optional<spec::CardRef> subject) {
+runtime::Task<EvalResults> run_records(const EvalExecutor& executor, const std::vector<EvalRecordObservation>& records,
+                                       RunIdentity identity, std::optional<spec::CardRef> subject) {
   try {
     spec::parse_task_id("scenario_id", kRecordsScenario);
   } catch (const spec::VelkError& error) {
@@ -205,7 +214,8 @@ runtime::Task<EvalResults> run_records(const EvalExecutor& executor,
   }
   const time::UtcInstant run_start = time::UtcInstant::now();
   std::vector<spec::AssertionResult> results;
-  for (const EvalRecordObservation& observation : records) co_await run_record(executor, identity, observation, results);
+  for (const EvalRecordObservation& observation : records)
+    co_await run_record(executor, identity, observation, results);
   ScenarioOutcome scenario;
   scenario.scenario_id = std::string(kRecordsScenario);
   scenario.started_at = run_start;
@@ -229,9 +239,7 @@ runtime::Task<EvalResults> run_records(const EvalExecutor& executor,
 
 EvalRunError::EvalRunError(Case error) : spec::CatalogueFailure(run_error_text(error)), case_(std::move(error)) {}
 
-spec::VelkError EvalRunError::to_velk_error() const {
-  return spec::VelkError(spec::VelkErrorKind::Internal, what());
-}
+spec::VelkError EvalRunError::to_velk_error() const { return spec::VelkError(spec::VelkErrorKind::Internal, what()); }
 
 std::size_t stage_job_cap() {
   const runtime::Runtime* current = runtime::Runtime::current();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct EvalExecutor {
   std::shared_ptr<const spec::EvalSpec> spec;
   std::unordered_map<std::string, spec::EvalTask> tasks;
   std::array<std::shared_ptr<const TaskExecutor>, kTaskKindCount> executors;
+  // The compiled paths and operators of the tasks and their conditions.
+  std::shared_ptr<const CompiledForms> forms;
+  // The tasks some task depends on: only their outcomes are kept for later
+  // stages of a record.
+  std::unordered_set<std::string> depended_on;
 };
 
 // The failure of a whole run: "engine scoring failed: <EvalError>", "eval

@@ -44,11 +44,17 @@ EvalExecutor build_eval_executor(std::shared_ptr<const spec::EvalSpec> spec,
     const spec::TaskId& id = spec::task_id_of(task);
     if (!planned.contains(id.text())) fail_wiring(UnknownDependency{id, id});
   }
+  for (const auto& [key, task] : spec->tasks) {
+    for (const spec::TaskId& dependency : spec::depends_on_of(task)) executor.depended_on.insert(dependency.text());
+  }
+  auto forms = std::make_shared<const CompiledForms>(spec->tasks);
   executor.stages = std::move(plan.stages);
-  executor.executors = {std::make_shared<const AssertionTaskExecutor>(),
-                        std::make_shared<const LlmJudgeTaskExecutor>(std::move(judge)),
-                        std::make_shared<const TraceAssertionTaskExecutor>(std::move(trace_source), kTraceFetchDeadline),
-                        std::make_shared<const AgentAssertionTaskExecutor>()};
+  executor.executors = {
+      std::make_shared<const AssertionTaskExecutor>(forms),
+      std::make_shared<const LlmJudgeTaskExecutor>(std::move(judge), forms),
+      std::make_shared<const TraceAssertionTaskExecutor>(std::move(trace_source), kTraceFetchDeadline, forms),
+      std::make_shared<const AgentAssertionTaskExecutor>(forms)};
+  executor.forms = std::move(forms);
   executor.spec = std::move(spec);
   return executor;
 }

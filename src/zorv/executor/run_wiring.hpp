@@ -16,7 +16,6 @@ inline constexpr std::chrono::nanoseconds kTraceFetchDeadline = std::chrono::mil
 // judge tasks with `judge` (none: every judge task fails with
 // JudgeUnavailable). Throws EvalRunError (Planning, or Engine with
 // DuplicateTaskId or UnknownDependency).
-EvalExecutor build_eval_executor(std::shared_ptr<const spec::EvalSpec> spec,
-                                 std::shared_ptr<const JudgeInvoker> judge);
+EvalExecutor build_eval_executor(std::shared_ptr<const spec::EvalSpec> spec, std::shared_ptr<const JudgeInvoker> judge);
 
 }  // namespace velk::zorv

@@ -37,8 +37,9 @@ Id read_wire_id(Source& source, Id (*parse)(std::string_view)) {
   std::string hex;
   if (value.is_string()) {
     hex = value.get<std::string>();
-  } else if (value.is_array() && value.size() == N &&
-             std::all_of(value.begin(), value.end(), [](const Json& b) { return b.is_number_unsigned() && b <= 255; })) {
+  } else if (value.is_array() && value.size() == N && std::all_of(value.begin(), value.end(), [](const Json& b) {
+               return b.is_number_unsigned() && b <= 255;
+             })) {
     std::array<std::uint8_t, N> bytes{};
     for (std::size_t i = 0; i < N; ++i) bytes[i] = value[i].get<std::uint8_t>();
     hex = text::to_hex_lower(bytes);

@@ -122,13 +122,14 @@ const RecordSpec& describe(Tag<ScenarioResult>) {
 }
 
 const RecordSpec& describe(Tag<SubjectMetrics>) {
-  static const RecordSpec spec("SubjectMetrics", Unknown::Ignore,
-                               {
-                                   required<&SubjectMetrics::pass_rate>("pass_rate"),
-                                   required<&SubjectMetrics::per_task_pass_rate, TaskRateMapCodec>("per_task_pass_rate"),
-                                   required<&SubjectMetrics::total_tasks>("total_tasks"),
-                                   required<&SubjectMetrics::passed_tasks>("passed_tasks"),
-                               });
+  static const RecordSpec spec(
+      "SubjectMetrics", Unknown::Ignore,
+      {
+          required<&SubjectMetrics::pass_rate>("pass_rate"),
+          required<&SubjectMetrics::per_task_pass_rate, TaskRateMapCodec>("per_task_pass_rate"),
+          required<&SubjectMetrics::total_tasks>("total_tasks"),
+          required<&SubjectMetrics::passed_tasks>("passed_tasks"),
+      });
   return spec;
 }
 

@@ -96,7 +96,8 @@ EvalMetrics run_metrics(const std::map<std::string, SubjectResults>& subjects,
     }
   }
   metrics.pass_rate = rate(metrics.passed_tasks, metrics.total_tasks);
-  for (const auto& [task_id, counts] : pooled) metrics.per_task_pass_rate.emplace(task_id, rate(counts.passed, counts.total));
+  for (const auto& [task_id, counts] : pooled)
+    metrics.per_task_pass_rate.emplace(task_id, rate(counts.passed, counts.total));
   metrics.total_scenarios = scenarios.size();
   for (const auto& [id, scenario] : scenarios) metrics.passed_scenarios += scenario.scenario_passed ? 1 : 0;
   metrics.scenario_pass_rate = rate(metrics.passed_scenarios, metrics.total_scenarios);
@@ -108,9 +109,9 @@ std::string comparison_sign(bool holds) { return holds ? ">=" : "<"; }
 PassGateVerdict rate_verdict(const spec::EvalPassGate& gate, double observed, double threshold,
                              const std::string& label) {
   const bool passed = observed >= threshold;
-  return PassGateVerdict{gate, passed, observed, threshold,
-                         label + " " + fixed4(observed) + " " + comparison_sign(passed) + " threshold " +
-                             fixed4(threshold)};
+  return PassGateVerdict{
+      gate, passed, observed, threshold,
+      label + " " + fixed4(observed) + " " + comparison_sign(passed) + " threshold " + fixed4(threshold)};
 }
 
 PassGateVerdict gate_verdict(const spec::EvalPassGate& gate, const EvalMetrics& metrics,
@@ -129,11 +130,11 @@ PassGateVerdict gate_verdict(const spec::EvalPassGate& gate, const EvalMetrics& 
   }
   if (metrics.total_tasks == 0) return PassGateVerdict{gate, false, 0.0, 0.0, "all_pass: no tasks attested; fail"};
   const bool all = metrics.passed_tasks == metrics.total_tasks;
-  const std::string reason = all ? "all " + std::to_string(metrics.total_tasks) + " tasks passed"
-                                 : std::to_string(metrics.passed_tasks) + " / " +
-                                       std::to_string(metrics.total_tasks) + " tasks passed";
-  return PassGateVerdict{gate, all, static_cast<double>(metrics.passed_tasks),
-                         static_cast<double>(metrics.total_tasks), reason};
+  const std::string reason =
+      all ? "all " + std::to_string(metrics.total_tasks) + " tasks passed"
+          : std::to_string(metrics.passed_tasks) + " / " + std::to_string(metrics.total_tasks) + " tasks passed";
+  return PassGateVerdict{gate, all, static_cast<double>(metrics.passed_tasks), static_cast<double>(metrics.total_tasks),
+                         reason};
 }
 
 }  // namespace
@@ -173,8 +174,8 @@ EvalResults score_run(ResultsConfig config, RunIdentity identity, std::vector<Sc
   }
   for (auto& [subject_key, entry] : aggregate) {
     SubjectMetrics metrics = subject_metrics(entry.task_results);
-    results.subjects.emplace(subject_key, SubjectResults{std::move(entry.subject_ref), std::move(entry.task_results),
-                                                         std::move(metrics)});
+    results.subjects.emplace(
+        subject_key, SubjectResults{std::move(entry.subject_ref), std::move(entry.task_results), std::move(metrics)});
   }
   results.metrics = run_metrics(results.subjects, results.scenarios);
   if (config.pass_gate) results.pass_gate_verdict = gate_verdict(*config.pass_gate, results.metrics, results.subjects);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "zorv/tasks/task_executor.hpp"
 
 namespace velk::zorv {
@@ -8,12 +10,18 @@ namespace velk::zorv {
 // not resolve is null to the operator.
 class AgentAssertionTaskExecutor : public TaskExecutor {
  public:
+  explicit AgentAssertionTaskExecutor(std::shared_ptr<const CompiledForms> forms = nullptr)
+      : forms_(forms_or_empty(std::move(forms))) {}
+
   runtime::Task<TaskOutcome> execute(const spec::EvalTask& task, const TaskContext& context,
                                      std::uint32_t stage) const override;
   bool completes_without_waiting() const override { return true; }
+
+ private:
+  std::shared_ptr<const CompiledForms> forms_;
 };
 
-TaskOutcome evaluate_agent_assertion_task(const spec::AgentAssertionTask& task, const TaskContext& context,
-                                          std::uint32_t stage);
+TaskOutcome evaluate_agent_assertion_task(const CompiledForms& forms, const spec::AgentAssertionTask& task,
+                                          const TaskContext& context, std::uint32_t stage);
 
 }  // namespace velk::zorv

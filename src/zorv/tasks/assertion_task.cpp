@@ -1,17 +1,18 @@
 #include "zorv/tasks/assertion_task.hpp"
 
 #include "zorv/failure/eval_failure.hpp"
-#include "zorv/tasks/task_context.hpp"
 #include "zorv/operators/operator_text.hpp"
 #include "zorv/operators/value_rules.hpp"
+#include "zorv/tasks/task_context.hpp"
 #include "zorv/tasks/task_steps.hpp"
 
 namespace velk::zorv {
 
 namespace {
 
-spec::AssertionResult single_value_result(const spec::AssertionTask& task, const Json& value) {
-  OperatorVerdict verdict = compare_for_task(task.id, value, task.op, task.expected);
+spec::AssertionResult single_value_result(const CompiledForms& forms, const spec::AssertionTask& task,
+                                          const Json& value) {
+  OperatorVerdict verdict = compare_for_task(forms, task.id, value, task.op, task.expected);
   spec::AssertionResult result;
   result.passed = verdict.passed;
   result.actual = std::move(verdict.actual);
@@ -20,13 +21,14 @@ spec::AssertionResult single_value_result(const spec::AssertionTask& task, const
   return result;
 }
 
-spec::AssertionResult each_item_result(const spec::AssertionTask& task, const Json& items) {
+spec::AssertionResult each_item_result(const CompiledForms& forms, const spec::AssertionTask& task, const Json& items) {
   if (!items.is_array()) {
-    throw EvalFailure(CannotCompare{task.id, operator_diagnostic_text(task.op), "item_context_path resolved to a non-array value"});
+    throw EvalFailure(
+        CannotCompare{task.id, operator_diagnostic_text(task.op), "item_context_path resolved to a non-array value"});
   }
   std::size_t failures = 0;
   for (const Json& item : items) {
-    if (!compare_for_task(task.id, item, task.op, task.expected).passed) ++failures;
+    if (!compare_for_task(forms, task.id, item, task.op, task.expected).passed) ++failures;
   }
   spec::AssertionResult result;
   result.passed = failures == 0;
@@ -41,18 +43,19 @@ spec::AssertionResult each_item_result(const spec::AssertionTask& task, const Js
 
 }  // namespace
 
-TaskOutcome evaluate_assertion_task(const spec::AssertionTask& task, const TaskContext& context, std::uint32_t stage) {
+TaskOutcome evaluate_assertion_task(const CompiledForms& forms, const spec::AssertionTask& task,
+                                    const TaskContext& context, std::uint32_t stage) {
   const time::UtcInstant started_at = time::UtcInstant::now();
   Json storage;
   const Json& document = task_document(context, task.depends_on, storage);
   const std::optional<std::string>& path = task.item_context_path ? task.item_context_path : task.context_path;
   spec::AssertionResult result;
   if (!path) {
-    result = single_value_result(task, document);
+    result = single_value_result(forms, task, document);
   } else if (task.item_context_path) {
-    result = each_item_result(task, select_strict(document, *path, task.id));
+    result = each_item_result(forms, task, select_strict(forms, document, *path, task.id));
   } else {
-    result = single_value_result(task, select_strict(document, *path, task.id));
+    result = single_value_result(forms, task, select_strict(forms, document, *path, task.id));
   }
   result.task_id = task.id;
   result.op = task.op;
@@ -66,7 +69,7 @@ runtime::Task<TaskOutcome> AssertionTaskExecutor::execute(const spec::EvalTask& 
                                                           std::uint32_t stage) const {
   const auto* assertion = std::get_if<spec::AssertionTask>(&task);
   if (assertion == nullptr) refuse_task_kind(task, stage, "assertion");
-  co_return evaluate_assertion_task(*assertion, context, stage);
+  co_return evaluate_assertion_task(*forms_, *assertion, context, stage);
 }
 
 }  // namespace velk::zorv

@@ -7,7 +7,9 @@ namespace {
 constexpr std::size_t kJudgeMockAnswers = 1024;
 
 std::string text_of(const JudgeProviderFailure& e) { return "retryable provider failure: " + e.text; }
-std::string text_of(const JudgeTimeout& e) { return "retryable timeout after " + std::to_string(e.milliseconds) + " ms"; }
+std::string text_of(const JudgeTimeout& e) {
+  return "retryable timeout after " + std::to_string(e.milliseconds) + " ms";
+}
 std::string text_of(const JudgeInvalidStructuredOutput& e) { return "terminal invalid structured output: " + e.text; }
 std::string text_of(const JudgeProviderRejection& e) { return "terminal provider rejection: " + e.text; }
 

@@ -29,14 +29,16 @@ runtime::Task<TaskOutcome> LlmJudgeTaskExecutor::execute(const spec::EvalTask& t
   }
   Json storage;
   const Json& document = task_document(context, judge->depends_on, storage);
-  const Json judged = judge->context_path ? select_strict(document, *judge->context_path, judge->id) : document;
+  const Json judged =
+      judge->context_path ? select_strict(*forms_, document, *judge->context_path, judge->id) : document;
   if (std::holds_alternative<spec::SiblingRef>(judge->judge_ref.form) ||
       std::holds_alternative<spec::PathRef>(judge->judge_ref.form)) {
     throw EvalFailure(JudgeFailed{judge->id, 0, std::string(kUnresolvedPathRef)});
   }
   if (!invoker_) {
-    throw EvalFailure(JudgeUnavailable{"no judge invoker is configured for this run; LLM judge tasks need one "
-                                       "(velk eval run --judge-mock installs a scripted judge)"});
+    throw EvalFailure(
+        JudgeUnavailable{"no judge invoker is configured for this run; LLM judge tasks need one "
+                         "(velk eval run --judge-mock installs a scripted judge)"});
   }
   const std::uint32_t budget = attempt_budget(judge->max_retries);
   Json answer;
@@ -51,10 +53,11 @@ runtime::Task<TaskOutcome> LlmJudgeTaskExecutor::execute(const spec::EvalTask& t
     if (const auto* invalid = std::get_if<JudgeInvalidStructuredOutput>(&error)) {
       throw EvalFailure(JudgeInvalidOutput{judge->id, invalid->text});
     }
-    if (!is_retryable(error) || attempt >= budget) throw EvalFailure(JudgeFailed{judge->id, attempt, display_text(error)});
+    if (!is_retryable(error) || attempt >= budget)
+      throw EvalFailure(JudgeFailed{judge->id, attempt, display_text(error)});
   }
   const time::UtcInstant started_at = time::UtcInstant::now();
-  OperatorVerdict verdict = compare_for_task(judge->id, answer, judge->op, judge->expected);
+  OperatorVerdict verdict = compare_for_task(*forms_, judge->id, answer, judge->op, judge->expected);
   spec::AssertionResult result;
   result.task_id = judge->id;
   result.passed = verdict.passed;

@@ -12,7 +12,9 @@ namespace velk::zorv {
 // task fails with JudgeUnavailable: a verdict is never made up.
 class LlmJudgeTaskExecutor : public TaskExecutor {
  public:
-  explicit LlmJudgeTaskExecutor(std::shared_ptr<const JudgeInvoker> invoker) : invoker_(std::move(invoker)) {}
+  explicit LlmJudgeTaskExecutor(std::shared_ptr<const JudgeInvoker> invoker,
+                                std::shared_ptr<const CompiledForms> forms = nullptr)
+      : invoker_(std::move(invoker)), forms_(forms_or_empty(std::move(forms))) {}
 
   runtime::Task<TaskOutcome> execute(const spec::EvalTask& task, const TaskContext& context,
                                      std::uint32_t stage) const override;
@@ -20,6 +22,7 @@ class LlmJudgeTaskExecutor : public TaskExecutor {
 
  private:
   std::shared_ptr<const JudgeInvoker> invoker_;
+  std::shared_ptr<const CompiledForms> forms_;
 };
 
 }  // namespace velk::zorv

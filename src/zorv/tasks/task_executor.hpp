@@ -22,6 +22,7 @@
 #include "spec/verifier/eval_task.hpp"
 #include "spec/verifier/verification_result.hpp"
 #include "zorv/records/eval_record.hpp"
+#include "zorv/tasks/compiled_forms.hpp"
 
 namespace velk::zorv {
 
@@ -75,6 +76,9 @@ class TaskExecutor {
   // such tasks gain nothing from a job of their own.
   virtual bool completes_without_waiting() const = 0;
 };
+
+// The forms of a run, or an empty set whose forms are compiled at each use.
+std::shared_ptr<const CompiledForms> forms_or_empty(std::shared_ptr<const CompiledForms> forms);
 
 // The DagInvalid failure of a task handed to the executor of another kind:
 // "stage 2 dispatched llm_judge task \"t1\" to assertion executor".

@@ -3,8 +3,6 @@
 #include <utility>
 
 #include "zorv/failure/eval_failure.hpp"
-#include "zorv/jsonpath/path_extraction.hpp"
-#include "zorv/operators/evaluate_operator.hpp"
 #include "zorv/operators/operator_text.hpp"
 
 namespace velk::zorv {
@@ -27,21 +25,22 @@ std::uint64_t milliseconds_since(const time::UtcInstant& start) {
   return static_cast<std::uint64_t>(nanos / 1'000'000);
 }
 
-OperatorVerdict compare_for_task(const spec::TaskId& task, const Json& actual, const spec::ComparisonOperator& op,
-                                 const Json& expected) {
-  OperatorOutcome outcome = evaluate_operator(actual, op, expected);
+OperatorVerdict compare_for_task(const CompiledForms& forms, const spec::TaskId& task, const Json& actual,
+                                 const spec::ComparisonOperator& op, const Json& expected) {
+  OperatorOutcome outcome = forms.evaluate(actual, op, expected);
   if (auto* error = std::get_if<EvalError>(&outcome)) {
     throw EvalFailure(CannotCompare{task, operator_diagnostic_text(op), error->message()});
   }
   return std::get<OperatorVerdict>(std::move(outcome));
 }
 
-Json select_strict(const Json& document, std::string_view path, const spec::TaskId& task) {
-  return value_or_fail(extract_path(document, path, task));
+Json select_strict(const CompiledForms& forms, const Json& document, const std::string& path,
+                   const spec::TaskId& task) {
+  return value_or_fail(forms.extract(document, path, task));
 }
 
-Json select_lenient(const Json& document, std::string_view path) {
-  return value_or_fail(extract_path_lenient(document, path));
+Json select_lenient(const CompiledForms& forms, const Json& document, const std::string& path) {
+  return value_or_fail(forms.extract_lenient(document, path));
 }
 
 }  // namespace velk::zorv

@@ -12,6 +12,7 @@
 #include "spec/identity/text_newtypes.hpp"
 #include "spec/verifier/comparison_operator.hpp"
 #include "zorv/operators/operator_verdict.hpp"
+#include "zorv/tasks/compiled_forms.hpp"
 
 namespace velk::zorv {
 
@@ -20,12 +21,12 @@ std::uint64_t milliseconds_since(const time::UtcInstant& start);
 
 // The operator applied; an engine error fails the task with CannotCompare
 // (task id, the operator's diagnostic text, the error's message).
-OperatorVerdict compare_for_task(const spec::TaskId& task, const Json& actual, const spec::ComparisonOperator& op,
-                                 const Json& expected);
+OperatorVerdict compare_for_task(const CompiledForms& forms, const spec::TaskId& task, const Json& actual,
+                                 const spec::ComparisonOperator& op, const Json& expected);
 
 // The selected value: the strict form fails when nothing matches, the
 // lenient form gives null.
-Json select_strict(const Json& document, std::string_view path, const spec::TaskId& task);
-Json select_lenient(const Json& document, std::string_view path);
+Json select_strict(const CompiledForms& forms, const Json& document, const std::string& path, const spec::TaskId& task);
+Json select_lenient(const CompiledForms& forms, const Json& document, const std::string& path);
 
 }  // namespace velk::zorv

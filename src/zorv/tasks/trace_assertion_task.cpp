@@ -20,16 +20,16 @@ runtime::Task<TaskOutcome> TraceAssertionTaskExecutor::execute(const spec::EvalT
   }
   const SpanList spans = std::get<SpanList>(std::move(fetched));
   const time::UtcInstant started_at = time::UtcInstant::now();
-  const Json selected = select_lenient(trace_document(trace_id, *spans), trace_task->span_selector);
-  OperatorVerdict verdict = compare_for_task(trace_task->id, selected, trace_task->op, trace_task->expected);
+  const Json selected = select_lenient(*forms_, trace_document(trace_id, *spans), trace_task->span_selector);
+  OperatorVerdict verdict = compare_for_task(*forms_, trace_task->id, selected, trace_task->op, trace_task->expected);
   spec::AssertionResult result;
   result.task_id = trace_task->id;
   result.passed = verdict.passed;
   if (!result.passed) {
     result.message = json_equal(selected, Json(nullptr))
                          ? "span_selector " + trace_task->span_selector + " did not resolve on the trace document"
-                         : "operator " + operator_diagnostic_text(trace_task->op) + " returned false for span_selector " +
-                               trace_task->span_selector;
+                         : "operator " + operator_diagnostic_text(trace_task->op) +
+                               " returned false for span_selector " + trace_task->span_selector;
   }
   result.actual = std::move(verdict.actual);
   result.expected = verdict.expected ? std::move(*verdict.expected) : trace_task->expected;

@@ -12,8 +12,9 @@ namespace velk::zorv {
 // trace source within the deadline.
 class TraceAssertionTaskExecutor : public TaskExecutor {
  public:
-  TraceAssertionTaskExecutor(std::shared_ptr<const TraceSource> source, std::chrono::nanoseconds deadline)
-      : source_(std::move(source)), deadline_(deadline) {}
+  TraceAssertionTaskExecutor(std::shared_ptr<const TraceSource> source, std::chrono::nanoseconds deadline,
+                             std::shared_ptr<const CompiledForms> forms = nullptr)
+      : source_(std::move(source)), deadline_(deadline), forms_(forms_or_empty(std::move(forms))) {}
 
   runtime::Task<TaskOutcome> execute(const spec::EvalTask& task, const TaskContext& context,
                                      std::uint32_t stage) const override;
@@ -22,6 +23,7 @@ class TraceAssertionTaskExecutor : public TaskExecutor {
  private:
   std::shared_ptr<const TraceSource> source_;
   std::chrono::nanoseconds deadline_;
+  std::shared_ptr<const CompiledForms> forms_;
 };
 
 }  // namespace velk::zorv
