@@ -3,6 +3,8 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+
 #include "zorv/operators/text_validators.hpp"
 #include "zorv/operators/value_rules.hpp"
 
@@ -12,9 +14,16 @@ using spec::OperatorKind;
 
 namespace {
 
-// The full Unicode lowercase mapping (final sigma included).
+// The full Unicode lowercase mapping (final sigma included). ASCII text maps
+// within ASCII, letter by letter.
 std::string lowercase(const std::string& text) {
   std::string out;
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    out.resize(text.size());
+    std::transform(text.begin(), text.end(), out.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return out;
+  }
   icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
   return out;
 }

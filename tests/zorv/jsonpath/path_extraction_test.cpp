@@ -39,6 +39,16 @@ TEST(PathExtractionTest, CollapsesMatches) {
   }
 }
 
+TEST(PathExtractionTest, CollapseMatchesAndQueryCopies) {
+  EXPECT_TRUE(collapse_matches({}).is_null());
+  EXPECT_EQ(json::compact_json_text(collapse_matches({Json::array({1, 2})})), "[1,2]");
+  EXPECT_EQ(json::compact_json_text(collapse_matches({Json(1), Json("a"), Json()})), R"([1,"a",null])");
+  const Json record = doc(R"({"a": [{"b": 1}, {"b": [2]}]})");
+  const auto matches = std::get<std::vector<Json>>(query_json_path(record, "$.a[*].b"));
+  ASSERT_EQ(matches.size(), 2u);
+  EXPECT_EQ(json::compact_json_text(matches[1]), "[2]");
+}
+
 TEST(PathExtractionTest, NoMatchIsAnErrorOnlyInTheStrictForm) {
   const Json record = doc(R"({"a": {"b": 1}})");
   EXPECT_EQ(shown(extract_path(record, "$.a.x", kTask)),

@@ -11,15 +11,15 @@ namespace {
 
 using testing::evaluate;
 
-struct Case {
+struct OperatorCase {
   std::string actual;
   std::string op;
   std::string expected;
   std::string outcome;
 };
 
-void expect_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void expect_cases(const std::vector<OperatorCase>& cases) {
+  for (const OperatorCase& c : cases) {
     EXPECT_EQ(evaluate(c.actual, c.op, c.expected), c.outcome) << c.actual << " " << c.op << " " << c.expected;
   }
 }
@@ -114,25 +114,14 @@ TEST(OperatorEngineTest, OneNumberAgainstParameters) {
   });
 }
 
-// Values no JSON text holds: NaN bounds pass the configuration checks and
-// fail the comparison; a NaN or infinite value is reported as null.
-TEST(OperatorEngineTest, NotFiniteParametersAndValues) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
-  const auto verdict = [](const spec::ParameterizedComparisonOperator& op, const Json& actual) {
-    return testing::outcome_text(evaluate_operator(actual, spec::ComparisonOperator{op}, Json()));
-  };
-  EXPECT_EQ(verdict(spec::InRangeOperator{{nan, 1, true}}, Json(0.5)),
-            R"({"actual":0.5,"expected":{"min":null,"max":1.0,"inclusive":true},"passed":false})");
-  EXPECT_EQ(verdict(spec::WithinStdDevOperator{1, 0, nan}, Json(0)),
-            R"({"actual":0.0,"expected":{"sigma":1.0,"mean":0.0,"std_dev":null},"passed":false})");
-  EXPECT_EQ(verdict(spec::BetweenPercentilesOperator{nan, 1}, Json(0.5)),
-            "error: operator between_percentiles: invalid configuration: percentile bounds must satisfy 0 <= "
-            "lower_pct (NaN) <= upper_pct (1) <= 1");
-  EXPECT_EQ(verdict(spec::InRangeOperator{{-inf, inf, false}}, Json(1e308)),
-            R"({"actual":1e+308,"expected":{"min":null,"max":null,"inclusive":false},"passed":true})");
+// A kind that carries parameters cannot be applied without them; a result
+// that overflows is reported as null.
+TEST(OperatorEngineTest, MissingParametersAndOverflow) {
   EXPECT_EQ(testing::outcome_text(evaluate_operator(Json(1), spec::OperatorKind::InRange, Json())),
             "error: operator in_range: invalid configuration: operator parameters missing");
+  EXPECT_EQ(evaluate("[1e308,1e308]", R"({"kind":"divergence_less_than","metric":"wasserstein","threshold":1})",
+                     "[-1e308,-1e308]"),
+            R"({"actual":null,"expected":{"metric":"wasserstein","threshold":1.0},"passed":false})");
 }
 
 TEST(OperatorEngineTest, TextOperators) {

@@ -172,21 +172,10 @@ for line in open(sys.argv[1]):
 
 TEST(OperatorOracleTest, CaseFoldingAndLengthsAgreeWithPython) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"Hello World", "WORLD"},
-      {"İstanbul", "i̇s"},
-      {"ΟΔΟΣ", "οδος"},
-      {"ΟΔΟΣ ΟΔΟΣ", "ς ο"},
-      {"Straße", "SS"},
-      {"ǅemal", "ǆ"},
-      {"ÀÉÎ", "àéî"},
-      {"ﬀ", "FF"},
-      {"KELVIN", "k"},
-      {"\u212a", "k"},
-      {"", ""},
-      {"abc", "abcd"},
-      {"ΑΣ.", "ς"},
-      {"ẞ", "ß"},
-      {"😀A", "a"},
+      {"Hello World", "WORLD"}, {"İstanbul", "i̇s"},   {"ΟΔΟΣ", "οδος"}, {"ΟΔΟΣ ΟΔΟΣ", "ς ο"},
+      {"Straße", "SS"},         {"ǅemal", "ǆ"},       {"ÀÉÎ", "àéî"},   {"ﬀ", "FF"},
+      {"KELVIN", "k"},          {"KELVIN", "\u212a"}, {"\u212a", "k"},  {"", ""},
+      {"abc", "abcd"},          {"ΑΣ.", "ς"},         {"ẞ", "ß"},       {"😀A", "a"},
   };
   std::vector<std::string> inputs;
   for (const auto& [actual, expected] : cases) inputs.push_back(Json::array({actual, expected}).dump());
