@@ -7,6 +7,7 @@
 #include "spec/identity/card_ref_record.hpp"
 #include "spec/kinds/utc_instant_codec.hpp"
 #include "spec/verifier/task_id_rule.hpp"
+#include "zorv/stored/stored_fields.hpp"
 
 namespace velk::zorv {
 
@@ -45,7 +46,35 @@ struct TaskKeyedMapCodec {
 };
 
 using TaskResultsMapCodec = TaskKeyedMapCodec<std::vector<AssertionResult>>;
-using TaskRateMapCodec = TaskKeyedMapCodec<double>;
+
+// The members whose stored form follows rules of its own.
+struct TaskRateMapCodec {
+  static TaskRateMap read(Source& source) {
+    TaskRateMap rates;
+    for (auto& [id, rate] : read_task_pass_rate_map(source)) rates.emplace(TaskId(id), rate);
+    return rates;
+  }
+  static void write(Sink& sink, const TaskRateMap& rates) { TaskKeyedMapCodec<double>::write(sink, rates); }
+};
+
+struct StoredPassGateCodec {
+  static spec::EvalPassGate read(Source& source) { return read_pass_gate(source); }
+  static void write(Sink& sink, const spec::EvalPassGate& gate) { Codec<spec::EvalPassGate>::write(sink, gate); }
+};
+
+struct StoredOptionalPassGateCodec {
+  static std::optional<spec::EvalPassGate> read(Source& source) { return read_optional_pass_gate(source); }
+  static void write(Sink& sink, const std::optional<spec::EvalPassGate>& gate) {
+    Codec<std::optional<spec::EvalPassGate>>::write(sink, gate);
+  }
+};
+
+struct StoredCaptureModeCodec {
+  static std::optional<spec::ContextCapture> read(Source& source) { return read_context_capture_mode(source); }
+  static void write(Sink& sink, const std::optional<spec::ContextCapture>& mode) {
+    Codec<std::optional<spec::ContextCapture>>::write(sink, mode);
+  }
+};
 using MechanicResultsCodec = MapCodec<std::map<std::string, TaskResultsMap>, TaskResultsMapCodec>;
 
 // A scenario id: the task-id rule under the name scenario_id.
@@ -161,7 +190,7 @@ const RecordSpec& describe(Tag<EvalMetrics>) {
 const RecordSpec& describe(Tag<PassGateVerdict>) {
   static const RecordSpec spec("PassGateVerdict", Unknown::Ignore,
                                {
-                                   required<&PassGateVerdict::gate>("gate"),
+                                   required<&PassGateVerdict::gate, StoredPassGateCodec>("gate"),
                                    required<&PassGateVerdict::passed>("passed"),
                                    required<&PassGateVerdict::observed>("observed"),
                                    required<&PassGateVerdict::threshold>("threshold"),
@@ -171,11 +200,12 @@ const RecordSpec& describe(Tag<PassGateVerdict>) {
 }
 
 const RecordSpec& describe(Tag<ResultsConfig>) {
-  static const RecordSpec spec("ResultsConfig", Unknown::Ignore,
-                               {
-                                   leave_off(optional<&ResultsConfig::context_capture>("context_capture")),
-                                   leave_off(optional<&ResultsConfig::pass_gate>("pass_gate")),
-                               });
+  static const RecordSpec spec(
+      "ResultsConfig", Unknown::Ignore,
+      {
+          leave_off(optional<&ResultsConfig::context_capture, StoredCaptureModeCodec>("context_capture")),
+          leave_off(optional<&ResultsConfig::pass_gate, StoredOptionalPassGateCodec>("pass_gate")),
+      });
   return spec;
 }
 
