@@ -43,8 +43,7 @@ cards::Card read_card(const std::filesystem::path& path) {
     const std::string report = error.what();
     const std::string middle = " parse failed for " + shown + ": ";
     const std::size_t cut = report.find(middle);
-    throw CliError(CliErrorKind::Parse,
-                   {report.substr(0, cut), shown, report.substr(cut + middle.size())});
+    throw CliError(CliErrorKind::Parse, {report.substr(0, cut), shown, report.substr(cut + middle.size())});
   }
 }
 
@@ -54,7 +53,8 @@ LoadedEvalCard load_eval_verifier_card(const std::string& path_text) {
   const std::filesystem::path path(path_text);
   std::error_code look_up;
   const std::filesystem::file_status status = std::filesystem::status(path, look_up);
-  if (look_up || status.type() == std::filesystem::file_type::not_found) throw CliError(CliErrorKind::RegistryRefUnsupported, {path_text});
+  if (look_up || status.type() == std::filesystem::file_type::not_found)
+    throw CliError(CliErrorKind::RegistryRefUnsupported, {path_text});
   cards::Card card = read_card(path);
   const auto* verifier = card.spec.get_if<spec::VerifierSpec>();
   const auto* eval = verifier == nullptr ? nullptr : std::get_if<spec::EvalSpec>(&verifier->implementation);

@@ -51,7 +51,7 @@ std::filesystem::path write_eval_results_files(const std::optional<std::filesyst
 }
 
 std::optional<zorv::RunComparison> read_eval_results_file(const std::optional<std::filesystem::path>& baseline,
-                                                         const zorv::EvalResults& results) {
+                                                          const zorv::EvalResults& results) {
   if (!baseline) return std::nullopt;
   const std::string shown = cards::path_display_text(*baseline);
   std::string text;

@@ -28,6 +28,6 @@ std::filesystem::path write_eval_results_files(const std::optional<std::filesyst
 // with `results`. Throws CliError EvalEngine when the baseline cannot be
 // read or is not a results document.
 std::optional<zorv::RunComparison> read_eval_results_file(const std::optional<std::filesystem::path>& baseline,
-                                                         const zorv::EvalResults& results);
+                                                          const zorv::EvalResults& results);
 
 }  // namespace velk::cli

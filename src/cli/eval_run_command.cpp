@@ -49,7 +49,7 @@ runtime::Task<std::uint8_t> run_eval_command(EvalRunArgs args) {
   const std::filesystem::path directory = write_eval_results_files(args.out, results, comparison);
   print_to_standard_output(eval_summary_text(results, comparison, directory, judge_scripted));
   const bool gate_failed = results.pass_gate_verdict && !results.pass_gate_verdict->passed;
-  co_return args.fail_on_gate && gate_failed ? kGateFailedStatus : 0;
+  co_return args.fail_on_gate&& gate_failed ? kGateFailedStatus : 0;
 }
 
 }  // namespace velk::cli

@@ -49,14 +49,13 @@ std::string eval_summary_text(const zorv::EvalResults& results, const std::optio
                               const std::filesystem::path& output_directory, bool judge_scripted) {
   const zorv::RunIdentity& identity = results.identity;
   const zorv::EvalMetrics& metrics = results.metrics;
-  std::string text = "EvalRun " + identity.run_id + " | eval_ref=" +
-                     lower(spec::card_kind_name(identity.eval_ref.kind)) + "::" + identity.eval_ref.name.text() +
-                     " | started " + time::rfc3339_utc_text(identity.started_at) + " | ended " +
-                     time::rfc3339_utc_text(identity.ended_at) + "\n";
+  std::string text =
+      "EvalRun " + identity.run_id + " | eval_ref=" + lower(spec::card_kind_name(identity.eval_ref.kind)) +
+      "::" + identity.eval_ref.name.text() + " | started " + time::rfc3339_utc_text(identity.started_at) + " | ended " +
+      time::rfc3339_utc_text(identity.ended_at) + "\n";
   text += "overall: " + std::to_string(metrics.passed_tasks) + " / " + std::to_string(metrics.total_tasks) +
           " tasks passed (" + fixed4(metrics.pass_rate) + "); " + std::to_string(metrics.passed_scenarios) + " / " +
-          std::to_string(metrics.total_scenarios) + " scenarios passed (" + fixed4(metrics.scenario_pass_rate) +
-          ")\n";
+          std::to_string(metrics.total_scenarios) + " scenarios passed (" + fixed4(metrics.scenario_pass_rate) + ")\n";
   if (const auto& verdict = results.pass_gate_verdict) {
     text += std::string("pass_gate: ") + (verdict->passed ? "PASS" : "FAIL") + " - " + verdict->reason + "\n";
   } else {
@@ -70,8 +69,8 @@ std::string eval_summary_text(const zorv::EvalResults& results, const std::optio
             right(fixed4(subject.metrics.pass_rate), 10) + " | " + std::to_string(subject.metrics.passed_tasks) +
             " / " + std::to_string(subject.metrics.total_tasks) + "\n";
   }
-  text += "\n" + left("scenario_id", kScenarioIdWidth) + " | " + right("passed", 6) + " | " +
-          right("duration_ms", 10) + "\n" + std::string(kScenarioRuleWidth, '-') + "\n";
+  text += "\n" + left("scenario_id", kScenarioIdWidth) + " | " + right("passed", 6) + " | " + right("duration_ms", 10) +
+          "\n" + std::string(kScenarioRuleWidth, '-') + "\n";
   for (const auto& [id, scenario] : results.scenarios) {
     text += left(zorv::truncate_with_ellipsis(id, kScenarioIdWidth), kScenarioIdWidth) + " | " +
             right(scenario.scenario_passed ? "true" : "false", 6) + " | " +

@@ -101,6 +101,16 @@ TEST(EvalRunProcess, TheExampleRunsAndComparesWithItsBaseline) {
   EXPECT_EQ(results.back(), '}');
   const std::string comparison = file_text(scratch.path() / "out" / "comparison.json");
   EXPECT_NE(comparison.find("\"regressed_subjects\": []"), std::string::npos);
+  // The files are replaced, not rewritten in place: a link to the earlier
+  // results keeps their text.
+  std::filesystem::create_hard_link(scratch.path() / "out" / "results.json", scratch.path() / "earlier.json");
+  const EvalRun again =
+      run_velk({"eval", "run", "--eval", example("workspace/verifiers/offer-eval.yml"), "--records",
+                example("eval/offer-records.jsonl"), "--subject", "churn/Agent/retention-agent@1.0.0", "--out", "out"},
+               scratch.path());
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(file_text(scratch.path() / "earlier.json"), results);
+  EXPECT_NE(file_text(scratch.path() / "out" / "results.json"), results);
   // No temporary sibling is left behind.
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(scratch.path() / "out")) ++files;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include "base/record/record.hpp"
+
 #include "base/runtime/shared_runtime.hpp"
 #include "zorv/executor/run_wiring.hpp"
 #include "zorv/support/run_fixtures.hpp"
@@ -138,6 +140,60 @@ TEST(SubjectKey, LowerCasesTheKindAndMarksAMissingSpace) {
   spec::CardRef without_space = card("risk/Mcp/tools@0.1.0");
   without_space.space.reset();
   EXPECT_EQ(subject_key(without_space), "mcp::<missing-space>::tools::0.1.0");
+}
+
+}  // namespace
+}  // namespace velk::zorv
+
+namespace velk::zorv {
+namespace {
+
+// A judge that answers with the value it is given after a short wait, and
+// counts how many calls are in flight at once.
+class EchoJudge : public JudgeInvoker {
+ public:
+  runtime::Task<JudgeAnswer> invoke_judge(const JudgeRef& /*judge_ref*/, Json input,
+                                          const MediaBindings& /*media*/) const override {
+    const int now = ++in_flight_;
+    int seen = most_.load();
+    while (now > seen && !most_.compare_exchange_weak(seen, now)) {
+    }
+    co_await runtime::sleep_for(std::chrono::milliseconds(2));
+    --in_flight_;
+    co_return JudgeAnswer{std::move(input)};
+  }
+  int most() const { return most_.load(); }
+
+ private:
+  mutable std::atomic<int> in_flight_{0};
+  mutable std::atomic<int> most_{0};
+};
+
+TEST(EvalExecutor, WaitingTasksOfAStageRunUnderTheCapAndRecordInPlanOrder) {
+  const std::size_t cap = stage_job_cap();
+  const std::size_t task_count = cap * 3;
+  std::string tasks;
+  for (std::size_t i = 0; i < task_count; ++i) {
+    const std::string id = "j" + std::to_string(i);
+    tasks += (i == 0 ? "" : ",") + std::string("\"") + id + R"(":{"kind":"llm_judge","id":")" + id +
+             R"(","judge_ref":{"kind":"Agent","name":"judge","version":"1.0.0"},"context_path":"$.v",)"
+             R"("operator":"equals","expected":)" +
+             std::to_string(i) + "}";
+  }
+  auto judge = std::make_shared<EchoJudge>();
+  std::string record_value = "{\"v\":0}";
+  const EvalResults results =
+      run_eval(R"({"tasks":{)" + tasks + "}}", {observation(record_value)}, card("risk/Model/churn@1.2.0"), judge);
+  EXPECT_LE(static_cast<std::size_t>(judge->most()), cap);
+  EXPECT_GT(judge->most(), 1);
+  const TaskResultsMap& by_task = task_results(results);
+  ASSERT_EQ(by_task.size(), task_count);
+  // Each task holds its own outcome: only j0 expected the judged 0.
+  for (const auto& [id, list] : by_task) {
+    ASSERT_EQ(list.size(), 1U);
+    EXPECT_EQ(list[0].passed, id.text() == "j0") << id.text();
+    EXPECT_EQ(list[0].task_id, id);
+  }
 }
 
 }  // namespace
