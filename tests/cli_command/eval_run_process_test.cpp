@@ -80,7 +80,7 @@ std::string example(std::string_view relative) {
 
 TEST(EvalRunProcess, TheExampleRunsAndComparesWithItsBaseline) {
   const ScratchDirectory scratch;
-  const EvalRun run = run_velk({"eval", "run", "--eval", example("workspace/verifiers/offer-eval.yml"), "--records",
+  const EvalRun run = run_velk({"eval", "run", "--eval", example("eval/offer-eval.yml"), "--records",
                                 example("eval/offer-records.jsonl"), "--subject", "churn/Agent/retention-agent@1.0.0",
                                 "--baseline", example("eval/baseline/results.json"), "--out", "out"},
                                scratch.path());
@@ -105,7 +105,7 @@ TEST(EvalRunProcess, TheExampleRunsAndComparesWithItsBaseline) {
   // results keeps their text.
   std::filesystem::create_hard_link(scratch.path() / "out" / "results.json", scratch.path() / "earlier.json");
   const EvalRun again =
-      run_velk({"eval", "run", "--eval", example("workspace/verifiers/offer-eval.yml"), "--records",
+      run_velk({"eval", "run", "--eval", example("eval/offer-eval.yml"), "--records",
                 example("eval/offer-records.jsonl"), "--subject", "churn/Agent/retention-agent@1.0.0", "--out", "out"},
                scratch.path());
   ASSERT_EQ(again.status, 0) << again.err;

@@ -224,8 +224,8 @@ runtime::Task<EvalResults> run_records(const EvalExecutor& executor, const std::
     if (!subject) throw EvalRunError(EvalRunError::MissingPublisherSubject{});
     SubjectOutcome outcome{*subject, {}};
     for (spec::AssertionResult& result : results) {
-      const spec::TaskId id = result.task_id;
-      outcome.task_results[id].push_back(std::move(result));
+      std::vector<spec::AssertionResult>& list = outcome.task_results[result.task_id];
+      list.push_back(std::move(result));
     }
     scenario.mechanic_results.emplace(subject_key(*subject), std::move(outcome));
   }
