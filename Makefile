@@ -94,6 +94,12 @@ demo: setup
 	@$(MAKE) --no-print-directory python
 	@$(VENV)/bin/velk plan examples/workspace
 	@echo
+	@$(VENV)/bin/velk plan examples/eval
+	@echo
+	@$(VENV)/bin/velk eval run --eval examples/eval/offer-eval.yml \
+	  --records examples/eval/offer-records.jsonl --subject churn/Agent/retention-agent@1.0.0 \
+	  --baseline examples/eval/baseline/results.json --out $(BUILD_DIR)/demo-eval
+	@echo
 	@echo "velk is installed in $(VENV): run it as $(VENV)/bin/velk, or first '. $(VENV)/bin/activate' to use 'velk'."
 
 # The native tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a

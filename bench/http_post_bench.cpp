@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "base/runtime/run_capped.hpp"
 #include "base/runtime/runtime.hpp"
 #include "base/runtime/shared_runtime.hpp"
 #include "base/runtime/task.hpp"
 #include "loopback_http_server.hpp"
 #include "net/http/http_client.hpp"
-#include "support/run_capped.hpp"
 
 namespace velk::bench {
 namespace {
@@ -127,10 +127,10 @@ void BM_TwoHundredConcurrentRequests(benchmark::State& state) {
     std::vector<runtime::Task<net::HttpResponse>> requests;
     for (int i = 0; i < 200; ++i) requests.push_back(client.send(small_post(url)));
     const auto results =
-        runtime::block_on(runtime, velk::testing::run_capped(std::move(requests), 200, std::chrono::seconds(60)));
+        runtime::block_on(runtime, runtime::run_capped(std::move(requests), 200, std::chrono::seconds(60)));
     threads_after = std::max(threads_after, thread_count());
     for (const auto& result : results) {
-      if (result.outcome != velk::testing::RunOutcome::Completed) state.SkipWithError("a request failed");
+      if (result.outcome != runtime::RunOutcome::Completed) state.SkipWithError("a request failed");
     }
   }
   state.counters["threads_added"] = static_cast<double>(threads_after - threads_before);

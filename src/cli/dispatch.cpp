@@ -11,6 +11,7 @@
 #include "cli/commands/principal_commands.hpp"
 #include "cli/commands/tenant_commands.hpp"
 #include "cli/error/cli_error.hpp"
+#include "cli/eval_run_command.hpp"
 #include "cli/plan_command.hpp"
 
 namespace velk::cli {
@@ -22,6 +23,10 @@ bool passes_problems_through(Verb verb) { return verb == Verb::Query || verb == 
 runtime::Task<std::uint8_t> run_verb(Commands command) {
   if (const auto* plan = std::get_if<PlanArgs>(&command)) co_return plan_card_workspace(*plan);
   if (auto* auth = std::get_if<AuthCommand>(&command)) co_return co_await run_auth_command(std::move(*auth));
+  if (auto* eval = std::get_if<EvalCommand>(&command)) {
+    EvalRunArgs run = std::get<EvalRunArgs>(std::move(*eval));
+    co_return co_await run_eval_command(std::move(run));
+  }
   if (auto* platform = std::get_if<PlatformCommand>(&command)) {
     if (auto* credential = std::get_if<PlatformCredentialCommand>(platform)) {
       co_return co_await run_platform_credential_command(std::move(*credential));

@@ -318,7 +318,7 @@ TEST_F(CommandLineParse, EvalQueryGatewayServerAndMcpVerbs) {
   const std::vector<ParseCase> cases = {
       {{"eval", "run", "--eval", "v.yaml", "--records", "r.jsonl", "--subject", "prod/Agent/support@1.2.0"},
        verb<Verb::Eval>(member_of<EvalVerb::Run, EvalCommand>(
-           EvalRunArgs{"v.yaml", "r.jsonl", subject, false, std::nullopt, std::nullopt, true}))},
+           EvalRunArgs{"v.yaml", "r.jsonl", subject, false, std::nullopt, std::nullopt, false}))},
       {{"eval", "run", "--eval", "v.yaml", "--records", "r.jsonl", "--subject", "prod/Agent/support@1.2.0",
         "--judge-mock", "--fail-on-gate", "--baseline", "b.json", "--out", "out"},
        verb<Verb::Eval>(member_of<EvalVerb::Run, EvalCommand>(
@@ -412,10 +412,10 @@ TEST_F(CommandLineParse, EnvironmentFallbacksYieldToTheCommandLine) {
        verb<Verb::Query>(QueryCommand{"https://env.example", "SELECT 1", std::nullopt, QueryOutputFormat::Jsonl})},
       {{"eval", "run", "--eval", "v", "--records", "r", "--subject", "prod/Agent/support@1.2.0"},
        verb<Verb::Eval>(member_of<EvalVerb::Run, EvalCommand>(
-           EvalRunArgs{"v", "r", subject, false, std::nullopt, "env-out", true}))},
+           EvalRunArgs{"v", "r", subject, false, std::nullopt, "env-out", false}))},
       {{"eval", "run", "--eval", "v", "--records", "r", "--subject", "prod/Agent/support@1.2.0", "--out", "cli-out"},
        verb<Verb::Eval>(member_of<EvalVerb::Run, EvalCommand>(
-           EvalRunArgs{"v", "r", subject, false, std::nullopt, "cli-out", true}))},
+           EvalRunArgs{"v", "r", subject, false, std::nullopt, "cli-out", false}))},
       // mcp has no environment fallback.
       {{"mcp", "proxy"}, verb<Verb::Mcp>(member_of<McpVerb::Proxy, McpCommand>(ProxyArgs{}))},
   };

@@ -46,13 +46,15 @@ class TextOutput {
   // Writing continues at the end of the string.
   void resume() { cursor_ = out_.size(); }
 
-  // Lets `append` add to the string itself, for texts built by functions
-  // that append to a std::string.
+  // Writes the piece that `append` adds to a std::string, for texts built by
+  // functions that append to one. The piece is built apart: cutting the
+  // string back to the cursor would make the next room() zero the whole
+  // spare capacity again, once per piece.
   template <typename Append>
   void append_to_string(const Append& append) {
-    finish();
-    append(out_);
-    resume();
+    std::string piece;
+    append(piece);
+    put(piece);
   }
 
  private:

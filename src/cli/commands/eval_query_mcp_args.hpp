@@ -24,8 +24,9 @@ struct EvalRunArgs {
   std::optional<std::filesystem::path> baseline;
   // Also read from VELK_EVAL_OUT.
   std::optional<std::filesystem::path> out;
-  // Always true: the flag's default is true.
-  bool fail_on_gate = true;
+  // Off unless the flag is given: a failed gate changes the exit status only
+  // when asked to.
+  bool fail_on_gate = false;
   friend bool operator==(const EvalRunArgs&, const EvalRunArgs&) = default;
 };
 

@@ -45,7 +45,7 @@ const RecordArgs<EvalRunArgs>& eval_run_args() {
                                      .help = "Directory for local output artifacts"})
           .field<&EvalRunArgs::fail_on_gate>({.id = "fail_on_gate",
                                               .kind = ValueKind::Flag,
-                                              .default_value = "true",
+                                              .default_value = "false",
                                               .help = "Exit non-zero when the local pass gate fails"});
   return table;
 }

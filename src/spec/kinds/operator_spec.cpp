@@ -1,8 +1,51 @@
 #include "spec/kinds/operator_spec.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+
 #include "spec/identity/identifier_codecs.hpp"
 
 namespace velk::spec {
+
+namespace {
+
+std::string lower_case(std::string_view text) {
+  std::string lowered(text);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lowered;
+}
+
+using HeaderMapCodec = record::MapCodec<std::map<std::string, std::string>, record::Codec<std::string>>;
+
+}  // namespace
+
+bool is_credential_header(std::string_view name) {
+  static constexpr std::array<std::string_view, 4> kExact = {"authorization", "proxy-authorization", "cookie",
+                                                             "set-cookie"};
+  static constexpr std::array<std::string_view, 3> kApiKeyParts = {"api-key", "api_key", "apikey"};
+  const std::string lowered = lower_case(name);
+  if (std::find(kExact.begin(), kExact.end(), lowered) != kExact.end()) return true;
+  return std::any_of(kApiKeyParts.begin(), kApiKeyParts.end(),
+                     [&](std::string_view part) { return lowered.find(part) != std::string::npos; });
+}
+
+std::map<std::string, std::string> OperatorHeadersCodec::read(record::Source& source) {
+  std::map<std::string, std::string> headers = HeaderMapCodec::read(source);
+  for (const auto& [name, value] : headers) {
+    if (is_credential_header(name)) {
+      source.fail_here("header `" + name +
+                       "` carries a credential; set `auth` to name an operator connection, which holds the "
+                       "credential, instead of writing it into the card");
+    }
+  }
+  return headers;
+}
+
+void OperatorHeadersCodec::write(record::Sink& sink, const std::map<std::string, std::string>& headers) {
+  HeaderMapCodec::write(sink, headers);
+}
 
 const record::Enumeration<HttpMethod>& describe(record::Tag<HttpMethod>) {
   static const record::Enumeration<HttpMethod> spec("HttpMethod", {{HttpMethod::Get, "get"},
@@ -61,7 +104,7 @@ const record::RecordSpec& describe(record::Tag<HttpAction>) {
                                {
                                    required<&HttpAction::method>("method"),
                                    required<&HttpAction::url>("url"),
-                                   defaulted_unless_empty<&HttpAction::headers>("headers"),
+                                   defaulted_unless_empty<&HttpAction::headers, OperatorHeadersCodec>("headers"),
                                    leave_off(optional<&HttpAction::body>("body")),
                                    leave_off(optional<&HttpAction::auth>("auth")),
                                    leave_off(optional<&HttpAction::timeout_seconds>("timeout_seconds")),

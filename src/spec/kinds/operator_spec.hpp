@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "base/record/record.hpp"
@@ -42,6 +43,7 @@ struct HttpAuth : std::variant<BearerAuth, BasicAuth, HeaderAuth> {
 struct HttpAction {
   HttpMethod method = HttpMethod::Get;
   std::string url;
+  // Plain headers only: credentials come from the connection named in `auth`.
   std::map<std::string, std::string> headers;
   std::optional<Json> body;
   std::optional<HttpAuth> auth;
@@ -95,6 +97,17 @@ struct OperatorSpec {
   OperatorAction action;
   std::optional<OperatorBudget> budget;
   friend bool operator==(const OperatorSpec&, const OperatorSpec&) = default;
+};
+
+// Whether a header carries a credential (Authorization, Proxy-Authorization,
+// cookies, API keys), compared without regard to case.
+bool is_credential_header(std::string_view name);
+
+// The headers of an HTTP action, keyed by name; a credential header is
+// refused, since the card is stored and shown in the clear.
+struct OperatorHeadersCodec {
+  static std::map<std::string, std::string> read(record::Source& source);
+  static void write(record::Sink& sink, const std::map<std::string, std::string>& headers);
 };
 
 const record::Enumeration<HttpMethod>& describe(record::Tag<HttpMethod>);

@@ -1,6 +1,10 @@
 #include "spec/verifier/comparison_operator.hpp"
 
+#include <cmath>
+
+#include "base/json/float_text.hpp"
 #include "base/json/json_writer.hpp"
+#include "base/record/messages.hpp"
 #include "base/variant/variant_table.hpp"
 #include "spec/common/machine_size_codec.hpp"
 #include "spec/error/velk_error.hpp"
@@ -29,13 +33,30 @@ const Enumeration<DivergenceMetric>& describe(Tag<DivergenceMetric>) {
   return spec;
 }
 
+OperatorFloat::OperatorFloat(double value) : value_(value) {
+  if (!std::isfinite(value)) {
+    throw VelkError(VelkErrorKind::Validation,
+                    "operator parameter must be a finite number, got " + json::f64_found_text(value));
+  }
+}
+
+OperatorFloat OperatorFloatCodec::read(Source& source) {
+  const double value = Codec<double>::read(source);
+  if (!std::isfinite(value)) {
+    source.fail_here(invalid_value("floating point `" + json::f64_found_text(value) + "`", "a finite number"));
+  }
+  return value;
+}
+
+void OperatorFloatCodec::write(Sink& sink, OperatorFloat value) { sink.double_float(value); }
+
 namespace {
 
 template <typename Range>
 RecordSpec range_spec(std::string_view name) {
-  return RecordSpec(
-      name, Unknown::Refuse,
-      {required<&Range::min>("min"), required<&Range::max>("max"), required<&Range::inclusive>("inclusive")});
+  return RecordSpec(name, Unknown::Refuse,
+                    {required<&Range::min, OperatorFloatCodec>("min"), required<&Range::max, OperatorFloatCodec>("max"),
+                     required<&Range::inclusive>("inclusive")});
 }
 
 }  // namespace
@@ -50,7 +71,7 @@ const RecordSpec& describe(Tag<NotInRangeOperator>) {
 }
 const RecordSpec& describe(Tag<ApproximatelyEqualsOperator>) {
   static const RecordSpec spec("ApproximatelyEquals", Unknown::Refuse,
-                               {required<&ApproximatelyEqualsOperator::tolerance>("tolerance")});
+                               {required<&ApproximatelyEqualsOperator::tolerance, OperatorFloatCodec>("tolerance")});
   return spec;
 }
 const RecordSpec& describe(Tag<MatchesRegexOperator>) {
@@ -93,36 +114,37 @@ const RecordSpec& describe(Tag<IsTypeOperator>) {
 }
 const RecordSpec& describe(Tag<WithinAbsToleranceOperator>) {
   static const RecordSpec spec("WithinAbsTolerance", Unknown::Refuse,
-                               {required<&WithinAbsToleranceOperator::tolerance>("tolerance")});
+                               {required<&WithinAbsToleranceOperator::tolerance, OperatorFloatCodec>("tolerance")});
   return spec;
 }
 const RecordSpec& describe(Tag<WithinPctToleranceOperator>) {
   static const RecordSpec spec("WithinPctTolerance", Unknown::Refuse,
-                               {required<&WithinPctToleranceOperator::pct>("pct")});
+                               {required<&WithinPctToleranceOperator::pct, OperatorFloatCodec>("pct")});
   return spec;
 }
 const RecordSpec& describe(Tag<WithinStdDevOperator>) {
-  static const RecordSpec spec(
-      "WithinStdDev", Unknown::Refuse,
-      {required<&WithinStdDevOperator::sigma>("sigma"), required<&WithinStdDevOperator::mean>("mean"),
-       required<&WithinStdDevOperator::std_dev>("std_dev")});
+  static const RecordSpec spec("WithinStdDev", Unknown::Refuse,
+                               {required<&WithinStdDevOperator::sigma, OperatorFloatCodec>("sigma"),
+                                required<&WithinStdDevOperator::mean, OperatorFloatCodec>("mean"),
+                                required<&WithinStdDevOperator::std_dev, OperatorFloatCodec>("std_dev")});
   return spec;
 }
 const RecordSpec& describe(Tag<BetweenPercentilesOperator>) {
   static const RecordSpec spec("BetweenPercentiles", Unknown::Refuse,
-                               {required<&BetweenPercentilesOperator::lower_pct>("lower_pct"),
-                                required<&BetweenPercentilesOperator::upper_pct>("upper_pct")});
+                               {required<&BetweenPercentilesOperator::lower_pct, OperatorFloatCodec>("lower_pct"),
+                                required<&BetweenPercentilesOperator::upper_pct, OperatorFloatCodec>("upper_pct")});
   return spec;
 }
 const RecordSpec& describe(Tag<DivergenceLessThanOperator>) {
   static const RecordSpec spec("DivergenceLessThan", Unknown::Refuse,
                                {required<&DivergenceLessThanOperator::metric>("metric"),
-                                required<&DivergenceLessThanOperator::threshold>("threshold")});
+                                required<&DivergenceLessThanOperator::threshold, OperatorFloatCodec>("threshold")});
   return spec;
 }
 const RecordSpec& describe(Tag<CosineSimilarityAtLeastOperator>) {
-  static const RecordSpec spec("CosineSimilarityAtLeast", Unknown::Refuse,
-                               {required<&CosineSimilarityAtLeastOperator::threshold>("threshold")});
+  static const RecordSpec spec(
+      "CosineSimilarityAtLeast", Unknown::Refuse,
+      {required<&CosineSimilarityAtLeastOperator::threshold, OperatorFloatCodec>("threshold")});
   return spec;
 }
 
@@ -184,7 +206,11 @@ ParameterizedComparisonOperator read_parameterized_operator(Source& source) {
   return Codec<ParameterizedComparisonOperator>::read(source);
 }
 
-ComparisonOperator read_task_operator(Source& source) {
+ParameterizedComparisonOperator parameterized_operator_from_json_value(Json value) {
+  return read_from_value<ParameterizedComparisonOperator>(value);
+}
+
+ComparisonOperator read_comparison_operator(Source& source) {
   switch (source.peek()) {
     case Kind::String: {
       const std::string name = source.take_string();

@@ -12,18 +12,38 @@ namespace velk::spec {
 // Parameters of the operators that carry them.
 
 enum class JsonValueType { Null, Bool, Number, String, Array, Object };
+
+// A float parameter of an operator. The written form has no text for NaN or
+// the infinities (it writes null, which no reader takes back), so only
+// finite values are taken: building one from any other throws a
+// VELK_SPEC_400_VALIDATION VelkError, and reading one is refused.
+class OperatorFloat {
+ public:
+  constexpr OperatorFloat() = default;
+  OperatorFloat(double value);  // NOLINT(google-explicit-constructor): a float in every use
+
+  constexpr operator double() const noexcept { return value_; }  // NOLINT(google-explicit-constructor)
+
+ private:
+  double value_ = 0;
+};
+
+struct OperatorFloatCodec {
+  static OperatorFloat read(record::Source& source);
+  static void write(record::Sink& sink, OperatorFloat value);
+};
 enum class DivergenceMetric { Kl, Js, Wasserstein };
 
 struct RangeParameters {
-  double min = 0;
-  double max = 0;
+  OperatorFloat min;
+  OperatorFloat max;
   bool inclusive = false;
   friend bool operator==(const RangeParameters&, const RangeParameters&) = default;
 };
 struct InRangeOperator : RangeParameters {};
 struct NotInRangeOperator : RangeParameters {};
 struct ApproximatelyEqualsOperator {
-  double tolerance = 0;
+  OperatorFloat tolerance;
   friend bool operator==(const ApproximatelyEqualsOperator&, const ApproximatelyEqualsOperator&) = default;
 };
 struct MatchesRegexOperator {
@@ -59,31 +79,31 @@ struct IsTypeOperator {
   friend bool operator==(const IsTypeOperator&, const IsTypeOperator&) = default;
 };
 struct WithinAbsToleranceOperator {
-  double tolerance = 0;
+  OperatorFloat tolerance;
   friend bool operator==(const WithinAbsToleranceOperator&, const WithinAbsToleranceOperator&) = default;
 };
 struct WithinPctToleranceOperator {
-  double pct = 0;
+  OperatorFloat pct;
   friend bool operator==(const WithinPctToleranceOperator&, const WithinPctToleranceOperator&) = default;
 };
 struct WithinStdDevOperator {
-  double sigma = 0;
-  double mean = 0;
-  double std_dev = 0;
+  OperatorFloat sigma;
+  OperatorFloat mean;
+  OperatorFloat std_dev;
   friend bool operator==(const WithinStdDevOperator&, const WithinStdDevOperator&) = default;
 };
 struct BetweenPercentilesOperator {
-  double lower_pct = 0;
-  double upper_pct = 0;
+  OperatorFloat lower_pct;
+  OperatorFloat upper_pct;
   friend bool operator==(const BetweenPercentilesOperator&, const BetweenPercentilesOperator&) = default;
 };
 struct DivergenceLessThanOperator {
   DivergenceMetric metric = DivergenceMetric::Kl;
-  double threshold = 0;
+  OperatorFloat threshold;
   friend bool operator==(const DivergenceLessThanOperator&, const DivergenceLessThanOperator&) = default;
 };
 struct CosineSimilarityAtLeastOperator {
-  double threshold = 0;
+  OperatorFloat threshold;
   friend bool operator==(const CosineSimilarityAtLeastOperator&, const CosineSimilarityAtLeastOperator&) = default;
 };
 
@@ -110,11 +130,16 @@ OperatorKind operator_kind_of(const ComparisonOperator& op) noexcept;
 
 // Reads an `operator` member: a text names a plain operator, an object is a
 // parameterized operator, anything else is refused.
-ComparisonOperator read_task_operator(record::Source& source);
+ComparisonOperator read_comparison_operator(record::Source& source);
 ParameterizedComparisonOperator read_parameterized_operator(record::Source& source);
 
+// A parameterized operator from a JSON object already read whole (a member
+// given twice in its text holds its last value). Throws the reader's
+// ReadError, without a place.
+ParameterizedComparisonOperator parameterized_operator_from_json_value(Json value);
+
 struct ComparisonOperatorCodec {
-  static ComparisonOperator read(record::Source& source) { return read_task_operator(source); }
+  static ComparisonOperator read(record::Source& source) { return read_comparison_operator(source); }
   static void write(record::Sink& sink, const ComparisonOperator& op);
 };
 

@@ -10,15 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "base/runtime/run_capped.hpp"
 #include "base/runtime/runtime.hpp"
 #include "base/runtime/task.hpp"
-#include "support/run_capped.hpp"
 
 namespace velk::runtime {
 namespace {
 
 using namespace std::chrono_literals;
-using velk::testing::run_capped;
 
 struct Journal {
   std::mutex mutex;

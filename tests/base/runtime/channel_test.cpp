@@ -8,15 +8,14 @@
 #include <chrono>
 #include <vector>
 
+#include "base/runtime/run_capped.hpp"
 #include "base/runtime/runtime.hpp"
 #include "base/runtime/task.hpp"
-#include "support/run_capped.hpp"
 
 namespace velk::runtime {
 namespace {
 
 using namespace std::chrono_literals;
-using velk::testing::run_capped;
 
 Task<int> produce(BoundedChannel<int>& channel, std::atomic<int>& sent) {
   for (int i = 1; i <= 5; ++i) {

@@ -1,4 +1,4 @@
-#include "support/run_capped.hpp"
+#include "base/runtime/run_capped.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,7 @@ namespace velk::runtime {
 namespace {
 
 using namespace std::chrono_literals;
-using velk::testing::run_capped;
-using velk::testing::RunOutcome;
+using runtime::RunOutcome;
 using Clock = std::chrono::steady_clock;
 
 struct Concurrency {

@@ -11,18 +11,17 @@
 #include <thread>
 #include <vector>
 
+#include "base/runtime/run_capped.hpp"
 #include "base/runtime/runtime_error.hpp"
 #include "base/runtime/task.hpp"
 #include "base/runtime/trace_scope.hpp"
 #include "support/process_counts.hpp"
-#include "support/run_capped.hpp"
 
 namespace velk::runtime {
 namespace {
 
 using namespace std::chrono_literals;
-using velk::testing::run_capped;
-using velk::testing::RunOutcome;
+using runtime::RunOutcome;
 using Clock = std::chrono::steady_clock;
 
 TraceContext span_with_trace_state(std::string trace_state) {

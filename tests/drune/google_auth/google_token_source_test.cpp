@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/runtime/run_capped.hpp"
 #include "base/runtime/shared_runtime.hpp"
 #include "base/text/base64.hpp"
 #include "drune/google_auth/google_auth_fixtures.hpp"
 #include "support/fake_server.hpp"
-#include "support/run_capped.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace velk::drune {
@@ -141,11 +141,10 @@ TEST_F(GoogleTokenSourceTest, ConcurrentCallersShareOneRenewal) {
   GoogleTokenSource tokens = source(GoogleCredentialJson{net::SensitiveText(service_account_document())});
   std::vector<runtime::Task<AccessToken>> calls;
   for (int i = 0; i < 8; ++i) calls.push_back(tokens.get_access_token());
-  const auto results =
-      runtime::block_on(runtime::shared_runtime(), velk::testing::run_capped(std::move(calls), 8, 30s));
+  const auto results = runtime::block_on(runtime::shared_runtime(), runtime::run_capped(std::move(calls), 8, 30s));
   ASSERT_EQ(results.size(), 8u);
   for (const auto& result : results) {
-    ASSERT_EQ(result.outcome, velk::testing::RunOutcome::Completed);
+    ASSERT_EQ(result.outcome, runtime::RunOutcome::Completed);
     EXPECT_EQ(result.value->token.view(), results[0].value->token.view());
   }
   EXPECT_EQ(token_endpoint_->requests().size(), 1u);

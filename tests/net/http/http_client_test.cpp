@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/runtime/run_capped.hpp"
 #include "base/runtime/runtime.hpp"
 #include "base/runtime/task.hpp"
 #include "base/text/base64.hpp"
@@ -25,7 +26,6 @@
 #include "net/stream/sse_event_parser.hpp"
 #include "support/fake_server.hpp"
 #include "support/process_counts.hpp"
-#include "support/run_capped.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace velk::net {
@@ -362,12 +362,12 @@ TEST_F(HttpClientTest, TwoHundredConcurrentExchangesTakeNoThreadEach) {
   std::vector<runtime::Task<HttpResponse>> exchanges;
   for (int i = 0; i < 200; ++i) exchanges.push_back(client.send(get(secure_->url("/slow"))));
   const auto start = Clock::now();
-  const auto results = runtime::block_on(*runtime_, velk::testing::run_capped(std::move(exchanges), 200, 60s));
+  const auto results = runtime::block_on(*runtime_, runtime::run_capped(std::move(exchanges), 200, 60s));
   const auto took = Clock::now() - start;
   sampler.cancel();
   std::set<std::string> bodies;
   for (const auto& result : results) {
-    ASSERT_EQ(result.outcome, velk::testing::RunOutcome::Completed);
+    ASSERT_EQ(result.outcome, runtime::RunOutcome::Completed);
     EXPECT_EQ(result.value->status, 200);
     bodies.insert(result.value->body);
   }
@@ -388,10 +388,10 @@ TEST_F(HttpClientTest, ABurstToAFreshPlainHttpHostIsNotHeldBehindTheFirstReply) 
   std::vector<runtime::Task<HttpResponse>> exchanges;
   for (int i = 0; i < kBurst; ++i) exchanges.push_back(client.send(get(plain_->url("/slow"))));
   const auto start = Clock::now();
-  const auto results = runtime::block_on(*runtime_, velk::testing::run_capped(std::move(exchanges), kBurst, 30s));
+  const auto results = runtime::block_on(*runtime_, runtime::run_capped(std::move(exchanges), kBurst, 30s));
   const auto took = Clock::now() - start;
   for (const auto& result : results) {
-    ASSERT_EQ(result.outcome, velk::testing::RunOutcome::Completed);
+    ASSERT_EQ(result.outcome, runtime::RunOutcome::Completed);
     EXPECT_EQ(result.value->status, 200);
   }
   EXPECT_LT(took, 1600ms);

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/runtime/run_capped.hpp"
 #include "base/runtime/runtime.hpp"
 #include "base/runtime/task.hpp"
 #include "net/http/http_client.hpp"
 #include "net/http/http_error.hpp"
 #include "support/fake_server.hpp"
 #include "support/process_counts.hpp"
-#include "support/run_capped.hpp"
 
 namespace velk::net {
 namespace {
@@ -81,9 +81,9 @@ TEST(HttpReliability, AThousandRequestsWithRandomFaultsLeaveNoDescriptorBehind) 
       request.timeout = 300ms;
       tasks.push_back(exchange(client, std::move(request), give_up_early));
     }
-    const auto results = runtime::block_on(runtime, velk::testing::run_capped(std::move(tasks), 8, 120s));
+    const auto results = runtime::block_on(runtime, runtime::run_capped(std::move(tasks), 8, 120s));
     for (const auto& result : results) {
-      ASSERT_EQ(result.outcome, velk::testing::RunOutcome::Completed);
+      ASSERT_EQ(result.outcome, runtime::RunOutcome::Completed);
       ++outcomes[*result.value];
     }
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 #include "base/record/yaml_source.hpp"
 #include "base/yaml/document_stream.hpp"
@@ -201,6 +202,29 @@ TEST(OperatorSpec, BudgetForms) {
   EXPECT_EQ(budget_of("{}"), OperatorBudget{});
   EXPECT_EQ(budget_of("[60]"), (OperatorBudget{60, std::nullopt}));
   EXPECT_EQ(budget_of("[60, null]"), (OperatorBudget{60, std::nullopt}));
+}
+
+TEST(OperatorSpec, RefusesCredentialHeadersAndPointsToConnections) {
+  constexpr std::string_view kPointer =
+      "carries a credential; set `auth` to name an operator connection, which holds the credential, instead of "
+      "writing it into the card";
+  for (const char* name : {"Authorization", "proxy-authorization", "Cookie", "Set-Cookie", "X-API-Key",
+                           "x-goog-api-key", "Api_Key", "apikey"}) {
+    const std::string text =
+        std::string(R"({"kind": "http", "method": "post", "url": "u", "headers": {"accept": "x", ")") + name +
+        R"(": "secret"}})";
+    try {
+      record::read_from_value<OperatorSpec>(Json::parse(text));
+      ADD_FAILURE() << name << " was accepted";
+    } catch (const ReadError& failure) {
+      EXPECT_NE(std::string(failure.what()).find(std::string("header `") + name + "` " + std::string(kPointer)),
+                std::string::npos)
+          << failure.what();
+    }
+  }
+  const auto spec = record::read_from_value<OperatorSpec>(
+      Json::parse(R"({"kind": "http", "method": "post", "url": "u", "headers": {"x-request-kind": "alert"}})"));
+  EXPECT_EQ(std::get<HttpAction>(spec.action).headers.at("x-request-kind"), "alert");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/record/yaml_source.hpp"
 #include "base/yaml/document_stream.hpp"
 #include "spec/card/card_spec.hpp"
+#include "spec/error/velk_error.hpp"
 #include "spec/verifier/reading.hpp"
 #include "spec/verifier/verifier_spec.hpp"
 #include "spec/verifier/verifier_writers.hpp"
@@ -968,12 +969,9 @@ TEST(VerifierWrittenForms, NonFiniteFloatsKeepTheirMemberAsNull) {
   EXPECT_EQ(record::write_yaml(DriftCondition{OutsideCondition{kNan, kInf}}),
             "kind: Outside\nlower: .nan\nupper: .inf\n");
   EXPECT_EQ(record::write_yaml(DriftCondition{BelowCondition{-kInf}}), "kind: Below\nlimit: -.inf\n");
-  const ComparisonOperator std_dev{ParameterizedComparisonOperator{WithinStdDevOperator{1, kNan, 2}}};
-  EXPECT_EQ(write_comparison_operator_json(std_dev),
-            R"({"kind":"within_std_dev","sigma":1.0,"mean":null,"std_dev":2.0})");
-  const Json value = comparison_operator_to_json_value(std_dev);
-  EXPECT_TRUE(value.at("mean").is_null());
-  EXPECT_TRUE(value.at("sigma").is_number_float());
+  // An operator's float parameters are finite by construction, so that its
+  // written form reads back.
+  EXPECT_THROW((WithinStdDevOperator{1, kNan, 2}), VelkError);
 }
 
 }  // namespace

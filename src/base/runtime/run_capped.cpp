@@ -1,4 +1,4 @@
-#include "support/run_capped.hpp"
+#include "base/runtime/run_capped.hpp"
 
 #include <algorithm>
 #include <asio/experimental/awaitable_operators.hpp>
@@ -7,12 +7,7 @@
 #include <asio/system_error.hpp>
 #include <mutex>
 
-namespace velk::testing::detail {
-
-using runtime::current_trace_context;
-using runtime::Runtime;
-using runtime::Task;
-using runtime::TracedExecutor;
+namespace velk::runtime::detail {
 
 namespace {
 
@@ -119,4 +114,4 @@ Task<std::vector<ErasedRunResult>> run_capped_erased(std::vector<Task<void>> tas
   co_return std::move(run->results);
 }
 
-}  // namespace velk::testing::detail
+}  // namespace velk::runtime::detail

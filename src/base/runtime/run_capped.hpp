@@ -9,11 +9,7 @@
 
 #include "base/runtime/task.hpp"
 
-// A test helper: runs tasks on the runtime a few at a time under a deadline,
-// and says how each ended.
-namespace velk::testing {
-
-using runtime::Task;
+namespace velk::runtime {
 
 enum class RunOutcome {
   Completed,  // the task returned its value
@@ -70,4 +66,4 @@ Task<std::vector<RunResult<T>>> run_capped(std::vector<Task<T>> tasks, std::size
   co_return results;
 }
 
-}  // namespace velk::testing
+}  // namespace velk::runtime

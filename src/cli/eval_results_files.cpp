@@ -1,0 +1,73 @@
+#include "cli/eval_results_files.hpp"
+
+#include <system_error>
+
+#include "base/failure/read_error.hpp"
+#include "base/fs/atomic_write.hpp"
+#include "base/fs/fs_error.hpp"
+#include "base/fs/read_file.hpp"
+#include "base/text/utf8.hpp"
+#include "cards/path_text.hpp"
+#include "cli/error/cli_error.hpp"
+#include "zorv/operators/eval_error.hpp"
+
+namespace velk::cli {
+
+namespace {
+
+constexpr std::string_view kResultsFile = "results.json";
+constexpr std::string_view kComparisonFile = "comparison.json";
+
+[[noreturn]] void fail_results(const zorv::EvalError& error) {
+  throw CliError(CliErrorKind::EvalEngine, {error.message()});
+}
+
+void write_output_file(const std::filesystem::path& path, const std::string& text) {
+  try {
+    fs::write_file_atomically(path, text);
+  } catch (const fs::FsError& error) {
+    fail_results(zorv::ResultsIo{cards::path_display_text(path), error.what()});
+  }
+}
+
+}  // namespace
+
+std::filesystem::path eval_output_directory(const std::optional<std::filesystem::path>& out,
+                                            const zorv::EvalResults& results) {
+  if (out) return *out;
+  return std::filesystem::path(".velk") / "eval" / results.identity.run_id;
+}
+
+std::filesystem::path write_eval_results_files(const std::optional<std::filesystem::path>& out,
+                                               const zorv::EvalResults& results,
+                                               const std::optional<zorv::RunComparison>& comparison) {
+  const std::filesystem::path directory = eval_output_directory(out, results);
+  std::error_code failure;
+  std::filesystem::create_directories(directory, failure);
+  if (failure) throw CliError(CliErrorKind::Io, {fs::os_error_text(failure.value())});
+  write_output_file(directory / kResultsFile, zorv::write_eval_results_json(results));
+  if (comparison) write_output_file(directory / kComparisonFile, zorv::write_run_comparison_json(*comparison));
+  return directory;
+}
+
+std::optional<zorv::RunComparison> read_eval_results_file(const std::optional<std::filesystem::path>& baseline,
+                                                          const zorv::EvalResults& results) {
+  if (!baseline) return std::nullopt;
+  const std::string shown = cards::path_display_text(*baseline);
+  std::string text;
+  try {
+    text = fs::read_file(*baseline);
+  } catch (const fs::FsError& error) {
+    fail_results(zorv::ResultsIo{shown, error.what()});
+  }
+  if (!text::is_valid_utf8(text)) fail_results(zorv::ResultsIo{shown, "stream did not contain valid UTF-8"});
+  zorv::EvalResults earlier;
+  try {
+    earlier = zorv::read_eval_results_json(text);
+  } catch (const ReadError& error) {
+    fail_results(zorv::DeserializeResults{error.what()});
+  }
+  return zorv::compare_runs(earlier, results);
+}
+
+}  // namespace velk::cli

@@ -1,0 +1,270 @@
+#include "zorv/executor/eval_executor.hpp"
+
+#include <cctype>
+#include <chrono>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "base/runtime/run_capped.hpp"
+#include "base/runtime/runtime.hpp"
+#include "spec/error/velk_error.hpp"
+#include "spec/identity/card_kind.hpp"
+#include "spec/verifier/task_id_rule.hpp"
+#include "zorv/failure/eval_failure.hpp"
+#include "zorv/scoring/score_run.hpp"
+#include "zorv/tasks/task_context.hpp"
+#include "zorv/tasks/task_steps.hpp"
+
+namespace velk::zorv {
+
+namespace {
+
+constexpr std::string_view kRecordsScenario = "records";
+constexpr std::size_t kJobsPerWorker = 4;
+constexpr std::size_t kJobsWithoutRuntime = 64;
+// Stage jobs run until they end; this only satisfies the capped runner.
+constexpr auto kNoStageTimeLimit = std::chrono::hours(24 * 365);
+
+std::string run_error_text(const EvalRunError::Case& error) {
+  if (const auto* engine = std::get_if<EvalRunError::Engine>(&error)) {
+    return "engine scoring failed: " + engine->error.message();
+  }
+  if (const auto* planning = std::get_if<EvalRunError::Planning>(&error)) {
+    return "eval planning failed: " + planning->text;
+  }
+  if (const auto* invariant = std::get_if<EvalRunError::Invariant>(&error)) {
+    return "orchestrator invariant violated: " + invariant->text;
+  }
+  return "publisher subject_ref is required to aggregate mechanic results";
+}
+
+[[noreturn]] void fail_engine(EvalError error) { throw EvalRunError(EvalRunError::Engine{std::move(error)}); }
+
+// A skipped task of a stage: by its condition (no upstream) or because a
+// dependency was skipped.
+struct SkipNote {
+  std::optional<spec::TaskId> upstream;
+};
+
+bool evaluate_link(const CompiledForms& forms, const spec::TaskId& task, const spec::EvalCondition& link,
+                   const Json& document) {
+  Json value;
+  try {
+    value = select_strict(forms, document, link.path, task);
+  } catch (const EvalFailure& failure) {
+    if (const auto* unresolved = std::get_if<ExtractPathUnresolved>(&failure.error())) {
+      throw EvalFailure(ConditionPathUnresolved{unresolved->task, unresolved->path});
+    }
+    throw;
+  }
+  return compare_for_task(forms, task, value, link.op, link.expected).passed;
+}
+
+// Walks the chain: a link's own combinator may stop the walk early (or
+// with true, and with false); the combinator of the previous link joins
+// its result, an absent one as and.
+bool condition_holds(const CompiledForms& forms, const spec::TaskId& task, const spec::EvalCondition& condition,
+                     const Json& document) {
+  bool accumulated = false;
+  std::optional<spec::ConditionCombinator> pending;
+  bool first = true;
+  for (const spec::EvalCondition* link = &condition; link != nullptr; link = link->subsequent.get()) {
+    const bool result = evaluate_link(forms, task, *link, document);
+    if (first) {
+      accumulated = result;
+      first = false;
+    } else if (pending == spec::ConditionCombinator::Or) {
+      accumulated = accumulated || result;
+    } else {
+      accumulated = accumulated && result;
+    }
+    if (link->combinator == spec::ConditionCombinator::Or && accumulated) return true;
+    if (link->combinator == spec::ConditionCombinator::And && !accumulated) return false;
+    pending = link->combinator;
+  }
+  return accumulated;
+}
+
+struct RecordRun {
+  std::shared_ptr<const TaskContext> context;
+  std::set<spec::TaskId> skipped;
+  std::vector<spec::AssertionResult> executed;
+};
+
+runtime::Task<void> run_stage(const EvalExecutor& executor, const spec::PlanStage& stage, RecordRun& record) {
+  const TaskContext& context = *record.context;
+  std::map<spec::TaskId, SkipNote> notes;
+  std::vector<const spec::EvalTask*> admitted;
+  for (const spec::TaskId& id : stage.task_ids) {
+    const auto found = executor.tasks.find(id.text());
+    if (found == executor.tasks.end()) {
+      fail_engine(DagInvalid{"plan stage " + std::to_string(stage.index) + " references unknown task " + id.text()});
+    }
+    const spec::EvalTask& task = found->second;
+    std::optional<spec::TaskId> skipped_upstream;
+    for (const spec::TaskId& dependency : spec::depends_on_of(task)) {
+      if (record.skipped.contains(dependency)) {
+        skipped_upstream = dependency;
+        break;
+      }
+    }
+    if (skipped_upstream) {
+      record.skipped.insert(id);
+      notes.emplace(id, SkipNote{skipped_upstream});
+      continue;
+    }
+    if (const auto& condition = spec::condition_of(task)) {
+      const Json document = build_task_context(*context.record_value, *context.recorded, spec::depends_on_of(task));
+      if (!condition_holds(*executor.forms, id, *condition, document)) {
+        record.skipped.insert(id);
+        notes.emplace(id, SkipNote{std::nullopt});
+        continue;
+      }
+    }
+    admitted.push_back(&task);
+  }
+
+  // Tasks that never wait are evaluated here, one after another; the others
+  // run as jobs on the runtime, at most stage_job_cap() at once.
+  std::map<spec::TaskId, TaskOutcome> outcomes;
+  std::vector<const spec::EvalTask*> waiting;
+  for (const spec::EvalTask* task : admitted) {
+    const TaskExecutor& kind_executor = *executor.executors[task->index()];
+    if (!kind_executor.completes_without_waiting()) {
+      waiting.push_back(task);
+      continue;
+    }
+    const std::uint32_t stage_number = stage.index;
+    TaskOutcome outcome = co_await kind_executor.execute(*task, context, stage_number);
+    outcomes.emplace(spec::task_id_of(*task), std::move(outcome));
+  }
+  if (!waiting.empty()) {
+    std::vector<runtime::Task<TaskOutcome>> jobs;
+    jobs.reserve(waiting.size());
+    for (const spec::EvalTask* task : waiting) {
+      jobs.push_back(executor.executors[task->index()]->execute(*task, context, stage.index));
+    }
+    const std::size_t cap = stage_job_cap();
+    std::vector<runtime::RunResult<TaskOutcome>> finished =
+        co_await runtime::run_capped(std::move(jobs), cap, kNoStageTimeLimit);
+    for (std::size_t i = 0; i < finished.size(); ++i) {
+      if (finished[i].error) std::rethrow_exception(finished[i].error);
+      outcomes.emplace(spec::task_id_of(*waiting[i]), std::move(*finished[i].value));
+    }
+  }
+
+  // Results in the stage's order; the outcomes a later task can read (a task
+  // depends on them) go into the next stage's context.
+  std::shared_ptr<RecordedResults> recorded;
+  for (const spec::TaskId& id : stage.task_ids) {
+    const auto outcome = outcomes.find(id);
+    if (outcome == outcomes.end()) continue;
+    if (!executor.depended_on.contains(id.text())) {
+      record.executed.push_back(std::move(outcome->second.result));
+      continue;
+    }
+    record.executed.push_back(outcome->second.result);
+    if (!recorded) recorded = std::make_shared<RecordedResults>(*context.recorded);
+    recorded->insert_or_assign(id.text(), std::make_shared<const TaskOutcome>(std::move(outcome->second)));
+  }
+  if (!recorded) co_return;
+  auto next = std::make_shared<TaskContext>(context);
+  next->recorded = std::move(recorded);
+  record.context = std::move(next);
+}
+
+TaskContext first_context(const RunIdentity& identity, const EvalRecordObservation& observation) {
+  auto media = std::make_shared<MediaBindings>();
+  if (observation.media) {
+    for (const MediaRef& attachment : *observation.media) media->insert_or_assign(attachment.id, attachment);
+  }
+  static const auto kNoRequiredMedia = std::make_shared<const std::vector<std::string>>();
+  return TaskContext{identity.run_id,
+                     std::string(kRecordsScenario),
+                     observation.record_id,
+                     std::make_shared<const Json>(observation.context),
+                     std::make_shared<const RecordedResults>(),
+                     std::move(media),
+                     kNoRequiredMedia,
+                     observation.trace_id};
+}
+
+runtime::Task<void> run_record(const EvalExecutor& executor, const RunIdentity& identity,
+                               const EvalRecordObservation& observation, std::vector<spec::AssertionResult>& results) {
+  RecordRun record{std::make_shared<const TaskContext>(first_context(identity, observation)), {}, {}};
+  for (const spec::PlanStage& stage : executor.stages) co_await run_stage(executor, stage, record);
+  results.insert(results.end(), std::make_move_iterator(record.executed.begin()),
+                 std::make_move_iterator(record.executed.end()));
+}
+
+std::uint64_t elapsed_ms(const time::UtcInstant& from, const time::UtcInstant& to) {
+  if (to <= from) return 0;
+  const std::int64_t nanos = (to.seconds - from.seconds) * 1'000'000'000 +
+                             (static_cast<std::int64_t>(to.nanos) - static_cast<std::int64_t>(from.nanos));
+  return static_cast<std::uint64_t>(nanos / 1'000'000);
+}
+
+runtime::Task<EvalResults> run_records(const EvalExecutor& executor, const std::vector<EvalRecordObservation>& records,
+                                       RunIdentity identity, std::optional<spec::CardRef> subject) {
+  try {
+    spec::parse_task_id("scenario_id", kRecordsScenario);
+  } catch (const spec::VelkError& error) {
+    throw EvalRunError(EvalRunError::Invariant{"static records scenario id failed validation: " + error.text()});
+  }
+  const time::UtcInstant run_start = time::UtcInstant::now();
+  std::vector<spec::AssertionResult> results;
+  for (const EvalRecordObservation& observation : records)
+    co_await run_record(executor, identity, observation, results);
+  ScenarioOutcome scenario;
+  scenario.scenario_id = std::string(kRecordsScenario);
+  scenario.started_at = run_start;
+  scenario.duration_ms = elapsed_ms(run_start, time::UtcInstant::now());
+  if (!results.empty()) {
+    if (!subject) throw EvalRunError(EvalRunError::MissingPublisherSubject{});
+    SubjectOutcome outcome{*subject, {}};
+    for (spec::AssertionResult& result : results) {
+      std::vector<spec::AssertionResult>& list = outcome.task_results[result.task_id];
+      list.push_back(std::move(result));
+    }
+    scenario.mechanic_results.emplace(subject_key(*subject), std::move(outcome));
+  }
+  ResultsConfig config{executor.spec->context_capture, executor.spec->pass_gate};
+  std::vector<ScenarioOutcome> scenarios;
+  scenarios.push_back(std::move(scenario));
+  co_return score_run(std::move(config), std::move(identity), std::move(scenarios));
+}
+
+}  // namespace
+
+EvalRunError::EvalRunError(Case error) : spec::CatalogueFailure(run_error_text(error)), case_(std::move(error)) {}
+
+spec::VelkError EvalRunError::to_velk_error() const { return spec::VelkError(spec::VelkErrorKind::Internal, what()); }
+
+std::size_t stage_job_cap() {
+  const runtime::Runtime* current = runtime::Runtime::current();
+  return current == nullptr ? kJobsWithoutRuntime : current->worker_count() * kJobsPerWorker;
+}
+
+runtime::Task<EvalResults> execute_eval_run(const EvalExecutor& executor,
+                                            const std::vector<EvalRecordObservation>& records, RunIdentity identity,
+                                            std::optional<spec::CardRef> subject) {
+  try {
+    co_return co_await run_records(executor, records, std::move(identity), std::move(subject));
+  } catch (const EvalFailure& failure) {
+    fail_engine(failure.error());
+  } catch (const EvalRunError&) {
+    throw;
+  } catch (const std::exception& crash) {
+    fail_engine(DagInvalid{std::string("task join failure: ") + crash.what()});
+  }
+}
+
+std::string subject_key(const spec::CardRef& subject) {
+  std::string kind(spec::card_kind_name(subject.kind));
+  for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string space = subject.space ? subject.space->text() : "<missing-space>";
+  return kind + "::" + space + "::" + subject.name.text() + "::" + subject.version.text();
+}
+
+}  // namespace velk::zorv

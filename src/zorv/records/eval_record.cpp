@@ -1,0 +1,111 @@
+#include "zorv/records/eval_record.hpp"
+
+#include <algorithm>
+
+#include "base/record/value_codecs.hpp"
+#include "base/text/hex.hpp"
+#include "spec/error/velk_error.hpp"
+#include "spec/identity/identifier_rules.hpp"
+#include "spec/kinds/utc_instant_codec.hpp"
+
+namespace velk::zorv {
+
+using namespace velk::record;
+
+namespace {
+
+constexpr std::size_t kMediaIdMinLength = 1;
+constexpr std::string_view kNoWireVariant = "data did not match any variant of untagged enum Wire";
+
+struct AnyVersionUuidCodec {
+  static id::Uuid read(Source& source) {
+    if (source.peek_for(Kind::String) != Kind::String) source.fail_invalid_type("a formatted UUID string");
+    const std::string text = source.take_string();
+    try {
+      return id::Uuid::parse(text);
+    } catch (const id::UuidParseError& error) {
+      source.fail_here("UUID parsing failed: " + error.message());
+    }
+  }
+  static void write(Sink& sink, const id::Uuid& value) { sink.string(value.hyphenated()); }
+};
+
+// A trace or span id: hex text, or an array of its bytes.
+template <typename Id, std::size_t N>
+Id read_wire_id(Source& source, Id (*parse)(std::string_view)) {
+  const Json value = Codec<Json>::read(source);
+  std::string hex;
+  if (value.is_string()) {
+    hex = value.get<std::string>();
+  } else if (value.is_array() && value.size() == N && std::all_of(value.begin(), value.end(), [](const Json& b) {
+               return b.is_number_unsigned() && b <= 255;
+             })) {
+    std::array<std::uint8_t, N> bytes{};
+    for (std::size_t i = 0; i < N; ++i) bytes[i] = value[i].get<std::uint8_t>();
+    hex = text::to_hex_lower(bytes);
+  } else {
+    source.fail_here(std::string(kNoWireVariant));
+  }
+  try {
+    return parse(hex);
+  } catch (const spec::VelkError& error) {
+    source.fail_here(error.message());
+  }
+}
+
+struct TraceIdCodec {
+  static spec::TraceId read(Source& source) { return read_wire_id<spec::TraceId, 16>(source, spec::parse_trace_id); }
+  static void write(Sink& sink, const spec::TraceId& value) { sink.string(spec::trace_id_to_hex(value)); }
+};
+
+struct SpanIdCodec {
+  static spec::SpanId read(Source& source) { return read_wire_id<spec::SpanId, 8>(source, spec::parse_span_id); }
+  static void write(Sink& sink, const spec::SpanId& value) { sink.string(spec::span_id_to_hex(value)); }
+};
+
+struct MediaIdCodec {
+  static std::string read(Source& source) {
+    std::string id = read_text(source);
+    if (!spec::is_valid_identifier(id, kMediaIdMinLength)) {
+      source.fail_here("identifier must match [a-z][a-z0-9_-]{2,63}");
+    }
+    return id;
+  }
+  static void write(Sink& sink, const std::string& value) { sink.string(value); }
+};
+
+}  // namespace
+
+const Enumeration<MediaKind>& describe(Tag<MediaKind>) {
+  static const Enumeration<MediaKind> spec("MediaKind",
+                                           {{MediaKind::Image, "image"}, {MediaKind::Document, "document"}});
+  return spec;
+}
+
+const RecordSpec& describe(Tag<MediaRef>) {
+  static const RecordSpec spec("MediaRef", Unknown::Ignore,
+                               {
+                                   required<&MediaRef::id, MediaIdCodec>("id"),
+                                   required<&MediaRef::kind>("kind"),
+                                   required<&MediaRef::uri>("uri"),
+                                   leave_off(optional<&MediaRef::media_type>("media_type")),
+                               });
+  return spec;
+}
+
+const RecordSpec& describe(Tag<EvalRecordObservation>) {
+  static const RecordSpec spec(
+      "EvalRecordObservation", Unknown::Refuse,
+      {
+          required<&EvalRecordObservation::record_id, AnyVersionUuidCodec>("record_id"),
+          optional<&EvalRecordObservation::session_id, OptionalCodec<AnyVersionUuidCodec>>("session_id"),
+          required<&EvalRecordObservation::context>("context"),
+          optional<&EvalRecordObservation::trace_id, OptionalCodec<TraceIdCodec>>("trace_id"),
+          optional<&EvalRecordObservation::span_id, OptionalCodec<SpanIdCodec>>("span_id"),
+          required<&EvalRecordObservation::created_at, spec::UtcInstantCodec>("created_at"),
+          leave_off(optional<&EvalRecordObservation::media>("media")),
+      });
+  return spec;
+}
+
+}  // namespace velk::zorv
