@@ -206,7 +206,7 @@ ParameterizedComparisonOperator read_parameterized_operator(Source& source) {
   return Codec<ParameterizedComparisonOperator>::read(source);
 }
 
-ParameterizedComparisonOperator parameterized_operator_from_json_value(Json value) {
+ParameterizedComparisonOperator parameterized_operator_from_json_value(const Json& value) {
   return read_from_value<ParameterizedComparisonOperator>(value);
 }
 

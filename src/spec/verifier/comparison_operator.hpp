@@ -20,7 +20,7 @@ enum class JsonValueType { Null, Bool, Number, String, Array, Object };
 class OperatorFloat {
  public:
   constexpr OperatorFloat() = default;
-  OperatorFloat(double value);  // NOLINT(google-explicit-constructor): a float in every use
+  OperatorFloat(double value);  // NOLINT(google-explicit-constructor)
 
   constexpr operator double() const noexcept { return value_; }  // NOLINT(google-explicit-constructor)
 
@@ -136,7 +136,7 @@ ParameterizedComparisonOperator read_parameterized_operator(record::Source& sour
 // A parameterized operator from a JSON object already read whole (a member
 // given twice in its text holds its last value). Throws the reader's
 // ReadError, without a place.
-ParameterizedComparisonOperator parameterized_operator_from_json_value(Json value);
+ParameterizedComparisonOperator parameterized_operator_from_json_value(const Json& value);
 
 struct ComparisonOperatorCodec {
   static ComparisonOperator read(record::Source& source) { return read_comparison_operator(source); }

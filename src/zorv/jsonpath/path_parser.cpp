@@ -71,9 +71,7 @@ class Parser {
     while (true) {
       const std::size_t before = pos_;
       skip_blanks();
-      if (peek() == '[' || (peek() == '.' && peek(1) == '.')) {
-        query.segments.push_back(segment());
-      } else if (peek() == '.') {
+      if (peek() == '[' || peek() == '.') {
         query.segments.push_back(segment());
       } else {
         pos_ = before;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -178,7 +179,17 @@ const std::vector<std::string> kQueries = {
     "$.a[?(true)]",
 };
 
+bool python_has_jsonpath_package() {
+  try {
+    velk::testing::command_output("python3 -c 'import jsonpath_rfc9535' 2>/dev/null");
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
 TEST(JsonPathOracleTest, MatchesAgreeWithTheRfcPackage) {
+  if (!python_has_jsonpath_package()) GTEST_SKIP() << "the Python package jsonpath-rfc9535 is not installed";
   const std::vector<std::string> documents = {kStore, kMixed, kArray};
   std::vector<std::string> inputs;
   for (const std::string& document : documents) {
