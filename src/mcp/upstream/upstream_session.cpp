@@ -75,7 +75,7 @@ runtime::Task<PostAnswer> UpstreamSession::post(Json message, std::string_view m
   co_return answer;
 }
 
-runtime::Task<std::optional<std::string>> UpstreamSession::discover() {
+runtime::Task<std::optional<std::string>> UpstreamSession::discover(std::chrono::milliseconds request_limit) {
   const Json id = next_id_++;
   const Json params = with_request_meta(std::nullopt);
   opening_request_ = jsonrpc_request(id, "server/discover", params);
@@ -83,7 +83,7 @@ runtime::Task<std::optional<std::string>> UpstreamSession::discover() {
   try {
     Json message = *opening_request_;
     const std::optional<Json> routed = params;
-    answer = co_await post(std::move(message), "server/discover", routed, http_.platform().timeout());
+    answer = co_await post(std::move(message), "server/discover", routed, request_limit);
   } catch (const TransportFailure& failure) {
     co_return "Send message error " + std::string(failure.what()) + ", when send discover request";
   }
@@ -117,7 +117,12 @@ runtime::Task<std::optional<std::string>> UpstreamSession::discover() {
 }
 
 runtime::Task<void> UpstreamSession::open(std::chrono::milliseconds time_limit) {
-  auto discovering = discover();
+  // A client time-out shorter than the bound ends the request first; one as
+  // long would race the bound, which then always reports.
+  const std::chrono::milliseconds client_limit = http_.platform().timeout();
+  const std::chrono::milliseconds request_limit =
+      client_limit < time_limit ? client_limit : time_limit + std::chrono::seconds(1);
+  auto discovering = discover(request_limit);
   auto timer = runtime::sleep_for(time_limit);
   auto race = std::move(discovering) || std::move(timer);
   const auto outcome = co_await std::move(race);

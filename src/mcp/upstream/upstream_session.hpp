@@ -74,7 +74,8 @@ class UpstreamSession {
   Json with_request_meta(std::optional<Json> params) const;
   runtime::Task<PostAnswer> post(Json message, std::string_view method, const std::optional<Json>& params,
                                  std::chrono::milliseconds time_limit);
-  runtime::Task<std::optional<std::string>> discover();
+  // The discover request, its HTTP exchange bounded by `request_limit`.
+  runtime::Task<std::optional<std::string>> discover(std::chrono::milliseconds request_limit);
   runtime::Task<void> reopen();
 
   VelkMcpHttpClient http_;

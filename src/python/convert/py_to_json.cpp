@@ -1,10 +1,12 @@
 #include "python/convert/py_to_json.hpp"
 
+#include "python/binding/type_name.hpp"
 #include "python/convert/py_value_walk.hpp"
 
 namespace velk::python {
 namespace {
 
+template <bool kStrKeysOnly>
 struct JsonTarget {
   using Value = Json;
   using Map = Json;
@@ -28,10 +30,13 @@ struct JsonTarget {
   }
   using Key = std::string;
   static Json empty_map() { return Json::object(); }
-  // A str key is its text, any other key its str().
+  // A str key is its text; any other key its str(), or refused when only
+  // str keys are taken.
   template <typename Walk>
   static std::string key(PyObject* key, Walk&) {
-    return PyUnicode_Check(key) ? std::string(utf8_view(key)) : python_str_of(key);
+    if (PyUnicode_Check(key)) return std::string(utf8_view(key));
+    if constexpr (kStrKeysOnly) throw_not_an_instance(key, "PyString");
+    return python_str_of(key);
   }
   // A later key with the same text replaces the earlier value in place.
   static void add_member(Json& map, std::string key, Json value) { map[key] = std::move(value); }
@@ -40,8 +45,10 @@ struct JsonTarget {
 
 }  // namespace
 
-Json py_to_json_value(PyObject* object) { return PyValueWalk<JsonTarget>().value(object); }
+Json py_to_json_value(PyObject* object) { return PyValueWalk<JsonTarget<false>>().value(object); }
 
-Json py_dict_to_json_map(PyObject* dict) { return PyValueWalk<JsonTarget>().dict(dict); }
+Json py_dict_to_json_map(PyObject* dict) { return PyValueWalk<JsonTarget<false>>().dict(dict); }
+
+Json str_keyed_json_value(PyObject* object) { return PyValueWalk<JsonTarget<true>>().value(object); }
 
 }  // namespace velk::python

@@ -22,4 +22,9 @@ Json py_to_json_value(PyObject* object);
 // internal fault (a Panic).
 Json py_dict_to_json_map(PyObject* dict);
 
+// py_to_json_value for Python records whose dict keys must all be str, as
+// the data interfaces read records: a dict key of another type is refused
+// (a TypeError) instead of taking its str().
+Json str_keyed_json_value(PyObject* object);
+
 }  // namespace velk::python
