@@ -103,6 +103,7 @@ void choose_mcp_hosts(std::vector<McpHostKind> hosts, const std::optional<std::s
     if (!std::holds_alternative<HostConfigured>(outcome)) failed.emplace_back(mcp_host_name(host));
   }
   std::cout << std::flush;
+  check_output();
   if (!failed.empty()) throw CliError(CliErrorKind::McpHostInstall, {join_host_names(failed)});
 }
 
