@@ -12,6 +12,7 @@
 #include "cli/commands/tenant_commands.hpp"
 #include "cli/error/cli_error.hpp"
 #include "cli/eval_run_command.hpp"
+#include "cli/mcp_hosts/mcp_install_command.hpp"
 #include "cli/plan_command.hpp"
 
 namespace velk::cli {
@@ -45,6 +46,10 @@ runtime::Task<std::uint8_t> run_verb(Commands command) {
   if (auto* mcp = std::get_if<McpCommand>(&command)) {
     if (auto* proxy = std::get_if<ProxyArgs>(mcp)) {
       co_await run_mcp_proxy(std::move(proxy->server));
+      co_return 0;
+    }
+    if (auto* install = std::get_if<InstallArgs>(mcp)) {
+      choose_mcp_hosts(std::move(install->hosts), install->server);
       co_return 0;
     }
   }
