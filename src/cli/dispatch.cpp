@@ -6,6 +6,7 @@
 #include "cli/commands/auth_commands.hpp"
 #include "cli/commands/mcp_proxy_command.hpp"
 #include "cli/commands/platform_credential_verbs.hpp"
+#include "cli/commands/server_install_command.hpp"
 #include "cli/error/cli_error.hpp"
 #include "cli/plan_command.hpp"
 
@@ -24,6 +25,9 @@ runtime::Task<std::uint8_t> run_verb(Commands command) {
     if (auto* credential = std::get_if<PlatformCredentialCommand>(platform)) {
       co_return co_await run_platform_credential_command(std::move(*credential));
     }
+  }
+  if (auto* server = std::get_if<ServerCommand>(&command)) {
+    if (std::holds_alternative<NoArgs>(*server)) co_return co_await run_server_install();
   }
   if (auto* mcp = std::get_if<McpCommand>(&command)) {
     if (auto* proxy = std::get_if<ProxyArgs>(mcp)) {
