@@ -224,3 +224,19 @@ def test_without_a_configuration_home_nothing_is_fetched(source, tmp_path):
     assert report["code"] == "VELK_CLI_500_IO"
     assert "cannot resolve the Velk config directory" in report["message"]
     assert peer.requests() == []
+
+
+def test_a_bundle_cut_short_is_a_failed_download(source, tmp_path):
+    peer, private, public = source
+    files = signed_release_files(private, tmp_path)
+    listing = publish(peer, [("v0.1.3", RELEASE_FILES, False, False)], files)
+    peer.script("GET /release-files/" + bundle_name(),
+                {"status": 200, "body_hex": files[bundle_name()].hex(), "close_after": 10})
+    home = tmp_path / "home"
+
+    result = install(home, public, listing)
+
+    report = error_report(result.stderr)
+    assert report["code"] == CODE_UNAVAILABLE
+    assert report["message"].startswith(f"server release unavailable: {bundle_name()} download failed: ")
+    assert_nothing_installed(home)
