@@ -9,6 +9,7 @@
 #include "cli/commands/operator_connection_commands.hpp"
 #include "cli/commands/platform_credential_verbs.hpp"
 #include "cli/commands/principal_commands.hpp"
+#include "cli/commands/server_install_command.hpp"
 #include "cli/commands/tenant_commands.hpp"
 #include "cli/error/cli_error.hpp"
 #include "cli/eval_run_command.hpp"
@@ -42,6 +43,9 @@ runtime::Task<std::uint8_t> run_verb(Commands command) {
   }
   if (auto* gateway = std::get_if<GatewayCommand>(&command)) {
     co_return co_await run_gateway_command(std::move(*gateway));
+  }
+  if (auto* server = std::get_if<ServerCommand>(&command)) {
+    if (std::holds_alternative<NoArgs>(*server)) co_return co_await run_server_install();
   }
   if (auto* mcp = std::get_if<McpCommand>(&command)) {
     if (auto* proxy = std::get_if<ProxyArgs>(mcp)) {

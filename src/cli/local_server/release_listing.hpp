@@ -1,0 +1,43 @@
+#pragma once
+
+// The release listing of the code-hosting service, and the choice of the
+// release to install from it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/local_server/release_source.hpp"
+#include "spec/identity/semver.hpp"
+
+namespace velk::cli {
+
+struct Release {
+  std::string tag_name;
+  bool draft = false;
+  bool prerelease = false;
+  std::vector<ReleaseAsset> assets;
+};
+
+// Reads a listing: a JSON array of objects with `tag_name`, `draft`,
+// `prerelease` and `assets` (each with `name` and an absolute
+// `browser_download_url`), every one of them required and given once; other
+// members are ignored. Throws the ServerReleaseUnavailable CliError "release
+// listing is invalid: <why>", naming `releases_host` for the remediation.
+std::vector<Release> parse_release_listing(std::string_view body, const std::string& releases_host);
+
+// The version of a usable release: a tag "v" and a semantic version without
+// a pre-release part (build metadata allowed); nothing otherwise.
+std::optional<spec::SemVersion> release_tag_version(const Release& release);
+
+struct ChosenRelease {
+  Release release;
+  spec::SemVersion version;
+};
+
+// The newest release that is neither a draft nor a pre-release and has a
+// usable tag; among equal versions the one listed later.
+std::optional<ChosenRelease> newest_stable_release(const std::vector<Release>& releases);
+
+}  // namespace velk::cli

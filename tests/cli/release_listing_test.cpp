@@ -1,0 +1,81 @@
+#include "cli/local_server/release_listing.hpp"
+
+#include <gtest/gtest.h>
+
+#include "cli/error/cli_error.hpp"
+#include "cli/local_server/server_layout.hpp"
+
+namespace velk::cli {
+namespace {
+
+Release tagged(std::string tag, bool draft = false, bool prerelease = false, std::string marker = "") {
+  return Release{.tag_name = std::move(tag),
+                 .draft = draft,
+                 .prerelease = prerelease,
+                 .assets = {{.name = "marker", .url = std::move(marker)}}};
+}
+
+TEST(NewestStableReleaseTest, PicksTheGreatestUsableVersionLaterOnTies) {
+  const auto chosen = newest_stable_release({tagged("v0.1.2"), tagged("v0.1.10", false, false, "first"),
+                                             tagged("v0.1.10", false, false, "second"), tagged("v0.1.11", true),
+                                             tagged("v0.1.12", false, true), tagged("v0.1.13-rc.1"), tagged("0.1.14"),
+                                             tagged("V0.1.15"), tagged("vv0.1.16")});
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(semver_text(chosen->version), "0.1.10");
+  EXPECT_EQ(chosen->release.assets[0].url, "second");
+}
+
+TEST(NewestStableReleaseTest, BuildMetadataIsAllowedAndOrdered) {
+  const auto chosen = newest_stable_release({tagged("v1.4.0+b10"), tagged("v1.4.0+b7"), tagged("v1.4.0")});
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(semver_text(chosen->version), "1.4.0+b7");
+  EXPECT_EQ(semver_text(newest_stable_release({tagged("v1.4.0+9"), tagged("v1.4.0+10")})->version), "1.4.0+10");
+}
+
+TEST(NewestStableReleaseTest, NothingUsableIsNothing) {
+  EXPECT_FALSE(newest_stable_release({tagged("v1.0.0", true), tagged("1.2.0"), tagged("v1.2.0-rc.1")}));
+}
+
+TEST(ReleaseListingTest, ReadsReleasesAndIgnoresOtherMembers) {
+  const auto releases = parse_release_listing(
+      R"([{"tag_name":"v0.1.3","draft":false,"prerelease":true,"body":"notes",
+           "assets":[{"name":"a.tar.gz","browser_download_url":"https://example.com/a","size":3}]}])",
+      "example.com");
+  ASSERT_EQ(releases.size(), 1U);
+  EXPECT_EQ(releases[0].tag_name, "v0.1.3");
+  EXPECT_TRUE(releases[0].prerelease);
+  EXPECT_EQ(find_release_asset(releases[0].assets, "a.tar.gz"), "https://example.com/a");
+  EXPECT_EQ(find_release_asset(releases[0].assets, "A.tar.gz"), std::nullopt);
+}
+
+TEST(ReleaseListingTest, RefusesMalformedListings) {
+  for (const char* body : {
+           "not json",
+           R"({"tag_name":"v0.1.3"})",
+           R"([{"tag_name":"v0.1.3","draft":false,"assets":[]}])",
+           R"([{"tag_name":"v0.1.3","draft":"no","prerelease":false,"assets":[]}])",
+           R"([{"tag_name":"v0.1.3","draft":false,"draft":false,"prerelease":false,"assets":[]}])",
+           R"([{"tag_name":"v0.1.3","draft":false,"prerelease":false,"assets":[{"name":"a"}]}])",
+           R"([{"tag_name":"v0.1.3","draft":false,"prerelease":false,
+                "assets":[{"name":"a","browser_download_url":"/relative"}]}])",
+       }) {
+    try {
+      parse_release_listing(body, "example.com");
+      ADD_FAILURE() << body;
+    } catch (const CliError& error) {
+      EXPECT_EQ(error.code(), "VELK_CLI_503_SERVER_RELEASE_UNAVAILABLE");
+      EXPECT_TRUE(error.message().starts_with("server release unavailable: release listing is invalid: "));
+      EXPECT_EQ(error.remediation(),
+                "Check network access to example.com, then retry; the current installation is unchanged.");
+    }
+  }
+}
+
+TEST(FindReleaseAssetTest, TheFirstOfTwoEqualNamesWins) {
+  const std::vector<ReleaseAsset> assets{{.name = "x", .url = "first"}, {.name = "x", .url = "second"}};
+  EXPECT_EQ(find_release_asset(assets, "x"), "first");
+  EXPECT_EQ(find_release_asset({}, "x"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velk::cli
