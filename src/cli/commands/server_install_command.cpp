@@ -40,8 +40,6 @@ CliError unavailable(const ReleaseInstaller& installer, std::string detail) {
 
 CliError unverified(std::string detail) { return CliError(CliErrorKind::ServerReleaseUnverified, {std::move(detail)}); }
 
-CliError io_error(const std::string& detail) { return CliError(CliErrorKind::Io, {detail}); }
-
 // Whether the failure came while the body was being read.
 bool failed_in_body(const net::HttpError& failure) {
   return failure.kind() == net::HttpErrorKind::Closed || failure.kind() == net::HttpErrorKind::Timeout ||
@@ -96,7 +94,8 @@ class StagingDirectory {
  public:
   explicit StagingDirectory(const stdfs::path& server_home) {
     std::string pattern = (server_home / ".staging-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw io_error(pattern + ": " + fs::os_error_text(errno));
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw CliError(CliErrorKind::Io, {pattern + ": " + fs::os_error_text(errno)});
     path_ = pattern;
   }
   ~StagingDirectory() {
@@ -117,7 +116,7 @@ class BundleFile {
  public:
   explicit BundleFile(const stdfs::path& path) : path_(path) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) throw io_error(path.string() + ": " + fs::os_error_text(errno));
+    if (fd_ < 0) throw CliError(CliErrorKind::Io, {path.string() + ": " + fs::os_error_text(errno)});
   }
   ~BundleFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -130,14 +129,14 @@ class BundleFile {
     while (!piece.empty()) {
       const ssize_t written = ::write(fd_, piece.data(), piece.size());
       if (written < 0 && errno == EINTR) continue;
-      if (written < 0) throw io_error(path_.string() + ": " + fs::os_error_text(errno));
+      if (written < 0) throw CliError(CliErrorKind::Io, {path_.string() + ": " + fs::os_error_text(errno)});
       piece.remove_prefix(static_cast<std::size_t>(written));
     }
   }
 
   // Flushes the file to stable storage and gives the digest of its bytes.
   std::string finish() {
-    if (::fsync(fd_) != 0) throw io_error(path_.string() + ": " + fs::os_error_text(errno));
+    if (::fsync(fd_) != 0) throw CliError(CliErrorKind::Io, {path_.string() + ": " + fs::os_error_text(errno)});
     ::close(fd_);
     fd_ = -1;
     return text::to_hex_lower(hasher_.finish());
@@ -163,7 +162,7 @@ void create_versions_directory(const stdfs::path& server_home) {
   const stdfs::path versions = server_home / "versions";
   stdfs::create_directories(versions, error);
   if (!error) stdfs::permissions(versions, stdfs::perms::owner_all, error);
-  if (error) throw io_error(versions.string() + ": " + error.message());
+  if (error) throw CliError(CliErrorKind::Io, {versions.string() + ": " + error.message()});
 }
 
 // Unpacks the verified bundle, records its server's digest and gives the
@@ -173,7 +172,7 @@ void place_release(const stdfs::path& bundle, const stdfs::path& unpacked, const
   record_server_digest(unpacked);
   std::error_code error;
   stdfs::rename(unpacked, version_dir, error);
-  if (error) throw io_error(version_dir.string() + ": " + error.message());
+  if (error) throw CliError(CliErrorKind::Io, {version_dir.string() + ": " + error.message()});
 }
 
 runtime::Task<void> download_and_place(const ReleaseInstaller& installer, const ChosenRelease& chosen,

@@ -21,8 +21,6 @@ namespace stdfs = std::filesystem;
 
 constexpr const char* kServerProgram = "velk-server";
 
-CliError io_error(const std::string& detail) { return CliError(CliErrorKind::Io, {detail}); }
-
 bool regular_file_exists(const stdfs::path& path) {
   std::error_code error;
   return stdfs::is_regular_file(path, error);
@@ -31,7 +29,7 @@ bool regular_file_exists(const stdfs::path& path) {
 // The SHA-256 of a file in lower-case hexadecimal, read in pieces.
 std::string file_sha256_hex(const stdfs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw io_error(path.string() + ": " + velk::fs::os_error_text(errno));
+  if (fd < 0) throw CliError(CliErrorKind::Io, {path.string() + ": " + velk::fs::os_error_text(errno)});
   crypto::Sha256 hasher;
   std::array<std::uint8_t, 64 * 1024> buffer{};
   for (;;) {
@@ -40,7 +38,7 @@ std::string file_sha256_hex(const stdfs::path& path) {
     if (count < 0) {
       const int error = errno;
       ::close(fd);
-      throw io_error(path.string() + ": " + velk::fs::os_error_text(error));
+      throw CliError(CliErrorKind::Io, {path.string() + ": " + velk::fs::os_error_text(error)});
     }
     if (count == 0) break;
     hasher.update(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(count)));
@@ -87,7 +85,7 @@ void switch_current_server_version(const stdfs::path& server_home, const spec::S
   std::error_code error;
   stdfs::create_symlink(stdfs::path("versions") / semver_text(version), next, error);
   if (!error) stdfs::rename(next, server_home / "current", error);
-  if (error) throw io_error(error.message());
+  if (error) throw CliError(CliErrorKind::Io, {error.message()});
 }
 
 std::optional<InstalledServer> installed_server_version(const stdfs::path& server_home) {
@@ -115,7 +113,7 @@ void record_server_digest(const stdfs::path& version_dir) {
   try {
     velk::fs::write_file_atomically(server_digest_path(version_dir), digest + "\n");
   } catch (const velk::fs::FsError& failure) {
-    throw io_error(failure.what());
+    throw CliError(CliErrorKind::Io, {failure.what()});
   }
 }
 
