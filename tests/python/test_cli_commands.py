@@ -94,7 +94,7 @@ def test_a_missing_required_option():
 
 
 def test_a_verb_not_available_yet_ends_with_a_coded_report():
-    stdout, stderr, status = _run_everywhere(["server", "dev"])
+    stdout, stderr, status = _run_everywhere(["server", "dev", "--tenant", "acme"])
     assert (stdout, status) == ("", 64)
     report_line, error_line, rest = stderr.split("\n")
     assert rest == ""
