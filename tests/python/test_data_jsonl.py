@@ -266,3 +266,31 @@ def test_dispatch_record_and_detection(boundary, tmp_path):
     for name, compression in [("a.jsonl", "none"), ("a.JSONL.GZ", "gzip"), ("a.jsonl.zst", "zstd")]:
         assert boundary.data_detect_kind(str(tmp_path / name)) == "Jsonl"
         assert boundary.data_jsonl_compression(name) == compression
+
+
+def test_load_while_saving_is_refused(tmp_path):
+    seen = []
+
+    def records():
+        try:
+            interface.load(tmp_path)
+        except RuntimeError as error:
+            seen.append(str(error))
+        yield {"a": 1}
+
+    interface = JsonlInterface(data=records())
+    interface.save(tmp_path)
+    assert seen == ["Already borrowed"]
+    assert (tmp_path / "data" / "data.jsonl").read_bytes() == b'{"a":1}\n'
+
+
+@pytest.mark.parametrize("compression", ["gzip", "zstd"])
+def test_large_texts_cross_the_codec_buffers(tmp_path, compression):
+    # Several hundred KiB of text, far beyond one codec buffer either way.
+    records = [{"i": i, "text": f"row {i} " * (i % 17)} for i in range(20000)]
+    _, written = save(tmp_path, records, compression)
+    assert DECODE[compression](written) == compact(records)
+    loaded = JsonlInterface(compression=compression)
+    loaded.load(tmp_path)
+    loaded.save(tmp_path / "again", None)
+    assert (tmp_path / "again" / "data" / ARTIFACTS[compression]).read_bytes() == written

@@ -52,10 +52,10 @@ def test_single_tensor_safetensors_round_trip(tmp_path):
     loaded = TorchInterface()
     loaded.load(tmp_path)
     assert loaded.has_source
-    # The reloaded payload is the saved mapping; saving it again gives the
-    # same tensors.
+    # The reloaded payload is the saved mapping, not the tensor: it has no
+    # column of its own, and saving it again gives the same tensors.
     again = tmp_path / "again"
-    loaded.save(again)
+    assert loaded.save(again).col_count == 0
     assert torch.equal(safetensors.torch.load_file(again / "data" / "data.safetensors")["value"], tensor)
 
 
@@ -215,6 +215,8 @@ WITHOUT_TORCH = textwrap.dedent(
     """
     import json, sys
     sys.modules["torch"] = None
+    sys.path.insert(0, sys.argv[2])
+    import _velk_boundary_probe as probe
     from velk._velk import VelkError
     from velk.data import TorchInterface
 
@@ -227,16 +229,27 @@ WITHOUT_TORCH = textwrap.dedent(
         TorchInterface(data=Tensor()).save(sys.argv[1])
     except VelkError as error:
         out["save"] = [error.code, error.message]
+    try:
+        probe.data_detect_kind(Tensor())
+    except probe.VelkError as error:
+        out["detect"] = error.code
+    out["others"] = [probe.data_detect_kind(value) for value in ({"q": "select 1"}, "rows.jsonl.gz")]
     print(json.dumps(out))
     """
 )
 
 
 def test_without_torch_nothing_is_a_tensor(tmp_path):
-    result = subprocess.run([sys.executable, "-c", WITHOUT_TORCH, str(tmp_path)], capture_output=True, text=True,
-                            timeout=120, check=True, env=dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path)))
+    probe_dir = pathlib.Path(__file__).resolve().parents[2] / "build" / "native" / "tests" / "python_boundary_probe"
+    probe_dir = os.environ.get("VELK_BOUNDARY_PROBE_DIR", str(probe_dir))
+    result = subprocess.run([sys.executable, "-c", WITHOUT_TORCH, str(tmp_path), probe_dir], capture_output=True,
+                            text=True, timeout=120, check=True,
+                            env=dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path)))
     outcome = json.loads(result.stdout.strip().splitlines()[-1])
     assert outcome == {
         "meta": {"framework_version": "unknown", "save_format": "Safetensors"},
         "save": ["VELK_DATA_400_UNKNOWN_DATA_TYPE", "expected a torch.Tensor or mapping of tensor values"],
+        "detect": "VELK_DATA_400_UNKNOWN_DATA_TYPE",
+        "others": ["Sql", "Jsonl"],
     }
+    assert not (tmp_path / "data").exists()

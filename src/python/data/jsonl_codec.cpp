@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "python/data/interface_errors.hpp"
@@ -19,9 +20,14 @@ constexpr int kDeflateMemoryLevel = 8;
 constexpr int kUnknownOperatingSystem = 255;
 constexpr std::size_t kCodecChunkSize = std::size_t{1} << 16;
 
-Bytef* input_bytes(std::string_view bytes) {
+// Hands zlib the next bytes, as many as its 32-bit count holds; the count
+// handed.
+std::size_t feed(z_stream& stream, std::string_view bytes) {
+  const std::size_t count = std::min<std::size_t>(bytes.size(), std::numeric_limits<uInt>::max());
   // zlib takes a non-const pointer but does not write through next_in.
-  return reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(count);
+  return count;
 }
 
 class Deflater {
@@ -40,14 +46,14 @@ class Deflater {
 
   std::string encode(std::string_view text) {
     std::string out;
-    stream_.next_in = input_bytes(text);
-    stream_.avail_in = static_cast<uInt>(text.size());
+    std::size_t fed = 0;
     std::array<char, kCodecChunkSize> buffer;
     int status = Z_OK;
     while (status != Z_STREAM_END) {
+      if (stream_.avail_in == 0) fed += feed(stream_, text.substr(fed));
       stream_.next_out = reinterpret_cast<Bytef*>(buffer.data());
       stream_.avail_out = static_cast<uInt>(buffer.size());
-      status = deflate(&stream_, Z_FINISH);
+      status = deflate(&stream_, fed == text.size() ? Z_FINISH : Z_NO_FLUSH);
       if (status == Z_STREAM_ERROR) throw local_io_error(stream_.msg != nullptr ? stream_.msg : "gzip encoder failed");
       out.append(buffer.data(), buffer.size() - stream_.avail_out);
     }
@@ -72,7 +78,7 @@ class Inflater {
     std::string out;
     std::string_view rest = bytes;
     while (!rest.empty()) {
-      rest = decode_member(rest, out);
+      rest = rest.substr(decode_member(rest, out));
       rest = rest.substr(std::min(rest.find_first_not_of('\0'), rest.size()));
       if (inflateReset(&stream_) != Z_OK) throw local_io_error("corrupt deflate stream");
     }
@@ -80,22 +86,23 @@ class Inflater {
   }
 
  private:
-  // Inflates the member at the start of `bytes` into `out`; the bytes after it.
-  std::string_view decode_member(std::string_view bytes, std::string& out) {
-    stream_.next_in = input_bytes(bytes);
-    stream_.avail_in = static_cast<uInt>(bytes.size());
+  // Inflates the member at the start of `bytes` into `out`; the count of
+  // bytes it took.
+  std::size_t decode_member(std::string_view bytes, std::string& out) {
+    std::size_t fed = 0;
+    stream_.avail_in = 0;
     std::array<char, kCodecChunkSize> buffer;
     while (true) {
+      if (stream_.avail_in == 0) fed += feed(stream_, bytes.substr(fed));
       stream_.next_out = reinterpret_cast<Bytef*>(buffer.data());
       stream_.avail_out = static_cast<uInt>(buffer.size());
       const int status = inflate(&stream_, Z_NO_FLUSH);
       out.append(buffer.data(), buffer.size() - stream_.avail_out);
-      if (status == Z_STREAM_END) return bytes.substr(bytes.size() - stream_.avail_in);
+      if (status == Z_STREAM_END) return fed - stream_.avail_in;
       if (status == Z_DATA_ERROR) throw local_io_error(data_error_text());
-      // Z_BUF_ERROR with input left over means the output was full; without
-      // input the member was cut short.
-      const bool progressed = status == Z_OK || (status == Z_BUF_ERROR && stream_.avail_in > 0);
-      if (!progressed || (stream_.avail_in == 0 && stream_.avail_out > 0)) {
+      // Every byte taken and room left over: the member was cut short.
+      const bool input_left = stream_.avail_in > 0 || fed < bytes.size();
+      if ((status != Z_OK && status != Z_BUF_ERROR) || (!input_left && stream_.avail_out > 0)) {
         throw local_io_error("corrupt deflate stream");
       }
     }
