@@ -187,3 +187,14 @@ def test_dispatch_round_trip(boundary):
     assert boundary.data_interface_record(boundary.SqlInterface(dialect="x")) == {
         "kind": "Sql", "meta": {"dialect": "x"}}
     assert boundary.data_detect_kind({"q": "select 1"}) == "Sql"
+
+
+def test_failed_write_keeps_the_earlier_file(tmp_path):
+    before = saved(tmp_path, {"q": "select 1"})
+    # The temporary sibling cannot be created: a directory stands in its place.
+    (tmp_path / "data" / "sql.tmp.json").mkdir()
+    with pytest.raises(VelkError) as caught:
+        SqlInterface(data={"q": "select 2"}, dialect="sqlite").save(tmp_path)
+    assert (caught.value.code, caught.value.message) == ("VELK_SPEC_500_INTERNAL", "local IO failed")
+    assert caught.value.details == {"source": "Is a directory"}
+    assert (tmp_path / "data" / "sql.json").read_text() == before
