@@ -8,10 +8,13 @@ from velk._velk.cards.data import (
     DataStats,
     Dim,
     FieldSpec,
+    JsonlInterface,
     NumpyInterface,
     PandasInterface,
     ParquetInterface,
     PolarsInterface,
+    SqlInterface,
+    TorchInterface,
 )
 
 __all__ = [
@@ -21,6 +24,9 @@ __all__ = [
     "ArrowInterface",
     "ParquetInterface",
     "NumpyInterface",
+    "TorchInterface",
+    "SqlInterface",
+    "JsonlInterface",
     "Dim",
     "FieldSpec",
     "DataSchema",
