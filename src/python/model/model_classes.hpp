@@ -11,6 +11,22 @@ namespace velk::python {
 
 template <>
 const ClassSpec& class_spec<ModelInterfaceObject>();
+template <>
+const ClassSpec& class_spec<SklearnInterfaceObject>();
+template <>
+const ClassSpec& class_spec<XgboostInterfaceObject>();
+template <>
+const ClassSpec& class_spec<LightgbmInterfaceObject>();
+template <>
+const ClassSpec& class_spec<CatboostInterfaceObject>();
+template <>
+const ClassSpec& class_spec<TorchModelInterfaceObject>();
+template <>
+const ClassSpec& class_spec<LightningInterfaceObject>();
+template <>
+const ClassSpec& class_spec<TensorflowInterfaceObject>();
+template <>
+const ClassSpec& class_spec<HuggingfaceModelInterfaceObject>();
 
 // Adds the classes of velk.model to the module, in their fixed order.
 void register_model_classes(PyObject* module);
