@@ -8,6 +8,7 @@
 #include "python/data/data_card_metadata_class.hpp"
 #include "python/data/data_classes.hpp"
 #include "python/errors/error_registration.hpp"
+#include "python/model/model_classes.hpp"
 #include "python/submodules/submodules.hpp"
 
 namespace velk::python {
@@ -31,6 +32,8 @@ void register_cards_modules(PyObject* top) {
   register_data_classes(data.get());
   add_data_card_metadata_class(data.get());
   register_error_classes(model.get());
+  // The classes of velk.model.
+  register_model_classes(model.get());
   // The same names and class objects as velk.prompt; the prompt card
   // classes follow them.
   register_prompt_module(prompt.get());
