@@ -108,6 +108,17 @@ def chunked(seeds):
         yield bytes([(index * 7) % 256]) + seed
 
 
+def framed(seeds):
+    """A protobuf frame: the body's length as a varint, then the body."""
+    for seed in seeds:
+        length, prefix = len(seed), bytearray()
+        while length >= 0x80:
+            prefix.append((length & 0x7F) | 0x80)
+            length >>= 7
+        prefix.append(length)
+        yield bytes(prefix) + seed
+
+
 def with_status(seeds):
     """The error-record target reads a status and a dialect first."""
     statuses = (400, 401, 403, 404, 409, 422, 429, 500, 503)
@@ -142,6 +153,9 @@ TARGETS = {
     "command_line": lambda: argument_lists(["tests/cli/command_line_*_test.cpp", "tests/cli/*_support.hpp"]),
     # JSON texts of the Variant tests, their first byte read as a metadata length.
     "variant_cells": lambda: test_literals(["tests/ingest/variant/*.cpp"], lambda t: t.strip() != ""),
+    # Frames of the query tests' messages, each behind its length prefix.
+    "query_frames": lambda: chunked(framed(test_literals(["tests/ingest/query/*.cpp", "tests/ingest/wire/*.cpp"],
+                                                        lambda t: t != ""))),
 }
 
 
