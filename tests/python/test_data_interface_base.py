@@ -18,6 +18,9 @@ INTERFACE_CLASSES = [
     "ArrowInterface",
     "ParquetInterface",
     "NumpyInterface",
+    "ImageInterface",
+    "TextInterface",
+    "HuggingfaceInterface",
 ]
 
 
@@ -137,4 +140,5 @@ def test_only_the_base_can_be_subclassed(name):
 def test_built_in_interfaces_derive_from_the_base(name):
     cls = getattr(data, name)
     assert cls.__bases__ == (DataInterface,)
-    assert cls().kind == name.removesuffix("Interface")
+    arguments = {"dataset_id": "d"} if name == "HuggingfaceInterface" else {}
+    assert cls(**arguments).kind == name.removesuffix("Interface")

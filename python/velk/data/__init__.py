@@ -8,10 +8,13 @@ from velk._velk.cards.data import (
     DataStats,
     Dim,
     FieldSpec,
+    HuggingfaceInterface,
+    ImageInterface,
     NumpyInterface,
     PandasInterface,
     ParquetInterface,
     PolarsInterface,
+    TextInterface,
 )
 
 __all__ = [
@@ -21,6 +24,9 @@ __all__ = [
     "ArrowInterface",
     "ParquetInterface",
     "NumpyInterface",
+    "ImageInterface",
+    "TextInterface",
+    "HuggingfaceInterface",
     "Dim",
     "FieldSpec",
     "DataSchema",

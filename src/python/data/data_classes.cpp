@@ -15,6 +15,9 @@ void register_data_classes(PyObject* module) {
   add_class<ArrowInterfaceObject>(module);
   add_class<ParquetInterfaceObject>(module);
   add_class<NumpyInterfaceObject>(module);
+  add_class<ImageInterfaceObject>(module);
+  add_class<TextInterfaceObject>(module);
+  add_class<HuggingfaceInterfaceObject>(module);
   add_class<spec::Dim>(module);
   add_class<spec::FieldSpec>(module);
   add_class<spec::DataSchema>(module);

@@ -23,6 +23,12 @@ const ClassSpec& class_spec<ParquetInterfaceObject>();
 template <>
 const ClassSpec& class_spec<NumpyInterfaceObject>();
 template <>
+const ClassSpec& class_spec<ImageInterfaceObject>();
+template <>
+const ClassSpec& class_spec<TextInterfaceObject>();
+template <>
+const ClassSpec& class_spec<HuggingfaceInterfaceObject>();
+template <>
 const ClassSpec& class_spec<spec::DataSchema>();
 template <>
 const ClassSpec& class_spec<spec::DataStats>();

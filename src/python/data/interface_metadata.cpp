@@ -1,6 +1,7 @@
 #include "python/data/interface_metadata.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,11 @@ meta::NumpyMeta numpy_meta(const NumpyState& state) {
   return record;
 }
 
+std::optional<spec::Ref> card_ref_form(const std::optional<spec::CardRef>& card) {
+  if (!card) return std::nullopt;
+  return spec::Ref{*card};
+}
+
 }  // namespace
 
 spec::ParquetCompression parse_compression(std::string_view text) {
@@ -80,6 +86,25 @@ spec::NumpyFormat parse_numpy_format(std::string_view text) {
   return parse_option("format", normalize_option_text(text), kFormats);
 }
 
+spec::ImageFormat parse_image_format(std::string_view text) {
+  static constexpr std::array<std::pair<std::string_view, spec::ImageFormat>, 4> kFormats = {{
+      {"png", spec::ImageFormat::Png},
+      {"jpeg", spec::ImageFormat::Jpeg},
+      {"webp", spec::ImageFormat::Webp},
+      {"mixed", spec::ImageFormat::Mixed},
+  }};
+  return parse_option("format", text, kFormats);
+}
+
+spec::ColorMode parse_color_mode(std::string_view text) {
+  static constexpr std::array<std::pair<std::string_view, spec::ColorMode>, 3> kModes = {{
+      {"rgb", spec::ColorMode::Rgb},
+      {"rgba", spec::ColorMode::Rgba},
+      {"grayscale", spec::ColorMode::Grayscale},
+  }};
+  return parse_option("color_mode", text, kModes);
+}
+
 std::string_view parquet_writer_text(spec::ParquetCompression compression) {
   return kCompressions[static_cast<std::size_t>(compression)].first;
 }
@@ -98,6 +123,13 @@ spec::DataInterface live_data_interface_to_spec(const LiveDataInterface& live) {
           return meta::ParquetMeta{parse_compression(state.compression), state.row_group_size};
         } else if constexpr (std::is_same_v<State, NumpyState>) {
           return numpy_meta(state);
+        } else if constexpr (std::is_same_v<State, ImageState>) {
+          return meta::ImageMeta{parse_image_format(state.format), card_ref_form(state.manifest_ref),
+                                 parse_color_mode(state.color_mode)};
+        } else if constexpr (std::is_same_v<State, TextState>) {
+          return meta::TextMeta{state.encoding, card_ref_form(state.manifest_ref)};
+        } else if constexpr (std::is_same_v<State, HuggingfaceState>) {
+          return meta::HuggingfaceMeta{state.dataset_id, state.revision, state.split, state.config};
         } else {
           return meta::CustomDataMeta{};
         }
