@@ -60,7 +60,10 @@ class FileWriter:
         path.mkdir(parents=True)
         for name, content in self.files:
             (path / name).parent.mkdir(parents=True, exist_ok=True)
-            (path / name).write_bytes(content)
+            if isinstance(content, str):
+                os.symlink(content, path / name)
+            else:
+                (path / name).write_bytes(content)
         if self.error:
             raise self.error
 
@@ -139,6 +142,13 @@ def test_directory_statistics_follow_names_not_listing_order(tmp_path):
     assert renamed.sha256 != first.sha256 and renamed.byte_count == 3
     empty = HuggingfaceInterface(data=FileWriter([]), dataset_id="d").save(tmp_path / "empty")
     assert (empty.byte_count, empty.sha256) == (0, hashlib.sha256(b"").hexdigest())
+
+
+def test_directory_statistics_leave_out_links(tmp_path):
+    plain = HuggingfaceInterface(data=FileWriter([("a", b"1")]), dataset_id="d").save(tmp_path / "plain")
+    linked = HuggingfaceInterface(data=FileWriter([("a", b"1"), ("l", "a"), ("d", ".")]), dataset_id="d").save(
+        tmp_path / "linked")
+    assert (linked.byte_count, linked.sha256) == (plain.byte_count, plain.sha256)
 
 
 def test_a_writer_that_writes_nothing_keeps_the_dataset_saved_before(tmp_path):

@@ -19,12 +19,13 @@ bool is_instance_of(PyObject* object) {
 bool is_data_interface(PyObject* object) { return is_instance_of<DataInterfaceObject>(object); }
 
 LiveDataInterface extract_data_interface(PyObject* object) {
-  const bool built_in =
-      is_instance_of<PandasInterfaceObject>(object) || is_instance_of<PolarsInterfaceObject>(object) ||
-      is_instance_of<ArrowInterfaceObject>(object) || is_instance_of<ParquetInterfaceObject>(object) ||
-      is_instance_of<NumpyInterfaceObject>(object) || is_instance_of<ImageInterfaceObject>(object) ||
-      is_instance_of<TextInterfaceObject>(object) || is_instance_of<HuggingfaceInterfaceObject>(object);
-  if (built_in) {
+  const bool built_in = is_instance_of<PandasInterfaceObject>(object) ||
+                        is_instance_of<PolarsInterfaceObject>(object) || is_instance_of<ArrowInterfaceObject>(object) ||
+                        is_instance_of<ParquetInterfaceObject>(object) || is_instance_of<NumpyInterfaceObject>(object);
+  const bool files_or_dataset = is_instance_of<ImageInterfaceObject>(object) ||
+                                is_instance_of<TextInterfaceObject>(object) ||
+                                is_instance_of<HuggingfaceInterfaceObject>(object);
+  if (built_in || files_or_dataset) {
     try {
       return SharedBorrow<DataInterfaceObject>(object).value().state;
     } catch (const PythonError& error) {

@@ -35,7 +35,7 @@ class RegularFileWalk {
     if (error) throw local_io_error(error.message());
     for (auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error)) {
       if (error) throw local_io_error(error.message());
-      visit(directory / entries->path().filename(), depth + 1);
+      visit(entries->path(), depth + 1);
     }
     if (error) throw local_io_error(error.message());
     ancestors_.pop_back();

@@ -25,7 +25,7 @@ std::vector<std::string> relative_regular_files(const std::filesystem::path& dir
   for (auto end = std::filesystem::recursive_directory_iterator(); entries != end; entries.increment(error)) {
     if (error) throw local_io_error(error.message());
     std::error_code kind_error;
-    const bool regular = entries->is_regular_file(kind_error) && !entries->is_symlink(kind_error);
+    const bool regular = std::filesystem::is_regular_file(entries->symlink_status(kind_error));
     if (kind_error) throw local_io_error(kind_error.message());
     if (regular) files.push_back(entries->path().lexically_relative(directory).generic_string());
   }
