@@ -9,7 +9,6 @@
 #include "python/convert/json_into_python.hpp"
 #include "python/data/artifact_files.hpp"
 #include "python/data/data_classes.hpp"
-#include "python/data/data_detection.hpp"
 #include "python/data/document_file.hpp"
 #include "python/data/interface_errors.hpp"
 #include "python/data/interface_metadata.hpp"
