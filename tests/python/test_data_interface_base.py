@@ -21,10 +21,13 @@ INTERFACE_CLASSES = [
     "TorchInterface",
     "SqlInterface",
     "JsonlInterface",
+    "ImageInterface",
+    "TextInterface",
+    "HuggingfaceInterface",
 ]
 
 # Constructor arguments a class cannot do without.
-REQUIRED_ARGUMENTS = {"SqlInterface": {"dialect": "sqlite"}}
+REQUIRED_ARGUMENTS = {"SqlInterface": {"dialect": "sqlite"}, "HuggingfaceInterface": {"dataset_id": "d"}}
 
 
 def test_base_accepts_any_arguments_and_is_custom():

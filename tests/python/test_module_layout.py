@@ -111,7 +111,7 @@ def test_velk_config_is_the_native_config_module():
         ("cards.data", ERROR_NAMES + ["DataInterface", "PandasInterface", "PolarsInterface", "ArrowInterface",
                                       "ParquetInterface", "NumpyInterface",
                                       "TorchInterface", "SqlInterface", "JsonlInterface",
-                                      "Dim", "FieldSpec", "DataSchema",
+                                      "ImageInterface", "TextInterface", "HuggingfaceInterface", "Dim", "FieldSpec", "DataSchema",
                                       "DataStats", "DataCardMetadata"]),
         ("cards.model", ERROR_NAMES + ["ModelInterface", "SklearnInterface", "XgboostInterface", "LightgbmInterface",
                                        "CatboostInterface", "TorchInterface", "LightningInterface",

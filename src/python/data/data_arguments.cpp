@@ -9,6 +9,15 @@ KeywordDict FromPython<KeywordDict>::convert(PyObject* object) {
   return KeywordDict{Ref::borrow(object)};
 }
 
+bool is_numpy_bool(PyObject* object) {
+  Ref type = Ref::borrow(reinterpret_cast<PyObject*>(Py_TYPE(object)));
+  Ref module = Ref::steal(PyObject_GetAttrString(type.get(), "__module__"));
+  Ref name = Ref::steal(PyObject_GetAttrString(type.get(), "__name__"));
+  PyErr_Clear();
+  if (!module || !name || !PyUnicode_Check(module.get()) || !PyUnicode_Check(name.get())) return false;
+  return utf8_view(module.get()) == "numpy" && (utf8_view(name.get()) == "bool_" || utf8_view(name.get()) == "bool");
+}
+
 std::vector<std::int64_t> FromPython<std::vector<std::int64_t>>::convert(PyObject* object) {
   if (PyUnicode_Check(object)) throw_type_error(kTextForSequenceMessage);
   if (!PySequence_Check(object)) throw_type_error(not_an_instance_message(object, "Sequence"));

@@ -21,6 +21,9 @@ struct FromPython<KeywordDict> {
   static KeywordDict convert(PyObject* object);
 };
 
+// Whether the object is NumPy's bool scalar (`numpy.bool_`, `numpy.bool`).
+bool is_numpy_bool(PyObject* object);
+
 // A sequence of integers (not a str), as a NumPy shape is given.
 template <>
 struct FromPython<std::vector<std::int64_t>> {

@@ -18,6 +18,9 @@ void register_data_classes(PyObject* module) {
   add_class<TorchDataInterfaceObject>(module);
   add_class<SqlInterfaceObject>(module);
   add_class<JsonlInterfaceObject>(module);
+  add_class<ImageInterfaceObject>(module);
+  add_class<TextInterfaceObject>(module);
+  add_class<HuggingfaceInterfaceObject>(module);
   add_class<spec::Dim>(module);
   add_class<spec::FieldSpec>(module);
   add_class<spec::DataSchema>(module);

@@ -29,6 +29,12 @@ const ClassSpec& class_spec<SqlInterfaceObject>();
 template <>
 const ClassSpec& class_spec<JsonlInterfaceObject>();
 template <>
+const ClassSpec& class_spec<ImageInterfaceObject>();
+template <>
+const ClassSpec& class_spec<TextInterfaceObject>();
+template <>
+const ClassSpec& class_spec<HuggingfaceInterfaceObject>();
+template <>
 const ClassSpec& class_spec<spec::DataSchema>();
 template <>
 const ClassSpec& class_spec<spec::DataStats>();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "python/binding/ref.hpp"
+#include "spec/identity/card_ref.hpp"
 
 namespace velk::python {
 
@@ -76,6 +77,32 @@ struct JsonlState {
   DataSource source;
 };
 
+// The interfaces whose data names files: an image set and a text file set.
+struct ImageState {
+  static constexpr std::string_view kKind = "Image";
+  std::string format;
+  std::string color_mode;
+  std::optional<spec::CardRef> manifest_ref;
+  DataSource source;
+};
+
+struct TextState {
+  static constexpr std::string_view kKind = "Text";
+  std::string encoding;
+  std::optional<spec::CardRef> manifest_ref;
+  DataSource source;
+};
+
+// A Hugging Face dataset, held live or named by a pinned revision.
+struct HuggingfaceState {
+  static constexpr std::string_view kKind = "Huggingface";
+  std::string dataset_id;
+  std::optional<std::string> revision;
+  std::optional<std::string> split;
+  std::optional<std::string> config;
+  DataSource source;
+};
+
 // A Python subclass of `DataInterface`: the object itself.
 struct CustomInterface {
   Ref object;
@@ -84,7 +111,7 @@ struct CustomInterface {
 // The live form of a card's data interface, one alternative per class, in
 // the order of the interface kinds. Copies share the data object.
 using LiveDataInterface = std::variant<PandasState, PolarsState, ArrowState, ParquetState, NumpyState, TorchState,
-                                       SqlState, JsonlState, CustomInterface>;
+                                       SqlState, JsonlState, ImageState, TextState, HuggingfaceState, CustomInterface>;
 
 struct DataInterfaceObject {
   std::string kind = "Custom";
@@ -108,8 +135,7 @@ using PolarsInterfaceObject = BuiltinInterfaceObject<PolarsState>;
 using ArrowInterfaceObject = BuiltinInterfaceObject<ArrowState>;
 using ParquetInterfaceObject = BuiltinInterfaceObject<ParquetState>;
 using NumpyInterfaceObject = BuiltinInterfaceObject<NumpyState>;
-using TorchDataInterfaceObject = BuiltinInterfaceObject<TorchState>;
-using SqlInterfaceObject = BuiltinInterfaceObject<SqlState>;
-using JsonlInterfaceObject = BuiltinInterfaceObject<JsonlState>;
+using LiveDataInterface = std::variant<PandasState, PolarsState, ArrowState, ParquetState, NumpyState, TorchState,
+                                       SqlState, JsonlState, ImageState, TextState, HuggingfaceState, CustomInterface>;
 
 }  // namespace velk::python

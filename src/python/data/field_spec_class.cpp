@@ -10,6 +10,7 @@
 #include "python/binding/type_name.hpp"
 #include "python/convert/json_into_python.hpp"
 #include "python/convert/py_to_json.hpp"
+#include "python/data/data_arguments.hpp"
 #include "python/data/dim_class.hpp"
 #include "python/data/interface_errors.hpp"
 #include "python/errors/error_from_python.hpp"
@@ -26,15 +27,6 @@ using spec::FieldSpec;
 struct NullableFlag {
   bool value = false;
 };
-
-bool is_numpy_bool(PyObject* object) {
-  Ref type = Ref::borrow(reinterpret_cast<PyObject*>(Py_TYPE(object)));
-  Ref module = Ref::steal(PyObject_GetAttrString(type.get(), "__module__"));
-  Ref name = Ref::steal(PyObject_GetAttrString(type.get(), "__name__"));
-  PyErr_Clear();
-  if (!module || !name || !PyUnicode_Check(module.get()) || !PyUnicode_Check(name.get())) return false;
-  return utf8_view(module.get()) == "numpy" && (utf8_view(name.get()) == "bool_" || utf8_view(name.get()) == "bool");
-}
 
 [[noreturn]] void throw_argument_type_error(std::string_view parameter, std::string_view message) {
   throw argument_error(parameter, PythonError::with_message(PyExc_TypeError, message));

@@ -25,7 +25,10 @@ LiveDataInterface extract_data_interface(PyObject* object) {
   const bool built_in_torch_sql_jsonl = is_instance_of<TorchDataInterfaceObject>(object) ||
                                         is_instance_of<SqlInterfaceObject>(object) ||
                                         is_instance_of<JsonlInterfaceObject>(object);
-  if (built_in || built_in_torch_sql_jsonl) {
+  const bool files_or_dataset = is_instance_of<ImageInterfaceObject>(object) ||
+                                is_instance_of<TextInterfaceObject>(object) ||
+                                is_instance_of<HuggingfaceInterfaceObject>(object);
+  if (built_in || built_in_torch_sql_jsonl || files_or_dataset) {
     try {
       return SharedBorrow<DataInterfaceObject>(object).value().state;
     } catch (const PythonError& error) {

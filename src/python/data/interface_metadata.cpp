@@ -1,6 +1,7 @@
 #include "python/data/interface_metadata.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,11 @@ meta::NumpyMeta numpy_meta(const NumpyState& state) {
   return record;
 }
 
+std::optional<spec::Ref> card_ref_form(const std::optional<spec::CardRef>& card) {
+  if (!card) return std::nullopt;
+  return spec::Ref{*card};
+}
+
 }  // namespace
 
 spec::ParquetCompression parse_compression(std::string_view text) {
@@ -97,6 +103,25 @@ spec::JsonlCompression parse_jsonl_compression(std::string_view text) {
   return parse_option("compression", normalize_option_text(text), kCompressions);
 }
 
+spec::ImageFormat parse_image_format(std::string_view text) {
+  static constexpr std::array<std::pair<std::string_view, spec::ImageFormat>, 4> kFormats = {{
+      {"png", spec::ImageFormat::Png},
+      {"jpeg", spec::ImageFormat::Jpeg},
+      {"webp", spec::ImageFormat::Webp},
+      {"mixed", spec::ImageFormat::Mixed},
+  }};
+  return parse_option("format", text, kFormats);
+}
+
+spec::ColorMode parse_color_mode(std::string_view text) {
+  static constexpr std::array<std::pair<std::string_view, spec::ColorMode>, 3> kModes = {{
+      {"rgb", spec::ColorMode::Rgb},
+      {"rgba", spec::ColorMode::Rgba},
+      {"grayscale", spec::ColorMode::Grayscale},
+  }};
+  return parse_option("color_mode", text, kModes);
+}
+
 std::string_view parquet_writer_text(spec::ParquetCompression compression) {
   return kCompressions[static_cast<std::size_t>(compression)].first;
 }
@@ -122,6 +147,13 @@ spec::DataInterface live_data_interface_to_spec(const LiveDataInterface& live) {
           return meta::SqlMeta{state.dialect, state.connection_hint};
         } else if constexpr (std::is_same_v<State, JsonlState>) {
           return meta::JsonlMeta{parse_jsonl_compression(state.compression), state.lines_per_file};
+        } else if constexpr (std::is_same_v<State, ImageState>) {
+          return meta::ImageMeta{parse_image_format(state.format), card_ref_form(state.manifest_ref),
+                                 parse_color_mode(state.color_mode)};
+        } else if constexpr (std::is_same_v<State, TextState>) {
+          return meta::TextMeta{state.encoding, card_ref_form(state.manifest_ref)};
+        } else if constexpr (std::is_same_v<State, HuggingfaceState>) {
+          return meta::HuggingfaceMeta{state.dataset_id, state.revision, state.split, state.config};
         } else {
           return meta::CustomDataMeta{};
         }

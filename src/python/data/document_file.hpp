@@ -1,0 +1,23 @@
+#pragma once
+
+// The small JSON documents of a card directory ("data/manifest.json",
+// "data/dataset_pointer.json"): written whole through a temporary sibling,
+// read whole.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velk::python {
+
+// Creates the document's directory and its missing ancestors, writes the
+// bytes into its temporary sibling and renames that into place. A failure
+// is "local IO failed" with the system's text; the old document then stays.
+void write_document_file(const std::filesystem::path& document, std::string_view bytes);
+
+// The whole content of a regular file (links followed); anything else is
+// "local IO failed" "local path is not a file: <path>", a read failure
+// "local IO failed" with the system's text.
+std::string read_document_file(const std::filesystem::path& document);
+
+}  // namespace velk::python
