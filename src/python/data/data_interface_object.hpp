@@ -135,7 +135,11 @@ using PolarsInterfaceObject = BuiltinInterfaceObject<PolarsState>;
 using ArrowInterfaceObject = BuiltinInterfaceObject<ArrowState>;
 using ParquetInterfaceObject = BuiltinInterfaceObject<ParquetState>;
 using NumpyInterfaceObject = BuiltinInterfaceObject<NumpyState>;
-using LiveDataInterface = std::variant<PandasState, PolarsState, ArrowState, ParquetState, NumpyState, TorchState,
-                                       SqlState, JsonlState, ImageState, TextState, HuggingfaceState, CustomInterface>;
+using TorchDataInterfaceObject = BuiltinInterfaceObject<TorchState>;
+using SqlInterfaceObject = BuiltinInterfaceObject<SqlState>;
+using JsonlInterfaceObject = BuiltinInterfaceObject<JsonlState>;
+using ImageInterfaceObject = BuiltinInterfaceObject<ImageState>;
+using TextInterfaceObject = BuiltinInterfaceObject<TextState>;
+using HuggingfaceInterfaceObject = BuiltinInterfaceObject<HuggingfaceState>;
 
 }  // namespace velk::python
