@@ -184,8 +184,7 @@ runtime::Task<void> run_stage(const EvalExecutor& executor, StagePlan& plan, Rec
       waiting.push_back(i);
       continue;
     }
-    const std::uint32_t stage_number = stage.index;
-    outcomes[i] = co_await kind_executor.execute(task, context, stage_number);
+    outcomes[i] = kind_executor.evaluate(task, context, stage.index);
   }
   if (!waiting.empty()) {
     std::vector<runtime::Task<TaskOutcome>> jobs;
