@@ -106,6 +106,7 @@ struct StagePlan {
 // each task in record order, and the outcomes of the stage being run.
 struct RunState {
   std::vector<StagePlan> stages;
+  std::size_t record_count = 0;
   TaskResultsMap task_results;
   std::vector<std::optional<TaskOutcome>> outcomes;
 };
@@ -126,10 +127,12 @@ std::vector<StagePlan> resolve_stages(const EvalExecutor& executor) {
   return stages;
 }
 
-// Adds a result to its task's list, in record order.
-void add_result(RunState& run, StageTask& slot, spec::AssertionResult result) {
+// Adds a result to its task's list, in record order. A task gives at most
+// one result a record: its list takes room for that many at once.
+void add_result(RunState& run, StageTask& slot, spec::AssertionResult&& result) {
   if (slot.list == nullptr || *slot.list_key != result.task_id) {
-    const auto entry = run.task_results.try_emplace(result.task_id).first;
+    const auto [entry, added] = run.task_results.try_emplace(result.task_id);
+    if (added) entry->second.reserve(run.record_count);
     slot.list_key = &entry->first;
     slot.list = &entry->second;
   }
@@ -213,7 +216,7 @@ runtime::Task<void> run_stage(const EvalExecutor& executor, StagePlan& plan, Rec
       add_result(run, slot, std::move(outcome->result));
       continue;
     }
-    add_result(run, slot, outcome->result);
+    add_result(run, slot, spec::AssertionResult(outcome->result));
     if (!recorded) recorded = std::make_shared<RecordedResults>(*context.recorded);
     recorded->insert_or_assign(slot.id->text(), std::make_shared<const TaskOutcome>(std::move(*outcome)));
   }
@@ -267,7 +270,7 @@ runtime::Task<EvalResults> run_records(const EvalExecutor& executor, const std::
     throw EvalRunError(EvalRunError::Invariant{"static records scenario id failed validation: " + error.text()});
   }
   const time::UtcInstant run_start = time::UtcInstant::now();
-  RunState run{resolve_stages(executor), {}, {}};
+  RunState run{resolve_stages(executor), records.size(), {}, {}};
   for (const EvalRecordObservation& observation : records) co_await run_record(executor, identity, observation, run);
   ScenarioOutcome scenario;
   scenario.scenario_id = std::string(kRecordsScenario);
