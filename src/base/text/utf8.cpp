@@ -1,6 +1,7 @@
 #include "base/text/utf8.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 namespace velk::text {
 
@@ -55,8 +56,18 @@ std::size_t count_scalar_values(std::string_view text) noexcept {
 }
 
 bool is_valid_utf8(std::string_view text) noexcept {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   std::size_t offset = 0;
   while (offset < text.size()) {
+    // Eight ASCII bytes at a time.
+    std::uint64_t word = 0;
+    if (text.size() - offset >= sizeof word) {
+      std::memcpy(&word, text.data() + offset, sizeof word);
+      if ((word & kHighBits) == 0) {
+        offset += sizeof word;
+        continue;
+      }
+    }
     const auto decoded = decode_utf8_at(text, offset);
     if (!decoded) return false;
     offset += decoded->length;

@@ -32,4 +32,8 @@ std::string write_comparison_operator_json(const ComparisonOperator& op) {
   return record::write_text<ComparisonOperator, ComparisonOperatorCodec>(op);
 }
 
+void json_value_field_operator(Json& object, const ComparisonOperator& op) {
+  object["operator"] = comparison_operator_to_json_value(op);
+}
+
 }  // namespace velk::spec

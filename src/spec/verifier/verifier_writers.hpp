@@ -35,4 +35,8 @@ std::string write_eval_condition_json(const EvalCondition& condition);
 Json comparison_operator_to_json_value(const ComparisonOperator& op);
 std::string write_comparison_operator_json(const ComparisonOperator& op);
 
+// Adds the member "operator" with that value to the object a record writer
+// is building (a member already so named takes the value in its place).
+void json_value_field_operator(Json& object, const ComparisonOperator& op);
+
 }  // namespace velk::spec

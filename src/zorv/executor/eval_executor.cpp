@@ -1,8 +1,8 @@
 #include "zorv/executor/eval_executor.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <map>
 #include <set>
 #include <utility>
 
@@ -86,87 +86,139 @@ bool condition_holds(const CompiledForms& forms, const spec::TaskId& task, const
   return accumulated;
 }
 
+// A task of a plan stage, resolved once for a run: the task (none when the
+// plan names a task the executor lacks), whether some task depends on it,
+// and the list its results were last added to.
+struct StageTask {
+  const spec::TaskId* id = nullptr;
+  const spec::EvalTask* task = nullptr;
+  bool depended_on = false;
+  const spec::TaskId* list_key = nullptr;
+  std::vector<spec::AssertionResult>* list = nullptr;
+};
+
+struct StagePlan {
+  const spec::PlanStage* stage = nullptr;
+  std::vector<StageTask> tasks;
+};
+
+// What a run keeps across its records: the resolved stages, the results of
+// each task in record order, and the outcomes of the stage being run.
+struct RunState {
+  std::vector<StagePlan> stages;
+  std::size_t record_count = 0;
+  TaskResultsMap task_results;
+  std::vector<std::optional<TaskOutcome>> outcomes;
+};
+
+std::vector<StagePlan> resolve_stages(const EvalExecutor& executor) {
+  std::vector<StagePlan> stages;
+  stages.reserve(executor.stages.size());
+  for (const spec::PlanStage& stage : executor.stages) {
+    StagePlan plan{&stage, {}};
+    plan.tasks.reserve(stage.task_ids.size());
+    for (const spec::TaskId& id : stage.task_ids) {
+      const auto found = executor.tasks.find(id.text());
+      plan.tasks.push_back(StageTask{&id, found == executor.tasks.end() ? nullptr : &found->second,
+                                     executor.depended_on.contains(id.text())});
+    }
+    stages.push_back(std::move(plan));
+  }
+  return stages;
+}
+
+// Adds a result to its task's list, in record order. A task gives at most
+// one result a record: its list takes room for that many at once.
+void add_result(RunState& run, StageTask& slot, spec::AssertionResult&& result) {
+  if (slot.list == nullptr || *slot.list_key != result.task_id) {
+    const auto [entry, added] = run.task_results.try_emplace(result.task_id);
+    if (added) entry->second.reserve(run.record_count);
+    slot.list_key = &entry->first;
+    slot.list = &entry->second;
+  }
+  slot.list->push_back(std::move(result));
+}
+
 struct RecordRun {
   std::shared_ptr<const TaskContext> context;
   std::set<spec::TaskId> skipped;
-  std::vector<spec::AssertionResult> executed;
 };
 
-runtime::Task<void> run_stage(const EvalExecutor& executor, const spec::PlanStage& stage, RecordRun& record) {
+runtime::Task<void> run_stage(const EvalExecutor& executor, StagePlan& plan, RecordRun& record, RunState& run) {
   const TaskContext& context = *record.context;
-  std::map<spec::TaskId, SkipNote> notes;
-  std::vector<const spec::EvalTask*> admitted;
-  for (const spec::TaskId& id : stage.task_ids) {
-    const auto found = executor.tasks.find(id.text());
-    if (found == executor.tasks.end()) {
+  const spec::PlanStage& stage = *plan.stage;
+  std::vector<std::optional<TaskOutcome>>& outcomes = run.outcomes;
+  outcomes.clear();
+  outcomes.resize(plan.tasks.size());
+  std::vector<std::size_t> admitted;
+  admitted.reserve(plan.tasks.size());
+  for (std::size_t i = 0; i < plan.tasks.size(); ++i) {
+    const StageTask& slot = plan.tasks[i];
+    const spec::TaskId& id = *slot.id;
+    if (slot.task == nullptr) {
       fail_engine(DagInvalid{"plan stage " + std::to_string(stage.index) + " references unknown task " + id.text()});
     }
-    const spec::EvalTask& task = found->second;
-    std::optional<spec::TaskId> skipped_upstream;
-    for (const spec::TaskId& dependency : spec::depends_on_of(task)) {
-      if (record.skipped.contains(dependency)) {
-        skipped_upstream = dependency;
-        break;
-      }
-    }
-    if (skipped_upstream) {
+    const spec::EvalTask& task = *slot.task;
+    const bool upstream_skipped =
+        !record.skipped.empty() &&
+        std::any_of(spec::depends_on_of(task).begin(), spec::depends_on_of(task).end(),
+                    [&](const spec::TaskId& dependency) { return record.skipped.contains(dependency); });
+    if (upstream_skipped) {
       record.skipped.insert(id);
-      notes.emplace(id, SkipNote{skipped_upstream});
       continue;
     }
     if (const auto& condition = spec::condition_of(task)) {
       const Json document = build_task_context(*context.record_value, *context.recorded, spec::depends_on_of(task));
       if (!condition_holds(*executor.forms, id, *condition, document)) {
         record.skipped.insert(id);
-        notes.emplace(id, SkipNote{std::nullopt});
         continue;
       }
     }
-    admitted.push_back(&task);
+    admitted.push_back(i);
   }
 
   // Tasks that never wait are evaluated here, one after another; the others
   // run as jobs on the runtime, at most stage_job_cap() at once.
-  std::map<spec::TaskId, TaskOutcome> outcomes;
-  std::vector<const spec::EvalTask*> waiting;
-  for (const spec::EvalTask* task : admitted) {
-    const TaskExecutor& kind_executor = *executor.executors[task->index()];
+  std::vector<std::size_t> waiting;
+  for (const std::size_t i : admitted) {
+    const spec::EvalTask& task = *plan.tasks[i].task;
+    const TaskExecutor& kind_executor = *executor.executors[task.index()];
     if (!kind_executor.completes_without_waiting()) {
-      waiting.push_back(task);
+      waiting.push_back(i);
       continue;
     }
-    const std::uint32_t stage_number = stage.index;
-    TaskOutcome outcome = co_await kind_executor.execute(*task, context, stage_number);
-    outcomes.emplace(spec::task_id_of(*task), std::move(outcome));
+    outcomes[i] = kind_executor.evaluate(task, context, stage.index);
   }
   if (!waiting.empty()) {
     std::vector<runtime::Task<TaskOutcome>> jobs;
     jobs.reserve(waiting.size());
-    for (const spec::EvalTask* task : waiting) {
-      jobs.push_back(executor.executors[task->index()]->execute(*task, context, stage.index));
+    for (const std::size_t i : waiting) {
+      const spec::EvalTask& task = *plan.tasks[i].task;
+      jobs.push_back(executor.executors[task.index()]->execute(task, context, stage.index));
     }
     const std::size_t cap = stage_job_cap();
     std::vector<runtime::RunResult<TaskOutcome>> finished =
         co_await runtime::run_capped(std::move(jobs), cap, kNoStageTimeLimit);
-    for (std::size_t i = 0; i < finished.size(); ++i) {
-      if (finished[i].error) std::rethrow_exception(finished[i].error);
-      outcomes.emplace(spec::task_id_of(*waiting[i]), std::move(*finished[i].value));
+    for (std::size_t j = 0; j < finished.size(); ++j) {
+      if (finished[j].error) std::rethrow_exception(finished[j].error);
+      outcomes[waiting[j]] = std::move(*finished[j].value);
     }
   }
 
   // Results in the stage's order; the outcomes a later task can read (a task
   // depends on them) go into the next stage's context.
   std::shared_ptr<RecordedResults> recorded;
-  for (const spec::TaskId& id : stage.task_ids) {
-    const auto outcome = outcomes.find(id);
-    if (outcome == outcomes.end()) continue;
-    if (!executor.depended_on.contains(id.text())) {
-      record.executed.push_back(std::move(outcome->second.result));
+  for (std::size_t i = 0; i < plan.tasks.size(); ++i) {
+    std::optional<TaskOutcome>& outcome = outcomes[i];
+    if (!outcome) continue;
+    StageTask& slot = plan.tasks[i];
+    if (!slot.depended_on) {
+      add_result(run, slot, std::move(outcome->result));
       continue;
     }
-    record.executed.push_back(outcome->second.result);
+    add_result(run, slot, spec::AssertionResult(outcome->result));
     if (!recorded) recorded = std::make_shared<RecordedResults>(*context.recorded);
-    recorded->insert_or_assign(id.text(), std::make_shared<const TaskOutcome>(std::move(outcome->second)));
+    recorded->insert_or_assign(slot.id->text(), std::make_shared<const TaskOutcome>(std::move(*outcome)));
   }
   if (!recorded) co_return;
   auto next = std::make_shared<TaskContext>(context);
@@ -174,28 +226,33 @@ runtime::Task<void> run_stage(const EvalExecutor& executor, const spec::PlanStag
   record.context = std::move(next);
 }
 
+// The first stage's context of a record. The record's value is the
+// observation's own (the records outlive the run), and a record without
+// media or results shares the empty ones.
 TaskContext first_context(const RunIdentity& identity, const EvalRecordObservation& observation) {
-  auto media = std::make_shared<MediaBindings>();
-  if (observation.media) {
-    for (const MediaRef& attachment : *observation.media) media->insert_or_assign(attachment.id, attachment);
-  }
+  static const auto kNoMedia = std::make_shared<const MediaBindings>();
+  static const auto kNoResults = std::make_shared<const RecordedResults>();
   static const auto kNoRequiredMedia = std::make_shared<const std::vector<std::string>>();
+  std::shared_ptr<const MediaBindings> media = kNoMedia;
+  if (observation.media) {
+    auto bindings = std::make_shared<MediaBindings>();
+    for (const MediaRef& attachment : *observation.media) bindings->insert_or_assign(attachment.id, attachment);
+    media = std::move(bindings);
+  }
   return TaskContext{identity.run_id,
                      std::string(kRecordsScenario),
                      observation.record_id,
-                     std::make_shared<const Json>(observation.context),
-                     std::make_shared<const RecordedResults>(),
+                     std::shared_ptr<const Json>(std::shared_ptr<const Json>(), &observation.context),
+                     kNoResults,
                      std::move(media),
                      kNoRequiredMedia,
                      observation.trace_id};
 }
 
 runtime::Task<void> run_record(const EvalExecutor& executor, const RunIdentity& identity,
-                               const EvalRecordObservation& observation, std::vector<spec::AssertionResult>& results) {
-  RecordRun record{std::make_shared<const TaskContext>(first_context(identity, observation)), {}, {}};
-  for (const spec::PlanStage& stage : executor.stages) co_await run_stage(executor, stage, record);
-  results.insert(results.end(), std::make_move_iterator(record.executed.begin()),
-                 std::make_move_iterator(record.executed.end()));
+                               const EvalRecordObservation& observation, RunState& run) {
+  RecordRun record{std::make_shared<const TaskContext>(first_context(identity, observation)), {}};
+  for (StagePlan& stage : run.stages) co_await run_stage(executor, stage, record, run);
 }
 
 std::uint64_t elapsed_ms(const time::UtcInstant& from, const time::UtcInstant& to) {
@@ -213,21 +270,15 @@ runtime::Task<EvalResults> run_records(const EvalExecutor& executor, const std::
     throw EvalRunError(EvalRunError::Invariant{"static records scenario id failed validation: " + error.text()});
   }
   const time::UtcInstant run_start = time::UtcInstant::now();
-  std::vector<spec::AssertionResult> results;
-  for (const EvalRecordObservation& observation : records)
-    co_await run_record(executor, identity, observation, results);
+  RunState run{resolve_stages(executor), records.size(), {}, {}};
+  for (const EvalRecordObservation& observation : records) co_await run_record(executor, identity, observation, run);
   ScenarioOutcome scenario;
   scenario.scenario_id = std::string(kRecordsScenario);
   scenario.started_at = run_start;
   scenario.duration_ms = elapsed_ms(run_start, time::UtcInstant::now());
-  if (!results.empty()) {
+  if (!run.task_results.empty()) {
     if (!subject) throw EvalRunError(EvalRunError::MissingPublisherSubject{});
-    SubjectOutcome outcome{*subject, {}};
-    for (spec::AssertionResult& result : results) {
-      std::vector<spec::AssertionResult>& list = outcome.task_results[result.task_id];
-      list.push_back(std::move(result));
-    }
-    scenario.mechanic_results.emplace(subject_key(*subject), std::move(outcome));
+    scenario.mechanic_results.emplace(subject_key(*subject), SubjectOutcome{*subject, std::move(run.task_results)});
   }
   ResultsConfig config{executor.spec->context_capture, executor.spec->pass_gate};
   std::vector<ScenarioOutcome> scenarios;

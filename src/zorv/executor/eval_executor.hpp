@@ -69,6 +69,8 @@ std::size_t stage_job_cap();
 
 // Runs the eval over the records (in file order) and scores it. Every
 // failure ends the whole run with EvalRunError; nothing partial is returned.
+// The tasks read each record's context where it stands: the records outlive
+// the run.
 runtime::Task<EvalResults> execute_eval_run(const EvalExecutor& executor,
                                             const std::vector<EvalRecordObservation>& records, RunIdentity identity,
                                             std::optional<spec::CardRef> subject);

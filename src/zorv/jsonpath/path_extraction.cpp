@@ -34,11 +34,18 @@ Json collapse_matches(std::vector<Json> matches) {
   return array;
 }
 
-EvalResult<Json> extract_path(const Json& document, const CompiledJsonPath& path, const TaskId& task) {
+EvalResult<PathValue> select_path(const Json& document, const CompiledJsonPath& path, const TaskId& task) {
   std::vector<const Json*> nodes;
   if (auto error = path.select(document, nodes)) return std::move(*error);
   if (nodes.empty()) return ExtractPathUnresolved{task, path.text()};
-  return collapse_nodes(nodes);
+  if (nodes.size() == 1) return PathValue(nodes.front());
+  return PathValue(collapse_nodes(nodes));
+}
+
+EvalResult<Json> extract_path(const Json& document, const CompiledJsonPath& path, const TaskId& task) {
+  EvalResult<PathValue> selected = select_path(document, path, task);
+  if (auto* error = std::get_if<EvalError>(&selected)) return std::move(*error);
+  return std::get<PathValue>(selected).get();
 }
 
 EvalResult<Json> extract_path_lenient(const Json& document, const CompiledJsonPath& path) {

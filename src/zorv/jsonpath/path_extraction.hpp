@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/value/json.hpp"
@@ -23,6 +24,23 @@ EvalResult<Json> extract_path(const Json& document, std::string_view path, const
 
 // The lenient form: the collapsed matches, null when nothing matches.
 EvalResult<Json> extract_path_lenient(const Json& document, std::string_view path);
+
+// The collapsed matches without a copy of a lone match: that node of the
+// document (which must outlive it), or the value made of none or several.
+class PathValue {
+ public:
+  explicit PathValue(const Json* node) : node_(node) {}
+  explicit PathValue(Json made) : made_(std::move(made)) {}
+
+  const Json& get() const noexcept { return node_ != nullptr ? *node_ : made_; }
+
+ private:
+  const Json* node_ = nullptr;
+  Json made_;
+};
+
+// The strict form with a path compiled once, the value left in place.
+EvalResult<PathValue> select_path(const Json& document, const CompiledJsonPath& path, const TaskId& task);
 
 // Both forms with a path compiled once, for a task that extracts from many
 // records.

@@ -125,19 +125,25 @@ std::optional<CompiledPattern> compile_pattern(const ComparisonOperator& op) {
   return std::nullopt;
 }
 
+OperatorOutcome evaluate_with_pattern(const ComparisonOperator& op, const CompiledPattern* pattern, const Json& actual,
+                                      const Json& expected) {
+  if (const auto* plain = std::get_if<OperatorKind>(&op)) return evaluate_plain(*plain, actual, expected);
+  const ParameterizedEvaluation evaluation{actual, expected, pattern};
+  return std::visit(evaluation, static_cast<const ParameterizedComparisonOperator::variant&>(
+                                    std::get<ParameterizedComparisonOperator>(op)));
+}
+
 }  // namespace
 
 CompiledOperator::CompiledOperator(ComparisonOperator op) : op_(std::move(op)), pattern_(compile_pattern(op_)) {}
 
 OperatorOutcome CompiledOperator::evaluate(const Json& actual, const Json& expected) const {
-  if (const auto* plain = std::get_if<OperatorKind>(&op_)) return evaluate_plain(*plain, actual, expected);
-  const ParameterizedEvaluation evaluation{actual, expected, pattern_ ? &*pattern_ : nullptr};
-  return std::visit(evaluation, static_cast<const ParameterizedComparisonOperator::variant&>(
-                                    std::get<ParameterizedComparisonOperator>(op_)));
+  return evaluate_with_pattern(op_, pattern_ ? &*pattern_ : nullptr, actual, expected);
 }
 
 OperatorOutcome evaluate_operator(const Json& actual, const ComparisonOperator& op, const Json& expected) {
-  return CompiledOperator(op).evaluate(actual, expected);
+  const std::optional<CompiledPattern> pattern = compile_pattern(op);
+  return evaluate_with_pattern(op, pattern ? &*pattern : nullptr, actual, expected);
 }
 
 }  // namespace velk::zorv

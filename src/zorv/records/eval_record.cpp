@@ -1,6 +1,9 @@
 #include "zorv/records/eval_record.hpp"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
 
 #include "base/record/value_codecs.hpp"
 #include "base/text/hex.hpp"
@@ -30,24 +33,32 @@ struct AnyVersionUuidCodec {
   static void write(Sink& sink, const id::Uuid& value) { sink.string(value.hyphenated()); }
 };
 
-// A trace or span id: hex text, or an array of its bytes.
+// The hex text of an id given as an array of its N bytes; none for any
+// other value.
+template <std::size_t N>
+std::optional<std::string> hex_of_bytes(const Json& value) {
+  const bool bytes =
+      value.is_array() && value.size() == N &&
+      std::all_of(value.begin(), value.end(), [](const Json& b) { return b.is_number_unsigned() && b <= 255; });
+  if (!bytes) return std::nullopt;
+  std::array<std::uint8_t, N> array{};
+  for (std::size_t i = 0; i < N; ++i) array[i] = value[i].get<std::uint8_t>();
+  return text::to_hex_lower(array);
+}
+
+// A trace or span id: hex text (taken as it stands), or an array of its
+// bytes.
 template <typename Id, std::size_t N>
 Id read_wire_id(Source& source, Id (*parse)(std::string_view)) {
-  const Json value = Codec<Json>::read(source);
-  std::string hex;
-  if (value.is_string()) {
-    hex = value.get<std::string>();
-  } else if (value.is_array() && value.size() == N && std::all_of(value.begin(), value.end(), [](const Json& b) {
-               return b.is_number_unsigned() && b <= 255;
-             })) {
-    std::array<std::uint8_t, N> bytes{};
-    for (std::size_t i = 0; i < N; ++i) bytes[i] = value[i].get<std::uint8_t>();
-    hex = text::to_hex_lower(bytes);
+  std::optional<std::string> hex;
+  if (source.peek() == Kind::String) {
+    hex = source.take_string();
   } else {
-    source.fail_here(std::string(kNoWireVariant));
+    hex = hex_of_bytes<N>(Codec<Json>::read(source));
   }
+  if (!hex) source.fail_here(std::string(kNoWireVariant));
   try {
-    return parse(hex);
+    return parse(*hex);
   } catch (const spec::VelkError& error) {
     source.fail_here(error.message());
   }

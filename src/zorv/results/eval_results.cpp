@@ -8,6 +8,7 @@
 #include "spec/kinds/utc_instant_codec.hpp"
 #include "spec/verifier/task_id_rule.hpp"
 #include "zorv/stored/stored_fields.hpp"
+#include "zorv/stored/stored_operator.hpp"
 
 namespace velk::zorv {
 
@@ -45,7 +46,40 @@ struct TaskKeyedMapCodec {
   }
 };
 
-using TaskResultsMapCodec = TaskKeyedMapCodec<std::vector<AssertionResult>>;
+struct StoredOperatorCodec {
+  static spec::ComparisonOperator read(Source& source) { return read_assertion_operator_json(source); }
+  static void write(Sink& sink, const spec::ComparisonOperator& op) { spec::ComparisonOperatorCodec::write(sink, op); }
+};
+
+// An assertion result as the results document stores it: the record's
+// members, its operator read by the stored rules; written as the record.
+const RecordSpec& stored_assertion_result_spec() {
+  static const RecordSpec spec("AssertionResult", Unknown::Refuse,
+                               {
+                                   required<&AssertionResult::task_id, TaskIdCodec>("task_id"),
+                                   required<&AssertionResult::passed>("passed"),
+                                   optional<&AssertionResult::actual>("actual"),
+                                   required<&AssertionResult::expected>("expected"),
+                                   required<&AssertionResult::op, StoredOperatorCodec>("operator"),
+                                   optional<&AssertionResult::message>("message"),
+                                   required<&AssertionResult::stage>("stage"),
+                                   required<&AssertionResult::started_at, UtcInstantCodec>("started_at"),
+                                   required<&AssertionResult::duration_ms>("duration_ms"),
+                               });
+  return spec;
+}
+
+struct StoredAssertionResultCodec {
+  static AssertionResult read(Source& source) {
+    const RecordSpec& spec = stored_assertion_result_spec();
+    AssertionResult result;
+    read_record(source, spec, &result, spec.label);
+    return result;
+  }
+  static void write(Sink& sink, const AssertionResult& result) { Codec<AssertionResult>::write(sink, result); }
+};
+
+using TaskResultsMapCodec = TaskKeyedMapCodec<std::vector<AssertionResult>, ListCodec<StoredAssertionResultCodec>>;
 
 // The members whose stored form follows rules of its own.
 struct TaskRateMapCodec {

@@ -32,11 +32,16 @@ TaskOutcome evaluate_agent_assertion_task(const CompiledForms& forms, const spec
   return TaskOutcome{std::move(result), std::nullopt};
 }
 
-runtime::Task<TaskOutcome> AgentAssertionTaskExecutor::execute(const spec::EvalTask& task, const TaskContext& context,
-                                                               std::uint32_t stage) const {
+TaskOutcome AgentAssertionTaskExecutor::evaluate(const spec::EvalTask& task, const TaskContext& context,
+                                                 std::uint32_t stage) const {
   const auto* agent = std::get_if<spec::AgentAssertionTask>(&task);
   if (agent == nullptr) refuse_task_kind(task, stage, "agent");
-  co_return evaluate_agent_assertion_task(*forms_, *agent, context, stage);
+  return evaluate_agent_assertion_task(*forms_, *agent, context, stage);
+}
+
+runtime::Task<TaskOutcome> AgentAssertionTaskExecutor::execute(const spec::EvalTask& task, const TaskContext& context,
+                                                               std::uint32_t stage) const {
+  co_return evaluate(task, context, stage);
 }
 
 }  // namespace velk::zorv

@@ -55,7 +55,7 @@ TaskOutcome evaluate_assertion_task(const CompiledForms& forms, const spec::Asse
   } else if (task.item_context_path) {
     result = each_item_result(forms, task, select_strict(forms, document, *path, task.id));
   } else {
-    result = single_value_result(forms, task, select_strict(forms, document, *path, task.id));
+    result = single_value_result(forms, task, select_strict_in_place(forms, document, *path, task.id).get());
   }
   result.task_id = task.id;
   result.op = task.op;
@@ -65,11 +65,16 @@ TaskOutcome evaluate_assertion_task(const CompiledForms& forms, const spec::Asse
   return TaskOutcome{std::move(result), std::nullopt};
 }
 
-runtime::Task<TaskOutcome> AssertionTaskExecutor::execute(const spec::EvalTask& task, const TaskContext& context,
-                                                          std::uint32_t stage) const {
+TaskOutcome AssertionTaskExecutor::evaluate(const spec::EvalTask& task, const TaskContext& context,
+                                            std::uint32_t stage) const {
   const auto* assertion = std::get_if<spec::AssertionTask>(&task);
   if (assertion == nullptr) refuse_task_kind(task, stage, "assertion");
-  co_return evaluate_assertion_task(*forms_, *assertion, context, stage);
+  return evaluate_assertion_task(*forms_, *assertion, context, stage);
+}
+
+runtime::Task<TaskOutcome> AssertionTaskExecutor::execute(const spec::EvalTask& task, const TaskContext& context,
+                                                          std::uint32_t stage) const {
+  co_return evaluate(task, context, stage);
 }
 
 }  // namespace velk::zorv

@@ -16,6 +16,7 @@ class AssertionTaskExecutor : public TaskExecutor {
   runtime::Task<TaskOutcome> execute(const spec::EvalTask& task, const TaskContext& context,
                                      std::uint32_t stage) const override;
   bool completes_without_waiting() const override { return true; }
+  TaskOutcome evaluate(const spec::EvalTask& task, const TaskContext& context, std::uint32_t stage) const override;
 
  private:
   std::shared_ptr<const CompiledForms> forms_;

@@ -67,6 +67,13 @@ EvalResult<Json> CompiledForms::extract(const Json& document, const std::string&
   return found == paths_.end() ? extract_path(document, path, task) : extract_path(document, found->second, task);
 }
 
+EvalResult<PathValue> CompiledForms::select(const Json& document, const std::string& path,
+                                            const spec::TaskId& task) const {
+  const auto found = paths_.find(path);
+  return found == paths_.end() ? select_path(document, CompiledJsonPath(path), task)
+                               : select_path(document, found->second, task);
+}
+
 EvalResult<Json> CompiledForms::extract_lenient(const Json& document, const std::string& path) const {
   const auto found = paths_.find(path);
   return found == paths_.end() ? extract_path_lenient(document, path) : extract_path_lenient(document, found->second);

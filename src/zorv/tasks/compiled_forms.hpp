@@ -12,6 +12,7 @@
 #include "spec/verifier/comparison_operator.hpp"
 #include "spec/verifier/eval_task.hpp"
 #include "zorv/jsonpath/json_path.hpp"
+#include "zorv/jsonpath/path_extraction.hpp"
 #include "zorv/operators/evaluate_operator.hpp"
 
 namespace velk::zorv {
@@ -24,6 +25,8 @@ class CompiledForms {
   // The strict extraction (ExtractPathUnresolved when nothing matches) and
   // the lenient one (null when nothing matches).
   EvalResult<Json> extract(const Json& document, const std::string& path, const spec::TaskId& task) const;
+  // The strict extraction with a lone match left in the document.
+  EvalResult<PathValue> select(const Json& document, const std::string& path, const spec::TaskId& task) const;
   EvalResult<Json> extract_lenient(const Json& document, const std::string& path) const;
 
   OperatorOutcome evaluate(const Json& actual, const spec::ComparisonOperator& op, const Json& expected) const;

@@ -1,5 +1,7 @@
 #include "zorv/tasks/task_executor.hpp"
 
+#include <stdexcept>
+
 #include <array>
 
 #include "base/text/debug.hpp"
@@ -11,6 +13,10 @@ std::string_view task_kind_name(const spec::EvalTask& task) {
   static constexpr std::array<std::string_view, kTaskKindCount> kNames = {"assertion", "llm_judge", "trace_assertion",
                                                                           "agent_assertion"};
   return kNames[task.index()];
+}
+
+TaskOutcome TaskExecutor::evaluate(const spec::EvalTask&, const TaskContext&, std::uint32_t) const {
+  throw std::logic_error("the task's executor waits: it runs through execute");
 }
 
 std::shared_ptr<const CompiledForms> forms_or_empty(std::shared_ptr<const CompiledForms> forms) {

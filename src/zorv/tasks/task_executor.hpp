@@ -75,6 +75,9 @@ class TaskExecutor {
   // Whether execute completes the first time it is driven, never waiting:
   // such tasks gain nothing from a job of their own.
   virtual bool completes_without_waiting() const = 0;
+  // For an executor that completes without waiting: what execute gives,
+  // computed on the caller's thread. Others throw std::logic_error.
+  virtual TaskOutcome evaluate(const spec::EvalTask& task, const TaskContext& context, std::uint32_t stage) const;
 };
 
 // The forms of a run, or an empty set whose forms are compiled at each use.

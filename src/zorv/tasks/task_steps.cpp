@@ -39,6 +39,11 @@ Json select_strict(const CompiledForms& forms, const Json& document, const std::
   return value_or_fail(forms.extract(document, path, task));
 }
 
+PathValue select_strict_in_place(const CompiledForms& forms, const Json& document, const std::string& path,
+                                 const spec::TaskId& task) {
+  return value_or_fail(forms.select(document, path, task));
+}
+
 Json select_lenient(const CompiledForms& forms, const Json& document, const std::string& path) {
   return value_or_fail(forms.extract_lenient(document, path));
 }

@@ -29,4 +29,8 @@ OperatorVerdict compare_for_task(const CompiledForms& forms, const spec::TaskId&
 Json select_strict(const CompiledForms& forms, const Json& document, const std::string& path, const spec::TaskId& task);
 Json select_lenient(const CompiledForms& forms, const Json& document, const std::string& path);
 
+// The strict selection, a lone match left in `document`.
+PathValue select_strict_in_place(const CompiledForms& forms, const Json& document, const std::string& path,
+                                 const spec::TaskId& task);
+
 }  // namespace velk::zorv

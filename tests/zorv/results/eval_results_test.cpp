@@ -134,6 +134,10 @@ TEST(EvalResultsFile, ReadingRefusesWhatTheRecordsDoNotAllow) {
        "[VELK_SPEC_400_VALIDATION] operator \"in_range\" is parameterized; use the full tagged form"},
       {document("records", scenario_with(R"({"task_id":"t1","passed":true,"expected":1,"operator":5})")),
        "operator must be a scalar discriminator or parameterized object; got 5"},
+      {document("records", scenario_with(std::string(kResult).replace(kResult.find("\"equals\""), 8,
+                                                                      R"({"kind":"is_type","expected":3})") +
+                                         "}")),
+       "invalid type: integer `3`, expected string or map"},
       {document(
            "records",
            scenario_with(std::string(kResult).replace(kResult.find("\"stage\":0"), 9, "\"stage\":4294967296") + "}")),
