@@ -350,3 +350,89 @@ def test_an_incompatible_installed_release_is_neither_replaced_nor_started(tmp_p
     assert error_report(result.stderr)["code"] == "VELK_CLI_409_SERVER_VERSION_INCOMPATIBLE"
     assert os.readlink(server_home / "current") == "versions/0.2.0"
     assert dev.runs() == []
+
+
+PROMPT = "Connect which hosts to Velk? [numbers, all, or empty for none]: "
+
+
+def read_until(stream, text):
+    """Standard output up to and including `text`, read a character at a time
+    (a prompt ends without a line feed)."""
+    seen = ""
+    while not seen.endswith(text):
+        character = stream.read(1)
+        assert character, f"output ended before {text!r}: {seen!r}"
+        seen += character
+    return seen
+
+
+@pytest.fixture
+def terminal():
+    """A pseudo-terminal: the side to type on, and the one given as standard input."""
+    typing, device = os.openpty()
+    yield typing, device
+    os.close(typing)
+    os.close(device)
+
+
+def start_on_terminal(dev, device, **variables):
+    return subprocess.Popen([velk_command(), "server", "dev", "--tenant", "dev"], stdin=device,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=dev.env(**variables),
+                            start_new_session=True)
+
+
+def test_a_terminal_is_offered_the_detected_hosts_until_it_answers(tmp_path, release, terminal):
+    typing, device = terminal
+    dev = Dev(tmp_path, release)
+    dev.install()
+    codex_home = tmp_path / "codex"
+    codex_home.mkdir()
+    process = start_on_terminal(dev, device, CODEX_HOME=str(codex_home))
+
+    menu = read_until(process.stdout, PROMPT)
+    os.write(typing, b"7\n")
+    refusal = read_until(process.stdout, PROMPT)
+    os.write(typing, b"1\n")
+    rest = read_until_ready(process)
+    status, _, stderr = interrupt(process)
+
+    assert menu.endswith("Detected MCP hosts:\n  1) Codex CLI/IDE (codex)\n" + PROMPT)
+    assert refusal == "Enter numbers between 1 and 1.\n" + PROMPT
+    assert rest[0] == f"codex: added {codex_home / 'config.toml'}\n"
+    assert status == 130, stderr
+    assert "velk" in tomlkit.parse((codex_home / "config.toml").read_text())["mcp_servers"]
+
+
+def test_a_server_that_ends_while_the_menu_waits_ends_the_run(tmp_path, release, terminal):
+    typing, device = terminal
+    dev = Dev(tmp_path, release)
+    dev.install()
+    (tmp_path / "codex").mkdir()
+    process = start_on_terminal(dev, device, CODEX_HOME=str(tmp_path / "codex"))
+    read_until(process.stdout, PROMPT)
+
+    server_pid = dev.runs()[1]["pid"]
+    os.kill(server_pid, signal.SIGKILL)
+    _, stderr = process.communicate(timeout=60)
+
+    assert process.returncode == 69, stderr
+    assert error_report(stderr)["message"] == ("local server server exit failed: the foreground server exited; rerun "
+                                               "with the same tenant and configuration directory")
+    assert not (tmp_path / "codex" / "config.toml").exists()
+
+
+def test_an_end_of_input_at_the_menu_fails_and_stops_the_server(tmp_path, release, terminal):
+    typing, device = terminal
+    dev = Dev(tmp_path, release)
+    dev.install()
+    (tmp_path / "codex").mkdir()
+    process = start_on_terminal(dev, device, CODEX_HOME=str(tmp_path / "codex"))
+    read_until(process.stdout, PROMPT)
+
+    os.write(typing, b"\x04")
+    _, stderr = process.communicate(timeout=60)
+
+    assert process.returncode == 1, stderr
+    report = error_report(stderr)
+    assert (report["code"], report["message"]) == ("VELK_CLI_500_IO", "io failed: no host selection was entered")
+    assert all(process_gone(run["pid"]) for run in dev.runs())
