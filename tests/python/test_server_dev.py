@@ -223,7 +223,8 @@ def test_a_rerun_against_a_configured_home_says_nothing_about_hosts(tmp_path, re
 def test_sigterm_stops_the_server_like_an_interrupt(tmp_path, release):
     dev = Dev(tmp_path, release)
     dev.install()
-    process = dev.start()
+    # A memory limit of the user's own reaches the server unchecked.
+    process = dev.start(VELK_GANDREL_MEMORY_LIMIT_BYTES="12 GiB, unchecked")
     read_until_ready(process)
 
     process.send_signal(signal.SIGTERM)
@@ -231,6 +232,7 @@ def test_sigterm_stops_the_server_like_an_interrupt(tmp_path, release):
 
     assert process.returncode == 130, stderr
     assert all(process_gone(run["pid"]) for run in dev.runs())
+    assert [run["env"]["VELK_GANDREL_MEMORY_LIMIT_BYTES"] for run in dev.runs()] == ["12 GiB, unchecked"] * 3
 
 
 def test_an_interrupt_during_the_download_abandons_the_installation(tmp_path, source):
