@@ -14,7 +14,8 @@ import urllib.request
 # The stand-in server: answers `migrate` and `setup`, and when run without
 # arguments serves on VELK_SERVER_BIND /readyz, the API-key exchange of
 # /auth/token (the key STAND_IN_API_KEY names, when set) and an empty card
-# listing behind the token it issued; exits on SIGTERM. It notes each run,
+# listing behind the token it issued; exits on SIGTERM (unless
+# STAND_IN_IGNORE_TERM is set). It notes each run,
 # with the variables it was given, in STAND_IN_LOG.
 STAND_IN_SERVER = """#!/usr/bin/env python3
 import http.server, json, os, signal, sys, urllib.parse
@@ -72,7 +73,7 @@ server = http.server.HTTPServer((host.strip("[]"), int(port)), Server)
 def stop(signum, frame):
     note(json.dumps({"terminated": os.getpid()}))
     sys.exit(0)
-signal.signal(signal.SIGTERM, stop)
+signal.signal(signal.SIGTERM, signal.SIG_IGN if os.environ.get("STAND_IN_IGNORE_TERM") else stop)
 server.serve_forever()
 """
 

@@ -256,6 +256,37 @@ def test_an_interrupt_during_the_download_abandons_the_installation(tmp_path, so
     assert dev.runs() == []
 
 
+def test_a_server_that_ends_by_itself_ends_the_run(tmp_path, release):
+    dev = Dev(tmp_path, release)
+    dev.install()
+    process = dev.start()
+    read_until_ready(process)
+
+    os.kill(dev.runs()[1]["pid"], signal.SIGKILL)
+    _, stderr = process.communicate(timeout=60)
+
+    assert process.returncode == 69, stderr
+    assert error_report(stderr)["message"] == ("local server server exit failed: the foreground server exited; rerun "
+                                               "with the same tenant and configuration directory")
+
+
+def test_a_server_that_ignores_the_stop_is_killed_after_the_drain_deadline(tmp_path, release):
+    dev = Dev(tmp_path, release)
+    dev.install()
+    process = dev.start(STAND_IN_IGNORE_TERM="1")
+    read_until_ready(process)
+    started = time.monotonic()
+
+    process.send_signal(signal.SIGINT)
+    _, stderr = process.communicate(timeout=120)
+
+    assert time.monotonic() - started >= 45
+    assert process.returncode == 69, stderr
+    assert error_report(stderr)["message"] == ("local server shutdown failed: the server exceeded its drain deadline "
+                                               "and was killed; rerun with the same configuration")
+    assert process_gone(dev.runs()[1]["pid"])
+
+
 def test_a_tampered_server_is_refused_before_it_runs(tmp_path, release):
     dev = Dev(tmp_path, release)
     dev.install()
