@@ -15,6 +15,7 @@
 #include "cli/eval_run_command.hpp"
 #include "cli/mcp_hosts/mcp_install_command.hpp"
 #include "cli/plan_command.hpp"
+#include "cli/server_dev_command.hpp"
 
 namespace velk::cli {
 namespace {
@@ -46,6 +47,7 @@ runtime::Task<std::uint8_t> run_verb(Commands command) {
   }
   if (auto* server = std::get_if<ServerCommand>(&command)) {
     if (std::holds_alternative<NoArgs>(*server)) co_return co_await run_server_install();
+    if (auto* dev = std::get_if<DevArgs>(server)) co_return co_await run_server_dev(std::move(*dev));
   }
   if (auto* mcp = std::get_if<McpCommand>(&command)) {
     if (auto* proxy = std::get_if<ProxyArgs>(mcp)) {

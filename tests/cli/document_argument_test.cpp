@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "cli/commands/document_argument.hpp"
+#include "cli/commands/request_body_file.hpp"
 
 namespace velk::cli {
 namespace {
@@ -40,6 +43,56 @@ TEST(DocumentArgumentTest, TextMustBeUtf8) {
     EXPECT_EQ(error.message(), "io failed: stream did not contain valid UTF-8");
   }
   std::filesystem::remove(path);
+}
+
+std::filesystem::path document_of_size(std::size_t size) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "velk-document-size-test.json";
+  std::string text(size, ' ');
+  text.front() = '{';
+  text.back() = '}';
+  FILE* file = std::fopen(path.c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+  return path;
+}
+
+// Both readers of documents take 16 MiB and refuse one byte more, each with
+// its own message.
+TEST(DocumentArgumentTest, DocumentsAreCappedAt16MiB) {
+  const std::filesystem::path at_cap = document_of_size(kMaxDocumentBytes);
+  EXPECT_EQ(read_text_argument(at_cap).size(), kMaxDocumentBytes);
+  const std::optional<DocumentBytes> bytes = read_document_bytes(at_cap);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(bytes->size(), kMaxDocumentBytes);
+
+  const std::filesystem::path past_cap = document_of_size(kMaxDocumentBytes + 1);
+  EXPECT_FALSE(read_document_bytes(past_cap).has_value());
+  try {
+    read_text_argument(past_cap);
+    ADD_FAILURE() << "read";
+  } catch (const CliError& error) {
+    EXPECT_EQ(error.message(), "invalid --file " + past_cap.string() + ": a document of at most 16 MiB");
+  }
+  try {
+    read_create_operator_connection_body(past_cap);
+    ADD_FAILURE() << "read";
+  } catch (const CliError& error) {
+    EXPECT_EQ(error.code(), "VELK_CLI_400_INVALID_ARGUMENT");
+    EXPECT_NE(error.message().find("a request body of at most 16 MiB"), std::string::npos) << error.message();
+  }
+  std::filesystem::remove(past_cap);
+}
+
+TEST(DocumentArgumentTest, AMissingFileIsAnIoFailureWithoutItsPath) {
+  for (const auto& read : {+[](const std::filesystem::path& path) { read_text_argument(path); },
+                           +[](const std::filesystem::path& path) { read_create_operator_connection_body(path); }}) {
+    try {
+      read("/nonexistent/velk-document.json");
+      ADD_FAILURE() << "read";
+    } catch (const CliError& error) {
+      EXPECT_EQ(error.message(), "io failed: No such file or directory (os error 2)");
+    }
+  }
 }
 
 }  // namespace

@@ -11,34 +11,69 @@ import subprocess
 import tarfile
 import urllib.request
 
-# The stand-in server: answers `migrate` and `setup`, serves /readyz on
-# VELK_SERVER_BIND when run without arguments, and exits on SIGTERM.
+# The stand-in server: answers `migrate` and `setup`, and when run without
+# arguments serves on VELK_SERVER_BIND /readyz, the API-key exchange of
+# /auth/token (the key STAND_IN_API_KEY names, when set) and an empty card
+# listing behind the token it issued; exits on SIGTERM (unless
+# STAND_IN_IGNORE_TERM is set). It notes each run,
+# with the variables it was given, in STAND_IN_LOG.
 STAND_IN_SERVER = """#!/usr/bin/env python3
-import http.server, os, signal, sys
+import http.server, json, os, signal, sys, urllib.parse
 log = os.environ.get("STAND_IN_LOG")
 def note(text):
     if log:
         with open(log, "a") as out:
             out.write(text + "\\n")
 command = sys.argv[1] if len(sys.argv) > 1 else "serve"
-note(command + " " + " ".join(sys.argv[2:]))
+given = {name: os.environ.get(name) for name in ("VELK_SERVER_BIND", "VELK_GRPC_BIND",
+         "VELK_GANDREL_MEMORY_LIMIT_BYTES", "VELK_SEALING_KEY_FILE")}
+note(json.dumps({"run": [command] + sys.argv[2:], "env": given, "pid": os.getpid()}))
 if command == "migrate":
     sys.exit(int(os.environ.get("STAND_IN_MIGRATE_STATUS", "0")))
 if command == "setup":
     print(os.environ.get("STAND_IN_SETUP_OUTPUT", ""))
-    sys.exit(0)
+    sys.exit(int(os.environ.get("STAND_IN_SETUP_STATUS", "0")))
+if os.environ.get("STAND_IN_EXIT_EARLY"):
+    sys.exit(3)
 host, _, port = os.environ["VELK_SERVER_BIND"].rpartition(":")
-class Ready(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        self.send_response(200 if self.path == "/readyz" else 404)
+class Server(http.server.BaseHTTPRequestHandler):
+    def reply(self, status, value=None):
+        body = json.dumps(value).encode() if value is not None else b""
+        self.send_response(status)
+        self.send_header("content-type", "application/json")
+        self.send_header("content-length", str(len(body)))
         self.end_headers()
+        self.wfile.write(body)
+    def do_GET(self):
+        if self.path == "/readyz":
+            self.reply(200)
+        elif self.path.startswith("/v1/cards?"):
+            bearer = self.headers.get("x-velk-access-token")
+            if bearer == "Bearer stand-in-token":
+                self.reply(200, {"items": [], "next_cursor": None})
+            else:
+                self.reply(401, {"type": "about:blank", "title": "unauthorized", "status": 401,
+                                 "code": "VELK_AUTH_401_UNAUTHENTICATED", "detail": "no token"})
+        else:
+            self.reply(404)
+    def do_POST(self):
+        length = int(self.headers.get("content-length", "0"))
+        form = dict(urllib.parse.parse_qsl(self.rfile.read(length).decode()))
+        expected = os.environ.get("STAND_IN_API_KEY")
+        if self.path != "/auth/token":
+            self.reply(404)
+        elif expected is not None and form.get("subject_token") != expected:
+            self.reply(400, {"error": "invalid_grant", "error_description": "unknown api key"})
+        else:
+            self.reply(200, {"access_token": "stand-in-token", "token_type": "Bearer", "expires_in": 3600,
+                             "issued_token_type": "urn:ietf:params:oauth:token-type:access_token"})
     def log_message(self, *args):
         pass
-server = http.server.HTTPServer((host.strip("[]"), int(port)), Ready)
+server = http.server.HTTPServer((host.strip("[]"), int(port)), Server)
 def stop(signum, frame):
-    note("terminated")
+    note(json.dumps({"terminated": os.getpid()}))
     sys.exit(0)
-signal.signal(signal.SIGTERM, stop)
+signal.signal(signal.SIGTERM, signal.SIG_IGN if os.environ.get("STAND_IN_IGNORE_TERM") else stop)
 server.serve_forever()
 """
 

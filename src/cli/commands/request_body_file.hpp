@@ -1,18 +1,16 @@
 #pragma once
 
 // The request bodies of the operator-connection verbs: a JSON or YAML file,
-// or standard input for "-", read whole (at most kMaxRequestBodyBytes). The
-// body carries secrets: what was read is zeroed once the request is made
-// from it, and no message ever repeats a member or a value of it.
+// or standard input for "-", read whole by read_document_bytes (at most
+// 16 MiB). The body carries secrets: what was read is zeroed once the
+// request is made from it, and no message ever repeats a member or a value
+// of it.
 
-#include <cstddef>
 #include <filesystem>
 
 #include "client/admin/operator_connection_requests.hpp"
 
 namespace velk::cli {
-
-inline constexpr std::size_t kMaxRequestBodyBytes = 16 * 1024 * 1024;
 
 // Throw CliError: Io "io failed: <system error>" when the file or standard
 // input cannot be read; InvalidArgument for "body-file" and the path as

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/json/json_reader.hpp"
 #include "client/gateway_admin/capture_policy_records.hpp"
@@ -146,6 +147,23 @@ TEST(ProviderDeploymentRecordsTest, ReadAndWrittenBackInDeclarationOrder) {
   const ProviderDeployment read =
       read_provider_deployment_json(R"({"name":"primary","adapter":"openai","auth":"none"})");
   EXPECT_EQ(provider_deployment_from_json_value(provider_deployment_to_json_value(read)), read);
+}
+
+// Both credential-bearing forms of the authentication write the credential
+// as a JSON string member "credential", by the text and the value writers.
+TEST(ProviderDeploymentRecordsTest, CredentialsAreWrittenAsStrings) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"({"bearer":{"credential":"openai-main"}})", R"({"bearer":{"credential":"openai-main"}})"},
+      {R"({"api_key_header":{"header":"x-key","credential":"kuv-key"}})",
+       R"({"api_key_header":{"header":"x-key","credential":"kuv-key"}})"},
+  };
+  for (const auto& [auth, written] : cases) {
+    const ProviderDeployment read = read_provider_deployment_json(
+        std::string(R"({"name":"primary","adapter":"openai","auth":)") + std::string(auth) + "}");
+    const std::string text = write_provider_deployment_json(read);
+    EXPECT_NE(text.find(std::string(R"("auth":)") + std::string(written)), std::string::npos) << text;
+    EXPECT_EQ(provider_deployment_to_json_value(read)["auth"].dump(), written);
+  }
 }
 
 TEST(ProviderDeploymentRecordsTest, RefusalsNameTheirRule) {
