@@ -19,6 +19,25 @@ runtime::Task<Cards> cards_handle_connect(std::optional<VelkClient> client) {
   co_return co_await cards_connect(*client);
 }
 
+runtime::Task<ListCardsResponse> Cards::list(const ListCardsQuery& query) const { return list_cards(client(), query); }
+
+runtime::Task<GetCardResponse> Cards::get(const spec::CardSelector& selector) const {
+  return get_card(client(), selector);
+}
+
+runtime::Task<spec::CardRef> Cards::resolve_latest(spec::CardKind kind, const std::string& space,
+                                                   const std::string& name) const {
+  return client::resolve_latest(client(), kind, space, name);
+}
+
+runtime::Task<ArtifactInventoryResponse> Cards::list_artifacts(const std::string& card_uid) const {
+  return list_card_artifacts(client(), card_uid);
+}
+
+runtime::Task<DeleteCardResponse> Cards::delete_card(const spec::CardSelector& selector) const {
+  return client::delete_card(client(), selector);
+}
+
 spec::CardSelector card_ref_with_version(spec::CardSelector selector, const std::string& version) {
   if (auto* named = std::get_if<spec::CardSelectorByName>(&selector)) named->version = version;
   if (auto* exact = std::get_if<spec::CardSelectorExact>(&selector)) {

@@ -1,13 +1,15 @@
 #pragma once
 
 // The card registry handle: a connected platform client, shared by every
-// copy. Each registry operation is sent as that client.
+// copy. Each registry operation is sent as that client; the handle only
+// dispatches (registry_reads.hpp holds the operations).
 
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "base/runtime/task.hpp"
+#include "client/registry/registry_reads.hpp"
 #include "client/velk_client.hpp"
 #include "spec/identity/card_selector.hpp"
 
@@ -18,6 +20,18 @@ class Cards {
   explicit Cards(VelkClient client) : inner_(std::make_shared<const VelkClient>(std::move(client))) {}
 
   const VelkClient& client() const noexcept { return *inner_; }
+
+  // One list page (list_cards).
+  runtime::Task<ListCardsResponse> list(const ListCardsQuery& query) const;
+  // One card by its selector, identity checked (get_card).
+  runtime::Task<GetCardResponse> get(const spec::CardSelector& selector) const;
+  // The exact reference of a name's latest version (resolve_latest).
+  runtime::Task<spec::CardRef> resolve_latest(spec::CardKind kind, const std::string& space,
+                                              const std::string& name) const;
+  // A card's stored artifacts (list_card_artifacts).
+  runtime::Task<ArtifactInventoryResponse> list_artifacts(const std::string& card_uid) const;
+  // The delete of a card ("delete" is a C++ keyword; delete_card).
+  runtime::Task<DeleteCardResponse> delete_card(const spec::CardSelector& selector) const;
 
  private:
   // Never changes after connect; released with the last copy.

@@ -142,41 +142,41 @@ spec::CardRef resolved_ref_from_reply(const GetCardResponse& reply) {
   return ref;
 }
 
-runtime::Task<ListCardsResponse> list_cards(const Cards& cards, const ListCardsQuery& query) {
+runtime::Task<ListCardsResponse> list_cards(const VelkClient& client, const ListCardsQuery& query) {
   const std::string path = list_cards_path(query);
-  co_return co_await send_json_request<ListCardsResponse>("GET", cards.client(), path);
+  co_return co_await send_json_request<ListCardsResponse>("GET", client, path);
 }
 
-runtime::Task<GetCardResponse> get_card(const Cards& cards, const spec::CardSelector& selector) {
+runtime::Task<GetCardResponse> get_card(const VelkClient& client, const spec::CardSelector& selector) {
   const std::string path = selector_path(selector);
-  GetCardResponse reply = co_await send_json_request<GetCardResponse>("GET", cards.client(), path);
+  GetCardResponse reply = co_await send_json_request<GetCardResponse>("GET", client, path);
   if (!matches_selector(reply.card, selector)) throw identity_mismatch();
   co_return reply;
 }
 
-runtime::Task<spec::CardRef> resolve_latest(const Cards& cards, spec::CardKind kind, const std::string& space,
+runtime::Task<spec::CardRef> resolve_latest(const VelkClient& client, spec::CardKind kind, const std::string& space,
                                             const std::string& name) {
   const std::string path = card_latest_path(kind, space, name);
-  const GetCardResponse reply = co_await send_json_request<GetCardResponse>("GET", cards.client(), path);
+  const GetCardResponse reply = co_await send_json_request<GetCardResponse>("GET", client, path);
   co_return resolved_ref_from_reply(reply);
 }
 
-runtime::Task<ArtifactInventoryResponse> list_card_artifacts(const Cards& cards, const std::string& card_uid) {
+runtime::Task<ArtifactInventoryResponse> list_card_artifacts(const VelkClient& client, const std::string& card_uid) {
   const std::string path = std::string(kCardsPath) + "/" + encode_path_segment(card_uid, "card_uid") + "/artifacts";
-  co_return co_await send_json_request<ArtifactInventoryResponse>("GET", cards.client(), path);
+  co_return co_await send_json_request<ArtifactInventoryResponse>("GET", client, path);
 }
 
-runtime::Task<DeleteCardResponse> delete_card(const Cards& cards, const spec::CardSelector& selector) {
+runtime::Task<DeleteCardResponse> delete_card(const VelkClient& client, const spec::CardSelector& selector) {
   if (const auto* named = std::get_if<spec::CardSelectorByName>(&selector); named && !named->version) {
     throw registry_failure(spec::VelkErrorKind::RegistryVersionRequired,
                            "an exact version is required for this operation");
   }
   if (const auto* by_uid = std::get_if<spec::CardSelectorByUid>(&selector);
       by_uid && (by_uid->space || by_uid->name || by_uid->version)) {
-    co_await get_card(cards, selector);
+    co_await get_card(client, selector);
   }
   const std::string path = selector_path(selector);
-  co_return co_await send_json_request<DeleteCardResponse>("DELETE", cards.client(), path);
+  co_return co_await send_json_request<DeleteCardResponse>("DELETE", client, path);
 }
 
 }  // namespace velk::client

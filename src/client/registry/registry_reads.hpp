@@ -1,8 +1,9 @@
 #pragma once
 
-// The registry's reads and its delete: one platform request each (two for a
-// delete by UID that must first check the card), sent with the handle's
-// client, no body and no idempotency key. Every operation throws VelkError:
+// The registry's reads and its delete, which the registry handle
+// (cards_handle.hpp) dispatches with its client: one platform request each
+// (two for a delete by UID that must first check the card), no body and no
+// idempotency key. Every operation throws VelkError:
 // the selector checks before anything is sent, the request URL's refusal,
 // the transport's failures (a refusal as the error its problem document
 // names), "response deserialization failed: ..." for a reply of another
@@ -16,8 +17,8 @@
 #include "base/runtime/task.hpp"
 #include "client/platform_call/get_card_response.hpp"
 #include "client/registry/card_list_records.hpp"
-#include "client/registry/cards_handle.hpp"
 #include "client/registry/stored_artifact_records.hpp"
+#include "client/velk_client.hpp"
 #include "spec/filter/filter_query.hpp"
 #include "spec/identity/card_ref.hpp"
 #include "spec/identity/card_selector.hpp"
@@ -60,23 +61,23 @@ std::string card_by_uid_path(spec::CardKind kind, std::string_view uid);
 spec::CardRef resolved_ref_from_reply(const GetCardResponse& reply);
 
 // GET one page; the next page is the caller's to ask for.
-runtime::Task<ListCardsResponse> list_cards(const Cards& cards, const ListCardsQuery& query);
+runtime::Task<ListCardsResponse> list_cards(const VelkClient& client, const ListCardsQuery& query);
 // GET one card by its selector, then the reply's identity checked against
 // it (VELK_REGISTRY_400_CARD_REF_UID_NOT_RESOLVABLE_HERE "the server
 // response does not match the requested Card UID identity"). An exact
 // reference without space is refused before anything is sent
 // (VELK_REGISTRY_400_INVALID_CARD_SPEC "exact CardRef is missing its
 // resolved space").
-runtime::Task<GetCardResponse> get_card(const Cards& cards, const spec::CardSelector& selector);
+runtime::Task<GetCardResponse> get_card(const VelkClient& client, const spec::CardSelector& selector);
 // GET the latest version of a name, as its exact reference.
-runtime::Task<spec::CardRef> resolve_latest(const Cards& cards, spec::CardKind kind, const std::string& space,
+runtime::Task<spec::CardRef> resolve_latest(const VelkClient& client, spec::CardKind kind, const std::string& space,
                                             const std::string& name);
 // GET "/v1/cards/<card uid>/artifacts".
-runtime::Task<ArtifactInventoryResponse> list_card_artifacts(const Cards& cards, const std::string& card_uid);
+runtime::Task<ArtifactInventoryResponse> list_card_artifacts(const VelkClient& client, const std::string& card_uid);
 // DELETE by reference, or by UID (after a checked get when the selector
 // also names a space, name or version). A name without version is refused
 // before anything is sent (VELK_REGISTRY_400_VERSION_REQUIRED "an exact
 // version is required for this operation").
-runtime::Task<DeleteCardResponse> delete_card(const Cards& cards, const spec::CardSelector& selector);
+runtime::Task<DeleteCardResponse> delete_card(const VelkClient& client, const spec::CardSelector& selector);
 
 }  // namespace velk::client

@@ -124,14 +124,14 @@ TEST_F(RegistryReadsTest, ListsPagesWithTheirCursor) {
   ListCardsQuery query;
   query.kind = CardKind::Policy;
   query.limit = 1;
-  const ListCardsResponse first = block(list_cards(cards(), query));
+  const ListCardsResponse first = block(cards().list(query));
   ASSERT_EQ(first.items.size(), 1u);
   EXPECT_EQ(first.items[0].card_uid, kFirstUid);
   EXPECT_EQ(first.items[0].version, "1.0.0");
   EXPECT_EQ(first.items[0].status, CardStatus::Active);
   ASSERT_EQ(first.next_cursor, "1");
   query.cursor = first.next_cursor;
-  const ListCardsResponse second = block(list_cards(cards(), query));
+  const ListCardsResponse second = block(cards().list(query));
   ASSERT_EQ(second.items.size(), 1u);
   EXPECT_EQ(second.items[0].card_uid, kSecondUid);
   EXPECT_EQ(second.next_cursor, std::nullopt);
@@ -141,7 +141,7 @@ TEST_F(RegistryReadsTest, ListsPagesWithTheirCursor) {
 
   query = {};
   query.status = CardStatus::Deleted;
-  EXPECT_TRUE(block(list_cards(cards(), query)).items.empty());
+  EXPECT_TRUE(block(cards().list(query)).items.empty());
 }
 
 TEST_F(RegistryReadsTest, AListReplyOfAnotherShapeIsADeserializationFailure) {
@@ -149,7 +149,7 @@ TEST_F(RegistryReadsTest, AListReplyOfAnotherShapeIsADeserializationFailure) {
   empty["status"] = 200;
   empty["body"] = "";
   peer_->server().script("GET /v1/cards", replies({empty}));
-  EXPECT_EQ(outcome_of([] { block(list_cards(cards(), {})); }),
+  EXPECT_EQ(outcome_of([] { block(cards().list({})); }),
             (VelkErrorOutcome{"VELK_SPEC_500_INTERNAL",
                               "response deserialization failed: invalid type: null, expected struct ListCardsResponse "
                               "at line 1 column 4",
@@ -158,7 +158,7 @@ TEST_F(RegistryReadsTest, AListReplyOfAnotherShapeIsADeserializationFailure) {
 
 TEST_F(RegistryReadsTest, GetsACardByEachSelectorForm) {
   const auto description = [](const spec::CardSelector& selector) {
-    return block(get_card(cards(), selector)).card.spec.get<spec::PolicySpec>().description;
+    return block(cards().get(selector)).card.spec.get<spec::PolicySpec>().description;
   };
   EXPECT_EQ(description(spec::CardSelectorByName{CardKind::Policy, "team", "churn-policy", {}}), "second");
   EXPECT_EQ(description(spec::CardSelectorByName{CardKind::Policy, "team", "churn-policy", "1.0.0"}), "first");
@@ -175,9 +175,7 @@ TEST_F(RegistryReadsTest, GetsACardByEachSelectorForm) {
 
 TEST_F(RegistryReadsTest, RefusesARepliedCardOfAnotherIdentity) {
   const std::string uid(kFirstUid);
-  const auto get = [](spec::CardSelector selector) {
-    return outcome_of([selector] { block(get_card(cards(), selector)); });
-  };
+  const auto get = [](spec::CardSelector selector) { return outcome_of([selector] { block(cards().get(selector)); }); };
   // Each row: the reply's metadata, the selector, whether it is refused.
   const std::tuple<std::string, spec::CardSelector, bool> cases[] = {
       {R"({"name":"churn-policy","space":"team","version":"9.9.9"})",
@@ -225,13 +223,13 @@ TEST_F(RegistryReadsTest, AnExactReferenceWithoutSpaceIsRefusedBeforeAnyRequest)
   ref.space.reset();
   const VelkErrorOutcome missing_space{"VELK_REGISTRY_400_INVALID_CARD_SPEC",
                                        "exact CardRef is missing its resolved space", Json::object()};
-  EXPECT_EQ(outcome_of([&] { block(get_card(cards(), spec::CardSelectorExact{ref})); }), missing_space);
-  EXPECT_EQ(outcome_of([&] { block(delete_card(cards(), spec::CardSelectorExact{ref})); }), missing_space);
+  EXPECT_EQ(outcome_of([&] { block(cards().get(spec::CardSelectorExact{ref})); }), missing_space);
+  EXPECT_EQ(outcome_of([&] { block(cards().delete_card(spec::CardSelectorExact{ref})); }), missing_space);
   EXPECT_EQ(requests(), 0u);
 }
 
 TEST_F(RegistryReadsTest, ResolvesTheLatestVersionToItsExactReference) {
-  EXPECT_EQ(block(resolve_latest(cards(), CardKind::Policy, "team", "churn-policy")), policy_ref("1.2.0", kSecondUid));
+  EXPECT_EQ(block(cards().resolve_latest(CardKind::Policy, "team", "churn-policy")), policy_ref("1.2.0", kSecondUid));
   const std::pair<std::string_view, VelkErrorOutcome> cases[] = {
       {R"({"name":"churn-policy","version":"1.0.0"})",
        {"VELK_REGISTRY_400_INVALID_CARD_SPEC", "server response did not contain a resolved space", Json::object()}},
@@ -244,19 +242,19 @@ TEST_F(RegistryReadsTest, ResolvesTheLatestVersionToItsExactReference) {
   };
   for (const auto& [metadata, expected] : cases) {
     peer_->server().script(kLatestRoute, replies({card_reply(metadata)}));
-    EXPECT_EQ(outcome_of([] { block(resolve_latest(cards(), CardKind::Policy, "team", "churn-policy")); }), expected)
+    EXPECT_EQ(outcome_of([] { block(cards().resolve_latest(CardKind::Policy, "team", "churn-policy")); }), expected)
         << metadata;
   }
 }
 
 TEST_F(RegistryReadsTest, ListsACardsStoredArtifacts) {
-  const ArtifactInventoryResponse inventory = block(list_card_artifacts(cards(), std::string(kSecondUid)));
+  const ArtifactInventoryResponse inventory = block(cards().list_artifacts(std::string(kSecondUid)));
   ASSERT_EQ(inventory.artifacts.size(), 2u);
   EXPECT_EQ(inventory.artifacts[0].relative_path, "model/weights.bin");
   EXPECT_EQ(inventory.artifacts[0].size_bytes, 1);
   EXPECT_EQ(inventory.artifacts[1].content_type, std::nullopt);
-  EXPECT_TRUE(block(list_card_artifacts(cards(), std::string(kFirstUid))).artifacts.empty());
-  EXPECT_EQ(outcome_of([] { block(list_card_artifacts(cards(), "01890a5d-ac96-774b-bcce-b302099a8059")); }).code,
+  EXPECT_TRUE(block(cards().list_artifacts(std::string(kFirstUid))).artifacts.empty());
+  EXPECT_EQ(outcome_of([] { block(cards().list_artifacts("01890a5d-ac96-774b-bcce-b302099a8059")); }).code,
             "VELK_REGISTRY_404_CARD_NOT_FOUND");
 }
 
@@ -264,7 +262,7 @@ TEST_F(RegistryReadsTest, DeletesByReferenceOrByUidCheckingFirstWhenAsked) {
   const std::string first(kFirstUid);
   const std::string second(kSecondUid);
   EXPECT_EQ(outcome_of([] {
-              block(delete_card(cards(), spec::CardSelectorByName{CardKind::Policy, "team", "churn-policy", {}}));
+              block(cards().delete_card(spec::CardSelectorByName{CardKind::Policy, "team", "churn-policy", {}}));
             }),
             (VelkErrorOutcome{"VELK_REGISTRY_400_VERSION_REQUIRED", "an exact version is required for this operation",
                               Json::object()}));
@@ -272,13 +270,13 @@ TEST_F(RegistryReadsTest, DeletesByReferenceOrByUidCheckingFirstWhenAsked) {
 
   // A name that does not match: the checking get fails and nothing is deleted.
   EXPECT_EQ(outcome_of([&] {
-              block(delete_card(cards(), spec::CardSelectorByUid{CardKind::Policy, first, {}, "other-name", {}}));
+              block(cards().delete_card(spec::CardSelectorByUid{CardKind::Policy, first, {}, "other-name", {}}));
             }),
             identity_mismatch());
   EXPECT_EQ(peer_->requests_to("DELETE", "/v1/cards/by-uid/Policy/" + first).size(), 0u);
 
   const DeleteCardResponse checked =
-      block(delete_card(cards(), spec::CardSelectorByUid{CardKind::Policy, first, {}, "churn-policy", {}}));
+      block(cards().delete_card(spec::CardSelectorByUid{CardKind::Policy, first, {}, "churn-policy", {}}));
   EXPECT_EQ(checked.card_uid, first);
   EXPECT_TRUE(checked.deleted);
   EXPECT_EQ(peer_->requests_to("GET", "/v1/cards/by-uid/Policy/" + first).size(), 2u);
@@ -287,14 +285,13 @@ TEST_F(RegistryReadsTest, DeletesByReferenceOrByUidCheckingFirstWhenAsked) {
   // An exact reference deletes by kind, space, name and version; its uid is
   // neither sent nor checked.
   peer_->server().reset();
-  const DeleteCardResponse by_ref =
-      block(delete_card(cards(), spec::CardSelectorExact{policy_ref("1.2.0", kFirstUid)}));
+  const DeleteCardResponse by_ref = block(cards().delete_card(spec::CardSelectorExact{policy_ref("1.2.0", kFirstUid)}));
   EXPECT_EQ(by_ref.card_uid, second);
   EXPECT_EQ(requests(), 1u);
   EXPECT_EQ(peer_->requests_to("DELETE", kByRefPath).at(0).at("target"),
             "/v1/cards/by-ref?kind=Policy&space=team&name=churn-policy&version=1.2.0");
-  EXPECT_EQ(outcome_of([] { block(list_cards(cards(), {})); }).code, "success");
-  EXPECT_TRUE(block(list_cards(cards(), {})).items.empty());
+  EXPECT_EQ(outcome_of([] { block(cards().list({})); }).code, "success");
+  EXPECT_TRUE(block(cards().list({})).items.empty());
 }
 
 TEST_F(RegistryReadsTest, ADeleteByUidAloneSendsOneRequestAndPassesTheReplyOn) {
@@ -303,7 +300,7 @@ TEST_F(RegistryReadsTest, ADeleteByUidAloneSendsOneRequestAndPassesTheReplyOn) {
   kept["body"] = R"({"card_uid":")" + std::string(kFirstUid) + R"(","deleted":false})";
   peer_->server().script("DELETE /v1/cards/by-uid/Policy/" + std::string(kFirstUid), replies({kept}));
   const DeleteCardResponse reply =
-      block(delete_card(cards(), spec::CardSelectorByUid{CardKind::Policy, std::string(kFirstUid), {}, {}, {}}));
+      block(cards().delete_card(spec::CardSelectorByUid{CardKind::Policy, std::string(kFirstUid), {}, {}, {}}));
   EXPECT_FALSE(reply.deleted);
   EXPECT_EQ(requests(), 1u);
 }
