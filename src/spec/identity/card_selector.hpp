@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "spec/identity/card_kind.hpp"
+#include "spec/identity/card_ref.hpp"
 
 namespace velk::spec {
 
@@ -34,8 +35,16 @@ struct CardSelectorByUid {
   friend bool operator==(const CardSelectorByUid&, const CardSelectorByUid&) = default;
 };
 
+// One exact card; its space must be present where it is used, and its uid,
+// when present, must be the card's.
+struct CardSelectorExact {
+  CardRef ref;
+
+  friend bool operator==(const CardSelectorExact&, const CardSelectorExact&) = default;
+};
+
 // How a command names one registered card. Every text is the user's,
 // unchanged.
-using CardSelector = std::variant<CardSelectorByName, CardSelectorByUid>;
+using CardSelector = std::variant<CardSelectorByName, CardSelectorExact, CardSelectorByUid>;
 
 }  // namespace velk::spec

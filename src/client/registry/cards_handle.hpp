@@ -1,0 +1,51 @@
+#pragma once
+
+// The card registry handle: a connected platform client, shared by every
+// copy. Each registry operation is sent as that client; the handle only
+// dispatches (registry_reads.hpp holds the operations).
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/runtime/task.hpp"
+#include "client/registry/registry_reads.hpp"
+#include "client/velk_client.hpp"
+#include "spec/identity/card_selector.hpp"
+
+namespace velk::client {
+
+class Cards {
+ public:
+  explicit Cards(VelkClient client) : inner_(std::make_shared<const VelkClient>(std::move(client))) {}
+
+  const VelkClient& client() const noexcept { return *inner_; }
+
+  // One list page (list_cards).
+  runtime::Task<ListCardsResponse> list(const ListCardsQuery& query) const;
+  // One card by its selector, identity checked (get_card).
+  runtime::Task<GetCardResponse> get(const spec::CardSelector& selector) const;
+  // The exact reference of a name's latest version (resolve_latest).
+  runtime::Task<spec::CardRef> resolve_latest(spec::CardKind kind, const std::string& space,
+                                              const std::string& name) const;
+  // A card's stored artifacts (list_card_artifacts).
+  runtime::Task<ArtifactInventoryResponse> list_artifacts(const std::string& card_uid) const;
+  // The delete of a card ("delete" is a C++ keyword; delete_card).
+  runtime::Task<DeleteCardResponse> delete_card(const spec::CardSelector& selector) const;
+
+ private:
+  // Never changes after connect; released with the last copy.
+  std::shared_ptr<const VelkClient> inner_;
+};
+
+// The client after its credential exchange (connect_authenticated); its
+// failure is thrown unchanged.
+runtime::Task<Cards> cards_connect(const VelkClient& client);
+// With no client, one from the ambient chain (connect_ambient_client).
+runtime::Task<Cards> cards_handle_connect(std::optional<VelkClient> client);
+
+// The same selector with its version set to `version` (Exact: the
+// reference's version replaced; the text must be an exact version there).
+spec::CardSelector card_ref_with_version(spec::CardSelector selector, const std::string& version);
+
+}  // namespace velk::client
