@@ -80,9 +80,10 @@ void BM_RecordBufferedSource(benchmark::State& state) {
 void BM_YamlToValue(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const std::string text = yaml_members("k", count, "");
-  for (auto _ : state)
-    benchmark::DoNotOptimize(
-        record::read_from_yaml<Json>(yaml::read_single_document(text), record::YamlScalars::AsWritten));
+  for (auto _ : state) {
+    yaml::DocumentStream stream(text);
+    benchmark::DoNotOptimize(record::read_from_yaml<Json>(*stream.next(), record::YamlScalars::AsWritten));
+  }
   per_member(state, count);
 }
 
