@@ -57,7 +57,7 @@ struct NumpyState {
 
 // PyTorch tensors and tensor mappings; SQL query bundles; JSON Lines
 // records or files.
-struct TorchState {
+struct TorchDataState {
   static constexpr std::string_view kKind = "Torch";
   std::string save_format;
   DataSource source;
@@ -94,7 +94,7 @@ struct TextState {
 };
 
 // A Hugging Face dataset, held live or named by a pinned revision.
-struct HuggingfaceState {
+struct HuggingfaceDataState {
   static constexpr std::string_view kKind = "Huggingface";
   std::string dataset_id;
   std::optional<std::string> revision;
@@ -110,8 +110,9 @@ struct CustomInterface {
 
 // The live form of a card's data interface, one alternative per class, in
 // the order of the interface kinds. Copies share the data object.
-using LiveDataInterface = std::variant<PandasState, PolarsState, ArrowState, ParquetState, NumpyState, TorchState,
-                                       SqlState, JsonlState, ImageState, TextState, HuggingfaceState, CustomInterface>;
+using LiveDataInterface =
+    std::variant<PandasState, PolarsState, ArrowState, ParquetState, NumpyState, TorchDataState, SqlState, JsonlState,
+                 ImageState, TextState, HuggingfaceDataState, CustomInterface>;
 
 struct DataInterfaceObject {
   std::string kind = "Custom";
@@ -135,11 +136,11 @@ using PolarsInterfaceObject = BuiltinInterfaceObject<PolarsState>;
 using ArrowInterfaceObject = BuiltinInterfaceObject<ArrowState>;
 using ParquetInterfaceObject = BuiltinInterfaceObject<ParquetState>;
 using NumpyInterfaceObject = BuiltinInterfaceObject<NumpyState>;
-using TorchDataInterfaceObject = BuiltinInterfaceObject<TorchState>;
+using TorchDataInterfaceObject = BuiltinInterfaceObject<TorchDataState>;
 using SqlInterfaceObject = BuiltinInterfaceObject<SqlState>;
 using JsonlInterfaceObject = BuiltinInterfaceObject<JsonlState>;
 using ImageInterfaceObject = BuiltinInterfaceObject<ImageState>;
 using TextInterfaceObject = BuiltinInterfaceObject<TextState>;
-using HuggingfaceInterfaceObject = BuiltinInterfaceObject<HuggingfaceState>;
+using HuggingfaceInterfaceObject = BuiltinInterfaceObject<HuggingfaceDataState>;
 
 }  // namespace velk::python

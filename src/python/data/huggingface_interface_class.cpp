@@ -45,8 +45,8 @@ HuggingfaceInterfaceObject make_huggingface_interface(Ref data, std::string data
                           Json{{"revision", *revision}});
   }
   if (data.get() == Py_None) data = Ref();
-  return HuggingfaceInterfaceObject(HuggingfaceState{std::move(dataset_id), std::move(revision), std::move(split),
-                                                     std::move(config), std::move(data)});
+  return HuggingfaceInterfaceObject(HuggingfaceDataState{std::move(dataset_id), std::move(revision), std::move(split),
+                                                         std::move(config), std::move(data)});
 }
 
 const std::string& dataset_id(const HuggingfaceInterfaceObject& object) { return object.state_of().dataset_id; }
@@ -108,7 +108,7 @@ FileDigest save_dataset(PyObject* dataset_object, const path& card_dir) {
   return digest_file_or_tree(dataset);
 }
 
-FileDigest save_pointer(const HuggingfaceState& state, const path& card_dir) {
+FileDigest save_pointer(const HuggingfaceDataState& state, const path& card_dir) {
   if (!state.revision) throw data_validation_error("Huggingface pointer-only save requires a pinned revision");
   const path pointer = card_dir / kPointerPath;
   write_document_file(pointer,
@@ -118,7 +118,7 @@ FileDigest save_pointer(const HuggingfaceState& state, const path& card_dir) {
 
 Ref huggingface_save(const HuggingfaceInterfaceObject& object, FileSystemPath card_dir,
                      std::optional<KeywordDict> /*save_kwargs*/) {
-  const HuggingfaceState& state = object.state_of();
+  const HuggingfaceDataState& state = object.state_of();
   const FileDigest digest =
       state.source ? save_dataset(state.source.get(), card_dir.path) : save_pointer(state, card_dir.path);
   return data_stats_into_python(data_stats_of(digest, 0));
@@ -145,7 +145,7 @@ Ref load_remote(const path& pointer_path, PyObject* datasets) {
 
 void huggingface_load(HuggingfaceInterfaceObject& object, FileSystemPath card_dir,
                       std::optional<KeywordDict> load_kwargs) {
-  HuggingfaceState& state = object.state_of();
+  HuggingfaceDataState& state = object.state_of();
   Ref datasets = converting_python_errors([] { return import_python_module("datasets"); });
   const path pointer = card_dir.path / kPointerPath;
   const path dataset = card_dir.path / kDatasetPath;
@@ -179,8 +179,8 @@ const ClassSpec& class_spec<HuggingfaceInterfaceObject>() {
           .getter<&revision>("revision")
           .getter<&split>("split")
           .getter<&config>("config")
-          .getter<&has_source<HuggingfaceState>>("has_source", std::string(interface_docs::kHasSource))
-          .method<"to_dict()", &interface_to_dict<HuggingfaceState>>(interface_docs::kToDict)
+          .getter<&has_source<HuggingfaceDataState>>("has_source", std::string(interface_docs::kHasSource))
+          .method<"to_dict()", &interface_to_dict<HuggingfaceDataState>>(interface_docs::kToDict)
           .method<"save(path, save_kwargs=None)", &huggingface_save>(interface_docs::kSave)
           .method<"load(path, load_kwargs=None)", &huggingface_load>(interface_docs::kLoad)
           .not_subclassable()

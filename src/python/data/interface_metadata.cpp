@@ -140,7 +140,7 @@ spec::DataInterface live_data_interface_to_spec(const LiveDataInterface& live) {
           return meta::ParquetMeta{parse_compression(state.compression), state.row_group_size};
         } else if constexpr (std::is_same_v<State, NumpyState>) {
           return numpy_meta(state);
-        } else if constexpr (std::is_same_v<State, TorchState>) {
+        } else if constexpr (std::is_same_v<State, TorchDataState>) {
           std::string version = framework_version("torch");
           return meta::TorchMeta{std::move(version), parse_torch_save_format(state.save_format)};
         } else if constexpr (std::is_same_v<State, SqlState>) {
@@ -152,7 +152,7 @@ spec::DataInterface live_data_interface_to_spec(const LiveDataInterface& live) {
                                  parse_color_mode(state.color_mode)};
         } else if constexpr (std::is_same_v<State, TextState>) {
           return meta::TextMeta{state.encoding, card_ref_form(state.manifest_ref)};
-        } else if constexpr (std::is_same_v<State, HuggingfaceState>) {
+        } else if constexpr (std::is_same_v<State, HuggingfaceDataState>) {
           return meta::HuggingfaceMeta{state.dataset_id, state.revision, state.split, state.config};
         } else {
           return meta::CustomDataMeta{};

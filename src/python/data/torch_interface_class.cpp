@@ -22,7 +22,7 @@ namespace {
 TorchDataInterfaceObject make_torch_interface(std::optional<Ref> data, std::string save_format) {
   std::string normalized = normalize_option_text(save_format);
   parse_torch_save_format(normalized);
-  return TorchDataInterfaceObject(TorchState{std::move(normalized), std::move(data).value_or(Ref())});
+  return TorchDataInterfaceObject(TorchDataState{std::move(normalized), std::move(data).value_or(Ref())});
 }
 
 const std::string& torch_save_format(const TorchDataInterfaceObject& object) { return object.state_of().save_format; }
@@ -83,7 +83,7 @@ std::uint64_t torch_column_count(PyObject* payload) {
 
 Ref torch_save(const TorchDataInterfaceObject& object, FileSystemPath path,
                std::optional<KeywordDict> /*save_kwargs*/) {
-  const TorchState& state = object.state_of();
+  const TorchDataState& state = object.state_of();
   PyObject* payload = require_source(state.source, "TorchInterface.save requires a torch.Tensor or tensor mapping");
   require_tensor_payload(payload);
   const spec::DataInterface record = live_data_interface_to_spec(state);
@@ -104,7 +104,7 @@ Ref torch_save(const TorchDataInterfaceObject& object, FileSystemPath path,
 }
 
 void torch_load(TorchDataInterfaceObject& object, FileSystemPath path, std::optional<KeywordDict> /*load_kwargs*/) {
-  TorchState& state = object.state_of();
+  TorchDataState& state = object.state_of();
   const spec::DataInterface record = live_data_interface_to_spec(state);
   const std::filesystem::path artifact = spec::data_artifact_path(record, path.path);
   require_regular_file(artifact);
@@ -133,8 +133,8 @@ const ClassSpec& class_spec<TorchDataInterfaceObject>() {
           .constructor<"__new__(*, data=None, save_format=\"safetensors\")", &make_torch_interface>()
           .base<DataInterfaceObject>()
           .getter<&torch_save_format>("save_format")
-          .getter<&has_source<TorchState>>("has_source", std::string(interface_docs::kHasSource))
-          .method<"to_dict()", &interface_to_dict<TorchState>>(interface_docs::kToDict)
+          .getter<&has_source<TorchDataState>>("has_source", std::string(interface_docs::kHasSource))
+          .method<"to_dict()", &interface_to_dict<TorchDataState>>(interface_docs::kToDict)
           .method<"save(path, save_kwargs=None)", &torch_save>(interface_docs::kSave)
           .method<"load(path, load_kwargs=None)", &torch_load>(interface_docs::kLoad)
           .not_subclassable()

@@ -58,13 +58,6 @@ const TaskRow& task_row(spec::HfTask task) {
 
 }  // namespace
 
-spec::TorchSaveFormat parse_torch_save_format(std::string_view text) {
-  const std::string normalized = normalize_option_text(text);
-  if (normalized == "safetensors") return spec::TorchSaveFormat::Safetensors;
-  if (normalized == "pickle") return spec::TorchSaveFormat::Pickle;
-  throw invalid_interface_option("save_format", normalized, {"safetensors", "pickle"});
-}
-
 std::string_view torch_save_format_token(spec::TorchSaveFormat format) {
   return format == spec::TorchSaveFormat::Pickle ? "pickle" : "safetensors";
 }

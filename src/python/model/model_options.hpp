@@ -13,7 +13,8 @@
 
 namespace velk::python {
 
-spec::TorchSaveFormat parse_torch_save_format(std::string_view text);
+// The Torch save format is read by parse_torch_save_format
+// (python/data/interface_metadata.hpp), shared with the data interface.
 // "safetensors" or "pickle".
 std::string_view torch_save_format_token(spec::TorchSaveFormat format);
 

@@ -8,6 +8,7 @@
 #include "python/convert/file_system_path.hpp"
 #include "python/data/data_arguments.hpp"
 #include "python/data/data_python_calls.hpp"
+#include "python/data/interface_metadata.hpp"
 #include "python/model/builtin_model_members.hpp"
 #include "python/model/model_classes.hpp"
 #include "python/model/model_errors.hpp"
