@@ -14,6 +14,9 @@ from velk._velk.cards.data import (
     PolarsInterface,
 )
 
+# The split rules and the Data card holder.
+from velk._velk.cards.data import DataCard, Split
+
 __all__ = [
     "DataInterface",
     "PandasInterface",
@@ -27,3 +30,5 @@ __all__ = [
     "DataStats",
     "DataCardMetadata",
 ]
+
+__all__ += ["Split", "DataCard"]
