@@ -325,3 +325,22 @@ def test_a_cycle_through_the_interface_is_collected():
     del card, interface
     gc.collect()
     assert watcher() is None
+
+
+# --- directories -----------------------------------------------------------------
+
+
+def test_directory_links_are_not_followed(boundary, tmp_path):
+    # The Data card tells Image from Text directories by this walk: a link
+    # cycle ends it, and images reached only through a directory link do not
+    # count.
+    images = tmp_path / "images"
+    images.mkdir()
+    (images / "photo.png").write_bytes(b"")
+    root = tmp_path / "root"
+    (root / "a").mkdir(parents=True)
+    (root / "a" / "notes.txt").write_text("x")
+    (root / "a" / "loop").symlink_to(root, target_is_directory=True)
+    (root / "elsewhere").symlink_to(images, target_is_directory=True)
+    assert boundary.data_detect_kind(root) == "Text"
+    assert boundary.data_detect_kind(images) == "Image"

@@ -125,8 +125,11 @@ def test_the_exact_card_json(tmp_path):
 def test_a_second_save_replaces_card_json_and_leaves_no_temporary(tmp_path):
     card = DataCard(pandas_frame())
     card.save(tmp_path / "a" / "b")
+    first = os.stat(tmp_path / "a" / "b" / "card.json").st_ino
     card.labels = {"round": "two"}
     card.save(tmp_path / "a" / "b")
+    # Replaced through a new file renamed over the old one, never rewritten in place.
+    assert os.stat(tmp_path / "a" / "b" / "card.json").st_ino != first
     assert json.loads((tmp_path / "a" / "b" / "card.json").read_text())["metadata"]["labels"] == {"round": "two"}
     assert files_under(tmp_path / "a" / "b") == ["card.json", "data/data.parquet"]
 

@@ -72,17 +72,18 @@ void apply_splits_and_targets(DataCardMetadata& metadata,
 
 DataCardObject make_data_card(PyObject* data, std::optional<std::string> space, std::optional<std::string> name,
                               std::optional<std::string> version, std::optional<std::string> uid, PyObject* labels,
-                              PyObject* annotations, const DataCardMetadata* metadata, PyObject* splits,
+                              PyObject* annotations, PyObject* metadata, PyObject* splits,
                               PyObject* target_columns) {
   std::optional<spec::LabelMap> label_map = text_dict_argument(labels, "labels");
   std::optional<cards::AnnotationMap> annotation_map = text_dict_argument(annotations, "annotations");
+  auto given_metadata = extract_argument<const DataCardMetadata*>(metadata, "metadata");
   std::optional<std::map<std::string, spec::SplitStrategy>> split_map = split_entries(splits);
   std::optional<std::vector<std::string>> target_list =
       extract_argument<std::optional<std::vector<std::string>>>(target_columns, "target_columns");
 
   DataCardObject holder;
   holder.metadata.stats.sha256 = std::string(64, '0');
-  if (metadata != nullptr) holder.metadata = *metadata;
+  if (given_metadata) holder.metadata = given_metadata->value();
   ResolvedDataInterface resolved = resolve_data_card_interface(classify_data_card_input(data, false), holder.metadata);
   if (resolved.interface) refresh_holder_metadata(holder.metadata, *resolved.interface);
   if (resolved.artifact) holder.metadata.card_refs.push_back(*resolved.artifact);

@@ -14,7 +14,7 @@ namespace velk::python {
 
 DataCardObject make_data_card(PyObject* data, std::optional<std::string> space, std::optional<std::string> name,
                               std::optional<std::string> version, std::optional<std::string> uid, PyObject* labels,
-                              PyObject* annotations, const DataCardMetadata* metadata, PyObject* splits,
+                              PyObject* annotations, PyObject* metadata, PyObject* splits,
                               PyObject* target_columns);
 
 }  // namespace velk::python
