@@ -72,8 +72,7 @@ void apply_splits_and_targets(DataCardMetadata& metadata,
 
 DataCardObject make_data_card(PyObject* data, std::optional<std::string> space, std::optional<std::string> name,
                               std::optional<std::string> version, std::optional<std::string> uid, PyObject* labels,
-                              PyObject* annotations, PyObject* metadata, PyObject* splits,
-                              PyObject* target_columns) {
+                              PyObject* annotations, PyObject* metadata, PyObject* splits, PyObject* target_columns) {
   std::optional<spec::LabelMap> label_map = text_dict_argument(labels, "labels");
   std::optional<cards::AnnotationMap> annotation_map = text_dict_argument(annotations, "annotations");
   auto given_metadata = extract_argument<const DataCardMetadata*>(metadata, "metadata");
