@@ -110,7 +110,7 @@ def test_velk_config_is_the_native_config_module():
         ("config", ERROR_NAMES + ["VelkConfig", "ConfigDefaults"]),
         ("cards.data", ERROR_NAMES + ["DataInterface", "PandasInterface", "PolarsInterface", "ArrowInterface",
                                       "ParquetInterface", "NumpyInterface", "Dim", "FieldSpec", "DataSchema",
-                                      "DataStats", "DataCardMetadata"]),
+                                      "Split", "DataStats", "DataCard", "DataCardMetadata"]),
         ("cards.model", ERROR_NAMES),
         ("cards.prompt", PROMPT_MODULE_NAMES + ["PromptReference", "PromptCard", "PromptCardMetadata"]),
         ("cards.agent", ERROR_NAMES + ["AgentCard"]),
