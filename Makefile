@@ -131,9 +131,10 @@ fuzz: $(BUILD_TOOLS)
 	@cmake --build $(FUZZ_DIR) --target $(if $(FUZZ_TARGETS),$(addprefix fuzz_,$(FUZZ_TARGETS)),velk_fuzz)
 	@scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-# The formatter (.clang-format) over every C and C++ file of the repository:
+# The formatter (.clang-format) over every C and C++ file of the repository
+# but the outside libraries kept under third_party/ as they were released:
 # `format` rewrites them, `format-check` fails on any that it would change.
-CXX_FILES := git ls-files -z '*.cpp' '*.hpp' '*.h' '*.c'
+CXX_FILES := git ls-files -z '*.cpp' '*.hpp' '*.h' '*.c' ':!:third_party/*'
 format:
 	@$(CXX_FILES) | xargs -0 clang-format-$(CLANG_VERSION) -i
 

@@ -140,6 +140,8 @@ TARGETS = {
     "error_records": lambda: with_status(
         test_literals(ERROR_TESTS, lambda t: json_object(t) and ("error" in t or "code" in t))),
     "command_line": lambda: argument_lists(["tests/cli/command_line_*_test.cpp", "tests/cli/*_support.hpp"]),
+    # JSON texts of the Variant tests, their first byte read as a metadata length.
+    "variant_cells": lambda: test_literals(["tests/ingest/variant/*.cpp"], lambda t: t.strip() != ""),
 }
 
 

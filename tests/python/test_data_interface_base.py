@@ -18,7 +18,13 @@ INTERFACE_CLASSES = [
     "ArrowInterface",
     "ParquetInterface",
     "NumpyInterface",
+    "TorchInterface",
+    "SqlInterface",
+    "JsonlInterface",
 ]
+
+# Constructor arguments a class cannot do without.
+REQUIRED_ARGUMENTS = {"SqlInterface": {"dialect": "sqlite"}}
 
 
 def test_base_accepts_any_arguments_and_is_custom():
@@ -138,4 +144,4 @@ def test_only_the_base_can_be_subclassed(name):
 def test_built_in_interfaces_derive_from_the_base(name):
     cls = getattr(data, name)
     assert cls.__bases__ == (DataInterface,)
-    assert cls().kind == name.removesuffix("Interface")
+    assert cls(**REQUIRED_ARGUMENTS.get(name, {})).kind == name.removesuffix("Interface")

@@ -8,10 +8,13 @@ from velk._velk.cards.data import (
     DataStats,
     Dim,
     FieldSpec,
+    JsonlInterface,
     NumpyInterface,
     PandasInterface,
     ParquetInterface,
     PolarsInterface,
+    SqlInterface,
+    TorchInterface,
 )
 
 # The split rules and the Data card holder.
@@ -24,6 +27,9 @@ __all__ = [
     "ArrowInterface",
     "ParquetInterface",
     "NumpyInterface",
+    "TorchInterface",
+    "SqlInterface",
+    "JsonlInterface",
     "Dim",
     "FieldSpec",
     "DataSchema",

@@ -71,7 +71,9 @@ class Lexer {
   // Containers that may be open at once: opening one more fails.
   static constexpr int kMaxDepth = 128;
 
-  explicit Lexer(std::string_view text) : text_(text) {}
+  // `max_depth`: the containers that may be open at once, kMaxDepth unless
+  // a reader allows more.
+  explicit Lexer(std::string_view text, int max_depth = kMaxDepth) : text_(text), remaining_depth_(max_depth) {}
 
   // --- bytes ---------------------------------------------------------------
 
@@ -201,7 +203,7 @@ class Lexer {
 
   std::string_view text_;
   std::size_t offset_ = 0;
-  int remaining_depth_ = kMaxDepth;
+  int remaining_depth_;
   std::string scratch_;
 };
 

@@ -72,6 +72,7 @@ std::uint16_t read_u16(Source& source) { return read_integer<std::uint16_t>(sour
 std::uint32_t read_u32(Source& source) { return read_integer<std::uint32_t>(source, "u32"); }
 std::uint64_t read_u64(Source& source) { return read_integer<std::uint64_t>(source, "u64"); }
 std::uint64_t read_usize(Source& source) { return read_integer<std::uint64_t>(source, "usize"); }
+std::int8_t read_i8(Source& source) { return read_integer<std::int8_t>(source, "i8"); }
 std::int32_t read_i32(Source& source) { return read_integer<std::int32_t>(source, "i32"); }
 std::int64_t read_i64(Source& source) { return read_integer<std::int64_t>(source, "i64"); }
 

@@ -27,6 +27,7 @@ std::uint32_t read_u32(Source& source);
 std::uint64_t read_u64(Source& source);
 // An unsigned 64-bit size, named "usize" in messages.
 std::uint64_t read_usize(Source& source);
+std::int8_t read_i8(Source& source);
 std::int32_t read_i32(Source& source);
 std::int64_t read_i64(Source& source);
 // A number rounded to single precision; a finite number beyond the
@@ -78,6 +79,12 @@ template <>
 struct Codec<std::uint64_t> {
   static std::uint64_t read(Source& source) { return read_u64(source); }
   static void write(Sink& sink, std::uint64_t value) { sink.unsigned_integer(value); }
+};
+
+template <>
+struct Codec<std::int8_t> {
+  static std::int8_t read(Source& source) { return read_i8(source); }
+  static void write(Sink& sink, std::int8_t value) { sink.signed_integer(value); }
 };
 
 template <>

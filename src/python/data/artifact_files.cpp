@@ -1,12 +1,41 @@
 #include "python/data/artifact_files.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <limits>
+#include <string>
 #include <system_error>
 #include <utility>
 
+#include "base/crypto/sha256.hpp"
 #include "python/data/interface_errors.hpp"
 
 namespace velk::python {
+namespace {
+
+std::string write_error_text(int error_number) { return std::system_category().message(error_number); }
+
+// Creates or truncates the file and writes the bytes to it.
+void write_new_file(const std::filesystem::path& path, std::string_view bytes) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) throw local_io_error(write_error_text(errno));
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      const int error_number = errno;
+      ::close(descriptor);
+      throw local_io_error(write_error_text(error_number));
+    }
+    written += static_cast<std::size_t>(count);
+  }
+  if (::close(descriptor) != 0) throw local_io_error(write_error_text(errno));
+}
+
+}  // namespace
 
 void create_artifact_dir(const std::filesystem::path& artifact) {
   std::error_code error;
@@ -35,6 +64,14 @@ void ArtifactWrite::commit() {
   std::filesystem::rename(temporary_, artifact_, error);
   if (error) throw local_io_error(error.message());
   committed_ = true;
+}
+
+FileDigest write_artifact_bytes(const std::filesystem::path& artifact, std::string_view bytes) {
+  create_artifact_dir(artifact);
+  ArtifactWrite file(artifact);
+  write_new_file(file.temporary(), bytes);
+  file.commit();
+  return FileDigest{bytes.size(), crypto::sha256_hex(bytes)};
 }
 
 void require_regular_file(const std::filesystem::path& path) {

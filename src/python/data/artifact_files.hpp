@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "python/data/file_digest.hpp"
 #include "spec/model_data/data_parts.hpp"
@@ -38,6 +39,11 @@ class ArtifactWrite {
   std::filesystem::path temporary_;
   bool committed_ = false;
 };
+
+// Writes bytes made in memory as the artifact (creating its directory),
+// through the temporary sibling, and gives their digest. A failure is
+// "local IO failed"; the old artifact then stays as it was.
+FileDigest write_artifact_bytes(const std::filesystem::path& artifact, std::string_view bytes);
 
 // Refuses a path that is not a regular file (links followed) with "local
 // IO failed", {"source": "local path is not a file: <path>"}.

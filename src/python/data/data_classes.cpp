@@ -16,6 +16,9 @@ void register_data_classes(PyObject* module) {
   add_class<ArrowInterfaceObject>(module);
   add_class<ParquetInterfaceObject>(module);
   add_class<NumpyInterfaceObject>(module);
+  add_class<TorchDataInterfaceObject>(module);
+  add_class<SqlInterfaceObject>(module);
+  add_class<JsonlInterfaceObject>(module);
   add_class<spec::Dim>(module);
   add_class<spec::FieldSpec>(module);
   add_class<spec::DataSchema>(module);

@@ -23,6 +23,12 @@ const ClassSpec& class_spec<ParquetInterfaceObject>();
 template <>
 const ClassSpec& class_spec<NumpyInterfaceObject>();
 template <>
+const ClassSpec& class_spec<TorchDataInterfaceObject>();
+template <>
+const ClassSpec& class_spec<SqlInterfaceObject>();
+template <>
+const ClassSpec& class_spec<JsonlInterfaceObject>();
+template <>
 const ClassSpec& class_spec<spec::DataSchema>();
 template <>
 const ClassSpec& class_spec<spec::DataStats>();

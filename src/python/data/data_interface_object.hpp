@@ -54,6 +54,28 @@ struct NumpyState {
   DataSource source;
 };
 
+// PyTorch tensors and tensor mappings; SQL query bundles; JSON Lines
+// records or files.
+struct TorchState {
+  static constexpr std::string_view kKind = "Torch";
+  std::string save_format;
+  DataSource source;
+};
+
+struct SqlState {
+  static constexpr std::string_view kKind = "Sql";
+  std::string dialect;
+  std::optional<std::string> connection_hint;
+  DataSource source;
+};
+
+struct JsonlState {
+  static constexpr std::string_view kKind = "Jsonl";
+  std::string compression;
+  std::optional<std::uint64_t> lines_per_file;
+  DataSource source;
+};
+
 // A Python subclass of `DataInterface`: the object itself.
 struct CustomInterface {
   Ref object;
@@ -61,7 +83,8 @@ struct CustomInterface {
 
 // The live form of a card's data interface, one alternative per class, in
 // the order of the interface kinds. Copies share the data object.
-using LiveDataInterface = std::variant<PandasState, PolarsState, ArrowState, ParquetState, NumpyState, CustomInterface>;
+using LiveDataInterface = std::variant<PandasState, PolarsState, ArrowState, ParquetState, NumpyState, TorchState,
+                                       SqlState, JsonlState, CustomInterface>;
 
 struct DataInterfaceObject {
   std::string kind = "Custom";
@@ -85,5 +108,8 @@ using PolarsInterfaceObject = BuiltinInterfaceObject<PolarsState>;
 using ArrowInterfaceObject = BuiltinInterfaceObject<ArrowState>;
 using ParquetInterfaceObject = BuiltinInterfaceObject<ParquetState>;
 using NumpyInterfaceObject = BuiltinInterfaceObject<NumpyState>;
+using TorchDataInterfaceObject = BuiltinInterfaceObject<TorchState>;
+using SqlInterfaceObject = BuiltinInterfaceObject<SqlState>;
+using JsonlInterfaceObject = BuiltinInterfaceObject<JsonlState>;
 
 }  // namespace velk::python

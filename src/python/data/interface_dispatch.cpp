@@ -22,7 +22,10 @@ LiveDataInterface extract_data_interface(PyObject* object) {
   const bool built_in = is_instance_of<PandasInterfaceObject>(object) ||
                         is_instance_of<PolarsInterfaceObject>(object) || is_instance_of<ArrowInterfaceObject>(object) ||
                         is_instance_of<ParquetInterfaceObject>(object) || is_instance_of<NumpyInterfaceObject>(object);
-  if (built_in) {
+  const bool built_in_torch_sql_jsonl = is_instance_of<TorchDataInterfaceObject>(object) ||
+                                        is_instance_of<SqlInterfaceObject>(object) ||
+                                        is_instance_of<JsonlInterfaceObject>(object);
+  if (built_in || built_in_torch_sql_jsonl) {
     try {
       return SharedBorrow<DataInterfaceObject>(object).value().state;
     } catch (const PythonError& error) {

@@ -80,6 +80,23 @@ spec::NumpyFormat parse_numpy_format(std::string_view text) {
   return parse_option("format", normalize_option_text(text), kFormats);
 }
 
+spec::TorchSaveFormat parse_torch_save_format(std::string_view text) {
+  static constexpr std::array<std::pair<std::string_view, spec::TorchSaveFormat>, 2> kFormats = {{
+      {"safetensors", spec::TorchSaveFormat::Safetensors},
+      {"pickle", spec::TorchSaveFormat::Pickle},
+  }};
+  return parse_option("save_format", normalize_option_text(text), kFormats);
+}
+
+spec::JsonlCompression parse_jsonl_compression(std::string_view text) {
+  static constexpr std::array<std::pair<std::string_view, spec::JsonlCompression>, 3> kCompressions = {{
+      {"none", spec::JsonlCompression::None},
+      {"gzip", spec::JsonlCompression::Gzip},
+      {"zstd", spec::JsonlCompression::Zstd},
+  }};
+  return parse_option("compression", normalize_option_text(text), kCompressions);
+}
+
 std::string_view parquet_writer_text(spec::ParquetCompression compression) {
   return kCompressions[static_cast<std::size_t>(compression)].first;
 }
@@ -98,6 +115,13 @@ spec::DataInterface live_data_interface_to_spec(const LiveDataInterface& live) {
           return meta::ParquetMeta{parse_compression(state.compression), state.row_group_size};
         } else if constexpr (std::is_same_v<State, NumpyState>) {
           return numpy_meta(state);
+        } else if constexpr (std::is_same_v<State, TorchState>) {
+          std::string version = framework_version("torch");
+          return meta::TorchMeta{std::move(version), parse_torch_save_format(state.save_format)};
+        } else if constexpr (std::is_same_v<State, SqlState>) {
+          return meta::SqlMeta{state.dialect, state.connection_hint};
+        } else if constexpr (std::is_same_v<State, JsonlState>) {
+          return meta::JsonlMeta{parse_jsonl_compression(state.compression), state.lines_per_file};
         } else {
           return meta::CustomDataMeta{};
         }

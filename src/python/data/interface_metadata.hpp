@@ -16,6 +16,8 @@ namespace velk::python {
 spec::ParquetCompression parse_compression(std::string_view text);
 spec::ArrowFormat parse_arrow_format(std::string_view text);
 spec::NumpyFormat parse_numpy_format(std::string_view text);
+spec::TorchSaveFormat parse_torch_save_format(std::string_view text);
+spec::JsonlCompression parse_jsonl_compression(std::string_view text);
 
 // The text the Parquet writers take for a compression ("snappy", ...).
 std::string_view parquet_writer_text(spec::ParquetCompression compression);

@@ -1,0 +1,92 @@
+#pragma once
+
+// A span of the trace timeline in its canonical JSON form: ids as lowercase
+// hex, times as RFC 3339 in UTC, attributes as stored.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/time/utc_instant.hpp"
+#include "base/value/json.hpp"
+
+namespace velk::ingest {
+
+using TraceId = std::array<std::uint8_t, 16>;
+using SpanId = std::array<std::uint8_t, 8>;
+
+enum class SpanKind { Internal, Server, Client, Producer, Consumer };
+
+struct SpanStatus {
+  enum class Code { Unset, Ok, Error } code = Code::Unset;
+  std::optional<std::string> description;  // written for an error only
+};
+
+struct SpanEvent {
+  time::UtcInstant timestamp;
+  std::string name;
+  Json attributes = Json::object();
+  std::uint32_t dropped_attributes_count = 0;
+};
+
+struct SpanLink {
+  TraceId trace_id{};
+  SpanId span_id{};
+  std::string trace_state;
+  std::uint32_t flags = 0;
+  Json attributes = Json::object();
+  std::uint32_t dropped_attributes_count = 0;
+};
+
+struct InstrumentationScope {
+  std::string name;
+  std::optional<std::string> version;
+  Json attributes = Json::object();
+};
+
+struct SpanResource {
+  std::string service_name;
+  std::optional<std::string> service_namespace;
+  std::optional<std::string> service_version;
+  std::optional<std::string> service_instance_id;
+  Json attributes = Json::object();
+};
+
+struct CanonicalSpan {
+  TraceId trace_id{};
+  SpanId span_id{};
+  std::optional<SpanId> parent_span_id;
+  std::uint32_t flags = 0;
+  std::string trace_state;
+  std::string name;
+  SpanKind kind = SpanKind::Internal;
+  time::UtcInstant start_time;
+  time::UtcInstant end_time;
+  std::uint64_t duration_ms = 0;
+  SpanStatus status;
+  Json attributes = Json::object();
+  std::uint32_t dropped_attributes_count = 0;
+  std::vector<SpanEvent> events;
+  std::uint32_t dropped_events_count = 0;
+  std::vector<SpanLink> links;
+  std::uint32_t dropped_links_count = 0;
+  InstrumentationScope scope;
+  SpanResource resource;
+};
+
+// Each adds its one member to the span object under construction.
+void write_trace_id_member(Json& object, const TraceId& id);
+void write_span_id_member(Json& object, const SpanId& id);
+void write_span_status_member(Json& object, const SpanStatus& status);
+void write_attributes_member(Json& object, const Json& attributes);
+void write_span_events_member(Json& object, const std::vector<SpanEvent>& events);
+void write_span_links_member(Json& object, const std::vector<SpanLink>& links);
+void write_span_scope_member(Json& object, const InstrumentationScope& scope);
+void write_span_resource_member(Json& object, const SpanResource& resource);
+
+// The span object: 18 members, 19 with a parent (`parent_span_id` third).
+Json canonical_span_value(const CanonicalSpan& span);
+
+}  // namespace velk::ingest
