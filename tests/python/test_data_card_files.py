@@ -334,3 +334,43 @@ def test_a_malformed_workspace_file_is_raised_by_the_first_holder(tmp_path):
     assert done.returncode == 0, done.stderr
     codes = done.stdout.split()
     assert codes == ["VELK_CFG_400_INVALID_TOML", "VELK_CFG_400_INVALID_TOML"]
+
+
+def test_torch_sql_and_jsonl_cards_round_trip(tmp_path):
+    import gzip
+
+    import torch
+
+    from velk.data import JsonlInterface, SqlInterface, TorchInterface
+
+    tensor = torch.arange(6).reshape(2, 3)
+    sql = {"queries": {"daily": "select 1"}, "default_query": "daily"}
+    rows = tmp_path / "rows.JSONL.gz"
+    rows.write_bytes(gzip.compress(b'{"a": 1}\n{"a": 2}\n'))
+    cards = {"torch": DataCard(tensor), "sql": DataCard(sql), "jsonl": DataCard(str(rows))}
+    assert cards["sql"].metadata.to_dict()["sql"] == sql
+    assert cards["sql"].metadata.to_dict()["interface"] == {"kind": "Sql", "meta": {"dialect": "sql"}}
+    assert cards["jsonl"].metadata.to_dict()["interface"] == {"kind": "Jsonl", "meta": {"compression": "Gzip"}}
+    assert [f.name for f in cards["jsonl"].schema.columns] == ["a"]
+    for name, card in cards.items():
+        card.save(tmp_path / name)
+        back = DataCard.from_path(tmp_path / name)
+        assert back.model_dump() == card.model_dump()
+    assert isinstance(DataCard.from_path(tmp_path / "torch").interface, TorchInterface)
+    assert torch.equal(DataCard.from_path(tmp_path / "torch").data["value"], tensor)
+    assert isinstance(DataCard.from_path(tmp_path / "sql").interface, SqlInterface)
+    assert DataCard.from_path(tmp_path / "sql").data == sql
+    assert isinstance(DataCard.from_path(tmp_path / "jsonl").interface, JsonlInterface)
+    assert DataCard.from_path(tmp_path / "jsonl").data == [{"a": 1}, {"a": 2}]
+
+
+@pytest.mark.parametrize(
+    "sql,message",
+    [
+        ({"queries": ["select 1"]}, "SQL queries must be a JSON object"),
+        ({"queries": {"Daily": "select 1"}}, "invalid SQL query name"),
+        ({"queries": {"daily": 1}}, "SQL query values must be strings"),
+    ],
+)
+def test_sql_dictionaries_that_give_no_logic(sql, message):
+    assert refusal(lambda: DataCard(sql))[:2] == (VALIDATION, message)
