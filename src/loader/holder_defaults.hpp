@@ -17,8 +17,8 @@ namespace velk::loader {
 // Fills an absent space and the label and annotation keys the holder lacks
 // from velk.toml: the kind's override table first, then `[defaults]`. The
 // file is looked for from the current directory once per process and the
-// outcome kept; no file, or one that cannot be read, gives nothing and is
-// never reported.
+// configuration kept; no file gives nothing, and a file that cannot be read
+// or parsed throws its ConfigError to every holder until it reads.
 void card_workspace_defaults(spec::CardKind kind, std::optional<std::string>& space, spec::LabelMap& labels,
                              cards::AnnotationMap& annotations);
 
@@ -26,22 +26,21 @@ void card_workspace_defaults(spec::CardKind kind, std::optional<std::string>& sp
 void apply_holder_defaults(const VelkConfig& config, spec::CardKind kind, std::optional<std::string>& space,
                            spec::LabelMap& labels, cards::AnnotationMap& annotations);
 
-// One read of the workspace configuration, made by the first call under the
-// cache's lock and kept from then on. A read that fails leaves nothing: the
-// failure is dropped, and never read again.
+// One read of the workspace configuration, made under the cache's lock and
+// kept from the first read that succeeds. A read that fails throws its error
+// and keeps nothing, so the next call reads again.
 class WorkspaceConfigCache {
  public:
   using Load = std::function<VelkConfig()>;
 
   explicit WorkspaceConfigCache(Load load) : load_(std::move(load)) {}
 
-  // A copy of the configuration read, or nothing when the read failed.
-  std::optional<VelkConfig> outcome();
+  // A copy of the configuration read; throws what a failed read threw.
+  VelkConfig outcome();
 
  private:
   std::mutex mutex_;
   Load load_;
-  bool read_ = false;
   std::optional<VelkConfig> config_;
 };
 

@@ -69,20 +69,23 @@ TEST(WorkspaceConfigCacheTest, ReadsOnceAndKeepsTheOutcome) {
     ++reads;
     return read_velk_toml("[defaults]\nspace = \"team\"\n", "velk.toml");
   });
-  ASSERT_TRUE(cache.outcome().has_value());
-  EXPECT_EQ(cache.outcome()->defaults.space->text(), "team");
+  EXPECT_EQ(cache.outcome().defaults.space->text(), "team");
+  EXPECT_EQ(cache.outcome().defaults.space->text(), "team");
   EXPECT_EQ(reads, 1);
 }
 
-TEST(WorkspaceConfigCacheTest, AFailedReadGivesNothingAndIsNotRetried) {
+// A failed read is thrown to each caller and kept by none: the read after
+// it is made again and kept once it succeeds.
+TEST(WorkspaceConfigCacheTest, AFailedReadIsThrownAndReadAgain) {
   int reads = 0;
   WorkspaceConfigCache cache([&]() -> VelkConfig {
-    ++reads;
-    throw std::runtime_error("unreadable");
+    if (++reads == 1) throw std::runtime_error("unreadable");
+    return read_velk_toml("[defaults]\nspace = \"team\"\n", "velk.toml");
   });
-  EXPECT_FALSE(cache.outcome().has_value());
-  EXPECT_FALSE(cache.outcome().has_value());
-  EXPECT_EQ(reads, 1);
+  EXPECT_THROW(cache.outcome(), std::runtime_error);
+  EXPECT_EQ(cache.outcome().defaults.space->text(), "team");
+  EXPECT_EQ(cache.outcome().defaults.space->text(), "team");
+  EXPECT_EQ(reads, 2);
 }
 
 // The process's own loader, run from a workspace directory: a velk.toml
@@ -96,16 +99,15 @@ TEST(WorkspaceConfigCacheTest, WorkspaceFileFromTheCurrentDirectory) {
   const stdfs::path before = stdfs::current_path();
   stdfs::current_path(inner);
   WorkspaceConfigCache cache([] { return load_workspace_config(std::nullopt); });
-  const std::optional<VelkConfig> first = cache.outcome();
+  const VelkConfig first = cache.outcome();
   workspace.write("velk.toml", "[defaults]\nspace = \"other\"\n");
-  const std::optional<VelkConfig> second = cache.outcome();
+  const VelkConfig second = cache.outcome();
   stdfs::current_path(before);
-  ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(first->defaults.space->text(), "team");
+  EXPECT_EQ(first.defaults.space->text(), "team");
   EXPECT_EQ(second, first);
 }
 
-TEST(WorkspaceConfigCacheTest, MalformedWorkspaceFileGivesNothing) {
+TEST(WorkspaceConfigCacheTest, MalformedWorkspaceFileIsThrown) {
   ScratchDirectory workspace;
   workspace.make_dir(".git");
   const stdfs::path file = workspace.write("velk.toml", "[defaults\nspace = \n");
@@ -113,9 +115,14 @@ TEST(WorkspaceConfigCacheTest, MalformedWorkspaceFileGivesNothing) {
   const stdfs::path before = stdfs::current_path();
   stdfs::current_path(workspace.path());
   WorkspaceConfigCache cache([] { return load_workspace_config(std::nullopt); });
-  const std::optional<VelkConfig> outcome = cache.outcome();
+  bool thrown = false;
+  try {
+    cache.outcome();
+  } catch (const ConfigError&) {
+    thrown = true;
+  }
   stdfs::current_path(before);
-  EXPECT_FALSE(outcome.has_value());
+  EXPECT_TRUE(thrown);
 }
 
 }  // namespace

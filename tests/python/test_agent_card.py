@@ -88,15 +88,19 @@ def built_in(directory, argument_sets):
     return json.loads(finished.stdout)
 
 
-@pytest.mark.parametrize("velk_toml", [None, "this is [not toml"])
-def test_built_in_defaults_outside_a_workspace(tmp_path, velk_toml):
-    if velk_toml is not None:
-        (tmp_path / "velk.toml").write_text(velk_toml)
-        (tmp_path / "velk.toml").chmod(0o644)
+def test_built_in_defaults_outside_a_workspace(tmp_path):
     first, second = built_in(tmp_path, [{}, {}])
     assert first[:3] == ["default", "agent", "0.1.0"] and first[4:] == [{}, {}]
     assert uuid.UUID(first[3]).version == 7 and str(uuid.UUID(first[3])) == first[3]
     assert second[3] != first[3]
+
+
+def test_a_malformed_workspace_file_is_raised(tmp_path):
+    (tmp_path / "velk.toml").write_text("this is [not toml")
+    (tmp_path / "velk.toml").chmod(0o644)
+    with pytest.raises(subprocess.CalledProcessError) as caught:
+        built_in(tmp_path, [{}])
+    assert "VelkError: TOML parse error at line 1, column 6" in caught.value.stderr
 
 
 WORKSPACE_TOML = """

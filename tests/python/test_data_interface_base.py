@@ -128,7 +128,8 @@ def test_python_subclass_overrides_save_and_load(tmp_path):
 
 def test_data_module_lists_the_classes_in_order():
     names = list(native_cards.data.__all__)
-    classes = INTERFACE_CLASSES + ["Dim", "FieldSpec", "DataSchema", "DataStats", "DataCardMetadata"]
+    classes = INTERFACE_CLASSES + ["Dim", "FieldSpec", "DataSchema", "Split", "DataStats", "DataCard",
+                                   "DataCardMetadata"]
     assert names[-len(classes):] == classes
     for name in classes:
         cls = getattr(native_cards.data, name)

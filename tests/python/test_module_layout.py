@@ -112,7 +112,7 @@ def test_velk_config_is_the_native_config_module():
                                       "ParquetInterface", "NumpyInterface",
                                       "TorchInterface", "SqlInterface", "JsonlInterface",
                                       "ImageInterface", "TextInterface", "HuggingfaceInterface", "Dim", "FieldSpec", "DataSchema",
-                                      "DataStats", "DataCardMetadata"]),
+                                      "Split", "DataStats", "DataCard", "DataCardMetadata"]),
         ("cards.model", ERROR_NAMES + ["ModelInterface", "SklearnInterface", "XgboostInterface", "LightgbmInterface",
                                        "CatboostInterface", "TorchInterface", "LightningInterface",
                                        "TensorflowInterface", "HuggingfaceInterface"]),

@@ -17,6 +17,7 @@ EXPECTED_OUTPUT = {
         "[{'role': 'user', 'content': 'Summarise churn prediction in one sentence.'}]}}\n"
     ),
     "agent_with_tool.py": "weather tool: sunny in Oslo\nanswer: It is sunny in Oslo.\n",
+    "save_data_card.py": "customers ['churned'] ['test', 'train'] True\n",
     "plan_cards.py": (
         'plan valid: 6 card(s)\n'
         '  Data churn/customers@1.0.0\n'

@@ -20,6 +20,9 @@ from velk._velk.cards.data import (
     TorchInterface,
 )
 
+# The split rules and the Data card holder.
+from velk._velk.cards.data import DataCard, Split
+
 __all__ = [
     "DataInterface",
     "PandasInterface",
@@ -39,3 +42,5 @@ __all__ = [
     "DataStats",
     "DataCardMetadata",
 ]
+
+__all__ += ["Split", "DataCard"]

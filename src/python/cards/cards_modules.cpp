@@ -2,6 +2,7 @@
 #include "python/cards/agent_card_class.hpp"
 #include "python/cards/card_kind_class.hpp"
 #include "python/cards/card_ref_class.hpp"
+#include "python/cards/data_card_class.hpp"
 #include "python/cards/prompt_card_class.hpp"
 #include "python/cards/prompt_card_metadata_class.hpp"
 #include "python/cards/prompt_reference_class.hpp"
@@ -30,6 +31,9 @@ void register_cards_modules(PyObject* top) {
   register_error_classes(data.get());
   // The classes of velk.data, then the Data card's own.
   register_data_classes(data.get());
+  // The Data card holder, then its metadata; `ModelCard` and its metadata
+  // follow `model`'s error classes once the Model card holder exists.
+  add_data_card_class(data.get());
   add_data_card_metadata_class(data.get());
   register_error_classes(model.get());
   // The classes of velk.model.

@@ -3,6 +3,7 @@
 #include "python/binding/module.hpp"
 #include "python/data/dim_class.hpp"
 #include "python/data/field_spec_class.hpp"
+#include "python/data/split_class.hpp"
 
 namespace velk::python {
 
@@ -24,6 +25,8 @@ void register_data_classes(PyObject* module) {
   add_class<spec::Dim>(module);
   add_class<spec::FieldSpec>(module);
   add_class<spec::DataSchema>(module);
+  // The split rules of a Data card.
+  add_class<spec::SplitStrategy>(module);
   add_class<spec::DataStats>(module);
 }
 

@@ -1,0 +1,61 @@
+#pragma once
+
+// A Data card as its Python holder keeps it, the envelope it becomes or is
+// rebuilt from, and its `card.json` in a local materialization directory.
+
+#include <filesystem>
+#include <string>
+
+#include "cards/card.hpp"
+#include "cards/member_codecs.hpp"
+#include "spec/common/label_map.hpp"
+#include "spec/identity/card_ref.hpp"
+#include "spec/model_data/data_spec.hpp"
+
+namespace velk::cards {
+
+// The card apart from its envelope. The identity texts are kept as given (an
+// empty uid means none) and checked only when the card becomes an envelope
+// or a reference; the spec is checked only when an envelope is read back.
+struct DataCard {
+  spec::DataSpec spec;
+  std::string space;
+  std::string name;
+  std::string version;
+  std::string uid;
+  spec::LabelMap labels;
+  AnnotationMap annotations;
+};
+
+// The card's identity as a Data card reference (card_identity_ref: name,
+// version, space, then a non-empty uid); throws its VELK_SPEC_400_VALIDATION
+// error.
+spec::CardRef data_card_ref(const DataCard& card);
+
+// The envelope after the identity check of data_card_ref: apiVersion
+// "velk/v1", kind Data, labels and annotations as held, the spec as held
+// (unchecked), no relationships and no status.
+Card build_data_card_envelope(const DataCard& card);
+
+// The card of an envelope, checked in this order; each refusal is a
+// VelkError VELK_DATA_400_VALIDATION without details unless said:
+// - "DataCard envelope must use apiVersion velk/v1 and kind Data";
+// - "DataCard envelope spec must be a Data spec";
+// - the Data spec rules (spec::validate_data_spec), with their own codes
+//   and details;
+// - "DataCard envelope missing resolved version pin";
+// - "DataCard contains unresolved card reference path: <path>" for the
+//   first card reference that is a path;
+// - "DataCard envelope missing space in metadata";
+// - "DataCard envelope missing uid in metadata".
+// Hashes, origin, bump, relationships and status are dropped.
+DataCard data_card_from_envelope(Card card);
+
+// Writes the envelope as the card document (two-space indented JSON) to
+// `directory`/card.json, creating the missing directories; the file is
+// replaced whole through a temporary sibling. A failure is VelkError
+// VELK_SPEC_500_INTERNAL "local IO failed" with {"source": the error's
+// text}.
+void write_data_card_json(const Card& envelope, const std::filesystem::path& directory);
+
+}  // namespace velk::cards

@@ -1,0 +1,129 @@
+#include "python/cards/data_card_accessors.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "cards/holder_rules.hpp"
+#include "python/agent/agent_arguments.hpp"
+#include "python/binding/arguments.hpp"
+#include "python/binding/type_name.hpp"
+#include "python/cards/card_ref_class.hpp"
+#include "python/cards/data_card_input.hpp"
+#include "python/data/data_classes.hpp"
+#include "python/data/interface_dispatch.hpp"
+#include "python/data/interface_metadata.hpp"
+#include "python/data/schema_inference.hpp"
+#include "python/data/split_class.hpp"
+#include "python/errors/error_from_python.hpp"
+#include "python/records/record_into_python.hpp"
+
+namespace velk::python {
+namespace {
+
+std::string text_value(PyObject* value) { return extract_argument<std::string>(value, "value"); }
+
+// A setter's dict: None is refused as any other value that is not a dict.
+AgentMetadataMap text_dict_value(PyObject* value) {
+  if (value == Py_None) {
+    try {
+      throw_not_an_instance(value, "dict");
+    } catch (const PythonError& error) {
+      throw argument_error("value", error);
+    }
+  }
+  return *text_dict_argument(value, "value");
+}
+
+spec::VelkError data_access_error(std::string message) {
+  return spec::VelkError(spec::VelkErrorKind::DataValidation, std::move(message));
+}
+
+}  // namespace
+
+Ref data_card_interface(const DataCardObject& holder) {
+  return holder.interface ? holder.interface : Ref::borrow(Py_None);
+}
+
+void set_data_card_interface(DataCardObject& holder, PyObject* value) {
+  LiveDataInterface live = extract_data_interface(value);
+  holder.metadata.interface = live_data_interface_to_spec(live);
+  std::vector<spec::FieldSpec> columns;
+  if (PyObject* source = live_interface_source(live)) columns = infer_data_schema(live_interface_kind(live), source);
+  holder.metadata.schema.columns = std::move(columns);
+  holder.interface = data_interface_to_python(std::move(live));
+}
+
+Ref data_card_data(const DataCardObject& holder) {
+  if (!holder.interface) throw data_access_error("DataCard interface is required for data access");
+  LiveDataInterface live = extract_data_interface(holder.interface.get());
+  if (std::holds_alternative<CustomInterface>(live)) {
+    Ref data = Ref::steal(PyObject_GetAttrString(holder.interface.get(), "data"));
+    if (data) return data;
+    PyErr_Clear();
+    throw data_access_error("custom Python DataInterface must expose a data attribute for DataCard.data");
+  }
+  if (PyObject* source = live_interface_source(live)) return Ref::borrow(source);
+  throw data_access_error("DataCard has no live local data attached");
+}
+
+std::string data_card_space(const DataCardObject& holder) { return holder.space; }
+std::string data_card_name(const DataCardObject& holder) { return holder.name; }
+std::string data_card_version(const DataCardObject& holder) { return holder.version; }
+std::string data_card_uid(const DataCardObject& holder) { return holder.uid; }
+void set_data_card_space(DataCardObject& holder, PyObject* value) { holder.space = text_value(value); }
+void set_data_card_name(DataCardObject& holder, PyObject* value) { holder.name = text_value(value); }
+void set_data_card_version(DataCardObject& holder, PyObject* value) { holder.version = text_value(value); }
+void set_data_card_uid(DataCardObject& holder, PyObject* value) { holder.uid = text_value(value); }
+
+Ref data_card_labels(const DataCardObject& holder) {
+  return record_into_python<spec::LabelMap, spec::LabelMapCodec>(holder.labels);
+}
+
+Ref data_card_annotations(const DataCardObject& holder) {
+  return record_into_python<cards::AnnotationMap, cards::AnnotationMapCodec>(holder.annotations);
+}
+
+void set_data_card_labels(DataCardObject& holder, PyObject* value) {
+  spec::LabelMap labels = text_dict_value(value);
+  cards::check_holder_metadata(cards::CardHolder::Data, labels, {});
+  holder.labels = std::move(labels);
+}
+
+void set_data_card_annotations(DataCardObject& holder, PyObject* value) {
+  cards::AnnotationMap annotations = text_dict_value(value);
+  cards::check_holder_metadata(cards::CardHolder::Data, {}, annotations);
+  holder.annotations = std::move(annotations);
+}
+
+Ref data_card_metadata(const DataCardObject& holder) { return data_card_metadata_into_python(holder.metadata); }
+
+void set_data_card_metadata(DataCardObject& holder, PyObject* value) {
+  DataCardMetadata copy = extract_argument<const DataCardMetadata&>(value, "value").value();
+  holder.metadata = std::move(copy);
+}
+
+Ref data_card_schema(const DataCardObject& holder) {
+  return new_instance<spec::DataSchema>(spec::DataSchema(holder.metadata.schema));
+}
+
+Ref data_card_stats(const DataCardObject& holder) { return data_stats_into_python(holder.metadata.stats); }
+
+Ref data_card_splits(const DataCardObject& holder) {
+  Ref splits = Ref::checked(PyDict_New());
+  for (const auto& [label, split] : holder.metadata.splits) {
+    Ref value = split_into_python(split.strategy);
+    if (PyDict_SetItemString(splits.get(), label.c_str(), value.get()) < 0) PythonError::throw_pending();
+  }
+  return splits;
+}
+
+std::vector<std::string> data_card_target_columns(const DataCardObject& holder) {
+  return holder.metadata.target_columns;
+}
+
+Ref data_card_as_card_ref(const DataCardObject& holder) {
+  return card_ref_into_python(
+      cards::card_identity_ref(spec::CardKind::Data, holder.space, holder.name, holder.version, holder.uid));
+}
+
+}  // namespace velk::python

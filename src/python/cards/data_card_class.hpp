@@ -1,0 +1,70 @@
+#pragma once
+
+// The Python class `DataCard` of velk.data: a local Data card (identity,
+// labels, annotations and holder metadata) and the live data interface
+// object it holds.
+
+#include <Python.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cards/data_card_envelope.hpp"
+#include "cards/member_codecs.hpp"
+#include "python/binding/binding.hpp"
+#include "python/data/data_card_metadata_class.hpp"
+#include "spec/common/label_map.hpp"
+
+namespace velk::python {
+
+// A directory of server artifacts kept by an eager registry load; removed
+// with everything under it when its holder is released, unless kept.
+class ArtifactWorkspace {
+ public:
+  ArtifactWorkspace(std::filesystem::path directory, bool keep) : directory_(std::move(directory)), keep_(keep) {}
+  ArtifactWorkspace(ArtifactWorkspace&& other) noexcept;
+  ArtifactWorkspace& operator=(ArtifactWorkspace&&) = delete;
+  ~ArtifactWorkspace();
+
+  const std::filesystem::path& directory() const { return directory_; }
+
+ private:
+  std::filesystem::path directory_;
+  bool keep_ = false;
+};
+
+struct DataCardObject {
+  DataCardMetadata metadata;
+  std::string space;
+  std::string name;
+  std::string version;
+  // Empty when the card has no uid.
+  std::string uid;
+  std::optional<ArtifactWorkspace> artifact_workspace;
+  spec::LabelMap labels;
+  cards::AnnotationMap annotations;
+  // The live `DataInterface` object, or null.
+  Ref interface;
+
+  int traverse(visitproc visit, void* arg) const { return visit_ref(interface, visit, arg); }
+  void clear() { interface = Ref(); }
+};
+
+template <>
+const ClassSpec& class_spec<DataCardObject>();
+
+// The holder metadata as a card spec and back: the card references become
+// card-form spec references; read back, a card or sibling form gives the
+// card it names (path forms are refused before, by the envelope checks).
+spec::DataSpec data_spec_from_holder_metadata(const DataCardMetadata& metadata);
+DataCardMetadata holder_metadata_from_data_spec(spec::DataSpec data_spec);
+
+// The card the holder stands for (copies of its fields), and a holder of
+// a card read back, without interface.
+cards::DataCard native_data_card(const DataCardObject& holder);
+DataCardObject data_card_holder_from_native(cards::DataCard card);
+
+void add_data_card_class(PyObject* module);
+
+}  // namespace velk::python

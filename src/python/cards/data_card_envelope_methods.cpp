@@ -1,0 +1,109 @@
+#include "python/cards/data_card_envelope_methods.hpp"
+
+#include <system_error>
+#include <utility>
+
+#include "cards/card_file.hpp"
+#include "cards/card_str.hpp"
+#include "cards/envelope_readers.hpp"
+#include "python/binding/python_error.hpp"
+#include "python/binding/type_name.hpp"
+#include "python/cards/data_card_hydration.hpp"
+#include "python/data/data_classes.hpp"
+#include "python/data/data_python_calls.hpp"
+#include "python/data/interface_dispatch.hpp"
+#include "python/data/interface_metadata.hpp"
+#include "python/errors/error_from_python.hpp"
+#include "python/records/record_into_python.hpp"
+
+namespace velk::python {
+namespace {
+
+spec::VelkError data_card_error(std::string message) {
+  return spec::VelkError(spec::VelkErrorKind::DataValidation, std::move(message));
+}
+
+cards::Card checked_envelope(const DataCardObject& holder) {
+  return cards::build_data_card_envelope(native_data_card(holder));
+}
+
+// The keyword dict handed to the interface's `load`, or null for None.
+Ref load_keywords(PyObject* load_kwargs) {
+  if (load_kwargs == nullptr || load_kwargs == Py_None) return Ref();
+  if (PyDict_Check(load_kwargs)) return Ref::borrow(load_kwargs);
+  Ref result = converting_python_errors([&] { return call_method_with(load_kwargs, "to_dict", {}); });
+  if (!PyDict_Check(result.get())) throw_type_error(not_an_instance_message(result.get(), "PyDict"));
+  return result;
+}
+
+void load_data_card_artifacts(DataCardObject& holder, const std::optional<std::filesystem::path>& path,
+                              PyObject* load_kwargs) {
+  std::filesystem::path directory;
+  if (path) {
+    directory = *path;
+  } else if (holder.artifact_workspace) {
+    directory = holder.artifact_workspace->directory() / "artifacts";
+  } else {
+    throw data_card_error("DataCard.load requires path for a holder without server artifacts");
+  }
+  Ref keywords = load_keywords(load_kwargs);
+  if (!holder.interface) throw data_card_error("DataCard interface is required for local load");
+  converting_python_errors([&] {
+    Ref location = python_path(directory);
+    return call_method_with(holder.interface.get(), "load", {location.get(), keywords ? keywords.get() : Py_None});
+  });
+}
+
+}  // namespace
+
+Ref data_card_model_dump(const DataCardObject& holder) {
+  return record_into_python<cards::Card, cards::CardCodec>(checked_envelope(holder));
+}
+
+std::string data_card_model_dump_json(const DataCardObject& holder) {
+  return cards::write_card_envelope_json(checked_envelope(holder));
+}
+
+std::string data_card_str(const DataCardObject& holder) {
+  return cards::card_str_text("DataCard", [&] { return checked_envelope(holder); });
+}
+
+void data_card_save(DataCardObject& holder, FileSystemPath path, std::optional<KeywordDict> save_kwargs) {
+  if (!holder.interface) throw data_card_error("DataCard interface is required for local save");
+  holder.metadata.interface = live_data_interface_to_spec(extract_data_interface(holder.interface.get()));
+  Ref stats = converting_python_errors([&] {
+    Ref location = python_path(path.path);
+    return call_method_with(holder.interface.get(), "save",
+                            {location.get(), save_kwargs ? save_kwargs->dict.get() : Py_None});
+  });
+  if (!PyObject_TypeCheck(stats.get(), type_object<spec::DataStats>())) {
+    throw spec::VelkError(spec::VelkErrorKind::Internal, "Python class borrow failed",
+                          Json{{"source", not_an_instance_message(stats.get(), "DataStats")}});
+  }
+  holder.metadata.stats = data_stats_from_python(stats.get());
+  cards::write_data_card_json(checked_envelope(holder), path.path);
+}
+
+void data_card_load(DataCardObject& holder, std::optional<FileSystemPath> path, PyObject* load_kwargs) {
+  std::optional<std::filesystem::path> directory;
+  if (path) directory = path->path;
+  load_data_card_artifacts(holder, directory, load_kwargs);
+}
+
+DataCardObject data_card_model_validate_json(std::string json_string, PyObject* interface) {
+  DataCardObject holder =
+      data_card_holder_from_native(cards::data_card_from_envelope(cards::read_card_envelope_json(json_string)));
+  hydrate_data_card(holder, interface);
+  return holder;
+}
+
+DataCardObject data_card_from_path(FileSystemPath path, PyObject* interface, PyObject* load_kwargs) {
+  DataCardObject holder =
+      data_card_holder_from_native(cards::data_card_from_envelope(cards::read_card_file(path.path)));
+  hydrate_data_card(holder, interface);
+  std::error_code error;
+  if (std::filesystem::is_directory(path.path, error)) load_data_card_artifacts(holder, path.path, load_kwargs);
+  return holder;
+}
+
+}  // namespace velk::python
