@@ -8,6 +8,9 @@
 #include "python/data/data_card_metadata_class.hpp"
 #include "python/data/data_classes.hpp"
 #include "python/errors/error_registration.hpp"
+#include "python/model/model_card_metadata_class.hpp"
+#include "python/model/model_signature_class.hpp"
+#include "python/model/sample_input_class.hpp"
 #include "python/submodules/submodules.hpp"
 
 namespace velk::python {
@@ -31,6 +34,10 @@ void register_cards_modules(PyObject* top) {
   register_data_classes(data.get());
   add_data_card_metadata_class(data.get());
   register_error_classes(model.get());
+  // The model's value classes, then the Model card's own.
+  add_model_signature_class(model.get());
+  add_sample_input_class(model.get());
+  add_model_card_metadata_class(model.get());
   // The same names and class objects as velk.prompt; the prompt card
   // classes follow them.
   register_prompt_module(prompt.get());
