@@ -44,6 +44,7 @@
 #include "hook_probe.hpp"
 #include "loader/config_error.hpp"
 #include "loader/loader_diagnostic.hpp"
+#include "model_probe.hpp"
 #include "net/http/http_error.hpp"
 #include "net/stream/stream_error.hpp"
 #include "prompt_probe.hpp"
@@ -333,6 +334,7 @@ void exec_probe(PyObject* module) {
   add_hook_probe(module);
   add_client_handle_probe(module);
   add_data_probe(module);
+  add_model_probe(module);
 }
 
 PyModuleDef_Slot kSlots[] = {{Py_mod_exec, python::exec_slot<&exec_probe>()}, {0, nullptr}};

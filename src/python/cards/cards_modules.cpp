@@ -9,6 +9,7 @@
 #include "python/data/data_classes.hpp"
 #include "python/errors/error_registration.hpp"
 #include "python/model/model_card_metadata_class.hpp"
+#include "python/model/model_classes.hpp"
 #include "python/model/model_signature_class.hpp"
 #include "python/model/sample_input_class.hpp"
 #include "python/submodules/submodules.hpp"
@@ -34,7 +35,9 @@ void register_cards_modules(PyObject* top) {
   register_data_classes(data.get());
   add_data_card_metadata_class(data.get());
   register_error_classes(model.get());
-  // The model's value classes, then the Model card's own.
+  // The classes of velk.model: the interfaces, then the model's value
+  // classes, then the Model card's own.
+  register_model_classes(model.get());
   add_model_signature_class(model.get());
   add_sample_input_class(model.get());
   add_model_card_metadata_class(model.get());

@@ -8,11 +8,13 @@
 
 namespace velk::python {
 
-void create_artifact_dir(const std::filesystem::path& artifact) {
+void create_directory_tree(const std::filesystem::path& directory) {
   std::error_code error;
-  std::filesystem::create_directories(artifact.parent_path(), error);
+  std::filesystem::create_directories(directory, error);
   if (error) throw local_io_error(error.message());
 }
+
+void create_artifact_dir(const std::filesystem::path& artifact) { create_directory_tree(artifact.parent_path()); }
 
 std::filesystem::path temporary_sibling(const std::filesystem::path& artifact) {
   std::filesystem::path name = artifact.stem();

@@ -13,6 +13,10 @@
 
 namespace velk::python {
 
+// Creates a directory and its missing ancestors (0777 before the umask);
+// an existing directory is accepted; a failure is "local IO failed".
+void create_directory_tree(const std::filesystem::path& directory);
+
 // Creates the artifact's parent directory and its missing ancestors (0777
 // before the umask); a failure is "local IO failed".
 void create_artifact_dir(const std::filesystem::path& artifact);
