@@ -216,8 +216,10 @@ def test_python_failure_in_a_conversion():
         def __str__(self):
             raise RuntimeError("no text either")
 
-    with pytest.raises(VelkError):
+    with pytest.raises(VelkError) as caught:
         ModelCardMetadata(signature=Dumps())
+    assert (caught.value.code, caught.value.message) == ("VELK_SPEC_500_INTERNAL", "Python boundary failed")
+    assert "no text either" in caught.value.details["source"]
 
 
 def test_class_is_final():

@@ -6,6 +6,7 @@ from velk._velk.cards.model import (
     HuggingfaceInterface,
     LightgbmInterface,
     LightningInterface,
+    ModelCard,
     ModelCardMetadata,
     ModelInterface,
     ModelSignature,
@@ -28,5 +29,6 @@ __all__ = [
     "HuggingfaceInterface",
     "ModelSignature",
     "SampleInput",
+    "ModelCard",
     "ModelCardMetadata",
 ]

@@ -2,6 +2,7 @@
 #include "python/cards/agent_card_class.hpp"
 #include "python/cards/card_kind_class.hpp"
 #include "python/cards/card_ref_class.hpp"
+#include "python/cards/model_card_class.hpp"
 #include "python/cards/prompt_card_class.hpp"
 #include "python/cards/prompt_card_metadata_class.hpp"
 #include "python/cards/prompt_reference_class.hpp"
@@ -40,6 +41,7 @@ void register_cards_modules(PyObject* top) {
   register_model_classes(model.get());
   add_model_signature_class(model.get());
   add_sample_input_class(model.get());
+  add_model_card_class(model.get());
   add_model_card_metadata_class(model.get());
   // The same names and class objects as velk.prompt; the prompt card
   // classes follow them.

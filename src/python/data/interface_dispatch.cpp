@@ -10,18 +10,20 @@ namespace velk::python {
 namespace {
 
 template <class Object>
-bool is_instance_of(PyObject* object) {
+bool is_data_interface_instance(PyObject* object) {
   return PyObject_TypeCheck(object, type_object<Object>()) != 0;
 }
 
 }  // namespace
 
-bool is_data_interface(PyObject* object) { return is_instance_of<DataInterfaceObject>(object); }
+bool is_data_interface(PyObject* object) { return is_data_interface_instance<DataInterfaceObject>(object); }
 
 LiveDataInterface extract_data_interface(PyObject* object) {
-  const bool built_in = is_instance_of<PandasInterfaceObject>(object) ||
-                        is_instance_of<PolarsInterfaceObject>(object) || is_instance_of<ArrowInterfaceObject>(object) ||
-                        is_instance_of<ParquetInterfaceObject>(object) || is_instance_of<NumpyInterfaceObject>(object);
+  const bool built_in = is_data_interface_instance<PandasInterfaceObject>(object) ||
+                        is_data_interface_instance<PolarsInterfaceObject>(object) ||
+                        is_data_interface_instance<ArrowInterfaceObject>(object) ||
+                        is_data_interface_instance<ParquetInterfaceObject>(object) ||
+                        is_data_interface_instance<NumpyInterfaceObject>(object);
   if (built_in) {
     try {
       return SharedBorrow<DataInterfaceObject>(object).value().state;

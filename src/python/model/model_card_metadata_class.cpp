@@ -10,7 +10,9 @@
 #include "python/convert/json_into_python.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/data/interface_errors.hpp"
-#include "python/errors/error_from_python.hpp"
+#include "python/model/interface_error_mapping.hpp"
+#include "python/model/model_classes.hpp"
+#include "python/model/model_interface_dispatch.hpp"
 #include "python/model/model_signature_class.hpp"
 #include "python/model/sample_input_class.hpp"
 #include "spec/identity/card_ref_record.hpp"
@@ -43,7 +45,13 @@ TaskType task_type_from_text(std::string_view text) {
 // A holder argument in its wire form: the object's JSON value read as R.
 template <class R>
 R read_wire_form(PyObject* object) {
-  const Json value = converting_python_errors([&] { return py_to_json_value(object); });
+  const Json value = [&] {
+    try {
+      return py_to_json_value(object);
+    } catch (const PythonError& error) {
+      throw interface_error_from_pyerr(error);
+    }
+  }();
   try {
     return record::read_from_value<R>(value);
   } catch (const ReadError& error) {
@@ -55,6 +63,9 @@ bool is_given(PyObject* object) { return object != nullptr && object != Py_None;
 
 spec::ModelInterface interface_from_python(PyObject* interface) {
   if (!is_given(interface)) return spec::model_interface::CustomMeta{};
+  if (PyObject_TypeCheck(interface, type_object<ModelInterfaceObject>())) {
+    return live_model_interface_to_spec(extract_model_interface(interface));
+  }
   return read_wire_form<spec::ModelInterface>(interface);
 }
 
@@ -99,7 +110,11 @@ std::string metadata_interface_kind(const ModelCardMetadata& metadata) {
 }
 
 Ref metadata_to_dict(const ModelCardMetadata& metadata) {
-  return json_value_into_python(model_card_metadata_to_json_value(metadata));
+  try {
+    return json_value_into_python(model_card_metadata_to_json_value(metadata));
+  } catch (const PythonError& error) {
+    throw interface_error_from_pyerr(error);
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "python/data/data_python_calls.hpp"
 #include "python/data/interface_errors.hpp"
 #include "python/errors/error_from_python.hpp"
+#include "python/model/model_errors.hpp"
 #include "python/model/sample_input_kinds.hpp"
 #include "spec/error/velk_error.hpp"
 
@@ -29,19 +30,13 @@ namespace {
 namespace fs_std = std::filesystem;
 using spec::SampleInputKind;
 
-spec::VelkError sample_validation_error(std::string message) {
-  return spec::VelkError(spec::VelkErrorKind::ModelValidation, std::move(message));
-}
-
 // A library module; a failed import is ModelSerializerUnavailable naming
 // the tag and the import's exception.
 Ref import_serializer(std::string_view module, std::string_view tag) {
   try {
     return import_python_module(module);
   } catch (const PythonError& error) {
-    const std::string requirement = "velk[" + std::string(tag) + "]: " + exception_text(error.value());
-    throw spec::VelkError(spec::VelkErrorKind::ModelSerializerUnavailable,
-                          "required serializer unavailable: " + requirement, Json{{"extra", requirement}});
+    throw serializer_unavailable_error("velk[" + std::string(tag) + "]: " + exception_text(error.value()));
   }
 }
 
@@ -53,7 +48,7 @@ fs_std::path artifact_file(SampleInputKind kind, const fs_std::path& directory) 
 
 // The path as the Python str a library takes.
 Ref python_text_path(const fs_std::path& path) {
-  if (!text::is_valid_utf8(path.native())) throw sample_validation_error("sample input path is not valid UTF-8");
+  if (!text::is_valid_utf8(path.native())) throw model_validation_error("sample input path is not valid UTF-8");
   return to_python(path.native());
 }
 
@@ -141,15 +136,15 @@ void save_library_kind(SampleInputKind kind, PyObject* value, const fs_std::path
 void save_sample_input(SampleInputKind kind, PyObject* value, const fs_std::path& directory) {
   if (kind == SampleInputKind::None) {
     if (value != nullptr) {
-      throw sample_validation_error(
+      throw model_validation_error(
           "SampleInput kind None saves no file, so its held value would be lost; give the value's kind or use "
           "SampleInput.from_python_object");
     }
     return;
   }
   if (value == nullptr) {
-    throw sample_validation_error("SampleInput kind " + std::string(sample_kind_variant(kind)) +
-                                  " requires a Python object at save time");
+    throw model_validation_error("SampleInput kind " + std::string(sample_kind_variant(kind)) +
+                                 " requires a Python object at save time");
   }
   switch (kind) {
     case SampleInputKind::Str: {
