@@ -7,6 +7,7 @@
 
 #include "base/fs/atomic_write.hpp"
 #include "base/fs/fs_error.hpp"
+#include "base/fs/temp_file.hpp"
 #include "base/json/json_writer.hpp"
 #include "cards/envelope_writer.hpp"
 
@@ -36,7 +37,12 @@ void write_card_json(const std::filesystem::path& file, const Card& card) {
     std::filesystem::create_directories(directory, error);
     if (error) throw fs::FsError::from_errno(error.value(), directory);
   }
-  fs::write_file_atomically(file, text);
+  // The artifacts beside it are not flushed to stable storage either:
+  // flushing this small file would wait for all of them to be written.
+  fs::TempFile written = fs::TempFile::create_in(directory.empty() ? std::filesystem::path(".") : directory);
+  written.write_all(text);
+  written.set_permissions(fs::mode_under_umask(0666));
+  written.persist(file);
 }
 
 }  // namespace velk::cards

@@ -15,8 +15,8 @@ Json sort_json_keys(const Json& value);
 
 // The envelope value with sorted keys, indented by two spaces, no final
 // line break, written over `file` through a temporary sibling and a rename
-// (the missing parent directories made first). Throws the writer's
-// failures and FsError.
+// (the missing parent directories made first; 0666 under the umask), not
+// flushed to stable storage. Throws the writer's failures and FsError.
 void write_card_json(const std::filesystem::path& file, const Card& card);
 
 }  // namespace velk::cards
