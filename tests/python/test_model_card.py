@@ -14,7 +14,6 @@ import torch
 from sklearn.linear_model import LogisticRegression
 
 from velk._velk import VelkError
-from velk.cards import CardRef
 from velk.model import (
     ModelCard,
     ModelCardMetadata,
@@ -310,8 +309,24 @@ def test_metadata_accepts_an_interface_object(classifier):
     assert ModelCardMetadata(interface=Opaque()).to_dict()["interface"]["meta"]["loader_class"] == "Opaque"
 
 
-def test_class_is_final():
+def test_class_is_final_and_registered_after_the_model_classes():
+    import velk._velk.cards.model as native
+
     with pytest.raises(TypeError):
         type("Sub", (ModelCard,), {})
     assert ModelCard.__module__ == "velk.model"
-    assert isinstance(CardRef, type)
+    assert native.__all__[-4:] == ["ModelSignature", "SampleInput", "ModelCard", "ModelCardMetadata"]
+    assert native.ModelCard is ModelCard
+
+
+def test_a_cycle_through_the_interface_is_collected(metadata):
+    import gc
+    import weakref
+
+    interface = Opaque()
+    card = ModelCard(interface, metadata=metadata)
+    interface.model = card
+    probe = weakref.ref(interface)
+    del interface, card
+    gc.collect()
+    assert probe() is None
