@@ -192,6 +192,8 @@ def test_metadata_setter_keeps_a_failing_replacement(classifier, metadata):
     error = _code(setattr, card, "metadata", ModelCardMetadata())
     assert error.code == "VELK_MODEL_400_MISSING_SIGNATURE"
     assert card.metadata.to_dict()["signature"] == {"inputs": [], "outputs": []}
+    assert str(card) == (
+        "ModelCard(invalid=[VELK_MODEL_400_MISSING_SIGNATURE] signature.inputs must be non-empty)")
     with pytest.raises(TypeError):
         card.metadata = {"task_type": "other"}
 

@@ -21,6 +21,7 @@
 #include "python/data/interface_errors.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/model/model_errors.hpp"
+#include "python/model/model_steps.hpp"
 #include "python/model/sample_input_kinds.hpp"
 #include "spec/error/velk_error.hpp"
 
@@ -86,13 +87,10 @@ std::string read_text_file(const fs_std::path& file) {
 // onto `file`.
 template <class Write>
 void write_through_library(const fs_std::path& file, Write&& write) {
-  ArtifactWrite written(file);
-  Ref path = python_text_path(written.temporary());
-  converting_python_errors([&] {
+  write_model_file(file, [&](const fs_std::path& temporary) {
+    Ref path = python_text_path(temporary);
     std::forward<Write>(write)(path.get());
-    return 0;
   });
-  written.commit();
 }
 
 void save_library_kind(SampleInputKind kind, PyObject* value, const fs_std::path& directory) {
