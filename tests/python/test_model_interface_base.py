@@ -133,3 +133,46 @@ def test_python_subclass_overrides_save_and_load(tmp_path):
     loaded = Weights.from_metadata({})
     loaded.load(tmp_path)
     assert (loaded.kind, loaded.weights) == ("Custom", "0.5")
+
+
+MODEL_CLASSES = [
+    "ModelInterface",
+    "SklearnInterface",
+    "XgboostInterface",
+    "LightgbmInterface",
+    "CatboostInterface",
+    "TorchInterface",
+    "LightningInterface",
+    "TensorflowInterface",
+    "HuggingfaceInterface",
+]
+
+
+def test_model_module_lists_the_classes_in_order():
+    import velk._velk.cards as native_cards
+    import velk.model as model
+
+    names = list(native_cards.model.__all__)
+    assert names[-len(MODEL_CLASSES):] == MODEL_CLASSES
+    for name in MODEL_CLASSES:
+        cls = getattr(native_cards.model, name)
+        assert cls is getattr(model, name)
+        assert cls.__module__ == "velk.model" and cls.__qualname__ == name
+
+
+@pytest.mark.parametrize("name", MODEL_CLASSES[1:])
+def test_framework_classes_derive_from_the_base_and_are_final(name):
+    import velk.model as model
+
+    cls = getattr(model, name)
+    assert cls.__bases__ == (ModelInterface,)
+    with pytest.raises(TypeError):
+        type("Sub", (cls,), {})
+
+
+def test_model_and_data_classes_are_unrelated():
+    import velk.data as data
+    import velk.model as model
+
+    assert not issubclass(model.SklearnInterface, data.DataInterface)
+    assert not issubclass(data.PandasInterface, ModelInterface)

@@ -248,3 +248,15 @@ def test_built_in_classes_cannot_be_subclassed(name):
 
     with pytest.raises(TypeError):
         type("Sub", (getattr(model, name),), {})
+
+
+@pytest.mark.parametrize("name", ["SklearnInterface", "TorchInterface", "LightningInterface"])
+@pytest.mark.parametrize("method, keyword", [("save", "save_kwargs"), ("load", "load_kwargs")])
+def test_keyword_dictionaries_must_be_dicts(tmp_path, name, method, keyword):
+    import velk.model as model
+
+    interface = getattr(model, name)()
+    with pytest.raises(TypeError, match=f"argument '{keyword}'"):
+        getattr(interface, method)(tmp_path, [])
+    with pytest.raises(TypeError, match="argument 'path'"):
+        getattr(interface, method)(42)
