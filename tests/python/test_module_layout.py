@@ -115,7 +115,8 @@ def test_velk_config_is_the_native_config_module():
                                       "Split", "DataStats", "DataCard", "DataCardMetadata"]),
         ("cards.model", ERROR_NAMES + ["ModelInterface", "SklearnInterface", "XgboostInterface", "LightgbmInterface",
                                        "CatboostInterface", "TorchInterface", "LightningInterface",
-                                       "TensorflowInterface", "HuggingfaceInterface"]),
+                                       "TensorflowInterface", "HuggingfaceInterface"]
+         + ["ModelSignature", "SampleInput", "ModelCard", "ModelCardMetadata"]),
         ("cards.prompt", PROMPT_MODULE_NAMES + ["PromptReference", "PromptCard", "PromptCardMetadata"]),
         ("cards.agent", ERROR_NAMES + ["AgentCard"]),
         ("tool", ERROR_NAMES + ["_register_tool", "_push_tool_registry_scope", "_pop_tool_registry_scope"]),

@@ -1,11 +1,16 @@
-"""Model interfaces, from the native submodule `velk._velk.cards.model`."""
+"""Model interfaces, signatures, sample inputs and Model card metadata, from the native submodule
+`velk._velk.cards.model`."""
 
 from velk._velk.cards.model import (
     CatboostInterface,
     HuggingfaceInterface,
     LightgbmInterface,
     LightningInterface,
+    ModelCard,
+    ModelCardMetadata,
     ModelInterface,
+    ModelSignature,
+    SampleInput,
     SklearnInterface,
     TensorflowInterface,
     TorchInterface,
@@ -22,4 +27,8 @@ __all__ = [
     "LightningInterface",
     "TensorflowInterface",
     "HuggingfaceInterface",
+    "ModelSignature",
+    "SampleInput",
+    "ModelCard",
+    "ModelCardMetadata",
 ]

@@ -3,13 +3,17 @@
 #include "python/cards/card_kind_class.hpp"
 #include "python/cards/card_ref_class.hpp"
 #include "python/cards/data_card_class.hpp"
+#include "python/cards/model_card_class.hpp"
 #include "python/cards/prompt_card_class.hpp"
 #include "python/cards/prompt_card_metadata_class.hpp"
 #include "python/cards/prompt_reference_class.hpp"
 #include "python/data/data_card_metadata_class.hpp"
 #include "python/data/data_classes.hpp"
 #include "python/errors/error_registration.hpp"
+#include "python/model/model_card_metadata_class.hpp"
 #include "python/model/model_classes.hpp"
+#include "python/model/model_signature_class.hpp"
+#include "python/model/sample_input_class.hpp"
 #include "python/submodules/submodules.hpp"
 
 namespace velk::python {
@@ -31,13 +35,17 @@ void register_cards_modules(PyObject* top) {
   register_error_classes(data.get());
   // The classes of velk.data, then the Data card's own.
   register_data_classes(data.get());
-  // The Data card holder, then its metadata; `ModelCard` and its metadata
-  // follow `model`'s error classes once the Model card holder exists.
+  // The Data card holder, then its metadata.
   add_data_card_class(data.get());
   add_data_card_metadata_class(data.get());
   register_error_classes(model.get());
-  // The classes of velk.model.
+  // The classes of velk.model: the interfaces, then the model's value
+  // classes, then the Model card's own.
   register_model_classes(model.get());
+  add_model_signature_class(model.get());
+  add_sample_input_class(model.get());
+  add_model_card_class(model.get());
+  add_model_card_metadata_class(model.get());
   // The same names and class objects as velk.prompt; the prompt card
   // classes follow them.
   register_prompt_module(prompt.get());

@@ -10,25 +10,27 @@ namespace velk::python {
 namespace {
 
 template <class Object>
-bool is_instance_of(PyObject* object) {
+bool is_data_interface_instance(PyObject* object) {
   return PyObject_TypeCheck(object, type_object<Object>()) != 0;
 }
 
 }  // namespace
 
-bool is_data_interface(PyObject* object) { return is_instance_of<DataInterfaceObject>(object); }
+bool is_data_interface(PyObject* object) { return is_data_interface_instance<DataInterfaceObject>(object); }
 
 LiveDataInterface extract_data_interface(PyObject* object) {
-  const bool built_in = is_instance_of<PandasInterfaceObject>(object) ||
-                        is_instance_of<PolarsInterfaceObject>(object) || is_instance_of<ArrowInterfaceObject>(object) ||
-                        is_instance_of<ParquetInterfaceObject>(object) || is_instance_of<NumpyInterfaceObject>(object);
-  const bool built_in_torch_sql_jsonl = is_instance_of<TorchDataInterfaceObject>(object) ||
-                                        is_instance_of<SqlInterfaceObject>(object) ||
-                                        is_instance_of<JsonlInterfaceObject>(object);
-  const bool files_or_dataset = is_instance_of<ImageInterfaceObject>(object) ||
-                                is_instance_of<TextInterfaceObject>(object) ||
-                                is_instance_of<HuggingfaceInterfaceObject>(object);
-  if (built_in || built_in_torch_sql_jsonl || files_or_dataset) {
+  const bool built_in = is_data_interface_instance<PandasInterfaceObject>(object) ||
+                        is_data_interface_instance<PolarsInterfaceObject>(object) ||
+                        is_data_interface_instance<ArrowInterfaceObject>(object) ||
+                        is_data_interface_instance<ParquetInterfaceObject>(object) ||
+                        is_data_interface_instance<NumpyInterfaceObject>(object) ||
+                        is_data_interface_instance<TorchDataInterfaceObject>(object) ||
+                        is_data_interface_instance<SqlInterfaceObject>(object) ||
+                        is_data_interface_instance<JsonlInterfaceObject>(object) ||
+                        is_data_interface_instance<ImageInterfaceObject>(object) ||
+                        is_data_interface_instance<TextInterfaceObject>(object) ||
+                        is_data_interface_instance<HuggingfaceInterfaceObject>(object);
+  if (built_in) {
     try {
       return SharedBorrow<DataInterfaceObject>(object).value().state;
     } catch (const PythonError& error) {

@@ -1,0 +1,22 @@
+#pragma once
+
+// The `card.json` document of a saved Model or Data card directory.
+
+#include <filesystem>
+
+#include "base/value/json.hpp"
+#include "cards/card.hpp"
+
+namespace velk::cards {
+
+// The value with the members of every object, at every depth, in ascending
+// byte order of their keys; arrays keep their order.
+Json sort_json_keys(const Json& value);
+
+// The envelope value with sorted keys, indented by two spaces, no final
+// line break, written over `file` through a temporary sibling and a rename
+// (the missing parent directories made first; 0666 under the umask), not
+// flushed to stable storage. Throws the writer's failures and FsError.
+void write_card_json(const std::filesystem::path& file, const Card& card);
+
+}  // namespace velk::cards
