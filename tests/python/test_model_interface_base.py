@@ -153,7 +153,9 @@ def test_model_module_lists_the_classes_in_order():
     import velk.model as model
 
     names = list(native_cards.model.__all__)
-    assert names[-len(MODEL_CLASSES):] == MODEL_CLASSES
+    # The interfaces come right before the model's value classes.
+    interfaces_end = names.index("ModelSignature")
+    assert names[interfaces_end - len(MODEL_CLASSES):interfaces_end] == MODEL_CLASSES
     for name in MODEL_CLASSES:
         cls = getattr(native_cards.model, name)
         assert cls is getattr(model, name)
