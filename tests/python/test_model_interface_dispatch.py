@@ -14,9 +14,9 @@ from sklearn.linear_model import LinearRegression
 
 def test_framework_interface_round_trip_shares_the_model(boundary, tmp_path):
     model = LinearRegression().fit([[0.0], [1.0]], [0.0, 1.0])
-    interface = boundary.SklearnInterface(model=model)
+    interface = boundary.model.SklearnInterface(model=model)
     back = boundary.model_dispatch_roundtrip(interface)
-    assert type(back) is boundary.SklearnInterface and back is not interface
+    assert type(back) is boundary.model.SklearnInterface and back is not interface
     assert (back.kind, back.has_model, back.model_subtype) == ("Sklearn", True, "LinearRegression")
     back.save(tmp_path)
     assert (tmp_path / "model.joblib").is_file()
@@ -33,7 +33,7 @@ def test_framework_interface_round_trip_shares_the_model(boundary, tmp_path):
     (lambda b: b.LightningInterface(), {"kind": "Lightning", "meta": {}}),
 ])
 def test_records_of_each_kind(boundary, make, record):
-    written = boundary.model_interface_record(make(boundary))
+    written = boundary.model_interface_record(make(boundary.model))
     assert written["kind"] == record["kind"]
     for name, value in record["meta"].items():
         if value is None:
@@ -71,7 +71,7 @@ def test_rebuilding_from_another_kind_is_refused(boundary, kind):
 
 def test_custom_interface_is_the_object_itself(boundary):
     class Outer:
-        class Mine(boundary.ModelInterface):
+        class Mine(boundary.model.ModelInterface):
             pass
 
     mine = Outer.Mine()
@@ -83,7 +83,7 @@ def test_custom_interface_is_the_object_itself(boundary):
 
 
 def test_custom_class_without_text_module_is_refused(boundary):
-    Mine = type("Mine", (boundary.ModelInterface,), {})
+    Mine = type("Mine", (boundary.model.ModelInterface,), {})
     Mine.__module__ = 7
     with pytest.raises(boundary.VelkError) as caught:
         boundary.model_interface_record(Mine())
@@ -106,8 +106,8 @@ def test_data_interfaces_are_not_model_interfaces(boundary):
 def test_interface_being_loaded_cannot_be_extracted(boundary, tmp_path, monkeypatch):
     import joblib
 
-    boundary.SklearnInterface(model=LinearRegression()).save(tmp_path)
-    interface = boundary.SklearnInterface()
+    boundary.model.SklearnInterface(model=LinearRegression()).save(tmp_path)
+    interface = boundary.model.SklearnInterface()
     seen = []
     original = joblib.load
 
@@ -127,7 +127,7 @@ def test_interface_being_loaded_cannot_be_extracted(boundary, tmp_path, monkeypa
 def test_call_save_method_passes_a_path_and_the_keywords(boundary, tmp_path):
     calls = []
 
-    class Recording(boundary.ModelInterface):
+    class Recording(boundary.model.ModelInterface):
         def save(self, path, save_kwargs=None):
             calls.append((type(path), str(path), save_kwargs))
             return "saved"
@@ -138,7 +138,7 @@ def test_call_save_method_passes_a_path_and_the_keywords(boundary, tmp_path):
 
 
 def test_call_save_method_hands_back_the_exception_unconverted(boundary, tmp_path):
-    class Failing(boundary.ModelInterface):
+    class Failing(boundary.model.ModelInterface):
         def save(self, path, save_kwargs=None):
             raise KeyError("boom")
 

@@ -18,6 +18,7 @@ EXPECTED_OUTPUT = {
     ),
     "agent_with_tool.py": "weather tool: sunny in Oslo\nanswer: It is sunny in Oslo.\n",
     "save_data_card.py": "customers ['churned'] ['test', 'train'] True\n",
+    "model_card.py": "churn-model SklearnInterface binary_classification\n[1, 0, 1, 0]\n",
     "plan_cards.py": (
         'plan valid: 6 card(s)\n'
         '  Data churn/customers@1.0.0\n'

@@ -8,6 +8,7 @@
 #include "base/json/json_reader.hpp"
 #include "base/record/record.hpp"
 #include "python/binding/binding.hpp"
+#include "python/binding/module.hpp"
 #include "python/convert/file_system_path.hpp"
 #include "python/convert/py_to_json.hpp"
 #include "python/model/interface_error_mapping.hpp"
@@ -139,8 +140,12 @@ void add_model_probe(PyObject* module) {
           "unknown_model_type_error, raised"),
   };
   for (const python::MethodEntry& entry : entries) python::add_function(module, entry);
-  // The probe's own class objects, which its dispatch functions recognise.
-  python::register_model_classes(module);
+  // The probe's own class objects, which its dispatch functions recognise,
+  // in a submodule `model`: the data classes of the same names (TorchInterface,
+  // HuggingfaceInterface) stand in the probe module itself.
+  python::Ref model = python::new_module("model");
+  python::register_model_classes(model.get());
+  python::add_submodule(module, model);
 }
 
 }  // namespace velk::boundary_probe
