@@ -71,12 +71,14 @@ struct BatchView {
   nanoarrow::UniqueArrayView view;
 };
 
-// A view of the batch; the Arrow error text when it does not read.
+// A view of the batch, every offset and length checked against its buffers
+// before an entry is read; the Arrow error text when it does not read.
 std::variant<BatchView, std::string> view_of(const ArrowSchema& schema, const RecordBatch& batch) {
   BatchView result;
   ArrowError error{};
   if (ArrowArrayViewInitFromSchema(result.view.get(), &schema, &error) != NANOARROW_OK ||
-      ArrowArrayViewSetArray(result.view.get(), batch.array.get(), &error) != NANOARROW_OK) {
+      ArrowArrayViewSetArray(result.view.get(), batch.array.get(), &error) != NANOARROW_OK ||
+      ArrowArrayViewValidate(result.view.get(), NANOARROW_VALIDATION_LEVEL_FULL, &error) != NANOARROW_OK) {
     return std::string(error.message);
   }
   return result;
