@@ -1,0 +1,40 @@
+#include "ingest/batch/record_batch.hpp"
+
+#include <optional>
+#include <utility>
+
+namespace velk::ingest {
+namespace {
+
+// Arrow leaves nulls in a non-nullable column to the reader; a batch of
+// ours refuses them in its top-level columns (a nested column's nulls may
+// stand under null entries of its parent).
+std::optional<std::string> null_in_non_nullable(const ArrowSchema* schema, const ArrowArrayView* view) {
+  for (std::int64_t i = 0; i < schema->n_children; ++i) {
+    const ArrowSchema* child = schema->children[i];
+    if ((child->flags & ARROW_FLAG_NULLABLE) == 0 && ArrowArrayViewComputeNullCount(view->children[i]) > 0) {
+      return "Column '" + std::string(child->name) + "' is declared as non-nullable but contains null values";
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<RecordBatch, std::string> assemble_record_batch(std::vector<ArrowColumn> columns,
+                                                             const std::vector<spec::table::ArrowField>& fields,
+                                                             std::int64_t rows) {
+  if (columns.size() != fields.size()) return std::string("the batch has another number of columns than fields");
+  ArrowColumn batch = assemble_struct_column(std::move(columns), fields, rows, std::nullopt);
+  if (auto refused = validate_column(batch)) return *refused;
+  ArrowError error{};
+  nanoarrow::UniqueArrayView view;
+  if (ArrowArrayViewInitFromSchema(view.get(), batch.schema.get(), &error) != NANOARROW_OK ||
+      ArrowArrayViewSetArray(view.get(), batch.array.get(), &error) != NANOARROW_OK) {
+    return std::string(error.message);
+  }
+  if (auto refused = null_in_non_nullable(batch.schema.get(), view.get())) return *refused;
+  return RecordBatch{std::move(batch.schema), std::move(batch.array)};
+}
+
+}  // namespace velk::ingest

@@ -1,0 +1,30 @@
+#pragma once
+
+// A record batch: top-level columns with their schema, held as one Arrow
+// struct array (the form the IPC writer takes).
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ingest/batch/arrow_column.hpp"
+#include "spec/table/arrow_type.hpp"
+
+namespace velk::ingest {
+
+struct RecordBatch {
+  nanoarrow::UniqueSchema schema;
+  nanoarrow::UniqueArray array;
+
+  std::int64_t rows() const { return array->length; }
+};
+
+// The batch of the columns, each described by its field, all of `rows`
+// entries; the Arrow error text when the columns do not make one (a
+// non-nullable column holding nulls, a column of another length).
+std::variant<RecordBatch, std::string> assemble_record_batch(std::vector<ArrowColumn> columns,
+                                                             const std::vector<spec::table::ArrowField>& fields,
+                                                             std::int64_t rows);
+
+}  // namespace velk::ingest

@@ -1,0 +1,17 @@
+#include "ingest/batch/row_cell.hpp"
+
+#include <utility>
+
+namespace velk::ingest {
+
+void keep_earliest_failure(std::optional<RowBatchFailure>& kept, RowBatchFailure candidate) {
+  if (!kept || candidate.row < kept->row) kept = std::move(candidate);
+}
+
+RowBatchFailure field_failure(std::uint64_t row, std::string_view path, std::string_view what) {
+  return RowBatchFailure{GandrelSinkError::schema_parse("row " + std::to_string(row) + " field `" + std::string(path) +
+                                                        "`: " + std::string(what)),
+                         row};
+}
+
+}  // namespace velk::ingest

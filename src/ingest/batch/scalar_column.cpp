@@ -1,0 +1,374 @@
+#include "ingest/batch/scalar_column.hpp"
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "base/failure/read_error.hpp"
+#include "base/json/json_lexer.hpp"
+#include "base/time/civil_date.hpp"
+#include "base/time/timestamp_micros.hpp"
+
+namespace velk::ingest {
+namespace {
+
+constexpr std::string_view kMismatch = "value does not match the column type";
+constexpr std::string_view kOffsetsFull = "value does not fit the column's 32-bit offsets";
+
+struct Integer {
+  bool negative = false;
+  std::int64_t signed_value = 0;
+  std::uint64_t unsigned_value = 0;
+};
+
+// Runs `read` over the text's one JSON value; nothing when the text holds
+// something else or more.
+template <class T, class Read>
+std::optional<T> read_value(std::string_view text, Read read) {
+  json::Lexer lexer(text);
+  try {
+    lexer.skip_whitespace();
+    std::optional<T> value = read(lexer);
+    if (value) lexer.end_document();
+    return value;
+  } catch (const ReadError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<bool> read_boolean(std::string_view text) {
+  return read_value<bool>(text, [](json::Lexer& lexer) -> std::optional<bool> {
+    if (lexer.peek() == 't') {
+      lexer.consume();
+      lexer.parse_ident("rue");
+      return true;
+    }
+    if (lexer.peek() == 'f') {
+      lexer.consume();
+      lexer.parse_ident("alse");
+      return false;
+    }
+    return std::nullopt;
+  });
+}
+
+std::optional<json::Number> read_number(std::string_view text) {
+  return read_value<json::Number>(text, [](json::Lexer& lexer) -> std::optional<json::Number> {
+    const int c = lexer.peek();
+    if (c == '-') {
+      lexer.consume();
+      return lexer.parse_number(true);
+    }
+    if (c >= '0' && c <= '9') return lexer.parse_number(false);
+    return std::nullopt;
+  });
+}
+
+// A number written without fraction and exponent that fits 64 bits.
+std::optional<Integer> read_integer(std::string_view text) {
+  if (text.find_first_of(".eE") != std::string_view::npos) return std::nullopt;
+  const auto number = read_number(text);
+  if (!number) return std::nullopt;
+  switch (number->kind) {
+    case json::NumberKind::kUnsigned: return Integer{false, 0, number->unsigned_value};
+    case json::NumberKind::kSigned: return Integer{true, number->signed_value, 0};
+    case json::NumberKind::kFloat:
+      // "-0" is the integer 0; anything else here is beyond 64 bits.
+      if (number->float_value == 0.0) return Integer{false, 0, 0};
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> read_double(std::string_view text) {
+  const auto number = read_number(text);
+  if (!number) return std::nullopt;
+  switch (number->kind) {
+    case json::NumberKind::kUnsigned: return static_cast<double>(number->unsigned_value);
+    case json::NumberKind::kSigned: return static_cast<double>(number->signed_value);
+    case json::NumberKind::kFloat: return number->float_value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> read_string(std::string_view text) {
+  return read_value<std::string>(text, [](json::Lexer& lexer) -> std::optional<std::string> {
+    if (lexer.peek() != '"') return std::nullopt;
+    lexer.consume();
+    return std::string(lexer.parse_string());
+  });
+}
+
+std::optional<std::int64_t> signed_in(const Integer& value, std::int64_t low, std::int64_t high) {
+  if (value.negative) {
+    if (value.signed_value < low) return std::nullopt;
+    return value.signed_value;
+  }
+  if (value.unsigned_value > static_cast<std::uint64_t>(high)) return std::nullopt;
+  return static_cast<std::int64_t>(value.unsigned_value);
+}
+
+std::optional<std::string> read_hex_bytes(std::string_view text, std::int32_t width) {
+  const auto hex = read_string(text);
+  if (!hex || hex->size() != static_cast<std::size_t>(width) * 2) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(width));
+  const auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  for (std::size_t i = 0; i < hex->size(); i += 2) {
+    const int high = nibble((*hex)[i]);
+    const int low = nibble((*hex)[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes.push_back(static_cast<char>(high * 16 + low));
+  }
+  return bytes;
+}
+
+// One cell appended to the array; false when its value does not match.
+using AppendCell = bool (*)(ArrowArray*, const spec::table::ArrowType&, std::string_view);
+
+bool append_status(ArrowErrorCode code) {
+  if (code != NANOARROW_OK) throw std::length_error("offsets");
+  return true;
+}
+
+template <std::int64_t kLow, std::int64_t kHigh>
+bool append_signed(ArrowArray* array, const spec::table::ArrowType&, std::string_view text) {
+  const auto integer = read_integer(text);
+  const auto value = integer ? signed_in(*integer, kLow, kHigh) : std::nullopt;
+  return value && append_status(ArrowArrayAppendInt(array, *value));
+}
+
+template <std::uint64_t kHigh>
+bool append_unsigned(ArrowArray* array, const spec::table::ArrowType&, std::string_view text) {
+  const auto integer = read_integer(text);
+  if (!integer || integer->negative || integer->unsigned_value > kHigh) return false;
+  return append_status(ArrowArrayAppendUInt(array, integer->unsigned_value));
+}
+
+bool append_boolean(ArrowArray* array, const spec::table::ArrowType&, std::string_view text) {
+  const auto value = read_boolean(text);
+  return value && append_status(ArrowArrayAppendInt(array, *value ? 1 : 0));
+}
+
+// Float32 columns take the nearest double, narrowed to float as appended.
+bool append_float(ArrowArray* array, const spec::table::ArrowType&, std::string_view text) {
+  const auto value = read_double(text);
+  return value && append_status(ArrowArrayAppendDouble(array, *value));
+}
+
+bool append_string(ArrowArray* array, const spec::table::ArrowType&, std::string_view text) {
+  const auto value = read_string(text);
+  if (!value) return false;
+  ArrowStringView view{value->data(), static_cast<std::int64_t>(value->size())};
+  return append_status(ArrowArrayAppendString(array, view));
+}
+
+bool append_fixed_size_binary(ArrowArray* array, const spec::table::ArrowType& type, std::string_view text) {
+  const auto bytes = read_hex_bytes(text, type.width);
+  if (!bytes) return false;
+  ArrowBufferView view{};
+  view.data.data = bytes->data();
+  view.size_bytes = static_cast<std::int64_t>(bytes->size());
+  return append_status(ArrowArrayAppendBytes(array, view));
+}
+
+bool append_date32(ArrowArray* array, const spec::table::ArrowType&, std::string_view text) {
+  const auto date = read_string(text);
+  const auto days = date ? read_date32_days(*date) : std::nullopt;
+  return days && append_status(ArrowArrayAppendInt(array, *days));
+}
+
+bool append_timestamp(ArrowArray* array, const spec::table::ArrowType& type, std::string_view text) {
+  const auto value = read_string(text);
+  if (!value) return false;
+  const auto micros = type.tz ? time::parse_utc_timestamp_micros(*value) : time::parse_naive_timestamp_micros(*value);
+  return micros && append_status(ArrowArrayAppendInt(array, *micros));
+}
+
+// The array type and cell conversion of a supported scalar type.
+std::optional<std::pair<ArrowErrorCode (*)(ArrowSchema*, const spec::table::ArrowType&), AppendCell>> scalar_kind(
+    const spec::table::ArrowType& type) {
+  switch (type.id) {
+    case spec::table::ArrowTypeId::Boolean:
+      return std::pair{
+          +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_BOOL); },
+          &append_boolean};
+    case spec::table::ArrowTypeId::Int8:
+      return std::pair{
+          +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_INT8); },
+          &append_signed<-128, 127>};
+    case spec::table::ArrowTypeId::Int16:
+      return std::pair{
+          +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_INT16); },
+          &append_signed<-32768, 32767>};
+    case spec::table::ArrowTypeId::Int32:
+      return std::pair{
+          +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_INT32); },
+          &append_signed<std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()>};
+    case spec::table::ArrowTypeId::Int64:
+      return std::pair{
+          +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_INT64); },
+          &append_signed<std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()>};
+    case spec::table::ArrowTypeId::UInt8:
+      return std::pair{
+          +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_UINT8); },
+          &append_unsigned<255>};
+    case spec::table::ArrowTypeId::UInt16:
+      return std::pair{
+          +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_UINT16); },
+          &append_unsigned<65535>};
+    case spec::table::ArrowTypeId::UInt32:
+      return std::pair{
+          +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_UINT32); },
+          &append_unsigned<std::numeric_limits<std::uint32_t>::max()>};
+    case spec::table::ArrowTypeId::UInt64:
+      return std::pair{
+          +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_UINT64); },
+          &append_unsigned<std::numeric_limits<std::uint64_t>::max()>};
+    case spec::table::ArrowTypeId::Float32:
+      return std::pair{
+          +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_FLOAT); },
+          &append_float};
+    case spec::table::ArrowTypeId::Float64:
+      return std::pair{
+          +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_DOUBLE); },
+          &append_float};
+    case spec::table::ArrowTypeId::Utf8:
+      return std::pair{
+          +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_STRING); },
+          &append_string};
+    case spec::table::ArrowTypeId::LargeUtf8:
+      return std::pair{+[](ArrowSchema* s, const spec::table::ArrowType&) {
+                         return ArrowSchemaSetType(s, NANOARROW_TYPE_LARGE_STRING);
+                       },
+                       &append_string};
+    case spec::table::ArrowTypeId::FixedSizeBinary:
+      if (type.width <= 0) return std::nullopt;
+      return std::pair{+[](ArrowSchema* s, const spec::table::ArrowType& t) {
+                         return ArrowSchemaSetTypeFixedSize(s, NANOARROW_TYPE_FIXED_SIZE_BINARY, t.width);
+                       },
+                       &append_fixed_size_binary};
+    case spec::table::ArrowTypeId::Date32:
+      return std::pair{
+          +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_DATE32); },
+          &append_date32};
+    case spec::table::ArrowTypeId::Timestamp:
+      if (type.unit != spec::table::TimeUnit::Microsecond) return std::nullopt;
+      return std::pair{+[](ArrowSchema* s, const spec::table::ArrowType& t) {
+                         return ArrowSchemaSetTypeDateTime(s, NANOARROW_TYPE_TIMESTAMP, NANOARROW_TIME_UNIT_MICRO,
+                                                           t.tz ? t.tz->c_str() : nullptr);
+                       },
+                       &append_timestamp};
+    default: return std::nullopt;
+  }
+}
+
+void check_scalar_setup(ArrowErrorCode code) {
+  if (code != NANOARROW_OK) throw std::runtime_error("Arrow scalar column could not be set up");
+}
+
+std::uint64_t first_cell_row(const std::vector<RowCell>& cells) { return cells.empty() ? 0 : cells.front().row; }
+
+}  // namespace
+
+std::optional<std::int32_t> read_date32_days(std::string_view text) {
+  const std::string_view date = text.substr(0, text.find_first_of("T "));
+  std::int64_t parts[3] = {0, 0, 0};
+  std::size_t start = 0;
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t end = i < 2 ? date.find('-', start) : date.size();
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string_view part = date.substr(start, end - start);
+    if (!part.empty() && part.front() == '+') part.remove_prefix(1);
+    // Eight digits already pass every year whose days fit 32 bits.
+    if (part.empty() || part.size() > 8) return std::nullopt;
+    for (const char c : part) {
+      if (c < '0' || c > '9') return std::nullopt;
+      parts[i] = parts[i] * 10 + (c - '0');
+    }
+    start = end + 1;
+  }
+  const auto [year, month, day] = parts;
+  if (month < 1 || month > 12 || day < 1 ||
+      day > static_cast<std::int64_t>(time::days_in_month(year, static_cast<unsigned>(month)))) {
+    return std::nullopt;
+  }
+  const std::int64_t days =
+      time::days_from_civil(time::CivilDate{year, static_cast<unsigned>(month), static_cast<unsigned>(day)});
+  if (days < std::numeric_limits<std::int32_t>::min() || days > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(days);
+}
+
+BuildResult<ArrowColumn> build_scalar_column(const spec::table::ArrowType& type, std::string_view path,
+                                             const std::vector<RowCell>& cells) {
+  const auto kind = scalar_kind(type);
+  if (!kind) {
+    return RowBatchFailure{
+        GandrelSinkError::schema_parse("row conversion does not support column type " +
+                                       spec::table::display_text(type) + " for field `" + std::string(path) + "`"),
+        first_cell_row(cells)};
+  }
+  ArrowColumn column;
+  ArrowSchemaInit(column.schema.get());
+  check_scalar_setup(kind->first(column.schema.get(), type));
+  ArrowError error{};
+  check_scalar_setup(ArrowArrayInitFromSchema(column.array.get(), column.schema.get(), &error));
+  check_scalar_setup(ArrowArrayStartAppending(column.array.get()));
+  for (const RowCell& cell : cells) {
+    if (!cell.text) {
+      check_scalar_setup(ArrowArrayAppendNull(column.array.get(), 1));
+      continue;
+    }
+    try {
+      if (!kind->second(column.array.get(), type, *cell.text)) return field_failure(cell.row, path, kMismatch);
+    } catch (const std::length_error&) {
+      return field_failure(cell.row, path, kOffsetsFull);
+    }
+  }
+  return column;
+}
+
+BuildResult<ArrowColumn> build_dual_timestamp_column(const std::vector<spec::table::ArrowField>& children,
+                                                     std::string_view path, const std::vector<RowCell>& cells) {
+  std::vector<ArrowColumn> parts(2);
+  for (std::size_t i = 0; i < 2; ++i) {
+    ArrowSchemaInit(parts[i].schema.get());
+    const auto& tz = children[i].type.tz;
+    check_scalar_setup(ArrowSchemaSetTypeDateTime(parts[i].schema.get(), NANOARROW_TYPE_TIMESTAMP,
+                                                  NANOARROW_TIME_UNIT_MICRO, tz ? tz->c_str() : nullptr));
+    ArrowError error{};
+    check_scalar_setup(ArrowArrayInitFromSchema(parts[i].array.get(), parts[i].schema.get(), &error));
+    check_scalar_setup(ArrowArrayStartAppending(parts[i].array.get()));
+  }
+  std::vector<bool> validity;
+  validity.reserve(cells.size());
+  bool any_null = false;
+  for (const RowCell& cell : cells) {
+    std::optional<time::ZonedTimestampMicros> value;
+    if (cell.text) {
+      const auto text = read_string(*cell.text);
+      value = text ? time::parse_zoned_timestamp_micros(*text) : std::nullopt;
+      if (!value) return field_failure(cell.row, path, kMismatch);
+    }
+    validity.push_back(value.has_value());
+    any_null = any_null || !value;
+    check_scalar_setup(ArrowArrayAppendInt(parts[0].array.get(), value ? value->utc : 0));
+    check_scalar_setup(ArrowArrayAppendInt(parts[1].array.get(), value ? value->local : 0));
+  }
+  ArrowColumn column = assemble_struct_column(std::move(parts), children, static_cast<std::int64_t>(cells.size()),
+                                              any_null ? std::optional(std::move(validity)) : std::nullopt);
+  if (auto refused = validate_column(column)) {
+    return RowBatchFailure{GandrelSinkError::schema_parse("nested column assembly failed: " + *refused),
+                           first_cell_row(cells)};
+  }
+  return column;
+}
+
+}  // namespace velk::ingest

@@ -1,0 +1,38 @@
+#pragma once
+
+// Scalar columns of a write's rows: each cell's JSON value converted by the
+// column's Arrow type.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "ingest/batch/arrow_column.hpp"
+#include "ingest/batch/row_cell.hpp"
+#include "spec/table/arrow_type.hpp"
+
+namespace velk::ingest {
+
+// Booleans, the signed and unsigned integers, Float32 and Float64, Utf8 and
+// LargeUtf8, FixedSizeBinary (lowercase hex), Date32, and microsecond
+// Timestamps with a time zone (RFC 3339 with "Z" or an offset) and without
+// (no offset). A cell without text is null; the first cell of another kind
+// or out of range fails with "value does not match the column type". Any
+// other type fails at once with "row conversion does not support column
+// type {type} for field `{path}`", naming the first cell's row.
+BuildResult<ArrowColumn> build_scalar_column(const spec::table::ArrowType& type, std::string_view path,
+                                             const std::vector<RowCell>& cells);
+
+// A column of the two microsecond timestamps `utc` and `local`: each cell
+// an RFC 3339 date-time with "Z" or an offset, `utc` its instant and `local`
+// its date-time as written. A cell without text is a null entry.
+BuildResult<ArrowColumn> build_dual_timestamp_column(const std::vector<spec::table::ArrowField>& children,
+                                                     std::string_view path, const std::vector<RowCell>& cells);
+
+// The day count from 1970-01-01 of a date text "Y-M-D" (digits with an
+// optional "+" each) up to the first "T" or space; nothing when it is no
+// date of the calendar or its count does not fit 32 bits.
+std::optional<std::int32_t> read_date32_days(std::string_view text);
+
+}  // namespace velk::ingest
