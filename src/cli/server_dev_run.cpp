@@ -29,7 +29,7 @@
 #include "client/error/client_error.hpp"
 #include "client/home/config_home.hpp"
 #include "client/home/env_source.hpp"
-#include "client/platform_call/json_call.hpp"
+#include "client/registry/cards_handle.hpp"
 #include "client/velk_client.hpp"
 #include "net/http/http_error.hpp"
 #include "net/http/shared_http_client.hpp"
@@ -276,7 +276,7 @@ client::VelkClient fresh_client() {
 }
 
 // Proves that the saved credential works against the ready server: a token,
-// then one page of the card listing, which is discarded.
+// then one page of the card registry's listing, which is discarded.
 runtime::Task<void> prove_saved_credential() {
   const client::VelkClient client = fresh_client();
   try {
@@ -287,10 +287,9 @@ runtime::Task<void> prove_saved_credential() {
                      "explicitly recover tenant administration through the platform");
   }
   try {
-    const std::string_view method = "GET";
-    const std::string_view path = "/v1/cards?include_prerelease=false";
-    std::optional<std::string> no_body;
-    const Json listed = co_await client::send_json_value_request(method, client, path, std::move(no_body));
+    const client::Cards cards = co_await client::cards_connect(client);
+    const client::ListCardsQuery first_page;
+    const client::ListCardsResponse listed = co_await cards.list(first_page);
   } catch (const std::exception&) {
     throw dev_failed(
         "saved credential",
