@@ -4,11 +4,10 @@
 #include <utility>
 
 #include "cards/holder_rules.hpp"
-#include "python/agent/agent_arguments.hpp"
 #include "python/binding/arguments.hpp"
-#include "python/binding/type_name.hpp"
 #include "python/cards/card_ref_class.hpp"
 #include "python/cards/data_card_input.hpp"
+#include "python/cards/setter_values.hpp"
 #include "python/data/data_classes.hpp"
 #include "python/data/interface_dispatch.hpp"
 #include "python/data/interface_metadata.hpp"
@@ -19,20 +18,6 @@
 
 namespace velk::python {
 namespace {
-
-std::string text_value(PyObject* value) { return extract_argument<std::string>(value, "value"); }
-
-// A setter's dict: None is refused as any other value that is not a dict.
-AgentMetadataMap text_dict_value(PyObject* value) {
-  if (value == Py_None) {
-    try {
-      throw_not_an_instance(value, "dict");
-    } catch (const PythonError& error) {
-      throw argument_error("value", error);
-    }
-  }
-  return *text_dict_argument(value, "value");
-}
 
 spec::VelkError data_access_error(std::string message) {
   return spec::VelkError(spec::VelkErrorKind::DataValidation, std::move(message));
@@ -70,10 +55,10 @@ std::string data_card_space(const DataCardObject& holder) { return holder.space;
 std::string data_card_name(const DataCardObject& holder) { return holder.name; }
 std::string data_card_version(const DataCardObject& holder) { return holder.version; }
 std::string data_card_uid(const DataCardObject& holder) { return holder.uid; }
-void set_data_card_space(DataCardObject& holder, PyObject* value) { holder.space = text_value(value); }
-void set_data_card_name(DataCardObject& holder, PyObject* value) { holder.name = text_value(value); }
-void set_data_card_version(DataCardObject& holder, PyObject* value) { holder.version = text_value(value); }
-void set_data_card_uid(DataCardObject& holder, PyObject* value) { holder.uid = text_value(value); }
+void set_data_card_space(DataCardObject& holder, PyObject* value) { holder.space = setter_text(value); }
+void set_data_card_name(DataCardObject& holder, PyObject* value) { holder.name = setter_text(value); }
+void set_data_card_version(DataCardObject& holder, PyObject* value) { holder.version = setter_text(value); }
+void set_data_card_uid(DataCardObject& holder, PyObject* value) { holder.uid = setter_text(value); }
 
 Ref data_card_labels(const DataCardObject& holder) {
   return record_into_python<spec::LabelMap, spec::LabelMapCodec>(holder.labels);
@@ -84,13 +69,13 @@ Ref data_card_annotations(const DataCardObject& holder) {
 }
 
 void set_data_card_labels(DataCardObject& holder, PyObject* value) {
-  spec::LabelMap labels = text_dict_value(value);
+  spec::LabelMap labels = setter_text_dict(value);
   cards::check_holder_metadata(cards::CardHolder::Data, labels, {});
   holder.labels = std::move(labels);
 }
 
 void set_data_card_annotations(DataCardObject& holder, PyObject* value) {
-  cards::AnnotationMap annotations = text_dict_value(value);
+  cards::AnnotationMap annotations = setter_text_dict(value);
   cards::check_holder_metadata(cards::CardHolder::Data, {}, annotations);
   holder.annotations = std::move(annotations);
 }

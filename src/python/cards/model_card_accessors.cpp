@@ -5,10 +5,9 @@
 #include <variant>
 
 #include "cards/card_str.hpp"
-#include "python/agent/agent_arguments.hpp"
 #include "python/binding/arguments.hpp"
-#include "python/binding/type_name.hpp"
 #include "python/cards/model_card_construction.hpp"
+#include "python/cards/setter_values.hpp"
 #include "python/model/model_card_metadata_class.hpp"
 #include "python/model/model_interface_dispatch.hpp"
 #include "python/model/model_signature_class.hpp"
@@ -20,20 +19,6 @@ namespace velk::python {
 namespace {
 
 enum class LiveObject { model, preprocessor, processor };
-
-std::string setter_text(PyObject* value) { return extract_argument<std::string>(value, "value"); }
-
-// A setter's dict: None is refused as any other value that is not a dict.
-AgentMetadataMap setter_text_dict(PyObject* value) {
-  if (value == Py_None) {
-    try {
-      throw_not_an_instance(value, "dict");
-    } catch (const PythonError& error) {
-      throw argument_error("value", error);
-    }
-  }
-  return *text_dict_argument(value, "value");
-}
 
 Ref none_if_empty(Ref object) { return object ? std::move(object) : Ref::borrow(Py_None); }
 

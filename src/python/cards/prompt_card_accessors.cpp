@@ -5,11 +5,10 @@
 #include "base/text/debug.hpp"
 #include "cards/holder_rules.hpp"
 #include "drune/providers/provider_error.hpp"
-#include "python/agent/agent_arguments.hpp"
 #include "python/binding/arguments.hpp"
-#include "python/binding/type_name.hpp"
 #include "python/cards/native_prompt_conversion.hpp"
 #include "python/cards/prompt_card_metadata_class.hpp"
+#include "python/cards/setter_values.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/records/record_into_python.hpp"
 #include "python/submodules/prompt/prompt_hand_over.hpp"
@@ -17,24 +16,6 @@
 #include "spec/prompt/provider_dispatch.hpp"
 
 namespace velk::python {
-namespace {
-
-std::string text_value(PyObject* value) { return extract_argument<std::string>(value, "value"); }
-
-// A setter's dict: None is refused as any other value that is not a dict.
-AgentMetadataMap text_dict_value(PyObject* value) {
-  if (value == Py_None) {
-    try {
-      throw_not_an_instance(value, "dict");
-    } catch (const PythonError& error) {
-      throw argument_error("value", error);
-    }
-  }
-  return *text_dict_argument(value, "value");
-}
-
-}  // namespace
-
 Ref prompt_card_prompt(const PromptCardObject& holder) {
   if (holder.live_prompt) return holder.live_prompt;
   return converting_python_errors([&] { return prompt_into_python(holder.card.prompt); });
@@ -55,10 +36,10 @@ std::string prompt_card_space(const PromptCardObject& holder) { return holder.ca
 std::string prompt_card_name(const PromptCardObject& holder) { return holder.card.name; }
 std::string prompt_card_version(const PromptCardObject& holder) { return holder.card.version; }
 std::string prompt_card_uid(const PromptCardObject& holder) { return holder.card.uid; }
-void set_prompt_card_space(PromptCardObject& holder, PyObject* value) { holder.card.space = text_value(value); }
-void set_prompt_card_name(PromptCardObject& holder, PyObject* value) { holder.card.name = text_value(value); }
-void set_prompt_card_version(PromptCardObject& holder, PyObject* value) { holder.card.version = text_value(value); }
-void set_prompt_card_uid(PromptCardObject& holder, PyObject* value) { holder.card.uid = text_value(value); }
+void set_prompt_card_space(PromptCardObject& holder, PyObject* value) { holder.card.space = setter_text(value); }
+void set_prompt_card_name(PromptCardObject& holder, PyObject* value) { holder.card.name = setter_text(value); }
+void set_prompt_card_version(PromptCardObject& holder, PyObject* value) { holder.card.version = setter_text(value); }
+void set_prompt_card_uid(PromptCardObject& holder, PyObject* value) { holder.card.uid = setter_text(value); }
 
 Ref prompt_card_labels(const PromptCardObject& holder) {
   return record_into_python<spec::LabelMap, spec::LabelMapCodec>(holder.card.labels);
@@ -69,13 +50,13 @@ Ref prompt_card_annotations(const PromptCardObject& holder) {
 }
 
 void set_prompt_card_labels(PromptCardObject& holder, PyObject* value) {
-  spec::LabelMap labels = text_dict_value(value);
+  spec::LabelMap labels = setter_text_dict(value);
   cards::check_holder_metadata(cards::CardHolder::Prompt, labels, {});
   holder.card.labels = std::move(labels);
 }
 
 void set_prompt_card_annotations(PromptCardObject& holder, PyObject* value) {
-  cards::AnnotationMap annotations = text_dict_value(value);
+  cards::AnnotationMap annotations = setter_text_dict(value);
   cards::check_holder_metadata(cards::CardHolder::Prompt, {}, annotations);
   holder.card.annotations = std::move(annotations);
 }
