@@ -329,19 +329,14 @@ runtime::Task<std::string> read_terminal_line() {
 
 // The menu of detected hosts until an answer reads; empty for none.
 runtime::Task<std::vector<McpHostKind>> ask_for_dev_hosts(std::vector<McpHostKind> detected) {
-  std::string menu = "Detected MCP hosts:\n";
-  for (std::size_t i = 0; i < detected.size(); ++i) {
-    menu += "  " + std::to_string(i + 1) + ") " + std::string(mcp_host_label(detected[i])) + " (" +
-            std::string(mcp_host_name(detected[i])) + ")\n";
-  }
-  write_stdout(menu);
+  write_stdout(host_menu_text(detected));
   for (;;) {
-    write_stdout("Connect which hosts to Velk? [numbers, all, or empty for none]: ");
+    write_stdout(kHostMenuQuestion);
     const std::string line = co_await read_terminal_line();
     if (std::optional<std::vector<McpHostKind>> chosen = parse_host_selection(line, detected)) {
       co_return std::move(*chosen);
     }
-    write_stdout("Enter numbers between 1 and " + std::to_string(detected.size()) + ".\n");
+    write_stdout(host_menu_retry_text(detected.size()));
   }
 }
 

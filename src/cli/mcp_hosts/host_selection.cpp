@@ -6,6 +6,7 @@
 
 #include "base/text/unicode_space.hpp"
 #include "base/text/utf8.hpp"
+#include "cli/mcp_hosts/mcp_host_context.hpp"
 
 namespace velk::cli {
 namespace {
@@ -65,6 +66,19 @@ std::optional<std::vector<McpHostKind>> parse_host_selection(std::string_view li
     selected.push_back(detected[*number - 1]);
   }
   return selected;
+}
+
+std::string host_menu_text(const std::vector<McpHostKind>& detected) {
+  std::string menu = "Detected MCP hosts:\n";
+  for (std::size_t i = 0; i < detected.size(); ++i) {
+    menu += "  " + std::to_string(i + 1) + ") " + std::string(mcp_host_label(detected[i])) + " (" +
+            std::string(mcp_host_name(detected[i])) + ")\n";
+  }
+  return menu;
+}
+
+std::string host_menu_retry_text(std::size_t detected_count) {
+  return "Enter numbers between 1 and " + std::to_string(detected_count) + ".\n";
 }
 
 }  // namespace velk::cli

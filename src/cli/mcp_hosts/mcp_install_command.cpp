@@ -44,18 +44,15 @@ std::vector<McpHostKind> ask_for_hosts() {
   const McpHostContext context = build_mcp_host_context(std::nullopt, client::EnvSource::process());
   const std::vector<McpHostKind> detected = detect_mcp_hosts(context);
   if (detected.empty()) throw CliError(CliErrorKind::McpHostSelection, {"no supported MCP host was detected"});
-  std::cout << "Detected MCP hosts:\n";
-  for (std::size_t i = 0; i < detected.size(); ++i) {
-    std::cout << "  " << i + 1 << ") " << mcp_host_label(detected[i]) << " (" << mcp_host_name(detected[i]) << ")\n";
-  }
+  std::cout << host_menu_text(detected);
   for (;;) {
-    std::cout << "Connect which hosts to Velk? [numbers, all, or empty for none]: " << std::flush;
+    std::cout << kHostMenuQuestion << std::flush;
     check_output();
     const std::string line = read_answer_line();
     if (std::optional<std::vector<McpHostKind>> selected = parse_host_selection(line, detected)) {
       return std::move(*selected);
     }
-    std::cout << "Enter numbers between 1 and " << detected.size() << ".\n";
+    std::cout << host_menu_retry_text(detected.size());
   }
 }
 

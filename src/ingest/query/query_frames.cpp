@@ -1,6 +1,5 @@
 #include "ingest/query/query_frames.hpp"
 
-#include <array>
 #include <stdexcept>
 
 #include "ingest/wire/protobuf_wire.hpp"
