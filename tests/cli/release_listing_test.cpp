@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "cli/error/cli_error.hpp"
 #include "cli/local_server/server_layout.hpp"
 
@@ -34,6 +37,43 @@ TEST(NewestStableReleaseTest, BuildMetadataIsAllowedAndOrdered) {
 
 TEST(NewestStableReleaseTest, NothingUsableIsNothing) {
   EXPECT_FALSE(newest_stable_release({tagged("v1.0.0", true), tagged("1.2.0"), tagged("v1.2.0-rc.1")}));
+}
+
+TEST(StableReleaseVersionTest, KeepsOnlyStableVersionTagsWithTheirRelease) {
+  const struct {
+    std::string tag;
+    std::optional<std::string> version;
+  } cases[] = {
+      {"v1.2.3", "1.2.3"},
+      {"v0.0.0", "0.0.0"},
+      {"v1.2.3+build.5", "1.2.3+build.5"},
+      {"v18446744073709551615.0.0", "18446744073709551615.0.0"},
+      {"v1.2.3-rc.1", std::nullopt},
+      {"v2.0.0-0", std::nullopt},
+      {"v1.2", std::nullopt},
+      {"v1.2.3.4", std::nullopt},
+      {"v01.2.3", std::nullopt},
+      {"v1.2.3-", std::nullopt},
+      {"v1.2.3+", std::nullopt},
+      {"v1.2.3-01", std::nullopt},
+      {"v18446744073709551616.0.0", std::nullopt},
+      {"vv1.2.3", std::nullopt},
+      {"v 1.2.3", std::nullopt},
+      {"", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"V1.2.3", std::nullopt},
+      {" v1.2.3", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto stable = stable_release_version(tagged(c.tag, true, true, "kept"));
+    ASSERT_EQ(stable.has_value(), c.version.has_value()) << c.tag;
+    if (!stable) continue;
+    EXPECT_EQ(semver_text(stable->version), *c.version) << c.tag;
+    // The release comes back whole, whatever its flags say.
+    EXPECT_EQ(stable->release.tag_name, c.tag);
+    EXPECT_TRUE(stable->release.draft && stable->release.prerelease);
+    EXPECT_EQ(stable->release.assets.at(0).url, "kept");
+  }
 }
 
 TEST(ReleaseListingTest, ReadsReleasesAndIgnoresOtherMembers) {

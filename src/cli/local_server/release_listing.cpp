@@ -134,12 +134,12 @@ std::vector<Release> parse_release_listing(std::string_view body, const std::str
   }
 }
 
-std::optional<spec::SemVersion> release_tag_version(const Release& release) {
+std::optional<ChosenRelease> stable_release_version(Release release) {
   if (!release.tag_name.starts_with('v')) return std::nullopt;
   try {
     auto version = spec::parse_semver(std::string_view(release.tag_name).substr(1));
     if (!version.pre.empty()) return std::nullopt;
-    return version;
+    return ChosenRelease{.release = std::move(release), .version = std::move(version)};
   } catch (const spec::SemverError&) {
     return std::nullopt;
   }
@@ -149,11 +149,9 @@ std::optional<ChosenRelease> newest_stable_release(const std::vector<Release>& r
   std::optional<ChosenRelease> newest;
   for (const auto& release : releases) {
     if (release.draft || release.prerelease) continue;
-    auto version = release_tag_version(release);
-    if (!version) continue;
-    if (!newest || compare_stable(*version, newest->version) >= 0) {
-      newest = ChosenRelease{.release = release, .version = std::move(*version)};
-    }
+    auto stable = stable_release_version(release);
+    if (!stable) continue;
+    if (!newest || compare_stable(stable->version, newest->version) >= 0) newest = std::move(stable);
   }
   return newest;
 }

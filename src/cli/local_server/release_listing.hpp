@@ -27,14 +27,16 @@ struct Release {
 // listing is invalid: <why>", naming `releases_host` for the remediation.
 std::vector<Release> parse_release_listing(std::string_view body, const std::string& releases_host);
 
-// The version of a usable release: a tag "v" and a semantic version without
-// a pre-release part (build metadata allowed); nothing otherwise.
-std::optional<spec::SemVersion> release_tag_version(const Release& release);
-
 struct ChosenRelease {
   Release release;
   spec::SemVersion version;
 };
+
+// A stable release with its version: a tag of a lowercase "v" and a
+// semantic version without a pre-release part (build metadata allowed);
+// nothing otherwise. Only the tag is read: the draft and pre-release flags
+// are the caller's to set aside.
+std::optional<ChosenRelease> stable_release_version(Release release);
 
 // The newest release that is neither a draft nor a pre-release and has a
 // usable tag; among equal versions the one listed later.
