@@ -42,24 +42,25 @@ void check_artifact_path(std::string_view relative_path, const spec::CardRef& ca
 
 std::string path_text(const std::filesystem::path& path) { return text::utf8_lossy(path.native()); }
 
+spec::VelkError bundle_escape_error(const std::filesystem::path& path, const std::filesystem::path& root) {
+  Json details = Json::object();
+  details["path"] = path_text(path);
+  details["root"] = path_text(root);
+  return spec::VelkError(spec::VelkErrorKind::RegistryInvalidCardSpec, "hydrated path escaped bundle destination",
+                         std::move(details));
+}
+
 std::string bundle_relative_path(const std::filesystem::path& path, const std::filesystem::path& root) {
-  const auto escaped = [&] {
-    Json details = Json::object();
-    details["path"] = path_text(path);
-    details["root"] = path_text(root);
-    return spec::VelkError(spec::VelkErrorKind::RegistryInvalidCardSpec, "hydrated path escaped bundle destination",
-                           std::move(details));
-  };
   auto in_path = path.begin();
   for (const auto& root_component : root) {
     // A trailing separator of the root is an empty last component.
     if (root_component.empty()) continue;
-    if (in_path == path.end() || *in_path != root_component) throw escaped();
+    if (in_path == path.end() || *in_path != root_component) throw bundle_escape_error(path, root);
     ++in_path;
   }
   std::filesystem::path remainder;
   for (; in_path != path.end(); ++in_path) {
-    if (*in_path == "..") throw escaped();
+    if (*in_path == "..") throw bundle_escape_error(path, root);
     remainder /= *in_path;
   }
   std::string text = path_text(remainder);

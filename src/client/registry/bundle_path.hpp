@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "spec/error/velk_error.hpp"
 #include "spec/identity/card_ref.hpp"
 
 namespace velk::client {
@@ -24,10 +25,13 @@ void check_artifact_path(std::string_view relative_path, const spec::CardRef& ca
 // A path as text for messages and details: invalid UTF-8 replaced by U+FFFD.
 std::string path_text(const std::filesystem::path& path);
 
-// The path with the root's components removed from its front, as text with
-// '/' separators ("cards/root/card.yaml"). Throws VelkError
 // VELK_REGISTRY_400_INVALID_CARD_SPEC "hydrated path escaped bundle
-// destination" with details `path`, then `root`, when the root is not a
+// destination" with details `path`, then `root`.
+spec::VelkError bundle_escape_error(const std::filesystem::path& path, const std::filesystem::path& root);
+
+// The path with the root's components removed from its front, as text with
+// '/' separators ("cards/root/card.yaml"). Throws bundle_escape_error when
+// the root is not a
 // component-wise prefix of the path or the rest holds a ".." component (the
 // comparison is lexical).
 std::string bundle_relative_path(const std::filesystem::path& path, const std::filesystem::path& root);

@@ -1,0 +1,117 @@
+#include "client/registry/bundle_writer.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/runtime/blocking_call.hpp"
+#include "cards/envelope_writer.hpp"
+#include "cards/hydrated_card_files.hpp"
+#include "client/registry/bundle_alias.hpp"
+#include "client/registry/bundle_files.hpp"
+#include "client/registry/bundle_path.hpp"
+#include "client/registry/hydrated_artifact_manifest.hpp"
+#include "client/registry/hydration_card_error.hpp"
+#include "spec/identity/card_ref_record.hpp"
+
+namespace velk::client {
+namespace {
+
+constexpr std::string_view kBundleApiVersion = "velk/hydrated-bundle/v1";
+
+// One YAML document written on the blocking workers.
+runtime::Task<void> write_document(std::filesystem::path root, std::filesystem::path path, Json value) {
+  auto write = [root = std::move(root), path = std::move(path), value = std::move(value)] {
+    write_bundle_yaml(root, path, value);
+  };
+  co_await runtime::blocking_call(std::move(write));
+}
+
+Json alias_record_value(const std::string& alias, const spec::CardRef& ref, const std::string& card_path) {
+  Json record = Json::object();
+  record["alias"] = alias;
+  record["card_ref"] = spec::card_ref_to_json_value(ref);
+  record["card_path"] = card_path;
+  return record;
+}
+
+HydratedArtifactManifest recorded_entry(const StoredArtifactEntry& entry) {
+  return {entry.relative_path, entry.sha256, entry.size_bytes, entry.content_type, std::nullopt};
+}
+
+// Writes one card's directory and alias documents; gives its manifest entry.
+class CardWriter {
+ public:
+  CardWriter(const std::filesystem::path& staging, HydrationMode mode, BundleCounts& counts)
+      : staging_(staging), mode_(mode), counts_(counts) {}
+
+  runtime::Task<Json> write(const HydrationNode& node) {
+    if (node.aliases.empty()) throw hydration_card_error("hydrated Card has no bundle alias", node.ref);
+    const std::string& primary = *node.aliases.begin();
+    check_bundle_alias(primary);
+    const std::filesystem::path card_dir = staging_ / "cards" / primary;
+    const std::filesystem::path card_file = card_dir / "card.yaml";
+    const std::filesystem::path relationships_file = card_dir / "relationships.yaml";
+    const std::filesystem::path inventory_file = card_dir / "artifacts.yaml";
+
+    co_await write_document(staging_, card_file, cards::write_card_envelope_value(node.card));
+    co_await write_document(staging_, relationships_file, cards::relationships_to_json_value(node.card.relationships));
+
+    std::vector<HydratedArtifactManifest> artifacts;
+    for (const StoredArtifactEntry& entry : node.artifacts) {
+      check_artifact_path(entry.relative_path, node.ref);
+      artifacts.push_back(recorded_entry(entry));
+    }
+    counts_.artifact_count += artifacts.size();
+    const Json artifacts_value = hydrated_artifacts_to_json_value(artifacts);
+    co_await write_document(staging_, inventory_file, artifacts_value);
+
+    const std::string card_path = bundle_relative_path(card_file, staging_);
+    for (const std::string& alias : node.aliases) {
+      check_bundle_alias(alias);
+      const std::filesystem::path alias_file = staging_ / "aliases" / (alias + ".yaml");
+      co_await write_document(staging_, alias_file, alias_record_value(alias, node.ref, card_path));
+    }
+
+    Json manifest = Json::object();
+    manifest["aliases"] = Json(node.aliases);
+    manifest["card_ref"] = spec::card_ref_to_json_value(node.ref);
+    manifest["card_path"] = card_path;
+    manifest["relationships_path"] = bundle_relative_path(relationships_file, staging_);
+    manifest["artifact_inventory_path"] = bundle_relative_path(inventory_file, staging_);
+    manifest["artifacts"] = artifacts_value;
+    co_return manifest;
+  }
+
+ private:
+  const std::filesystem::path& staging_;
+  HydrationMode mode_;
+  BundleCounts& counts_;
+};
+
+}  // namespace
+
+runtime::Task<BundleCounts> write_hydrated_bundle(const HydrationGraph& graph, const std::filesystem::path& staging,
+                                                  HydrationMode mode) {
+  BundleCounts counts;
+  CardWriter writer(staging, mode, counts);
+  Json cards = Json::array();
+  for (const HydrationNode& node : graph.nodes) {
+    Json manifest = co_await writer.write(node);
+    cards.push_back(std::move(manifest));
+  }
+  counts.card_count = graph.nodes.size();
+
+  Json bundle = Json::object();
+  bundle["apiVersion"] = kBundleApiVersion;
+  bundle["hydration"] = hydration_mode_name(mode);
+  bundle["root"] = spec::card_ref_to_json_value(graph.root);
+  bundle["cards"] = std::move(cards);
+  bundle["card_count"] = counts.card_count;
+  bundle["artifact_count"] = counts.artifact_count;
+  bundle["downloaded_artifact_count"] = counts.downloaded_artifact_count;
+  co_await write_document(staging, staging / "metadata.yaml", std::move(bundle));
+  co_return counts;
+}
+
+}  // namespace velk::client
