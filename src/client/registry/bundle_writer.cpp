@@ -7,6 +7,7 @@
 #include "base/runtime/blocking_call.hpp"
 #include "cards/envelope_writer.hpp"
 #include "cards/hydrated_card_files.hpp"
+#include "client/registry/artifact_download.hpp"
 #include "client/registry/bundle_alias.hpp"
 #include "client/registry/bundle_files.hpp"
 #include "client/registry/bundle_path.hpp"
@@ -42,8 +43,9 @@ HydratedArtifactManifest recorded_entry(const StoredArtifactEntry& entry) {
 // Writes one card's directory and alias documents; gives its manifest entry.
 class CardWriter {
  public:
-  CardWriter(const std::filesystem::path& staging, HydrationMode mode, BundleCounts& counts)
-      : staging_(staging), mode_(mode), counts_(counts) {}
+  CardWriter(const std::filesystem::path& staging, HydrationMode mode, const VelkClient& client,
+             const std::shared_ptr<DownloadDisplay>& display, BundleCounts& counts)
+      : staging_(staging), mode_(mode), client_(client), display_(display), counts_(counts) {}
 
   runtime::Task<Json> write(const HydrationNode& node) {
     if (node.aliases.empty()) throw hydration_card_error("hydrated Card has no bundle alias", node.ref);
@@ -60,7 +62,14 @@ class CardWriter {
     std::vector<HydratedArtifactManifest> artifacts;
     for (const StoredArtifactEntry& entry : node.artifacts) {
       check_artifact_path(entry.relative_path, node.ref);
-      artifacts.push_back(recorded_entry(entry));
+      HydratedArtifactManifest recorded = recorded_entry(entry);
+      if (mode_ == HydrationMode::Complete) {
+        const std::filesystem::path target = card_dir / "artifacts" / entry.relative_path;
+        co_await download_payload(node, entry, target);
+        recorded.local_path = bundle_relative_path(target, staging_);
+        ++counts_.downloaded_artifact_count;
+      }
+      artifacts.push_back(std::move(recorded));
     }
     counts_.artifact_count += artifacts.size();
     const Json artifacts_value = hydrated_artifacts_to_json_value(artifacts);
@@ -84,17 +93,36 @@ class CardWriter {
   }
 
  private:
+  // One payload into `target`, inside the card's artifact directory.
+  runtime::Task<void> download_payload(const HydrationNode& node, const StoredArtifactEntry& entry,
+                                       const std::filesystem::path& target) {
+    if (!display_) throw hydration_card_error("complete hydration is missing its download display", node.ref);
+    auto make_parent = [staging = staging_, target] {
+      if (!is_inside_bundle(staging, target)) return false;
+      create_bundle_directories(staging, target.parent_path());
+      return true;
+    };
+    const bool inside = co_await runtime::blocking_call(std::move(make_parent));
+    if (!inside) throw hydration_card_error("artifact path escaped hydration staging", node.ref);
+    if (!node.ref.uid) throw hydration_card_error("artifact-bearing Card is missing its UID", node.ref);
+    const std::string card_uid = node.ref.uid->text();
+    co_await download_artifact(client_, card_uid, entry, target, display_);
+  }
+
   const std::filesystem::path& staging_;
   HydrationMode mode_;
+  const VelkClient& client_;
+  const std::shared_ptr<DownloadDisplay>& display_;
   BundleCounts& counts_;
 };
 
 }  // namespace
 
 runtime::Task<BundleCounts> write_hydrated_bundle(const HydrationGraph& graph, const std::filesystem::path& staging,
-                                                  HydrationMode mode) {
+                                                  HydrationMode mode, const VelkClient& client,
+                                                  std::shared_ptr<DownloadDisplay> display) {
   BundleCounts counts;
-  CardWriter writer(staging, mode, counts);
+  CardWriter writer(staging, mode, client, display, counts);
   Json cards = Json::array();
   for (const HydrationNode& node : graph.nodes) {
     Json manifest = co_await writer.write(node);

@@ -15,8 +15,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "base/runtime/task.hpp"
+#include "client/registry/download_progress.hpp"
 #include "client/registry/hydration_graph.hpp"
 #include "client/velk_client.hpp"
 
@@ -28,12 +30,16 @@ struct BundleCounts {
   std::uint64_t downloaded_artifact_count = 0;  // payloads downloaded and verified
 };
 
-// Writes the bundle card by card in the graph's order. Throws the errors of
+// Writes the bundle card by card in the graph's order; in complete mode each
+// payload is downloaded (download_artifact) on `display`, one at a time. Throws the errors of
 // the confinement checks (bundle_alias.hpp, bundle_path.hpp, bundle_files.hpp),
-// hydration_card_error "hydrated Card has no bundle alias", and
-// RegistryError for file failures. A failure stops the writing at once; the
+// hydration_card_error "hydrated Card has no bundle alias", "complete
+// hydration is missing its download display", "artifact path escaped
+// hydration staging" and "artifact-bearing Card is missing its UID", and
+// RegistryError for file and download failures. A failure stops the writing at once; the
 // caller removes the staging directory.
 runtime::Task<BundleCounts> write_hydrated_bundle(const HydrationGraph& graph, const std::filesystem::path& staging,
-                                                  HydrationMode mode);
+                                                  HydrationMode mode, const VelkClient& client,
+                                                  std::shared_ptr<DownloadDisplay> display);
 
 }  // namespace velk::client

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cards/envelope_readers.hpp"
+#include "client/platform_call/json_call.hpp"
 #include "client/platform_peer.hpp"
 #include "client/registry/bundle_files.hpp"
 #include "client/registry/bundle_writer.hpp"
@@ -88,7 +89,9 @@ HydrationGraph two_card_graph() {
 
 class BundleWriterTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("card_registry+card_registry_graph"); }
+  static void SetUpTestSuite() {
+    peer_ = new PlatformPeer("card_registry+card_registry_downloads+card_registry_graph");
+  }
   static void TearDownTestSuite() {
     delete peer_;
     peer_ = nullptr;
@@ -97,7 +100,10 @@ class BundleWriterTest : public ::testing::Test {
   static VelkClient client() { return peer_->client({{"VELK_ACCESS_TOKEN", "ready-token"}}); }
 
   BundleCounts write(const HydrationGraph& graph, HydrationMode mode) {
-    return block(write_hydrated_bundle(graph, staging_.path(), mode));
+    const VelkClient writer_client = client();
+    std::shared_ptr<DownloadDisplay> display;
+    if (mode == HydrationMode::Complete) display = DownloadDisplay::create();
+    return block(write_hydrated_bundle(graph, staging_.path(), mode, writer_client, display));
   }
 
   static inline PlatformPeer* peer_ = nullptr;
@@ -166,6 +172,83 @@ TEST_F(BundleWriterTest, MetadataBundleHoldsEveryDocumentInItsLayout) {
     EXPECT_EQ(read.value(path, Json()).dump(), value.dump()) << path;
   }
   EXPECT_EQ(read.size(), expected.size()) << read.dump();
+}
+
+// The model card of two_card_graph() stored at the peer with two payloads,
+// its inventory as the registry lists it.
+std::vector<StoredArtifactEntry> store_model_payloads(const VelkClient& client) {
+  const Json card = Json::parse(R"({"apiVersion":"velk/v1","kind":"Policy","metadata":{"name":"churn-model",
+    "version":"1.0.0","space":"team","uid":")" +
+                                std::string(kModelUid) + R"("},"spec":{"description":"d"}})");
+  const Json payloads = Json::parse(R"([{"relative_path":"data/train.parquet","data":"rows of training data",
+    "content_type":"application/x-parquet"},{"relative_path":"model.joblib","data":"weights"}])");
+  const Json body = Json::object({{"cards", Json::array({Json::object({{"card", card}, {"payloads", payloads}})})}});
+  block(send_json_value_request("POST", client, "/v1/cards/test/reset"));
+  block(send_json_value_request("POST", client, "/v1/cards/test/graph", body.dump()));
+  return block(list_card_artifacts(client, std::string(kModelUid))).artifacts;
+}
+
+TEST_F(BundleWriterTest, CompleteBundleHoldsVerifiedPayloadsAtTheirRecordedPaths) {
+  HydrationGraph graph = two_card_graph();
+  graph.nodes[0].artifacts = store_model_payloads(client());
+  const BundleCounts counts = write(graph, HydrationMode::Complete);
+  EXPECT_EQ(counts.artifact_count, 2U);
+  EXPECT_EQ(counts.downloaded_artifact_count, 2U);
+
+  // Each entry names its payload, whose digest and size hashlib finds equal
+  // to the entry's.
+  const std::string script = R"(
+import base64, hashlib, json, os, sys, yaml
+root = json.loads(open(sys.argv[1]).readline())
+manifest = yaml.safe_load(open(os.path.join(root, "metadata.yaml")))
+print(json.dumps([manifest["hydration"], manifest["downloaded_artifact_count"]]))
+for card in manifest["cards"]:
+    inventory = yaml.safe_load(open(os.path.join(root, card["artifact_inventory_path"])))
+    assert inventory == card["artifacts"]
+    for entry in inventory:
+        data = open(os.path.join(root, entry["local_path"]), "rb").read()
+        digest = base64.b64encode(hashlib.sha256(data).digest()).decode()
+        print(json.dumps([entry["local_path"], entry["content_type"], digest == entry["sha256"],
+                          len(data) == entry["size_bytes"], data.decode()]))
+)";
+  EXPECT_EQ(
+      velk::testing::run_python(script, {staging_.path().string()}),
+      (std::vector<std::string>{
+          R"(["complete", 2])",
+          R"(["cards/alpha/artifacts/data/train.parquet", "application/x-parquet", true, true, "rows of training data"])",
+          R"(["cards/alpha/artifacts/model.joblib", null, true, true, "weights"])"}));
+  EXPECT_FALSE(std::filesystem::exists(staging_.path() / "cards/root/artifacts"));
+}
+
+TEST_F(BundleWriterTest, CompleteModeRefusesPayloadsItCannotPlaceSafely) {
+  const std::vector<StoredArtifactEntry> inventory = store_model_payloads(client());
+  const Json model_ref = Json::object({{"card_ref", Json::parse(ref_json("churn-model", kModelUid))}});
+  const VelkClient writer_client = client();
+
+  HydrationGraph graph = two_card_graph();
+  graph.nodes[0].artifacts = inventory;
+  EXPECT_EQ(
+      velk_error_outcome_of(
+          [&] { block(write_hydrated_bundle(graph, staging_.path(), HydrationMode::Complete, writer_client, {})); },
+          "ok"),
+      (VelkErrorOutcome{"VELK_REGISTRY_400_INVALID_CARD_SPEC", "complete hydration is missing its download display",
+                        model_ref}));
+
+  const ScratchDirectory outside;
+  std::filesystem::create_directories(staging_.path() / "cards/alpha");
+  std::filesystem::create_directory_symlink(outside.path(), staging_.path() / "cards/alpha/artifacts");
+  EXPECT_EQ(
+      velk_error_outcome_of([&] { write(graph, HydrationMode::Complete); }, "ok"),
+      (VelkErrorOutcome{"VELK_REGISTRY_400_INVALID_CARD_SPEC", "artifact path escaped hydration staging", model_ref}));
+  EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+  std::filesystem::remove(staging_.path() / "cards/alpha/artifacts");
+
+  graph.nodes[0].ref.uid.reset();
+  Json without_uid = model_ref;
+  without_uid["card_ref"].erase("uid");
+  EXPECT_EQ(velk_error_outcome_of([&] { write(graph, HydrationMode::Complete); }, "ok"),
+            (VelkErrorOutcome{"VELK_REGISTRY_400_INVALID_CARD_SPEC", "artifact-bearing Card is missing its UID",
+                              without_uid}));
 }
 
 TEST_F(BundleWriterTest, RefusesACardWithoutAliasAndAnUnconfinedArtifactPath) {

@@ -62,7 +62,9 @@ spec::CardSelector exact(const GraphCard& card) {
 
 class HydrationGraphTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("card_registry+card_registry_graph"); }
+  static void SetUpTestSuite() {
+    peer_ = new PlatformPeer("card_registry+card_registry_downloads+card_registry_graph");
+  }
   static void TearDownTestSuite() {
     delete peer_;
     peer_ = nullptr;
