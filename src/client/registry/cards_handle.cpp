@@ -38,6 +38,11 @@ runtime::Task<DeleteCardResponse> Cards::delete_card(const spec::CardSelector& s
   return client::delete_card(client(), selector);
 }
 
+runtime::Task<HydrationSummary> Cards::hydrate(const spec::CardSelector& root, const std::filesystem::path& destination,
+                                               HydrationMode mode) const {
+  return hydrate_card_graph(client(), root, destination, mode);
+}
+
 spec::CardSelector card_ref_with_version(spec::CardSelector selector, const std::string& version) {
   if (auto* named = std::get_if<spec::CardSelectorByName>(&selector)) named->version = version;
   if (auto* exact = std::get_if<spec::CardSelectorExact>(&selector)) {
