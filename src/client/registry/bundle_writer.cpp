@@ -1,10 +1,16 @@
 #include "client/registry/bundle_writer.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/crypto/sha256.hpp"
 #include "base/runtime/blocking_call.hpp"
+#include "base/text/base64.hpp"
 #include "cards/envelope_writer.hpp"
 #include "cards/hydrated_card_files.hpp"
 #include "client/registry/artifact_download.hpp"
@@ -13,6 +19,7 @@
 #include "client/registry/bundle_path.hpp"
 #include "client/registry/hydrated_artifact_manifest.hpp"
 #include "client/registry/hydration_card_error.hpp"
+#include "client/registry/registry_error.hpp"
 #include "spec/identity/card_ref_record.hpp"
 
 namespace velk::client {
@@ -38,6 +45,31 @@ Json alias_record_value(const std::string& alias, const spec::CardRef& ref, cons
 
 HydratedArtifactManifest recorded_entry(const StoredArtifactEntry& entry) {
   return {entry.relative_path, entry.sha256, entry.size_bytes, entry.content_type, std::nullopt};
+}
+
+// The download checks the bytes against its own plan; the bundle records
+// the inventory's digest and size, which its readers check the payload
+// against, so the two must agree. Throws RegistryError (a verification
+// failure) when they do not.
+void check_payload_matches_entry(const std::filesystem::path& payload, const StoredArtifactEntry& entry) {
+  std::ifstream in(payload, std::ios::binary);
+  crypto::Sha256 hasher;
+  std::uint64_t size = 0;
+  std::array<char, 64 * 1024> buffer{};
+  while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
+    const auto count = static_cast<std::size_t>(in.gcount());
+    hasher.update(std::string_view(buffer.data(), count));
+    size += count;
+  }
+  if (in.bad() || !in.eof()) {
+    throw RegistryError(RegistryError::ArtifactMaterialization{path_text(payload) + ": cannot be read"});
+  }
+  const std::string actual = text::base64_encode(hasher.finish());
+  const bool same_size = entry.size_bytes >= 0 && static_cast<std::uint64_t>(entry.size_bytes) == size;
+  if (actual != entry.sha256 || !same_size) {
+    throw RegistryError(TransferError(TransferError::VerifyFailed{
+        entry.sha256, actual, static_cast<std::uint64_t>(std::max<std::int64_t>(entry.size_bytes, 0)), size}));
+  }
 }
 
 // Writes one card's directory and alias documents; gives its manifest entry.
@@ -107,6 +139,8 @@ class CardWriter {
     if (!node.ref.uid) throw hydration_card_error("artifact-bearing Card is missing its UID", node.ref);
     const std::string card_uid = node.ref.uid->text();
     co_await download_artifact(client_, card_uid, entry, target, display_);
+    auto verify = [target, entry] { check_payload_matches_entry(target, entry); };
+    co_await runtime::blocking_call(std::move(verify));
   }
 
   const std::filesystem::path& staging_;

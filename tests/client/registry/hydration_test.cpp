@@ -196,6 +196,19 @@ TEST_F(HydrationTest, AFailedDownloadLeavesTheDestinationAsItWasAndNoStaging) {
   EXPECT_EQ(names_in(scratch_.path()), (std::vector<std::string>{"state"}));
 }
 
+TEST_F(HydrationTest, APayloadThatDiffersFromItsListedEntryIsRefused) {
+  // The download's plan declares the true bytes; the inventory lists another
+  // size, which the bundle would record.
+  store_graph(Json::parse(R"([{"relative_path":"README.md","data":"read me","listed_size":8}])"));
+  const std::filesystem::path destination = scratch_.path() / "state";
+  const VelkErrorOutcome outcome = hydrate_outcome(destination, HydrationMode::Complete);
+  EXPECT_EQ(outcome.code, "VELK_REGISTRY_507_ARTIFACT_VERIFY_FAILED") << outcome;
+  EXPECT_EQ(outcome.details["expected_size"], 8);
+  EXPECT_EQ(outcome.details["actual_size"], 7);
+  EXPECT_EQ(outcome.details["expected_sha256"], outcome.details["actual_sha256"]);
+  EXPECT_TRUE(std::filesystem::is_empty(scratch_.path()));
+}
+
 TEST_F(HydrationTest, DroppingTheHandleDoesNotEndTheHydration) {
   const std::filesystem::path destination = scratch_.path() / "state";
   runtime::Task<HydrationSummary> running = [&] {

@@ -5,7 +5,8 @@ artifact inventories. POST /v1/cards/test/graph {"cards": [{"card": envelope,
 ...]} adds each card to the store as an active card. Payloads are served by
 the downloads dialect (dialects/card_registry_downloads.py, run beside this
 one) and listed in the card's inventory after its "artifacts" entries, with
-their true digest and size. POST /v1/cards/test/reset restores the seed."""
+their true digest and size unless a payload gives "listed_sha256" or
+"listed_size" to list instead. POST /v1/cards/test/reset restores the seed."""
 
 import base64
 import json
@@ -20,8 +21,10 @@ def _inventory(uid, entry):
     for payload in entry.get("payloads", []):
         data = payload["data"].encode("utf-8")
         card_registry_downloads._artifacts[(uid, payload["relative_path"])] = {**payload, "bytes": data}
-        inventory.append({"relative_path": payload["relative_path"], "sha256": card_registry_downloads._digest(data),
-                          "size_bytes": len(data), "content_type": payload.get("content_type")})
+        inventory.append({"relative_path": payload["relative_path"],
+                          "sha256": payload.get("listed_sha256", card_registry_downloads._digest(data)),
+                          "size_bytes": payload.get("listed_size", len(data)),
+                          "content_type": payload.get("content_type")})
     return inventory
 
 
