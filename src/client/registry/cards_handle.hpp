@@ -4,6 +4,7 @@
 // copy. Each registry operation is sent as that client; the handle only
 // dispatches (registry_reads.hpp holds the operations).
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ class Cards {
   runtime::Task<ArtifactInventoryResponse> list_artifacts(const std::string& card_uid) const;
   // The delete of a card ("delete" is a C++ keyword; delete_card).
   runtime::Task<DeleteCardResponse> delete_card(const spec::CardSelector& selector) const;
+
+  // A card's artifacts published under a destination directory
+  // (download_artifacts_to_destination, which converts its own failures).
+  runtime::Task<void> download(const std::string& card_uid, const std::filesystem::path& destination) const;
 
  private:
   // Never changes after connect; released with the last copy.
