@@ -27,8 +27,6 @@ namespace velk::client {
 namespace {
 
 constexpr std::string_view kDownloadInitPath = "/v1/cards/download/init";
-// The most bytes one write of the target file carries.
-constexpr std::size_t kMaxWriteBytes = 2 * 1024 * 1024;
 // One artifact's whole exchange, body included: artifacts may be large.
 constexpr std::chrono::hours kDownloadTimeout{1};
 
@@ -116,7 +114,9 @@ runtime::Task<void> fetch_from_store(const VelkClient& client, const std::string
 
 ArtifactFileWriter::ArtifactFileWriter(std::filesystem::path target, DownloadExpectation expectation,
                                        DownloadProgress progress)
-    : target_(std::move(target)), expectation_(std::move(expectation)), progress_(std::move(progress)) {}
+    : target_(std::move(target)), expectation_(std::move(expectation)), progress_(std::move(progress)) {
+  block_.reserve(kFileBlockBytes);
+}
 
 ArtifactFileWriter::~ArtifactFileWriter() {
   if (fd_ >= 0) ::close(fd_);
@@ -130,22 +130,32 @@ void ArtifactFileWriter::open_target() {
 
 void ArtifactFileWriter::write_piece(std::string_view piece) {
   if (fd_ < 0) open_target();
-  std::string_view left = piece;
+  received_ += piece.size();
+  while (!piece.empty()) {
+    const std::size_t taken = std::min(piece.size(), kFileBlockBytes - block_.size());
+    block_.append(piece.substr(0, taken));
+    piece.remove_prefix(taken);
+    if (block_.size() == kFileBlockBytes) write_block();
+  }
+  if (progress_) progress_(received_, expectation_.size_bytes);
+}
+
+void ArtifactFileWriter::write_block() {
+  std::string_view left = block_;
   while (!left.empty()) {
-    const std::size_t wanted = std::min(left.size(), kMaxWriteBytes);
-    const ssize_t written = ::write(fd_, left.data(), wanted);
+    const ssize_t written = ::write(fd_, left.data(), left.size());
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) throw io_failure(target_, errno);
     if (written == 0) throw transfer_failure(TransferError::Io{target_.string() + ": the write took no bytes"});
     left.remove_prefix(static_cast<std::size_t>(written));
   }
-  hasher_.update(piece);
-  received_ += piece.size();
-  if (progress_) progress_(received_, expectation_.size_bytes);
+  hasher_.update(std::exchange(block_, std::string()));
+  block_.reserve(kFileBlockBytes);
 }
 
 void ArtifactFileWriter::finish() {
   if (fd_ < 0) open_target();
+  write_block();
   const int closing = std::exchange(fd_, -1);
   if (::close(closing) != 0) throw io_failure(target_, errno);
   const std::string actual = text::base64_encode(hasher_.finish());

@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/crypto/sha256.hpp"
 #include "base/runtime/task.hpp"
 #include "client/registry/download_progress.hpp"
+#include "client/registry/pooled_sha256.hpp"
 #include "client/registry/stored_artifact_records.hpp"
 #include "client/velk_client.hpp"
 #include "net/http/http_response.hpp"
@@ -32,7 +32,10 @@ struct DownloadExpectation {
   std::uint64_t size_bytes = 0;
 };
 
-// Called with (bytes written so far, declared size).
+// The bytes gathered before one write of the target file.
+inline constexpr std::size_t kFileBlockBytes = 1024 * 1024;
+
+// Called with (bytes received so far, declared size).
 using DownloadProgress = std::function<void(std::uint64_t written, std::uint64_t declared)>;
 
 // The target file of one download, fed the body as it arrives. The file is
@@ -45,25 +48,29 @@ class ArtifactFileWriter {
   ArtifactFileWriter(const ArtifactFileWriter&) = delete;
   ArtifactFileWriter& operator=(const ArtifactFileWriter&) = delete;
 
-  // Writes the whole piece, then hashes and counts it and reports progress.
-  // Throws TransferError Io when the file cannot be created or written (a
-  // write that takes no byte included).
+  // Counts the piece and reports progress; the bytes are written and hashed
+  // (on the blocking pool, while the body goes on) a block of
+  // kFileBlockBytes at a time. Throws TransferError Io when the file cannot
+  // be created or written (a write that takes no byte included).
   void write_piece(std::string_view piece);
   // Whether a piece has arrived.
   bool received() const noexcept { return received_ > 0; }
   // Whether the target file was created.
   bool created() const noexcept { return created_; }
-  // Closes the file and checks digest and size. Throws TransferError Io, or
+  // Writes the last block, closes the file and checks digest and size. Throws TransferError Io, or
   // VerifyFailed naming the declared and the received digest and size.
   void finish();
 
  private:
   void open_target();
+  // Writes the gathered block whole, then hands it to the hasher.
+  void write_block();
 
   std::filesystem::path target_;
   DownloadExpectation expectation_;
   DownloadProgress progress_;
-  crypto::Sha256 hasher_;
+  PooledSha256 hasher_;
+  std::string block_;
   std::uint64_t received_ = 0;
   int fd_ = -1;
   bool created_ = false;

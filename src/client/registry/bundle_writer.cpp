@@ -17,6 +17,7 @@
 #include "client/registry/bundle_alias.hpp"
 #include "client/registry/bundle_files.hpp"
 #include "client/registry/bundle_path.hpp"
+#include "client/registry/destination_directory.hpp"
 #include "client/registry/hydrated_artifact_manifest.hpp"
 #include "client/registry/hydration_card_error.hpp"
 #include "client/registry/registry_error.hpp"
@@ -24,8 +25,6 @@
 
 namespace velk::client {
 namespace {
-
-constexpr std::string_view kBundleApiVersion = "velk/hydrated-bundle/v1";
 
 // One YAML document written on the blocking workers.
 runtime::Task<void> write_document(std::filesystem::path root, std::filesystem::path path, Json value) {
@@ -172,7 +171,7 @@ runtime::Task<BundleCounts> write_hydrated_bundle(const HydrationGraph& graph, c
   bundle["card_count"] = counts.card_count;
   bundle["artifact_count"] = counts.artifact_count;
   bundle["downloaded_artifact_count"] = counts.downloaded_artifact_count;
-  co_await write_document(staging, staging / "metadata.yaml", std::move(bundle));
+  co_await write_document(staging, staging / kBundleManifestName, std::move(bundle));
   co_return counts;
 }
 

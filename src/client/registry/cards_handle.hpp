@@ -35,6 +35,10 @@ class Cards {
   // The delete of a card ("delete" is a C++ keyword; delete_card).
   runtime::Task<DeleteCardResponse> delete_card(const spec::CardSelector& selector) const;
 
+  // A card's artifacts published under a destination directory
+  // (download_artifacts_to_destination, which converts its own failures).
+  runtime::Task<void> download(const std::string& card_uid, const std::filesystem::path& destination) const;
+
   // The card and every card it reaches, published as one bundle directory
   // at `destination` (hydrate_card_graph). The operation holds the client
   // itself, so it runs on when the caller drops its handle.

@@ -6,6 +6,7 @@
 #include "base/id/uuid.hpp"
 #include "base/text/utf8_check.hpp"
 #include "client/registry/bundle_path.hpp"
+#include "client/registry/destination_directory.hpp"
 #include "client/registry/registry_error.hpp"
 #include "spec/error/velk_error.hpp"
 
@@ -53,6 +54,7 @@ void prepare_hydration_destination(const std::filesystem::path& destination) {
     throw spec::VelkError(spec::VelkErrorKind::RegistryInvalidCardSpec, "hydration destination is not a directory",
                           Json::object({{"destination", path_text(destination)}}));
   }
+  check_destination_replaceable(destination);
 }
 
 std::filesystem::path create_hydration_staging(const std::filesystem::path& destination) {

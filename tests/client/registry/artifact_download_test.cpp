@@ -89,6 +89,14 @@ TEST_F(ArtifactDownloadTest, PlatformLinkIsFetchedFromTheOriginWithThePlatformHe
   EXPECT_EQ(PlatformPeer::header_value(fetched[0], "velk-request-id").size(), 36u);
 }
 
+TEST_F(ArtifactDownloadTest, AnArtifactOfManyBlocksIsWrittenAndHashedInOrder) {
+  std::string counting;
+  for (int i = 0; counting.size() < 3 * kFileBlockBytes + kFileBlockBytes / 2; ++i) counting += std::to_string(i) + " ";
+  seed({artifact("counting.txt", counting)});
+  download("counting.txt");
+  EXPECT_EQ(file_text(target()), counting);
+}
+
 TEST_F(ArtifactDownloadTest, AnEmptyArtifactGivesAnEmptyFile) {
   seed({artifact("empty.txt", "")});
   download("empty.txt");

@@ -162,6 +162,26 @@ TEST_F(HydrationTest, AnEmptyDirectoryIsReplaced) {
   EXPECT_EQ(names_in(scratch_.path()), (std::vector<std::string>{"state"}));
 }
 
+TEST_F(HydrationTest, ADirectoryVelkDidNotWriteIsNeverReplaced) {
+  const std::filesystem::path destination = scratch_.path() / "home";
+  scratch_.write("home/notes.txt", "mine\n");
+  EXPECT_EQ(hydrate_outcome(destination, HydrationMode::Complete),
+            (VelkErrorOutcome{"VELK_REGISTRY_400_INVALID_CARD_SPEC",
+                              "destination " + destination.string() + " holds content velk did not write",
+                              Json::object({{"destination", destination.string()}})}));
+  EXPECT_EQ(file_text(destination / "notes.txt"), "mine\n");
+  EXPECT_EQ(names_in(scratch_.path()), (std::vector<std::string>{"home"}));
+  EXPECT_EQ(names_in(destination), (std::vector<std::string>{"notes.txt"}));
+  EXPECT_TRUE(peer_->requests_to("POST", "/v1/cards/download/init").empty());
+
+  // A directory that a download into a destination published is velk's.
+  const std::filesystem::path downloaded = scratch_.path() / "downloaded";
+  scratch_.write("downloaded/.velk+download", "{\"card_uid\":\"x\"}\n");
+  scratch_.write("downloaded/model.bin", "old");
+  hydrate(downloaded, HydrationMode::Metadata);
+  EXPECT_EQ(names_in(downloaded), (std::vector<std::string>{"aliases", "cards", "metadata.yaml"}));
+}
+
 TEST_F(HydrationTest, ADestinationThatIsAFileIsRefusedAfterTheWalk) {
   const std::filesystem::path destination = scratch_.write("parent/state", "not a directory");
   EXPECT_EQ(hydrate_outcome(destination, HydrationMode::Complete),
