@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,6 +20,23 @@
 #include "support/oracle.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/velk_error_outcome.hpp"
+
+// While set, rename(2) in this process fails with EIO for a source whose last
+// component names a hydration's staging or backup directory; every other
+// rename is the C library's.
+static std::atomic<bool> hydration_renames_fail{false};
+
+extern "C" __attribute__((visibility("default"))) int rename(const char* from, const char* to) {
+  const std::string name = std::filesystem::path(from).filename();
+  if (hydration_renames_fail.load() &&
+      (name.find(".staging-") != std::string::npos || name.find(".previous-") != std::string::npos)) {
+    errno = EIO;
+    return -1;
+  }
+  using Rename = int (*)(const char*, const char*);
+  static const auto real_rename = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "rename"));
+  return real_rename(from, to);
+}
 
 namespace velk::client {
 namespace {
@@ -249,6 +270,29 @@ TEST(HydrationPublicationTest, AFailedRenameMovesThePreviousContentBack) {
   EXPECT_EQ(outcome.code, "VELK_REGISTRY_400_UPLOAD_INTERRUPTED") << outcome;
   EXPECT_EQ(file_text(destination / "metadata.yaml"), "previous\n");
   EXPECT_EQ(names_in(scratch.path()), (std::vector<std::string>{"state"}));
+}
+
+TEST_F(HydrationTest, WhenRollbackFailsTooThePreviousBundleStaysAtTheNamedBackup) {
+  const std::filesystem::path destination = scratch_.path() / "state";
+  hydrate(destination, HydrationMode::Metadata);
+  const std::string previous = file_text(destination / "metadata.yaml");
+  hydration_renames_fail = true;
+  const VelkErrorOutcome outcome = hydrate_outcome(destination, HydrationMode::Complete);
+  hydration_renames_fail = false;
+
+  EXPECT_EQ(outcome.code, "VELK_SPEC_500_INTERNAL");
+  EXPECT_EQ(outcome.message, "hydration publication and rollback failed");
+  ASSERT_EQ(outcome.details.size(), 4U) << outcome;
+  EXPECT_EQ(outcome.details["publication_error"],
+            "[VELK_REGISTRY_400_UPLOAD_INTERRUPTED] local artifact materialization failed");
+  EXPECT_EQ(outcome.details["rollback_error"], "Input/output error");
+  EXPECT_EQ(outcome.details["destination"], destination.string());
+  const std::filesystem::path backup = outcome.details["backup"].get<std::string>();
+  EXPECT_EQ(backup.parent_path(), scratch_.path());
+  EXPECT_EQ(backup.filename().string().rfind(".state.previous-", 0), 0U) << backup;
+  // The previous bundle is whole at the backup; the staging directory is gone.
+  EXPECT_EQ(file_text(backup / "metadata.yaml"), previous);
+  EXPECT_EQ(names_in(scratch_.path()), (std::vector<std::string>{backup.filename()}));
 }
 
 TEST(HydrationPublicationTest, NamesStagingAndBackupAfterTheDestination) {
