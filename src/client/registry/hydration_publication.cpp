@@ -73,6 +73,8 @@ void publish_hydration_staging(const std::filesystem::path& staging, const std::
     rename_or_throw(staging, destination);
     return;
   }
+  // What appeared there while the bundle was written is checked again.
+  check_destination_replaceable(destination);
   const std::filesystem::path backup = sibling(destination, ".previous-");
   rename_or_throw(destination, backup);
   std::filesystem::rename(staging, destination, error);

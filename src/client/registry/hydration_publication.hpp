@@ -27,7 +27,8 @@ void prepare_hydration_destination(const std::filesystem::path& destination);
 // Creates ".<base>.staging-<uuid v7>" in the parent; RegistryError on failure.
 std::filesystem::path create_hydration_staging(const std::filesystem::path& destination);
 
-// Renames `staging` to `destination`. An existing destination is moved to
+// Renames `staging` to `destination`. An existing destination must still be
+// one publishing may replace (check_destination_replaceable); it is moved to
 // ".<base>.previous-<uuid v7>" first and removed once the new bundle is in
 // place, or moved back when the rename fails, which then throws the rename's
 // failure. When moving back fails too, throws VelkError

@@ -262,13 +262,13 @@ TEST_F(HydrationTest, DroppingTheHandleDoesNotEndTheHydration) {
 TEST(HydrationPublicationTest, AFailedRenameMovesThePreviousContentBack) {
   const ScratchDirectory scratch;
   const std::filesystem::path destination = scratch.make_dir("state");
-  scratch.write("state/metadata.yaml", "previous\n");
+  scratch.write("state/metadata.yaml", "apiVersion: velk/hydrated-bundle/v1\n");
   // A staging directory that is gone by the time it is renamed.
   const std::filesystem::path staging = scratch.path() / ".state.staging-gone";
   const VelkErrorOutcome outcome =
       velk_error_outcome_of([&] { publish_hydration_staging(staging, destination); }, "published");
   EXPECT_EQ(outcome.code, "VELK_REGISTRY_400_UPLOAD_INTERRUPTED") << outcome;
-  EXPECT_EQ(file_text(destination / "metadata.yaml"), "previous\n");
+  EXPECT_EQ(file_text(destination / "metadata.yaml"), "apiVersion: velk/hydrated-bundle/v1\n");
   EXPECT_EQ(names_in(scratch.path()), (std::vector<std::string>{"state"}));
 }
 
@@ -293,6 +293,16 @@ TEST_F(HydrationTest, WhenRollbackFailsTooThePreviousBundleStaysAtTheNamedBackup
   // The previous bundle is whole at the backup; the staging directory is gone.
   EXPECT_EQ(file_text(backup / "metadata.yaml"), previous);
   EXPECT_EQ(names_in(scratch_.path()), (std::vector<std::string>{backup.filename()}));
+}
+
+TEST(HydrationPublicationTest, ADirectoryThatAppearedMeanwhileIsKept) {
+  const ScratchDirectory scratch;
+  const std::filesystem::path staging = scratch.make_dir(".state.staging-1");
+  scratch.write("state/notes.txt", "mine\n");
+  EXPECT_EQ(
+      velk_error_outcome_of([&] { publish_hydration_staging(staging, scratch.path() / "state"); }, "published").message,
+      "destination " + (scratch.path() / "state").string() + " holds content velk did not write");
+  EXPECT_EQ(file_text(scratch.path() / "state/notes.txt"), "mine\n");
 }
 
 TEST(HydrationPublicationTest, NamesStagingAndBackupAfterTheDestination) {
