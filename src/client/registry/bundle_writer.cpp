@@ -27,10 +27,9 @@ namespace velk::client {
 namespace {
 
 // One YAML document written on the blocking workers.
-runtime::Task<void> write_document(std::filesystem::path root, std::filesystem::path path, Json value) {
-  auto write = [root = std::move(root), path = std::move(path), value = std::move(value)] {
-    write_bundle_yaml(root, path, value);
-  };
+runtime::Task<void> write_document(const std::filesystem::path& root, const std::filesystem::path& path,
+                                   const Json& value) {
+  auto write = [root, path, value] { write_bundle_yaml(root, path, value); };
   co_await runtime::blocking_call(std::move(write));
 }
 
@@ -87,8 +86,10 @@ class CardWriter {
     const std::filesystem::path relationships_file = card_dir / "relationships.yaml";
     const std::filesystem::path inventory_file = card_dir / "artifacts.yaml";
 
-    co_await write_document(staging_, card_file, cards::write_card_envelope_value(node.card));
-    co_await write_document(staging_, relationships_file, cards::relationships_to_json_value(node.card.relationships));
+    const Json card_value = cards::write_card_envelope_value(node.card);
+    co_await write_document(staging_, card_file, card_value);
+    const Json relationships_value = cards::relationships_to_json_value(node.card.relationships);
+    co_await write_document(staging_, relationships_file, relationships_value);
 
     std::vector<HydratedArtifactManifest> artifacts;
     for (const StoredArtifactEntry& entry : node.artifacts) {
@@ -110,7 +111,8 @@ class CardWriter {
     for (const std::string& alias : node.aliases) {
       check_bundle_alias(alias);
       const std::filesystem::path alias_file = staging_ / "aliases" / (alias + ".yaml");
-      co_await write_document(staging_, alias_file, alias_record_value(alias, node.ref, card_path));
+      const Json alias_value = alias_record_value(alias, node.ref, card_path);
+      co_await write_document(staging_, alias_file, alias_value);
     }
 
     Json manifest = Json::object();
@@ -153,7 +155,7 @@ class CardWriter {
 
 runtime::Task<BundleCounts> write_hydrated_bundle(const HydrationGraph& graph, const std::filesystem::path& staging,
                                                   HydrationMode mode, const VelkClient& client,
-                                                  std::shared_ptr<DownloadDisplay> display) {
+                                                  const std::shared_ptr<DownloadDisplay>& display) {
   BundleCounts counts;
   CardWriter writer(staging, mode, client, display, counts);
   Json cards = Json::array();
@@ -171,7 +173,8 @@ runtime::Task<BundleCounts> write_hydrated_bundle(const HydrationGraph& graph, c
   bundle["card_count"] = counts.card_count;
   bundle["artifact_count"] = counts.artifact_count;
   bundle["downloaded_artifact_count"] = counts.downloaded_artifact_count;
-  co_await write_document(staging, staging / kBundleManifestName, std::move(bundle));
+  const std::filesystem::path manifest_file = staging / kBundleManifestName;
+  co_await write_document(staging, manifest_file, bundle);
   co_return counts;
 }
 

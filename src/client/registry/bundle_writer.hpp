@@ -40,6 +40,6 @@ struct BundleCounts {
 // caller removes the staging directory.
 runtime::Task<BundleCounts> write_hydrated_bundle(const HydrationGraph& graph, const std::filesystem::path& staging,
                                                   HydrationMode mode, const VelkClient& client,
-                                                  std::shared_ptr<DownloadDisplay> display);
+                                                  const std::shared_ptr<DownloadDisplay>& display);
 
 }  // namespace velk::client
