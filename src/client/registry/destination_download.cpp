@@ -153,9 +153,16 @@ runtime::Task<std::monostate> download_one(const VelkClient& client, const std::
   co_return std::monostate{};
 }
 
-runtime::Task<void> rename_on_pool(const stdfs::path& from, const stdfs::path& to) {
-  auto move = [from, to] { stdfs::rename(from, to); };
-  co_await runtime::blocking_call(std::move(move));
+// The refusal when publishing and its rollback both failed: the previous
+// content stays at `previous`, which it names.
+spec::VelkError kept_aside_error(const stdfs::path& destination, const stdfs::path& previous) {
+  Json details = Json::object();
+  details["destination"] = destination.string();
+  details["previous_content"] = previous.string();
+  return spec::VelkError(spec::VelkErrorKind::RegistryUploadInterrupted,
+                         "local artifact materialization failed; the previous content of " + destination.string() +
+                             " is kept at " + previous.string(),
+                         std::move(details));
 }
 
 // Moves the finished tree onto the destination, moving what stood there
@@ -170,35 +177,19 @@ runtime::Task<void> publish(ArtifactTempDirectory& temp, const stdfs::path& publ
     auto move_aside = [destination, previous] { stdfs::rename(destination, previous); };
     co_await on_blocking_pool(std::move(move_aside));
   }
-  std::exception_ptr publish_failure;
+  auto move_into_place = [publication, destination] { stdfs::rename(publication, destination); };
   try {
-    co_await rename_on_pool(publication, destination);
+    co_await on_blocking_pool(std::move(move_into_place));
   } catch (...) {
-    publish_failure = std::current_exception();
+    if (!backed_up) throw;
+    // Directly on the task: the rollback runs even when the operation is
+    // being cancelled.
+    std::error_code rollback_error;
+    stdfs::rename(previous, destination, rollback_error);
+    if (!rollback_error) throw;
+    temp.keep();
+    throw kept_aside_error(destination, previous);
   }
-  if (!publish_failure) co_return;
-  std::string cause = "publishing failed";
-  try {
-    std::rethrow_exception(publish_failure);
-  } catch (const std::exception& failure) {
-    cause = failure.what();
-  }
-  if (!backed_up) throw materialization(cause);
-  bool restored = true;
-  try {
-    co_await rename_on_pool(previous, destination);
-  } catch (const stdfs::filesystem_error&) {
-    restored = false;
-  }
-  if (restored) throw materialization(cause);
-  temp.keep();
-  Json details = Json::object();
-  details["destination"] = destination.string();
-  details["previous_content"] = previous.string();
-  throw spec::VelkError(spec::VelkErrorKind::RegistryUploadInterrupted,
-                        "local artifact materialization failed; the previous content of " + destination.string() +
-                            " is kept at " + previous.string(),
-                        std::move(details));
 }
 
 runtime::Task<void> download_and_publish(const VelkClient& client, const std::string& card_uid,
