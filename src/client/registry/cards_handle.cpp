@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "client/registry/destination_download.hpp"
+
 namespace velk::client {
 
 runtime::Task<Cards> cards_connect(const VelkClient& client) {
@@ -36,6 +38,15 @@ runtime::Task<ArtifactInventoryResponse> Cards::list_artifacts(const std::string
 
 runtime::Task<DeleteCardResponse> Cards::delete_card(const spec::CardSelector& selector) const {
   return client::delete_card(client(), selector);
+}
+
+runtime::Task<void> Cards::download(const std::string& card_uid, const std::filesystem::path& destination) const {
+  return download_artifacts_to_destination(client(), card_uid, destination);
+}
+
+runtime::Task<HydrationSummary> Cards::hydrate(const spec::CardSelector& root, const std::filesystem::path& destination,
+                                               HydrationMode mode) const {
+  return hydrate_card_graph(client(), root, destination, mode);
 }
 
 spec::CardSelector card_ref_with_version(spec::CardSelector selector, const std::string& version) {

@@ -4,11 +4,13 @@
 // copy. Each registry operation is sent as that client; the handle only
 // dispatches (registry_reads.hpp holds the operations).
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "base/runtime/task.hpp"
+#include "client/registry/hydration.hpp"
 #include "client/registry/registry_reads.hpp"
 #include "client/velk_client.hpp"
 #include "spec/identity/card_selector.hpp"
@@ -32,6 +34,16 @@ class Cards {
   runtime::Task<ArtifactInventoryResponse> list_artifacts(const std::string& card_uid) const;
   // The delete of a card ("delete" is a C++ keyword; delete_card).
   runtime::Task<DeleteCardResponse> delete_card(const spec::CardSelector& selector) const;
+
+  // A card's artifacts published under a destination directory
+  // (download_artifacts_to_destination, which converts its own failures).
+  runtime::Task<void> download(const std::string& card_uid, const std::filesystem::path& destination) const;
+
+  // The card and every card it reaches, published as one bundle directory
+  // at `destination` (hydrate_card_graph). The operation holds the client
+  // itself, so it runs on when the caller drops its handle.
+  runtime::Task<HydrationSummary> hydrate(const spec::CardSelector& root, const std::filesystem::path& destination,
+                                          HydrationMode mode) const;
 
  private:
   // Never changes after connect; released with the last copy.

@@ -44,6 +44,13 @@ def _seed():
              "size_bytes": 0, "content_type": None}])
 
 
+# A whole envelope stored as an active card, for the dialects that build
+# their own card graphs.
+def store_envelope(envelope, created_at, updated_at, artifacts):
+    _cards.append({"card": envelope, "created_at": created_at, "updated_at": updated_at, "status": "active",
+                   "artifacts": list(artifacts)})
+
+
 _seed()
 
 

@@ -1,0 +1,102 @@
+#include "client/registry/bundle_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/fs/fs_error.hpp"
+#include "base/json/value_depth.hpp"
+#include "base/yaml/emitter.hpp"
+#include "cards/hydrated_card_files.hpp"
+#include "client/registry/bundle_path.hpp"
+#include "client/registry/registry_error.hpp"
+
+namespace velk::client {
+namespace {
+
+RegistryError file_failure(int error_number, const std::filesystem::path& path) {
+  return RegistryError(
+      RegistryError::ArtifactMaterialization{path_text(path) + ": " + fs::os_error_text(error_number)});
+}
+
+spec::VelkError internal_failure(std::string message, Json details) {
+  return spec::VelkError(spec::VelkErrorKind::Internal, std::move(message), std::move(details));
+}
+
+std::string yaml_text(const std::filesystem::path& path, const Json& value) {
+  try {
+    return cards::write_json_value_yaml(value);
+  } catch (const yaml::EmitError& error) {
+    throw internal_failure("failed to serialize hydrated bundle YAML",
+                           Json::object({{"path", path_text(path)}, {"error", error.what()}}));
+  } catch (const json::ValueTooDeepError& error) {
+    throw internal_failure("failed to serialize hydrated bundle YAML",
+                           Json::object({{"path", path_text(path)}, {"error", error.what()}}));
+  }
+}
+
+void write_all(int fd, std::string_view text, const std::filesystem::path& path) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) throw file_failure(written < 0 ? errno : EIO, path);
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace
+
+bool is_inside_bundle(const std::filesystem::path& root, const std::filesystem::path& path) {
+  std::string relative;
+  try {
+    relative = bundle_relative_path(path, root);
+  } catch (const spec::VelkError&) {
+    return false;
+  }
+  std::filesystem::path walked = root;
+  for (const auto& component : std::filesystem::path(relative)) {
+    walked /= component;
+    struct stat status {};
+    if (::lstat(walked.c_str(), &status) != 0) return true;  // nothing below exists yet
+    if (S_ISLNK(status.st_mode)) return false;
+  }
+  return true;
+}
+
+void create_bundle_directories(const std::filesystem::path& root, const std::filesystem::path& directory) {
+  std::filesystem::path walked = root;
+  for (const auto& component : std::filesystem::path(bundle_relative_path(directory, root))) {
+    walked /= component;
+    if (::mkdir(walked.c_str(), 0777) == 0) continue;
+    const int error = errno;
+    struct stat status {};
+    if (error != EEXIST || ::lstat(walked.c_str(), &status) != 0) throw file_failure(error, walked);
+    if (S_ISLNK(status.st_mode)) throw bundle_escape_error(directory, root);
+    if (!S_ISDIR(status.st_mode)) throw file_failure(ENOTDIR, walked);
+  }
+}
+
+void write_bundle_yaml(const std::filesystem::path& root, const std::filesystem::path& path, const Json& value) {
+  const std::filesystem::path parent = path.parent_path();
+  if (parent.empty()) {
+    throw internal_failure("hydration output path has no parent", Json::object({{"path", path_text(path)}}));
+  }
+  create_bundle_directories(root, parent);
+  const std::string text = yaml_text(path, value);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) throw file_failure(errno, path);
+  try {
+    write_all(fd, text, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) throw file_failure(errno, path);
+}
+
+}  // namespace velk::client

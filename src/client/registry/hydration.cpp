@@ -1,0 +1,64 @@
+#include "client/registry/hydration.hpp"
+
+#include <exception>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "base/runtime/blocking_call.hpp"
+#include "client/registry/bundle_writer.hpp"
+#include "client/registry/download_progress.hpp"
+#include "client/registry/hydration_publication.hpp"
+#include "client/registry/registry_error.hpp"
+
+namespace velk::client {
+namespace {
+
+// Writes and publishes the walked graph; the staging directory is removed
+// when either fails.
+runtime::Task<BundleCounts> write_and_publish(const HydrationGraph& graph, const std::filesystem::path& staging,
+                                              const std::filesystem::path& destination, HydrationMode mode,
+                                              const VelkClient& client) {
+  std::shared_ptr<DownloadDisplay> display;
+  if (mode == HydrationMode::Complete) display = DownloadDisplay::create();
+  std::exception_ptr failure;
+  BundleCounts counts;
+  try {
+    counts = co_await write_hydrated_bundle(graph, staging, mode, client, display);
+    auto publish = [staging, destination] { publish_hydration_staging(staging, destination); };
+    co_await runtime::blocking_call(std::move(publish));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (display) display->finish();
+  if (failure) {
+    auto remove_staging = [staging] {
+      std::error_code ignored;
+      std::filesystem::remove_all(staging, ignored);
+    };
+    co_await runtime::blocking_call(std::move(remove_staging));
+    std::rethrow_exception(failure);
+  }
+  co_return counts;
+}
+
+}  // namespace
+
+runtime::Task<HydrationSummary> hydrate_card_graph(VelkClient client, spec::CardSelector root,
+                                                   std::filesystem::path destination, HydrationMode mode) {
+  try {
+    const HydrationGraph graph = co_await walk_hydration_graph(client, root);
+    auto prepare = [destination] {
+      prepare_hydration_destination(destination);
+      return create_hydration_staging(destination);
+    };
+    const std::filesystem::path staging = co_await runtime::blocking_call(std::move(prepare));
+    const BundleCounts counts = co_await write_and_publish(graph, staging, destination, mode, client);
+    co_return HydrationSummary{
+        graph.root, mode, destination, counts.card_count, counts.artifact_count, counts.downloaded_artifact_count};
+  } catch (const RegistryError& error) {
+    throw registry_error_to_velk_error(error);
+  }
+}
+
+}  // namespace velk::client
