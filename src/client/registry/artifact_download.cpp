@@ -112,53 +112,77 @@ runtime::Task<void> fetch_from_store(const VelkClient& client, const std::string
 
 }  // namespace
 
+struct ArtifactFileWriter::TargetFile {
+  explicit TargetFile(std::filesystem::path path_in) : path(std::move(path_in)) {}
+  ~TargetFile() {
+    if (fd >= 0) ::close(fd);
+  }
+  TargetFile(const TargetFile&) = delete;
+  TargetFile& operator=(const TargetFile&) = delete;
+
+  void write_all(std::string_view bytes) const {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) throw io_failure(path, errno);
+      if (written == 0) throw transfer_failure(TransferError::Io{path.string() + ": the write took no bytes"});
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+
+  void close_checked() {
+    if (::close(std::exchange(fd, -1)) != 0) throw io_failure(path, errno);
+  }
+
+  const std::filesystem::path path;
+  int fd = -1;
+};
+
 ArtifactFileWriter::ArtifactFileWriter(std::filesystem::path target, DownloadExpectation expectation,
                                        DownloadProgress progress)
-    : target_(std::move(target)), expectation_(std::move(expectation)), progress_(std::move(progress)) {
+    : expectation_(std::move(expectation)),
+      progress_(std::move(progress)),
+      file_(std::make_shared<TargetFile>(std::move(target))),
+      hasher_(std::make_shared<crypto::Sha256>()),
+      writes_([file = file_](const std::string& block) { file->write_all(block); }),
+      hashes_([hasher = hasher_](const std::string& block) { hasher->update(block); }) {
   block_.reserve(kFileBlockBytes);
 }
 
-ArtifactFileWriter::~ArtifactFileWriter() {
-  if (fd_ >= 0) ::close(fd_);
-}
+ArtifactFileWriter::~ArtifactFileWriter() = default;
 
 void ArtifactFileWriter::open_target() {
-  fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw io_failure(target_, errno);
+  file_->fd = ::open(file_->path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file_->fd < 0) throw io_failure(file_->path, errno);
   created_ = true;
 }
 
 void ArtifactFileWriter::write_piece(std::string_view piece) {
-  if (fd_ < 0) open_target();
+  if (!created_) open_target();
   received_ += piece.size();
   while (!piece.empty()) {
     const std::size_t taken = std::min(piece.size(), kFileBlockBytes - block_.size());
     block_.append(piece.substr(0, taken));
     piece.remove_prefix(taken);
-    if (block_.size() == kFileBlockBytes) write_block();
+    if (block_.size() == kFileBlockBytes) hand_over_block();
   }
   if (progress_) progress_(received_, expectation_.size_bytes);
 }
 
-void ArtifactFileWriter::write_block() {
-  std::string_view left = block_;
-  while (!left.empty()) {
-    const ssize_t written = ::write(fd_, left.data(), left.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) throw io_failure(target_, errno);
-    if (written == 0) throw transfer_failure(TransferError::Io{target_.string() + ": the write took no bytes"});
-    left.remove_prefix(static_cast<std::size_t>(written));
-  }
-  hasher_.update(std::exchange(block_, std::string()));
+void ArtifactFileWriter::hand_over_block() {
+  const BlockQueue::Block block = std::make_shared<const std::string>(std::exchange(block_, std::string()));
   block_.reserve(kFileBlockBytes);
+  writes_.push(block);
+  hashes_.push(block);
 }
 
 void ArtifactFileWriter::finish() {
-  if (fd_ < 0) open_target();
-  write_block();
-  const int closing = std::exchange(fd_, -1);
-  if (::close(closing) != 0) throw io_failure(target_, errno);
-  const std::string actual = text::base64_encode(hasher_.finish());
+  if (!created_) open_target();
+  if (!block_.empty()) hand_over_block();
+  writes_.drain();
+  hashes_.drain();
+  file_->close_checked();
+  const std::string actual = text::base64_encode(hasher_->finish());
   if (actual != expectation_.sha256 || received_ != expectation_.size_bytes) {
     throw transfer_failure(
         TransferError::VerifyFailed{expectation_.sha256, actual, expectation_.size_bytes, received_});

@@ -14,9 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/crypto/sha256.hpp"
 #include "base/runtime/task.hpp"
+#include "client/registry/block_queue.hpp"
 #include "client/registry/download_progress.hpp"
-#include "client/registry/pooled_sha256.hpp"
 #include "client/registry/stored_artifact_records.hpp"
 #include "client/velk_client.hpp"
 #include "net/http/http_response.hpp"
@@ -49,30 +50,37 @@ class ArtifactFileWriter {
   ArtifactFileWriter& operator=(const ArtifactFileWriter&) = delete;
 
   // Counts the piece and reports progress; the bytes are written and hashed
-  // (on the blocking pool, while the body goes on) a block of
+  // on the blocking pool, while the body goes on, a block of
   // kFileBlockBytes at a time. Throws TransferError Io when the file cannot
-  // be created or written (a write that takes no byte included).
+  // be created or an earlier block could not be written (a write that takes
+  // no byte included).
   void write_piece(std::string_view piece);
   // Whether a piece has arrived.
   bool received() const noexcept { return received_ > 0; }
   // Whether the target file was created.
   bool created() const noexcept { return created_; }
-  // Writes the last block, closes the file and checks digest and size. Throws TransferError Io, or
+  // Writes the last block, waits for every write and the hash, closes the
+  // file and checks digest and size. Throws TransferError Io, or
   // VerifyFailed naming the declared and the received digest and size.
   void finish();
 
+  struct TargetFile;
+
  private:
   void open_target();
-  // Writes the gathered block whole, then hands it to the hasher.
-  void write_block();
+  // Hands the gathered block to the file and to the hash.
+  void hand_over_block();
 
-  std::filesystem::path target_;
   DownloadExpectation expectation_;
   DownloadProgress progress_;
-  PooledSha256 hasher_;
+  // Shared with the pool jobs writing it, which may outlive the writer
+  // after a failure.
+  std::shared_ptr<TargetFile> file_;
+  std::shared_ptr<crypto::Sha256> hasher_;
+  BlockQueue writes_;
+  BlockQueue hashes_;
   std::string block_;
   std::uint64_t received_ = 0;
-  int fd_ = -1;
   bool created_ = false;
 };
 

@@ -200,5 +200,21 @@ TEST(ArtifactFileWriterTest, ReportsEachPieceAndChecksTheWhole) {
   EXPECT_EQ(file_text(scratch.path() / "f"), "hello world");
 }
 
+TEST(ArtifactFileWriterTest, AWriteThatFailsOnThePoolFailsTheFinish) {
+  // Every write to /dev/full fails with ENOSPC.
+  ArtifactFileWriter writer("/dev/full", DownloadExpectation{std::string(kHelloDigest), 11}, {});
+  writer.write_piece("hello world");
+  try {
+    writer.finish();
+    FAIL() << "the finish succeeded";
+  } catch (const RegistryError& failure) {
+    const auto* transfer = std::get_if<TransferError>(&failure.failure());
+    ASSERT_NE(transfer, nullptr);
+    const auto* io = std::get_if<TransferError::Io>(&transfer->failure());
+    ASSERT_NE(io, nullptr);
+    EXPECT_EQ(io->error.rfind("/dev/full: ", 0), 0u) << io->error;
+  }
+}
+
 }  // namespace
 }  // namespace velk::client
