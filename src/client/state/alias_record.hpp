@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "base/record/record.hpp"
+#include "spec/identity/card_ref.hpp"
+
+namespace velk::client {
+
+// The alias projection of a hydrated bundle ("aliases/<alias>.yaml"): the
+// alias, the card it names and the bundle-relative path of that card's
+// document. No other member is accepted.
+struct AliasRecord {
+  std::string alias;
+  spec::CardRef card_ref;
+  std::string card_path;
+};
+
+const record::RecordSpec& describe(record::Tag<AliasRecord>);
+
+}  // namespace velk::client
