@@ -99,7 +99,7 @@ fs::path resolve_bundle_file(const fs::path& root, std::string_view relative) {
   return canonical;
 }
 
-std::string bundle_relative_path(const fs::path& root, const fs::path& path) {
+std::string hydrated::bundle_relative_path(const fs::path& root, const fs::path& path) {
   if (!path_is_within(path, root)) {
     throw invalid_state_bundle_error("hydrated path is outside its bundle", escape_details(path_json_text(path), root));
   }

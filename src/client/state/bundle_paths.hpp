@@ -34,10 +34,14 @@ std::filesystem::path join_bundle_path(const std::filesystem::path& root, std::s
 // path escapes its root" {path, root}).
 std::filesystem::path resolve_bundle_file(const std::filesystem::path& root, std::string_view relative);
 
+// The reader's rule, apart from the bundle writer's of the same name
+// (registry/bundle_path.hpp), whose errors differ.
+namespace hydrated {
 // The text of `path` below `root`, whole components compared: "hydrated
 // path is outside its bundle" {path, root}, "hydrated path is not valid
 // UTF-8" {path}.
 std::string bundle_relative_path(const std::filesystem::path& root, const std::filesystem::path& path);
+}  // namespace hydrated
 
 // The canonical directory at `relative` below the bundle root, which must be
 // a directory itself (a symbolic link is not): "hydrated artifact directory

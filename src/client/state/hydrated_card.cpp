@@ -22,7 +22,7 @@ fs::path artifact_directory(const fs::path& bundle_root, const fs::path& card_pa
     throw invalid_state_bundle_error("hydrated Card path has no parent directory",
                                      Json{{"path", path_json_text(card_path)}});
   }
-  const std::string relative = bundle_relative_path(bundle_root, card_path.parent_path() / "artifacts");
+  const std::string relative = hydrated::bundle_relative_path(bundle_root, card_path.parent_path() / "artifacts");
   fs::path directory = resolve_artifact_directory(bundle_root, relative);
   for (const HydratedArtifact& artifact : artifacts) {
     if (artifact.local_path != directory / artifact.relative_path) {

@@ -95,11 +95,11 @@ TEST(BundlePaths, PrefixesCompareWholeComponents) {
   ScratchDirectory scratch;
   const fs::path root = scratch.make_dir("b");
   scratch.make_dir("bc/artifacts");
-  EXPECT_EQ(bundle_relative_path(root, root / "cards/x/artifacts"), "cards/x/artifacts");
-  EXPECT_EQ(outcome([&] { bundle_relative_path(root, scratch.path() / "bc/artifacts"); }),
+  EXPECT_EQ(hydrated::bundle_relative_path(root, root / "cards/x/artifacts"), "cards/x/artifacts");
+  EXPECT_EQ(outcome([&] { hydrated::bundle_relative_path(root, scratch.path() / "bc/artifacts"); }),
             (VelkErrorOutcome{kInvalid, "hydrated path is outside its bundle",
                               Json{{"path", (scratch.path() / "bc/artifacts").string()}, {"root", root.string()}}}));
-  EXPECT_EQ(outcome([&] { bundle_relative_path(root, root / "caf\xe9"); }),
+  EXPECT_EQ(outcome([&] { hydrated::bundle_relative_path(root, root / "caf\xe9"); }),
             (VelkErrorOutcome{kInvalid, "hydrated path is not valid UTF-8",
                               Json{{"path", root.string() + "/caf\xef\xbf\xbd"}}}));
   // A sibling whose name begins with the root's name is outside it.
