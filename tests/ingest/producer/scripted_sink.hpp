@@ -39,6 +39,7 @@ struct SentCall {
   id::Uuid batch_id;
   std::uint64_t rows = 0;
   Clock::time_point at;
+  std::shared_ptr<const std::string> payload;
 };
 
 inline GandrelSinkError service_failure(const std::string& text) {
@@ -55,7 +56,7 @@ class ScriptedSink : public InsertBatchSink {
     Answer answer = otherwise_;
     {
       const std::lock_guard lock(mutex_);
-      calls_.push_back(SentCall{message.table, message.batch_id, message.rows, Clock::now()});
+      calls_.push_back(SentCall{message.table, message.batch_id, message.rows, Clock::now(), message.payload});
       if (!answers_.empty()) {
         answer = answers_.front();
         answers_.pop_front();
