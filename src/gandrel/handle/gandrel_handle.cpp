@@ -13,10 +13,15 @@ PoolKeyPrefix pool_key_prefix(const client::VelkClient& client) {
 Gandrel::Gandrel(client::VelkClient client, std::shared_ptr<ProducerPool> pool)
     : client_(std::move(client)), pool_(std::move(pool)) {}
 
-std::shared_ptr<Gandrel> Gandrel::query_only(const client::VelkClient& client) {
-  auto pool =
-      new_producer_pool(pool_key_prefix(client), std::make_shared<QueryOnlySink>(), ingest::IngestQueueConfig{});
+std::shared_ptr<Gandrel> Gandrel::from_parts(const client::VelkClient& client,
+                                             std::shared_ptr<ingest::InsertBatchSink> sink,
+                                             const ingest::IngestQueueConfig& config) {
+  auto pool = new_producer_pool(pool_key_prefix(client), std::move(sink), config);
   return std::make_shared<Gandrel>(client, std::move(pool));
+}
+
+std::shared_ptr<Gandrel> Gandrel::query_only(const client::VelkClient& client) {
+  return from_parts(client, std::make_shared<QueryOnlySink>(), ingest::IngestQueueConfig{});
 }
 
 std::optional<LayoutCacheEntry> Gandrel::cached_description_lookup(const std::string& fqn) const {

@@ -35,6 +35,12 @@ class Gandrel {
  public:
   Gandrel(client::VelkClient client, std::shared_ptr<ProducerPool> pool);
 
+  // The handle over the client with an empty pool of the sink and the
+  // settings, keyed by the client's endpoint and credential; what every way
+  // of building a handle ends with.
+  static std::shared_ptr<Gandrel> from_parts(const client::VelkClient& client,
+                                             std::shared_ptr<ingest::InsertBatchSink> sink,
+                                             const ingest::IngestQueueConfig& config);
   // A handle for queries and registry reads: the default settings, no
   // request sent, and every write refused by the query-only sink.
   static std::shared_ptr<Gandrel> query_only(const client::VelkClient& client);

@@ -265,6 +265,25 @@ TEST(ProducerTask, AFailedShutdownLeavesTheProducerClosingAndASecondOneClosesIt)
   EXPECT_TRUE(producer.envelope_idle());
 }
 
+TEST(ProducerTask, AShutdownAgainstADeadServiceReturnsAndTheProducerClosesOnceTheRowsAreGivenUp) {
+  auto sink = std::make_shared<ScriptedSink>(std::vector<Answer>{}, Answer::Retryable);
+  Producer producer(queue_config(600000, 1, 20), sink, milliseconds(80));
+  producer.handle->admit(producer_rows(2), std::nullopt);
+  const auto failed = producer.shutdown();
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(std::string(failed->what()), service_failure("try again").what());
+  EXPECT_EQ(producer.handle->lifecycle(), ProducerLifecycle::Closing);
+  ASSERT_TRUE(eventually([&] { return producer.handle->counters().dropped_rows == 2; }));
+  EXPECT_TRUE(eventually([&] { return producer.envelope_idle(); }));
+  // The failure the rows were given up with is reported once, then the
+  // producer closes.
+  const auto given_up = producer.shutdown();
+  ASSERT_TRUE(given_up);
+  EXPECT_EQ(std::string(given_up->what()), service_failure("try again").what());
+  EXPECT_FALSE(producer.shutdown());
+  EXPECT_EQ(producer.handle->lifecycle(), ProducerLifecycle::Closed);
+}
+
 TEST(ProducerTask, MemoryStaysWithinTheBudgetWhileTheServiceStalls) {
   auto sink = std::make_shared<ScriptedSink>(std::vector<Answer>{}, Answer::StallUntilReleased);
   IngestQueueConfig config = queue_config(0, 2);
