@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/runtime/shared_runtime.hpp"
+#include "base/runtime/trace_scope.hpp"
 #include "ingest/producer/scripted_sink.hpp"
 #include "spec/error/velk_error.hpp"
 #include "support/oracle.hpp"
@@ -97,6 +98,42 @@ TEST(ProducerPool, BuildsTheRowsWithTheProducerColumnsAgainstTheFirstSchema) {
             R"({"n": 1, "s": "one", "card_uid": "card-7", "run_id": null}, )"
             R"({"n": 2, "s": null, "card_uid": "card-7", "run_id": null}, )"
             R"({"n": 3, "s": "three", "card_uid": null, "run_id": "run-1"}])");
+}
+
+TEST(ProducerPool, RowsCarryTheTraceContextOfTheWritingThread) {
+  Pool pool;
+  runtime::SpanContext span;
+  span.trace_id.fill(0xab);
+  span.span_id.fill(0x01);
+  span.trace_flags = 1;
+  span.trace_state = "k=v";
+  {
+    const runtime::TraceScope scope(runtime::make_trace_context(span));
+    pool.insert("ns.a", {R"({"n": 1})", R"({"n": 2})"});
+    pool.insert("ns.a", {R"({"n": 3})"});
+  }
+  pool.insert("ns.a", {R"({"n": 4})"});
+  pool.flush();
+  ASSERT_EQ(pool.sink->call_count(), 1u);
+  const auto contexts = pool.sink->calls()[0].contexts;
+  ASSERT_EQ(contexts.size(), 1u);
+  EXPECT_EQ(contexts[0]->first_identity, "abababababababababababababababab");
+  EXPECT_EQ(contexts[0]->second_identity, "0101010101010101");
+  EXPECT_EQ(contexts[0]->extra, "k=v");
+  EXPECT_EQ(contexts[0]->flag, 1);
+  // Only the context's own share is still held, by the call the sink
+  // recorded: its two ids and its trace state.
+  EXPECT_EQ(pool.pool->ingest->envelope->reserved(), 32u + 16u + 3u);
+}
+
+TEST(ProducerPool, RefusesToCreateAProducerUnderAnInvalidConfiguration) {
+  ingest::IngestQueueConfig config = lingering_config();
+  config.max_in_flight = 0;
+  Pool pool(std::make_shared<ScriptedSink>(), config);
+  const auto [text, code] = refusal_of([&] { pool.insert("ns.a", {R"({"n": 1})"}); });
+  EXPECT_EQ(text, "queue configuration invalid: max_in_flight: must be positive");
+  EXPECT_EQ(code, "VELK_CLIENT_400_CONFIG_INVALID");
+  EXPECT_EQ(producer_count(*pool.pool), 0u);
 }
 
 TEST(ProducerPool, RefusesAWriteWithABadRowWholeAfterCreatingTheProducer) {

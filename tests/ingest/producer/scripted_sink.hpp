@@ -40,6 +40,7 @@ struct SentCall {
   std::uint64_t rows = 0;
   Clock::time_point at;
   std::shared_ptr<const std::string> payload;
+  std::vector<std::shared_ptr<const CorrelationContext>> contexts;
 };
 
 inline GandrelSinkError service_failure(const std::string& text) {
@@ -56,7 +57,8 @@ class ScriptedSink : public InsertBatchSink {
     Answer answer = otherwise_;
     {
       const std::lock_guard lock(mutex_);
-      calls_.push_back(SentCall{message.table, message.batch_id, message.rows, Clock::now(), message.payload});
+      calls_.push_back(
+          SentCall{message.table, message.batch_id, message.rows, Clock::now(), message.payload, message.contexts});
       if (!answers_.empty()) {
         answer = answers_.front();
         answers_.pop_front();
