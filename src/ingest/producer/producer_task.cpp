@@ -1,5 +1,6 @@
 #include "ingest/producer/producer_task.hpp"
 
+#include <algorithm>
 #include <asio/co_spawn.hpp>
 #include <exception>
 #include <utility>
@@ -11,6 +12,8 @@ namespace {
 // How long the final drain waits between passes when nothing waits for a
 // retry.
 constexpr std::chrono::milliseconds kDrainPause{10};
+// How long rows that found no budget wait before the next seal.
+constexpr std::chrono::milliseconds kBackpressurePause{1};
 
 }  // namespace
 
@@ -194,15 +197,20 @@ void ProducerTask::seal_if_due_and_dispatch(const std::shared_ptr<ProducerTask>&
     } else if (linger_deadline_ && now >= *linger_deadline_) {
       seal = slot_free();
     }
+    std::chrono::milliseconds wait = linger_;
     if (seal) {
       linger_deadline_.reset();
       try {
         queue_.seal_staged();
       } catch (const GandrelSinkError& failure) {
         if (failure.kind() != GandrelSinkError::Kind::Backpressure) record(failure);
+        // Rows refused for want of budget are tried again after a pause
+        // even without a linger, so that the task never spins while the
+        // sends that would free the budget wait for this worker.
+        if (failure.kind() == GandrelSinkError::Kind::Backpressure) wait = std::max(linger_, kBackpressurePause);
       }
     }
-    if (queue_.staged_row_count() > 0 && !linger_deadline_) linger_deadline_ = now + linger_;
+    if (queue_.staged_row_count() > 0 && !linger_deadline_) linger_deadline_ = now + wait;
   }
   dispatch(self, Clock::now());
 }

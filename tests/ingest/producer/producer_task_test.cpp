@@ -284,6 +284,35 @@ TEST(ProducerTask, AShutdownAgainstADeadServiceReturnsAndTheProducerClosesOnceTh
   EXPECT_EQ(producer.handle->lifecycle(), ProducerLifecycle::Closed);
 }
 
+TEST(ProducerTask, RowsWithoutBudgetWaitForTheSendsOfAnotherProducerOnTheSameWorker) {
+  IngestQueueConfig config = queue_config(0);
+  config.max_message_bytes = 16 * 1024;
+  config.client_byte_limit_bytes = 64 * 1024;
+  auto envelope = std::make_shared<ByteEnvelope>(config);
+  auto stalled_once = std::make_shared<ScriptedSink>(std::vector<Answer>{Answer::StallUntilReleased});
+  auto slow = std::make_shared<ScriptedSink>(std::vector<Answer>{}, Answer::SlowAck);
+  // Both tasks start on the worker this thread was given.
+  auto waiting = create_producer("ns.waiting", user_fields(), config, envelope, stalled_once);
+  auto holding = create_producer("ns.holding", user_fields(), config, envelope, slow);
+  waiting->admit(producer_rows(1), std::nullopt);
+  ASSERT_TRUE(eventually([&] { return stalled_once->call_count() == 1; }));
+  waiting->admit(producer_rows(1), std::nullopt);
+  // Three messages of about 8 KiB, acknowledged one after another.
+  holding->admit(producer_rows(3, std::string(8 * 1024, 'x')), std::nullopt);
+  ASSERT_TRUE(eventually([&] { return envelope->sealed >= 4u; }));
+  {
+    // Leaves no room for another message until the slow ones are through.
+    auto held = ByteReservation::take(envelope, 30 * 1024, envelope->limit());
+    stalled_once->release();
+    EXPECT_TRUE(eventually([&] { return stalled_once->call_count() == 2; }));
+    // Only the other producer's acknowledgements made room.
+    EXPECT_GE(slow->call_count(), 2u);
+  }
+  EXPECT_FALSE(command_producer(*waiting, ProducerCommand::Kind::Flush));
+  EXPECT_FALSE(command_producer(*holding, ProducerCommand::Kind::Flush));
+  EXPECT_EQ(envelope->reserved(), 0u);
+}
+
 TEST(ProducerTask, MemoryStaysWithinTheBudgetWhileTheServiceStalls) {
   auto sink = std::make_shared<ScriptedSink>(std::vector<Answer>{}, Answer::StallUntilReleased);
   IngestQueueConfig config = queue_config(0, 2);
