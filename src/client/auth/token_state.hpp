@@ -79,6 +79,9 @@ class TokenState {
   TokenState& operator=(const TokenState&) = delete;
 
   const OAuthClient& oauth() const { return oauth_; }
+  // The credential tokens are minted from (the gandrel client keys its
+  // producers by a digest of it).
+  const TokenCredential& credential() const { return credential_; }
   std::chrono::milliseconds request_timeout() const { return request_timeout_; }
 
  private:

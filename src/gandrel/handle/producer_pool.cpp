@@ -1,0 +1,160 @@
+#include "gandrel/handle/producer_pool.hpp"
+
+#include <asio/error.hpp>
+#include <asio/system_error.hpp>
+#include <utility>
+
+#include "base/failure/read_error.hpp"
+#include "base/json/json_reader.hpp"
+#include "base/runtime/blocking_call.hpp"
+#include "gandrel/handle/ambient_correlation.hpp"
+#include "ingest/batch/row_batch_builder.hpp"
+#include "ingest/producer/drain_task.hpp"
+#include "ingest/producer/producer_batch.hpp"
+#include "ingest/producer/send_attempt.hpp"
+#include "ingest/staging/ipc_stream_message.hpp"
+#include "spec/error/velk_error.hpp"
+
+namespace velk::gandrel {
+namespace {
+
+using ingest::GandrelSinkError;
+
+// Sends of one direct write, and the pause before the second.
+constexpr int kDirectSends = 3;
+constexpr std::chrono::milliseconds kFirstDirectPause{10};
+
+std::shared_ptr<ingest::ProducerHandle> pooled_producer(ProducerPool& pool, const std::string& table,
+                                                        const std::vector<spec::table::ArrowField>& user_fields) {
+  ingest::IngestHandle& handle = *pool.ingest;
+  const std::lock_guard lock(handle.producers_mutex);
+  if (handle.closed) throw GandrelSinkError::closed_to_admission();
+  ingest::ProducerKey key{pool.key_prefix.endpoint, pool.key_prefix.credential_fingerprint, table};
+  if (auto found = handle.producers.find(key); found != handle.producers.end()) return found->second;
+  auto producer =
+      ingest::create_producer(table, user_fields, handle.config, handle.envelope, handle.sink, handle.retry_window);
+  handle.producers.emplace(std::move(key), producer);
+  return producer;
+}
+
+std::vector<ingest::RowCell> row_cells(const std::vector<std::string>& rows) {
+  std::vector<ingest::RowCell> cells;
+  cells.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    Json value;
+    try {
+      value = json::parse_json_text(rows[i]);
+    } catch (const ReadError& refused) {
+      throw GandrelSinkError::schema_parse("row " + std::to_string(i) + " is not valid JSON: " + refused.what());
+    }
+    ingest::RowCell cell{i, std::nullopt, false};
+    if (!value.is_null()) cell.text = rows[i];
+    cells.push_back(cell);
+  }
+  return cells;
+}
+
+// Counts one direct send in flight until it ends, whatever its outcome.
+class DirectSend {
+ public:
+  // Under the producers lock: refused once the pool is closed.
+  explicit DirectSend(std::shared_ptr<ingest::IngestHandle> handle) : handle_(std::move(handle)) {
+    const std::lock_guard pool_lock(handle_->producers_mutex);
+    if (handle_->closed) throw GandrelSinkError::closed_to_admission();
+    const std::lock_guard lock(handle_->direct_sends_mutex);
+    ++handle_->direct_sends;
+  }
+  ~DirectSend() {
+    {
+      const std::lock_guard lock(handle_->direct_sends_mutex);
+      --handle_->direct_sends;
+    }
+    handle_->direct_sends_done.notify_all();
+  }
+  DirectSend(const DirectSend&) = delete;
+  DirectSend& operator=(const DirectSend&) = delete;
+
+ private:
+  std::shared_ptr<ingest::IngestHandle> handle_;
+};
+
+}  // namespace
+
+std::shared_ptr<ProducerPool> new_producer_pool(PoolKeyPrefix prefix, std::shared_ptr<ingest::InsertBatchSink> sink,
+                                                const ingest::IngestQueueConfig& config) {
+  return std::make_shared<ProducerPool>(std::move(prefix), std::move(sink), config);
+}
+
+std::size_t producer_count(const ProducerPool& pool) {
+  const std::lock_guard lock(pool.ingest->producers_mutex);
+  return pool.ingest->producers.size();
+}
+
+void ingest_producer_for_table(ProducerPool& pool, const std::string& table,
+                               const std::vector<spec::table::ArrowField>& user_fields,
+                               const std::vector<std::string>& rows, const std::optional<std::string>& card_uid,
+                               const std::optional<std::string>& run_id) {
+  const std::shared_ptr<ingest::ProducerHandle> producer = pooled_producer(pool, table, user_fields);
+  std::optional<ingest::CorrelationContext> correlation = ambient_correlation();
+  const std::vector<ingest::RowCell> cells = row_cells(rows);
+  const std::vector<spec::table::ArrowField>& fields = producer->fields();
+  const std::vector<spec::table::ArrowField> producer_user_fields(fields.begin(), fields.end() - 2);
+  auto built = ingest::build_struct_columns(producer_user_fields, "", cells);
+  if (auto* refused = std::get_if<ingest::RowBatchFailure>(&built)) throw std::move(refused->error);
+  auto batch = ingest::assemble_producer_batch(std::move(std::get<ingest::StructColumns>(built).columns), fields,
+                                               static_cast<std::int64_t>(rows.size()), card_uid, run_id);
+  if (auto* refused = std::get_if<std::string>(&batch)) {
+    throw GandrelSinkError::schema_parse("record batch assembly failed: " + *refused);
+  }
+  producer->admit(std::get<ingest::RecordBatch>(batch), std::move(correlation));
+}
+
+runtime::Task<void> write_batch(std::shared_ptr<ProducerPool> pool, std::string table, ingest::RecordBatch batch) {
+  const std::shared_ptr<ingest::IngestHandle> handle = pool->ingest;
+  const DirectSend in_flight(handle);
+  std::string payload = ingest::encode_ipc_stream_message(batch, handle->config.max_message_bytes);
+  auto reservation =
+      ingest::ByteReservation::take(handle->envelope, payload.size(), handle->envelope->admission_ceiling());
+  const auto rows = static_cast<std::uint64_t>(batch.rows());
+  ingest::MessageInFlight attempt{ingest::SealedMessage{std::move(table),
+                                                        {},
+                                                        std::make_shared<const std::string>(std::move(payload)),
+                                                        std::move(reservation),
+                                                        id::Uuid::new_v7(),
+                                                        rows},
+                                  0, nullptr};
+  const auto timeout = std::chrono::milliseconds(std::max<std::uint64_t>(handle->config.flush_timeout_ms, 1));
+  std::chrono::milliseconds pause = kFirstDirectPause;
+  for (int send = 1;; ++send) {
+    auto sending = ingest::send_with_timeout(std::move(attempt), handle->sink, timeout);
+    ingest::FinishedSend finished = co_await std::move(sending);
+    attempt = std::move(finished.sent);
+    if (std::holds_alternative<ingest::send_outcome::Acked>(finished.outcome)) co_return;
+    if (auto* terminal = std::get_if<ingest::send_outcome::Terminal>(&finished.outcome)) throw terminal->error;
+    auto* retryable = std::get_if<ingest::send_outcome::Retryable>(&finished.outcome);
+    if (send == kDirectSends) throw retryable != nullptr ? retryable->error : GandrelSinkError::flush_timeout();
+    auto pausing = runtime::sleep_for(pause);
+    co_await std::move(pausing);
+    pause = std::min(pause * 2, std::chrono::milliseconds(1000));
+  }
+}
+
+runtime::Task<void> drain_pool(std::shared_ptr<ProducerPool> pool, bool close) {
+  std::optional<GandrelSinkError> failure;
+  bool joined = true;
+  try {
+    auto draining =
+        runtime::blocking_call([handle = pool->ingest, close] { return ingest::drain_ingest_handle(handle, close); });
+    failure = co_await std::move(draining);
+  } catch (const asio::system_error& stopped) {
+    // The waiting caller went away; the drain runs on to its end.
+    if (stopped.code() == asio::error::operation_aborted) throw;
+    joined = false;
+  } catch (...) {
+    joined = false;
+  }
+  if (!joined) throw spec::VelkError(spec::VelkErrorKind::Internal, "gandrel drain task joins");
+  if (failure) throw std::move(*failure);
+}
+
+}  // namespace velk::gandrel

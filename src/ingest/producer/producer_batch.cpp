@@ -1,0 +1,102 @@
+#include "ingest/producer/producer_batch.hpp"
+
+#include <limits>
+#include <utility>
+
+#include "ingest/batch/row_batch_builder.hpp"
+#include "ingest/queue/gandrel_sink_error.hpp"
+
+namespace velk::ingest {
+namespace {
+
+using spec::table::ArrowField;
+
+constexpr std::uint64_t kRowOverhead = 64;
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+ArrowField text_field(std::string name) {
+  return ArrowField{std::move(name), spec::table::arrow_type(spec::table::ArrowTypeId::Utf8), true, false, {}};
+}
+
+void check(ArrowErrorCode code) {
+  if (code != NANOARROW_OK) throw GandrelSinkError::schema_parse("record batch assembly failed: out of memory");
+}
+
+ArrowColumn repeated_text_column(const ArrowField& field, const std::optional<std::string>& text, std::int64_t rows) {
+  ArrowColumn column;
+  check(ArrowSchemaInitFromType(column.schema.get(), NANOARROW_TYPE_STRING));
+  check(ArrowArrayInitFromType(column.array.get(), NANOARROW_TYPE_STRING));
+  check(ArrowArrayStartAppending(column.array.get()));
+  for (std::int64_t row = 0; row < rows; ++row) {
+    if (text) {
+      check(ArrowArrayAppendString(column.array.get(),
+                                   ArrowStringView{text->data(), static_cast<std::int64_t>(text->size())}));
+    } else {
+      check(ArrowArrayAppendNull(column.array.get(), 1));
+    }
+  }
+  describe_column_as(column, field);
+  return column;
+}
+
+std::uint64_t view_bytes(const ArrowArrayView& view) {
+  std::uint64_t bytes = 0;
+  for (const ArrowBufferView& buffer : view.buffer_views) {
+    bytes = saturating_add(bytes, static_cast<std::uint64_t>(std::max<std::int64_t>(buffer.size_bytes, 0)));
+  }
+  for (std::int64_t i = 0; i < view.n_children; ++i) bytes = saturating_add(bytes, view_bytes(*view.children[i]));
+  if (view.dictionary != nullptr) bytes = saturating_add(bytes, view_bytes(*view.dictionary));
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<ArrowField> producer_fields(const std::vector<ArrowField>& user_fields) {
+  std::vector<ArrowField> fields = user_fields;
+  fields.push_back(text_field("card_uid"));
+  fields.push_back(text_field("run_id"));
+  return fields;
+}
+
+std::shared_ptr<const nanoarrow::UniqueSchema> producer_schema(const std::vector<ArrowField>& fields) {
+  const std::vector<ArrowField> user_fields(fields.begin(), fields.end() - 2);
+  auto built = build_struct_columns(user_fields, "", {});
+  if (auto* refused = std::get_if<RowBatchFailure>(&built)) throw std::move(refused->error);
+  auto batch =
+      assemble_producer_batch(std::move(std::get<StructColumns>(built).columns), fields, 0, std::nullopt, std::nullopt);
+  if (auto* refused = std::get_if<std::string>(&batch)) {
+    throw GandrelSinkError::schema_parse("record batch assembly failed: " + *refused);
+  }
+  auto schema = std::make_shared<nanoarrow::UniqueSchema>();
+  *schema = std::move(std::get<RecordBatch>(batch).schema);
+  return schema;
+}
+
+std::variant<RecordBatch, std::string> assemble_producer_batch(std::vector<ArrowColumn> user_columns,
+                                                               const std::vector<ArrowField>& fields, std::int64_t rows,
+                                                               const std::optional<std::string>& card_uid,
+                                                               const std::optional<std::string>& run_id) {
+  user_columns.push_back(repeated_text_column(fields[fields.size() - 2], card_uid, rows));
+  user_columns.push_back(repeated_text_column(fields[fields.size() - 1], run_id, rows));
+  return assemble_record_batch(std::move(user_columns), fields, rows);
+}
+
+std::uint64_t batch_size_estimate(const RecordBatch& batch) {
+  nanoarrow::UniqueArrayView view;
+  ArrowError error{};
+  std::uint64_t bytes = 0;
+  if (ArrowArrayViewInitFromSchema(view.get(), batch.schema.get(), &error) == NANOARROW_OK &&
+      ArrowArrayViewSetArray(view.get(), batch.array.get(), &error) == NANOARROW_OK) {
+    for (std::int64_t i = 0; i < view->n_children; ++i) bytes = saturating_add(bytes, view_bytes(*view->children[i]));
+  }
+  const auto rows = static_cast<std::uint64_t>(std::max<std::int64_t>(batch.rows(), 0));
+  const std::uint64_t overhead = rows > std::numeric_limits<std::uint64_t>::max() / kRowOverhead
+                                     ? std::numeric_limits<std::uint64_t>::max()
+                                     : rows * kRowOverhead;
+  return saturating_add(bytes, overhead);
+}
+
+}  // namespace velk::ingest

@@ -1,0 +1,40 @@
+#pragma once
+
+// The batch a producer takes: the table's user columns followed by the two
+// producer columns, and what a batch is reckoned to weigh in the budget.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ingest/batch/arrow_column.hpp"
+#include "ingest/batch/record_batch.hpp"
+#include "spec/table/arrow_type.hpp"
+
+namespace velk::ingest {
+
+// The user fields in order, then the nullable text columns "card_uid" and
+// "run_id".
+std::vector<spec::table::ArrowField> producer_fields(const std::vector<spec::table::ArrowField>& user_fields);
+
+// The Arrow schema of batches of the producer fields. Throws the column
+// builder's GandrelSinkError for a field of a type no batch can hold.
+std::shared_ptr<const nanoarrow::UniqueSchema> producer_schema(const std::vector<spec::table::ArrowField>& fields);
+
+// The user columns of `rows` rows followed by "card_uid" and "run_id", each
+// holding the given text on every row or null on every row; the Arrow
+// error text when they do not make one batch of the producer fields.
+std::variant<RecordBatch, std::string> assemble_producer_batch(std::vector<ArrowColumn> user_columns,
+                                                               const std::vector<spec::table::ArrowField>& fields,
+                                                               std::int64_t rows,
+                                                               const std::optional<std::string>& card_uid,
+                                                               const std::optional<std::string>& run_id);
+
+// The bytes of the batch's column buffers, children included, plus 64 a
+// row; saturating.
+std::uint64_t batch_size_estimate(const RecordBatch& batch);
+
+}  // namespace velk::ingest

@@ -1,0 +1,121 @@
+#include "ingest/producer/producer_channels.hpp"
+
+#include <asio/experimental/awaitable_operators.hpp>
+#include <utility>
+
+namespace velk::ingest {
+
+ProducerChannels::ProducerChannels(const asio::io_context::executor_type& executor) : wake_(executor, 1) {}
+
+bool ProducerChannels::send_item(ProducerItem& item) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (items_closed_) return false;
+    items_.push_back(std::move(item));
+  }
+  wake();
+  return true;
+}
+
+bool ProducerChannels::try_send_command(ProducerCommand& command) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (commands_closed_ || command_) return false;
+    command_.emplace(std::move(command));
+  }
+  wake();
+  return true;
+}
+
+void ProducerChannels::senders_gone() {
+  {
+    const std::lock_guard lock(mutex_);
+    items_closed_ = true;
+    commands_closed_ = true;
+  }
+  wake();
+}
+
+std::size_t ProducerChannels::queued_items() const {
+  const std::lock_guard lock(mutex_);
+  return items_.size();
+}
+
+std::optional<ProducerItem> ProducerChannels::take_item() {
+  const std::lock_guard lock(mutex_);
+  if (items_.empty()) return std::nullopt;
+  ProducerItem item = std::move(items_.front());
+  items_.pop_front();
+  return item;
+}
+
+void ProducerChannels::close_items() {
+  const std::lock_guard lock(mutex_);
+  items_closed_ = true;
+}
+
+bool ProducerChannels::items_closed() const {
+  const std::lock_guard lock(mutex_);
+  return items_closed_ && items_.empty();
+}
+
+std::optional<ProducerCommand> ProducerChannels::take_command() {
+  const std::lock_guard lock(mutex_);
+  std::optional<ProducerCommand> command = std::move(command_);
+  command_.reset();
+  return command;
+}
+
+bool ProducerChannels::commands_closed() const {
+  const std::lock_guard lock(mutex_);
+  return commands_closed_ && !command_;
+}
+
+void ProducerChannels::end() {
+  std::deque<ProducerItem> dropped_items;
+  std::optional<ProducerCommand> dropped_command;
+  {
+    const std::lock_guard lock(mutex_);
+    items_closed_ = true;
+    commands_closed_ = true;
+    dropped_items.swap(items_);
+    dropped_command.swap(command_);
+  }
+  for (const ProducerItem& item : dropped_items) in_channel.fetch_sub(item.row_count, std::memory_order_acq_rel);
+  claim_released_.notify_all();
+}
+
+runtime::Task<void> ProducerChannels::wait(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  using namespace asio::experimental::awaitable_operators;
+  if (!deadline) {
+    co_await wake_.async_receive(asio::use_awaitable);
+    co_return;
+  }
+  asio::steady_timer timer(co_await asio::this_coro::executor, *deadline);
+  auto woken = wake_.async_receive(asio::use_awaitable);
+  auto timed_out = timer.async_wait(asio::use_awaitable);
+  co_await (std::move(woken) || std::move(timed_out));
+}
+
+void ProducerChannels::wake() { wake_.try_send(asio::error_code{}, true); }
+
+bool ProducerChannels::claim_command() {
+  std::unique_lock lock(mutex_);
+  bool claimed = false;
+  claim_released_.wait(lock, [&] {
+    bool expected = false;
+    claimed = command_pending_.compare_exchange_strong(expected, true, std::memory_order_acq_rel);
+    return claimed || commands_closed_;
+  });
+  return claimed;
+}
+
+void ProducerChannels::clear_command_claim() {
+  {
+    const std::lock_guard lock(mutex_);
+    command_pending_.store(false, std::memory_order_release);
+  }
+  claim_released_.notify_all();
+}
+
+}  // namespace velk::ingest

@@ -1,0 +1,115 @@
+#pragma once
+
+// What connects one producer's task to the threads that admit rows and to
+// the drains that flush or stop it: the unbounded item channel, the command
+// channel of one waiting command, the flags both sides read, and the wake-up
+// of the task.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "base/id/uuid.hpp"
+#include "base/runtime/channel.hpp"
+#include "base/runtime/task.hpp"
+#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/staging/sealed_message.hpp"
+
+namespace velk::ingest {
+
+enum class ProducerLifecycle : std::uint8_t { Open = 0, Closing = 1, Closed = 2 };
+
+// The staged rows of one admission.
+struct ProducerItem {
+  std::vector<StagedRow> rows;
+  std::uint64_t row_count = 0;
+};
+
+// The answer to a command: the failure, or for a flush the batch ids
+// acknowledged during its pass.
+struct CommandReply {
+  std::optional<GandrelSinkError> error;
+  std::vector<id::Uuid> acknowledged;
+};
+
+struct ProducerCommand {
+  enum class Kind { Flush, Shutdown };
+  Kind kind = Kind::Flush;
+  // Dropped without a value when the task ends before answering.
+  std::promise<CommandReply> reply;
+};
+
+class ProducerChannels {
+ public:
+  // The task's wake-up is built on the executor it runs on.
+  explicit ProducerChannels(const asio::io_context::executor_type& executor);
+  ProducerChannels(const ProducerChannels&) = delete;
+  ProducerChannels& operator=(const ProducerChannels&) = delete;
+
+  // Sending side, any thread. False when the item channel is closed (the
+  // task stopped taking items or has ended); the item is then handed back.
+  bool send_item(ProducerItem& item);
+  // Takes the one command slot without waiting; false when it is taken or
+  // the channel is closed (the command is left with the caller).
+  bool try_send_command(ProducerCommand& command);
+  // Every sending handle is gone: both channels report closed once empty.
+  void senders_gone();
+
+  // Receiving side, the task only.
+  std::size_t queued_items() const;
+  std::optional<ProducerItem> take_item();
+  // Items are no longer taken in: later sends are refused; those already
+  // queued are still taken.
+  void close_items();
+  // Closed and nothing left to take.
+  bool items_closed() const;
+  std::optional<ProducerCommand> take_command();
+  bool commands_closed() const;
+  // The task has ended: both channels close, what they still hold is
+  // dropped (queued rows give their reservations back, a queued command's
+  // reply is dropped unanswered), and claim waiters are woken.
+  void end();
+
+  // Suspends the task until something was sent or handed to it (wake), or
+  // until `deadline` when one is given.
+  runtime::Task<void> wait(std::optional<std::chrono::steady_clock::time_point> deadline);
+  // Wakes the task; any thread.
+  void wake();
+
+  // One command outstanding per producer: a drain claims it before sending
+  // and the task clears the claim after the command is processed.
+  // claim_command waits, blocking the thread, while another claim is held;
+  // false when the command channel has closed meanwhile (nothing claimed).
+  bool claim_command();
+  void clear_command_claim();
+  bool command_claimed() const { return command_pending_.load(std::memory_order_acquire); }
+
+  std::atomic<std::uint64_t> in_channel{0};
+  ProducerLifecycle lifecycle() const {
+    return static_cast<ProducerLifecycle>(lifecycle_.load(std::memory_order_acquire));
+  }
+  void set_lifecycle(ProducerLifecycle state) {
+    lifecycle_.store(static_cast<std::uint8_t>(state), std::memory_order_release);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<ProducerItem> items_;
+  bool items_closed_ = false;
+  std::optional<ProducerCommand> command_;
+  bool commands_closed_ = false;
+  std::condition_variable claim_released_;
+  std::atomic<bool> command_pending_{false};
+  std::atomic<std::uint8_t> lifecycle_{static_cast<std::uint8_t>(ProducerLifecycle::Open)};
+  // One pending wake-up at most; more are the same wake-up.
+  runtime::BoundedChannel<bool> wake_;
+};
+
+}  // namespace velk::ingest

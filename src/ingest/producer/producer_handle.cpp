@@ -1,0 +1,74 @@
+#include "ingest/producer/producer_handle.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "base/runtime/shared_runtime.hpp"
+#include "ingest/batch/record_batch_rows.hpp"
+#include "ingest/producer/producer_batch.hpp"
+#include "ingest/producer/producer_task.hpp"
+
+namespace velk::ingest {
+
+ProducerHandle::ProducerHandle(std::vector<spec::table::ArrowField> fields, std::shared_ptr<ProducerChannels> channels,
+                               std::shared_ptr<QueueCounters> counters, std::shared_ptr<ByteEnvelope> envelope)
+    : fields_(std::move(fields)),
+      channels_(std::move(channels)),
+      counters_(std::move(counters)),
+      envelope_(std::move(envelope)) {}
+
+ProducerHandle::~ProducerHandle() { channels_->senders_gone(); }
+
+void ProducerHandle::admit(const RecordBatch& batch, std::optional<CorrelationContext> context) const {
+  const auto rows = static_cast<std::uint64_t>(std::max<std::int64_t>(batch.rows(), 0));
+  const std::uint64_t estimate = batch_size_estimate(batch);
+  const std::uint64_t context_size = context ? context->byte_size() : 0;
+  if (channels_->lifecycle() != ProducerLifecycle::Open) throw GandrelSinkError::closed_to_admission();
+  const std::uint64_t ceiling = envelope_->admission_ceiling();
+  if (ceiling < estimate || ceiling - estimate < context_size) throw GandrelSinkError::payload_too_large();
+
+  auto reservation = ByteReservation::take(envelope_, estimate, ceiling);
+  std::shared_ptr<const CorrelationContext> shared_context;
+  if (context) {
+    context->reservation = ByteReservation::take(envelope_, context_size, ceiling);
+    shared_context = std::make_shared<const CorrelationContext>(std::move(*context));
+  }
+
+  ProducerItem item{{}, rows};
+  const std::uint64_t per_row = estimate / std::max<std::uint64_t>(rows, 1);
+  for (RecordBatch& row : split_into_rows(batch)) {
+    item.rows.push_back(StagedRow{std::move(row), reservation, per_row, shared_context});
+  }
+  reservation.reset();
+  shared_context.reset();
+
+  channels_->in_channel.fetch_add(rows, std::memory_order_acq_rel);
+  if (!channels_->send_item(item)) {
+    channels_->in_channel.fetch_sub(rows, std::memory_order_acq_rel);
+    item.rows.clear();
+    counters_->dropped_rows.fetch_add(rows, std::memory_order_acq_rel);
+    throw GandrelSinkError::closed_to_admission();
+  }
+  counters_->accepted_rows.fetch_add(rows, std::memory_order_acq_rel);
+}
+
+std::shared_ptr<ProducerHandle> create_producer(std::string table,
+                                                const std::vector<spec::table::ArrowField>& user_fields,
+                                                const IngestQueueConfig& config, std::shared_ptr<ByteEnvelope> envelope,
+                                                std::shared_ptr<InsertBatchSink> sink,
+                                                std::chrono::milliseconds retry_window) {
+  validate_queue_config(config);
+  std::vector<spec::table::ArrowField> fields = producer_fields(user_fields);
+  auto schema = producer_schema(fields);
+  auto counters = std::make_shared<QueueCounters>();
+  runtime::Runtime& runtime = runtime::shared_runtime();
+  auto channels = std::make_shared<ProducerChannels>(runtime.context_for_new_task().get_executor());
+  auto task = std::make_shared<ProducerTask>(std::move(table), std::move(schema), envelope, counters, config, channels,
+                                             std::move(sink), retry_window);
+  runtime::spawn(runtime, ProducerTask::run(std::move(task))).detach();
+  return std::make_shared<ProducerHandle>(std::move(fields), std::move(channels), std::move(counters),
+                                          std::move(envelope));
+}
+
+}  // namespace velk::ingest

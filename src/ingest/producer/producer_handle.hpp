@@ -1,0 +1,66 @@
+#pragma once
+
+// One table's producer as the write paths hold it, its creation, and the
+// admission of the rows of one write.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ingest/batch/record_batch.hpp"
+#include "ingest/producer/producer_channels.hpp"
+#include "ingest/queue/byte_envelope.hpp"
+#include "ingest/queue/correlation_context.hpp"
+#include "ingest/queue/ingest_queue_config.hpp"
+#include "ingest/staging/insert_batch_sink.hpp"
+#include "spec/table/arrow_type.hpp"
+
+namespace velk::ingest {
+
+// How long a message is retried after its first failed attempt before its
+// rows are dropped with the failure of its last attempt.
+inline constexpr std::chrono::milliseconds kDefaultRetryWindow = std::chrono::minutes(10);
+
+class ProducerHandle {
+ public:
+  ProducerHandle(std::vector<spec::table::ArrowField> fields, std::shared_ptr<ProducerChannels> channels,
+                 std::shared_ptr<QueueCounters> counters, std::shared_ptr<ByteEnvelope> envelope);
+  // The last handle gone closes the task's channels: the task then sends
+  // what it holds and ends.
+  ~ProducerHandle();
+  ProducerHandle(const ProducerHandle&) = delete;
+  ProducerHandle& operator=(const ProducerHandle&) = delete;
+
+  // The producer schema: the user fields, then "card_uid" and "run_id".
+  const std::vector<spec::table::ArrowField>& fields() const { return fields_; }
+  ProducerChannels& channels() const { return *channels_; }
+  const QueueCounters& counters() const { return *counters_; }
+  ProducerLifecycle lifecycle() const { return channels_->lifecycle(); }
+
+  // Admits the rows of one write, a batch of the producer fields: refused
+  // as a whole with ClosedToAdmission once the producer is no longer open
+  // (or its task has ended: the rows then count as dropped),
+  // PayloadTooLarge when the batch and its context could never fit the
+  // envelope's admission ceiling, Backpressure when they do not fit now.
+  // Never waits; the rows are queued, not yet durable.
+  void admit(const RecordBatch& batch, std::optional<CorrelationContext> context) const;
+
+ private:
+  std::vector<spec::table::ArrowField> fields_;
+  std::shared_ptr<ProducerChannels> channels_;
+  std::shared_ptr<QueueCounters> counters_;
+  std::shared_ptr<ByteEnvelope> envelope_;
+};
+
+// Validates the configuration (GandrelSinkError::invalid_config), builds
+// the producer of the table (its qualified name) and starts its task on the
+// shared runtime.
+std::shared_ptr<ProducerHandle> create_producer(std::string table,
+                                                const std::vector<spec::table::ArrowField>& user_fields,
+                                                const IngestQueueConfig& config, std::shared_ptr<ByteEnvelope> envelope,
+                                                std::shared_ptr<InsertBatchSink> sink,
+                                                std::chrono::milliseconds retry_window = kDefaultRetryWindow);
+
+}  // namespace velk::ingest
