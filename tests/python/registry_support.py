@@ -20,6 +20,7 @@ POLICY_UID_1 = "01890a5d-ac96-774b-bcce-b302099a8057"
 POLICY_UID_2 = "01890a5d-ac96-774b-bcce-b302099a8058"
 DATA_UID = "01890a5d-ac96-774b-bcce-b302099a8101"
 PROMPT_UID = "01890a5d-ac96-774b-bcce-b302099a8201"
+MODEL_UID = "01890a5d-ac96-774b-bcce-b302099a8301"
 
 
 @pytest.fixture
@@ -60,6 +61,20 @@ def data_envelope(name="churn-data", version="1.0.0", uid=DATA_UID):
 
 def prompt_envelope(name="greeting", version="1.0.0", uid=PROMPT_UID):
     card = PromptCard(Prompt("Hi", "gpt-4o", provider="openai"), "team", name, version, uid)
+    return registered(json.loads(card.model_dump_json()))
+
+
+def model_envelope(name="churn-model", version="1.0.0", uid=MODEL_UID):
+    from sklearn.linear_model import LogisticRegression
+    from velk.model import ModelCard, ModelCardMetadata, ModelSignature, SampleInput
+
+    frame = pd.DataFrame({"age": [20.0, 30.0, 40.0, 50.0]})
+    target = pd.DataFrame({"churned": [0, 0, 1, 1]})
+    model = LogisticRegression().fit(frame.to_numpy(), target["churned"].to_numpy())
+    metadata = ModelCardMetadata(task_type="binary_classification",
+                                 signature=ModelSignature.from_data(inputs=frame, outputs=target),
+                                 sample_input=SampleInput.from_python_object(frame))
+    card = ModelCard(model, metadata=metadata, space="team", name=name, version=version, uid=uid)
     return registered(json.loads(card.model_dump_json()))
 
 
