@@ -158,7 +158,8 @@ void load_model_card(ModelCardObject& holder, std::optional<FileSystemPath> path
 }
 
 Ref model_card_model_validate_json(std::string json_string, PyObject* interface) {
-  return model_card_into_python(model_card_holder_from_envelope(cards::read_card_envelope_json(json_string), interface));
+  return model_card_into_python(
+      model_card_holder_from_envelope(cards::read_card_envelope_json(json_string), interface));
 }
 
 Ref model_card_from_path(FileSystemPath path, PyObject* interface, PyObject* load_kwargs) {

@@ -113,8 +113,7 @@ client::CardStatus lifecycle_status(std::string text) {
   try {
     return client::match_card_status_name(text);
   } catch (const ReadError& error) {
-    throw spec::VelkError(spec::VelkErrorKind::DataValidation,
-                          "unknown Card lifecycle status: " + error.message());
+    throw spec::VelkError(spec::VelkErrorKind::DataValidation, "unknown Card lifecycle status: " + error.message());
   }
 }
 

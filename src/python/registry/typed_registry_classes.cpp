@@ -64,8 +64,7 @@ GetOptions read_get_options(const spec::CardRef* card_ref, PyObject* options) {
   return read;
 }
 
-DataCardObject data_registry_get(const DataCardRegistryObject& view, const spec::CardRef* card_ref,
-                                 VarKwargs options) {
+DataCardObject data_registry_get(const DataCardRegistryObject& view, const spec::CardRef* card_ref, VarKwargs options) {
   GetOptions read = read_get_options(card_ref, options.dict.get());
   spec::CardSelector selector = registry_card_selector(CardKind::Data, read.selector);
   cards::Card envelope = fetch_registry_card(view.context, std::move(selector));
@@ -96,9 +95,9 @@ CardListPage registry_list(const CardRegistryView<Kind>& view, VarKwargs filters
 }
 
 template <CardKind Kind>
-void registry_delete(const CardRegistryView<Kind>& view, const spec::CardRef* card_ref,
-                     std::optional<std::string> uid, std::optional<std::string> space,
-                     std::optional<std::string> name, std::optional<std::string> version) {
+void registry_delete(const CardRegistryView<Kind>& view, const spec::CardRef* card_ref, std::optional<std::string> uid,
+                     std::optional<std::string> space, std::optional<std::string> name,
+                     std::optional<std::string> version) {
   const SelectorArguments arguments{card_ref, std::move(uid), std::move(space), std::move(name), std::move(version)};
   delete_registry_card(view.context, registry_card_selector(Kind, arguments));
 }
@@ -154,8 +153,7 @@ std::string list_doc(std::string_view kind) {
 
 std::string delete_doc(std::string_view kind, std::string_view what) {
   return "Delete a registered `" + std::string(kind) + "Card` and its " + std::string(what) + ".\n\n" +
-         std::string(kSelectorArgumentsDoc) +
-         "\n# Returns\nNone.\n\n" + std::string(kSelectorErrorsDoc) +
+         std::string(kSelectorArgumentsDoc) + "\n# Returns\nNone.\n\n" + std::string(kSelectorErrorsDoc) +
          " A named selector without `version` is refused with\n`VELK_REGISTRY_400_VERSION_REQUIRED`.";
 }
 
@@ -196,8 +194,7 @@ const ClassSpec& class_spec<ModelCardRegistryObject>() {
   static const std::string remove = delete_doc("Model", "stored artifacts");
   static const std::string latest = resolve_latest_doc("Model");
   static const ClassSpec spec =
-      ClassBuilder<ModelCardRegistryObject>("ModelCardRegistry", "velk.cards",
-                                            "Typed registry view for `ModelCard`s.")
+      ClassBuilder<ModelCardRegistryObject>("ModelCardRegistry", "velk.cards", "Typed registry view for `ModelCard`s.")
           .method<"get(card_ref=None, **kwargs)", &model_registry_get>(get)
           .method<"list(**kwargs)", &registry_list<CardKind::Model>>(list)
           .method<"delete(card_ref=None, *, uid=None, space=None, name=None, version=None)",
