@@ -10,6 +10,7 @@ peers' launcher starts it too."""
 
 import argparse
 import json
+import logging
 import os
 import sys
 import threading
@@ -27,6 +28,8 @@ def main():
     os.environ["S3_UPLOAD_PART_MIN_SIZE"] = "1"
     from moto.server import ThreadedMotoServer
 
+    # The request log would fill the tests' output.
+    logging.getLogger("werkzeug").setLevel(logging.ERROR)
     server = ThreadedMotoServer(ip_address="127.0.0.1", port=0, verbose=False)
     server.start()
     sys.stdout.write(json.dumps({"port": server.get_host_and_port()[1], "ca_file": None}) + "\n")

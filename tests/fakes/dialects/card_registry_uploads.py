@@ -21,7 +21,9 @@ all complete "active".
 
 POST /v1/cards/test/fault {"step", "reply"} makes the next request of a step
 ("part-url", "upload-complete", "card-complete", "local-put", "azure-put")
-answer the reply instead."""
+answer the reply instead; a local-put reply {"hold": seconds} instead holds
+that upload that long and then stores it. GET /v1/cards/test/most-in-flight
+answers {"most": n}, the most local uploads held at once."""
 
 import base64
 import collections
@@ -30,6 +32,7 @@ import hashlib
 import json
 import os
 import secrets
+import asyncio
 import uuid
 from urllib.parse import parse_qsl, unquote, urlsplit
 from xml.etree import ElementTree
@@ -48,6 +51,7 @@ _blocks = collections.defaultdict(dict)
 _blobs = {}
 _sas_signatures = {}
 _s3 = []
+_held = {"now": 0, "most": 0}
 
 
 def _s3_client():
@@ -197,7 +201,12 @@ async def local_put(request):
     if not registry._authorized(request):
         return registry._unauthorized()
     fault = _fault("local-put")
-    if fault:
+    if fault and "hold" in fault:
+        _held["now"] += 1
+        _held["most"] = max(_held["most"], _held["now"])
+        await asyncio.sleep(fault["hold"])
+        _held["now"] -= 1
+    elif fault:
         return fault
     upload_id, upload = _upload_of(request, "/local")
     if upload is None or upload["protocol"] != "local_fs":
@@ -329,15 +338,17 @@ async def cards_post(request):
         command = json.loads(_body(request))
         _faults[command["step"]].append(command["reply"])
         return registry._json_reply(200, {"ok": True})
-    if path == "/v1/cards/test/reset":
-        _faults.clear()
-        return await registry.reset(request)
     if path.endswith("/complete"):
         return await card_complete(request)
     return {"status": 404, "body": "no route " + path}
 
 
+async def most_in_flight(request):
+    return registry._json_reply(200, {"most": _held["most"]})
+
+
 ROUTES = {
+    "GET /v1/cards/test/most-in-flight": most_in_flight,
     "POST /v1/cards": register,
     "POST /v1/cards/*": cards_post,
     "PUT /v1/cards/upload/*": local_put,
