@@ -316,5 +316,50 @@ TEST_F(RegistrationSagaTest, EachStepsFailure) {
   }
 }
 
+TEST_F(RegistrationSagaTest, EveryUploadRunsToItsEndAndTheFirstFailureToFinishIsReported) {
+  RegistrationRequest request;
+  request.artifact_sources["local/a"] = scratch_.write("a", "alpha");
+  request.artifact_sources["local/b"] = scratch_.write("b", "beta");
+  request.artifact_sources["local/c"] = scratch_.write("c", "gamma");
+  request.submissions.push_back(model_card("three", {"local/a", "local/b", "local/c"}));
+  Json slow = problem(507, "VELK_REGISTRY_507_ARTIFACT_VERIFY_FAILED", "slow failure");
+  slow["delay"] = 0.5;
+  fault("local-put", slow);
+  fault("local-put", problem(507, "VELK_REGISTRY_507_ARTIFACT_VERIFY_FAILED", "fast failure"));
+  EXPECT_EQ(failure_of(request).message, "fast failure");
+  int puts = 0;
+  int completions = 0;
+  for (const Json& sent : peer_->server().requests()) {
+    const std::string target = sent.at("target").get<std::string>();
+    if (sent.at("method") == "PUT") ++puts;
+    if (target.ends_with("/complete") && !target.starts_with("/v1/cards/upload/")) ++completions;
+  }
+  EXPECT_EQ(puts, 3);
+  EXPECT_EQ(completions, 0);
+}
+
+TEST_F(RegistrationSagaTest, PlansNamingOneCardTwiceMakeOneCompletionCall) {
+  // The plans name the card by another uid than the submitted outcome; the
+  // completion's outcome replaces the submitted one by card identity.
+  const std::string planned_ref =
+      R"({"kind":"Model","name":"solo","version":"0.1.0","space":"team","uid":"01890a5d-ac96-774b-bcce-b3020999ffff"})";
+  const std::string plans =
+      R"([{"card_ref":)" + planned_ref + R"(,"entries":[]},{"card_ref":)" + planned_ref + R"(,"entries":[]}])";
+  peer_->server().script("POST /v1/cards", replies({peer_reply(200, submit_reply("pending", plans))}));
+  const std::string completion_path = "/v1/cards/01890a5d-ac96-774b-bcce-b3020999ffff/complete";
+  peer_->server().script(
+      "POST " + completion_path,
+      replies({peer_reply(
+          200, R"({"root":)" + planned_ref + R"(,"outcomes":[{"card_ref":)" + planned_ref +
+                   R"(,"spec_hash":"h2","status":"active","outcome":"deduplicated"}],"upload_plans":[]})")}));
+  RegistrationRequest request;
+  request.submissions.push_back(model_card("solo", {}));
+  const RegistrationResult result = block(run_registration_saga(client(), request));
+  EXPECT_EQ(peer_->requests_to("POST", completion_path).size(), 1U);
+  ASSERT_EQ(result.outcomes.size(), 1U);
+  EXPECT_EQ(result.outcomes[0].card_ref.uid->text(), "01890a5d-ac96-774b-bcce-b3020999ffff");
+  EXPECT_EQ(result.outcomes[0].outcome, RegistrationOutcomeKind::Deduplicated);
+}
+
 }  // namespace
 }  // namespace velk::client

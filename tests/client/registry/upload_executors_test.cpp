@@ -386,5 +386,52 @@ TEST_F(UploadExecutorTest, UploadEntryCompletesTheUploadWithItsKey) {
             "artifact transfer failed: artifact filesystem operation failed: No such file or directory");
 }
 
+TEST_F(UploadExecutorTest, UploadEntryReportsStartAndProgressToItsSink) {
+  const std::string stored =
+      R"({"stored":{"storage_path":"s/p","size_bytes":10,"sha256":"x","created_at":"2025-01-02T03:04:05Z"}})";
+  script("PUT /blob/c/b", replies({storage_reply(201), storage_reply(201)}));
+  script("POST /v1/cards/upload/" + std::string(kExecutorUploadId) + "/complete",
+         replies({json_storage_reply(stored)}));
+  const auto file = scratch_.write("a.bin", "0123456789");
+  const CardUploadEntry entry{"dir/a.bin", std::string(kExecutorUploadId),
+                              AzureBlockBlobPlan{storage_url("/blob/c/b?sv=1"), 5, 2}};
+  std::vector<std::string> events;
+  UploadProgressSink sink;
+  sink.started = [&](const std::string& path, std::uint64_t size) {
+    events.push_back("start " + path + " " + std::to_string(size));
+  };
+  sink.progressed = [&](const std::string& path, std::uint64_t sent, std::optional<std::uint64_t> size) {
+    events.push_back(path + " " + std::to_string(sent) + "/" + std::to_string(size.value_or(0)));
+  };
+  block(upload_entry(client(), entry, file, std::string(kExecutorKey), sink));
+  EXPECT_EQ(events, (std::vector<std::string>{"start dir/a.bin 10", "dir/a.bin 5/10", "dir/a.bin 10/10"}));
+  const Json completion = requests_to("POST", "/v1/cards/upload/" + std::string(kExecutorUploadId) + "/complete");
+  EXPECT_EQ(PlatformPeer::body_text(completion.at(0)), R"({"protocol":"azure_block_blob","data":{"block_count":2}})");
+}
+
+TEST_F(UploadExecutorTest, AnInvalidPartHeaderIsATransportFailureAfterThreeAttempts) {
+  script_part_urls({"/store/h", "/store/h", "/store/h"});
+  const auto file = scratch_.write("a.bin", "abc");
+  const UploadPlan plan = MultipartPlan{1, 5, 1, {{"bad name", "v"}}};
+  EXPECT_EQ(transfer_failure_text([&] { block(execute_upload_plan(client(), plan, inputs(file, 3, true))); }),
+            "artifact transfer transport failed during upload");
+  EXPECT_EQ(requests_to("POST", "/v1/cards/upload/" + std::string(kExecutorUploadId) + "/part-url").size(), 3U);
+  EXPECT_TRUE(requests_to("PUT", "/store/h").empty());
+}
+
+TEST_F(UploadExecutorTest, ALocalStoreBodyThatCannotBeReadIsThePlatformsTransportError) {
+  const UploadPlan plan = LocalFsPlan{"/v1/cards/upload/x/local", 60};
+  try {
+    block(execute_upload_plan(client(), plan, inputs(scratch_.path() / "absent", 11)));
+    FAIL() << "no failure";
+  } catch (const TransferError& failure) {
+    const auto* platform = std::get_if<spec::VelkError>(&failure.failure());
+    ASSERT_NE(platform, nullptr) << failure.what();
+    EXPECT_EQ(platform->kind(), spec::VelkErrorKind::Internal);
+    EXPECT_TRUE(platform->message().starts_with("transport error: ")) << platform->message();
+    EXPECT_EQ(platform->details().at("transport"), "http");
+  }
+}
+
 }  // namespace
 }  // namespace velk::client
