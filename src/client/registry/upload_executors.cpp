@@ -242,7 +242,6 @@ std::string write_upload_completion_json(const UploadCompletion& completion) {
   return json::compact_json_text(body);
 }
 
-
 StoredObjectRef read_upload_completion_reply_json(std::string_view text) {
   return record::read_from_text<UploadCompletionReply>(text).stored;
 }
