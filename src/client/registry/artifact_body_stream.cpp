@@ -94,21 +94,25 @@ class ProgressCountingStream : public ChunkStream {
   std::uint64_t handed_on_ = 0;
 };
 
-// The pull side of a request body: copies from the current chunk, taking
-// the next when it is used up.
+// The pull side of a request body: fills the buffer from the current chunk
+// and the chunks after it, so each send carries as much as the buffer holds.
 class BodyPull {
  public:
   explicit BodyPull(std::unique_ptr<ChunkStream> stream) : stream_(std::move(stream)) {}
 
   std::size_t read(char* buffer, std::size_t capacity) {
-    while (current_.empty()) {
-      std::optional<Chunk> next = stream_->next();
-      if (!next) return 0;
-      current_ = std::move(*next);
+    std::size_t filled = 0;
+    while (filled < capacity) {
+      if (current_.empty()) {
+        std::optional<Chunk> next = stream_->next();
+        if (!next) break;
+        current_ = std::move(*next);
+      }
+      const Chunk taken = current_.split_front(capacity - filled);
+      std::memcpy(buffer + filled, taken.bytes().data(), taken.size());
+      filled += taken.size();
     }
-    const Chunk taken = current_.split_front(capacity);
-    std::memcpy(buffer, taken.bytes().data(), taken.size());
-    return taken.size();
+    return filled;
   }
 
  private:
