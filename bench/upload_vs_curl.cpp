@@ -1,6 +1,7 @@
 // A registration's artifact work against the standard tools, on the same
 // files: hashing (build_submission) against `sha256sum` then `b3sum`, and a
-// single-put upload against `curl -T` to one loopback HTTP server
+// single-put upload against `curl -T` (without waiting for "100 Continue",
+// as the HTTP client does not) to one loopback HTTP server
 // (loopback_http_server.hpp) that reads every body in full.
 //
 //   velk_upload_bench [megabytes (1024)] [rounds (3)]
@@ -121,7 +122,8 @@ int main(int argc, char** argv) {
     runtime::block_on(runtime, client::execute_upload_plan(velk_client, plan, std::move(inputs)));
   });
   const double curl = median_seconds(rounds, [&] {
-    shell("curl -sS -o /dev/null -H 'Idempotency-Key: bench-key' -T '" + whole.string() + "' '" + url + "'");
+    shell("curl -sS -o /dev/null -H 'Expect:' -H 'Idempotency-Key: bench-key' -T '" + whole.string() + "' '" + url +
+          "'");
   });
   std::printf("single put of %llu bytes: velk %.3f s, curl %.3f s; velk throughput / curl: %.2f\n",
               static_cast<unsigned long long>(size), velk_upload, curl, curl / velk_upload);
