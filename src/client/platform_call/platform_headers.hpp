@@ -27,8 +27,9 @@ namespace velk::client {
 net::HttpRequest apply_platform_headers(std::string method, std::string url, std::string_view token,
                                         std::string_view request_id);
 
-// The body of a request outside the platform: none, bytes, or part of a file.
-using ExternalBody = std::variant<std::monostate, std::string, net::FileRegion>;
+// The body of a request outside the platform: none, bytes, part of a file,
+// or a body pulled from its source while it is sent.
+using ExternalBody = std::variant<std::monostate, std::string, net::FileRegion, net::PulledBody>;
 
 // Sends one request to a URL outside the platform (a pre-signed storage
 // URL) through the client's pool, with exactly `headers` in their order (no

@@ -30,16 +30,6 @@ net::HttpRequest platform_attempt(const VelkClient& client, const PlatformReques
   return attempt;
 }
 
-// The problem document of a refusal; a body that is not one JSON document
-// counts as an empty object.
-Json refusal_body(const std::string& body) {
-  try {
-    return json::parse_json_text(body);
-  } catch (const ReadError&) {
-    return Json::object();
-  }
-}
-
 // The body may hold secrets (an issuer's client secret): zeroed on every
 // way out of the call.
 class BodyWipe {
@@ -60,6 +50,14 @@ bool retried_on_status(int status) { return status == 408 || status == 429 || st
 enum class Next { Retry, Refresh, Done };
 
 }  // namespace
+
+spec::VelkError refusal_error(const std::string& body) {
+  try {
+    return velk_error_from_problem_json(json::parse_json_text(body));
+  } catch (const ReadError&) {
+    return velk_error_from_problem_json(Json::object());
+  }
+}
 
 bool is_idempotent_method(std::string_view method) noexcept {
   return method == "GET" || method == "PUT" || method == "DELETE" || method == "HEAD" || method == "OPTIONS" ||
@@ -99,7 +97,7 @@ runtime::Task<net::HttpResponse> execute_platform_request(const VelkClient& clie
       } else if (retried_on_status(response.status) && retryable && retries < kMaxRetries) {
         next = Next::Retry;
       } else {
-        throw velk_error_from_problem_json(refusal_body(response.body));
+        throw refusal_error(response.body);
       }
     }
     if (next == Next::Refresh) {

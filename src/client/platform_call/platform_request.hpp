@@ -16,6 +16,7 @@
 #include "base/runtime/task.hpp"
 #include "client/velk_client.hpp"
 #include "net/http/http_response.hpp"
+#include "spec/error/velk_error.hpp"
 
 namespace velk::client {
 
@@ -43,6 +44,10 @@ struct PlatformRequest {
   // Sent in this order after the platform's own headers.
   std::vector<std::pair<std::string, std::string>> extra_headers;
 };
+
+// The platform error a refusal's body names: its problem document, a body
+// that is not one JSON document counting as an empty object.
+spec::VelkError refusal_error(const std::string& body);
 
 // OPTIONS, GET, PUT, DELETE, HEAD and TRACE, compared exactly.
 bool is_idempotent_method(std::string_view method) noexcept;

@@ -2,7 +2,12 @@
 
 #include <utility>
 
+#include "base/runtime/blocking_call.hpp"
 #include "client/registry/destination_download.hpp"
+#include "client/registry/registry_error.hpp"
+#include "loader/loader_diagnostic.hpp"
+#include "loader/submission_artifacts.hpp"
+#include "loader/workspace_loader.hpp"
 
 namespace velk::client {
 
@@ -47,6 +52,31 @@ runtime::Task<void> Cards::download(const std::string& card_uid, const std::file
 runtime::Task<HydrationSummary> Cards::hydrate(const spec::CardSelector& root, const std::filesystem::path& destination,
                                                HydrationMode mode) const {
   return hydrate_card_graph(client(), root, destination, mode);
+}
+
+runtime::Task<RegistrationResult> Cards::register_cards(const RegistrationRequest& request) const {
+  try {
+    co_return co_await run_registration_saga(client(), request);
+  } catch (const RegistryError& failure) {
+    throw registry_error_to_velk_error(failure);
+  }
+}
+
+runtime::Task<RegistrationResult> register_cards_from_path(const Cards& cards, std::filesystem::path path) {
+  auto load = [path = std::move(path)] {
+    try {
+      loader::SubmissionArtifacts loaded = loader::resolve_submission_artifacts(loader::load_card_workspace(path));
+      RegistrationRequest request{std::move(loaded.submissions), {}};
+      for (auto& [relative_path, artifact] : loaded.artifact_paths) {
+        request.artifact_sources.emplace(relative_path, std::move(artifact.path));
+      }
+      return request;
+    } catch (const loader::LoaderFailure& failure) {
+      throw loader::diagnostics_to_error(failure.diagnostics());
+    }
+  };
+  const RegistrationRequest request = co_await runtime::blocking_call(std::move(load));
+  co_return co_await cards.register_cards(request);
 }
 
 spec::CardSelector card_ref_with_version(spec::CardSelector selector, const std::string& version) {

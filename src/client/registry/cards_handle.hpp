@@ -11,6 +11,8 @@
 
 #include "base/runtime/task.hpp"
 #include "client/registry/hydration.hpp"
+
+#include "client/registry/registration_saga.hpp"
 #include "client/registry/registry_reads.hpp"
 #include "client/velk_client.hpp"
 #include "spec/identity/card_selector.hpp"
@@ -45,6 +47,10 @@ class Cards {
   runtime::Task<HydrationSummary> hydrate(const spec::CardSelector& root, const std::filesystem::path& destination,
                                           HydrationMode mode) const;
 
+  // Registers the request's cards with their artifacts ("register" is a C++
+  // keyword; run_registration_saga). Throws VelkError.
+  runtime::Task<RegistrationResult> register_cards(const RegistrationRequest& request) const;
+
  private:
   // Never changes after connect; released with the last copy.
   std::shared_ptr<const VelkClient> inner_;
@@ -58,6 +64,12 @@ runtime::Task<Cards> cards_handle_connect(std::optional<VelkClient> client);
 
 // The same selector with its version set to `version` (Exact: the
 // reference's version replaced; the text must be an exact version there).
+// Registers the card file, or the card files of the directory tree, at
+// `path`: loaded as one workspace, its declared artifacts checked, then
+// Cards::register_cards. A load or artifact failure throws the loader's one
+// diagnostics error before anything is sent.
+runtime::Task<RegistrationResult> register_cards_from_path(const Cards& cards, std::filesystem::path path);
+
 spec::CardSelector card_ref_with_version(spec::CardSelector selector, const std::string& version);
 
 }  // namespace velk::client

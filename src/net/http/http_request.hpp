@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -31,13 +33,24 @@ struct FileRegion {
   std::uint64_t length = 0;
 };
 
+// A request body pulled while it is sent, for uploads streamed from their
+// source: `read` fills up to `capacity` bytes of `buffer` and returns how
+// many, 0 at the end. A failure it throws ends the exchange as a request
+// failure carrying its text. Called on the client's strand. With a length,
+// the body is announced by Content-Length (unless the request names that
+// header itself); without one it is sent chunked.
+struct PulledBody {
+  std::optional<std::uint64_t> length;
+  std::function<std::size_t(char* buffer, std::size_t capacity)> read;
+};
+
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
   std::vector<HttpHeader> headers;
-  // No body, a body in memory, or a file region. A body in memory is zeroed
+  // No body, a body in memory, a file region, or a pulled body. A body in memory is zeroed
   // when the exchange releases it, as it may hold secrets (token requests).
-  std::variant<std::monostate, std::string, FileRegion> body;
+  std::variant<std::monostate, std::string, FileRegion, PulledBody> body;
 
   // One attempt, from the start of connecting until the body has been read.
   std::chrono::milliseconds timeout{30'000};

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <string_view>
 
 #include "net/http/http_error.hpp"
 
@@ -137,6 +139,12 @@ void Transfer::set_body() {
     body_size_ = text->size();
     set_option(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_size_));
     set_option(easy_, CURLOPT_POSTFIELDS, text->data());
+  } else if (const auto* pulled = std::get_if<PulledBody>(&request_.body)) {
+    body_size_ = pulled->length.value_or(0);
+    const curl_off_t announced = pulled->length ? static_cast<curl_off_t>(*pulled->length) : -1;
+    set_option(easy_, CURLOPT_POSTFIELDSIZE_LARGE, announced);
+    set_option(easy_, CURLOPT_READFUNCTION, &Transfer::on_read);
+    set_option(easy_, CURLOPT_READDATA, this);
   } else {
     const FileRegion& region = std::get<FileRegion>(request_.body);
     body_file_ = open(region.path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -196,6 +204,17 @@ std::size_t Transfer::on_write(char* data, std::size_t, std::size_t count, void*
 
 std::size_t Transfer::on_read(char* buffer, std::size_t size, std::size_t count, void* self) {
   auto& transfer = *static_cast<Transfer*>(self);
+  if (auto* pulled = std::get_if<PulledBody>(&transfer.request_.body)) {
+    try {
+      const std::size_t got = pulled->read(buffer, size * count);
+      transfer.body_read_ += got;
+      return got;
+    } catch (const std::exception& failure) {
+      const std::string_view text = failure.what();
+      transfer.body_file_failure_ = text.empty() ? "the body source failed" : text;
+      return CURL_READFUNC_ABORT;
+    }
+  }
   const FileRegion& region = std::get<FileRegion>(transfer.request_.body);
   const std::uint64_t left = transfer.body_size_ - transfer.body_read_;
   const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(left, size * count));
@@ -257,7 +276,10 @@ std::exception_ptr Transfer::outcome(CURLcode code) {
         static_cast<int>(status)));
   }
   if (!body_file_failure_.empty()) {
-    return fail(HttpErrorKind::Request, "cannot read the request body file: " + body_file_failure_);
+    const bool pulled = std::holds_alternative<PulledBody>(request_.body);
+    return fail(
+        HttpErrorKind::Request,
+        (pulled ? "cannot read the request body: " : "cannot read the request body file: ") + body_file_failure_);
   }
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT: return fail(connected() ? HttpErrorKind::Timeout : HttpErrorKind::Connect, text);
