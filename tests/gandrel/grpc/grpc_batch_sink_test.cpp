@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,10 +104,12 @@ class GrpcBatchSinkTest : public ::testing::Test {
   // A sink of a client authenticated by an API key, over a TLS channel
   // whose calls time out after `call_timeout`.
   static std::unique_ptr<GrpcBatchSink> sink(std::uint32_t max_retries,
-                                             std::chrono::milliseconds call_timeout = 5'000ms) {
+                                             std::chrono::milliseconds call_timeout = 5'000ms,
+                                             std::map<std::string, std::string> credential = {
+                                                 {"VELK_API_KEY", "velk_ak_test"}}) {
     const std::string grpc_url = "https://127.0.0.1:" + std::to_string(peer_->port());
-    client::ClientConfig config = client::resolve_client_config(
-        client::EnvSource::fixed({{"VELK_API_KEY", "velk_ak_test"}}), {}, auth_->url(""), grpc_url);
+    client::ClientConfig config =
+        client::resolve_client_config(client::EnvSource::fixed(std::move(credential)), {}, auth_->url(""), grpc_url);
     config.grpc_config.timeout_ms = static_cast<std::uint64_t>(call_timeout.count());
     const client::VelkClient client = client::build_client(std::move(config), net::HttpClientOptions{auth_->ca_file()});
     client::PlatformGrpcChannel channel = runtime::block_on(
@@ -329,6 +332,17 @@ TEST_F(GrpcBatchSinkTest, AnUnauthenticatedRefusalRefreshesTheTokenOnce) {
   EXPECT_FALSE(result.retryable) << "Rejected: no backoff retry happened";
   EXPECT_EQ(result.error.text(), "[VELK_SPEC_500_INTERNAL] who");
   EXPECT_EQ(calls().size(), 2u) << "one refresh, one resend";
+}
+
+TEST_F(GrpcBatchSinkTest, ATokenThatCannotBeMetadataIsRefusedWithoutShowingIt) {
+  const auto sender = sink(3, 5'000ms, std::map<std::string, std::string>{{"VELK_ACCESS_TOKEN", "secret-part\nrest"}});
+  const Failed result = failed(send(*sender, message_of({R"({"n": 1})"})));
+  EXPECT_FALSE(result.retryable);
+  EXPECT_EQ(result.error.text(),
+            "[VELK_SPEC_500_INTERNAL] gandrel access token cannot be represented as gRPC metadata");
+  EXPECT_EQ(result.error.text().find("secret-part"), std::string::npos);
+  EXPECT_EQ(spec::velk_error_to_json(result.error).dump().find("secret-part"), std::string::npos);
+  EXPECT_TRUE(calls().empty()) << "no call was made";
 }
 
 TEST_F(GrpcBatchSinkTest, AnAcknowledgementOfAnotherBatchIsRefused) {
