@@ -126,6 +126,41 @@ def with_status(seeds):
         yield struct.pack(">HB", statuses[index % len(statuses)], index % 5) + seed
 
 
+def varint(value):
+    out = bytearray()
+    while value >= 0x80:
+        out.append((value & 0x7F) | 0x80)
+        value >>= 7
+    out.append(value)
+    return bytes(out)
+
+
+def delimited(field, payload):
+    return varint(field << 3 | 2) + varint(len(payload)) + payload
+
+
+def error_info_status(reason, metadata):
+    """A google.rpc.Status holding one ErrorInfo."""
+    info = delimited(1, reason.encode()) + delimited(2, b"gandrel")
+    for key, value in metadata.items():
+        info += delimited(3, delimited(1, key.encode()) + delimited(2, value.encode()))
+    detail = delimited(1, b"type.googleapis.com/google.rpc.ErrorInfo") + delimited(2, info)
+    return varint(1 << 3) + varint(3) + delimited(2, b"message") + delimited(3, detail)
+
+
+def trailers(bodies):
+    """The error-details target: a gRPC code, the velk-error-bin body behind
+    its two-byte length, then a status with an ErrorInfo."""
+    codes = (14, 3, 16, 13, 8, 1, 4, 9)
+    statuses = [b"", error_info_status("VELK_ZORV_429_INGEST_BUSY", {}),
+                error_info_status("VELK_SPEC_400_VALIDATION", {"field": "table"})]
+    for index, body in enumerate(bodies):
+        status = statuses[index % len(statuses)]
+        yield bytes([codes[index % len(codes)]]) + struct.pack(">H", len(body)) + body + status
+    for index, status in enumerate(statuses):
+        yield bytes([codes[index]]) + b"\xff\xff" + status
+
+
 CARD_TESTS = ["tests/cards/*.cpp", "tests/cards/*.hpp", "tests/loader/*.cpp", "tests/loader/*.hpp",
               "tests/spec/card/*.cpp"]
 EXAMPLE_CARDS = ["examples/workspace/**/*.yml"]
@@ -156,6 +191,9 @@ TARGETS = {
     # Frames of the query tests' messages, each behind its length prefix.
     "query_frames": lambda: chunked(framed(test_literals(["tests/ingest/query/*.cpp", "tests/ingest/wire/*.cpp"],
                                                         lambda t: t != ""))),
+    # Problem bodies of the InsertBatch tests as velk-error-bin, with status details.
+    "grpc_error_details": lambda: trailers(test_literals(["tests/gandrel/errors/*.cpp", "tests/gandrel/grpc/*.cpp"],
+                                                        json_object)),
 }
 
 

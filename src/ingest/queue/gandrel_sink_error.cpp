@@ -61,9 +61,9 @@ GandrelSinkError GandrelSinkError::sink(VelkError cause) {
 VelkError GandrelSinkError::to_velk_error() const {
   switch (kind_) {
     case Kind::ClosedToAdmission:
-    case Kind::Backpressure: return VelkError(VelkErrorKind::ClientQueueFull, what());
-    case Kind::FlushTimeout: return VelkError(VelkErrorKind::ClientFlushTimeout, what());
-    case Kind::PayloadTooLarge: return VelkError(VelkErrorKind::ClientPayloadTooLarge, what());
+    case Kind::Backpressure: return VelkError(VelkErrorKind::ClientQueueFull, what(), Json::object());
+    case Kind::FlushTimeout: return VelkError(VelkErrorKind::ClientFlushTimeout, what(), Json::object());
+    case Kind::PayloadTooLarge: return VelkError(VelkErrorKind::ClientPayloadTooLarge, what(), Json::object());
     case Kind::InvalidConfig:
       return VelkError(VelkErrorKind::ClientConfigInvalid, what(), Json{{"field", field_}, {"reason", reason_}});
     case Kind::SchemaParse: return VelkError(GandrelError(GandrelErrorKind::SchemaParse, {reason_}));

@@ -115,9 +115,13 @@ void ProtoWriter::varint_field(std::uint32_t field, std::uint64_t value) {
 }
 
 void ProtoWriter::delimited_field(std::uint32_t field, std::string_view bytes) {
-  varint((static_cast<std::uint64_t>(field) << 3) | static_cast<std::uint64_t>(WireType::Delimited));
-  varint(bytes.size());
+  delimited_head(field, bytes.size());
   out_.append(bytes);
+}
+
+void ProtoWriter::delimited_head(std::uint32_t field, std::uint64_t length) {
+  varint((static_cast<std::uint64_t>(field) << 3) | static_cast<std::uint64_t>(WireType::Delimited));
+  varint(length);
 }
 
 }  // namespace velk::ingest

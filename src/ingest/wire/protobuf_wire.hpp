@@ -90,6 +90,9 @@ class ProtoWriter {
  public:
   void varint_field(std::uint32_t field, std::uint64_t value);
   void delimited_field(std::uint32_t field, std::string_view bytes);
+  // The key and length of a delimited field whose bytes the caller sends
+  // after these (a large payload that is not copied here).
+  void delimited_head(std::uint32_t field, std::uint64_t length);
   // Proto3: a field holding its empty value is left out.
   void varint_field_if_set(std::uint32_t field, std::uint64_t value) {
     if (value != 0) varint_field(field, value);
