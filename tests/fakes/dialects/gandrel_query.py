@@ -1,0 +1,313 @@
+"""gandrel's query routes: the framed query stream and running-query control.
+
+POST /v1/query answers a stream of length-prefixed QueryStreamFrame messages
+(built with Python's protobuf runtime from descriptors declared here) carrying
+one Arrow IPC stream written by pyarrow, then a terminal frame. What the answer
+holds is chosen by words of the SQL text, "key=value" each:
+
+- rows=N (3), batches=B (1): N rows of (id int64, name utf8 with every third
+  row null, score float64) in B batches;
+- outcome=success|degraded|failed (success): a degraded answer marks the
+  live tail unavailable with its warning; a failed one carries a problem
+  document (code VELK_ZORV_500_QUERY_EXECUTION_FAILED) and no end-of-stream;
+- fault=NAME: truncated (the body stops inside the last frame), no_terminal,
+  terminal_first, batch_before_schema, two_schemas, two_batches_in_frame,
+  after_terminal (a batch after the terminal), second_terminal, empty_frame,
+  row_count (the terminal counts one row more), oversized_prefix (a length of
+  16777217), live_without_warning (live tail unavailable, no warning),
+  bad_enum (outcome 7), bad_problem (a failed terminal whose error is not a
+  problem document), linger (the body stays open for 3 seconds after the
+  terminal);
+- chunk=K (whole body at once): the body in pieces of K bytes, delay=S
+  seconds before each piece;
+- content_type=TEXT, request_id=missing|other, deadline_header=TEXT|missing:
+  the reply's headers (by default the stream's media type, the request's own
+  id, and "30000");
+- status=CODE: a problem reply with that status (404: table not found).
+
+Every request needs an access token ("x-velk-access-token: Bearer issued-...",
+from platform_auth or VELK_ACCESS_TOKEN); else a 401 problem.
+
+GET /v1/query/running lists the running queries (one seeded, RUNNING_ID);
+GET and DELETE /v1/query/<id> read or cancel one: an unknown id is a 404
+problem (VELK_ZORV_404_RUNNING_QUERY_NOT_FOUND); a second cancel answers
+"cancellation_started": false.
+"""
+
+import base64
+import json
+
+import pyarrow as pa
+from google.protobuf import descriptor_pb2, descriptor_pool, message_factory
+
+MEDIA_TYPE = "application/vnd.velk.gandrel-query-stream"
+EOS = b"\xff\xff\xff\xff\x00\x00\x00\x00"
+RUNNING_ID = "0190d9a0-0000-7000-8000-0000000000aa"
+
+SUCCESS, DEGRADED, FAILED = 1, 2, 3
+LIVE_TAIL_UNAVAILABLE = 1
+ICEBERG, HOT_SEALED, LIVE_TAIL = 1, 2, 3
+COMPLETE, UNAVAILABLE = 1, 2
+INTERACTIVE = 1
+
+
+def _messages():
+    """The frame messages, enumerations declared as their integer wire form
+    so that faults can send values the client must refuse."""
+    f = descriptor_pb2.FieldDescriptorProto
+    proto = descriptor_pb2.FileDescriptorProto(name="gandrel_query_frames.proto", package="velk.v1", syntax="proto3")
+
+    def message(name, fields, oneof=None):
+        m = proto.message_type.add(name=name)
+        if oneof:
+            m.oneof_decl.add(name=oneof)
+        for number, field_name, kind, label, type_name in fields:
+            field = m.field.add(name=field_name, number=number, type=kind, label=label)
+            if type_name:
+                field.type_name = type_name
+            if oneof:
+                field.oneof_index = 0
+
+    one, many = f.LABEL_OPTIONAL, f.LABEL_REPEATED
+    message("SourceCompletion", [(1, "source", f.TYPE_UINT32, one, None), (2, "outcome", f.TYPE_UINT32, one, None)])
+    message("QuerySchemaFrame", [(1, "schema_fingerprint", f.TYPE_STRING, one, None),
+                                 (2, "arrow_ipc_schema", f.TYPE_BYTES, one, None)])
+    message("QueryBatchFrame", [(1, "arrow_ipc_batch", f.TYPE_BYTES, one, None)])
+    message("QueryTerminalFrame", [(1, "outcome", f.TYPE_UINT32, one, None),
+                                   (3, "row_count", f.TYPE_UINT64, one, None),
+                                   (4, "warnings", f.TYPE_UINT32, many, None),
+                                   (5, "source_completion", f.TYPE_MESSAGE, many, ".velk.v1.SourceCompletion"),
+                                   (7, "arrow_ipc_eos", f.TYPE_BYTES, one, None),
+                                   (8, "query_class", f.TYPE_UINT32, one, None),
+                                   (9, "error_problem_json", f.TYPE_BYTES, one, None)])
+    message("QueryStreamFrame", [(1, "schema", f.TYPE_MESSAGE, one, ".velk.v1.QuerySchemaFrame"),
+                                 (2, "batch", f.TYPE_MESSAGE, one, ".velk.v1.QueryBatchFrame"),
+                                 (3, "terminal", f.TYPE_MESSAGE, one, ".velk.v1.QueryTerminalFrame")], oneof="frame")
+    pool = descriptor_pool.DescriptorPool()
+    pool.Add(proto)
+    return message_factory.GetMessageClass(pool.FindMessageTypeByName("velk.v1.QueryStreamFrame"))
+
+
+QueryStreamFrame = _messages()
+
+
+def varint(value):
+    out = bytearray()
+    while True:
+        byte = value & 0x7F
+        value >>= 7
+        if value:
+            out.append(byte | 0x80)
+        else:
+            out.append(byte)
+            return bytes(out)
+
+
+def framed(frame):
+    payload = frame.SerializeToString()
+    return varint(len(payload)) + payload
+
+
+def schema_frame(schema):
+    frame = QueryStreamFrame()
+    frame.schema.schema_fingerprint = "fp-" + str(len(schema))
+    frame.schema.arrow_ipc_schema = schema.serialize().to_pybytes()
+    return framed(frame)
+
+
+def batch_frame(*batches):
+    frame = QueryStreamFrame()
+    frame.batch.arrow_ipc_batch = b"".join(batch.serialize().to_pybytes() for batch in batches)
+    return framed(frame)
+
+
+def problem_document():
+    return json.dumps({
+        "type": "https://velk.dev/problems/VELK_ZORV_500_QUERY_EXECUTION_FAILED",
+        "title": "Query execution failed",
+        "status": 500,
+        "detail": "query execution failed",
+        "code": "VELK_ZORV_500_QUERY_EXECUTION_FAILED",
+        "details": {"stage": "scan"},
+        "remediation": "Inspect the scrubbed terminal error and server diagnostics before retrying.",
+    }).encode()
+
+
+def terminal_frame(outcome, rows, live_unavailable=False, warn=None, problem=None):
+    frame = QueryStreamFrame()
+    terminal = frame.terminal
+    terminal.outcome = outcome
+    terminal.row_count = rows
+    terminal.query_class = INTERACTIVE
+    if warn if warn is not None else live_unavailable:
+        terminal.warnings.append(LIVE_TAIL_UNAVAILABLE)
+    for source, state in ((ICEBERG, COMPLETE), (HOT_SEALED, COMPLETE),
+                          (LIVE_TAIL, UNAVAILABLE if live_unavailable else COMPLETE)):
+        entry = terminal.source_completion.add()
+        entry.source = source
+        entry.outcome = state
+    if outcome == FAILED:
+        terminal.error_problem_json = problem if problem is not None else problem_document()
+    else:
+        terminal.arrow_ipc_eos = EOS
+    return framed(frame)
+
+
+def answer_batches(rows, batches):
+    ids = list(range(rows))
+    table = pa.table({
+        "id": pa.array(ids, pa.int64()),
+        "name": pa.array([None if i % 3 == 2 else "row-%d" % i for i in ids], pa.string()),
+        "score": pa.array([i * 0.5 for i in ids], pa.float64()),
+    })
+    size = -(-rows // batches) if rows else 0
+    cut = [table.slice(start, size).combine_chunks().to_batches()[0]
+           for start in range(0, rows, size)] if rows else []
+    while len(cut) < batches:
+        cut.append(pa.RecordBatch.from_pylist([], schema=table.schema))
+    return table.schema, cut
+
+
+def words(sql):
+    plan = {}
+    for word in sql.split():
+        if "=" in word:
+            key, value = word.split("=", 1)
+            plan[key] = value
+    return plan
+
+
+def answer_body(plan):
+    rows = int(plan.get("rows", 3))
+    schema, batches = answer_batches(rows, int(plan.get("batches", 1)))
+    outcome = {"success": SUCCESS, "degraded": DEGRADED, "failed": FAILED}[plan.get("outcome", "success")]
+    fault = plan.get("fault")
+    head = schema_frame(schema)
+    body = [batch_frame(batch) for batch in batches]
+    degraded = outcome == DEGRADED
+    end = terminal_frame(outcome, rows, live_unavailable=degraded)
+    if fault == "no_terminal":
+        return head + b"".join(body)
+    if fault == "truncated":
+        whole = head + b"".join(body) + end
+        return whole[:-3]
+    if fault == "terminal_first":
+        return end + head
+    if fault == "batch_before_schema":
+        return b"".join(body) + head + end
+    if fault == "two_schemas":
+        return head + head + b"".join(body) + end
+    if fault == "two_batches_in_frame":
+        return head + batch_frame(batches[0], batches[0]) + end
+    if fault == "after_terminal":
+        return head + b"".join(body) + end + body[0]
+    if fault == "second_terminal":
+        return head + b"".join(body) + end + end
+    if fault == "empty_frame":
+        return head + b"\x00" + b"".join(body) + end
+    if fault == "row_count":
+        return head + b"".join(body) + terminal_frame(outcome, rows + 1, live_unavailable=degraded)
+    if fault == "oversized_prefix":
+        return head + varint(16777217) + b"\x00" * 16
+    if fault == "live_without_warning":
+        return head + b"".join(body) + terminal_frame(DEGRADED, rows, live_unavailable=True, warn=False)
+    if fault == "bad_enum":
+        return head + b"".join(body) + terminal_frame(7, rows)
+    if fault == "bad_problem":
+        return head + b"".join(body) + terminal_frame(FAILED, rows, problem=b'{"code": 1}')
+    return head + b"".join(body) + end
+
+
+def header(request, name):
+    for key, value in request["headers"]:
+        if key.lower() == name:
+            return value
+    return None
+
+
+def problem(status, code, detail, details=None):
+    body = {"type": "https://velk.dev/problems/" + code, "title": detail, "status": status, "detail": detail,
+            "code": code, "details": details if details is not None else {}, "remediation": ""}
+    return {"status": status, "headers": [["content-type", "application/problem+json"]], "body": json.dumps(body)}
+
+
+def authorized(request):
+    token = header(request, "x-velk-access-token") or ""
+    return token.startswith("Bearer issued-")
+
+
+async def query(request):
+    if not authorized(request):
+        return problem(401, "VELK_AUTH_401_UNAUTHENTICATED", "missing access token")
+    sent = json.loads(base64.b64decode(request["body_b64"]))
+    plan = words(sent["sql"])
+    if "status" in plan:
+        status = int(plan["status"])
+        if status == 404:
+            return problem(404, "VELK_ZORV_404_GANDREL_TABLE_NOT_FOUND", "gandrel table not found: zorv.traces.spans",
+                           {"variant": "table_not_found", "data": {"table": "zorv.traces.spans"}})
+        return problem(status, "VELK_ZORV_500_QUERY_EXECUTION_FAILED", "query execution failed")
+    headers = [["content-type", plan.get("content_type", MEDIA_TYPE + "; version=1")]]
+    request_id = header(request, "velk-request-id")
+    if plan.get("request_id") == "other":
+        headers.append(["velk-request-id", "0190d9a0-0000-7000-8000-000000000000"])
+    elif plan.get("request_id") != "missing":
+        headers.append(["velk-request-id", request_id])
+    if plan.get("deadline_header") != "missing":
+        headers.append(["x-velk-query-deadline-ms", plan.get("deadline_header", "30000")])
+    body = answer_body(plan)
+    size = int(plan.get("chunk", 0)) or len(body) or 1
+    delay = float(plan.get("delay", 0))
+    chunks = [{"data": body[start:start + size], "delay": delay} for start in range(0, len(body), size)]
+    if plan.get("fault") == "linger":
+        chunks.append({"data": b"", "delay": 3})
+    return {"status": 200, "headers": headers, "chunks": chunks}
+
+
+RUNNING = {}
+
+
+def running_summary(request_id, cancelling=False):
+    return {"request_id": request_id, "query_class": "analytical", "started_at": "2026-01-02T03:04:05Z",
+            "deadline": "2026-01-02T03:09:05.250Z", "state": "cancelling" if cancelling else "running",
+            "progress": {"completed_participants": 1, "total_participants": 4},
+            "cancellation_requested": cancelling}
+
+
+def seeded():
+    if RUNNING_ID not in RUNNING:
+        RUNNING[RUNNING_ID] = False
+    return RUNNING
+
+
+def json_reply(value):
+    return {"status": 200, "headers": [["content-type", "application/json"]], "body": json.dumps(value)}
+
+
+async def list_running(request):
+    if not authorized(request):
+        return problem(401, "VELK_AUTH_401_UNAUTHENTICATED", "missing access token")
+    queries = [running_summary(key, cancelling) for key, cancelling in seeded().items()]
+    return json_reply({"queries": queries})
+
+
+async def one_running(request):
+    if not authorized(request):
+        return problem(401, "VELK_AUTH_401_UNAUTHENTICATED", "missing access token")
+    request_id = request["target"].split("?", 1)[0][len("/v1/query/"):]
+    running = seeded()
+    if request_id not in running:
+        return problem(404, "VELK_ZORV_404_RUNNING_QUERY_NOT_FOUND", "running query not found")
+    if request["method"] == "GET":
+        return json_reply(running_summary(request_id, running[request_id]))
+    started = not running[request_id]
+    running[request_id] = True
+    return json_reply({"request_id": request_id, "cancellation_started": started})
+
+
+ROUTES = {
+    "POST /v1/query": query,
+    "GET /v1/query/running": list_running,
+    "GET /v1/query/*": one_running,
+    "DELETE /v1/query/*": one_running,
+}
