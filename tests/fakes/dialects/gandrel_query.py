@@ -7,6 +7,10 @@ holds is chosen by words of the SQL text, "key=value" each:
 
 - rows=N (3), batches=B (1): N rows of (id int64, name utf8 with every third
   row null, score float64) in B batches;
+- columns=special: one batch of a Variant column "attrs" (cells written by
+  hand: an object, an int8, a string, null, an empty cell; variant=nan adds a
+  NaN double) and a TIMESTAMP_TZ column "at" whose local value lies the
+  seconds of offsets=S1,S2,... after its utc value 2024-01-01T00:00:00Z;
 - outcome=success|degraded|failed (success): a degraded answer marks the
   live tail unavailable with its warning; a failed one carries a problem
   document (code VELK_ZORV_500_QUERY_EXECUTION_FAILED) and no end-of-stream;
@@ -36,6 +40,7 @@ problem (VELK_ZORV_404_RUNNING_QUERY_NOT_FOUND); a second cancel answers
 
 import base64
 import json
+import struct
 
 import pyarrow as pa
 from google.protobuf import descriptor_pb2, descriptor_pool, message_factory
@@ -168,6 +173,44 @@ def answer_batches(rows, batches):
     return table.schema, cut
 
 
+VARIANT_FIELD = {b"ARROW:extension:name": b"arrow.parquet.variant"}
+VARIANT_TYPE = pa.struct([pa.field("metadata", pa.binary(), nullable=False), pa.field("value", pa.binary())])
+EMPTY_METADATA = b"\x01\x00\x00"  # version 1, no field names
+
+
+def variant_cells(kind):
+    """(metadata, value) Variant bytes written by hand from the encoding:
+    an object {"b": 1, "a": 2}, an int8, a string, null, an empty cell, and
+    a NaN double when `kind` is "nan"."""
+    names = b"\x11\x02\x00\x01\x02ab"  # sorted dictionary ["a", "b"]
+    obj = b"\x02\x02\x00\x01\x00\x02\x04" + b"\x0c\x02" + b"\x0c\x01"  # a = 2, b = 1
+    cells = [(names, obj), (EMPTY_METADATA, b"\x0c\x2a"), (EMPTY_METADATA, b"\x09" + b"hi"),
+             (EMPTY_METADATA, b"\x00"), (b"", b"")]
+    if kind == "nan":
+        cells.append((EMPTY_METADATA, b"\x1c" + struct.pack("<d", float("nan"))))
+    return cells
+
+
+def special_batch(plan):
+    """A Variant column "attrs" and a TIMESTAMP_TZ column "at" (local minus
+    utc: the words offsets=a,b,... in seconds, one row each)."""
+    cells = variant_cells(plan.get("variant"))
+    offsets = [int(value) for value in plan.get("offsets", "0").split(",")]
+    rows = max(len(cells), len(offsets))
+    cells += [(EMPTY_METADATA, b"\x00")] * (rows - len(cells))
+    offsets += [0] * (rows - len(offsets))
+    utc = 1704067200 * 1_000_000  # 2024-01-01T00:00:00Z
+    attrs = pa.StructArray.from_arrays(
+        [pa.array([m for m, _ in cells], pa.binary()), pa.array([v for _, v in cells], pa.binary())],
+        fields=list(VARIANT_TYPE))
+    at = pa.StructArray.from_arrays(
+        [pa.array([utc] * rows, pa.timestamp("us", tz="UTC")),
+         pa.array([utc + offset * 1_000_000 for offset in offsets], pa.timestamp("us"))],
+        names=["utc", "local"])
+    schema = pa.schema([pa.field("attrs", VARIANT_TYPE, metadata=VARIANT_FIELD), pa.field("at", at.type)])
+    return schema, [pa.RecordBatch.from_arrays([attrs, at], schema=schema)]
+
+
 def words(sql):
     plan = {}
     for word in sql.split():
@@ -178,8 +221,12 @@ def words(sql):
 
 
 def answer_body(plan):
-    rows = int(plan.get("rows", 3))
-    schema, batches = answer_batches(rows, int(plan.get("batches", 1)))
+    if plan.get("columns") == "special":
+        schema, batches = special_batch(plan)
+        rows = batches[0].num_rows
+    else:
+        rows = int(plan.get("rows", 3))
+        schema, batches = answer_batches(rows, int(plan.get("batches", 1)))
     outcome = {"success": SUCCESS, "degraded": DEGRADED, "failed": FAILED}[plan.get("outcome", "success")]
     fault = plan.get("fault")
     head = schema_frame(schema)
