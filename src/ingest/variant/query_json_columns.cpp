@@ -163,14 +163,16 @@ std::vector<bool> null_empty_variant_cells(const ArrowSchema& schema, const Arro
   const bool is_struct = column.storage_type == NANOARROW_TYPE_STRUCT;
   const ArrowArrayView* metadata = is_struct ? binary_child(schema, column, "metadata") : nullptr;
   const ArrowArrayView* value = is_struct ? binary_child(schema, column, "value") : nullptr;
-  for (std::int64_t row = 0; row < column.length; ++row) {
-    bool null = ArrowArrayViewIsNull(&column, row);
-    if (!null && metadata != nullptr && cell_bytes(*metadata, row).empty()) {
-      null = value == nullptr || ArrowArrayViewIsNull(value, row) || cell_bytes(*value, row).empty();
-    }
-    nulls.push_back(null);
-  }
+  for (std::int64_t row = 0; row < column.length; ++row)
+    nulls.push_back(variant_cell_is_null(column, metadata, value, row));
   return nulls;
+}
+
+bool variant_cell_is_null(const ArrowArrayView& column, const ArrowArrayView* metadata, const ArrowArrayView* value,
+                          std::int64_t row) {
+  if (ArrowArrayViewIsNull(&column, row)) return true;
+  if (metadata == nullptr || !cell_bytes(*metadata, row).empty()) return false;
+  return value == nullptr || ArrowArrayViewIsNull(value, row) || cell_bytes(*value, row).empty();
 }
 
 std::optional<PrecomputedJsonEncoder> query_json_encoder_factory(const ArrowSchema& field,

@@ -36,6 +36,11 @@ struct PrecomputedJsonEncoder {
 // child is not binary, large binary or binary view.
 std::vector<bool> null_empty_variant_cells(const ArrowSchema& schema, const ArrowArrayView& column);
 
+// The rule of null_empty_variant_cells for one row of a struct column,
+// given its "metadata" and "value" children (binary; either may be absent).
+bool variant_cell_is_null(const ArrowArrayView& column, const ArrowArrayView* metadata, const ArrowArrayView* value,
+                          std::int64_t row);
+
 // The texts of a TIMESTAMP_TZ column (a struct of a zoned microsecond
 // "utc" and an unzoned microsecond "local" timestamp) or of a column
 // marked as Variant; none for any other column. A TIMESTAMP_TZ row whose

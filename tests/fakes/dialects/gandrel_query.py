@@ -29,6 +29,10 @@ holds is chosen by words of the SQL text, "key=value" each:
   id, and "30000");
 - status=CODE: a problem reply with that status (404: table not found).
 
+The trace timeline's statement is answered from a small span table (SPANS)
+for the trace id bound to $1; trace ids "e0...0<n>" answer one broken row
+each (BAD_ROWS), and those beginning "404" the missing table.
+
 Every request needs an access token ("x-velk-access-token: Bearer issued-...",
 from platform_auth or VELK_ACCESS_TOKEN); else a 401 problem.
 
@@ -211,6 +215,130 @@ def special_batch(plan):
     return schema, [pa.RecordBatch.from_arrays([attrs, at], schema=schema)]
 
 
+TIMELINE_PREFIX = "SELECT trace_id, span_id, parent_span_id, trace_state, flags, name, kind, start_time_unix_nano"
+NS = pa.timestamp("ns", tz="UTC")
+EVENT_TYPE = pa.struct([("time_unix_nano", NS), ("name", pa.string()),
+                        pa.field("attributes", VARIANT_TYPE, metadata=VARIANT_FIELD),
+                        ("dropped_attributes_count", pa.int64())])
+LINK_TYPE = pa.struct([("trace_id", pa.binary()), ("span_id", pa.binary()), ("trace_state", pa.string()),
+                       ("flags", pa.int64()), pa.field("attributes", VARIANT_TYPE, metadata=VARIANT_FIELD),
+                       ("dropped_attributes_count", pa.int64())])
+SPAN_COLUMNS = [
+    ("trace_id", pa.binary()), ("span_id", pa.binary()), ("parent_span_id", pa.binary()),
+    ("trace_state", pa.string()), ("flags", pa.int64()), ("name", pa.string()), ("kind", pa.int32()),
+    ("start_time_unix_nano", NS), ("end_time_unix_nano", NS), ("status_code", pa.int32()),
+    ("status_message", pa.string()), ("attributes", VARIANT_TYPE), ("dropped_attributes_count", pa.int64()),
+    ("events", pa.list_(EVENT_TYPE)), ("dropped_events_count", pa.int64()), ("links", pa.list_(LINK_TYPE)),
+    ("dropped_links_count", pa.int64()), ("scope_name", pa.string()), ("service_name", pa.string()),
+]
+OBJECT_CELL = variant_cells(None)[0]
+BASE = 1740823200 * 10**9  # 2025-03-01T10:00:00Z
+
+
+def span(trace, span_id, start, **columns):
+    """One span row: ids as hex, times in nanoseconds after BASE."""
+    row = {"trace_id": bytes.fromhex(trace), "span_id": bytes.fromhex(span_id), "parent_span_id": None,
+           "trace_state": "", "flags": 1, "name": "op-" + span_id[-2:], "kind": 2, "start_time_unix_nano": BASE + start,
+           "end_time_unix_nano": BASE + start + 2_000_000, "status_code": 1, "status_message": None,
+           "attributes": None, "dropped_attributes_count": 0, "events": None, "dropped_events_count": 0,
+           "links": None, "dropped_links_count": 0, "scope_name": "velk.scope", "service_name": "svc"}
+    row.update(columns)
+    return row
+
+
+def link(trace, span_id, **columns):
+    entry = {"trace_id": bytes.fromhex(trace), "span_id": bytes.fromhex(span_id), "trace_state": "", "flags": 0,
+             "attributes": None, "dropped_attributes_count": 0}
+    entry.update(columns)
+    return entry
+
+
+def variant_value(cell):
+    return None if cell is None else {"metadata": cell[0], "value": cell[1]}
+
+
+def span_batch(rows, types=None):
+    """The rows as one batch of the span table's columns; `types` replaces
+    the type of named columns."""
+    types = dict(types or {})
+    fields, arrays = [], []
+    for name, kind in SPAN_COLUMNS:
+        if name in types and types[name] is None:
+            continue
+        kind = types.get(name, kind)
+        values = [row[name] for row in rows]
+        if name == "attributes" and kind == VARIANT_TYPE:
+            values = [variant_value(value) for value in values]
+        if name in ("events", "links"):
+            values = [None if entries is None else
+                      [None if entry is None else dict(entry, attributes=variant_value(entry["attributes"]))
+                       for entry in entries] for entries in values]
+        metadata = VARIANT_FIELD if name == "attributes" else None
+        fields.append(pa.field(name, kind, metadata=metadata))
+        arrays.append(pa.array(values, kind))
+    return pa.RecordBatch.from_arrays(arrays, schema=pa.schema(fields))
+
+
+T1, T2, T3 = "0af7651916cd43dd8448eb211c80319c", "11111111111111111111111111111111", "22222222222222222222222222222222"
+SPANS = [
+    span(T1, "0000000000000002", 250_000_000, parent_span_id=bytes.fromhex("0000000000000001"), kind=6,
+         flags=-1, status_code=2, attributes=OBJECT_CELL,
+         end_time_unix_nano=BASE + 250_000_000 + 1_999_900),
+    span(T3, "0000000000000004", 0, links=[link(T2, "0000000000000003")]),
+    span(T2, "0000000000000003", 100_000_000, kind=3, status_code=2, status_message="boom",
+         links=[link(T1, "0000000000000001", trace_state="k=v", flags=1, attributes=OBJECT_CELL)],
+         events=[{"time_unix_nano": BASE + 150_000_000, "name": "retry", "attributes": None,
+                  "dropped_attributes_count": 1}]),
+    span(T1, "0000000000000001", 250_000_000, end_time_unix_nano=BASE + 249_999_999),
+    span(T1, "0000000000000001", 900_000_000, name="repeat"),
+]
+
+
+def bad_row(fault):
+    """One span row broken in the named way, as its batch."""
+    row = span("e" * 32, "0000000000000009", 0)
+    if fault == "text_trace_id":
+        row["trace_id"] = "e" * 32
+        return span_batch([row], {"trace_id": pa.string()})
+    if fault == "short_trace_id":
+        row["trace_id"] = b"\x0e" * 15
+    if fault == "micro_start":
+        row["start_time_unix_nano"] //= 1000
+        return span_batch([row], {"start_time_unix_nano": pa.timestamp("us", tz="UTC")})
+    if fault == "array_attributes":
+        row["attributes"] = (EMPTY_METADATA, b"\x03\x00\x00")  # an empty array
+    if fault == "null_event":
+        row["events"] = [None]
+    if fault == "link_flags":
+        row["links"] = [link(T1, "0000000000000001", flags=-1)]
+    if fault == "zero_span_id":
+        row["span_id"] = b"\x00" * 8
+    if fault == "no_span_id":
+        return span_batch([row], {"span_id": None})
+    if fault == "bad_variant":
+        row["attributes"] = (EMPTY_METADATA, b"\x0c")  # an int8 without its byte
+    return span_batch([row])
+
+
+BAD_ROWS = ["text_trace_id", "short_trace_id", "micro_start", "array_attributes", "null_event", "link_flags",
+            "zero_span_id", "no_span_id", "bad_variant"]
+
+
+def timeline_answer(trace):
+    """The timeline statement's answer: the spans of the trace and of every
+    trace with a span linking straight to it. A trace id "e0..0<n>" answers
+    the n-th broken row of BAD_ROWS, one beginning "404" the missing table."""
+    if trace.startswith("e0"):
+        batch = bad_row(BAD_ROWS[int(trace[-2:]) - 1])
+        return batch.schema, [batch]
+    linking = {row["trace_id"] for row in SPANS
+               for entry in (row["links"] or []) if entry["trace_id"] == bytes.fromhex(trace)}
+    chosen = [row for row in SPANS if row["trace_id"] == bytes.fromhex(trace) or row["trace_id"] in linking]
+    half = len(chosen) // 2
+    batches = [span_batch(chosen[:half]), span_batch(chosen[half:])]
+    return batches[0].schema, batches
+
+
 def words(sql):
     plan = {}
     for word in sql.split():
@@ -221,7 +349,10 @@ def words(sql):
 
 
 def answer_body(plan):
-    if plan.get("columns") == "special":
+    if "trace" in plan:
+        schema, batches = timeline_answer(plan["trace"])
+        rows = sum(batch.num_rows for batch in batches)
+    elif plan.get("columns") == "special":
         schema, batches = special_batch(plan)
         rows = batches[0].num_rows
     else:
@@ -288,6 +419,10 @@ async def query(request):
         return problem(401, "VELK_AUTH_401_UNAUTHENTICATED", "missing access token")
     sent = json.loads(base64.b64decode(request["body_b64"]))
     plan = words(sent["sql"])
+    if sent["sql"].startswith(TIMELINE_PREFIX):
+        plan = {"trace": sent["params"][0]}
+        if plan["trace"].startswith("404"):
+            plan["status"] = "404"
     if "status" in plan:
         status = int(plan["status"])
         if status == 404:
