@@ -126,6 +126,19 @@ def with_status(seeds):
         yield struct.pack(">HB", statuses[index % len(statuses)], index % 5) + seed
 
 
+def query_answers():
+    """Whole answers of the loopback gandrel query peer: batches, the Variant
+    and TIMESTAMP_TZ columns, a degraded and a failed terminal, and its
+    scripted faults."""
+    import sys
+    sys.path.insert(0, str(ROOT / "tests" / "fakes"))
+    from dialects import gandrel_query
+    plans = ["rows=5 batches=2", "rows=0", "columns=special offsets=19800,90", "outcome=degraded",
+             "outcome=failed", *("fault=" + fault for fault in ("truncated", "two_schemas", "two_batches_in_frame",
+                                                                "after_terminal", "row_count", "bad_enum"))]
+    return [gandrel_query.answer_body(gandrel_query.words(plan)) for plan in plans]
+
+
 CARD_TESTS = ["tests/cards/*.cpp", "tests/cards/*.hpp", "tests/loader/*.cpp", "tests/loader/*.hpp",
               "tests/spec/card/*.cpp"]
 EXAMPLE_CARDS = ["examples/workspace/**/*.yml"]
@@ -156,6 +169,8 @@ TARGETS = {
     # Frames of the query tests' messages, each behind its length prefix.
     "query_frames": lambda: chunked(framed(test_literals(["tests/ingest/query/*.cpp", "tests/ingest/wire/*.cpp"],
                                                         lambda t: t != ""))),
+    # Answers of the query peer, as the query stream reads them.
+    "query_answers": lambda: chunked(query_answers()),
 }
 
 
