@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -21,8 +22,8 @@
 
 namespace {
 
-// What each frame gave (its rows as JSON lines, "schema", the terminal's
-// line), then how the reading ended.
+// What each frame gave (its rows' JSON lines as they were written, "schema",
+// the terminal's line), then how the reading ended.
 std::vector<std::string> read_answer(const velk::fuzz::ChunkedInput& input, bool in_chunks) {
   std::vector<std::string> read;
   velk::net::FrameDecoder decoder(velk::net::FrameDecoder::kQueryFrameMaximum);
@@ -34,8 +35,10 @@ std::vector<std::string> read_answer(const velk::fuzz::ChunkedInput& input, bool
       const velk::gandrel::ValidatedFrame validated = validator.validate(std::move(frame));
       if (const auto* batch = std::get_if<velk::ingest::RecordBatch>(&validated)) {
         std::string lines;
+        // A few bytes of a batch may announce any number of rows: each
+        // written piece is kept as its size and hash.
         velk::gandrel::write_json_lines(*batch, lines, 8192, [&](std::string& pending) {
-          read.push_back(pending);
+          read.push_back(std::to_string(pending.size()) + ":" + std::to_string(std::hash<std::string>{}(pending)));
           pending.clear();
         });
       } else if (const auto* terminal = std::get_if<velk::gandrel::ValidatedQueryTerminal>(&validated)) {

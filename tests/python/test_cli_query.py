@@ -90,6 +90,7 @@ def test_variant_and_timestamp_tz_columns_print_as_json_values(query_peer, tmp_p
     ("offsets=0,86400", "query failed: field at row 1 is not a valid TIMESTAMP_TZ"),
     ("offsets=0,-86400", "query failed: field at row 1 is not a valid TIMESTAMP_TZ"),
     ("variant=no_value", "query failed: Invalid VariantArray: StructArray must contain a 'value' field"),
+    ("variant=binary", "query failed: Invalid VariantArray: requires StructArray as input"),
 ])
 def test_a_cell_without_a_json_form_ends_the_output(query_peer, tmp_path, words, message):
     done = query(query_peer, tmp_path, "--sql", "SELECT * FROM spans columns=special " + words)

@@ -129,6 +129,9 @@ PrecomputedJsonEncoder timestamp_tz_texts(const ArrowSchema& field, const ArrowA
 }
 
 PrecomputedJsonEncoder variant_texts(const ArrowSchema& field, const ArrowArrayView& column) {
+  if (column.storage_type != NANOARROW_TYPE_STRUCT) {
+    throw QueryJsonColumnError("Invalid VariantArray: requires StructArray as input");
+  }
   PrecomputedJsonEncoder encoder;
   encoder.nulls = null_empty_variant_cells(field, column);
   const ArrowArrayView* metadata = binary_child(field, column, "metadata");

@@ -49,8 +49,9 @@ bool variant_cell_is_null(const ArrowArrayView& column, const ArrowArrayView* me
 // cut to whole minutes toward zero and the wall time shown is the instant
 // at that offset, so the text always names the stored instant. A Variant
 // row that does not decode fails with "field <name> row <i> is not a
-// decodable Variant"; a Variant struct without its "metadata" or "value"
-// child fails with the reader's "Invalid VariantArray: ..." text.
+// decodable Variant"; a Variant column that is not a struct, or lacks its
+// "metadata" or "value" child, fails with the reader's "Invalid
+// VariantArray: ..." text.
 std::optional<PrecomputedJsonEncoder> query_json_encoder_factory(const ArrowSchema& field,
                                                                  const ArrowArrayView& column);
 

@@ -9,7 +9,8 @@ holds is chosen by words of the SQL text, "key=value" each:
   row null, score float64) in B batches;
 - columns=special: one batch of a Variant column "attrs" (cells written by
   hand: an object, an int8, a string, null, an empty cell; variant=nan adds a
-  NaN double, variant=no_value leaves out the "value" child) and a TIMESTAMP_TZ column "at" whose local value lies the
+  NaN double, variant=no_value leaves out the "value" child, variant=binary
+  makes it the value bytes alone) and a TIMESTAMP_TZ column "at" whose local value lies the
   seconds of offsets=S1,S2,... after its utc value 2024-01-01T00:00:00Z;
 - outcome=success|degraded|failed (success): a degraded answer marks the
   live tail unavailable with its warning; a failed one carries a problem
@@ -213,6 +214,8 @@ def special_batch(plan):
         names=["utc", "local"])
     if plan.get("variant") == "no_value":
         attrs = pa.StructArray.from_arrays([attrs.field("metadata")], fields=[VARIANT_TYPE[0]])
+    if plan.get("variant") == "binary":
+        attrs = attrs.field("value")
     schema = pa.schema([pa.field("attrs", attrs.type, metadata=VARIANT_FIELD), pa.field("at", at.type)])
     return schema, [pa.RecordBatch.from_arrays([attrs, at], schema=schema)]
 
