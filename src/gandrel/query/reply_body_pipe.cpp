@@ -9,10 +9,8 @@ void ReplyBodyPipe::push(ReplyEvent event) {
     std::lock_guard lock(mutex_);
     events_.push_back(std::move(event));
   }
-  ring();
+  bell_->try_send(asio::error_code{}, true);
 }
-
-void ReplyBodyPipe::ring() { bell_.try_send(asio::error_code{}, true); }
 
 runtime::Task<std::optional<ReplyEvent>> ReplyBodyPipe::next(
     std::optional<std::chrono::steady_clock::time_point> deadline) {
@@ -29,12 +27,14 @@ runtime::Task<std::optional<ReplyEvent>> ReplyBodyPipe::next(
     std::optional<asio::steady_timer> timer;
     if (deadline) {
       timer.emplace(co_await asio::this_coro::executor, *deadline);
-      timer->async_wait([weak = weak_from_this()](const asio::error_code& error) {
+      timer->async_wait([weak = std::weak_ptr(bell_)](const asio::error_code& error) {
         if (error) return;
-        if (const std::shared_ptr<ReplyBodyPipe> pipe = weak.lock()) pipe->ring();
+        if (const std::shared_ptr<runtime::BoundedChannel<bool>> bell = weak.lock()) {
+          bell->try_send(asio::error_code{}, true);
+        }
       });
     }
-    co_await bell_.async_receive(asio::use_awaitable);
+    co_await bell_->async_receive(asio::use_awaitable);
   }
 }
 

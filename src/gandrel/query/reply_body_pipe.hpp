@@ -41,9 +41,10 @@ struct ReplyFailed {
 };
 using ReplyEvent = std::variant<ReplyHead, ReplyPiece, ReplyEnd, ReplyFailed>;
 
-class ReplyBodyPipe : public std::enable_shared_from_this<ReplyBodyPipe> {
+class ReplyBodyPipe {
  public:
-  explicit ReplyBodyPipe(const asio::any_io_executor& executor) : bell_(executor, 1) {}
+  explicit ReplyBodyPipe(const asio::any_io_executor& executor)
+      : bell_(std::make_shared<runtime::BoundedChannel<bool>>(executor, 1)) {}
 
   // From any thread; never waits.
   void push(ReplyEvent event);
@@ -52,12 +53,11 @@ class ReplyBodyPipe : public std::enable_shared_from_this<ReplyBodyPipe> {
   runtime::Task<std::optional<ReplyEvent>> next(std::optional<std::chrono::steady_clock::time_point> deadline);
 
  private:
-  void ring();
-
   std::mutex mutex_;
   std::deque<ReplyEvent> events_;
-  // Rung after every push; holds at most one ring.
-  runtime::BoundedChannel<bool> bell_;
+  // Rung after every push and when a wait's deadline passes; holds at most
+  // one ring. Shared with the deadline's timer, which may fire late.
+  std::shared_ptr<runtime::BoundedChannel<bool>> bell_;
 };
 
 }  // namespace velk::gandrel
