@@ -28,7 +28,8 @@ holds is chosen by words of the SQL text, "key=value" each:
 - content_type=TEXT, request_id=missing|other, deadline_header=TEXT|missing:
   the reply's headers (by default the stream's media type, the request's own
   id, and "30000");
-- status=CODE: a problem reply with that status (404: table not found).
+- status=CODE: a problem reply with that status (404: table not found);
+- bulk=MIB: an answer of about that many MiB of numeric batches (benchmarks).
 
 The trace timeline's statement is answered from a small span table (SPANS)
 for the trace id bound to $1; trace ids "e0...0<n>" answer one broken row
@@ -353,6 +354,22 @@ def words(sql):
     return plan
 
 
+def bulk_chunks(mebibytes):
+    """An answer of about that many MiB: one 4 MiB batch of four numeric
+    columns sent again and again (the same bytes object each time, so the
+    answer costs the peer little memory), one body piece per frame."""
+    import numpy as np
+    rows = 1 << 17
+    batch = pa.RecordBatch.from_arrays(
+        [pa.array(np.arange(rows, dtype=np.int64)), pa.array(np.linspace(0.0, 1.0, rows)),
+         pa.array(np.arange(rows, dtype=np.int64) * 7), pa.array(np.linspace(1.0, 2.0, rows))],
+        names=["id", "x", "y", "z"])
+    count = max(1, mebibytes // 4)
+    frame = batch_frame(batch)
+    return ([schema_frame(batch.schema)] + [frame] * count +
+            [terminal_frame(SUCCESS, rows * count)])
+
+
 def answer_body(plan):
     if "trace" in plan:
         schema, batches = timeline_answer(plan["trace"])
@@ -442,6 +459,9 @@ async def query(request):
         headers.append(["velk-request-id", request_id])
     if plan.get("deadline_header") != "missing":
         headers.append(["x-velk-query-deadline-ms", plan.get("deadline_header", "30000")])
+    if "bulk" in plan:
+        return {"status": 200, "headers": headers,
+                "chunks": [{"data": piece} for piece in bulk_chunks(int(plan["bulk"]))]}
     body = answer_body(plan)
     size = int(plan.get("chunk", 0)) or len(body) or 1
     delay = float(plan.get("delay", 0))
