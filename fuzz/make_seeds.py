@@ -161,6 +161,19 @@ def trailers(bodies):
         yield bytes([codes[index]]) + b"\xff\xff" + status
 
 
+def query_answers():
+    """Whole answers of the loopback gandrel query peer: batches, the Variant
+    and TIMESTAMP_TZ columns, a degraded and a failed terminal, and its
+    scripted faults."""
+    import sys
+    sys.path.insert(0, str(ROOT / "tests" / "fakes"))
+    from dialects import gandrel_query
+    plans = ["rows=5 batches=2", "rows=0", "columns=special offsets=19800,90", "outcome=degraded",
+             "outcome=failed", *("fault=" + fault for fault in ("truncated", "two_schemas", "two_batches_in_frame",
+                                                                "after_terminal", "row_count", "bad_enum"))]
+    return [gandrel_query.answer_body(gandrel_query.words(plan)) for plan in plans]
+
+
 CARD_TESTS = ["tests/cards/*.cpp", "tests/cards/*.hpp", "tests/loader/*.cpp", "tests/loader/*.hpp",
               "tests/spec/card/*.cpp"]
 EXAMPLE_CARDS = ["examples/workspace/**/*.yml"]
@@ -194,6 +207,10 @@ TARGETS = {
     # Problem bodies of the InsertBatch tests as velk-error-bin, with status details.
     "grpc_error_details": lambda: trailers(test_literals(["tests/gandrel/errors/*.cpp", "tests/gandrel/grpc/*.cpp"],
                                                         json_object)),
+
+
+    # Answers of the query peer, as the query stream reads them.
+    "query_answers": lambda: chunked(query_answers()),
 }
 
 

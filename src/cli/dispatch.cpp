@@ -12,6 +12,7 @@
 #include "cli/commands/operator_connection_commands.hpp"
 #include "cli/commands/platform_credential_verbs.hpp"
 #include "cli/commands/principal_commands.hpp"
+#include "cli/commands/query_command.hpp"
 #include "cli/commands/server_install_command.hpp"
 #include "cli/commands/tenant_commands.hpp"
 #include "cli/error/cli_error.hpp"
@@ -50,6 +51,7 @@ runtime::Task<std::uint8_t> run_verb(Commands command) {
   if (auto* principal = std::get_if<PrincipalCommand>(&command)) {
     co_return co_await run_principal_command(std::move(*principal));
   }
+  if (auto* query = std::get_if<QueryCommand>(&command)) co_return co_await run_query_command(std::move(*query));
   if (auto* gateway = std::get_if<GatewayCommand>(&command)) {
     co_return co_await run_gateway_command(std::move(*gateway));
   }

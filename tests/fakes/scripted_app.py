@@ -70,7 +70,8 @@ def reply_body(reply):
         return bytes.fromhex(reply["body_hex"])
     if "body_size" in reply:
         return b"x" * reply["body_size"]
-    return reply.get("body", "").encode("utf-8")
+    body = reply.get("body", "")
+    return body if isinstance(body, bytes) else body.encode("utf-8")
 
 
 async def play(reply, send):
@@ -84,7 +85,8 @@ async def play(reply, send):
         for chunk in reply["chunks"]:
             if chunk.get("delay"):
                 await asyncio.sleep(chunk["delay"])
-            await send({"type": "http.response.body", "body": chunk["data"].encode("utf-8"), "more_body": True})
+            data = chunk["data"] if isinstance(chunk["data"], bytes) else chunk["data"].encode("utf-8")
+            await send({"type": "http.response.body", "body": data, "more_body": True})
         await send({"type": "http.response.body", "body": b"", "more_body": False})
         return
     body = reply_body(reply)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -68,6 +69,10 @@ struct HttpRequest {
   // whole. Called on the client's strand: it must not block. An exception it
   // throws ends the exchange and comes out of send().
   std::function<void(std::string_view piece)> on_body_piece;
+  // With on_body_piece: called once with the status and headers of a 2xx
+  // response before its first body piece (not at all for an empty body), on
+  // the client's strand. An exception it throws ends the exchange.
+  std::function<void(int status, const std::vector<std::pair<std::string, std::string>>& headers)> on_response_head;
 };
 
 }  // namespace velk::net

@@ -191,6 +191,10 @@ std::size_t Transfer::on_write(char* data, std::size_t, std::size_t count, void*
   curl_easy_getinfo(transfer.easy_, CURLINFO_RESPONSE_CODE, &status);
   if (transfer.request_.on_body_piece && status >= 200 && status <= 299) {
     try {
+      if (transfer.request_.on_response_head && !transfer.head_reported_) {
+        transfer.head_reported_ = true;
+        transfer.request_.on_response_head(static_cast<int>(status), transfer.response_.headers);
+      }
       transfer.request_.on_body_piece(std::string_view(data, count));
     } catch (...) {
       transfer.callback_failure_ = std::current_exception();

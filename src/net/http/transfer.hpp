@@ -59,6 +59,7 @@ class Transfer {
   std::uint64_t progress_reported_ = 0;
   std::uint64_t received_ = 0;
   bool body_over_cap_ = false;
+  bool head_reported_ = false;
   std::string body_file_failure_;
   std::exception_ptr callback_failure_;
 };

@@ -1,0 +1,146 @@
+#include "cli/commands/query_command.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "base/fs/fs_error.hpp"
+#include "base/fs/read_file.hpp"
+#include "base/text/unicode_space.hpp"
+#include "base/text/utf8.hpp"
+#include "cli/commands/cli_client.hpp"
+#include "cli/error/cli_error.hpp"
+#include "gandrel/query/json_lines_encoder.hpp"
+#include "gandrel/query/query_stream.hpp"
+#include "gandrel/query/query_stream_failure.hpp"
+#include "ingest/variant/query_json_columns.hpp"
+#include "nanoarrow/nanoarrow_ipc.hpp"
+
+namespace velk::cli {
+namespace {
+
+constexpr std::uintmax_t kMaxSqlFileBytes = 1'048'576;
+constexpr std::size_t kJsonBufferCapacity = 16 * 1024;
+constexpr std::size_t kJsonFlushAbove = 8'192;
+
+CliError query_failed(std::string cause) { return CliError(CliErrorKind::Query, {std::move(cause)}); }
+
+std::string sql_text(const QueryCommand& command) {
+  if (command.sql.has_value() == command.file.has_value()) {
+    throw CliError(CliErrorKind::QueryConfig, {"--sql or --file"});
+  }
+  if (command.sql) return *command.sql;
+  std::error_code failure;
+  const std::uintmax_t size = std::filesystem::file_size(*command.file, failure);
+  if (failure) throw CliError(CliErrorKind::Io, {failure.message()});
+  if (size > kMaxSqlFileBytes) throw query_failed("SQL file exceeds 1 MiB");
+  std::string text;
+  try {
+    text = fs::read_file(*command.file);
+  } catch (const fs::FsError& error) {
+    throw CliError(CliErrorKind::Io, {error.what()});
+  }
+  if (!text::is_valid_utf8(text)) throw CliError(CliErrorKind::Io, {"stream did not contain valid UTF-8"});
+  return text;
+}
+
+void write_stdout(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+    throw query_failed("failed to write standard output");
+  }
+}
+
+// One Arrow IPC stream on standard output: the schema, each batch, the
+// end-of-stream marker.
+class ArrowStdoutWriter {
+ public:
+  explicit ArrowStdoutWriter(const ArrowSchema& schema) {
+    if (ArrowIpcOutputStreamInitFile(output_.get(), stdout, 0) != NANOARROW_OK ||
+        ArrowIpcWriterInit(writer_.get(), output_.get()) != NANOARROW_OK ||
+        ArrowIpcWriterWriteSchema(writer_.get(), &schema, &error_) != NANOARROW_OK ||
+        ArrowArrayViewInitFromSchema(view_.get(), &schema, &error_) != NANOARROW_OK) {
+      fail();
+    }
+  }
+  void write(const ingest::RecordBatch& batch) {
+    if (ArrowArrayViewSetArray(view_.get(), batch.array.get(), &error_) != NANOARROW_OK ||
+        ArrowIpcWriterWriteArrayView(writer_.get(), view_.get(), &error_) != NANOARROW_OK) {
+      fail();
+    }
+  }
+  void finish() {
+    if (ArrowIpcWriterWriteArrayView(writer_.get(), nullptr, &error_) != NANOARROW_OK) fail();
+    if (std::fflush(stdout) != 0) throw query_failed("failed to flush standard output");
+  }
+
+ private:
+  [[noreturn]] void fail() const {
+    throw query_failed(error_.message[0] != '\0' ? error_.message : "Arrow IPC writer failed");
+  }
+  nanoarrow::ipc::UniqueOutputStream output_;
+  nanoarrow::ipc::UniqueWriter writer_;
+  nanoarrow::UniqueArrayView view_;
+  ArrowError error_{};
+};
+
+void write_terminal_line(const gandrel::ValidatedQueryTerminal& terminal) {
+  const std::string line = gandrel::query_terminal_json(terminal) + "\n";
+  if (std::fwrite(line.data(), 1, line.size(), stderr) != line.size() || std::fflush(stderr) != 0) {
+    throw query_failed("failed to write standard error");
+  }
+}
+
+// The rows of the stream on standard output; the terminal at the end.
+runtime::Task<void> write_rows(gandrel::QueryStream& stream, QueryOutputFormat format) {
+  std::unique_ptr<ArrowStdoutWriter> arrow;
+  std::string buffer;
+  buffer.reserve(kJsonBufferCapacity);
+  const auto flush_json = [](std::string& pending) {
+    write_stdout(pending);
+    pending.clear();
+  };
+  for (bool first = true;; first = false) {
+    std::optional<ingest::RecordBatch> batch = co_await gandrel::query_stream_next(stream);
+    if (format == QueryOutputFormat::Arrow && first) {
+      if (stream.schema() == nullptr) throw query_failed("query stream did not provide an Arrow schema");
+      arrow = std::make_unique<ArrowStdoutWriter>(*stream.schema());
+    }
+    if (!batch) break;
+    if (arrow) {
+      arrow->write(*batch);
+      continue;
+    }
+    try {
+      gandrel::write_json_lines(*batch, buffer, kJsonFlushAbove, flush_json);
+    } catch (const ingest::QueryJsonColumnError& error) {
+      throw query_failed(error.what());
+    }
+  }
+  if (arrow) arrow->finish();
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+runtime::Task<std::uint8_t> run_query_command(QueryCommand command) {
+  const std::string sql = sql_text(command);
+  if (!command.server || text::trim_unicode_space(*command.server).empty()) {
+    throw CliError(CliErrorKind::QueryConfig, {"--server"});
+  }
+  const client::VelkClient client = build_cli_client(*command.server);
+  std::unique_ptr<gandrel::QueryStream> stream;
+  try {
+    gandrel::QueryRequest request{sql, {}, std::nullopt};
+    stream = co_await gandrel::open_query_stream(client, std::move(request));
+    co_await write_rows(*stream, command.format);
+  } catch (const gandrel::QueryStreamFailure& failure) {
+    // A failed query is reported by its terminal line, then by its error.
+    if (failure.terminal()) write_terminal_line(*failure.terminal());
+    throw failure.to_velk_error();
+  }
+  write_terminal_line(*stream->retained_terminal());
+  co_return 0;
+}
+
+}  // namespace velk::cli
