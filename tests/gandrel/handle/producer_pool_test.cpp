@@ -20,7 +20,6 @@ namespace velk::gandrel::producer_pool_tests {
 namespace {
 
 using namespace velk::ingest::producer_testing;  // NOLINT
-using ingest::GandrelSinkError;
 using std::chrono::milliseconds;
 
 ingest::IngestQueueConfig lingering_config() {
@@ -54,7 +53,7 @@ struct Pool {
 std::pair<std::string, std::string> refusal_of(const std::function<void()>& write) {
   try {
     write();
-  } catch (const GandrelSinkError& error) {
+  } catch (const ingest::GandrelSinkError& error) {
     return {error.what(), std::string(spec::error_code_str(error.to_velk_error()))};
   }
   return {"admitted", ""};

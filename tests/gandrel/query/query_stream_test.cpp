@@ -34,13 +34,13 @@ std::vector<std::int64_t> drain(QueryStream& stream) {
 }
 
 // How draining the stream fails: kind, text and the converted code.
-struct Failed {
+struct StreamFailure {
   QueryStreamFailure::Kind kind;
   std::string text;
   std::string code;
 };
 
-Failed drain_failure(QueryStream& stream) {
+StreamFailure drain_failure(QueryStream& stream) {
   try {
     drain(stream);
   } catch (const QueryStreamFailure& failure) {
@@ -182,7 +182,7 @@ TEST_F(QueryStreamTest, EachFrameFaultFailsTheStreamWithItsText) {
   for (const Case& fault : cases) {
     SCOPED_TRACE(fault.words);
     std::unique_ptr<QueryStream> stream = open("SELECT * FROM demo " + fault.words);
-    const Failed failed = drain_failure(*stream);
+    const StreamFailure failed = drain_failure(*stream);
     EXPECT_EQ(failed.kind, fault.kind);
     EXPECT_EQ(failed.text, fault.text);
     EXPECT_EQ(failed.code, fault.kind == Kind::StreamIncomplete ? "VELK_ZORV_502_QUERY_STREAM_INCOMPLETE" : protocol);
@@ -193,7 +193,7 @@ TEST_F(QueryStreamTest, EachFrameFaultFailsTheStreamWithItsText) {
 
 TEST_F(QueryStreamTest, AFailedQueryEndsWithItsProblemAndKeepsItsTerminal) {
   std::unique_ptr<QueryStream> stream = open("SELECT * FROM demo outcome=failed rows=2");
-  const Failed failed = drain_failure(*stream);
+  const StreamFailure failed = drain_failure(*stream);
   EXPECT_EQ(failed.kind, QueryStreamFailure::Kind::QueryFailed);
   EXPECT_EQ(failed.code, "VELK_ZORV_500_QUERY_EXECUTION_FAILED");
   EXPECT_EQ(stream->state(), QueryStream::State::Completed);
@@ -243,7 +243,7 @@ TEST_F(QueryStreamTest, SlowChunksArriveAndABodyLeftOpenAfterItsTerminalFailsAsI
   std::unique_ptr<QueryStream> lingering =
       open("SELECT * FROM demo rows=1 fault=linger", query_client(std::chrono::milliseconds(500)));
   EXPECT_EQ(block(query_stream_next(*lingering))->rows(), 1);
-  const Failed failed = drain_failure(*lingering);
+  const StreamFailure failed = drain_failure(*lingering);
   EXPECT_EQ(failed.kind, QueryStreamFailure::Kind::StreamIncomplete);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2'500));
 }
