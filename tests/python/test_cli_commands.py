@@ -94,7 +94,7 @@ def test_a_missing_required_option():
 
 
 def test_a_verb_not_available_yet_ends_with_a_coded_report():
-    stdout, stderr, status = _run_everywhere(["list"])
+    stdout, stderr, status = _run_everywhere(["apply", "."])
     assert (stdout, status) == ("", 64)
     report_line, error_line, rest = stderr.split("\n")
     assert rest == ""
@@ -105,7 +105,7 @@ def test_a_verb_not_available_yet_ends_with_a_coded_report():
         "code": "VELK_CLI_400_INVALID_ARGUMENT",
         "status": 400,
         "title": "Invalid CLI argument",
-        "message": 'invalid command "list": not available yet in this build of velk',
+        "message": 'invalid command "apply": not available yet in this build of velk',
         "remediation": "Fix the argument and retry.",
         "details": None,
     }
