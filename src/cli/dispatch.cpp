@@ -1,5 +1,8 @@
 #include "cli/dispatch.hpp"
 
+#include "cli/card_delete_command.hpp"
+#include "cli/card_latest_command.hpp"
+#include "cli/card_list_command.hpp"
 #include "cli/card_value_checks.hpp"
 #include "cli/command_line.hpp"
 #include "cli/command_not_available.hpp"
@@ -24,6 +27,11 @@ namespace {
 bool passes_problems_through(Verb verb) { return verb == Verb::Query || verb == Verb::Gateway || verb == Verb::Mcp; }
 
 runtime::Task<std::uint8_t> run_verb(Commands command) {
+  // The card verbs check their values before any body runs.
+  check_card_verb_values(command);
+  if (auto* latest = std::get_if<LatestArgs>(&command)) co_return co_await run_card_latest(std::move(*latest));
+  if (auto* list = std::get_if<CardListArgs>(&command)) co_return co_await run_card_list(std::move(*list));
+  if (auto* remove = std::get_if<DeleteArgs>(&command)) co_return co_await run_card_delete(std::move(*remove));
   if (const auto* plan = std::get_if<PlanArgs>(&command)) co_return plan_card_workspace(*plan);
   if (auto* auth = std::get_if<AuthCommand>(&command)) co_return co_await run_auth_command(std::move(*auth));
   if (auto* eval = std::get_if<EvalCommand>(&command)) {
@@ -60,9 +68,7 @@ runtime::Task<std::uint8_t> run_verb(Commands command) {
     }
   }
   // The other bodies come with their own commands; until then every verb
-  // parses fully, the card verbs check their values as their bodies will,
-  // and each ends here.
-  check_card_verb_values(command);
+  // parses fully and ends here.
   throw command_not_available(command_path(command));
 }
 

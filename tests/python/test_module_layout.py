@@ -105,8 +105,10 @@ def test_velk_config_is_the_native_config_module():
     [
         ("agent", ERROR_NAMES + ["Agent", "AgentRun", "FinishReason", "RunConfig", "Role", "SessionTurn",
                                  "CallbackContext", "Conversation", "ConversationTurn", "MockProvider"]),
-        ("cards", ["CardRef", "CardKind", "AgentCard", "data", "model", "prompt", "agent"]),
-        ("state", []),
+        ("cards", ["CardRef", "CardKind", "AgentCard", "data", "model", "prompt", "agent", "VersionBump",
+                   "DataSaveArgs", "ModelSaveArgs", "DataLoadArgs", "ModelLoadArgs", "Cards", "DataCardRegistry",
+                   "ModelCardRegistry", "PromptCardRegistry", "CardSummary", "CardList"]),
+        ("state", ["CardEnvelope"]),
         ("config", ERROR_NAMES + ["VelkConfig", "ConfigDefaults"]),
         ("cards.data", ERROR_NAMES + ["DataInterface", "PandasInterface", "PolarsInterface", "ArrowInterface",
                                       "ParquetInterface", "NumpyInterface",

@@ -5,4 +5,21 @@ The card kinds' own modules are `velk.cards.agent`, `velk.data`, `velk.model` an
 
 from velk._velk.cards import AgentCard, CardKind, CardRef
 
+# The card registry: the `Cards` handle, its typed views, their results and arguments.
+from velk._velk.cards import (
+    CardList,
+    Cards,
+    CardSummary,
+    DataCardRegistry,
+    DataLoadArgs,
+    DataSaveArgs,
+    ModelCardRegistry,
+    ModelLoadArgs,
+    ModelSaveArgs,
+    PromptCardRegistry,
+    VersionBump,
+)
+
 __all__ = ["CardRef", "CardKind", "AgentCard"]
+__all__ += ["VersionBump", "DataSaveArgs", "ModelSaveArgs", "DataLoadArgs", "ModelLoadArgs", "Cards",
+            "DataCardRegistry", "ModelCardRegistry", "PromptCardRegistry", "CardSummary", "CardList"]

@@ -70,6 +70,8 @@ struct RecordSpec {
   // Keys matched at this level, as undeclared-member messages list them:
   // per member its name and aliases in byte order.
   std::vector<std::string_view> own_names;
+  // No key is the name or an alias of two own members.
+  bool distinct_keys = true;
 };
 
 // Reads the record `spec` describes into `record` (already holding the

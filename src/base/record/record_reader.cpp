@@ -32,15 +32,26 @@ std::optional<std::size_t> own_member(const RecordSpec& spec, std::string_view k
   return std::nullopt;
 }
 
+// The own member a name names. Members mostly come in declared order, so
+// where no key names two members, the member `expected` (the one after the
+// member read last) is tried by its name first.
+std::optional<std::size_t> own_member(const RecordSpec& spec, std::string_view key, std::size_t expected) {
+  if (spec.distinct_keys && expected < spec.members.size() && is_own(spec.members[expected]) &&
+      spec.members[expected].name == key) {
+    return expected;
+  }
+  return own_member(spec, key);
+}
+
 // The own member a key names: by name, or (keys of a buffered map) by its
 // position among the members of a record without flattened parts. Nothing
 // for a name the record does not have, which the record then sets aside,
 // skips or refuses; a position the record does not have is skipped where
 // unknown members are, and fails here otherwise, as a key of another kind
 // always does.
-std::optional<std::size_t> resolve_member(const RecordSpec& spec, const MemberKey& key) {
+std::optional<std::size_t> resolve_member(const RecordSpec& spec, const MemberKey& key, std::size_t expected) {
   switch (key.form) {
-    case MemberKey::Form::Name: return own_member(spec, key.text);
+    case MemberKey::Form::Name: return own_member(spec, key.text, expected);
     case MemberKey::Form::Unmatched: return std::nullopt;
     case MemberKey::Form::Position:
       if (!spec.has_pool && key.position < spec.members.size()) return static_cast<std::size_t>(key.position);
@@ -109,10 +120,12 @@ void read_object_form(Source& source, const RecordSpec& spec, void* record) {
   within(source, Container::Object, [&] {
     std::vector<bool> seen(spec.members.size(), false);
     Pool pool;
+    std::size_t expected = 0;
     while (auto key = source.next_member_key()) {
-      if (const auto index = resolve_member(spec, *key)) {
+      if (const auto index = resolve_member(spec, *key, expected)) {
         if (seen[*index]) throw ReadError(duplicate_field(spec.members[*index].name));
         seen[*index] = true;
+        expected = *index + 1;
         spec.members[*index].read(source, record);
       } else if (spec.has_pool && key->form == MemberKey::Form::Name) {
         auto value = source.take_content();
@@ -440,6 +453,9 @@ RecordSpec::RecordSpec(std::string_view record_name, Unknown unknown_fate, std::
       own_names.insert(own_names.end(), keys.begin(), keys.end());
     }
   }
+  std::vector<std::string_view> keys = own_names;
+  std::sort(keys.begin(), keys.end());
+  distinct_keys = std::adjacent_find(keys.begin(), keys.end()) == keys.end();
 }
 
 RecordSpec&& RecordSpec::without_positional_form() && {

@@ -77,17 +77,6 @@ void attach_supplied_interface(ModelCardObject& holder, PyObject* interface) {
   holder.interface = model_interface_to_python(std::move(live));
 }
 
-// The holder of an envelope with its interface attached.
-ModelCardObject hydrated_holder(cards::Card envelope, PyObject* interface) {
-  ModelCardObject holder{cards::model_card_from_envelope(std::move(envelope)), Ref()};
-  if (interface != nullptr && interface != Py_None) {
-    attach_supplied_interface(holder, interface);
-  } else {
-    attach_persisted_interface(holder);
-  }
-  return holder;
-}
-
 Ref load_kwargs_dict(PyObject* load_kwargs) {
   if (load_kwargs == nullptr || load_kwargs == Py_None) return Ref();
   if (PyDict_Check(load_kwargs)) return Ref::borrow(load_kwargs);
@@ -114,6 +103,16 @@ void load_artifacts(ModelCardObject& holder, const std::filesystem::path& direct
 }
 
 }  // namespace
+
+ModelCardObject model_card_holder_from_envelope(cards::Card envelope, PyObject* interface) {
+  ModelCardObject holder{cards::model_card_from_envelope(std::move(envelope)), Ref()};
+  if (interface != nullptr && interface != Py_None) {
+    attach_supplied_interface(holder, interface);
+  } else {
+    attach_persisted_interface(holder);
+  }
+  return holder;
+}
 
 void save_model_card(ModelCardObject& holder, FileSystemPath path, std::optional<KeywordDict> save_kwargs) {
   if (!holder.interface) throw model_card_validation_error("ModelCard interface is required for local save");
@@ -159,11 +158,12 @@ void load_model_card(ModelCardObject& holder, std::optional<FileSystemPath> path
 }
 
 Ref model_card_model_validate_json(std::string json_string, PyObject* interface) {
-  return model_card_into_python(hydrated_holder(cards::read_card_envelope_json(json_string), interface));
+  return model_card_into_python(
+      model_card_holder_from_envelope(cards::read_card_envelope_json(json_string), interface));
 }
 
 Ref model_card_from_path(FileSystemPath path, PyObject* interface, PyObject* load_kwargs) {
-  ModelCardObject holder = hydrated_holder(cards::read_card_file(path.path), interface);
+  ModelCardObject holder = model_card_holder_from_envelope(cards::read_card_file(path.path), interface);
   std::error_code error;
   if (std::filesystem::is_directory(path.path, error)) load_artifacts(holder, path.path, load_kwargs);
   return model_card_into_python(std::move(holder));

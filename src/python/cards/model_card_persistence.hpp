@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "cards/card.hpp"
 #include "python/binding/ref.hpp"
 #include "python/cards/model_card_class.hpp"
 #include "python/convert/file_system_path.hpp"
@@ -25,6 +26,11 @@ Ref model_card_as_card_ref(const ModelCardObject& holder);
 
 // The interface's `load(pathlib.Path(path), load_kwargs)`.
 void load_model_card(ModelCardObject& holder, std::optional<FileSystemPath> path, PyObject* load_kwargs);
+
+// The holder of a card envelope: `interface` (an interface class or
+// instance, or a model), checked against the persisted interface record,
+// else one rebuilt from that record, without a model.
+ModelCardObject model_card_holder_from_envelope(cards::Card envelope, PyObject* interface);
 
 // A holder from the card's JSON text, its interface attached without a
 // model.

@@ -1,0 +1,82 @@
+#include "cli/card_list_command.hpp"
+
+#include <array>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/time/rfc3339_format.hpp"
+#include "cli/card_registry_connection.hpp"
+#include "cli/card_value_checks.hpp"
+#include "client/registry/registry_reads.hpp"
+#include "spec/filter/filter_parse.hpp"
+
+namespace velk::cli {
+namespace {
+
+// The status names of the text lines, in status order.
+constexpr std::array<std::string_view, 6> kStatusTitles = {"Pending", "Active",  "Deprecated",
+                                                           "Failed",  "Expired", "Deleted"};
+
+client::ListCardsQuery list_query(CardListArgs& args) {
+  client::ListCardsQuery query;
+  if (args.kind) query.kind = parse_card_kind_argument(*args.kind);
+  if (args.space) query.space = check_selector_space(*args.space);
+  if (args.name) query.name = check_selector_name(*args.name);
+  if (args.status) query.status = parse_card_status_argument(*args.status);
+  if (args.filter) query.filter = spec::parse_filter_query(*args.filter);
+  query.version_range = std::move(args.version_range);
+  query.include_prerelease = args.include_prerelease;
+  query.limit = args.limit;
+  query.cursor = std::move(args.cursor);
+  return query;
+}
+
+// Optional members are written as null.
+Json list_document(const client::ListCardsResponse& page) {
+  Json items = Json::array();
+  for (const client::CardSummary& item : page.items) {
+    items.push_back(Json{
+        {"card_uid", item.card_uid},
+        {"kind", spec::card_kind_name(item.kind)},
+        {"space", item.space},
+        {"name", item.name},
+        {"version", item.version},
+        {"spec_hash", item.spec_hash},
+        {"artifact_hash", item.artifact_hash ? Json(*item.artifact_hash) : Json()},
+        {"status", client::card_status_name(item.status)},
+        {"created_at", time::rfc3339_z_text(item.created_at)},
+        {"updated_at", time::rfc3339_z_text(item.updated_at)},
+    });
+  }
+  return Json{{"items", std::move(items)}, {"next_cursor", page.next_cursor ? Json(*page.next_cursor) : Json()}};
+}
+
+void print_text(const client::ListCardsResponse& page) {
+  std::string text;
+  for (const client::CardSummary& item : page.items) {
+    text += spec::card_kind_name(item.kind);
+    text += " " + item.space + "/" + item.name + "@" + item.version + " status=";
+    text += kStatusTitles[static_cast<std::size_t>(item.status)];
+    text += "\n";
+  }
+  if (page.next_cursor) text += "next_cursor: " + *page.next_cursor + "\n";
+  std::cout << text << std::flush;
+}
+
+}  // namespace
+
+runtime::Task<std::uint8_t> run_card_list(CardListArgs args) {
+  const client::ListCardsQuery query = list_query(args);
+  const client::Cards cards = co_await connect_card_registry(args.connection);
+  const client::ListCardsResponse page = co_await cards.list(query);
+  if (args.format == OutputFormat::Json) {
+    print_json_document(list_document(page));
+  } else {
+    print_text(page);
+  }
+  co_return 0;
+}
+
+}  // namespace velk::cli

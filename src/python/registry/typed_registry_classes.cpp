@@ -1,0 +1,231 @@
+#include "python/registry/typed_registry_classes.hpp"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "cards/data_card_envelope.hpp"
+#include "cards/model_card_envelope.hpp"
+#include "cards/prompt_card_envelope.hpp"
+#include "python/cards/card_ref_class.hpp"
+#include "python/cards/data_card_class.hpp"
+#include "python/cards/data_card_hydration.hpp"
+#include "python/cards/model_card_persistence.hpp"
+#include "python/cards/prompt_card_class.hpp"
+#include "python/registry/card_list_page.hpp"
+#include "python/registry/card_listing.hpp"
+#include "python/registry/registry_card_selector.hpp"
+#include "python/registry/registry_fetch.hpp"
+
+namespace velk::python {
+namespace {
+
+using spec::CardKind;
+
+// The keyword options of the Data and Model `get`.
+constexpr std::array<std::string_view, 5> kGetKeywords = {"uid", "space", "name", "version", "interface"};
+
+struct GetOptions {
+  SelectorArguments selector;
+  PyObject* interface = nullptr;  // borrowed from the call; null when absent
+};
+
+PyObject* present_keyword(PyObject* options, std::string_view key) {
+  PyObject* value = PyDict_GetItemString(options, std::string(key).c_str());  // borrowed
+  return value == Py_None ? nullptr : value;
+}
+
+std::optional<std::string> text_option(PyObject* options, std::string_view key) {
+  PyObject* value = present_keyword(options, key);
+  if (value == nullptr) return std::nullopt;
+  return FromPython<std::string>::convert(value);
+}
+
+// Every key is looked at, in the dictionary's order, before any value.
+GetOptions read_get_options(const spec::CardRef* card_ref, PyObject* options) {
+  Py_ssize_t position = 0;
+  PyObject* key = nullptr;
+  PyObject* value = nullptr;
+  while (PyDict_Next(options, &position, &key, &value) != 0) {
+    const std::string name = FromPython<std::string>::convert(key);
+    bool known = false;
+    for (const std::string_view keyword : kGetKeywords) known = known || keyword == name;
+    if (!known) throw_type_error("get() got an unexpected keyword argument '" + name + "'");
+  }
+  GetOptions read;
+  read.selector.card_ref = card_ref;
+  read.selector.uid = text_option(options, "uid");
+  read.selector.space = text_option(options, "space");
+  read.selector.name = text_option(options, "name");
+  read.selector.version = text_option(options, "version");
+  read.interface = present_keyword(options, "interface");
+  return read;
+}
+
+DataCardObject data_registry_get(const DataCardRegistryObject& view, const spec::CardRef* card_ref, VarKwargs options) {
+  GetOptions read = read_get_options(card_ref, options.dict.get());
+  spec::CardSelector selector = registry_card_selector(CardKind::Data, read.selector);
+  cards::Card envelope = fetch_registry_card(view.context, std::move(selector));
+  DataCardObject holder = data_card_holder_from_native(cards::data_card_from_envelope(std::move(envelope)));
+  hydrate_data_card(holder, read.interface);
+  return holder;
+}
+
+Ref model_registry_get(const ModelCardRegistryObject& view, const spec::CardRef* card_ref, VarKwargs options) {
+  GetOptions read = read_get_options(card_ref, options.dict.get());
+  spec::CardSelector selector = registry_card_selector(CardKind::Model, read.selector);
+  cards::Card envelope = fetch_registry_card(view.context, std::move(selector));
+  return model_card_into_python(model_card_holder_from_envelope(std::move(envelope), read.interface));
+}
+
+PromptCardObject prompt_registry_get(const PromptCardRegistryObject& view, const spec::CardRef* card_ref,
+                                     std::optional<std::string> uid, std::optional<std::string> space,
+                                     std::optional<std::string> name, std::optional<std::string> version) {
+  const SelectorArguments arguments{card_ref, std::move(uid), std::move(space), std::move(name), std::move(version)};
+  spec::CardSelector selector = registry_card_selector(CardKind::Prompt, arguments);
+  cards::Card envelope = fetch_registry_card(view.context, std::move(selector));
+  return prompt_card_holder_from_native(cards::prompt_card_from_envelope(std::move(envelope)));
+}
+
+template <CardKind Kind>
+CardListPage registry_list(const CardRegistryView<Kind>& view, VarKwargs filters) {
+  return list_registry_cards(view.context, Kind, filters.dict.get());
+}
+
+template <CardKind Kind>
+void registry_delete(const CardRegistryView<Kind>& view, const spec::CardRef* card_ref, std::optional<std::string> uid,
+                     std::optional<std::string> space, std::optional<std::string> name,
+                     std::optional<std::string> version) {
+  const SelectorArguments arguments{card_ref, std::move(uid), std::move(space), std::move(name), std::move(version)};
+  delete_registry_card(view.context, registry_card_selector(Kind, arguments));
+}
+
+template <CardKind Kind>
+Ref registry_resolve_latest(const CardRegistryView<Kind>& view, const std::string& space, const std::string& name) {
+  const client::Cards& cards = connected_cards(view.context);
+  return card_ref_into_python(resolve_latest_card(cards, Kind, space, name));
+}
+
+constexpr std::string_view kSelectorArgumentsDoc =
+    "# Arguments\n"
+    "* `card_ref` - Exact `CardRef` of this kind; pass it alone.\n"
+    "* `uid` - Exact server-assigned UID (a UUIDv7).\n"
+    "* `space`, `name` - Card space and name; required without `uid`, asserted with it.\n"
+    "* `version` - Exact version; without it a named `get` fetches the latest version.\n";
+
+constexpr std::string_view kSelectorErrorsDoc =
+    "# Errors\n"
+    "Raises `TypeError` for an argument of the wrong type, and `VelkError`\n"
+    "`VELK_SPEC_400_VALIDATION` naming the argument for a combination or value the\n"
+    "rules refuse, a connection failure, or the registry's refusal.";
+
+std::string get_doc(std::string_view kind) {
+  return "Retrieve and validate one complete `" + std::string(kind) + "Card` envelope.\n\n" +
+         std::string(kSelectorArgumentsDoc) +
+         "* `interface` - Built-in or custom interface, instance or class, for the rebuilt holder.\n\n"
+         "# Returns\nThe `" +
+         std::string(kind) + "Card` holder.\n\n" + std::string(kSelectorErrorsDoc);
+}
+
+std::string prompt_get_doc() {
+  return "Retrieve and validate one complete `PromptCard` envelope.\n\n" + std::string(kSelectorArgumentsDoc) +
+         "\n# Returns\nThe `PromptCard` holder with a fresh live `Prompt`.\n\n" + std::string(kSelectorErrorsDoc);
+}
+
+std::string list_doc(std::string_view kind) {
+  return "List metadata-only `" + std::string(kind) +
+         "Card` summaries.\n\n"
+         "# Arguments\n"
+         "* `space` - Optional space filter.\n"
+         "* `name` - Optional name filter.\n"
+         "* `version_range` - Optional semantic-version range.\n"
+         "* `status` - Optional lifecycle status filter.\n"
+         "* `filter` - Optional metadata query expression.\n"
+         "* `include_prerelease` - Include pre-release versions.\n"
+         "* `limit` - Maximum number of summaries in this page.\n"
+         "* `cursor` - Opaque cursor returned by a previous page.\n\n"
+         "# Returns\nA cursor-paginated `CardList` that contains metadata only.\n\n"
+         "# Errors\nRaises `VelkError` for a filter the rules refuse, an unknown keyword, a connection\n"
+         "failure, or the registry's refusal.";
+}
+
+std::string delete_doc(std::string_view kind, std::string_view what) {
+  return "Delete a registered `" + std::string(kind) + "Card` and its " + std::string(what) + ".\n\n" +
+         std::string(kSelectorArgumentsDoc) + "\n# Returns\nNone.\n\n" + std::string(kSelectorErrorsDoc) +
+         " A named selector without `version` is refused with\n`VELK_REGISTRY_400_VERSION_REQUIRED`.";
+}
+
+std::string resolve_latest_doc(std::string_view kind) {
+  return "Resolve the latest `" + std::string(kind) +
+         "Card` reference for a name.\n\n"
+         "This returns identity only. Call `get(uid=ref.uid)` with the returned reference's UID\n"
+         "for the complete Card.\n\n"
+         "# Arguments\n* `space`, `name` - Card space and name.\n\n"
+         "# Returns\nThe exact `CardRef` of the latest Active version.\n\n"
+         "# Errors\nRaises `VelkError` for a space or name the identifier rule refuses, a connection\n"
+         "failure, or the registry's refusal when no Active version exists.";
+}
+
+}  // namespace
+
+template <>
+const ClassSpec& class_spec<DataCardRegistryObject>() {
+  static const std::string get = get_doc("Data");
+  static const std::string list = list_doc("Data");
+  static const std::string remove = delete_doc("Data", "stored artifacts");
+  static const std::string latest = resolve_latest_doc("Data");
+  static const ClassSpec spec =
+      ClassBuilder<DataCardRegistryObject>("DataCardRegistry", "velk.cards", "Typed registry view for `DataCard`s.")
+          .method<"get(card_ref=None, **kwargs)", &data_registry_get>(get)
+          .method<"list(**kwargs)", &registry_list<CardKind::Data>>(list)
+          .method<"delete(card_ref=None, *, uid=None, space=None, name=None, version=None)",
+                  &registry_delete<CardKind::Data>>(remove)
+          .method<"resolve_latest(*, space, name)", &registry_resolve_latest<CardKind::Data>>(latest)
+          .build();
+  return spec;
+}
+
+template <>
+const ClassSpec& class_spec<ModelCardRegistryObject>() {
+  static const std::string get = get_doc("Model");
+  static const std::string list = list_doc("Model");
+  static const std::string remove = delete_doc("Model", "stored artifacts");
+  static const std::string latest = resolve_latest_doc("Model");
+  static const ClassSpec spec =
+      ClassBuilder<ModelCardRegistryObject>("ModelCardRegistry", "velk.cards", "Typed registry view for `ModelCard`s.")
+          .method<"get(card_ref=None, **kwargs)", &model_registry_get>(get)
+          .method<"list(**kwargs)", &registry_list<CardKind::Model>>(list)
+          .method<"delete(card_ref=None, *, uid=None, space=None, name=None, version=None)",
+                  &registry_delete<CardKind::Model>>(remove)
+          .method<"resolve_latest(*, space, name)", &registry_resolve_latest<CardKind::Model>>(latest)
+          .build();
+  return spec;
+}
+
+template <>
+const ClassSpec& class_spec<PromptCardRegistryObject>() {
+  static const std::string get = prompt_get_doc();
+  static const std::string list = list_doc("Prompt");
+  static const std::string remove = delete_doc("Prompt", "stored Card envelope");
+  static const std::string latest = resolve_latest_doc("Prompt");
+  static const ClassSpec spec =
+      ClassBuilder<PromptCardRegistryObject>("PromptCardRegistry", "velk.cards",
+                                             "Typed registry view for `PromptCard`s.")
+          .method<"get(card_ref=None, *, uid=None, space=None, name=None, version=None)", &prompt_registry_get>(get)
+          .method<"list(**kwargs)", &registry_list<CardKind::Prompt>>(list)
+          .method<"delete(card_ref=None, *, uid=None, space=None, name=None, version=None)",
+                  &registry_delete<CardKind::Prompt>>(remove)
+          .method<"resolve_latest(*, space, name)", &registry_resolve_latest<CardKind::Prompt>>(latest)
+          .build();
+  return spec;
+}
+
+void add_typed_registry_classes(PyObject* module) {
+  add_class<DataCardRegistryObject>(module);
+  add_class<ModelCardRegistryObject>(module);
+  add_class<PromptCardRegistryObject>(module);
+}
+
+}  // namespace velk::python
