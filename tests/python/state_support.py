@@ -156,3 +156,39 @@ def hydrated_graph(tmp_path_factory):
     finally:
         peer.stop()
     return bundle, model_dir, data_dir
+
+
+def add_alias(bundle, alias, new_alias):
+    """Gives the card of `alias` a further alias in a hydrated bundle (documents written back as JSON text)."""
+    import yaml
+
+    metadata_path = bundle / "metadata.yaml"
+    metadata = yaml.safe_load(metadata_path.read_text())
+    entry = next(card for card in metadata["cards"] if alias in card["aliases"])
+    entry["aliases"] = sorted(entry["aliases"] + [new_alias])
+    metadata_path.write_text(json.dumps(metadata))
+    projection = yaml.safe_load((bundle / "aliases" / f"{alias}.yaml").read_text())
+    projection["alias"] = new_alias
+    (bundle / "aliases" / f"{new_alias}.yaml").write_text(json.dumps(projection))
+
+
+def replace_payload(bundle, alias, content):
+    """Replaces every payload of the card of `alias` with `content`, its inventory and manifest entries updated to
+    the new digest and size, so that the bundle still verifies."""
+    import base64
+    import hashlib
+
+    import yaml
+
+    metadata_path = bundle / "metadata.yaml"
+    metadata = yaml.safe_load(metadata_path.read_text())
+    entry = next(card for card in metadata["cards"] if alias in card["aliases"])
+    digest = base64.b64encode(hashlib.sha256(content).digest()).decode()
+    inventory_path = bundle / entry["artifact_inventory_path"]
+    inventory = yaml.safe_load(inventory_path.read_text())
+    for artifacts in (entry["artifacts"], inventory):
+        for artifact in artifacts:
+            artifact["sha256"], artifact["size_bytes"] = digest, len(content)
+            (bundle / artifact["local_path"]).write_bytes(content)
+    metadata_path.write_text(json.dumps(metadata))
+    inventory_path.write_text(json.dumps(inventory))
