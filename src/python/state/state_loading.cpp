@@ -1,5 +1,6 @@
 #include "python/state/state_loading.hpp"
 
+#include <memory>
 #include <utility>
 
 #include "python/binding/thread_record.hpp"
@@ -22,7 +23,7 @@ VelkStateObject load_velk_state(const std::filesystem::path& path, std::optional
   }();
   StateOverrides overrides = read_state_overrides(*state.index, interfaces, load_kwargs, trusted_hashes);
   StateHolders holders = build_state_holders(*state.index, overrides);
-  return VelkStateObject{std::move(state), std::move(holders)};
+  return VelkStateObject{std::move(state), std::move(holders), std::make_unique<OnceCell<Ref>>()};
 }
 
 }  // namespace velk::python

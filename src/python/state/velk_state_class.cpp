@@ -104,6 +104,10 @@ Ref state_service(const VelkStateObject& object) {
 
 Ref state_root_ref(const VelkStateObject& object) { return card_ref_into_python(index_of(object).root); }
 
+void state_start_telemetry(const VelkStateObject& object) {
+  start_state_telemetry(object.state, *object.tracer_provider);
+}
+
 }  // namespace
 
 template <>
@@ -125,6 +129,8 @@ const ClassSpec& class_spec<VelkStateObject>() {
           .method<"agent(alias)", &state_typed_holder<CardKind::Agent>>("Return the `AgentCard` holder.")
           .method<"prompt(alias)", &state_typed_holder<CardKind::Prompt>>("Return the `PromptCard` holder.")
           .method<"verifier(alias)", &state_verifier>("Return the `CardEnvelope` of a Verifier Card.")
+          .method<"start_telemetry()", &state_start_telemetry>(
+              "Install the application's OpenTelemetry tracer provider once, through `velk.otel`.")
           .getter<&state_aliases>("aliases", "Return every alias of the bundle in stable order.")
           .getter<&state_service>("service", "Return the root Service `CardEnvelope`.")
           .getter<&state_root_ref>("root_ref", "Return the exact root `CardRef`.")
