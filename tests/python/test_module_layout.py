@@ -108,7 +108,7 @@ def test_velk_config_is_the_native_config_module():
         ("cards", ["CardRef", "CardKind", "AgentCard", "data", "model", "prompt", "agent", "VersionBump",
                    "DataSaveArgs", "ModelSaveArgs", "DataLoadArgs", "ModelLoadArgs", "Cards", "DataCardRegistry",
                    "ModelCardRegistry", "PromptCardRegistry", "CardSummary", "CardList"]),
-        ("state", ["CardEnvelope"]),
+        ("state", ["VelkState", "CardEnvelope", "HydratedArtifact"]),
         ("config", ERROR_NAMES + ["VelkConfig", "ConfigDefaults"]),
         ("cards.data", ERROR_NAMES + ["DataInterface", "PandasInterface", "PolarsInterface", "ArrowInterface",
                                       "ParquetInterface", "NumpyInterface",

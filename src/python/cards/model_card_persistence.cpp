@@ -104,13 +104,17 @@ void load_artifacts(ModelCardObject& holder, const std::filesystem::path& direct
 
 }  // namespace
 
-ModelCardObject model_card_holder_from_envelope(cards::Card envelope, PyObject* interface) {
-  ModelCardObject holder{cards::model_card_from_envelope(std::move(envelope)), Ref()};
+void hydrate_model_card(ModelCardObject& holder, PyObject* interface) {
   if (interface != nullptr && interface != Py_None) {
     attach_supplied_interface(holder, interface);
   } else {
     attach_persisted_interface(holder);
   }
+}
+
+ModelCardObject model_card_holder_from_envelope(cards::Card envelope, PyObject* interface) {
+  ModelCardObject holder{cards::model_card_from_envelope(std::move(envelope)), Ref()};
+  hydrate_model_card(holder, interface);
   return holder;
 }
 

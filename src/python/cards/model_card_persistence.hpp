@@ -27,6 +27,11 @@ Ref model_card_as_card_ref(const ModelCardObject& holder);
 // The interface's `load(pathlib.Path(path), load_kwargs)`.
 void load_model_card(ModelCardObject& holder, std::optional<FileSystemPath> path, PyObject* load_kwargs);
 
+// Gives a holder read from an envelope its live interface: `interface` (an
+// interface class or instance, or a model), checked against the persisted
+// interface record, else one rebuilt from that record, without a model.
+void hydrate_model_card(ModelCardObject& holder, PyObject* interface);
+
 // The holder of a card envelope: `interface` (an interface class or
 // instance, or a model), checked against the persisted interface record,
 // else one rebuilt from that record, without a model.

@@ -1,5 +1,4 @@
 #include "python/registry/call_options_classes.hpp"
-#include "python/registry/card_envelope_class.hpp"
 #include "python/registry/cards_class.hpp"
 #include "python/registry/registry_result_classes.hpp"
 #include "python/registry/typed_registry_classes.hpp"
@@ -17,8 +16,5 @@ void register_card_registry_classes(PyObject* cards) {
   add_card_summary_class(cards);
   add_card_list_class(cards);
 }
-
-// The classes of `state`.
-void register_state_classes(PyObject* state) { add_card_envelope_class(state); }
 
 }  // namespace velk::python

@@ -1,7 +1,7 @@
 """Card graphs for hydration, kept in the card registry's in-memory store
 (dialects/card_registry.py), which serves them by reference, by UID and their
 artifact inventories. POST /v1/cards/test/graph {"cards": [{"card": envelope,
-"artifacts": [entry, ...], "payloads": [{"relative_path", "data"}, ...]},
+"artifacts": [entry, ...], "payloads": [{"relative_path", "data" or "data_hex"}, ...]},
 ...]} adds each card to the store as an active card. Payloads are served by
 the downloads dialect (dialects/card_registry_downloads.py, run beside this
 one) and listed in the card's inventory after its "artifacts" entries, with
@@ -19,7 +19,7 @@ STORED_AT = "2025-03-04T05:06:07Z"
 def _inventory(uid, entry):
     inventory = list(entry.get("artifacts", []))
     for payload in entry.get("payloads", []):
-        data = payload["data"].encode("utf-8")
+        data = bytes.fromhex(payload["data_hex"]) if "data_hex" in payload else payload["data"].encode("utf-8")
         card_registry_downloads._artifacts[(uid, payload["relative_path"])] = {**payload, "bytes": data}
         inventory.append({"relative_path": payload["relative_path"],
                           "sha256": payload.get("listed_sha256", card_registry_downloads._digest(data)),
