@@ -1,0 +1,8 @@
+#include "python/gandrel/table_config_class.hpp"
+#include "python/submodules/submodules.hpp"
+
+namespace velk::python {
+
+void register_gandrel_classes(PyObject* gandrel) { add_class<TableConfigObject>(gandrel); }
+
+}  // namespace velk::python

@@ -1,0 +1,222 @@
+#include "python/gandrel/table_schema_inputs.hpp"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/failure/read_error.hpp"
+#include "base/json/json_reader.hpp"
+#include "ingest/batch/record_batch.hpp"
+#include "ingest/batch/row_batch_builder.hpp"
+#include "nanoarrow/nanoarrow.hpp"
+#include "nanoarrow/nanoarrow_ipc.hpp"
+#include "python/convert/conversion_failures.hpp"
+#include "python/errors/boundary_errors.hpp"
+#include "spec/table/json_schema_table.hpp"
+
+namespace velk::python {
+namespace {
+
+using spec::table::ArrowField;
+using spec::table::ArrowType;
+using spec::table::ArrowTypeId;
+using spec::table::TimeUnit;
+
+// The reader's refusal of a schema it cannot take apart.
+struct SchemaReadFailure {
+  std::string text;
+};
+
+TimeUnit time_unit_of(ArrowTimeUnit unit) {
+  switch (unit) {
+    case NANOARROW_TIME_UNIT_SECOND: return TimeUnit::Second;
+    case NANOARROW_TIME_UNIT_MILLI: return TimeUnit::Millisecond;
+    case NANOARROW_TIME_UNIT_MICRO: return TimeUnit::Microsecond;
+    case NANOARROW_TIME_UNIT_NANO: return TimeUnit::Nanosecond;
+  }
+  return TimeUnit::Second;
+}
+
+spec::table::Metadata metadata_of(const char* metadata) {
+  spec::table::Metadata entries;
+  if (metadata == nullptr) return entries;
+  ArrowMetadataReader reader{};
+  if (ArrowMetadataReaderInit(&reader, metadata) != NANOARROW_OK) throw SchemaReadFailure{"invalid field metadata"};
+  ArrowStringView key{};
+  ArrowStringView value{};
+  while (reader.remaining_keys > 0) {
+    if (ArrowMetadataReaderRead(&reader, &key, &value) != NANOARROW_OK) {
+      throw SchemaReadFailure{"invalid field metadata"};
+    }
+    entries.emplace(std::string(key.data, static_cast<std::size_t>(key.size_bytes)),
+                    std::string(value.data, static_cast<std::size_t>(value.size_bytes)));
+  }
+  return entries;
+}
+
+ArrowField field_of(const ::ArrowSchema& schema);
+
+std::vector<ArrowField> children_of(const ::ArrowSchema& schema) {
+  std::vector<ArrowField> children;
+  children.reserve(static_cast<std::size_t>(schema.n_children));
+  for (std::int64_t i = 0; i < schema.n_children; ++i) children.push_back(field_of(*schema.children[i]));
+  return children;
+}
+
+ArrowTypeId simple_type_id(ArrowType& type, ArrowSchemaView& view) {
+  switch (view.type) {
+    case NANOARROW_TYPE_NA: return ArrowTypeId::Null;
+    case NANOARROW_TYPE_BOOL: return ArrowTypeId::Boolean;
+    case NANOARROW_TYPE_INT8: return ArrowTypeId::Int8;
+    case NANOARROW_TYPE_INT16: return ArrowTypeId::Int16;
+    case NANOARROW_TYPE_INT32: return ArrowTypeId::Int32;
+    case NANOARROW_TYPE_INT64: return ArrowTypeId::Int64;
+    case NANOARROW_TYPE_UINT8: return ArrowTypeId::UInt8;
+    case NANOARROW_TYPE_UINT16: return ArrowTypeId::UInt16;
+    case NANOARROW_TYPE_UINT32: return ArrowTypeId::UInt32;
+    case NANOARROW_TYPE_UINT64: return ArrowTypeId::UInt64;
+    case NANOARROW_TYPE_HALF_FLOAT: return ArrowTypeId::Float16;
+    case NANOARROW_TYPE_FLOAT: return ArrowTypeId::Float32;
+    case NANOARROW_TYPE_DOUBLE: return ArrowTypeId::Float64;
+    case NANOARROW_TYPE_STRING: return ArrowTypeId::Utf8;
+    case NANOARROW_TYPE_LARGE_STRING: return ArrowTypeId::LargeUtf8;
+    case NANOARROW_TYPE_STRING_VIEW: return ArrowTypeId::Utf8View;
+    case NANOARROW_TYPE_BINARY: return ArrowTypeId::Binary;
+    case NANOARROW_TYPE_LARGE_BINARY: return ArrowTypeId::LargeBinary;
+    case NANOARROW_TYPE_BINARY_VIEW: return ArrowTypeId::BinaryView;
+    case NANOARROW_TYPE_FIXED_SIZE_BINARY: type.width = view.fixed_size; return ArrowTypeId::FixedSizeBinary;
+    case NANOARROW_TYPE_DATE32: return ArrowTypeId::Date32;
+    case NANOARROW_TYPE_DATE64: return ArrowTypeId::Date64;
+    case NANOARROW_TYPE_TIMESTAMP:
+      type.unit = time_unit_of(view.time_unit);
+      if (view.timezone != nullptr && view.timezone[0] != '\0') type.tz = view.timezone;
+      return ArrowTypeId::Timestamp;
+    case NANOARROW_TYPE_TIME32: type.unit = time_unit_of(view.time_unit); return ArrowTypeId::Time32;
+    case NANOARROW_TYPE_TIME64: type.unit = time_unit_of(view.time_unit); return ArrowTypeId::Time64;
+    case NANOARROW_TYPE_DURATION: type.unit = time_unit_of(view.time_unit); return ArrowTypeId::Duration;
+    case NANOARROW_TYPE_DECIMAL32:
+    case NANOARROW_TYPE_DECIMAL64:
+    case NANOARROW_TYPE_DECIMAL128:
+    case NANOARROW_TYPE_DECIMAL256:
+      type.precision = static_cast<std::uint8_t>(view.decimal_precision);
+      type.scale = static_cast<std::int8_t>(view.decimal_scale);
+      if (view.type == NANOARROW_TYPE_DECIMAL32) return ArrowTypeId::Decimal32;
+      if (view.type == NANOARROW_TYPE_DECIMAL64) return ArrowTypeId::Decimal64;
+      if (view.type == NANOARROW_TYPE_DECIMAL128) return ArrowTypeId::Decimal128;
+      return ArrowTypeId::Decimal256;
+    case NANOARROW_TYPE_LIST: return ArrowTypeId::List;
+    case NANOARROW_TYPE_LARGE_LIST: return ArrowTypeId::LargeList;
+    case NANOARROW_TYPE_FIXED_SIZE_LIST: type.width = view.fixed_size; return ArrowTypeId::FixedSizeList;
+    case NANOARROW_TYPE_LIST_VIEW: return ArrowTypeId::ListView;
+    case NANOARROW_TYPE_LARGE_LIST_VIEW: return ArrowTypeId::LargeListView;
+    case NANOARROW_TYPE_STRUCT: return ArrowTypeId::Struct;
+    case NANOARROW_TYPE_MAP: return ArrowTypeId::Map;
+    case NANOARROW_TYPE_SPARSE_UNION:
+    case NANOARROW_TYPE_DENSE_UNION: return ArrowTypeId::Union;
+    case NANOARROW_TYPE_RUN_END_ENCODED: return ArrowTypeId::RunEndEncoded;
+    case NANOARROW_TYPE_INTERVAL_MONTHS:
+      type.interval_unit = spec::table::IntervalUnit::YearMonth;
+      return ArrowTypeId::Interval;
+    case NANOARROW_TYPE_INTERVAL_DAY_TIME:
+      type.interval_unit = spec::table::IntervalUnit::DayTime;
+      return ArrowTypeId::Interval;
+    case NANOARROW_TYPE_INTERVAL_MONTH_DAY_NANO:
+      type.interval_unit = spec::table::IntervalUnit::MonthDayNano;
+      return ArrowTypeId::Interval;
+    default: throw SchemaReadFailure{std::string("unsupported Arrow format `") + view.schema->format + "`"};
+  }
+}
+
+ArrowField field_of(const ::ArrowSchema& schema) {
+  ArrowSchemaView view{};
+  ArrowError error{};
+  if (ArrowSchemaViewInit(&view, &schema, &error) != NANOARROW_OK) throw SchemaReadFailure{error.message};
+  ArrowField field;
+  field.name = schema.name == nullptr ? "" : schema.name;
+  field.nullable = (schema.flags & ARROW_FLAG_NULLABLE) != 0;
+  field.metadata = metadata_of(schema.metadata);
+  if (schema.dictionary != nullptr) {
+    field.dict_is_ordered = (schema.flags & ARROW_FLAG_DICTIONARY_ORDERED) != 0;
+    ArrowType key;
+    key.id = simple_type_id(key, view);
+    field.type.id = ArrowTypeId::Dictionary;
+    field.type.arguments = {std::move(key), field_of(*schema.dictionary).type};
+    return field;
+  }
+  field.type.id = simple_type_id(field.type, view);
+  if (field.type.id == ArrowTypeId::Map) field.type.sorted = (schema.flags & ARROW_FLAG_MAP_KEYS_SORTED) != 0;
+  field.type.children = children_of(schema);
+  return field;
+}
+
+// Writes into a growing text; the stream is released by its owner.
+ArrowErrorCode append_to_text(ArrowIpcOutputStream* stream, const void* data, std::int64_t size, std::int64_t* written,
+                              ArrowError* /*error*/) {
+  static_cast<std::string*>(stream->private_data)
+      ->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  *written = size;
+  return NANOARROW_OK;
+}
+
+void detach_text(ArrowIpcOutputStream* stream) { stream->release = nullptr; }
+
+}  // namespace
+
+spec::table::ArrowSchema table_schema_from_json_text(std::string_view field, std::string_view text) {
+  Json document;
+  try {
+    document = json::parse_json_text(text);
+  } catch (const ReadError& failure) {
+    throw field_invalid_error(field, failure);
+  }
+  return spec::table::table_schema_from_json_schema(document);
+}
+
+spec::table::ArrowSchema table_schema_from_ipc(std::string_view field, std::string_view bytes) {
+  nanoarrow::ipc::UniqueInputStream input;
+  nanoarrow::UniqueBuffer buffer;
+  ArrowBufferAppend(buffer.get(), bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  ArrowIpcInputStreamInitBuffer(input.get(), buffer.get());
+  nanoarrow::UniqueArrayStream stream;
+  ArrowIpcArrayStreamReaderInit(stream.get(), input.get(), nullptr);
+  nanoarrow::UniqueSchema schema;
+  if (stream->get_schema(stream.get(), schema.get()) != NANOARROW_OK) {
+    const char* reason = stream->get_last_error(stream.get());
+    throw field_invalid_error(field, reason == nullptr ? "invalid Arrow IPC stream" : reason);
+  }
+  try {
+    spec::table::ArrowSchema result;
+    result.metadata = metadata_of(schema->metadata);
+    result.fields = children_of(*schema.get());
+    return result;
+  } catch (const SchemaReadFailure& failure) {
+    throw field_invalid_error(field, failure.text);
+  }
+}
+
+std::string schema_only_ipc(const spec::table::ArrowSchema& schema) {
+  ingest::BuildResult<ingest::StructColumns> built = ingest::build_struct_columns(schema.fields, "", {});
+  auto* columns = std::get_if<ingest::StructColumns>(&built);
+  if (columns == nullptr) throw gandrel_boundary_error("the declared columns have no Arrow form");
+  std::variant<ingest::RecordBatch, std::string> batch =
+      ingest::assemble_record_batch(std::move(columns->columns), schema.fields, 0);
+  if (const auto* refusal = std::get_if<std::string>(&batch)) throw gandrel_boundary_error(*refusal);
+  std::string bytes;
+  nanoarrow::ipc::UniqueOutputStream output;
+  output->write = &append_to_text;
+  output->release = &detach_text;
+  output->private_data = &bytes;
+  nanoarrow::ipc::UniqueWriter writer;
+  ArrowError error{};
+  if (ArrowIpcWriterInit(writer.get(), output.get()) != NANOARROW_OK ||
+      ArrowIpcWriterWriteSchema(writer.get(), std::get<ingest::RecordBatch>(batch).schema.get(), &error) !=
+          NANOARROW_OK ||
+      ArrowIpcWriterWriteArrayView(writer.get(), nullptr, &error) != NANOARROW_OK) {
+    throw gandrel_boundary_error(error.message);
+  }
+  return bytes;
+}
+
+}  // namespace velk::python
