@@ -1,4 +1,5 @@
 #include "python/gandrel/gandrel_class.hpp"
+#include "python/gandrel/record_function.hpp"
 #include "python/gandrel/table_config_class.hpp"
 #include "python/submodules/submodules.hpp"
 
@@ -8,5 +9,7 @@ void register_gandrel_classes(PyObject* gandrel) {
   add_class<GandrelObject>(gandrel);
   add_class<TableConfigObject>(gandrel);
 }
+
+void register_observe_function(PyObject* observe) { add_function(observe, record_function_entry()); }
 
 }  // namespace velk::python
