@@ -8,8 +8,6 @@
 
 #include "base/failure/read_error.hpp"
 #include "base/json/json_reader.hpp"
-#include "ingest/batch/record_batch.hpp"
-#include "ingest/batch/row_batch_builder.hpp"
 #include "nanoarrow/nanoarrow.hpp"
 #include "nanoarrow/nanoarrow_ipc.hpp"
 #include "python/convert/conversion_failures.hpp"
@@ -162,6 +160,101 @@ ArrowErrorCode append_to_text(ArrowIpcOutputStream* stream, const void* data, st
 
 void detach_text(ArrowIpcOutputStream* stream) { stream->release = nullptr; }
 
+char unit_letter(TimeUnit unit) {
+  switch (unit) {
+    case TimeUnit::Second: return 's';
+    case TimeUnit::Millisecond: return 'm';
+    case TimeUnit::Microsecond: return 'u';
+    case TimeUnit::Nanosecond: return 'n';
+  }
+  return 's';
+}
+
+// The Arrow C format string of a type (without its children).
+std::string c_format(const ArrowType& type) {
+  const std::string width = std::to_string(type.width);
+  const std::string decimal = "d:" + std::to_string(type.precision) + "," + std::to_string(type.scale);
+  switch (type.id) {
+    case ArrowTypeId::Null: return "n";
+    case ArrowTypeId::Boolean: return "b";
+    case ArrowTypeId::Int8: return "c";
+    case ArrowTypeId::Int16: return "s";
+    case ArrowTypeId::Int32: return "i";
+    case ArrowTypeId::Int64: return "l";
+    case ArrowTypeId::UInt8: return "C";
+    case ArrowTypeId::UInt16: return "S";
+    case ArrowTypeId::UInt32: return "I";
+    case ArrowTypeId::UInt64: return "L";
+    case ArrowTypeId::Float16: return "e";
+    case ArrowTypeId::Float32: return "f";
+    case ArrowTypeId::Float64: return "g";
+    case ArrowTypeId::Timestamp: return std::string("ts") + unit_letter(type.unit) + ":" + type.tz.value_or("");
+    case ArrowTypeId::Date32: return "tdD";
+    case ArrowTypeId::Date64: return "tdm";
+    case ArrowTypeId::Time32:
+    case ArrowTypeId::Time64: return std::string("tt") + unit_letter(type.unit);
+    case ArrowTypeId::Duration: return std::string("tD") + unit_letter(type.unit);
+    case ArrowTypeId::Interval:
+      if (type.interval_unit == spec::table::IntervalUnit::YearMonth) return "tiM";
+      return type.interval_unit == spec::table::IntervalUnit::DayTime ? "tiD" : "tin";
+    case ArrowTypeId::Binary: return "z";
+    case ArrowTypeId::FixedSizeBinary: return "w:" + width;
+    case ArrowTypeId::LargeBinary: return "Z";
+    case ArrowTypeId::BinaryView: return "vz";
+    case ArrowTypeId::Utf8: return "u";
+    case ArrowTypeId::LargeUtf8: return "U";
+    case ArrowTypeId::Utf8View: return "vu";
+    case ArrowTypeId::List: return "+l";
+    case ArrowTypeId::ListView: return "+vl";
+    case ArrowTypeId::FixedSizeList: return "+w:" + width;
+    case ArrowTypeId::LargeList: return "+L";
+    case ArrowTypeId::LargeListView: return "+vL";
+    case ArrowTypeId::Struct: return "+s";
+    case ArrowTypeId::Map: return "+m";
+    case ArrowTypeId::RunEndEncoded: return "+r";
+    case ArrowTypeId::Decimal32: return decimal + ",32";
+    case ArrowTypeId::Decimal64: return decimal + ",64";
+    case ArrowTypeId::Decimal128: return decimal;
+    case ArrowTypeId::Decimal256: return decimal + ",256";
+    case ArrowTypeId::Union:
+    case ArrowTypeId::Dictionary: break;
+  }
+  throw SchemaReadFailure{"no Arrow C form for " + spec::table::display_text(type)};
+}
+
+void check(ArrowErrorCode code) {
+  if (code != NANOARROW_OK) throw SchemaReadFailure{"Arrow schema allocation failed"};
+}
+
+// Fills `out` (not yet initialised) with the field: name, format,
+// flags, metadata, children, and the dictionary's value type.
+void describe_c_field(const ArrowField& field, ::ArrowSchema* out) {
+  const bool dictionary = field.type.id == ArrowTypeId::Dictionary && field.type.arguments.size() == 2;
+  const ArrowType& own = dictionary ? field.type.arguments[0] : field.type;
+  ArrowSchemaInit(out);
+  check(ArrowSchemaSetFormat(out, c_format(own).c_str()));
+  check(ArrowSchemaSetName(out, field.name.c_str()));
+  out->flags = field.nullable ? ARROW_FLAG_NULLABLE : 0;
+  if (field.type.id == ArrowTypeId::Map && field.type.sorted) out->flags |= ARROW_FLAG_MAP_KEYS_SORTED;
+  if (!field.metadata.empty()) {
+    nanoarrow::UniqueBuffer metadata;
+    check(ArrowMetadataBuilderInit(metadata.get(), nullptr));
+    for (const auto& [key, value] : field.metadata) {
+      check(ArrowMetadataBuilderAppend(metadata.get(), ArrowCharView(key.c_str()), ArrowCharView(value.c_str())));
+    }
+    check(ArrowSchemaSetMetadata(out, reinterpret_cast<const char*>(metadata->data)));
+  }
+  check(ArrowSchemaAllocateChildren(out, static_cast<std::int64_t>(own.children.size())));
+  for (std::size_t i = 0; i < own.children.size(); ++i) describe_c_field(own.children[i], out->children[i]);
+  if (dictionary) {
+    if (field.dict_is_ordered) out->flags |= ARROW_FLAG_DICTIONARY_ORDERED;
+    check(ArrowSchemaAllocateDictionary(out));
+    ArrowField values;
+    values.type = field.type.arguments[1];
+    describe_c_field(values, out->dictionary);
+  }
+}
+
 }  // namespace
 
 spec::table::ArrowSchema table_schema_from_json_text(std::string_view field, std::string_view text) {
@@ -197,13 +290,17 @@ spec::table::ArrowSchema table_schema_from_ipc(std::string_view field, std::stri
 }
 
 std::string schema_only_ipc(const spec::table::ArrowSchema& schema) {
-  ingest::BuildResult<ingest::StructColumns> built = ingest::build_struct_columns(schema.fields, "", {});
-  auto* columns = std::get_if<ingest::StructColumns>(&built);
-  if (columns == nullptr) throw gandrel_boundary_error("the declared columns have no Arrow form");
-  std::variant<ingest::RecordBatch, std::string> batch =
-      ingest::assemble_record_batch(std::move(columns->columns), schema.fields, 0);
-  if (const auto* refusal = std::get_if<std::string>(&batch)) throw gandrel_boundary_error(*refusal);
+  nanoarrow::UniqueSchema c_schema;
+  ArrowField root;
+  root.type = spec::table::arrow_nested(ArrowTypeId::Struct, schema.fields);
+  root.nullable = false;
+  root.metadata = schema.metadata;
   std::string bytes;
+  try {
+    describe_c_field(root, c_schema.get());
+  } catch (const SchemaReadFailure& failure) {
+    throw gandrel_boundary_error(failure.text);
+  }
   nanoarrow::ipc::UniqueOutputStream output;
   output->write = &append_to_text;
   output->release = &detach_text;
@@ -211,8 +308,7 @@ std::string schema_only_ipc(const spec::table::ArrowSchema& schema) {
   nanoarrow::ipc::UniqueWriter writer;
   ArrowError error{};
   if (ArrowIpcWriterInit(writer.get(), output.get()) != NANOARROW_OK ||
-      ArrowIpcWriterWriteSchema(writer.get(), std::get<ingest::RecordBatch>(batch).schema.get(), &error) !=
-          NANOARROW_OK ||
+      ArrowIpcWriterWriteSchema(writer.get(), c_schema.get(), &error) != NANOARROW_OK ||
       ArrowIpcWriterWriteArrayView(writer.get(), nullptr, &error) != NANOARROW_OK) {
     throw gandrel_boundary_error(error.message);
   }
