@@ -7,11 +7,14 @@
 
 #include "base/record/record.hpp"
 #include "gandrel/handle/producer_pool.hpp"
+#include "gandrel/query/query_stream.hpp"
+#include "gandrel/query/running_queries.hpp"
 #include "gandrel/tables/table_registry_calls.hpp"
 #include "ingest/batch/record_batch.hpp"
 #include "ingest/records/table_registry_records.hpp"
 #include "python/gandrel/gandrel_arguments.hpp"
 #include "python/gandrel/ipc_batch_argument.hpp"
+#include "python/gandrel/query_result_classes.hpp"
 #include "python/gandrel/table_config_class.hpp"
 #include "python/runtime/run_blocking.hpp"
 #include "python/submodules/velk_client_class.hpp"
@@ -86,6 +89,36 @@ constexpr std::string_view kDescribeTableDoc =
     "\n"
     "# Errors\n"
     "`VelkError` for transport, authorization and not-found failures.";
+
+constexpr std::string_view kSqlDoc =
+    "Runs one SQL SELECT and collects every batch.\n"
+    "\n"
+    "`params` bind the `$1..$n` placeholders in order as typed data (None, bool, int,\n"
+    "float or str) and are never interpolated into `query`.\n"
+    "\n"
+    "# Errors\n"
+    "`VelkError` `VELK_SPEC_400_VALIDATION` for a parameter of another type, the error of\n"
+    "a failed terminal's problem, `VELK_ZORV_502_QUERY_STREAM_INCOMPLETE` when the reply\n"
+    "ends without its terminal, and the service's refusals.";
+
+constexpr std::string_view kRunningDoc =
+    "Lists active queries for this client's authenticated tenant.\n"
+    "\n"
+    "# Errors\n"
+    "`VelkError` for connection, authorization and transport failures.";
+
+constexpr std::string_view kStatusDoc =
+    "Gets one active query by its canonical request ID.\n"
+    "\n"
+    "# Errors\n"
+    "`VelkError` `VELK_SPEC_400_VALIDATION` when `request_id` is not a UUIDv7 (nothing is\n"
+    "sent), and the service's not-found, authorization and transport failures.";
+
+constexpr std::string_view kCancelDoc =
+    "Requests server-side cancellation without closing a local stream.\n"
+    "\n"
+    "# Errors\n"
+    "As `status`.";
 
 constexpr std::string_view kFlushDoc =
     "Flushes every pooled producer and awaits each durable acknowledgement.\n"
@@ -181,6 +214,54 @@ Ref describe_table(const GandrelObject& self, std::string table_namespace, std::
   return json_result_to_python(record::write_value(description));
 }
 
+runtime::Task<gandrel::CollectedQuery> sql_task(client::VelkClient client, std::string query,
+                                                std::vector<gandrel::QueryParam> params) {
+  co_return co_await gandrel::gandrel_sql_collect(client, std::move(query), std::move(params));
+}
+
+runtime::Task<std::vector<ingest::RunningQuerySummary>> running_task(client::VelkClient client) {
+  co_return co_await gandrel::list_running_queries(client);
+}
+
+runtime::Task<ingest::RunningQuerySummary> status_task(client::VelkClient client, std::string request_id) {
+  co_return co_await gandrel::running_query_status(client, request_id);
+}
+
+runtime::Task<ingest::CancelRunningQueryResponse> cancel_task(client::VelkClient client, std::string request_id) {
+  co_return co_await gandrel::cancel_running_query(client, request_id);
+}
+
+QueryResultObject sql(const GandrelObject& self, std::string query, std::optional<QueryParams> params) {
+  std::vector<gandrel::QueryParam> values = convert_query_params(params);
+  const gandrel::Gandrel& native = self.connected_native();
+  return query_result_from_collected(
+      run_blocking_traced(sql_task(native.client(), std::move(query), std::move(values))));
+}
+
+Ref running(const GandrelObject& self) {
+  const gandrel::Gandrel& native = self.connected_native();
+  const std::vector<ingest::RunningQuerySummary> summaries = run_blocking_traced(running_task(native.client()));
+  Json array = Json::array();
+  for (const ingest::RunningQuerySummary& summary : summaries) {
+    array.push_back(ingest::running_query_summary_value(summary));
+  }
+  return json_result_to_python(array);
+}
+
+Ref status(const GandrelObject& self, std::string request_id) {
+  std::string checked = parse_request_id(std::move(request_id));
+  const gandrel::Gandrel& native = self.connected_native();
+  return json_result_to_python(
+      ingest::running_query_summary_value(run_blocking_traced(status_task(native.client(), std::move(checked)))));
+}
+
+Ref cancel(const GandrelObject& self, std::string request_id) {
+  std::string checked = parse_request_id(std::move(request_id));
+  const gandrel::Gandrel& native = self.connected_native();
+  return json_result_to_python(
+      ingest::cancel_running_query_value(run_blocking_traced(cancel_task(native.client(), std::move(checked)))));
+}
+
 void flush(const GandrelObject& self) { run_blocking_traced(self.connected_native().flush()); }
 
 void shutdown(const GandrelObject& self) { run_blocking_traced(self.connected_native().shutdown()); }
@@ -207,6 +288,10 @@ const ClassSpec& class_spec<GandrelObject>() {
           .method<"write_batch(table, batch_ipc)", &write_batch>(kWriteBatchDoc)
           .method<"list_tables()", &list_tables>(kListTablesDoc)
           .method<"describe_table(namespace, name)", &describe_table>(kDescribeTableDoc)
+          .method<"sql(query, params=None)", &sql>(kSqlDoc)
+          .method<"running()", &running>(kRunningDoc)
+          .method<"status(request_id)", &status>(kStatusDoc)
+          .method<"cancel(request_id)", &cancel>(kCancelDoc)
           .method<"flush()", &flush>(kFlushDoc)
           .method<"shutdown()", &shutdown>(kShutdownDoc)
           .not_subclassable()

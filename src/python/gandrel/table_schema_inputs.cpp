@@ -12,6 +12,7 @@
 #include "nanoarrow/nanoarrow_ipc.hpp"
 #include "python/convert/conversion_failures.hpp"
 #include "python/errors/boundary_errors.hpp"
+#include "python/gandrel/ipc_text_output.hpp"
 #include "spec/table/json_schema_table.hpp"
 
 namespace velk::python {
@@ -148,17 +149,6 @@ ArrowField field_of(const ::ArrowSchema& schema) {
   field.type.children = children_of(schema);
   return field;
 }
-
-// Writes into a growing text; the stream is released by its owner.
-ArrowErrorCode append_to_text(ArrowIpcOutputStream* stream, const void* data, std::int64_t size, std::int64_t* written,
-                              ArrowError* /*error*/) {
-  static_cast<std::string*>(stream->private_data)
-      ->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-  *written = size;
-  return NANOARROW_OK;
-}
-
-void detach_text(ArrowIpcOutputStream* stream) { stream->release = nullptr; }
 
 char unit_letter(TimeUnit unit) {
   switch (unit) {
@@ -301,10 +291,7 @@ std::string schema_only_ipc(const spec::table::ArrowSchema& schema) {
   } catch (const SchemaReadFailure& failure) {
     throw gandrel_boundary_error(failure.text);
   }
-  nanoarrow::ipc::UniqueOutputStream output;
-  output->write = &append_to_text;
-  output->release = &detach_text;
-  output->private_data = &bytes;
+  nanoarrow::ipc::UniqueOutputStream output = text_output_stream(bytes);
   nanoarrow::ipc::UniqueWriter writer;
   ArrowError error{};
   if (ArrowIpcWriterInit(writer.get(), output.get()) != NANOARROW_OK ||
