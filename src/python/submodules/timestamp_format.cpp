@@ -20,7 +20,10 @@ std::optional<std::string_view> timestamp_format(std::string kind) {
 
 const MethodEntry& timestamp_format_entry() {
   static const MethodEntry entry = function<"timestamp_format(kind)", &timestamp_format>(
-      "The JSON Schema format of a gandrel timestamp type, or None for any other text.");
+      "The JSON Schema `format` a Velk timestamp type declares itself with.\n"
+      "\n"
+      "`kind` is a `TimestampKind` name (\"TIMESTAMP_NTZ\", \"TIMESTAMP_LTZ\" or\n"
+      "\"TIMESTAMP_TZ\", case included); an unknown type gives None.");
   return entry;
 }
 

@@ -1,8 +1,0 @@
-#include "python/submodules/submodules.hpp"
-
-namespace velk::python {
-
-// The gandrel classes come with the gandrel client.
-void register_gandrel_classes(PyObject* /*gandrel*/) {}
-
-}  // namespace velk::python

@@ -1,0 +1,50 @@
+"""Writes faster than a stalled ingest peer acknowledges: the byte budget
+bounds what is queued, `insert` is refused with backpressure, `record`
+drops and counts, and nothing admitted is lost once the peer answers."""
+
+import json
+import resource
+
+import pytest
+
+import velk
+from velk._velk.observe import record
+from gandrel_support import Gandrel, bare_environment, client, events_table, ingest_peer, platform, received_rows  # noqa: F401
+
+BUDGET = 8_388_608
+ROW = json.dumps({"step": 1, "label": "x" * 10_000})
+SCHEMA = json.dumps({"type": "object", "properties": {"step": {"type": "integer"}, "label": {"type": "string"}}})
+
+
+def fill_until_refused(handle):
+    admitted = 0
+    while admitted < 10_000:
+        try:
+            handle.insert(ROW)
+        except velk.VelkError as error:
+            return admitted, error
+        admitted += 1
+    pytest.fail("the budget never refused a row")
+
+
+def test_a_stalled_peer_bounds_the_queue_by_the_budget_and_loses_nothing(client, ingest_peer):
+    ingest_peer.script(*[{"delay": 3}] * 3)
+    handle = Gandrel(events_table(), client=client, client_byte_limit_bytes=BUDGET)
+    rss_before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+    admitted, error = fill_until_refused(handle)
+    assert (error.code, error.message, error.details) == (
+        "VELK_CLIENT_429_QUEUE_FULL", "queue backpressure: handle-wide bounded envelope is saturated", {})
+    # Admissions may use the budget less one message's headroom.
+    assert 0 < admitted * len(ROW) <= BUDGET - 4_194_304
+    assert (resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - rss_before) * 1024 < 4 * BUDGET
+    assert handle.dropped == 0
+
+    # record on the same saturated budget drops and counts; insert never does.
+    for expected in (1, 2):
+        assert record(handle, "ops.events", SCHEMA, ROW) is None
+        assert handle.dropped == expected
+    assert fill_until_refused(handle)[0] == 0
+    assert handle.dropped == 2
+
+    handle.flush()
+    assert len(received_rows(ingest_peer, "ops.events")) == admitted
