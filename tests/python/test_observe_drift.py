@@ -6,6 +6,7 @@ The observation probe holds the gandrel client's generated protobuf code,
 which a process may load once, as velk._velk does: these tests run in a
 process of their own, with a `velk` package holding only `velk.otel`."""
 
+import ast
 import dataclasses
 import importlib
 import json
@@ -94,6 +95,10 @@ def world(probe, fake_peer, tmp_path):
 
     yield new_state, ingest, uids, platform
     ingest.stop()
+
+
+def raw(text):
+    return ast.literal_eval(text)
 
 
 def rows_of(ingest):
@@ -244,3 +249,75 @@ def test_lifecycle_errors_and_the_provider_flush(world):
     with pytest.raises(Exception) as closed:
         state.start_gandrel()
     assert closed.value.code == "VELK_SDK_409_GANDREL_CLOSED"
+
+
+@isolated_only
+def test_eval_rows_carry_context_media_and_the_resolved_trace(world, spans):
+    new_state, ingest, uids, _ = world
+    state = new_state()
+    state.start_gandrel()
+    observe = state.run("helper").observe
+    media = [{"id": "a", "kind": "image", "uri": "s3://b/a.png"},
+             {"kind": "document", "uri": "file:///d.pdf", "id": "doc-1", "media_type": "application/pdf"}]
+    observe.eval({"question": "q", "nested": {"k": [1, 2]}}, media=media, trace_id="A" * 32,
+                 session_id="6ba7b810-9dad-11d1-80b4-00c04fd430c8")
+    tracer = trace.get_tracer("test")
+    with tracer.start_as_current_span("active") as active:
+        observe.eval(Features(latency=2.0, ok=False), media=[])
+        observe.eval({"only": "trace"}, trace_id="0" * 31 + "1")
+    observe.eval({"none": True})
+    state.flush()
+    rows = rows_of(ingest)
+    assert len(rows) == 4
+    first, inside, explicit, outside = rows
+    # The service reports binary and Variant cells as the repr of their bytes.
+    assert b"question" in raw(first["context"]["metadata"]) and b"q" in raw(first["context"]["value"])
+    media_value = raw(first["media"]["value"])
+    assert b"media_type" in raw(first["media"]["metadata"])
+    assert media_value.index(b"s3://b/a.png") < media_value.index(b"doc-1")
+    assert raw(first["trace_id"]) == bytes.fromhex("aa" * 16) and first["span_id"] is None
+    assert first["session_id"] == "6ba7b810-9dad-11d1-80b4-00c04fd430c8"
+    assert first["card_uid"] == uids["helper"]
+    context = active.get_span_context()
+    assert raw(inside["trace_id"]) == context.trace_id.to_bytes(16, "big")
+    assert raw(inside["span_id"]) == context.span_id.to_bytes(8, "big")
+    assert inside["media"] is None
+    assert raw(explicit["trace_id"]) == bytes(15) + b"\x01" and explicit["span_id"] is None
+    assert outside["trace_id"] is None and outside["span_id"] is None
+    state.shutdown()
+
+
+@isolated_only
+def test_eval_refusals_come_before_the_writers_phase(world):
+    new_state, _, _, _ = world
+    observe = new_state().run().observe
+    cases = [
+        (dict(context=[1]), "VELK_SPEC_400_VALIDATION", "context is invalid: "),
+        (dict(context={}, media=({"id": "a", "kind": "image", "uri": "u"},)), "VELK_SPEC_400_VALIDATION",
+         "media is invalid: expected a list of media descriptors"),
+        (dict(context={}, media=[{"id": "a", "kind": "video", "uri": "u"}]), "VELK_SPEC_400_VALIDATION",
+         "observe.eval media is invalid: "),
+        (dict(context={}, media=[{"id": "Ab", "kind": "image", "uri": "u"}]), "VELK_SPEC_400_VALIDATION",
+         "observe.eval media is invalid: identifier must match"),
+        (dict(context={}, media=[{"id": "ab", "kind": "image"}]), "VELK_SPEC_400_VALIDATION",
+         "observe.eval media is invalid: "),
+        (dict(context={}, trace_id="a" * 31), "VELK_SPEC_400_VALIDATION", "trace_id hex length must be 32, got 31"),
+        (dict(context={}, trace_id="0" * 32), "VELK_SPEC_400_VALIDATION",
+         "trace_id all-zero is the OTel invalid sentinel"),
+        (dict(context={}, trace_id="a" * 32, span_id="0" * 16), "VELK_SPEC_400_VALIDATION",
+         "span_id all-zero is the OTel invalid sentinel"),
+        (dict(context={}, span_id="a" * 16), "VELK_SPEC_400_VALIDATION",
+         "eval_record_observation.span_id requires trace_id"),
+        (dict(context={}), "VELK_SDK_400_GANDREL_NOT_STARTED", "call start_gandrel before observing"),
+    ]
+    for arguments, code, message in cases:
+        context = arguments.pop("context")
+        with pytest.raises(Exception) as refused:
+            observe.eval(context, **arguments)
+        assert refused.value.code == code, arguments
+        assert refused.value.message.startswith(message), (arguments, refused.value.message)
+    with pytest.raises(Exception) as missing_uri:
+        observe.eval({}, media=[{"id": "ab", "kind": "image"}])
+    assert "uri" in missing_uri.value.message
+    with pytest.raises(TypeError, match="trace_id"):
+        observe.eval({}, trace_id=1)

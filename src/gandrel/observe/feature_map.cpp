@@ -73,16 +73,6 @@ void check_feature_values(const Json& object) {
   }
 }
 
-bool is_feature_name(std::string_view name) {
-  if (name.empty() || name.size() > kMaxFeatureName) return false;
-  if (name.front() < 'a' || name.front() > 'z') return false;
-  for (const char c : name.substr(1)) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!allowed) return false;
-  }
-  return true;
-}
-
 FeatureValue feature_value_of(const Json& value) {
   if (value.is_boolean()) return value.get<bool>();
   if (value.is_number_unsigned()) return static_cast<std::int64_t>(value.get<std::uint64_t>());
@@ -98,6 +88,16 @@ FeatureValue feature_value_of(const Json& value) {
 }
 
 }  // namespace
+
+bool is_feature_name(std::string_view name) {
+  if (name.empty() || name.size() > kMaxFeatureName) return false;
+  if (name.front() < 'a' || name.front() > 'z') return false;
+  for (const char c : name.substr(1)) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!allowed) return false;
+  }
+  return true;
+}
 
 void check_feature_integer_literals(std::string_view text) {
   const std::optional<ingest::RowMembers> members = ingest::read_row_members(text);
