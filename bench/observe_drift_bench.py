@@ -1,6 +1,6 @@
-"""Cost of one drift observation of 20 features from Python, and the
-writer's memory under its budget: 100,000 calls on a started writer over the
-loopback platform and ingest peers.
+"""Cost of one drift observation of 20 features and of one eval observation
+from Python, and the writer's memory under its budget: 100,000 calls of each
+on a started writer over the loopback platform and ingest peers.
 
 Run from the worktree after building the observation probe:
     python bench/observe_drift_bench.py [--calls N] [--otel]
@@ -55,19 +55,26 @@ def main():
         state.flush()
         # Timed in rounds of 1,000 calls; the flush between rounds (untimed)
         # lets the loopback service keep up, which is slower than the queue.
-        elapsed = 0.0
+        context = {"question": "What is the capital of France?", "answer": "Paris", "score": 0.9}
+        elapsed = {"drift": 0.0, "eval": 0.0}
         for _ in range(args.calls // 1_000):
             started = time.perf_counter()
             for _ in range(1_000):
                 observe.drift(features)
-            elapsed += time.perf_counter() - started
+            elapsed["drift"] += time.perf_counter() - started
+            state.flush()
+            started = time.perf_counter()
+            for _ in range(1_000):
+                observe.eval(context, trace_id="ab" * 16)
+            elapsed["eval"] += time.perf_counter() - started
             state.flush()
         state.shutdown()
     ingest.stdin.close()
     ingest.wait(timeout=10)
     platform.stop()
     peak_mib = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
-    print(f"drift of 20 features: {elapsed / args.calls * 1e6:.2f} us per call over {args.calls} calls"
+    print(f"drift of 20 features: {elapsed['drift'] / args.calls * 1e6:.2f} us per call, eval: "
+          f"{elapsed['eval'] / args.calls * 1e6:.2f} us per call, over {args.calls} calls each"
           f"{' (SDK tracer provider)' if args.otel else ''}; peak RSS {peak_mib:.0f} MiB")
 
 
