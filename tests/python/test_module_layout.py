@@ -128,7 +128,7 @@ def test_velk_config_is_the_native_config_module():
         ("client", ["VelkClient"]),
         ("gandrel", ["Gandrel", "TableConfig", "QueryResult", "QueryTerminal"]),
         ("gateway", ["Gateway"]),
-        ("observe", ["record"]),
+        ("observe", ["record", "Run", "Observe"]),
         ("operators", ["OperatorConnections"]),
         ("auth", ["Principals"]),
     ],

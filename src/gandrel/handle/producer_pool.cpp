@@ -94,7 +94,7 @@ void ingest_producer_for_table(ProducerPool& pool, const std::string& table,
                                const std::vector<std::string>& rows, const std::optional<std::string>& card_uid,
                                const std::optional<std::string>& run_id) {
   const std::shared_ptr<ingest::ProducerHandle> producer = pooled_producer(pool, table, user_fields);
-  std::optional<ingest::CorrelationContext> correlation = ambient_correlation();
+  std::optional<ingest::CorrelationContext> correlation = enqueue_correlation(table);
   const std::vector<ingest::RowCell> cells = row_cells(rows);
   const std::vector<spec::table::ArrowField>& fields = producer->fields();
   const std::vector<spec::table::ArrowField> producer_user_fields(fields.begin(), fields.end() - 2);

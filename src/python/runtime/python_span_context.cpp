@@ -27,7 +27,7 @@ void int_to_bytes(PyObject* value, std::span<std::uint8_t> out) {
   std::copy(data, data + size, out.begin());
 }
 
-runtime::SpanContext read_span_context(PyObject* context) {
+runtime::SpanContext read_valid_context(PyObject* context) {
   runtime::SpanContext span;
   int_to_bytes(get_attribute(context, "trace_id").get(), span.trace_id);
   int_to_bytes(get_attribute(context, "span_id").get(), span.span_id);
@@ -39,8 +39,8 @@ runtime::SpanContext read_span_context(PyObject* context) {
   return span;
 }
 
-// `opentelemetry.trace` when the program has imported it, else null: no span
-// can be current before it is, and importing it here would cost every call.
+}  // namespace
+
 Ref imported_trace_module() {
   Ref name = to_python(std::string_view("opentelemetry.trace"));
   PyObject* module = PyImport_GetModule(name.get());
@@ -48,22 +48,23 @@ Ref imported_trace_module() {
   return Ref::steal(module);
 }
 
-}  // namespace
-
 std::optional<runtime::SpanContext> current_python_span_context() {
   try {
     Ref trace = imported_trace_module();
     if (!trace) return std::nullopt;
     Ref span = call_method(trace.get(), "get_current_span");
-    Ref context = call_method(span.get(), "get_span_context");
-    Ref is_valid = get_attribute(context.get(), "is_valid");
-    const int valid = PyObject_IsTrue(is_valid.get());
-    if (valid < 0) PythonError::throw_pending();
-    if (valid == 0) return std::nullopt;
-    return read_span_context(context.get());
+    return read_span_context(span.get());
   } catch (const PythonError&) {
     return std::nullopt;
   }
+}
+
+std::optional<runtime::SpanContext> read_span_context(PyObject* span) {
+  Ref context = call_method(span, "get_span_context");
+  Ref is_valid = get_attribute(context.get(), "is_valid");
+  if (!PyBool_Check(is_valid.get())) throw_type_error("span context is_valid is not a bool");
+  if (is_valid.get() == Py_False) return std::nullopt;
+  return read_valid_context(context.get());
 }
 
 }  // namespace velk::python

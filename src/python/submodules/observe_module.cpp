@@ -1,8 +1,0 @@
-#include "python/submodules/submodules.hpp"
-
-namespace velk::python {
-
-// Run, Observe and Judgment come with the observation layer.
-void register_observe_classes(PyObject* /*observe*/) {}
-
-}  // namespace velk::python
