@@ -1,6 +1,7 @@
 #include "python/registry/call_options_classes.hpp"
 #include "python/registry/card_envelope_class.hpp"
 #include "python/registry/cards_class.hpp"
+#include "python/registry/registration_result_classes.hpp"
 #include "python/registry/registry_result_classes.hpp"
 #include "python/registry/typed_registry_classes.hpp"
 #include "python/registry/version_bump_class.hpp"
@@ -16,6 +17,9 @@ void register_card_registry_classes(PyObject* cards) {
   add_typed_registry_classes(cards);
   add_card_summary_class(cards);
   add_card_list_class(cards);
+  add_registration_outcome_class(cards);
+  add_registration_receipt_class(cards);
+  add_hydration_summary_class(cards);
 }
 
 // The classes of `state`.

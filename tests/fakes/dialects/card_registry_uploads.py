@@ -306,6 +306,10 @@ async def upload_complete(request):
     if len(data) != upload["size"] or sha256 != upload["sha256"]:
         return registry._problem(507, "VELK_REGISTRY_507_ARTIFACT_VERIFY_FAILED", "stored artifact differs")
     upload["done"] = True
+    # The stored bytes are served back by the downloads routes when those run beside these.
+    from dialects import card_registry_downloads
+    card_registry_downloads._artifacts[(upload["card_uid"], upload["relative_path"])] = {
+        "relative_path": upload["relative_path"], "road": "local", "bytes": data}
     return registry._json_reply(200, {"stored": {"storage_path": upload["key"], "size_bytes": len(data),
                                                  "sha256": sha256, "content_type": None, "created_at": _now()}})
 
