@@ -1,6 +1,7 @@
 """`velk get` and `velk load` against the platform peer and moto, after `velk apply` of the example
-workspace: the hydrated bundle, complete and metadata only, the verified artifacts of one card, the
-temporary directory of a load, and the progress a user sees on a terminal."""
+workspace and of the example card with artifacts: the hydrated bundle, complete and metadata only, the
+verified artifacts of one card, the temporary directory of a load, and the progress a user sees on a
+terminal."""
 
 import json
 import re
@@ -12,11 +13,9 @@ import pytest
 
 from cli_auth_support import command_env, error_report, run_velk, velk_command
 from client_support import API_KEY
-from upload_support import EXAMPLE_WORKSPACE, registry_targets, s3_endpoint, upload_peer  # noqa: F401
+from upload_support import ARTIFACT_CARD, ARTIFACT_FILE, EXAMPLE_WORKSPACE, registry_targets, s3_endpoint, upload_peer  # noqa: F401,E501
 
 UUID = "[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}"
-CSV = EXAMPLE_WORKSPACE / "data" / "customers-sample.csv"
-THRESHOLDS = EXAMPLE_WORKSPACE / "models" / "churn-model-thresholds.json"
 
 
 @pytest.fixture
@@ -40,43 +39,57 @@ def velk(peer, home, scratch, *args):
 
 @pytest.fixture
 def applied(upload_peer, home, scratch):
-    done = velk(upload_peer, home, scratch, "apply", str(EXAMPLE_WORKSPACE), "--format", "json")
-    assert done.returncode == 0, done.stderr
-    return {outcome["card_ref"]["name"]: outcome["card_ref"] for outcome in json.loads(done.stdout)["outcomes"]}
+    """The reference of every registered card by name."""
+    references = {}
+    for tree in (EXAMPLE_WORKSPACE, ARTIFACT_CARD):
+        done = velk(upload_peer, home, scratch, "apply", str(tree), "--format", "json")
+        assert done.returncode == 0, done.stderr
+        references.update((outcome["card_ref"]["name"], outcome["card_ref"])
+                          for outcome in json.loads(done.stdout)["outcomes"])
+    return references
 
 
 def files_under(directory):
     return {str(path.relative_to(directory)): path.read_bytes() for path in directory.rglob("*") if path.is_file()}
 
 
-def test_get_hydrates_the_model_and_the_data_it_names_into_a_bundle(upload_peer, applied, home, scratch, tmp_path):
+def test_get_hydrates_a_card_without_artifacts_into_a_bundle(upload_peer, applied, home, scratch, tmp_path):
     bundle = tmp_path / "bundle"
     done = velk(upload_peer, home, scratch, "get", "--kind", "Model", "--space", "churn", "--name", "churn-model",
                 "--output-dir", str(bundle))
     assert (done.returncode, done.stderr) == (0, "")
     model = applied["churn-model"]
-    assert done.stdout == (f"hydrated: churn/Model/churn-model@{model['version']}#{model['uid']} "
-                           f"destination={bundle} mode=complete cards=2 artifacts=2 downloaded_artifacts=2\n")
-    payloads = sorted(data for name, data in files_under(bundle).items() if not name.endswith((".yaml", ".json"))
-                      or name.endswith("churn-model-thresholds.json"))
-    assert CSV.read_bytes() in payloads and THRESHOLDS.read_bytes() in payloads
+    assert done.stdout == (f"hydrated: churn/Model/churn-model@2.1.0#{model['uid']} "
+                           f"destination={bundle} mode=complete cards=1 artifacts=0 downloaded_artifacts=0\n")
     assert (bundle / "metadata.yaml").is_file()
+
+
+def test_get_downloads_and_verifies_the_artifacts_into_the_bundle(upload_peer, applied, home, scratch, tmp_path):
+    bundle = tmp_path / "bundle"
+    done = velk(upload_peer, home, scratch, "get", "--kind", "Data", "--space", "churn", "--name",
+                "customers-sample", "--output-dir", str(bundle))
+    assert (done.returncode, done.stderr) == (0, "")
+    data = applied["customers-sample"]
+    assert done.stdout == (f"hydrated: churn/Data/customers-sample@1.0.0#{data['uid']} "
+                           f"destination={bundle} mode=complete cards=1 artifacts=1 downloaded_artifacts=1\n")
+    payloads = [path for path in bundle.rglob("customers-sample.jsonl")]
+    assert len(payloads) == 1 and payloads[0].read_bytes() == ARTIFACT_FILE.read_bytes()
 
 
 def test_get_metadata_only_as_json_downloads_nothing(upload_peer, applied, home, scratch, tmp_path):
     bundle = tmp_path / "bundle"
-    done = velk(upload_peer, home, scratch, "get", "--uid", applied["churn-model"]["uid"], "--kind", "Model",
+    data = applied["customers-sample"]
+    done = velk(upload_peer, home, scratch, "get", "--uid", data["uid"], "--kind", "Data",
                 "--output-dir", str(bundle), "--metadata-only", "--format", "json")
     assert (done.returncode, done.stderr) == (0, "")
     document = json.loads(done.stdout)
     assert done.stdout == json.dumps(document, indent=2) + "\n"
     assert list(document) == ["root", "destination", "mode", "card_count", "artifact_count",
                               "downloaded_artifact_count"]
-    assert document == {"root": applied["churn-model"], "destination": str(bundle), "mode": "metadata",
-                        "card_count": 2, "artifact_count": 2, "downloaded_artifact_count": 0}
-    assert not any(data in (CSV.read_bytes(), THRESHOLDS.read_bytes()) for data in files_under(bundle).values())
-    downloads = [target for _, target in registry_targets(upload_peer) if "download" in target]
-    assert downloads == []
+    assert document == {"root": data, "destination": str(bundle), "mode": "metadata",
+                        "card_count": 1, "artifact_count": 1, "downloaded_artifact_count": 0}
+    assert list(bundle.rglob("customers-sample.jsonl")) == []
+    assert [target for _, target in registry_targets(upload_peer) if "download" in target] == []
 
 
 def test_get_without_output_dir_sends_nothing(upload_peer, home, scratch):
@@ -90,27 +103,26 @@ def test_get_without_output_dir_sends_nothing(upload_peer, home, scratch):
 
 def test_load_into_a_path_keeps_the_verified_artifacts(upload_peer, applied, home, scratch, tmp_path):
     target = tmp_path / "artifacts"
-    done = velk(upload_peer, home, scratch, "load", "--kind", "Data", "--space", "churn", "--name", "customers",
-                "--path", str(target))
+    done = velk(upload_peer, home, scratch, "load", "--kind", "Data", "--space", "churn", "--name",
+                "customers-sample", "--path", str(target))
     assert (done.returncode, done.stderr) == (0, "")
-    data = applied["customers"]
-    assert done.stdout == f"loaded: churn/Data/customers@1.0.0#{data['uid']}\n"
-    assert (target / "customers-sample.csv").read_bytes() == CSV.read_bytes()
+    data = applied["customers-sample"]
+    assert done.stdout == f"loaded: churn/Data/customers-sample@1.0.0#{data['uid']}\n"
+    assert (target / "customers-sample.jsonl").read_bytes() == ARTIFACT_FILE.read_bytes()
     again = velk(upload_peer, home, scratch, "load", "--uid", data["uid"], "--kind", "Data", "--path", str(target),
                  "--format", "json")
     assert (again.returncode, again.stderr) == (0, "")
-    assert json.loads(again.stdout) == {"card_ref": data, "materialized": True}
-    assert list(json.loads(again.stdout)) == ["card_ref", "materialized"]
+    assert again.stdout == json.dumps({"card_ref": data, "materialized": True}, indent=2) + "\n"
 
 
 def test_load_without_path_leaves_no_directory_behind(upload_peer, applied, home, scratch):
-    done = velk(upload_peer, home, scratch, "load", "--kind", "Model", "--space", "churn", "--name", "churn-model")
+    done = velk(upload_peer, home, scratch, "load", "--kind", "Data", "--space", "churn", "--name",
+                "customers-sample")
     assert (done.returncode, done.stderr) == (0, "")
-    assert done.stdout.startswith("loaded: churn/Model/churn-model@")
-    served = [target for _, target in registry_targets(upload_peer) if "download" in target]
-    assert served, "the artifact was never downloaded"
+    assert done.stdout.startswith("loaded: churn/Data/customers-sample@1.0.0#")
+    assert [target for _, target in registry_targets(upload_peer) if "download" in target], "nothing downloaded"
     assert list(scratch.iterdir()) == []
-    missing = velk(upload_peer, home, scratch, "load", "--kind", "Model", "--space", "churn", "--name", "absent")
+    missing = velk(upload_peer, home, scratch, "load", "--kind", "Data", "--space", "churn", "--name", "absent")
     assert missing.returncode != 0 and missing.stdout == ""
     assert list(scratch.iterdir()) == []
 
@@ -122,7 +134,7 @@ def test_load_of_a_tampered_artifact_fails_and_cleans_up(upload_peer, home, scra
     _post(upload_peer, "/v1/cards/test/downloads", body)
     done = velk(upload_peer, home, scratch, "load", "--uid", uid, "--kind", "Policy")
     assert done.returncode != 0 and done.stdout == ""
-    assert error_report(done.stderr)["code"] == "DIGEST_CODE"
+    assert error_report(done.stderr)["code"] == "VELK_REGISTRY_507_ARTIFACT_VERIFY_FAILED"
     assert list(scratch.iterdir()) == []
 
 
@@ -138,8 +150,9 @@ def test_load_refuses_a_card_without_uid(upload_peer, home, scratch):
                 "--version", "1.0.0")
     assert (done.returncode, done.stdout) == (64, "")
     report = error_report(done.stderr)
-    assert (report["code"], report["message"]) == ("VELK_REGISTRY_400_INVALID_CARD_SPEC",
-                                                   "server response did not contain a card uid")
+    assert (report["code"], report["message"]) == (
+        "VELK_REGISTRY_400_INVALID_CARD_SPEC",
+        "[VELK_REGISTRY_400_INVALID_CARD_SPEC] server response did not contain a card uid")
     assert done.stderr.splitlines()[-1] == "error: [VELK_REGISTRY_400_INVALID_CARD_SPEC] server response did not contain a card uid"
     assert list(scratch.iterdir()) == []
 
