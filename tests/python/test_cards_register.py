@@ -228,3 +228,18 @@ def test_register_from_path_and_hydrate(cards, tmp_path):
     assert (metadata.mode, metadata.downloaded_artifact_count) == ("metadata", 0)
     with pytest.raises(TypeError, match="metadata_only"):
         cards.hydrate(receipt.root, tmp_path / "other", 1)
+
+
+def test_a_failed_eager_load_leaves_no_workspace(cards):
+    card = DataCard(FRAME, space="team", name="churn-data")
+    cards.data.register(card)
+
+    def workspaces():
+        return {path.name for path in pathlib.Path(tempfile.gettempdir()).glob("velk-data-??????")}
+
+    before = workspaces()
+    with pytest.raises(VelkError, match="to_dict"):
+        cards.data.get(uid=card.uid, eager_load=True, load_kwargs=5)
+    assert workspaces() == before
+    # Without eager_load the options are not looked at.
+    assert cards.data.get(uid=card.uid, load_kwargs=5).uid == card.uid
