@@ -96,8 +96,8 @@ runtime::Task<std::monostate> upload_one(const VelkClient& client, const CardUpl
     if (source == sources.end()) {
       throw saga_failure(VelkErrorKind::Internal, "validated artifact source disappeared");
     }
-    const std::optional<UploadProgressSink> no_sink;
-    co_await upload_entry(client, entry, source->second, idempotency_key, no_sink);
+    const UploadEventCallback no_events;
+    co_await upload_entry(client, entry, source->second, idempotency_key, no_events);
   } catch (...) {
     end.failure = std::current_exception();
   }

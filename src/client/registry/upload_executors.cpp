@@ -279,16 +279,15 @@ runtime::Task<StoredObjectRef> complete_upload(const VelkClient& client, const s
 
 runtime::Task<StoredObjectRef> upload_entry(const VelkClient& client, const CardUploadEntry& entry,
                                             const std::filesystem::path& source_path,
-                                            const std::string& idempotency_key,
-                                            const std::optional<UploadProgressSink>& sink) {
+                                            const std::string& idempotency_key, const UploadEventCallback& events) {
   try {
     const std::uint64_t size = co_await artifact_file_size(source_path);
     UploadInputs inputs{source_path, size, idempotency_key, std::nullopt, std::nullopt};
-    if (sink) {
-      sink->started(entry.relative_path, size);
-      inputs.progress = [sink = *sink, path = entry.relative_path](std::uint64_t sent,
-                                                                   std::optional<std::uint64_t> known) {
-        sink.progressed(path, sent, known);
+    if (events) {
+      (*events)(UploadEvent{.relative_path = entry.relative_path, .started = true, .sent = 0, .size = size});
+      inputs.progress = [relay = upload_event_relay(entry.relative_path, events)](std::uint64_t sent,
+                                                                                  std::optional<std::uint64_t> known) {
+        relay(UploadEvent{.relative_path = {}, .started = false, .sent = sent, .size = known});
       };
     }
     if (std::holds_alternative<MultipartPlan>(entry.plan)) {

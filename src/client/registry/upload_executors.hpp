@@ -16,6 +16,7 @@
 #include "client/registry/artifact_body_stream.hpp"
 #include "client/registry/registration_reply.hpp"
 #include "client/registry/stored_artifact_records.hpp"
+#include "client/registry/upload_event_relay.hpp"
 #include "client/registry/upload_plan.hpp"
 #include "client/registry/upload_planning.hpp"
 #include "client/velk_client.hpp"
@@ -83,18 +84,12 @@ runtime::Task<StoredObjectRef> complete_upload(const VelkClient& client, const s
                                                const UploadCompletion& completion,
                                                std::optional<std::string> idempotency_key);
 
-// Where an upload reports its start and its progress, by relative path.
-struct UploadProgressSink {
-  std::function<void(const std::string& relative_path, std::uint64_t size)> started;
-  std::function<void(const std::string& relative_path, std::uint64_t sent, std::optional<std::uint64_t> size)>
-      progressed;
-};
-
-// One artifact: its file's size, the plan run, the completion sent. Throws
-// RegistryError carrying the TransferError of the failure.
+// One artifact: its file's size, the plan run, the completion sent. With a
+// callback, one started event (the path and the size), then every progress
+// event through a relay stamping the path. Throws RegistryError carrying the
+// TransferError of the failure.
 runtime::Task<StoredObjectRef> upload_entry(const VelkClient& client, const CardUploadEntry& entry,
                                             const std::filesystem::path& source_path,
-                                            const std::string& idempotency_key,
-                                            const std::optional<UploadProgressSink>& sink);
+                                            const std::string& idempotency_key, const UploadEventCallback& events);
 
 }  // namespace velk::client

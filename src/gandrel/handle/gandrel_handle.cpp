@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "gandrel/errors/gandrel_sink_error.hpp"
 #include "gandrel/handle/query_only_sink.hpp"
 
 namespace velk::gandrel {
@@ -22,6 +23,34 @@ std::shared_ptr<Gandrel> Gandrel::from_parts(const client::VelkClient& client,
 
 std::shared_ptr<Gandrel> Gandrel::query_only(const client::VelkClient& client) {
   return from_parts(client, std::make_shared<QueryOnlySink>(), ingest::IngestQueueConfig{});
+}
+
+std::optional<TableConfig> Gandrel::active_table() const {
+  const std::lock_guard lock(active_table_mutex_);
+  return active_table_;
+}
+
+std::optional<TableConfig> Gandrel::set_active_table(std::optional<TableConfig> table) {
+  const std::lock_guard lock(active_table_mutex_);
+  std::swap(active_table_, table);
+  return table;
+}
+
+void Gandrel::insert_active_row(const std::string& row, const std::optional<std::string>& card_uid,
+                                const std::optional<std::string>& run_id) const {
+  std::string fqn;
+  std::shared_ptr<const spec::table::ArrowSchema> columns;
+  {
+    const std::lock_guard lock(active_table_mutex_);
+    if (!active_table_) throw GandrelSinkError(GandrelSinkError::NoActiveTable{});
+    fqn = active_table_->fqn();
+    columns = active_table_->user_columns();
+  }
+  try {
+    ingest_producer_for_table(*pool_, fqn, columns->fields, {row}, card_uid, run_id);
+  } catch (const ingest::GandrelSinkError& refused) {
+    throw GandrelSinkError(GandrelSinkError::Queue{refused});
+  }
 }
 
 std::optional<LayoutCacheEntry> Gandrel::cached_description_lookup(const std::string& fqn) const {

@@ -17,6 +17,7 @@
 #include "base/value/key_hash.hpp"
 #include "client/velk_client.hpp"
 #include "gandrel/handle/producer_pool.hpp"
+#include "gandrel/tables/table_config.hpp"
 #include "spec/table/arrow_type.hpp"
 
 namespace velk::gandrel {
@@ -44,6 +45,20 @@ class Gandrel {
   // A handle for queries and registry reads: the default settings, no
   // request sent, and every write refused by the query-only sink.
   static std::shared_ptr<Gandrel> query_only(const client::VelkClient& client);
+  // The writing handle, in this order: the settings checked (before any
+  // request), the client authenticated, the gRPC ingest channel dialled,
+  // flush_timeout_ms raised to one acknowledged send's worst case, then the
+  // gRPC sink with three retries and the empty pool. Throws the first
+  // failure: the queue's InvalidConfig, the client's VelkError, the
+  // channel's ClientError.
+  static runtime::Task<std::shared_ptr<Gandrel>> connect(client::VelkClient client,
+                                                         std::optional<TableConfig> initial_table,
+                                                         ingest::IngestQueueConfig config);
+  // connect over the given client, or over the ambient chain's (the
+  // configuration home and the environment; its ClientError as it is).
+  static runtime::Task<std::shared_ptr<Gandrel>> handle(std::optional<client::VelkClient> client,
+                                                        std::optional<TableConfig> initial_table,
+                                                        ingest::IngestQueueConfig config);
 
   const client::VelkClient& client() const { return client_; }
   const std::shared_ptr<ProducerPool>& pool() const { return pool_; }
@@ -54,6 +69,16 @@ class Gandrel {
   void cache_description(LayoutCacheEntry entry);
   // Held across a whole layout fetch.
   runtime::AsyncMutex& fetch_lock() { return fetch_lock_; }
+
+  // A copy of the table row inserts go to, or nothing.
+  std::optional<TableConfig> active_table() const;
+  // Binds the table (or unbinds with nothing); returns the previous one.
+  std::optional<TableConfig> set_active_table(std::optional<TableConfig> table);
+  // One JSON row to the bound table's producer (the native insert). Throws
+  // GandrelSinkError NoActiveTable when no table is bound, and the
+  // producer's refusals (ingest_producer_for_table).
+  void insert_active_row(const std::string& row, const std::optional<std::string>& card_uid,
+                         const std::optional<std::string>& run_id) const;
 
   std::size_t producer_count() const { return gandrel::producer_count(*pool_); }
   std::uint64_t dropped() const { return pool_->dropped.load(std::memory_order_acquire); }
@@ -67,6 +92,9 @@ class Gandrel {
  private:
   client::VelkClient client_;
   std::shared_ptr<ProducerPool> pool_;
+  // Held only to read, copy or swap the binding.
+  mutable std::mutex active_table_mutex_;
+  std::optional<TableConfig> active_table_;
   mutable std::mutex layout_cache_mutex_;
   // Keyed by table names from outside: hashed under the process's random key.
   std::unordered_map<std::string, LayoutCacheEntry, json::NameHash, std::equal_to<>> layout_cache_;

@@ -16,6 +16,8 @@
 #include "client/registry/cards_handle.hpp"
 #include "client/registry/download_fixture.hpp"
 #include "client/registry/hydration_publication.hpp"
+#include "client/state/state_lookups.hpp"
+#include "client/state/velk_state.hpp"
 #include "spec/identity/card_ref_record.hpp"
 #include "support/oracle.hpp"
 #include "support/scratch_directory.hpp"
@@ -154,6 +156,39 @@ for card in manifest["cards"]:
           R"(["complete", "churn-svc", 2, 2])",
           R"([["model"], "cards/model/card.yaml", ["cards/model/artifacts/weights/model.bin", "cards/model/artifacts/README.md"]])",
           R"([["root"], "cards/root/card.yaml", []])"}));
+}
+
+TEST_F(HydrationTest, AHydratedServiceOpensAsStateWithItsArtifactsVerified) {
+  // What the writer publishes is what the state reader accepts.
+  const Json relationships = Json::object(
+      {{"outbound_refs", Json::array({Json::object(
+                             {{"ref", ref_value("Policy", "churn-model", kHydratedModelUid)}, {"alias", "model"}})})}});
+  block(send_json_value_request("POST", client(), "/v1/cards/test/reset"));
+  // The service's spec names its component as the registry resolved it,
+  // and its relationships are that spec's projection.
+  Json projected = relationships;
+  projected["outbound"] = Json::array({"team/Policy/churn-model@1.0.0#" + std::string(kHydratedModelUid)});
+  Json service = envelope("Service", "churn-svc", kHydratedServiceUid, projected);
+  service["spec"] = Json::object(
+      {{"components", Json::array({Json::object(
+                          {{"alias", "model"}, {"ref", ref_value("Policy", "churn-model", kHydratedModelUid)}})})}});
+  store(Json::array(
+      {Json::object({{"card", service}}),
+       Json::object(
+           {{"card", envelope("Policy", "churn-model", kHydratedModelUid, Json::object())},
+            {"payloads", Json::parse(R"([{"relative_path":"weights/model.bin","data":"model weights"}])")}})}));
+  const std::filesystem::path destination = scratch_.path() / "state";
+  const Cards cards = block(cards_connect(client()));
+  block(cards.hydrate(spec::CardSelectorByName{spec::CardKind::Service, "team", "churn-svc", std::nullopt}, destination,
+                      HydrationMode::Complete));
+
+  const VelkState state = open_hydrated_bundle(destination);
+  const std::string& model_key = state_alias_to_key(*state.index, "model");
+  EXPECT_EQ(state_card_uid(state_card_by_key(*state.index, model_key)), kHydratedModelUid);
+  const std::vector<HydratedArtifact>& artifacts = state_artifacts_by_key(*state.index, model_key);
+  ASSERT_EQ(artifacts.size(), 1U);
+  EXPECT_EQ(artifacts[0].relative_path, "weights/model.bin");
+  EXPECT_EQ(file_text(*state_artifact_dir_by_key(*state.index, model_key) / "weights/model.bin"), "model weights");
 }
 
 TEST_F(HydrationTest, MetadataBundleDownloadsNothing) {

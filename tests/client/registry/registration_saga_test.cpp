@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -87,7 +89,7 @@ class RegistrationSagaTest : public ::testing::Test {
 
   void SetUp() override {
     const ScopedEnv endpoint("VELK_TEST_S3_ENDPOINT", s3_->url(""));
-    peer_ = std::make_unique<PlatformPeer>("card_registry+card_registry_uploads");
+    peer_ = std::make_unique<PlatformPeer>("card_registry+card_registry_uploads+card_registry_downloads");
   }
 
   VelkClient client() const { return peer_->client({{"VELK_ACCESS_TOKEN", "ready-token"}}); }
@@ -178,6 +180,33 @@ TEST_F(RegistrationSagaTest, RegistersCardsAndUploadsByEveryProtocol) {
   peer_->server().reset();
   block(run_registration_saga(client(), one_local_artifact()));
   EXPECT_NE(idempotency_keys().front(), keys.front());
+}
+
+TEST_F(RegistrationSagaTest, RegisteredArtifactsDownloadBackByteForByte) {
+  // Objects that went to S3 come back from it by presigned GETs; the others
+  // from the platform's own stores.
+  const RegistrationRequest request = every_protocol();
+  const Cards cards = block(cards_connect(client()));
+  const RegistrationResult result = block(cards.register_cards(request));
+  const std::filesystem::path destination = scratch_.path() / "downloaded";
+  block(cards.download(result.root.uid->text(), destination));
+  for (const auto& [relative_path, source] : request.artifact_sources) {
+    std::ifstream sent(source, std::ios::binary);
+    std::ifstream received(destination / relative_path, std::ios::binary);
+    ASSERT_TRUE(received.is_open()) << relative_path;
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(received), {}),
+              std::string(std::istreambuf_iterator<char>(sent), {}))
+        << relative_path;
+  }
+  std::vector<std::string> served_here;
+  for (const Json& sent : peer_->server().requests()) {
+    const std::string target = sent.at("target").get<std::string>();
+    if (target.starts_with("/store/")) served_here.push_back(target);
+  }
+  // The Azure blob from the store route; the local one by its platform route.
+  ASSERT_EQ(served_here.size(), 1U);
+  EXPECT_TRUE(served_here[0].ends_with("/azure/blob.bin")) << served_here[0];
+  EXPECT_EQ(peer_->requests_to("GET", "/v1/cards/download/local").size(), 1U);
 }
 
 TEST_F(RegistrationSagaTest, AtMostFourUploadsRunAtOnce) {

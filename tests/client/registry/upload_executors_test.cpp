@@ -375,13 +375,13 @@ TEST_F(UploadExecutorTest, UploadEntryCompletesTheUploadWithItsKey) {
   const auto file = scratch_.write("a.bin", "hello");
   const CardUploadEntry entry{"a.bin", std::string(kExecutorUploadId),
                               SinglePutPlan{storage_url("/store/object"), 1, {}}};
-  EXPECT_EQ(block(upload_entry(client(), entry, file, std::string(kExecutorKey), std::nullopt)).storage_path, "s/p");
+  EXPECT_EQ(block(upload_entry(client(), entry, file, std::string(kExecutorKey), nullptr)).storage_path, "s/p");
   const Json completion = requests_to("POST", "/v1/cards/upload/" + std::string(kExecutorUploadId) + "/complete");
   ASSERT_EQ(completion.size(), 1U);
   EXPECT_EQ(PlatformPeer::body_text(completion[0]), R"({"protocol":"single_put","data":{}})");
   EXPECT_EQ(PlatformPeer::header_value(completion[0], "idempotency-key"), kExecutorKey);
   EXPECT_EQ(transfer_failure_text([&] {
-              block(upload_entry(client(), entry, scratch_.path() / "absent", std::string(kExecutorKey), std::nullopt));
+              block(upload_entry(client(), entry, scratch_.path() / "absent", std::string(kExecutorKey), nullptr));
             }),
             "artifact transfer failed: artifact filesystem operation failed: No such file or directory");
 }
@@ -396,17 +396,30 @@ TEST_F(UploadExecutorTest, UploadEntryReportsStartAndProgressToItsSink) {
   const CardUploadEntry entry{"dir/a.bin", std::string(kExecutorUploadId),
                               AzureBlockBlobPlan{storage_url("/blob/c/b?sv=1"), 5, 2}};
   std::vector<std::string> events;
-  UploadProgressSink sink;
-  sink.started = [&](const std::string& path, std::uint64_t size) {
-    events.push_back("start " + path + " " + std::to_string(size));
-  };
-  sink.progressed = [&](const std::string& path, std::uint64_t sent, std::optional<std::uint64_t> size) {
-    events.push_back(path + " " + std::to_string(sent) + "/" + std::to_string(size.value_or(0)));
-  };
-  block(upload_entry(client(), entry, file, std::string(kExecutorKey), sink));
+  const auto callback = std::make_shared<const std::function<void(const UploadEvent&)>>([&](const UploadEvent& event) {
+    events.push_back(event.started ? "start " + event.relative_path + " " + std::to_string(event.size.value_or(0))
+                                   : event.relative_path + " " + std::to_string(event.sent) + "/" +
+                                         std::to_string(event.size.value_or(0)));
+  });
+  block(upload_entry(client(), entry, file, std::string(kExecutorKey), callback));
   EXPECT_EQ(events, (std::vector<std::string>{"start dir/a.bin 10", "dir/a.bin 5/10", "dir/a.bin 10/10"}));
   const Json completion = requests_to("POST", "/v1/cards/upload/" + std::string(kExecutorUploadId) + "/complete");
   EXPECT_EQ(PlatformPeer::body_text(completion.at(0)), R"({"protocol":"azure_block_blob","data":{"block_count":2}})");
+}
+
+TEST(UploadEventRelayTest, StampsItsTextOnEveryEventAndStaysUsable) {
+  std::vector<UploadEvent> heard;
+  const auto callback = std::make_shared<const std::function<void(const UploadEvent&)>>(
+      [&](const UploadEvent& event) { heard.push_back(event); });
+  const UploadEventRelay relay = upload_event_relay("dir/a.bin", callback);
+  relay(UploadEvent{.relative_path = "other", .started = false, .sent = 3, .size = 9});
+  relay(UploadEvent{.relative_path = "", .started = false, .sent = 9, .size = std::nullopt});
+  ASSERT_EQ(heard.size(), 2U);
+  EXPECT_EQ(heard[0].relative_path, "dir/a.bin");
+  EXPECT_EQ(heard[0].sent, 3U);
+  EXPECT_EQ(heard[0].size, std::optional<std::uint64_t>(9));
+  EXPECT_EQ(heard[1].relative_path, "dir/a.bin");
+  EXPECT_EQ(heard[1].size, std::nullopt);
 }
 
 TEST_F(UploadExecutorTest, AnInvalidPartHeaderIsATransportFailureAfterThreeAttempts) {

@@ -70,6 +70,11 @@ async def seed(request):
     return card_registry._json_reply(200, {"artifacts": len(inventory)})
 
 
+def offer(uid, artifact):
+    """Serves an artifact stored elsewhere in the peer (a finished upload)."""
+    _artifacts[(uid, artifact["relative_path"])] = artifact
+
+
 async def counters(request):
     return card_registry._json_reply(200, {"served": _counters["served"],
                                            "max_in_flight": _counters["max_in_flight"]})

@@ -16,7 +16,8 @@ service's Put Block and Put Block List forms; local uploads go to PUT
 /v1/cards/upload/<id>/complete finishes the upload by its protocol (S3's
 CompleteMultipartUpload, or Put Block List of the reported block count),
 reads the stored object back and checks its size and SHA-256 against the
-declaration; POST /v1/cards/<uid>/complete makes a card whose uploads are
+declaration, and offers it to card_registry_downloads (objects in S3 by a GET
+URL presigned for moto); POST /v1/cards/<uid>/complete makes a card whose uploads are
 all complete "active".
 
 POST /v1/cards/test/fault {"step", "reply"} makes the next request of a step
@@ -38,6 +39,7 @@ from urllib.parse import parse_qsl, unquote, urlsplit
 from xml.etree import ElementTree
 
 from dialects import card_registry as registry
+from dialects import card_registry_downloads as downloads
 
 PART_SIZE = 5000
 BLOCK_SIZE = 5000
@@ -289,6 +291,18 @@ def _stored_bytes(upload, completion):
     return None
 
 
+def _offer_download(upload, data):
+    """A finished upload is what a download of the artifact serves: objects in
+    S3 by a GET URL presigned for moto, the others from this peer."""
+    artifact = {"relative_path": upload["relative_path"], "bytes": data}
+    if upload["protocol"] in ("single_put", "multipart"):
+        artifact["get_url"] = _s3_client().generate_presigned_url(
+            "get_object", Params={"Bucket": BUCKET, "Key": upload["key"]}, ExpiresIn=900)
+    elif upload["protocol"] == "local_fs":
+        artifact["road"] = "local"
+    downloads.offer(upload["card_uid"], artifact)
+
+
 async def upload_complete(request):
     if not registry._authorized(request):
         return registry._unauthorized()
@@ -308,10 +322,7 @@ async def upload_complete(request):
     if len(data) != upload["size"] or sha256 != upload["sha256"]:
         return registry._problem(507, "VELK_REGISTRY_507_ARTIFACT_VERIFY_FAILED", "stored artifact differs")
     upload["done"] = True
-    # The stored bytes are served back by the downloads routes when those run beside these.
-    from dialects import card_registry_downloads
-    card_registry_downloads._artifacts[(upload["card_uid"], upload["relative_path"])] = {
-        "relative_path": upload["relative_path"], "road": "local", "bytes": data}
+    _offer_download(upload, data)
     return registry._json_reply(200, {"stored": {"storage_path": upload["key"], "size_bytes": len(data),
                                                  "sha256": sha256, "content_type": None, "created_at": _now()}})
 
