@@ -1,23 +1,17 @@
 #include "cli/card_list_command.hpp"
 
-#include <array>
-#include <iostream>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "base/time/rfc3339_format.hpp"
 #include "cli/card_registry_connection.hpp"
+#include "cli/card_result_text.hpp"
 #include "cli/card_value_checks.hpp"
 #include "client/registry/registry_reads.hpp"
 #include "spec/filter/filter_parse.hpp"
 
 namespace velk::cli {
 namespace {
-
-// The status names of the text lines, in status order.
-constexpr std::array<std::string_view, 6> kStatusTitles = {"Pending", "Active",  "Deprecated",
-                                                           "Failed",  "Expired", "Deleted"};
 
 client::ListCardsQuery list_query(CardListArgs& args) {
   client::ListCardsQuery query;
@@ -53,18 +47,6 @@ Json list_document(const client::ListCardsResponse& page) {
   return Json{{"items", std::move(items)}, {"next_cursor", page.next_cursor ? Json(*page.next_cursor) : Json()}};
 }
 
-void print_text(const client::ListCardsResponse& page) {
-  std::string text;
-  for (const client::CardSummary& item : page.items) {
-    text += spec::card_kind_name(item.kind);
-    text += " " + item.space + "/" + item.name + "@" + item.version + " status=";
-    text += kStatusTitles[static_cast<std::size_t>(item.status)];
-    text += "\n";
-  }
-  if (page.next_cursor) text += "next_cursor: " + *page.next_cursor + "\n";
-  std::cout << text << std::flush;
-}
-
 }  // namespace
 
 runtime::Task<std::uint8_t> run_card_list(CardListArgs args) {
@@ -74,7 +56,7 @@ runtime::Task<std::uint8_t> run_card_list(CardListArgs args) {
   if (args.format == OutputFormat::Json) {
     print_json_document(list_document(page));
   } else {
-    print_text(page);
+    print_card_list(page);
   }
   co_return 0;
 }

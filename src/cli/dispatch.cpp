@@ -1,8 +1,11 @@
 #include "cli/dispatch.hpp"
 
+#include "cli/card_apply_command.hpp"
 #include "cli/card_delete_command.hpp"
+#include "cli/card_get_command.hpp"
 #include "cli/card_latest_command.hpp"
 #include "cli/card_list_command.hpp"
+#include "cli/card_load_command.hpp"
 #include "cli/card_value_checks.hpp"
 #include "cli/command_line.hpp"
 #include "cli/command_not_available.hpp"
@@ -33,6 +36,9 @@ runtime::Task<std::uint8_t> run_verb(Commands command) {
   if (auto* latest = std::get_if<LatestArgs>(&command)) co_return co_await run_card_latest(std::move(*latest));
   if (auto* list = std::get_if<CardListArgs>(&command)) co_return co_await run_card_list(std::move(*list));
   if (auto* remove = std::get_if<DeleteArgs>(&command)) co_return co_await run_card_delete(std::move(*remove));
+  if (auto* apply = std::get_if<ApplyArgs>(&command)) co_return co_await run_card_apply(std::move(*apply));
+  if (auto* get = std::get_if<GetArgs>(&command)) co_return co_await run_card_get(std::move(*get));
+  if (auto* load = std::get_if<LoadArgs>(&command)) co_return co_await run_card_load(std::move(*load));
   if (const auto* plan = std::get_if<PlanArgs>(&command)) co_return plan_card_workspace(*plan);
   if (auto* auth = std::get_if<AuthCommand>(&command)) co_return co_await run_auth_command(std::move(*auth));
   if (auto* eval = std::get_if<EvalCommand>(&command)) {

@@ -157,17 +157,13 @@ TEST(CliMain, StreamsAndStatusesOfARun) {
             "error: the subcommand 'bogus' wasn't recognized\n\nUsage: velk <COMMAND>\n\n"
             "For more information, try '--help'.\n");
 
-  // Until their bodies arrive, the verbs parse fully and then end with a
-  // coded report.
-  const CliRun apply = run_cli_main({"apply", "cards"});
+  // apply loads its tree before it builds a client: a tree that does not
+  // load is the card-load report, without any credential.
+  const CliRun apply = run_cli_main({"apply", "no-such-cards-dir"});
   EXPECT_EQ(apply.status, 64);
   EXPECT_EQ(apply.out, "");
-  EXPECT_EQ(
-      apply.err,
-      R"({"kind":"velk_cli_error","code":"VELK_CLI_400_INVALID_ARGUMENT","status":400,)"
-      R"("title":"Invalid CLI argument","message":"invalid command \"apply\": not available yet in this build of velk",)"
-      R"("remediation":"Fix the argument and retry.","details":null})"
-      "\nerror: invalid command \"apply\": not available yet in this build of velk\n");
+  EXPECT_EQ(apply.err.rfind(R"({"kind":"velk_cli_error","code":"VELK_CLI_400_CARD_LOAD",)", 0), 0U) << apply.err;
+  EXPECT_NE(apply.err.find("card load failed: load failed with 1 diagnostic(s)"), std::string::npos) << apply.err;
   // A tree that does not load: the plan report on standard output first,
   // then the card-load report.
   const CliRun plan = run_cli_main({"plan", "no-such-cards-dir"});

@@ -23,3 +23,8 @@ from velk._velk.cards import (
 __all__ = ["CardRef", "CardKind", "AgentCard"]
 __all__ += ["VersionBump", "DataSaveArgs", "ModelSaveArgs", "DataLoadArgs", "ModelLoadArgs", "Cards",
             "DataCardRegistry", "ModelCardRegistry", "PromptCardRegistry", "CardSummary", "CardList"]
+
+# The results of registration and hydration.
+from velk._velk.cards import HydrationSummary, RegistrationOutcome, RegistrationReceipt  # noqa: E402
+
+__all__ += ["RegistrationOutcome", "RegistrationReceipt", "HydrationSummary"]

@@ -62,15 +62,18 @@ runtime::Task<RegistrationResult> Cards::register_cards(const RegistrationReques
   }
 }
 
+RegistrationRequest registration_request_from(loader::SubmissionArtifacts loaded) {
+  RegistrationRequest request{std::move(loaded.submissions), {}};
+  for (auto& [relative_path, artifact] : loaded.artifact_paths) {
+    request.artifact_sources.emplace(relative_path, std::move(artifact.path));
+  }
+  return request;
+}
+
 runtime::Task<RegistrationResult> register_cards_from_path(const Cards& cards, std::filesystem::path path) {
   auto load = [path = std::move(path)] {
     try {
-      loader::SubmissionArtifacts loaded = loader::resolve_submission_artifacts(loader::load_card_workspace(path));
-      RegistrationRequest request{std::move(loaded.submissions), {}};
-      for (auto& [relative_path, artifact] : loaded.artifact_paths) {
-        request.artifact_sources.emplace(relative_path, std::move(artifact.path));
-      }
-      return request;
+      return registration_request_from(loader::resolve_submission_artifacts(loader::load_card_workspace(path)));
     } catch (const loader::LoaderFailure& failure) {
       throw loader::diagnostics_to_error(failure.diagnostics());
     }

@@ -15,6 +15,7 @@
 #include "client/registry/registration_saga.hpp"
 #include "client/registry/registry_reads.hpp"
 #include "client/velk_client.hpp"
+#include "loader/submission_artifacts.hpp"
 #include "spec/identity/card_selector.hpp"
 
 namespace velk::client {
@@ -62,13 +63,18 @@ runtime::Task<Cards> cards_connect(const VelkClient& client);
 // With no client, one from the ambient chain (connect_ambient_client).
 runtime::Task<Cards> cards_handle_connect(std::optional<VelkClient> client);
 
-// The same selector with its version set to `version` (Exact: the
-// reference's version replaced; the text must be an exact version there).
 // Registers the card file, or the card files of the directory tree, at
 // `path`: loaded as one workspace, its declared artifacts checked, then
 // Cards::register_cards. A load or artifact failure throws the loader's one
 // diagnostics error before anything is sent.
 runtime::Task<RegistrationResult> register_cards_from_path(const Cards& cards, std::filesystem::path path);
+
+// The registration of a loaded workspace whose declared artifacts were
+// resolved: its submissions, each artifact's file as its source.
+RegistrationRequest registration_request_from(loader::SubmissionArtifacts loaded);
+
+// The same selector with its version set to `version` (Exact: the
+// reference's version replaced; the text must be an exact version there).
 
 spec::CardSelector card_ref_with_version(spec::CardSelector selector, const std::string& version);
 

@@ -66,17 +66,6 @@ constexpr const char* kFromPathDoc =
 
 }  // namespace
 
-ArtifactWorkspace::ArtifactWorkspace(ArtifactWorkspace&& other) noexcept
-    : directory_(std::move(other.directory_)), keep_(other.keep_) {
-  other.keep_ = true;
-}
-
-ArtifactWorkspace::~ArtifactWorkspace() {
-  if (keep_) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
-}
-
 spec::DataSpec data_spec_from_holder_metadata(const DataCardMetadata& metadata) {
   spec::DataSpec data_spec;
   data_spec.interface = metadata.interface;

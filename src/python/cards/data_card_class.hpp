@@ -13,26 +13,11 @@
 #include "cards/data_card_envelope.hpp"
 #include "cards/member_codecs.hpp"
 #include "python/binding/binding.hpp"
+#include "python/cards/artifact_workspace.hpp"
 #include "python/data/data_card_metadata_class.hpp"
 #include "spec/common/label_map.hpp"
 
 namespace velk::python {
-
-// A directory of server artifacts kept by an eager registry load; removed
-// with everything under it when its holder is released, unless kept.
-class ArtifactWorkspace {
- public:
-  ArtifactWorkspace(std::filesystem::path directory, bool keep) : directory_(std::move(directory)), keep_(keep) {}
-  ArtifactWorkspace(ArtifactWorkspace&& other) noexcept;
-  ArtifactWorkspace& operator=(ArtifactWorkspace&&) = delete;
-  ~ArtifactWorkspace();
-
-  const std::filesystem::path& directory() const { return directory_; }
-
- private:
-  std::filesystem::path directory_;
-  bool keep_ = false;
-};
 
 struct DataCardObject {
   DataCardMetadata metadata;

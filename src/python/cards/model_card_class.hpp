@@ -6,8 +6,11 @@
 
 #include <Python.h>
 
+#include <optional>
+
 #include "cards/model_card_envelope.hpp"
 #include "python/binding/binding.hpp"
+#include "python/cards/artifact_workspace.hpp"
 
 namespace velk::python {
 
@@ -16,6 +19,9 @@ struct ModelCardObject {
   // The interface object; empty for a card read from JSON until it is
   // hydrated, and after the cycle collector's clear.
   Ref interface;
+  // The server artifacts of an eager registry load, which `load` without a
+  // path reads.
+  std::optional<ArtifactWorkspace> artifact_workspace;
 
   int traverse(visitproc visit, void* arg) const { return visit_ref(interface, visit, arg); }
   void clear() { interface = Ref(); }

@@ -113,7 +113,7 @@ void hydrate_model_card(ModelCardObject& holder, PyObject* interface) {
 }
 
 ModelCardObject model_card_holder_from_envelope(cards::Card envelope, PyObject* interface) {
-  ModelCardObject holder{cards::model_card_from_envelope(std::move(envelope)), Ref()};
+  ModelCardObject holder{cards::model_card_from_envelope(std::move(envelope)), Ref(), std::nullopt};
   hydrate_model_card(holder, interface);
   return holder;
 }
@@ -157,8 +157,13 @@ Ref model_card_as_card_ref(const ModelCardObject& holder) {
 }
 
 void load_model_card(ModelCardObject& holder, std::optional<FileSystemPath> path, PyObject* load_kwargs) {
-  if (!path) throw model_card_validation_error("ModelCard.load requires path for a holder without server artifacts");
-  load_artifacts(holder, path->path, load_kwargs);
+  if (path) {
+    load_artifacts(holder, path->path, load_kwargs);
+  } else if (holder.artifact_workspace) {
+    load_artifacts(holder, holder.artifact_workspace->directory() / "artifacts", load_kwargs);
+  } else {
+    throw model_card_validation_error("ModelCard.load requires path for a holder without server artifacts");
+  }
 }
 
 Ref model_card_model_validate_json(std::string json_string, PyObject* interface) {

@@ -4,10 +4,14 @@
 #include <utility>
 
 #include "python/cards/card_ref_class.hpp"
+#include "python/convert/file_system_path.hpp"
 #include "python/registry/card_envelope_class.hpp"
+#include "python/registry/card_holder_registration.hpp"
 #include "python/registry/card_list_page.hpp"
 #include "python/registry/card_listing.hpp"
+#include "python/registry/registration_result_classes.hpp"
 #include "python/registry/registry_fetch.hpp"
+#include "python/registry/registry_transfers.hpp"
 #include "python/registry/typed_registry_classes.hpp"
 
 namespace velk::python {
@@ -70,6 +74,42 @@ constexpr std::string_view kDeleteDoc =
     "`VelkError` when the reference has no space or no exact version, or when the\n"
     "server refuses the delete.";
 
+constexpr std::string_view kRegisterDoc =
+    "Register a caller-owned `DataCard`, `ModelCard`, or `PromptCard`.\n"
+    "\n"
+    "The card and its artifacts are saved, uploaded and registered with the card's\n"
+    "`metadata.version` as the version intent; `version_bump` defaults to\n"
+    "`VersionBump.Patch`. `save_args` is a `DataSaveArgs` for a `DataCard`, a\n"
+    "`ModelSaveArgs` for a `ModelCard`, and absent for a `PromptCard`. On success the\n"
+    "card carries the server's uid, version, space and name.\n"
+    "\n"
+    "Returns a `RegistrationReceipt`. Raises `VelkError` for a card or argument the rules\n"
+    "refuse, a failed save, or a registration that does not complete.";
+
+constexpr std::string_view kRegisterFromPathDoc =
+    "Register a declarative Card from a local Card file or bundle directory.\n"
+    "\n"
+    "For file-based Cards the workspace loader validates and materializes; Python-authored\n"
+    "holders go through `register`. The declared artifacts are attached and uploaded, and\n"
+    "the call returns once every Card is active.\n"
+    "\n"
+    "Returns a `RegistrationReceipt`. Raises `VelkError` for an invalid bundle, unreadable\n"
+    "artifacts, or a registration that does not complete.";
+
+constexpr std::string_view kHydrateDoc =
+    "Download a registered Card's reachable graph as a local bundle.\n"
+    "\n"
+    "The bundle is published atomically at `destination`, ready for `VelkState.from_path`.\n"
+    "Complete hydration downloads and verifies every artifact; `metadata_only=True` writes\n"
+    "Card metadata only.\n"
+    "\n"
+    "Returns a `HydrationSummary`. Raises `VelkError` when the graph cannot be resolved, the\n"
+    "destination is invalid, an artifact cannot be downloaded or verified, or the bundle\n"
+    "cannot be published.";
+
+// None counts as an absent argument.
+PyObject* present(PyObject* argument) { return argument == Py_None ? nullptr : argument; }
+
 CardsObject make_cards(const VelkClientObject* client) { return CardsObject{make_cards_context(client)}; }
 
 CardsObject connect_cards(const VelkClientObject* client) {
@@ -103,6 +143,24 @@ void cards_delete(const CardsObject& self, const spec::CardRef& card_ref) {
   delete_registry_card(self.context, spec::CardSelectorExact{card_ref});
 }
 
+client::RegistrationResult cards_register(const CardsObject& self, PyObject* card, PyObject* version_bump,
+                                          PyObject* save_args) {
+  const client::Cards& cards = connected_cards(self.context);
+  return register_card_holder(cards, card, present(version_bump), present(save_args), std::nullopt);
+}
+
+client::RegistrationResult cards_register_from_path(const CardsObject& self, FileSystemPath path) {
+  return register_registry_path(self.context, std::move(path.path));
+}
+
+// The reference is copied once all three arguments are converted.
+client::HydrationSummary cards_hydrate(const CardsObject& self, const spec::CardRef& card_ref,
+                                       FileSystemPath destination, bool metadata_only) {
+  const spec::CardRef root = card_ref;
+  const client::HydrationMode mode = metadata_only ? client::HydrationMode::Metadata : client::HydrationMode::Complete;
+  return hydrate_registry_card(self.context, root, std::move(destination.path), mode);
+}
+
 DataCardRegistryObject cards_data(const CardsObject& self) { return DataCardRegistryObject{self.context}; }
 ModelCardRegistryObject cards_model(const CardsObject& self) { return ModelCardRegistryObject{self.context}; }
 PromptCardRegistryObject cards_prompt(const CardsObject& self) { return PromptCardRegistryObject{self.context}; }
@@ -119,6 +177,9 @@ const ClassSpec& class_spec<CardsObject>() {
           .method<"list(*, kind=None, **kwargs)", &cards_list>(kListDoc)
           .method<"resolve_latest(kind, space, name)", &cards_resolve_latest>(kResolveLatestDoc)
           .method<"delete(card_ref)", &cards_delete>(kDeleteDoc)
+          .method<"register(card, version_bump=None, save_args=None)", &cards_register>(kRegisterDoc)
+          .method<"register_from_path(path)", &cards_register_from_path>(kRegisterFromPathDoc)
+          .method<"hydrate(card_ref, destination, metadata_only=False)", &cards_hydrate>(kHydrateDoc)
           .getter<&cards_data>("data", "Return the typed view for `DataCard` operations.")
           .getter<&cards_model>("model", "Return the typed view for `ModelCard` operations.")
           .getter<&cards_prompt>("prompt",

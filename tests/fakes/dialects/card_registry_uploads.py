@@ -134,6 +134,8 @@ def _register(request, submission):
     metadata = submission["metadata"]
     uid = _uuid7()
     version = metadata.get("version") or "0.1.0"
+    # A scope ("2", "2.3") resolves to its first version.
+    version += ".0" * (2 - version.count(".")) if version.replace(".", "").isdigit() else ""
     space = metadata.get("space") or "default"
     artifacts = submission.get("artifacts") or []
     registry._store(submission["kind"], space, metadata["name"], version, uid, submission.get("spec"), _now(),
