@@ -8,7 +8,6 @@
 #include "cli/card_load_command.hpp"
 #include "cli/card_value_checks.hpp"
 #include "cli/command_line.hpp"
-#include "cli/command_not_available.hpp"
 #include "cli/commands/auth_commands.hpp"
 #include "cli/commands/gateway_commands.hpp"
 #include "cli/commands/mcp_proxy_command.hpp"
@@ -62,22 +61,18 @@ runtime::Task<std::uint8_t> run_verb(Commands command) {
     co_return co_await run_gateway_command(std::move(*gateway));
   }
   if (auto* server = std::get_if<ServerCommand>(&command)) {
-    if (std::holds_alternative<NoArgs>(*server)) co_return co_await run_server_install();
     if (auto* dev = std::get_if<DevArgs>(server)) co_return co_await run_server_dev(std::move(*dev));
+    co_return co_await run_server_install();
   }
-  if (auto* mcp = std::get_if<McpCommand>(&command)) {
-    if (auto* proxy = std::get_if<ProxyArgs>(mcp)) {
-      co_await run_mcp_proxy(std::move(proxy->server));
-      co_return 0;
-    }
-    if (auto* install = std::get_if<InstallArgs>(mcp)) {
-      choose_mcp_hosts(std::move(install->hosts), install->server);
-      co_return 0;
-    }
+  // Every other verb has its body above: what is left is `mcp`.
+  McpCommand& mcp = std::get<McpCommand>(command);
+  if (auto* proxy = std::get_if<ProxyArgs>(&mcp)) {
+    co_await run_mcp_proxy(std::move(proxy->server));
+    co_return 0;
   }
-  // The other bodies come with their own commands; until then every verb
-  // parses fully and ends here.
-  throw command_not_available(command_path(command));
+  InstallArgs& install = std::get<InstallArgs>(mcp);
+  choose_mcp_hosts(std::move(install.hosts), install.server);
+  co_return 0;
 }
 
 }  // namespace

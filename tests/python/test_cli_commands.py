@@ -93,8 +93,8 @@ def test_a_missing_required_option():
     )
 
 
-def test_a_verb_not_available_yet_ends_with_a_coded_report():
-    stdout, stderr, status = _run_everywhere(["apply", "."])
+def test_a_command_line_failure_ends_with_a_coded_report():
+    stdout, stderr, status = _run_everywhere(["apply", "/nonexistent/velk-card-tree"])
     assert (stdout, status) == ("", 64)
     report_line, error_line, rest = stderr.split("\n")
     assert rest == ""
@@ -102,11 +102,11 @@ def test_a_verb_not_available_yet_ends_with_a_coded_report():
     assert list(report) == ["kind", "code", "status", "title", "message", "remediation", "details"]
     assert report == {
         "kind": "velk_cli_error",
-        "code": "VELK_CLI_400_INVALID_ARGUMENT",
+        "code": "VELK_CLI_400_CARD_LOAD",
         "status": 400,
-        "title": "Invalid CLI argument",
-        "message": 'invalid command "apply": not available yet in this build of velk',
-        "remediation": "Fix the argument and retry.",
+        "title": "Card load failed",
+        "message": "card load failed: load failed with 1 diagnostic(s)",
+        "remediation": "Fix the card files and local references, then retry.",
         "details": None,
     }
     # Compact form: no blank outside the texts.

@@ -127,7 +127,7 @@ void build_agents(const client::HydratedStateIndex& index, StateHolders& holders
 void build_models(const client::HydratedStateIndex& index, const StateOverrides& overrides, StateHolders& holders) {
   for (const auto& [key, card] : index.typed_cards.models) {
     ModelCardObject holder = hydration_step(index, key, "interface", "model holder construction failed", [&] {
-      return ModelCardObject{card, Ref()};
+      return ModelCardObject{card, Ref(), std::nullopt};
     });
     hydration_step(index, key, "interface", "model interface hydration failed",
                    [&] { hydrate_model_card(holder, override_interface(overrides, key)); });
