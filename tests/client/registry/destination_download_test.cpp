@@ -210,7 +210,10 @@ TEST_F(DestinationDownloadTest, AFailedPublicationKeepsThePreviousContent) {
     write_text(target / "old.bin", "old");
     const std::string command = testing::probe_command(
         *peer_, kDestinationCardUid, target, parent.path() / "home",
-        "LD_PRELOAD=" + std::string(VELK_RENAME_FAULT_LIB) + " VELK_FAIL_RENAME_OF=" + one.failing_renames);
+        // Under AddressSanitizer the preloaded library comes before its
+        // runtime, which the runtime must be told to allow.
+        "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" + std::string(VELK_RENAME_FAULT_LIB) +
+            " VELK_FAIL_RENAME_OF=" + one.failing_renames);
     const testing::ProbeRun run = testing::run_probe(command, parent.path() / "stderr.txt");
     ASSERT_EQ(run.status, 1) << run.output;
     const Json report = json::parse_json_text(run.output);
