@@ -13,6 +13,7 @@
 #include "ingest/batch/record_batch.hpp"
 #include "ingest/records/table_registry_records.hpp"
 #include "python/gandrel/gandrel_arguments.hpp"
+#include "python/gandrel/gandrel_query_methods.hpp"
 #include "python/gandrel/ipc_batch_argument.hpp"
 #include "python/gandrel/query_result_classes.hpp"
 #include "python/gandrel/table_config_class.hpp"
@@ -294,6 +295,9 @@ const ClassSpec& class_spec<GandrelObject>() {
           .method<"cancel(request_id)", &cancel>(kCancelDoc)
           .method<"flush()", &flush>(kFlushDoc)
           .method<"shutdown()", &shutdown>(kShutdownDoc)
+          // Streamed queries and the trace timeline.
+          .method<"stream(query, params=None, deadline_ms=None)", &gandrel_stream>(kStreamDoc)
+          .method<"trace_timeline(trace_id)", &gandrel_trace_timeline>(kTraceTimelineDoc)
           .not_subclassable()
           .build();
   return spec;

@@ -1,5 +1,6 @@
 #include "python/gandrel/gandrel_class.hpp"
 #include "python/gandrel/query_result_classes.hpp"
+#include "python/gandrel/query_stream_class.hpp"
 #include "python/gandrel/record_function.hpp"
 #include "python/gandrel/table_config_class.hpp"
 #include "python/submodules/submodules.hpp"
@@ -11,6 +12,8 @@ void register_gandrel_classes(PyObject* gandrel) {
   add_class<TableConfigObject>(gandrel);
   add_class<QueryResultObject>(gandrel);
   add_class<QueryTerminalObject>(gandrel);
+  // The open reply of a streamed query.
+  add_class<QueryStreamObject>(gandrel);
 }
 
 void register_observe_function(PyObject* observe) { add_function(observe, record_function_entry()); }

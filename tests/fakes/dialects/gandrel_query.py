@@ -12,6 +12,10 @@ holds is chosen by words of the SQL text, "key=value" each:
   NaN double, variant=no_value leaves out the "value" child, variant=binary
   makes it the value bytes alone) and a TIMESTAMP_TZ column "at" whose local value lies the
   seconds of offsets=S1,S2,... after its utc value 2024-01-01T00:00:00Z;
+- columns=kinds: two batches of timestamp columns of every kind: "a"
+  (nanoseconds, no zone), "b" (microseconds, zone "UTC"), "c" (TIMESTAMP_TZ
+  with a null row), "d" (int64) and "e" (a utc/local struct whose local has
+  a zone);
 - outcome=success|degraded|failed (success): a degraded answer marks the
   live tail unavailable with its warning; a failed one carries a problem
   document (code VELK_ZORV_500_QUERY_EXECUTION_FAILED) and no end-of-stream;
@@ -221,6 +225,25 @@ def special_batch(plan):
     return schema, [pa.RecordBatch.from_arrays([attrs, at], schema=schema)]
 
 
+def kinds_batches():
+    """Timestamp columns of every kind in two batches; "c" holds, in order,
+    02:00 at +02:00 on the epoch, 1500 and 1000 microseconds at UTC, a null
+    row, and 2024-01-01 at -05:00."""
+    utc_tz = pa.struct([("utc", pa.timestamp("us", tz="UTC")), ("local", pa.timestamp("us"))])
+    zoned_local = pa.struct([("utc", pa.timestamp("us", tz="UTC")), ("local", pa.timestamp("us", tz="UTC"))])
+    schema = pa.schema([("a", pa.timestamp("ns")), ("b", pa.timestamp("us", tz="UTC")), ("c", utc_tz),
+                        ("d", pa.int64()), ("e", zoned_local)])
+    new_year = 1704067200 * 1_000_000
+    cells = [[(0, 7_200_000_000), (1500, 1500)], [(1000, 1000), None, (new_year, new_year - 18_000_000_000)]]
+    batches = []
+    for rows in cells:
+        c = [None if cell is None else {"utc": cell[0], "local": cell[1]} for cell in rows]
+        batches.append(pa.RecordBatch.from_pydict({
+            "a": [0] * len(rows), "b": [0] * len(rows), "c": c, "d": list(range(len(rows))),
+            "e": [{"utc": 0, "local": 0}] * len(rows)}, schema=schema))
+    return schema, batches
+
+
 TIMELINE_PREFIX = "SELECT trace_id, span_id, parent_span_id, trace_state, flags, name, kind, start_time_unix_nano"
 NS = pa.timestamp("ns", tz="UTC")
 EVENT_TYPE = pa.struct([("time_unix_nano", NS), ("name", pa.string()),
@@ -373,6 +396,9 @@ def bulk_chunks(mebibytes):
 def answer_body(plan):
     if "trace" in plan:
         schema, batches = timeline_answer(plan["trace"])
+        rows = sum(batch.num_rows for batch in batches)
+    elif plan.get("columns") == "kinds":
+        schema, batches = kinds_batches()
         rows = sum(batch.num_rows for batch in batches)
     elif plan.get("columns") == "special":
         schema, batches = special_batch(plan)
