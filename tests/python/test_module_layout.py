@@ -127,7 +127,7 @@ def test_velk_config_is_the_native_config_module():
         ("providers", ["_ProviderRegistryInner", "_init_default_providers"]),
         ("cli", ["run_velk_cli"]),
         ("client", ["VelkClient"]),
-        ("gandrel", ["Gandrel", "TableConfig", "QueryResult", "QueryTerminal"]),
+        ("gandrel", ["Gandrel", "TableConfig", "QueryResult", "QueryTerminal", "_NativeGandrelQueryStream"]),
         ("gateway", ["Gateway"]),
         ("observe", ["record", "Run", "Observe"]),
         ("operators", ["OperatorConnections"]),
