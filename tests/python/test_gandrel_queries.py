@@ -107,7 +107,7 @@ def test_a_uuid_v7_is_sent_as_written(client, platform):
     assert platform.requests()[-1]["target"] == "/v1/query/" + RUNNING_ID.upper()
 
 
-def test_the_service_path_takes_only_the_hyphenated_form(client, platform):
-    error = velk_error(Gandrel(client=client).status, RUNNING_ID.replace("-", ""))
-    assert error.message == "request_id is invalid: must be a UUIDv7 in hyphenated form"
-    assert not [r for r in platform.requests() if r["target"].startswith("/v1/query/")]
+def test_the_braced_form_reaches_the_service_as_one_encoded_segment(client, platform):
+    braced = "{" + RUNNING_ID + "}"
+    assert velk_error(Gandrel(client=client).status, braced).code == "VELK_ZORV_404_RUNNING_QUERY_NOT_FOUND"
+    assert platform.requests()[-1]["target"] == "/v1/query/%7B" + RUNNING_ID + "%7D"

@@ -3,26 +3,28 @@
 #include <string>
 
 #include "base/id/uuid.hpp"
+#include "base/text/percent_encoding.hpp"
 #include "client/platform_call/json_call.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::gandrel {
 namespace {
 
-constexpr std::size_t kHyphenatedUuidLength = 36;
-
+// The id as the caller wrote it, as one path segment: the braced and urn
+// forms keep their braces and colons, percent-encoded.
 std::string running_query_path(std::string_view request_id) {
   check_query_request_id(request_id);
-  return "/v1/query/" + std::string(request_id);
+  std::string path = "/v1/query/";
+  text::append_percent_encoded_segment(path, request_id);
+  return path;
 }
 
 }  // namespace
 
 void check_query_request_id(std::string_view request_id) {
-  const std::optional<id::Uuid> parsed =
-      request_id.size() == kHyphenatedUuidLength ? id::Uuid::try_parse(request_id) : std::nullopt;
+  const std::optional<id::Uuid> parsed = id::Uuid::try_parse(request_id);
   if (parsed && parsed->version() == 7) return;
-  const std::string reason = "must be a UUIDv7 in hyphenated form";
+  const std::string reason = "must be a UUIDv7";
   throw spec::VelkError(spec::VelkErrorKind::Validation, "request_id is invalid: " + reason,
                         Json{{"field", "request_id"}, {"reason", reason}});
 }

@@ -14,9 +14,10 @@
 namespace velk::gandrel {
 
 // Throws VelkError Validation "request_id is invalid: <reason>" with
-// details {field, reason} unless the text is a UUIDv7 in its 36-character
-// hyphenated form: the text becomes a path segment of an authenticated
-// request, so nothing else ("../", "?") may reach it.
+// details {field, reason} unless the text is a UUIDv7 in one of its four
+// text forms (simple, hyphenated, braced, urn): the text becomes a path
+// segment of an authenticated request, so nothing else ("../", "?") may
+// reach it.
 void check_query_request_id(std::string_view request_id);
 
 // GET /v1/query/running: the summaries in the service's order.

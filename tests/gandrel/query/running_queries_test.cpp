@@ -64,8 +64,7 @@ TEST(RunningQueries, ARequestIdOtherThanAUuidV7NeverReachesThePath) {
       "0190d9a0-0000-7000-8000-0000000000aa?x=1",
       "0190d9a0-0000-7000-8000-0000000000a/",
       "0190d9a0-0000-4000-8000-0000000000aa",  // version 4
-      "0190d9a00000700080000000000000aa",      // the simple form
-      "{0190d9a0-0000-7000-8000-0000000000aa}",
+      "urn:uuid:0190d9a0-0000-7000-8000-0000000000aa/",
       "",
   };
   for (const std::string& request_id : refused) {
@@ -79,12 +78,33 @@ TEST(RunningQueries, ARequestIdOtherThanAUuidV7NeverReachesThePath) {
         ADD_FAILURE() << request_id;
       } catch (const spec::VelkError& error) {
         EXPECT_EQ(spec::error_code_str(error), "VELK_SPEC_400_VALIDATION") << request_id;
-        EXPECT_EQ(error.message(), "request_id is invalid: must be a UUIDv7 in hyphenated form");
-        EXPECT_EQ(error.details(), (Json{{"field", "request_id"}, {"reason", "must be a UUIDv7 in hyphenated form"}}));
+        EXPECT_EQ(error.message(), "request_id is invalid: must be a UUIDv7");
+        EXPECT_EQ(error.details(), (Json{{"field", "request_id"}, {"reason", "must be a UUIDv7"}}));
       }
     }
   }
   EXPECT_TRUE(query_peer().requests().empty());
+}
+
+TEST(RunningQueries, EveryTextFormOfAUuidV7IsSentAsWrittenInOneSegment) {
+  const struct {
+    std::string request_id;
+    std::string path;
+  } cases[] = {
+      {"0190d9a00000700080000000000000bb", "/v1/query/0190d9a00000700080000000000000bb"},
+      {"{0190d9a0-0000-7000-8000-0000000000bb}", "/v1/query/%7B0190d9a0-0000-7000-8000-0000000000bb%7D"},
+      {"urn:uuid:0190d9a0-0000-7000-8000-0000000000bb", "/v1/query/urn%3Auuid%3A0190d9a0-0000-7000-8000-0000000000bb"},
+  };
+  for (const auto& [request_id, path] : cases) {
+    query_peer().reset();
+    try {
+      block(running_query_status(query_client(), request_id));
+      ADD_FAILURE() << request_id;
+    } catch (const spec::VelkError& error) {
+      EXPECT_EQ(spec::error_code_str(error), "VELK_ZORV_404_RUNNING_QUERY_NOT_FOUND") << request_id;
+    }
+    EXPECT_EQ(testing::requests_to("GET", path).size(), 1U) << request_id;
+  }
 }
 
 TEST(RunningQueries, AnEmptyReplyIsADeserializationFailure) {
