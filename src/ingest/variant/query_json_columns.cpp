@@ -1,19 +1,18 @@
 #include "ingest/variant/query_json_columns.hpp"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/error/failure_report.hpp"
 #include "base/json/json_writer.hpp"
-#include "base/time/civil_date.hpp"
-#include "base/time/rfc3339_format.hpp"
+#include "ingest/variant/timestamp_tz_text.hpp"
 #include "ingest/variant/variant_to_json.hpp"
 #include "spec/table/table_field.hpp"
 
 namespace velk::ingest {
 namespace {
-
-constexpr std::int64_t kMicrosPerSecond = 1'000'000;
 
 std::string_view schema_name(const ArrowSchema& schema) {
   return schema.name != nullptr ? std::string_view(schema.name) : std::string_view();
@@ -76,20 +75,6 @@ const ArrowArrayView* binary_child(const ArrowSchema& schema, const ArrowArrayVi
   return child;
 }
 
-std::string offset_text(std::int64_t offset_minutes) {
-  if (offset_minutes == 0) return "Z";
-  const std::int64_t magnitude = offset_minutes < 0 ? -offset_minutes : offset_minutes;
-  std::string text(1, offset_minutes < 0 ? '-' : '+');
-  const auto two = [&text](std::int64_t value) {
-    text += static_cast<char>('0' + value / 10);
-    text += static_cast<char>('0' + value % 10);
-  };
-  two(magnitude / 60);
-  text += ':';
-  two(magnitude % 60);
-  return text;
-}
-
 PrecomputedJsonEncoder timestamp_tz_texts(const ArrowSchema& field, const ArrowArrayView& column) {
   PrecomputedJsonEncoder encoder;
   const ArrowArrayView& utc = *column.children[0];
@@ -101,28 +86,14 @@ PrecomputedJsonEncoder timestamp_tz_texts(const ArrowSchema& field, const ArrowA
       encoder.texts.emplace_back();
       continue;
     }
-    const std::int64_t utc_micros = ArrowArrayViewGetIntUnsafe(&utc, row);
-    const std::int64_t local_micros = ArrowArrayViewGetIntUnsafe(&local, row);
-    // Whole seconds and microseconds apart, so that no sum overflows.
-    const std::int64_t utc_seconds = time::floor_div(utc_micros, kMicrosPerSecond);
-    const std::int64_t utc_sub = utc_micros - utc_seconds * kMicrosPerSecond;
-    const std::int64_t local_seconds = time::floor_div(local_micros, kMicrosPerSecond);
-    const std::int64_t local_sub = local_micros - local_seconds * kMicrosPerSecond;
-    const std::int64_t apart_seconds = local_seconds - utc_seconds;
-    const bool near = apart_seconds > -time::kSecondsPerDay - 1 && apart_seconds < time::kSecondsPerDay + 1;
-    const std::int64_t offset_seconds =
-        near ? (apart_seconds * kMicrosPerSecond + (local_sub - utc_sub)) / kMicrosPerSecond : apart_seconds;
-    if (offset_seconds <= -time::kSecondsPerDay || offset_seconds >= time::kSecondsPerDay) {
+    const std::optional<std::string> text =
+        timestamp_tz_text(ArrowArrayViewGetIntUnsafe(&utc, row), ArrowArrayViewGetIntUnsafe(&local, row));
+    if (!text) {
       throw QueryJsonColumnError("field " + std::string(schema_name(field)) + " row " + std::to_string(row) +
                                  " is not a valid TIMESTAMP_TZ");
     }
-    const std::int64_t offset_minutes = offset_seconds / 60;
-    const time::UtcInstant wall{utc_seconds + offset_minutes * 60, static_cast<std::uint32_t>(utc_sub * 1000)};
-    std::string text = time::rfc3339_z_text(wall);
-    text.pop_back();  // the "Z" of UTC; the row's own offset follows
-    text += offset_text(offset_minutes);
     std::string json;
-    json::append_json_string(json, text);
+    json::append_json_string(json, *text);
     encoder.texts.push_back(std::move(json));
   }
   return encoder;

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "gandrel/query/query_stream_failure.hpp"
-#include "gandrel/query/timestamp_tz_text.hpp"
 #include "gandrel/query/variant_cell_issue.hpp"
 #include "ingest/query/query_frames.hpp"
+#include "ingest/variant/timestamp_tz_text.hpp"
 #include "ingest/variant/variant_to_json.hpp"
 #include "nanoarrow/nanoarrow_ipc.hpp"
 #include "python/convert/json_into_python.hpp"
@@ -220,7 +220,7 @@ Ref timestamp_tz_texts(const QueryResultObject& self, std::string column) {
       if (!ArrowArrayViewIsNull(&cells, row)) {
         // A struct's offset applies to its children as well.
         const std::int64_t child_row = cells.offset + row;
-        const std::optional<std::string> rendered = gandrel::timestamp_tz_text(
+        const std::optional<std::string> rendered = ingest::timestamp_tz_text(
             ArrowArrayViewGetIntUnsafe(&utc, child_row), ArrowArrayViewGetIntUnsafe(&local, child_row));
         if (!rendered) throw not_timestamp_tz(column);
         text = to_python(*rendered);

@@ -1,10 +1,10 @@
-#include "gandrel/query/timestamp_tz_text.hpp"
+#include "ingest/variant/timestamp_tz_text.hpp"
 
 #include "base/time/civil_date.hpp"
 #include "base/time/rfc3339_format.hpp"
 #include "base/time/utc_instant.hpp"
 
-namespace velk::gandrel {
+namespace velk::ingest {
 namespace {
 
 constexpr std::int64_t kMicrosPerSecond = 1'000'000;
@@ -47,4 +47,4 @@ std::optional<std::string> timestamp_tz_text(std::int64_t utc_micros, std::int64
   return text + offset_text(offset_minutes);
 }
 
-}  // namespace velk::gandrel
+}  // namespace velk::ingest

@@ -1,4 +1,4 @@
-#include "gandrel/query/timestamp_tz_text.hpp"
+#include "ingest/variant/timestamp_tz_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace velk::gandrel {
+namespace velk::ingest {
 namespace {
 
 constexpr std::int64_t kSecond = 1'000'000;
@@ -47,4 +47,4 @@ TEST(TimestampTzText, RefusesDatesBeyondTheCalendarsYears) {
 }
 
 }  // namespace
-}  // namespace velk::gandrel
+}  // namespace velk::ingest

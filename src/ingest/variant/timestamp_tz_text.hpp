@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace velk::gandrel {
+namespace velk::ingest {
 
 // `utc` is the instant and `local` the writer's wall clock at it, both in
 // microseconds since the epoch; `local` minus `utc` is the offset, which
@@ -19,4 +19,4 @@ namespace velk::gandrel {
 // the offset is a day or more, or a date lies beyond the calendar's years.
 std::optional<std::string> timestamp_tz_text(std::int64_t utc_micros, std::int64_t local_micros);
 
-}  // namespace velk::gandrel
+}  // namespace velk::ingest
