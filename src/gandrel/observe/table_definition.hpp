@@ -8,13 +8,8 @@
 #include "base/runtime/task.hpp"
 #include "gandrel/handle/gandrel_handle.hpp"
 #include "gandrel/observe/started_gandrel.hpp"
-#include "ingest/records/arrow_field_records.hpp"
 
 namespace velk::gandrel::observe {
-
-// A stored column as an Arrow field: Variant columns become the Variant
-// struct with its extension metadata.
-spec::table::ArrowField arrow_field_of_stored_column(const ingest::FieldSpec& column);
 
 // The definition of `fqn` from the handle's cache; on a miss the handle's
 // fetch lock is taken, the cache looked at again, and only then the server

@@ -86,17 +86,18 @@ class TableConfig {
   std::optional<ResolvedIdentity> resolved_;
 };
 
-// The body of a table registration.
-struct TableRegistrationRequest {
-  std::string table_namespace;
+// The body of a table registration, its members in the order written; the
+// layout and compaction settings only when set.
+struct RegisterTableRequest {
+  std::string table_namespace;  // "namespace"
   std::string name;
   std::vector<spec::table::FieldSpec> fields;  // one per user column, in order
   std::optional<ingest::PhysicalLayoutWire> physical_layout;
-  std::optional<ingest::CompactionType> compaction_type;
   std::optional<std::uint64_t> compaction_target_file_size_bytes;
+  std::optional<ingest::CompactionType> compaction_type;
 };
 
 // Cannot fail for a TableConfig: its constructors proved the mapping.
-TableRegistrationRequest register_request_from_config(const TableConfig& config);
+RegisterTableRequest register_request_from_config(const TableConfig& config);
 
 }  // namespace velk::gandrel

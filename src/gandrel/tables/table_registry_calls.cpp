@@ -17,8 +17,8 @@ bool same_layout(const ingest::PhysicalLayoutWire& left, const ingest::PhysicalL
 }  // namespace
 
 bool same_registration(const RegisterTableRequest& left, const RegisterTableRequest& right) {
-  if (left.namespace_ != right.namespace_ || left.name != right.name) return false;
-  if (ingest::arrow_fields_to_json_array(left.fields) != ingest::arrow_fields_to_json_array(right.fields)) return false;
+  if (left.table_namespace != right.table_namespace || left.name != right.name) return false;
+  if (left.fields != right.fields) return false;
   if (left.physical_layout.has_value() != right.physical_layout.has_value()) return false;
   if (left.physical_layout && !same_layout(*left.physical_layout, *right.physical_layout)) return false;
   return left.compaction_target_file_size_bytes == right.compaction_target_file_size_bytes &&
@@ -27,7 +27,7 @@ bool same_registration(const RegisterTableRequest& left, const RegisterTableRequ
 
 std::string register_table_request_body(const RegisterTableRequest& request) {
   Json body = Json::object();
-  body["namespace"] = request.namespace_;
+  body["namespace"] = request.table_namespace;
   body["name"] = request.name;
   ingest::put_field_list_member(body, "fields", request.fields);
   if (request.physical_layout) ingest::put_physical_layout_member(body, *request.physical_layout);
