@@ -11,10 +11,8 @@
 
 namespace velk::gandrel::observe {
 
-// The definition of `fqn` from the handle's cache; on a miss the handle's
-// fetch lock is taken, the cache looked at again, and only then the server
-// asked (GET /v1/gandrel/tables/<namespace>/<name>). A fetched definition
-// is kept on the handle; a failure is thrown as it is and nothing is kept.
+// The definition of `fqn` as the handle's layout cache holds it
+// (cached_table_description).
 runtime::Task<TableDefinition> cached_table_definition(std::shared_ptr<Gandrel> handle, std::string fqn);
 
 }  // namespace velk::gandrel::observe

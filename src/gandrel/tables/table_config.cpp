@@ -50,6 +50,11 @@ TableConfig table_config_from_schema(std::string_view fqn, std::shared_ptr<const
   return TableConfig(std::move(name), std::move(schema));
 }
 
+TableConfig table_config_from_stored(TableName name, std::shared_ptr<const spec::table::ArrowSchema> schema) {
+  wire_fields(*schema);
+  return TableConfig(std::move(name), std::move(schema));
+}
+
 RegisterTableRequest register_request_from_config(const TableConfig& config) {
   std::vector<spec::table::FieldSpec> fields;
   try {

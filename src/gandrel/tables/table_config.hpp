@@ -47,6 +47,13 @@ class TableConfig;
 // settings, not resolved. An empty schema is admitted.
 TableConfig table_config_from_schema(std::string_view fqn, std::shared_ptr<const spec::table::ArrowSchema> schema);
 
+// A registered table's configuration from the columns the service stores
+// for it: the columns must map onto the wire's field declarations (the
+// failures as table_config_from_schema reports them). No layout, no
+// compaction settings, not resolved: the caller copies those from the
+// service's description.
+TableConfig table_config_from_stored(TableName name, std::shared_ptr<const spec::table::ArrowSchema> schema);
+
 class TableConfig {
  public:
   const std::string& table_namespace() const { return name_.table_namespace; }
@@ -75,6 +82,7 @@ class TableConfig {
  private:
   friend TableConfig table_config_from_schema(std::string_view fqn,
                                               std::shared_ptr<const spec::table::ArrowSchema> schema);
+  friend TableConfig table_config_from_stored(TableName name, std::shared_ptr<const spec::table::ArrowSchema> schema);
   TableConfig(TableName name, std::shared_ptr<const spec::table::ArrowSchema> user_columns)
       : name_(std::move(name)), user_columns_(std::move(user_columns)) {}
 

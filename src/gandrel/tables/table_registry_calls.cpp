@@ -4,6 +4,7 @@
 #include "base/record/record.hpp"
 #include "base/text/percent_encoding.hpp"
 #include "client/platform_call/json_call.hpp"
+#include "spec/table/arrow_conversion.hpp"
 
 namespace velk::gandrel {
 namespace {
@@ -73,6 +74,21 @@ runtime::Task<GandrelTableDescription> fetch_table_description(const client::Vel
   path += '/';
   text::append_percent_encoded_segment(path, name);
   co_return co_await client::send_json_request<GandrelTableDescription>("GET", client, path);
+}
+
+runtime::Task<TableConfig> fetch_table_config(const client::VelkClient& client, std::string fqn) {
+  const TableName name = split_table_fqn(fqn);
+  auto fetching = fetch_table_description(client, name.table_namespace, name.name);
+  const GandrelTableDescription description = co_await std::move(fetching);
+  auto columns = std::make_shared<const spec::table::ArrowSchema>(
+      spec::table::arrow_schema_from_field_specs(description.user_fields));
+  TableConfig config =
+      table_config_from_stored(TableName{description.entry.namespace_, description.entry.name}, std::move(columns));
+  config.set_physical_layout(description.physical_layout);
+  config.set_compaction_type(description.compaction_type);
+  config.set_compaction_target_file_size_bytes(description.compaction_target_file_size_bytes);
+  config.set_resolved_identity(description.entry.table_uid, description.entry.fingerprint);
+  co_return config;
 }
 
 }  // namespace velk::gandrel

@@ -51,4 +51,11 @@ runtime::Task<ingest::RegisterTableResponse> send_table_registration(const clien
 runtime::Task<GandrelTableDescription> fetch_table_description(const client::VelkClient& client,
                                                                std::string_view namespace_, std::string_view name);
 
+// The configuration of a registered table, in this order: the fqn split
+// (nothing sent when it fails), its description fetched, its stored user
+// columns as the schema (table_config_from_stored), then the stored
+// layout, compaction settings and the entry's identity as `resolved`. No
+// cache is consulted.
+runtime::Task<TableConfig> fetch_table_config(const client::VelkClient& client, std::string fqn);
+
 }  // namespace velk::gandrel
