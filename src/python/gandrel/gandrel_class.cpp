@@ -136,7 +136,7 @@ constexpr std::string_view kShutdownDoc =
     "As `flush`.";
 
 constexpr std::string_view kRegisterDoc =
-    "Registers the active table, answering \"created\" or \"already_exists\".\n"
+    "Creates the active table, answering \"created\" or \"already_exists\".\n"
     "\n"
     "\"already_exists\" means a table of this name with the same columns was already\n"
     "registered. On success the service's table uid and fingerprint are kept in the\n"
