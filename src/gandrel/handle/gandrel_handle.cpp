@@ -4,6 +4,7 @@
 
 #include "gandrel/errors/gandrel_sink_error.hpp"
 #include "gandrel/handle/query_only_sink.hpp"
+#include "gandrel/tables/table_registry_calls.hpp"
 
 namespace velk::gandrel {
 
@@ -36,6 +37,19 @@ std::optional<TableConfig> Gandrel::set_active_table(std::optional<TableConfig> 
   return table;
 }
 
+RegisterTableRequest Gandrel::active_registration() const {
+  const std::lock_guard lock(active_table_mutex_);
+  if (!active_table_) throw GandrelSinkError(GandrelSinkError::NoActiveTable{});
+  return register_request_from_config(*active_table_);
+}
+
+void Gandrel::resolve_active_table(const RegisterTableRequest& sent, const ResolvedIdentity& identity) {
+  const std::lock_guard lock(active_table_mutex_);
+  if (active_table_ && same_registration(register_request_from_config(*active_table_), sent)) {
+    active_table_->set_resolved_identity(identity.table_uid, identity.fingerprint);
+  }
+}
+
 void Gandrel::insert_active_row(const std::string& row, const std::optional<std::string>& card_uid,
                                 const std::optional<std::string>& run_id) const {
   std::string fqn;
@@ -63,7 +77,7 @@ std::optional<LayoutCacheEntry> Gandrel::cached_description_lookup(const std::st
 void Gandrel::cache_description(LayoutCacheEntry entry) {
   const std::lock_guard lock(layout_cache_mutex_);
   std::string key = *entry.fqn;
-  layout_cache_.insert_or_assign(std::move(key), std::move(entry));
+  layout_cache_.try_emplace(std::move(key), std::move(entry));
 }
 
 runtime::Task<void> Gandrel::flush() const { return drain_pool(pool_, false); }

@@ -22,10 +22,10 @@
 
 namespace velk::gandrel {
 
-// One table's layout as fetched for this handle.
+// One table's user columns as fetched for this handle.
 struct LayoutCacheEntry {
   std::shared_ptr<const std::string> fqn;
-  std::shared_ptr<const std::vector<spec::table::ArrowField>> user_columns;
+  std::shared_ptr<const spec::table::ArrowSchema> user_columns;
 };
 
 // The client's endpoint (its origin, trailing "/" removed) and the digest
@@ -65,7 +65,8 @@ class Gandrel {
 
   // A copy of the cached layout of the table, or nothing.
   std::optional<LayoutCacheEntry> cached_description_lookup(const std::string& fqn) const;
-  // Keeps a fetched layout; the cache is never emptied.
+  // Keeps a fetched layout unless one is kept for its fqn already; an
+  // entry is never changed or removed.
   void cache_description(LayoutCacheEntry entry);
   // Held across a whole layout fetch.
   runtime::AsyncMutex& fetch_lock() { return fetch_lock_; }
@@ -74,6 +75,12 @@ class Gandrel {
   std::optional<TableConfig> active_table() const;
   // Binds the table (or unbinds with nothing); returns the previous one.
   std::optional<TableConfig> set_active_table(std::optional<TableConfig> table);
+  // The registration of the bound table. Throws GandrelSinkError
+  // NoActiveTable when no table is bound.
+  RegisterTableRequest active_registration() const;
+  // Stores the identity in the binding when one is bound and it still
+  // declares what `sent` registered; otherwise leaves the binding as it is.
+  void resolve_active_table(const RegisterTableRequest& sent, const ResolvedIdentity& identity);
   // One JSON row to the bound table's producer (the native insert). Throws
   // GandrelSinkError NoActiveTable when no table is bound, and the
   // producer's refusals (ingest_producer_for_table).

@@ -8,18 +8,11 @@
 #include "base/runtime/task.hpp"
 #include "gandrel/handle/gandrel_handle.hpp"
 #include "gandrel/observe/started_gandrel.hpp"
-#include "ingest/records/arrow_field_records.hpp"
 
 namespace velk::gandrel::observe {
 
-// A stored column as an Arrow field: Variant columns become the Variant
-// struct with its extension metadata.
-spec::table::ArrowField arrow_field_of_stored_column(const ingest::FieldSpec& column);
-
-// The definition of `fqn` from the handle's cache; on a miss the handle's
-// fetch lock is taken, the cache looked at again, and only then the server
-// asked (GET /v1/gandrel/tables/<namespace>/<name>). A fetched definition
-// is kept on the handle; a failure is thrown as it is and nothing is kept.
+// The definition of `fqn` as the handle's layout cache holds it
+// (cached_table_description).
 runtime::Task<TableDefinition> cached_table_definition(std::shared_ptr<Gandrel> handle, std::string fqn);
 
 }  // namespace velk::gandrel::observe

@@ -50,16 +50,24 @@ TableConfig table_config_from_schema(std::string_view fqn, std::shared_ptr<const
   return TableConfig(std::move(name), std::move(schema));
 }
 
-TableRegistrationRequest register_request_from_config(const TableConfig& config) {
+TableConfig table_config_from_stored(TableName name, std::shared_ptr<const spec::table::ArrowSchema> schema) {
+  wire_fields(*schema);
+  return TableConfig(std::move(name), std::move(schema));
+}
+
+RegisterTableRequest register_request_from_config(const TableConfig& config) {
   std::vector<spec::table::FieldSpec> fields;
   try {
     fields = wire_fields(*config.user_columns());
   } catch (const GandrelSinkError&) {
     throw std::logic_error("every TableConfig constructor admits only a wire-representable schema");
   }
-  return TableRegistrationRequest{config.table_namespace(), config.name(),
-                                  std::move(fields),        config.physical_layout(),
-                                  config.compaction_type(), config.compaction_target_file_size_bytes()};
+  return RegisterTableRequest{config.table_namespace(),
+                              config.name(),
+                              std::move(fields),
+                              config.physical_layout(),
+                              config.compaction_target_file_size_bytes(),
+                              config.compaction_type()};
 }
 
 }  // namespace velk::gandrel

@@ -47,6 +47,13 @@ class TableConfig;
 // settings, not resolved. An empty schema is admitted.
 TableConfig table_config_from_schema(std::string_view fqn, std::shared_ptr<const spec::table::ArrowSchema> schema);
 
+// A registered table's configuration from the columns the service stores
+// for it: the columns must map onto the wire's field declarations (the
+// failures as table_config_from_schema reports them). No layout, no
+// compaction settings, not resolved: the caller copies those from the
+// service's description.
+TableConfig table_config_from_stored(TableName name, std::shared_ptr<const spec::table::ArrowSchema> schema);
+
 class TableConfig {
  public:
   const std::string& table_namespace() const { return name_.table_namespace; }
@@ -75,6 +82,7 @@ class TableConfig {
  private:
   friend TableConfig table_config_from_schema(std::string_view fqn,
                                               std::shared_ptr<const spec::table::ArrowSchema> schema);
+  friend TableConfig table_config_from_stored(TableName name, std::shared_ptr<const spec::table::ArrowSchema> schema);
   TableConfig(TableName name, std::shared_ptr<const spec::table::ArrowSchema> user_columns)
       : name_(std::move(name)), user_columns_(std::move(user_columns)) {}
 
@@ -86,17 +94,18 @@ class TableConfig {
   std::optional<ResolvedIdentity> resolved_;
 };
 
-// The body of a table registration.
-struct TableRegistrationRequest {
-  std::string table_namespace;
+// The body of a table registration, its members in the order written; the
+// layout and compaction settings only when set.
+struct RegisterTableRequest {
+  std::string table_namespace;  // "namespace"
   std::string name;
   std::vector<spec::table::FieldSpec> fields;  // one per user column, in order
   std::optional<ingest::PhysicalLayoutWire> physical_layout;
-  std::optional<ingest::CompactionType> compaction_type;
   std::optional<std::uint64_t> compaction_target_file_size_bytes;
+  std::optional<ingest::CompactionType> compaction_type;
 };
 
 // Cannot fail for a TableConfig: its constructors proved the mapping.
-TableRegistrationRequest register_request_from_config(const TableConfig& config);
+RegisterTableRequest register_request_from_config(const TableConfig& config);
 
 }  // namespace velk::gandrel

@@ -4,6 +4,7 @@
 #include "base/record/record.hpp"
 #include "base/text/percent_encoding.hpp"
 #include "client/platform_call/json_call.hpp"
+#include "spec/table/arrow_conversion.hpp"
 
 namespace velk::gandrel {
 namespace {
@@ -17,8 +18,8 @@ bool same_layout(const ingest::PhysicalLayoutWire& left, const ingest::PhysicalL
 }  // namespace
 
 bool same_registration(const RegisterTableRequest& left, const RegisterTableRequest& right) {
-  if (left.namespace_ != right.namespace_ || left.name != right.name) return false;
-  if (ingest::arrow_fields_to_json_array(left.fields) != ingest::arrow_fields_to_json_array(right.fields)) return false;
+  if (left.table_namespace != right.table_namespace || left.name != right.name) return false;
+  if (left.fields != right.fields) return false;
   if (left.physical_layout.has_value() != right.physical_layout.has_value()) return false;
   if (left.physical_layout && !same_layout(*left.physical_layout, *right.physical_layout)) return false;
   return left.compaction_target_file_size_bytes == right.compaction_target_file_size_bytes &&
@@ -27,7 +28,7 @@ bool same_registration(const RegisterTableRequest& left, const RegisterTableRequ
 
 std::string register_table_request_body(const RegisterTableRequest& request) {
   Json body = Json::object();
-  body["namespace"] = request.namespace_;
+  body["namespace"] = request.table_namespace;
   body["name"] = request.name;
   ingest::put_field_list_member(body, "fields", request.fields);
   if (request.physical_layout) ingest::put_physical_layout_member(body, *request.physical_layout);
@@ -73,6 +74,21 @@ runtime::Task<GandrelTableDescription> fetch_table_description(const client::Vel
   path += '/';
   text::append_percent_encoded_segment(path, name);
   co_return co_await client::send_json_request<GandrelTableDescription>("GET", client, path);
+}
+
+runtime::Task<TableConfig> fetch_table_config(const client::VelkClient& client, std::string fqn) {
+  const TableName name = split_table_fqn(fqn);
+  auto fetching = fetch_table_description(client, name.table_namespace, name.name);
+  const GandrelTableDescription description = co_await std::move(fetching);
+  auto columns = std::make_shared<const spec::table::ArrowSchema>(
+      spec::table::arrow_schema_from_field_specs(description.user_fields));
+  TableConfig config =
+      table_config_from_stored(TableName{description.entry.namespace_, description.entry.name}, std::move(columns));
+  config.set_physical_layout(description.physical_layout);
+  config.set_compaction_type(description.compaction_type);
+  config.set_compaction_target_file_size_bytes(description.compaction_target_file_size_bytes);
+  config.set_resolved_identity(description.entry.table_uid, description.entry.fingerprint);
+  co_return config;
 }
 
 }  // namespace velk::gandrel

@@ -7,6 +7,7 @@
 
 #include "base/record/record.hpp"
 #include "gandrel/handle/producer_pool.hpp"
+#include "gandrel/handle/registry_binding.hpp"
 #include "gandrel/query/query_stream.hpp"
 #include "gandrel/query/running_queries.hpp"
 #include "gandrel/tables/table_registry_calls.hpp"
@@ -135,26 +136,43 @@ constexpr std::string_view kShutdownDoc =
     "# Errors\n"
     "As `flush`.";
 
+constexpr std::string_view kRegisterDoc =
+    "Creates the active table, answering \"created\" or \"already_exists\".\n"
+    "\n"
+    "\"already_exists\" means a table of this name with the same columns was already\n"
+    "registered. On success the service's table uid and fingerprint are kept in the\n"
+    "active binding while it still declares the registered table, so `table` then\n"
+    "hands out a resolved `TableConfig`.\n"
+    "\n"
+    "# Errors\n"
+    "`VelkError` `VELK_ZORV_412_NO_ACTIVE_TABLE` when no table is bound, the service's\n"
+    "refusal when a table of this name exists with different columns, and transport and\n"
+    "authorization failures.";
+
+constexpr std::string_view kUseTableByNameDoc =
+    "Binds an already-registered table by name, fetching its layout first.\n"
+    "\n"
+    "`table` is the `namespace.name` of the registered table; the fetched `TableConfig`\n"
+    "becomes the write target. Unlike `use_table`, the previous binding is not returned.\n"
+    "\n"
+    "# Errors\n"
+    "Those of `TableConfig.describe`; a failed fetch leaves the binding unchanged.";
+
 std::optional<gandrel::TableConfig> table_argument(const TableConfigObject* table) {
   if (table == nullptr) return std::nullopt;
   return table->config;
 }
 
-std::optional<client::VelkClient> client_argument(const VelkClientObject* client) {
-  if (client == nullptr) return std::nullopt;
-  return client->client;
-}
-
 GandrelObject make_gandrel(const TableConfigObject* table, const VelkClientObject* client,
                            std::optional<std::uint64_t> client_byte_limit_bytes) {
-  return GandrelObject(table_argument(table), client_argument(client), client_byte_limit_bytes);
+  return build_gandrel_handle(table_argument(table), client, client_byte_limit_bytes);
 }
 
-GandrelObject connect_gandrel_now(const TableConfigObject* table, const VelkClientObject* client,
-                                  std::optional<std::uint64_t> client_byte_limit_bytes) {
-  GandrelObject object(table_argument(table), client_argument(client), client_byte_limit_bytes);
-  object.connected_native();
-  return object;
+Ref connect_gandrel_now(const TableConfigObject* table, const VelkClientObject* client,
+                        std::optional<std::uint64_t> client_byte_limit_bytes) {
+  GandrelObject state = build_gandrel_handle(table_argument(table), client, client_byte_limit_bytes);
+  state.connected_native();
+  return new_gandrel_object(std::move(state), type_object<GandrelObject>());
 }
 
 Ref table_config_or_none(std::optional<gandrel::TableConfig> config) {
@@ -267,6 +285,17 @@ void flush(const GandrelObject& self) { run_blocking_traced(self.connected_nativ
 
 void shutdown(const GandrelObject& self) { run_blocking_traced(self.connected_native().shutdown()); }
 
+std::string register_table(const GandrelObject& self) {
+  gandrel::Gandrel& native = self.connected_native();
+  const ingest::TableRegistrationOutcome outcome = run_blocking_traced(gandrel::register_gandrel_table(native));
+  return outcome == ingest::TableRegistrationOutcome::AlreadyExists ? "already_exists" : "created";
+}
+
+void use_table_by_name(const GandrelObject& self, std::string table) {
+  gandrel::Gandrel& native = self.connected_native();
+  run_blocking_traced(gandrel::gandrel_use_table(native, std::move(table)));
+}
+
 }  // namespace
 
 template <>
@@ -298,6 +327,9 @@ const ClassSpec& class_spec<GandrelObject>() {
           // Streamed queries and the trace timeline.
           .method<"stream(query, params=None, deadline_ms=None)", &gandrel_stream>(kStreamDoc)
           .method<"trace_timeline(trace_id)", &gandrel_trace_timeline>(kTraceTimelineDoc)
+          // Registering the active table and binding a registered one by name.
+          .method<"register()", &register_table>(kRegisterDoc)
+          .method<"use_table_by_name(table)", &use_table_by_name>(kUseTableByNameDoc)
           .not_subclassable()
           .build();
   return spec;

@@ -31,7 +31,7 @@ class GandrelObject {
   // over. Called and returns with the interpreter lock held. Throws the
   // connection's failure; nothing changes then, so the next call tries
   // again.
-  const gandrel::Gandrel& connected_native() const;
+  gandrel::Gandrel& connected_native() const;
   // The native handle once connected, else null.
   const gandrel::Gandrel* native_if_connected() const;
 
@@ -62,5 +62,18 @@ class GandrelObject {
 
 template <>
 const ClassSpec& class_spec<GandrelObject>();
+
+struct VelkClientObject;
+
+// The state of a new Python Gandrel, what its constructor and `connect`
+// both begin with: the write target, a clone of the client's native client
+// (clones share one token cache), or none for the ambient chain, and the
+// byte budget; not connected.
+GandrelObject build_gandrel_handle(std::optional<gandrel::TableConfig> table, const VelkClientObject* client,
+                                   std::optional<std::uint64_t> client_byte_limit_bytes);
+
+// A new Python object of `type` owning the state. A failed allocation
+// releases the state and throws the Python error.
+Ref new_gandrel_object(GandrelObject state, PyTypeObject* type);
 
 }  // namespace velk::python

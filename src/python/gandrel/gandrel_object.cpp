@@ -8,6 +8,7 @@
 #include "python/binding/thread_record.hpp"
 #include "python/runtime/python_span_context.hpp"
 #include "python/runtime/run_blocking.hpp"
+#include "python/submodules/velk_client_class.hpp"
 
 namespace velk::python {
 namespace {
@@ -31,7 +32,18 @@ GandrelObject::GandrelObject(std::optional<gandrel::TableConfig> table, std::opt
   state_->pending = std::move(table);
 }
 
-const gandrel::Gandrel& GandrelObject::connected_native() const {
+GandrelObject build_gandrel_handle(std::optional<gandrel::TableConfig> table, const VelkClientObject* client,
+                                   std::optional<std::uint64_t> client_byte_limit_bytes) {
+  std::optional<client::VelkClient> native_client;
+  if (client != nullptr) native_client = client->client;
+  return GandrelObject(std::move(table), std::move(native_client), client_byte_limit_bytes);
+}
+
+Ref new_gandrel_object(GandrelObject state, PyTypeObject* type) {
+  return allocate_instance<GandrelObject>(type, std::move(state));
+}
+
+gandrel::Gandrel& GandrelObject::connected_native() const {
   if (!state_->connected.load(std::memory_order_acquire)) {
     runtime::TraceContext span = runtime::make_trace_context(current_python_span_context());
     InterpreterRelease release;

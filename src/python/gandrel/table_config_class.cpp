@@ -7,10 +7,14 @@
 #include <utility>
 
 #include "base/failure/read_error.hpp"
+#include "client/home/env_source.hpp"
+#include "gandrel/tables/table_registry_calls.hpp"
 #include "ingest/records/physical_layout_records.hpp"
 #include "python/convert/conversion_failures.hpp"
 #include "python/gandrel/bytes_argument.hpp"
 #include "python/gandrel/table_schema_inputs.hpp"
+#include "python/runtime/run_blocking.hpp"
+#include "python/submodules/velk_client_class.hpp"
 
 namespace velk::python {
 namespace {
@@ -23,7 +27,7 @@ constexpr std::string_view kTableConfigDoc =
     "Built from a JSON Schema document or from a `pyarrow.Schema` serialized as Arrow\n"
     "IPC; a configuration never changes once built and performs no IO. The service\n"
     "assigns the table's uid and fingerprint, so `resolved` is None until the table is\n"
-    "registered.";
+    "registered or fetched with `describe`.";
 
 constexpr std::string_view kFromJsonSchemaDoc =
     "Builds one config from a JSON Schema document.\n"
@@ -47,6 +51,20 @@ constexpr std::string_view kFromArrowIpcDoc =
     "# Errors\n"
     "`VelkError` `VELK_SPEC_400_VALIDATION` when `schema_ipc` does not begin with an\n"
     "Arrow IPC schema, and the errors of `from_json_schema` for the rest.";
+
+constexpr std::string_view kDescribeDoc =
+    "Fetches an already-registered table's config by name, as `client`.\n"
+    "\n"
+    "`table` is the `namespace.name` of the registered table; `client` is a `VelkClient`,\n"
+    "or `None` for the ambient chain. Every call sends one registry request and returns\n"
+    "a resolved config: its columns, layout and compaction settings as stored, and the\n"
+    "service's `(table_uid, fingerprint)`.\n"
+    "\n"
+    "# Errors\n"
+    "`VelkError` `VELK_CLIENT_401_NO_CREDENTIALS` when no ambient client can be built,\n"
+    "`VELK_ZORV_400_SCHEMA_PARSE` for a table that is not `namespace.name` (nothing is\n"
+    "sent), the service's refusal for an unknown or unreadable table, authorization and\n"
+    "transport failures, and the gandrel error of a stored column without an Arrow type.";
 
 // The layout and compaction settings both constructors apply, in this
 // order, after the configuration itself is built.
@@ -93,6 +111,17 @@ TableConfigObject from_arrow_ipc(const std::string& table, const BytesArgument& 
   return TableConfigObject{std::move(config)};
 }
 
+// Owns what the fetch uses, so that it outlives nothing of the caller.
+runtime::Task<gandrel::TableConfig> fetch_config_task(client::VelkClient client, std::string table) {
+  auto fetching = gandrel::fetch_table_config(client, std::move(table));
+  co_return co_await std::move(fetching);
+}
+
+TableConfigObject describe(std::string table, const VelkClientObject* client) {
+  client::VelkClient chosen = client != nullptr ? client->client : client::ambient_client(client::EnvSource::process());
+  return TableConfigObject{run_blocking_traced(fetch_config_task(std::move(chosen), std::move(table)))};
+}
+
 std::string fqn(const TableConfigObject& self) { return self.config.fqn(); }
 
 Ref resolved(const TableConfigObject& self) {
@@ -132,6 +161,7 @@ const ClassSpec& class_spec<TableConfigObject>() {
               "from_arrow_ipc(table, schema_ipc, layout_json=None, "
               "compaction_target_file_size_bytes=None, compaction_type=None)",
               &from_arrow_ipc>(kFromArrowIpcDoc)
+          .static_method<"describe(table, client=None)", &describe>(kDescribeDoc)
           .getter<&fqn>("fqn", "The `namespace.name` this config addresses.")
           .getter<&resolved>("resolved", "The server-assigned `(table_uid, fingerprint)`, or `None` while inert.")
           .getter<&compaction_type>("compaction_type",

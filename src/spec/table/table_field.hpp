@@ -69,10 +69,11 @@ struct DataTypeSpec {
   friend bool operator==(const DataTypeSpec&, const DataTypeSpec&) = default;
 };
 
+// One column; like an Arrow field it admits null unless said otherwise.
 struct FieldSpec {
   std::string name;
   DataTypeSpec data_type;
-  bool nullable = false;
+  bool nullable = true;
   Metadata metadata;
 
   friend bool operator==(const FieldSpec&, const FieldSpec&) = default;

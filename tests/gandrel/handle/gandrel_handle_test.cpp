@@ -85,13 +85,17 @@ TEST(GandrelHandle, AQueryOnlyHandleRefusesEveryWriteOnItsFirstSend) {
 TEST(GandrelHandle, TheLayoutCacheKeepsWhatWasFetched) {
   auto handle = Gandrel::query_only(api_key_client("http://127.0.0.1:9", "velk_ak_one"));
   EXPECT_FALSE(handle->cached_description_lookup("ns.events"));
-  auto columns = std::make_shared<const std::vector<spec::table::ArrowField>>(ingest::producer_testing::user_fields());
+  auto columns = std::make_shared<const spec::table::ArrowSchema>(
+      spec::table::ArrowSchema{ingest::producer_testing::user_fields(), {}});
   handle->cache_description(LayoutCacheEntry{std::make_shared<const std::string>("ns.events"), columns});
   const auto found = handle->cached_description_lookup("ns.events");
   ASSERT_TRUE(found);
   EXPECT_EQ(*found->fqn, "ns.events");
   EXPECT_EQ(found->user_columns, columns);
   EXPECT_FALSE(handle->cached_description_lookup("ns.other"));
+  handle->cache_description(LayoutCacheEntry{std::make_shared<const std::string>("ns.events"),
+                                             std::make_shared<const spec::table::ArrowSchema>()});
+  EXPECT_EQ(handle->cached_description_lookup("ns.events")->user_columns, columns) << "an entry is never replaced";
 }
 
 }  // namespace

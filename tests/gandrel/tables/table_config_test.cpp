@@ -113,7 +113,7 @@ TEST(RegisterRequestFromConfig, CarriesTheWireFieldsAndTheSettings) {
   config.set_resolved_identity("uid-2", "fp-2");
   EXPECT_EQ(config.resolved(), (ResolvedIdentity{"uid-2", "fp-2"})) << "a later pair replaces the earlier";
 
-  const TableRegistrationRequest request = register_request_from_config(config);
+  const RegisterTableRequest request = register_request_from_config(config);
   EXPECT_EQ(request.table_namespace, "ops");
   EXPECT_EQ(request.name, "events");
   ASSERT_EQ(request.fields.size(), 2u);

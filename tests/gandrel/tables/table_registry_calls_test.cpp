@@ -47,7 +47,9 @@ std::vector<std::string> sent(std::string_view method, std::string_view prefix) 
   return found;
 }
 
-ingest::FieldSpec field(std::string name, ingest::DataTypeSpec type) { return {std::move(name), type, true, {}}; }
+spec::table::FieldSpec field(std::string name, spec::table::DataTypeKind kind) {
+  return {std::move(name), spec::table::DataTypeSpec::of(kind), true, {}};
+}
 
 std::string error_code_of(const std::function<void()>& call, std::string* message = nullptr) {
   try {
@@ -62,7 +64,7 @@ std::string error_code_of(const std::function<void()>& call, std::string* messag
 TEST(TableRegistryCalls, RegistersOnceThenFindsTheSameDeclarationAndRefusesAnother) {
   tables_peer().reset();
   const client::VelkClient client = tables_client();
-  RegisterTableRequest request{"ops", "events", {field("level", ingest::data_type::Utf8{})}, {}, {}, {}};
+  RegisterTableRequest request{"ops", "events", {field("level", spec::table::DataTypeKind::Utf8)}, {}, {}, {}};
   const ingest::RegisterTableResponse created = block(send_table_registration(client, request));
   EXPECT_EQ(created.outcome, ingest::TableRegistrationOutcome::Created);
   const ingest::RegisterTableResponse again = block(send_table_registration(client, request));
@@ -73,7 +75,7 @@ TEST(TableRegistryCalls, RegistersOnceThenFindsTheSameDeclarationAndRefusesAnoth
             R"("data_type":"Utf8","nullable":true}]})");
 
   RegisterTableRequest other = request;
-  other.fields.push_back(field("count", ingest::data_type::Int64{}));
+  other.fields.push_back(field("count", spec::table::DataTypeKind::Int64));
   EXPECT_FALSE(same_registration(request, other));
   EXPECT_EQ(error_code_of([&] { block(send_table_registration(client, other)); }),
             "VELK_ZORV_409_GANDREL_FINGERPRINT_MISMATCH");
@@ -109,7 +111,7 @@ TEST(TableRegistryCalls, WritesTheLayoutAndCompactionOnlyWhenSet) {
 TEST(TableRegistryCalls, ListsAndFetchesDescriptionsWithEncodedSegments) {
   tables_peer().reset();
   const client::VelkClient client = tables_client();
-  RegisterTableRequest slashed{"team/a", "odd name", {field("n", ingest::data_type::Int64{})}, {}, 42, {}};
+  RegisterTableRequest slashed{"team/a", "odd name", {field("n", spec::table::DataTypeKind::Int64)}, {}, 42, {}};
   block(send_table_registration(client, slashed));
 
   const std::vector<ingest::GandrelTableEntry> listed = block(list_gandrel_tables(client));

@@ -95,5 +95,34 @@ TEST(ArrowFieldRecords, ReadsAndWritesLists) {
   EXPECT_THROW(read_field_spec_list_json("null"), ReadError);
 }
 
+TEST(ArrowFieldRecords, ReadsIntoTheTableSchemaRecords) {
+  using spec::table::DataTypeKind;
+  using spec::table::DataTypeSpec;
+  using spec::table::FieldSpec;
+  using spec::table::TimeUnit;
+  const FieldSpec read = read_arrow_field_json(
+      R"({"name": "m", "nullable": false, "metadata": {"k": "v"}, "data_type": {"Map": {
+          "value": {"name": "v", "data_type": {"List": {"name": "item", "data_type": {"Timestamp": ["Nanosecond", "UTC"]}}}},
+          "key": {"name": "k", "data_type": {"Decimal128": [38, -2]}, "nullable": false}}}})");
+  const FieldSpec expected{
+      "m",
+      DataTypeSpec::map(FieldSpec{"k", DataTypeSpec::decimal128(38, -2), false, {}},
+                        FieldSpec{"v",
+                                  DataTypeSpec::list(FieldSpec{
+                                      "item", DataTypeSpec::timestamp(TimeUnit::Nanosecond, "UTC"), true, {}}),
+                                  true,
+                                  {}}),
+      false,
+      {{"k", "v"}}};
+  EXPECT_EQ(read, expected);
+  std::string written;
+  write_field_spec_json(written, expected);
+  EXPECT_EQ(read_arrow_field_json(written), expected);
+  EXPECT_EQ(read_arrow_field_json(R"({"name": "b", "data_type": {"FixedSizeBinary": {"len": -7}}})").data_type,
+            DataTypeSpec::fixed_size_binary(-7));
+  EXPECT_EQ(read_arrow_field_json(R"({"name": "v", "data_type": "Variant"})").data_type,
+            DataTypeSpec::of(DataTypeKind::Variant));
+}
+
 }  // namespace
 }  // namespace velk::ingest
