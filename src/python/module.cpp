@@ -60,7 +60,7 @@ void insert_card_children(PyObject* top) {
 }
 
 void fill_observe(PyObject* observe) {
-  register_observe_function(observe);
+  add_record_function(observe);
   register_observe_classes(observe);
 }
 
@@ -79,7 +79,7 @@ void exec_velk(PyObject* top) {
   add_filled_submodule(top, "providers", &register_providers_module);
   add_filled_submodule(top, "cli", &register_cli_module);
   add_filled_submodule(top, "client", &register_client_module);
-  add_filled_submodule(top, "gandrel", &register_gandrel_classes);
+  add_filled_submodule(top, "gandrel", &add_gandrel_classes);
   add_filled_submodule(top, "gateway", &register_gateway_module);
   add_filled_submodule(top, "observe", &fill_observe);
   add_filled_submodule(top, "operators", &register_operators_module);

@@ -7,7 +7,7 @@
 
 namespace velk::python {
 
-void register_gandrel_classes(PyObject* gandrel) {
+void add_gandrel_classes(PyObject* gandrel) {
   add_class<GandrelObject>(gandrel);
   add_class<TableConfigObject>(gandrel);
   add_class<QueryResultObject>(gandrel);
@@ -16,6 +16,6 @@ void register_gandrel_classes(PyObject* gandrel) {
   add_class<QueryStreamObject>(gandrel);
 }
 
-void register_observe_function(PyObject* observe) { add_function(observe, record_function_entry()); }
+void add_record_function(PyObject* observe) { add_function(observe, record_function_entry()); }
 
 }  // namespace velk::python
