@@ -194,3 +194,18 @@ def test_text_signatures():
     assert VelkState.start_gandrel.__text_signature__ == "($self, table=None, client_byte_limit_bytes=None)"
     assert VelkState.flush.__text_signature__ == "($self)"
     assert VelkState.shutdown.__text_signature__ == "($self)"
+
+
+def test_a_failed_final_drain_leaves_the_writer_for_another_shutdown(new_state, ingest):
+    state = new_state()
+    state.start_gandrel()
+    state.run("helper").observe.drift({"latency": 1.0})
+    ingest.script({"status": "PERMISSION_DENIED", "message": "denied", "details": [
+        {"type_url": "type.googleapis.com/google.rpc.ErrorInfo", "reason": "VELK_ZORV_403_GANDREL_CARD_SCOPE",
+         "domain": "velk"}]})
+    assert raised(state.shutdown)[0] == "VELK_ZORV_403_GANDREL_CARD_SCOPE"
+    # Still started: a second start is refused as such, and the shutdown can be retried.
+    assert raised(state.start_gandrel) == ALREADY_STARTED
+    state.shutdown()
+    assert raised(state.start_gandrel) == CLOSED
+
