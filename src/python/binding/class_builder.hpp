@@ -195,8 +195,7 @@ class ClassBuilder {
 
   template <LiteralText Text, auto Fn>
   ClassBuilder& method(std::string_view description) {
-    using Entry = EntryPoints<kSignatureOf<Text>, MethodBody<T, kSignatureOf<Text>, Fn>>;
-    spec_.methods.push_back(Entry::entry(description, Receiver::instance, 0));
+    spec_.methods.push_back(instance_method<T, Text, Fn>(description));
     return *this;
   }
 

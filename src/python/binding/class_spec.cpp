@@ -96,4 +96,15 @@ PyTypeObject* create_type(const ClassSpec& spec) {
   return reinterpret_cast<PyTypeObject*>(type.release());
 }
 
+void add_methods_to_class(PyTypeObject* type, const std::vector<MethodEntry>& methods) {
+  for (const MethodEntry& method : methods) {
+    // The descriptor only reads the definition, which the entry keeps.
+    PyMethodDef* definition = const_cast<PyMethodDef*>(&method.definition());
+    Ref descriptor = Ref::checked(PyDescr_NewMethod(type, definition));
+    if (PyObject_SetAttrString(reinterpret_cast<PyObject*>(type), definition->ml_name, descriptor.get()) != 0) {
+      PythonError::throw_pending();
+    }
+  }
+}
+
 }  // namespace velk::python

@@ -64,4 +64,9 @@ struct ClassSpec {
 // `<class>.<attribute>`" caused by the failure.
 PyTypeObject* create_type(const ClassSpec& spec);
 
+// Adds the methods to a class created before, for a layer above the class's
+// own that gives it further methods. The entries must outlive the class
+// (static storage); a name the class has already is replaced.
+void add_methods_to_class(PyTypeObject* type, const std::vector<MethodEntry>& methods);
+
 }  // namespace velk::python

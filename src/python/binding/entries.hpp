@@ -127,6 +127,15 @@ struct ConstructorEntry {
   }
 };
 
+// An instance method of class T, made apart from the class's builder: what
+// a higher layer adds to a class that already exists (add_methods_to_class).
+// Keep the entry in static storage: the method objects point into it.
+template <class T, LiteralText Text, auto Fn>
+MethodEntry instance_method(std::string_view description) {
+  return EntryPoints<kSignatureOf<Text>, MethodBody<T, kSignatureOf<Text>, Fn>>::entry(description, Receiver::instance,
+                                                                                       0);
+}
+
 // A module function: `function<"greet(name, greeting=None)", &greet>("Greets.")`.
 // Keep the entry in static storage: the function objects point into it.
 template <LiteralText Text, auto Fn>

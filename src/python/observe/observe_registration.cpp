@@ -1,9 +1,14 @@
 #include "python/observe/run_class.hpp"
+#include "python/observe/state_methods.hpp"
 #include "python/submodules/submodules.hpp"
 
 namespace velk::python {
 
-// The classes of `observe`: Run and Observe.
-void register_observe_classes(PyObject* observe) { add_run_classes(observe); }
+// The classes of `observe`: Run and Observe; and the observation methods of
+// velk.state's VelkState.
+void register_observe_classes(PyObject* observe) {
+  add_run_classes(observe);
+  add_velk_state_observation_methods();
+}
 
 }  // namespace velk::python

@@ -1,14 +1,20 @@
 #include "python/observe/run_class.hpp"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "python/binding/arguments.hpp"
 #include "python/binding/class_builder.hpp"
 #include "python/binding/conversion.hpp"
 #include "python/binding/guard.hpp"
 #include "python/binding/module.hpp"
 #include "python/binding/python_error.hpp"
+#include "python/binding/type_name.hpp"
+#include "python/observe/run_invoke.hpp"
+#include "python/route/execution_route_from_python.hpp"
+#include "python/runtime/run_blocking.hpp"
 #include "spec/identity/uuid_v7.hpp"
 
 namespace velk::python {
@@ -53,6 +59,45 @@ bool run_exit(const RunObject& self, PyObject* /*exc_type*/, PyObject* /*exc_val
   return false;
 }
 
+// A dict (or a subclass) of str to str, ascending by name; None or absent
+// is empty. Anything else is the TypeError naming `variables`.
+InvokeVariables invoke_variables_from_python(PyObject* variables) {
+  if (variables == nullptr || variables == Py_None) return {};
+  std::map<std::string, std::string> sorted;
+  try {
+    if (!PyDict_Check(variables)) throw_not_an_instance(variables, "dict");
+    Py_ssize_t position = 0;
+    PyObject* name = nullptr;
+    PyObject* value = nullptr;
+    while (PyDict_Next(variables, &position, &name, &value) != 0) {
+      sorted.insert_or_assign(FromPython<std::string>::convert(name), FromPython<std::string>::convert(value));
+    }
+  } catch (const PythonError& error) {
+    throw argument_error("variables", error);
+  }
+  return InvokeVariables(sorted.begin(), sorted.end());
+}
+
+// A dict (or a subclass) read as an ExecutionRoute; None or absent is no
+// override. Anything else is the TypeError naming `route`.
+std::optional<spec::ExecutionRoute> invoke_route_from_python(PyObject* route) {
+  if (route == nullptr || route == Py_None) return std::nullopt;
+  if (!PyDict_Check(route)) {
+    try {
+      throw_not_an_instance(route, "dict");
+    } catch (const PythonError& error) {
+      throw argument_error("route", error);
+    }
+  }
+  return execution_route_from_python(route, "route");
+}
+
+std::string run_invoke(const RunObject& self, PyObject* variables, PyObject* route) {
+  InvokeVariables bound = invoke_variables_from_python(variables);
+  std::optional<spec::ExecutionRoute> override_route = invoke_route_from_python(route);
+  return run_blocking_traced(invoke_run_agent(self.run, std::move(bound), std::move(override_route)));
+}
+
 constexpr const char* kEnterDoc =
     "__enter__($self)\n--\n\nEnter this view's ambient OpenTelemetry span correlation: velk.otel pushes the "
     "subject's Card UID and the run_id onto its run scope stack, so spans opened inside the block carry them.";
@@ -80,6 +125,11 @@ const ClassSpec& class_spec<RunObject>() {
             .method<"__exit__(exc_type=None, exc_value=None, traceback=None)", &run_exit>(
                 "Restore the correlation that was ambient before the matching entry: velk.otel pops the "
                 "innermost run scope when it is this view's Card UID and run_id.")
+            .method<"invoke(variables=None, *, route=None)", &run_invoke>(
+                "Invoke this view's tool-free Agent once with string variables and return its final text. A "
+                "given route (a dict such as {\"kind\": \"velk_gateway\", \"deployment\": ...}) is decoded "
+                "into an ExecutionRoute that replaces the card's declared route whole; on velk_gateway every "
+                "model call carries this run's run_id and the Agent card's UID.")
             .not_subclassable()
             .build();
     built.methods.emplace_back("__enter__", &run_enter, METH_NOARGS, kEnterDoc);

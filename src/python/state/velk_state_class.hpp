@@ -26,7 +26,11 @@ struct VelkStateObject {
     const Ref* provider = tracer_provider->peek();
     return provider == nullptr ? 0 : visit_ref(*provider, visit, arg);
   }
-  void clear() { holders.clear(); }
+  // Empties the holder maps and the tracer-provider slot.
+  void clear() {
+    holders.clear();
+    tracer_provider = std::make_unique<OnceCell<Ref>>();
+  }
 };
 
 template <>
