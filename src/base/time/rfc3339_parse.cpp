@@ -170,7 +170,8 @@ class Scanner {
   static char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
   // Skips one white space character beyond ASCII; false when the next
-  // character is none.
+  // character is none. Out of line, so that skip_whitespace's ASCII path,
+  // taken at every field, stays small enough to be inlined.
   [[gnu::noinline]] bool skip_wide_whitespace() {
     const auto decoded = text::decode_utf8_at(rest_, 0);
     if (!decoded || !is_unicode_whitespace(decoded->code_point)) return false;
