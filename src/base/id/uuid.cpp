@@ -1,6 +1,7 @@
 #include "base/id/uuid.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "base/error/failure_report.hpp"
 #include "base/text/hex.hpp"
@@ -31,12 +32,13 @@ std::optional<Uuid::Bytes> parse_hyphenated(std::string_view text) {
   for (std::size_t group = 1; group < 5; ++group) {
     if (text[kGroupStarts[group] - 1] != '-') return std::nullopt;
   }
-  std::string digits;
-  digits.reserve(32);
+  std::array<char, 32> digits{};
+  std::size_t filled = 0;
   for (std::size_t group = 0; group < 5; ++group) {
-    digits.append(text.substr(kGroupStarts[group], kGroupLengths[group]));
+    text.copy(digits.data() + filled, kGroupLengths[group], kGroupStarts[group]);
+    filled += kGroupLengths[group];
   }
-  return parse_simple(digits);
+  return parse_simple(std::string_view(digits.data(), digits.size()));
 }
 
 // The fast path: the text has one of the four exact shapes or is refused.

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "base/json/json_lexer.hpp"
 #include "base/record/description.hpp"
@@ -20,6 +22,26 @@ bool is_own(const MemberSpec& member) {
 // Members set aside by a record with a flattened part, for its flattened
 // records, flattened union and catch-all to claim in declaration order.
 using Pool = std::vector<std::optional<std::pair<std::string, Content>>>;
+
+// Which members of a record were read: in one word for records of up to 64
+// members, so that reading a record allocates nothing for it.
+class SeenMembers {
+ public:
+  explicit SeenMembers(std::size_t count) : many_(count > 64 ? count : 0, false) {}
+
+  bool contains(std::size_t index) const { return many_.empty() ? ((few_ >> index) & 1U) != 0 : many_[index]; }
+  void insert(std::size_t index) {
+    if (many_.empty()) {
+      few_ |= std::uint64_t{1} << index;
+    } else {
+      many_[index] = true;
+    }
+  }
+
+ private:
+  std::uint64_t few_ = 0;
+  std::vector<bool> many_;
+};
 
 bool answers_to(const MemberSpec& member, std::string_view key) {
   return member.name == key || std::find(member.aliases.begin(), member.aliases.end(), key) != member.aliases.end();
@@ -118,13 +140,13 @@ void claim_from_pool(Pool& pool, const RecordSpec& spec, void* record, const Fla
 void read_object_form(Source& source, const RecordSpec& spec, void* record) {
   source.enter_object();
   within(source, Container::Object, [&] {
-    std::vector<bool> seen(spec.members.size(), false);
+    SeenMembers seen(spec.members.size());
     Pool pool;
     std::size_t expected = 0;
     while (auto key = source.next_member_key()) {
       if (const auto index = resolve_member(spec, *key, expected)) {
-        if (seen[*index]) throw ReadError(duplicate_field(spec.members[*index].name));
-        seen[*index] = true;
+        if (seen.contains(*index)) throw ReadError(duplicate_field(spec.members[*index].name));
+        seen.insert(*index);
         expected = *index + 1;
         spec.members[*index].read(source, record);
       } else if (spec.has_pool && key->form == MemberKey::Form::Name) {
@@ -137,7 +159,7 @@ void read_object_form(Source& source, const RecordSpec& spec, void* record) {
       }
     }
     for (std::size_t i = 0; i < spec.members.size(); ++i) {
-      if (spec.members[i].presence == Presence::Required && !seen[i]) {
+      if (spec.members[i].presence == Presence::Required && !seen.contains(i)) {
         throw ReadError(missing_field(spec.members[i].name));
       }
     }

@@ -96,13 +96,25 @@ std::optional<std::size_t> TextSource::enter_object() {
   return std::nullopt;
 }
 
-std::optional<std::string> TextSource::next_key() {
+std::optional<std::string_view> TextSource::next_key_text() {
   if (!lexer_.next_key(first_.back())) return std::nullopt;
   first_.back() = false;
-  std::string key(lexer_.parse_string());
+  const std::string_view key = lexer_.parse_string();
   pending_colon_ = true;
-  if (keep_outer_names_ && first_.size() == 1) outer_names_.push_back(key);
+  if (keep_outer_names_ && first_.size() == 1) outer_names_.emplace_back(key);
   return key;
+}
+
+std::optional<std::string> TextSource::next_key() {
+  const auto key = next_key_text();
+  if (!key) return std::nullopt;
+  return std::string(*key);
+}
+
+std::optional<MemberKey> TextSource::next_member_key() {
+  const auto key = next_key_text();
+  if (!key) return std::nullopt;
+  return MemberKey{.form = MemberKey::Form::Name, .text = std::string(*key), .position = 0};
 }
 
 void TextSource::leave_object() {

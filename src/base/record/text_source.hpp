@@ -31,6 +31,7 @@ class TextSource final : public Source {
   void leave_array(std::size_t taken) override;
   std::optional<std::size_t> enter_object() override;
   std::optional<std::string> next_key() override;
+  std::optional<MemberKey> next_member_key() override;
   void leave_object() override;
   Kind peek_enum() override;
   void leave_enum_object() override;
@@ -56,6 +57,9 @@ class TextSource final : public Source {
 
  private:
   void before_value();
+  // The next member's name as the lexer holds it (valid until the next
+  // string is read), or nothing at the end.
+  std::optional<std::string_view> next_key_text();
   json::Number take_number();
 
   json::Lexer lexer_;

@@ -34,9 +34,14 @@ class Scanner {
 
   void skip_whitespace() {
     while (!rest_.empty()) {
-      const auto decoded = text::decode_utf8_at(rest_, 0);
-      if (!decoded || !is_unicode_whitespace(decoded->code_point)) return;
-      rest_.remove_prefix(decoded->length);
+      // An ASCII byte is its own code point: only the others are decoded.
+      const auto first = static_cast<unsigned char>(rest_.front());
+      if (first < 0x80) {
+        if (first != 0x20 && (first < 0x09 || first > 0x0D)) return;
+        rest_.remove_prefix(1);
+      } else if (!skip_wide_whitespace()) {
+        return;
+      }
     }
   }
 
@@ -163,6 +168,16 @@ class Scanner {
 
  private:
   static char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+  // Skips one white space character beyond ASCII; false when the next
+  // character is none. Out of line, so that skip_whitespace's ASCII path,
+  // taken at every field, stays small enough to be inlined.
+  [[gnu::noinline]] bool skip_wide_whitespace() {
+    const auto decoded = text::decode_utf8_at(rest_, 0);
+    if (!decoded || !is_unicode_whitespace(decoded->code_point)) return false;
+    rest_.remove_prefix(decoded->length);
+    return true;
+  }
 
   std::string_view rest_;
 };

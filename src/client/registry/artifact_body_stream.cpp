@@ -4,18 +4,25 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <asio/error.hpp>
+#include <asio/system_error.hpp>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <utility>
 
 #include "base/runtime/blocking_call.hpp"
+#include "base/runtime/interruption.hpp"
 #include "client/registry/registry_error.hpp"
 
 namespace velk::client {
 namespace {
 
 TransferError io_failure(int error) { return TransferError(TransferError::Io{std::generic_category().message(error)}); }
+
+// The blocking worker gathering a part did not deliver its result: the work
+// failed in a way of its own, not by the file's I/O error.
+TransferError background_task_failure() { return TransferError(TransferError::Io{"background task failed"}); }
 
 class FileChunkStream : public ChunkStream {
  public:
@@ -165,7 +172,18 @@ runtime::Task<std::optional<Chunk>> read_part(UploadSource& source, std::uint64_
     if (buffer.empty()) return std::nullopt;
     return Chunk(std::move(buffer));
   };
-  co_return co_await runtime::blocking_call(std::move(gather));
+  try {
+    co_return co_await runtime::blocking_call(std::move(gather));
+  } catch (const TransferError&) {
+    throw;
+  } catch (const asio::system_error& error) {
+    if (error.code() == asio::error::operation_aborted) throw;
+    throw background_task_failure();
+  } catch (const runtime::Interruption&) {
+    throw;
+  } catch (...) {
+    throw background_task_failure();
+  }
 }
 
 std::unique_ptr<ChunkStream> source_body_stream(UploadSource source) {

@@ -84,7 +84,8 @@ class UploadSource {
 // fewer when the stream ends first, or none when the source was already
 // exhausted. The tail of the chunk that completed the part stays as the
 // leftover. The stream's failure is thrown at once; what was gathered is
-// dropped.
+// dropped. Any other failure of the worker's run (a cancellation and an
+// interruption aside) is TransferError Io "background task failed".
 runtime::Task<std::optional<Chunk>> read_part(UploadSource& source, std::uint64_t n);
 
 // The source as one stream: the leftover first, then the rest of its chunk

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "client/platform_peer.hpp"
@@ -112,6 +115,41 @@ TEST(ReadPartTest, AMissingFileFailsWithItsIoError) {
   ScratchDirectory scratch;
   UploadSource source = UploadSource::from_file(scratch.path() / "absent.bin");
   EXPECT_THROW(block(read_part(source, 10)), TransferError);
+}
+
+// A stream whose read fails with something other than a transfer failure.
+class BrokenChunks : public ChunkStream {
+ public:
+  std::optional<Chunk> next() override { throw std::runtime_error("worker broke"); }
+};
+
+TEST(ReadPartTest, AWorkerThatFailsOtherwiseThanByTheStreamIsABackgroundTaskFailure) {
+  ScratchDirectory scratch;
+  UploadSource broken(std::make_unique<BrokenChunks>());
+  // A part larger than any buffer can be: the worker fails allocating it.
+  UploadSource unallocatable = UploadSource::from_file(scratch.write("a.bin", "abc"));
+  for (UploadSource* source : {&broken, &unallocatable}) {
+    const std::uint64_t n = source == &broken ? 10 : UINT64_MAX / 2;
+    try {
+      block(read_part(*source, n));
+      FAIL() << "no failure";
+    } catch (const TransferError& failure) {
+      ASSERT_TRUE(std::holds_alternative<TransferError::Io>(failure.failure()));
+      EXPECT_EQ(std::get<TransferError::Io>(failure.failure()).error, "background task failed");
+      EXPECT_STREQ(failure.what(), "artifact filesystem operation failed: background task failed");
+    }
+  }
+}
+
+TEST(ReadPartTest, TheStreamsOwnFailurePassesUnchanged) {
+  ScratchDirectory scratch;
+  UploadSource source = UploadSource::from_file(scratch.path() / "absent.bin");
+  try {
+    block(read_part(source, 10));
+    FAIL() << "no failure";
+  } catch (const TransferError& failure) {
+    EXPECT_STREQ(failure.what(), "artifact filesystem operation failed: No such file or directory");
+  }
 }
 
 TEST(SourceBodyStreamTest, YieldsTheLeftoverFirstThenTheRestOfTheFile) {
