@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "base/failure/read_error.hpp"
-#include "base/json/json_reader.hpp"
 #include "base/runtime/blocking_call.hpp"
 #include "gandrel/handle/ambient_correlation.hpp"
 #include "ingest/batch/row_batch_builder.hpp"
+#include "ingest/batch/row_members.hpp"
 #include "ingest/producer/drain_task.hpp"
 #include "ingest/producer/producer_batch.hpp"
 #include "ingest/producer/send_attempt.hpp"
@@ -39,15 +39,15 @@ std::vector<ingest::RowCell> row_cells(const std::vector<std::string>& rows) {
   std::vector<ingest::RowCell> cells;
   cells.reserve(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    Json value;
+    bool has_value = false;
     try {
-      value = json::parse_json_text(rows[i]);
+      has_value = ingest::check_json_text(rows[i]);
     } catch (const ReadError& refused) {
       throw ingest::GandrelSinkError::schema_parse("row " + std::to_string(i) +
                                                    " is not valid JSON: " + refused.what());
     }
     ingest::RowCell cell{i, std::nullopt, false};
-    if (!value.is_null()) cell.text = rows[i];
+    if (has_value) cell.text = rows[i];
     cells.push_back(cell);
   }
   return cells;
@@ -97,8 +97,7 @@ void ingest_producer_for_table(ProducerPool& pool, const std::string& table,
   std::optional<ingest::CorrelationContext> correlation = enqueue_correlation(table);
   const std::vector<ingest::RowCell> cells = row_cells(rows);
   const std::vector<spec::table::ArrowField>& fields = producer->fields();
-  const std::vector<spec::table::ArrowField> producer_user_fields(fields.begin(), fields.end() - 2);
-  auto built = ingest::build_struct_columns(producer_user_fields, "", cells);
+  auto built = ingest::build_struct_columns(producer->user_fields(), "", cells);
   if (auto* refused = std::get_if<ingest::RowBatchFailure>(&built)) throw std::move(refused->error);
   auto batch = ingest::assemble_producer_batch(std::move(std::get<ingest::StructColumns>(built).columns), fields,
                                                static_cast<std::int64_t>(rows.size()), card_uid, run_id);

@@ -6,6 +6,61 @@
 #include "base/json/json_lexer.hpp"
 
 namespace velk::ingest {
+namespace {
+
+// Reads one value as the JSON reader does, keeping nothing.
+void check_value(json::Lexer& lexer) {
+  const int c = lexer.skip_whitespace();
+  switch (c) {
+    case json::Lexer::kEnd: lexer.fail_at_peek(json::syntax::kEofWhileParsingValue);
+    case 'n':
+      lexer.consume();
+      lexer.parse_ident("ull");
+      return;
+    case 't':
+      lexer.consume();
+      lexer.parse_ident("rue");
+      return;
+    case 'f':
+      lexer.consume();
+      lexer.parse_ident("alse");
+      return;
+    case '-':
+      lexer.consume();
+      lexer.parse_number(true);
+      return;
+    case '"':
+      lexer.consume();
+      lexer.parse_string();
+      return;
+    case '[':
+      lexer.enter_container();
+      lexer.consume();
+      for (bool first = true; lexer.next_element(first); first = false) check_value(lexer);
+      lexer.leave_container();
+      lexer.end_array();
+      return;
+    case '{':
+      lexer.enter_container();
+      lexer.consume();
+      for (bool first = true; lexer.next_key(first); first = false) {
+        lexer.parse_string();
+        lexer.parse_colon();
+        check_value(lexer);
+      }
+      lexer.leave_container();
+      lexer.end_object();
+      return;
+    default:
+      if (c >= '0' && c <= '9') {
+        lexer.parse_number(false);
+        return;
+      }
+      lexer.fail_at_peek(json::syntax::kExpectedValue);
+  }
+}
+
+}  // namespace
 
 std::optional<RowMembers> read_row_members(std::string_view text) {
   // Values are only skipped here; their own columns decide how deep they
@@ -31,6 +86,14 @@ std::optional<RowMembers> read_row_members(std::string_view text) {
     return std::nullopt;
   }
   return members;
+}
+
+bool check_json_text(std::string_view text) {
+  json::Lexer lexer(text);
+  const bool null = lexer.skip_whitespace() == 'n';
+  check_value(lexer);
+  lexer.end_document();
+  return !null;
 }
 
 }  // namespace velk::ingest

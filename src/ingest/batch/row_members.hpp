@@ -1,7 +1,8 @@
 #pragma once
 
 // The object of one row (or of one nested value) read into its members:
-// decoded names to the members' raw value texts, which are left unread.
+// decoded names to the members' raw value texts, which are left unread; and
+// the check of a row's text as JSON.
 
 #include <map>
 #include <optional>
@@ -17,5 +18,10 @@ using RowMembers = std::map<std::string, std::string_view>;
 // around it allowed); nothing for any other text. The views point into
 // `text`.
 std::optional<RowMembers> read_row_members(std::string_view text);
+
+// Reads the text as one JSON value the way the JSON reader does
+// (json::parse_json_text), throwing the same ReadError for a text it
+// refuses, but keeps nothing of it. False for the value null.
+bool check_json_text(std::string_view text);
 
 }  // namespace velk::ingest

@@ -52,6 +52,12 @@ std::uint64_t view_bytes(const ArrowArrayView& view) {
   return bytes;
 }
 
+std::uint64_t row_overhead(std::int64_t length) {
+  const auto rows = static_cast<std::uint64_t>(std::max<std::int64_t>(length, 0));
+  return rows > std::numeric_limits<std::uint64_t>::max() / kRowOverhead ? std::numeric_limits<std::uint64_t>::max()
+                                                                         : rows * kRowOverhead;
+}
+
 }  // namespace
 
 std::vector<ArrowField> producer_fields(const std::vector<ArrowField>& user_fields) {
@@ -87,16 +93,17 @@ std::variant<RecordBatch, std::string> assemble_producer_batch(std::vector<Arrow
 std::uint64_t batch_size_estimate(const RecordBatch& batch) {
   nanoarrow::UniqueArrayView view;
   ArrowError error{};
-  std::uint64_t bytes = 0;
   if (ArrowArrayViewInitFromSchema(view.get(), batch.schema.get(), &error) == NANOARROW_OK &&
       ArrowArrayViewSetArray(view.get(), batch.array.get(), &error) == NANOARROW_OK) {
-    for (std::int64_t i = 0; i < view->n_children; ++i) bytes = saturating_add(bytes, view_bytes(*view->children[i]));
+    return view_size_estimate(*view.get());
   }
-  const auto rows = static_cast<std::uint64_t>(std::max<std::int64_t>(batch.rows(), 0));
-  const std::uint64_t overhead = rows > std::numeric_limits<std::uint64_t>::max() / kRowOverhead
-                                     ? std::numeric_limits<std::uint64_t>::max()
-                                     : rows * kRowOverhead;
-  return saturating_add(bytes, overhead);
+  return row_overhead(batch.rows());
+}
+
+std::uint64_t view_size_estimate(const ArrowArrayView& view) {
+  std::uint64_t bytes = 0;
+  for (std::int64_t i = 0; i < view.n_children; ++i) bytes = saturating_add(bytes, view_bytes(*view.children[i]));
+  return saturating_add(bytes, row_overhead(view.length));
 }
 
 }  // namespace velk::ingest

@@ -37,4 +37,7 @@ std::variant<RecordBatch, std::string> assemble_producer_batch(std::vector<Arrow
 // row; saturating.
 std::uint64_t batch_size_estimate(const RecordBatch& batch);
 
+// The same of the batch a view reads.
+std::uint64_t view_size_estimate(const ArrowArrayView& view);
+
 }  // namespace velk::ingest

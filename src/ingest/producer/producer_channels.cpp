@@ -8,12 +8,16 @@ namespace velk::ingest {
 ProducerChannels::ProducerChannels(const asio::io_context::executor_type& executor) : wake_(executor, 1) {}
 
 bool ProducerChannels::send_item(ProducerItem& item) {
+  bool was_empty = false;
   {
     const std::lock_guard lock(mutex_);
     if (items_closed_) return false;
+    was_empty = items_.empty();
     items_.push_back(std::move(item));
   }
-  wake();
+  // Items already waiting mean the task has yet to take them: it takes
+  // every item before it waits again, so only the first needs a wake-up.
+  if (was_empty) wake();
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "base/runtime/shared_runtime.hpp"
@@ -10,10 +11,24 @@
 #include "ingest/producer/producer_task.hpp"
 
 namespace velk::ingest {
+namespace {
+
+// Sets the view, initialised from the batch's schema first when asked, to
+// the batch's array.
+void read_through(nanoarrow::UniqueArrayView& view, const RecordBatch& batch, bool initialise) {
+  ArrowError error{};
+  if ((initialise && ArrowArrayViewInitFromSchema(view.get(), batch.schema.get(), &error) != NANOARROW_OK) ||
+      ArrowArrayViewSetArray(view.get(), batch.array.get(), &error) != NANOARROW_OK) {
+    throw std::runtime_error(std::string("record batch does not read: ") + error.message);
+  }
+}
+
+}  // namespace
 
 ProducerHandle::ProducerHandle(std::vector<spec::table::ArrowField> fields, std::shared_ptr<ProducerChannels> channels,
                                std::shared_ptr<QueueCounters> counters, std::shared_ptr<ByteEnvelope> envelope)
     : fields_(std::move(fields)),
+      user_fields_(fields_.begin(), fields_.end() - 2),
       channels_(std::move(channels)),
       counters_(std::move(counters)),
       envelope_(std::move(envelope)) {}
@@ -22,7 +37,9 @@ ProducerHandle::~ProducerHandle() { channels_->senders_gone(); }
 
 void ProducerHandle::admit(const RecordBatch& batch, std::optional<CorrelationContext> context) const {
   const auto rows = static_cast<std::uint64_t>(std::max<std::int64_t>(batch.rows(), 0));
-  const std::uint64_t estimate = batch_size_estimate(batch);
+  nanoarrow::UniqueArrayView view;
+  read_through(view, batch, true);
+  const std::uint64_t estimate = view_size_estimate(*view.get());
   const std::uint64_t context_size = context ? context->byte_size() : 0;
   if (channels_->lifecycle() != ProducerLifecycle::Open) throw GandrelSinkError::closed_to_admission();
   const std::uint64_t ceiling = envelope_->admission_ceiling();
@@ -36,9 +53,18 @@ void ProducerHandle::admit(const RecordBatch& batch, std::optional<CorrelationCo
   }
 
   ProducerItem item{{}, rows};
+  item.rows.reserve(rows);
   const std::uint64_t per_row = estimate / std::max<std::uint64_t>(rows, 1);
-  for (RecordBatch& row : split_into_rows(batch)) {
-    item.rows.push_back(StagedRow{std::move(row), reservation, per_row, shared_context});
+  const auto stage_viewed_row = [&] {
+    item.rows.push_back(StagedRow{PackedRow::pack(*view.get()), reservation, per_row, shared_context});
+  };
+  if (rows == 1) {
+    stage_viewed_row();
+  } else {
+    for (const RecordBatch& row : split_into_rows(batch)) {
+      read_through(view, row, false);
+      stage_viewed_row();
+    }
   }
   reservation.reset();
   shared_context.reset();

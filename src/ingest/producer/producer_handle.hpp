@@ -35,6 +35,8 @@ class ProducerHandle {
 
   // The producer schema: the user fields, then "card_uid" and "run_id".
   const std::vector<spec::table::ArrowField>& fields() const { return fields_; }
+  // The user fields alone.
+  const std::vector<spec::table::ArrowField>& user_fields() const { return user_fields_; }
   ProducerChannels& channels() const { return *channels_; }
   const QueueCounters& counters() const { return *counters_; }
   ProducerLifecycle lifecycle() const { return channels_->lifecycle(); }
@@ -49,6 +51,7 @@ class ProducerHandle {
 
  private:
   std::vector<spec::table::ArrowField> fields_;
+  std::vector<spec::table::ArrowField> user_fields_;
   std::shared_ptr<ProducerChannels> channels_;
   std::shared_ptr<QueueCounters> counters_;
   std::shared_ptr<ByteEnvelope> envelope_;

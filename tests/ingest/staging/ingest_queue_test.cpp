@@ -36,6 +36,14 @@ std::vector<RecordBatch> one_row_batches(const std::vector<std::string>& texts) 
   return split_into_rows(std::get<RecordBatch>(batch));
 }
 
+PackedRow packed(const RecordBatch& row) {
+  nanoarrow::UniqueArrayView view;
+  ArrowError error{};
+  EXPECT_EQ(ArrowArrayViewInitFromSchema(view.get(), row.schema.get(), &error), NANOARROW_OK);
+  EXPECT_EQ(ArrowArrayViewSetArray(view.get(), row.array.get(), &error), NANOARROW_OK);
+  return PackedRow::pack(*view.get());
+}
+
 struct QueueFixture {
   explicit QueueFixture(IngestQueueConfig queue_config)
       : config(queue_config),
@@ -59,8 +67,7 @@ struct QueueFixture {
     auto reservation = ByteReservation::take(envelope, sum, envelope->admission_ceiling());
     auto rows = one_row_batches(texts);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      queue.stage_row(
-          StagedRow{std::move(rows[i]), reservation, estimates[i], contexts.empty() ? nullptr : contexts[i]});
+      queue.stage_row(StagedRow{packed(rows[i]), reservation, estimates[i], contexts.empty() ? nullptr : contexts[i]});
     }
   }
 
