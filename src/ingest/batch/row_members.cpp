@@ -1,5 +1,7 @@
 #include "ingest/batch/row_members.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "base/failure/read_error.hpp"
@@ -77,7 +79,7 @@ std::optional<RowMembers> read_row_members(std::string_view text) {
       lexer.skip_whitespace();
       const std::size_t start = lexer.offset();
       lexer.skip_value();
-      members[std::move(name)] = text.substr(start, lexer.offset() - start);
+      members.emplace_back(std::move(name), text.substr(start, lexer.offset() - start));
     }
     lexer.end_object();
     lexer.leave_container();
@@ -85,7 +87,27 @@ std::optional<RowMembers> read_row_members(std::string_view text) {
   } catch (const ReadError&) {
     return std::nullopt;
   }
+  // In name order, a repeated name's members in text order; the last of
+  // each run is the one kept.
+  std::stable_sort(members.begin(), members.end(),
+                   [](const auto& left, const auto& right) { return left.first < right.first; });
+  auto kept = members.begin();
+  for (auto member = members.begin(); member != members.end(); ++member) {
+    const auto next = std::next(member);
+    if (next != members.end() && next->first == member->first) continue;
+    if (kept != member) *kept = std::move(*member);
+    ++kept;
+  }
+  members.erase(kept, members.end());
   return members;
+}
+
+std::optional<std::string_view> find_member(const RowMembers& members, std::string_view name) {
+  const auto found =
+      std::lower_bound(members.begin(), members.end(), name,
+                       [](const auto& member, std::string_view wanted) { return member.first < wanted; });
+  if (found == members.end() || found->first != name) return std::nullopt;
+  return found->second;
 }
 
 bool check_json_text(std::string_view text) {

@@ -22,7 +22,7 @@ ArrowField text_field(std::string name) {
 }
 
 void check(ArrowErrorCode code) {
-  if (code != NANOARROW_OK) throw GandrelSinkError::schema_parse("record batch assembly failed: out of memory");
+  if (code != NANOARROW_OK) throw batch_assembly_failure("out of memory");
 }
 
 ArrowColumn repeated_text_column(const ArrowField& field, const std::optional<std::string>& text, std::int64_t rows) {
@@ -60,6 +60,10 @@ std::uint64_t row_overhead(std::int64_t length) {
 
 }  // namespace
 
+GandrelSinkError batch_assembly_failure(const std::string& arrow_text) {
+  return GandrelSinkError::schema_parse("record batch assembly failed: " + arrow_text);
+}
+
 std::vector<ArrowField> producer_fields(const std::vector<ArrowField>& user_fields) {
   std::vector<ArrowField> fields = user_fields;
   fields.push_back(text_field("card_uid"));
@@ -74,7 +78,7 @@ std::shared_ptr<const nanoarrow::UniqueSchema> producer_schema(const std::vector
   auto batch =
       assemble_producer_batch(std::move(std::get<StructColumns>(built).columns), fields, 0, std::nullopt, std::nullopt);
   if (auto* refused = std::get_if<std::string>(&batch)) {
-    throw GandrelSinkError::schema_parse("record batch assembly failed: " + *refused);
+    throw batch_assembly_failure(*refused);
   }
   auto schema = std::make_shared<nanoarrow::UniqueSchema>();
   *schema = std::move(std::get<RecordBatch>(batch).schema);

@@ -12,6 +12,7 @@
 
 #include "ingest/batch/arrow_column.hpp"
 #include "ingest/batch/record_batch.hpp"
+#include "ingest/queue/gandrel_sink_error.hpp"
 #include "spec/table/arrow_type.hpp"
 
 namespace velk::ingest {
@@ -32,6 +33,9 @@ std::variant<RecordBatch, std::string> assemble_producer_batch(std::vector<Arrow
                                                                std::int64_t rows,
                                                                const std::optional<std::string>& card_uid,
                                                                const std::optional<std::string>& run_id);
+
+// SchemaParse "record batch assembly failed: " and the Arrow text.
+GandrelSinkError batch_assembly_failure(const std::string& arrow_text);
 
 // The bytes of the batch's column buffers, children included, plus 64 a
 // row; saturating.

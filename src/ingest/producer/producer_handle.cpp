@@ -25,9 +25,12 @@ void read_through(nanoarrow::UniqueArrayView& view, const RecordBatch& batch, bo
 
 }  // namespace
 
-ProducerHandle::ProducerHandle(std::vector<spec::table::ArrowField> fields, std::shared_ptr<ProducerChannels> channels,
-                               std::shared_ptr<QueueCounters> counters, std::shared_ptr<ByteEnvelope> envelope)
+ProducerHandle::ProducerHandle(std::vector<spec::table::ArrowField> fields,
+                               std::shared_ptr<const nanoarrow::UniqueSchema> schema,
+                               std::shared_ptr<ProducerChannels> channels, std::shared_ptr<QueueCounters> counters,
+                               std::shared_ptr<ByteEnvelope> envelope)
     : fields_(std::move(fields)),
+      schema_(std::move(schema)),
       user_fields_(fields_.begin(), fields_.end() - 2),
       channels_(std::move(channels)),
       counters_(std::move(counters)),
@@ -36,10 +39,24 @@ ProducerHandle::ProducerHandle(std::vector<spec::table::ArrowField> fields, std:
 ProducerHandle::~ProducerHandle() { channels_->senders_gone(); }
 
 void ProducerHandle::admit(const RecordBatch& batch, std::optional<CorrelationContext> context) const {
-  const auto rows = static_cast<std::uint64_t>(std::max<std::int64_t>(batch.rows(), 0));
   nanoarrow::UniqueArrayView view;
   read_through(view, batch, true);
   const std::uint64_t estimate = view_size_estimate(*view.get());
+  std::vector<PackedRow> rows;
+  if (batch.rows() == 1) {
+    rows.push_back(PackedRow::pack(*view.get()));
+  } else {
+    for (const RecordBatch& row : split_into_rows(batch)) {
+      read_through(view, row, false);
+      rows.push_back(PackedRow::pack(*view.get()));
+    }
+  }
+  admit_packed(std::move(rows), estimate, std::move(context));
+}
+
+void ProducerHandle::admit_packed(std::vector<PackedRow> packed, std::uint64_t estimate,
+                                  std::optional<CorrelationContext> context) const {
+  const std::uint64_t rows = packed.size();
   const std::uint64_t context_size = context ? context->byte_size() : 0;
   if (channels_->lifecycle() != ProducerLifecycle::Open) throw GandrelSinkError::closed_to_admission();
   const std::uint64_t ceiling = envelope_->admission_ceiling();
@@ -53,19 +70,9 @@ void ProducerHandle::admit(const RecordBatch& batch, std::optional<CorrelationCo
   }
 
   ProducerItem item{{}, rows};
-  item.rows.reserve(rows);
+  item.rows.reserve(packed.size());
   const std::uint64_t per_row = estimate / std::max<std::uint64_t>(rows, 1);
-  const auto stage_viewed_row = [&] {
-    item.rows.push_back(StagedRow{PackedRow::pack(*view.get()), reservation, per_row, shared_context});
-  };
-  if (rows == 1) {
-    stage_viewed_row();
-  } else {
-    for (const RecordBatch& row : split_into_rows(batch)) {
-      read_through(view, row, false);
-      stage_viewed_row();
-    }
-  }
+  for (PackedRow& row : packed) item.rows.push_back(StagedRow{std::move(row), reservation, per_row, shared_context});
   reservation.reset();
   shared_context.reset();
 
@@ -90,11 +97,11 @@ std::shared_ptr<ProducerHandle> create_producer(std::string table,
   auto counters = std::make_shared<QueueCounters>();
   runtime::Runtime& runtime = runtime::shared_runtime();
   auto channels = std::make_shared<ProducerChannels>(runtime.context_for_new_task().get_executor());
-  auto task = std::make_shared<ProducerTask>(std::move(table), std::move(schema), envelope, counters, config, channels,
+  auto task = std::make_shared<ProducerTask>(std::move(table), schema, envelope, counters, config, channels,
                                              std::move(sink), retry_window);
   runtime::spawn(runtime, ProducerTask::run(std::move(task))).detach();
-  return std::make_shared<ProducerHandle>(std::move(fields), std::move(channels), std::move(counters),
-                                          std::move(envelope));
+  return std::make_shared<ProducerHandle>(std::move(fields), std::move(schema), std::move(channels),
+                                          std::move(counters), std::move(envelope));
 }
 
 }  // namespace velk::ingest

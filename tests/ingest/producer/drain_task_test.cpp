@@ -170,7 +170,8 @@ TEST(DrainTask, AProducerWhoseTaskEndedWithoutClosingIsBackpressureAndAClosedOne
   asio::io_context unused;
   auto channels = std::make_shared<ProducerChannels>(unused.get_executor());
   channels->end();
-  ProducerHandle ended(producer_fields(user_fields()), channels, std::make_shared<QueueCounters>(),
+  const auto fields = producer_fields(user_fields());
+  ProducerHandle ended(fields, producer_schema(fields), channels, std::make_shared<QueueCounters>(),
                        handle.handle->envelope);
   const auto failure = command_producer(ended, ProducerCommand::Kind::Flush);
   ASSERT_TRUE(failure);
