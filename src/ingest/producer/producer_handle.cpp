@@ -96,7 +96,8 @@ std::shared_ptr<ProducerHandle> create_producer(std::string table,
   auto schema = producer_schema(fields);
   auto counters = std::make_shared<QueueCounters>();
   runtime::Runtime& runtime = runtime::shared_runtime();
-  auto channels = std::make_shared<ProducerChannels>(runtime.context_for_new_task().get_executor());
+  auto channels =
+      std::make_shared<ProducerChannels>(runtime.context_for_new_task().get_executor(), config.max_message_bytes);
   auto task = std::make_shared<ProducerTask>(std::move(table), schema, envelope, counters, config, channels,
                                              std::move(sink), retry_window);
   runtime::spawn(runtime, ProducerTask::run(std::move(task))).detach();

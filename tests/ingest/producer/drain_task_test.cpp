@@ -168,7 +168,7 @@ TEST(DrainTask, AProducerWhoseTaskEndedWithoutClosingIsBackpressureAndAClosedOne
   // The task has ended under a producer that never closed: its channels
   // report closed, the producer still reads Open.
   asio::io_context unused;
-  auto channels = std::make_shared<ProducerChannels>(unused.get_executor());
+  auto channels = std::make_shared<ProducerChannels>(unused.get_executor(), IngestQueueConfig{}.max_message_bytes);
   channels->end();
   const auto fields = producer_fields(user_fields());
   ProducerHandle ended(fields, producer_schema(fields), channels, std::make_shared<QueueCounters>(),
