@@ -29,16 +29,17 @@ bool ProducerChannels::send_item(ProducerItem& item) {
     const bool was_empty = items_.empty();
     waiting_bytes_ += item_bytes(item);
     items_.push_back(std::move(item));
-    wake_task = lingering_ ? waiting_bytes_ >= wake_bytes_ : was_empty;
+    wake_task = lingering_ ? waiting_bytes_ >= linger_room_ : was_empty;
   }
   if (wake_task) wake();
   return true;
 }
 
-bool ProducerChannels::start_linger_wait() {
+bool ProducerChannels::start_linger_wait(std::uint64_t staged_bytes) {
   const std::lock_guard lock(mutex_);
   if (!items_.empty()) return false;
   lingering_ = true;
+  linger_room_ = wake_bytes_ > staged_bytes ? wake_bytes_ - staged_bytes : 0;
   return true;
 }
 

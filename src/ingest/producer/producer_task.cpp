@@ -80,7 +80,7 @@ runtime::Task<void> ProducerTask::serve(std::shared_ptr<ProducerTask> self) {
     // Until the linger deadline, rows that arrive may wait in the channel:
     // the deadline takes them in with the rest.
     const bool lingering = wake_at && wake_at == linger_deadline_ && channels_->lifecycle() == ProducerLifecycle::Open;
-    if (lingering && !channels_->start_linger_wait()) continue;
+    if (lingering && !channels_->start_linger_wait(queue_.staged_bytes())) continue;
     auto waiting = channels_->wait(wake_at);
     co_await std::move(waiting);
     if (lingering) channels_->end_linger_wait();
