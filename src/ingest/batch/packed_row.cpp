@@ -23,23 +23,23 @@ std::size_t packed_words(const ArrowArrayView& view) {
   return words;
 }
 
-void pack_array(const ArrowArrayView& view, std::vector<std::uint64_t>& words) {
-  words.push_back(static_cast<std::uint64_t>(view.length));
-  words.push_back(static_cast<std::uint64_t>(view.offset));
-  words.push_back(static_cast<std::uint64_t>(view.null_count));
+std::uint64_t* pack_array(const ArrowArrayView& view, std::uint64_t* word) {
+  *word++ = static_cast<std::uint64_t>(view.length);
+  *word++ = static_cast<std::uint64_t>(view.offset);
+  *word++ = static_cast<std::uint64_t>(view.null_count);
   for (int i = 0; i < NANOARROW_MAX_FIXED_BUFFERS && view.layout.buffer_type[i] != NANOARROW_BUFFER_TYPE_NONE; ++i) {
     const ArrowBufferView& buffer = view.buffer_views[i];
     if (buffer.data.data == nullptr) {
-      words.push_back(kAbsentBuffer);
+      *word++ = kAbsentBuffer;
       continue;
     }
-    words.push_back(static_cast<std::uint64_t>(buffer.size_bytes));
-    const std::size_t start = words.size();
-    words.resize(start + words_for(buffer.size_bytes), 0);
-    if (buffer.size_bytes > 0)
-      std::memcpy(words.data() + start, buffer.data.data, static_cast<std::size_t>(buffer.size_bytes));
+    *word++ = static_cast<std::uint64_t>(buffer.size_bytes);
+    const std::size_t words = words_for(buffer.size_bytes);
+    if (words > 0) std::memcpy(word, buffer.data.data, static_cast<std::size_t>(buffer.size_bytes));
+    word += words;
   }
-  for (std::int64_t child = 0; child < view.n_children; ++child) pack_array(*view.children[child], words);
+  for (std::int64_t child = 0; child < view.n_children; ++child) word = pack_array(*view.children[child], word);
+  return word;
 }
 
 const std::uint64_t* load_array(ArrowArrayView& view, const std::uint64_t* word) {
@@ -66,8 +66,8 @@ const std::uint64_t* load_array(ArrowArrayView& view, const std::uint64_t* word)
 
 PackedRow PackedRow::pack(const ArrowArrayView& view) {
   PackedRow row;
-  row.words_.reserve(packed_words(view));
-  pack_array(view, row.words_);
+  row.words_.resize(packed_words(view));
+  pack_array(view, row.words_.data());
   return row;
 }
 

@@ -63,45 +63,33 @@ std::variant<RecordBatch, std::string> start_batch(const ArrowSchema& schema) {
 
 std::string row_copy_failure(ArrowErrorCode code) { return "cannot copy a row (error " + std::to_string(code) + ")"; }
 
-struct BatchView {
-  nanoarrow::UniqueArrayView view;
-};
-
-// A view of the batch, every offset and length checked against its buffers
-// before an entry is read; the Arrow error text when it does not read.
-std::variant<BatchView, std::string> view_of(const ArrowSchema& schema, const RecordBatch& batch) {
-  BatchView result;
-  ArrowError error{};
-  if (ArrowArrayViewInitFromSchema(result.view.get(), &schema, &error) != NANOARROW_OK ||
-      ArrowArrayViewSetArray(result.view.get(), batch.array.get(), &error) != NANOARROW_OK ||
-      ArrowArrayViewValidate(result.view.get(), NANOARROW_VALIDATION_LEVEL_FULL, &error) != NANOARROW_OK) {
-    return std::string(error.message);
-  }
-  return result;
-}
-
 }  // namespace
 
-std::vector<RecordBatch> split_into_rows(const RecordBatch& batch) {
-  auto view = view_of(*batch.schema.get(), batch);
-  if (auto* refused = std::get_if<std::string>(&view))
-    throw std::runtime_error("record batch does not read: " + *refused);
-  const ArrowArrayView* rows_view = std::get<BatchView>(view).view.get();
-  std::vector<RecordBatch> rows;
-  rows.reserve(static_cast<std::size_t>(batch.rows()));
-  for (std::int64_t row = 0; row < batch.rows(); ++row) {
-    auto started = start_batch(*batch.schema.get());
-    if (auto* refused = std::get_if<std::string>(&started)) throw std::runtime_error("row does not copy: " + *refused);
-    RecordBatch& copy = std::get<RecordBatch>(started);
-    ArrowError error{};
-    const ArrowErrorCode code = append_entry(copy.array.get(), rows_view, row);
+std::vector<PackedRow> pack_rows(const ArrowSchema& schema, const ArrowArrayView& rows) {
+  auto started = start_batch(schema);
+  if (auto* refused = std::get_if<std::string>(&started)) throw std::runtime_error("row does not copy: " + *refused);
+  ArrowArray* row_array = std::get<RecordBatch>(started).array.get();
+  nanoarrow::UniqueArrayView row_view;
+  ArrowError error{};
+  if (ArrowArrayViewInitFromSchema(row_view.get(), &schema, &error) != NANOARROW_OK) {
+    throw std::runtime_error(std::string("row does not copy: ") + error.message);
+  }
+  std::vector<PackedRow> packed;
+  packed.reserve(static_cast<std::size_t>(rows.length));
+  for (std::int64_t row = 0; row < rows.length; ++row) {
+    if (row > 0) {
+      empty_array(row_array);
+      if (ArrowArrayStartAppending(row_array) != NANOARROW_OK) throw std::runtime_error("row does not copy");
+    }
+    const ArrowErrorCode code = append_entry(row_array, &rows, row);
     if (code != NANOARROW_OK) throw std::runtime_error("row does not copy: " + row_copy_failure(code));
-    if (ArrowArrayFinishBuildingDefault(copy.array.get(), &error) != NANOARROW_OK) {
+    if (ArrowArrayFinishBuildingDefault(row_array, &error) != NANOARROW_OK ||
+        ArrowArrayViewSetArray(row_view.get(), row_array, &error) != NANOARROW_OK) {
       throw std::runtime_error(std::string("row does not copy: ") + error.message);
     }
-    rows.push_back(std::move(copy));
+    packed.push_back(PackedRow::pack(*row_view.get()));
   }
-  return rows;
+  return packed;
 }
 
 std::variant<RecordBatch, std::string> concatenate_packed_rows(const ArrowSchema& schema,

@@ -1,7 +1,7 @@
 #pragma once
 
-// Rows of record batches copied into new batches: a batch split into
-// batches of one row, and packed rows of one schema concatenated in order.
+// Rows of record batches copied: a batch's rows packed one by one, and
+// packed rows of one schema concatenated into one batch in order.
 
 #include <string>
 #include <variant>
@@ -12,8 +12,9 @@
 
 namespace velk::ingest {
 
-// One batch per row, in row order, each with the batch's schema.
-std::vector<RecordBatch> split_into_rows(const RecordBatch& batch);
+// Each row of the batch the view reads (set to a batch of `schema`), in row
+// order, as a batch of that one row, packed.
+std::vector<PackedRow> pack_rows(const ArrowSchema& schema, const ArrowArrayView& rows);
 
 // The rows in order, in one batch of `schema` (the schema they were packed
 // from); the Arrow error text when they do not concatenate.

@@ -87,10 +87,13 @@ std::optional<RowMembers> read_row_members(std::string_view text) {
   } catch (const ReadError&) {
     return std::nullopt;
   }
-  // In name order, a repeated name's members in text order; the last of
-  // each run is the one kept.
-  std::stable_sort(members.begin(), members.end(),
-                   [](const auto& left, const auto& right) { return left.first < right.first; });
+  // In name order, a repeated name's members in text order (an insertion
+  // sort: rows have few members); the last of each run is the one kept.
+  for (auto member = members.begin(); member != members.end(); ++member) {
+    for (auto place = member; place != members.begin() && std::prev(place)->first > place->first; --place) {
+      std::iter_swap(place, std::prev(place));
+    }
+  }
   auto kept = members.begin();
   for (auto member = members.begin(); member != members.end(); ++member) {
     const auto next = std::next(member);

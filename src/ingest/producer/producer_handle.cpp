@@ -13,11 +13,10 @@
 namespace velk::ingest {
 namespace {
 
-// Sets the view, initialised from the batch's schema first when asked, to
-// the batch's array.
-void read_through(nanoarrow::UniqueArrayView& view, const RecordBatch& batch, bool initialise) {
+// Sets the view, initialised from the batch's schema, to the batch's array.
+void read_through(nanoarrow::UniqueArrayView& view, const RecordBatch& batch) {
   ArrowError error{};
-  if ((initialise && ArrowArrayViewInitFromSchema(view.get(), batch.schema.get(), &error) != NANOARROW_OK) ||
+  if (ArrowArrayViewInitFromSchema(view.get(), batch.schema.get(), &error) != NANOARROW_OK ||
       ArrowArrayViewSetArray(view.get(), batch.array.get(), &error) != NANOARROW_OK) {
     throw std::runtime_error(std::string("record batch does not read: ") + error.message);
   }
@@ -40,16 +39,13 @@ ProducerHandle::~ProducerHandle() { channels_->senders_gone(); }
 
 void ProducerHandle::admit(const RecordBatch& batch, std::optional<CorrelationContext> context) const {
   nanoarrow::UniqueArrayView view;
-  read_through(view, batch, true);
+  read_through(view, batch);
   const std::uint64_t estimate = view_size_estimate(*view.get());
   std::vector<PackedRow> rows;
   if (batch.rows() == 1) {
     rows.push_back(PackedRow::pack(*view.get()));
   } else {
-    for (const RecordBatch& row : split_into_rows(batch)) {
-      read_through(view, row, false);
-      rows.push_back(PackedRow::pack(*view.get()));
-    }
+    rows = pack_rows(*batch.schema.get(), *view.get());
   }
   admit_packed(std::move(rows), estimate, std::move(context));
 }

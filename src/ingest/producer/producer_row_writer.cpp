@@ -18,17 +18,6 @@ void check_appended(ArrowErrorCode code) {
   if (code != NANOARROW_OK) throw std::runtime_error("the row's arrays could not take a value");
 }
 
-// Empties the array and its children, keeping their buffers' memory; a
-// validity bitmap is let go, as an array that never held a null has none.
-void empty_array(ArrowArray* array) {
-  array->length = 0;
-  array->null_count = 0;
-  ArrowBitmap* validity = ArrowArrayValidityBitmap(array);
-  if (validity->buffer.data != nullptr) ArrowBitmapReset(validity);
-  for (std::int64_t i = 1; i < array->n_buffers; ++i) ArrowArrayBuffer(array, i)->size_bytes = 0;
-  for (std::int64_t i = 0; i < array->n_children; ++i) empty_array(array->children[i]);
-}
-
 // A null entry of a struct whose children already hold theirs.
 void append_struct_null(ArrowArray* array) {
   ArrowBitmap* validity = ArrowArrayValidityBitmap(array);
