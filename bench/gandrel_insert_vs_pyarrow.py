@@ -11,7 +11,8 @@ before the clock starts.
 pyarrow: `pa.Table.from_pylist(rows, schema)` (the two open columns as JSON text, pyarrow having no
 Variant) and `pa.ipc.new_stream` into an in-memory buffer.
 
-Printed: rows per second of each, the ratio velk/pyarrow, and the process's peak RSS after each part.
+Printed: rows per second of each, the ratio velk/pyarrow, and the process's peak RSS after each part;
+then the rows per second of the `json.dumps` loop alone, which bounds the ratio velk can reach.
 Run: /path/to/.venv/bin/python bench/gandrel_insert_vs_pyarrow.py [rows]
 (with velk importable: PYTHONPATH=build/pyroot, see docs/python.md).
 """
@@ -96,6 +97,14 @@ def run_pyarrow(rows):
     return time.perf_counter() - started
 
 
+def run_dumps_floor(rows):
+    dumps = json.dumps
+    started = time.perf_counter()
+    for row in rows:
+        dumps(row)
+    return time.perf_counter() - started
+
+
 def main():
     rows = make_rows(ROWS)
     print(f"{ROWS} rows of 10 columns (2 open JSON); peak RSS with the rows built: {peak_rss_mib():.0f} MiB")
@@ -106,6 +115,8 @@ def main():
     print(f"pyarrow from_pylist + IPC:   {ROWS / arrow_seconds:,.0f} rows/s ({arrow_seconds:.2f} s), "
           f"peak RSS {peak_rss_mib():.0f} MiB")
     print(f"ratio velk/pyarrow (rows per second): {arrow_seconds / velk_seconds:.2f}")
+    dumps_seconds = run_dumps_floor(rows)
+    print(f"json.dumps alone: {ROWS / dumps_seconds:,.0f} rows/s, a ratio of at most {arrow_seconds / dumps_seconds:.2f}")
 
 
 if __name__ == "__main__":

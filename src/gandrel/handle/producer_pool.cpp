@@ -5,12 +5,13 @@
 #include <utility>
 
 #include "base/failure/read_error.hpp"
-#include "base/json/json_reader.hpp"
 #include "base/runtime/blocking_call.hpp"
 #include "gandrel/handle/ambient_correlation.hpp"
 #include "ingest/batch/row_batch_builder.hpp"
+#include "ingest/batch/row_members.hpp"
 #include "ingest/producer/drain_task.hpp"
 #include "ingest/producer/producer_batch.hpp"
+#include "ingest/producer/producer_row_writer.hpp"
 #include "ingest/producer/send_attempt.hpp"
 #include "ingest/staging/ipc_stream_message.hpp"
 #include "spec/error/velk_error.hpp"
@@ -39,18 +40,40 @@ std::vector<ingest::RowCell> row_cells(const std::vector<std::string>& rows) {
   std::vector<ingest::RowCell> cells;
   cells.reserve(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    Json value;
+    bool has_value = false;
     try {
-      value = json::parse_json_text(rows[i]);
+      has_value = ingest::check_json_text(rows[i]);
     } catch (const ReadError& refused) {
       throw ingest::GandrelSinkError::schema_parse("row " + std::to_string(i) +
                                                    " is not valid JSON: " + refused.what());
     }
     ingest::RowCell cell{i, std::nullopt, false};
-    if (!value.is_null()) cell.text = rows[i];
+    if (has_value) cell.text = rows[i];
     cells.push_back(cell);
   }
   return cells;
+}
+
+// Producers whose rows this thread converted lately, by their schema (held,
+// so that its address names one producer), with the row writer of each, or
+// none for a table the writer does not take.
+struct ThreadRowWriter {
+  std::shared_ptr<const nanoarrow::UniqueSchema> schema;
+  std::unique_ptr<ingest::ProducerRowWriter> writer;
+};
+constexpr std::size_t kThreadRowWriters = 8;
+
+// This thread's row writer for the producer's rows; nothing when its table
+// is not one the writer takes.
+ingest::ProducerRowWriter* thread_row_writer(const ingest::ProducerHandle& producer) {
+  thread_local std::vector<ThreadRowWriter> writers;
+  for (const ThreadRowWriter& known : writers) {
+    if (known.schema == producer.schema()) return known.writer.get();
+  }
+  if (writers.size() == kThreadRowWriters) writers.erase(writers.begin());
+  writers.push_back(ThreadRowWriter{
+      producer.schema(), ingest::ProducerRowWriter::for_fields(producer.fields(), *producer.schema()->get())});
+  return writers.back().writer.get();
 }
 
 // Counts one direct send in flight until it ends, whatever its outcome.
@@ -96,15 +119,23 @@ void ingest_producer_for_table(ProducerPool& pool, const std::string& table,
   const std::shared_ptr<ingest::ProducerHandle> producer = pooled_producer(pool, table, user_fields);
   std::optional<ingest::CorrelationContext> correlation = enqueue_correlation(table);
   const std::vector<ingest::RowCell> cells = row_cells(rows);
+  if (cells.size() == 1) {
+    if (ingest::ProducerRowWriter* writer = thread_row_writer(*producer)) {
+      auto written = writer->write(cells.front(), card_uid, run_id);
+      if (auto* refused = std::get_if<ingest::RowBatchFailure>(&written)) throw std::move(refused->error);
+      auto& row = std::get<ingest::WrittenRow>(written);
+      std::vector<ingest::PackedRow> packed;
+      packed.push_back(std::move(row.row));
+      producer->admit_packed(std::move(packed), row.estimate, std::move(correlation));
+      return;
+    }
+  }
   const std::vector<spec::table::ArrowField>& fields = producer->fields();
-  const std::vector<spec::table::ArrowField> producer_user_fields(fields.begin(), fields.end() - 2);
-  auto built = ingest::build_struct_columns(producer_user_fields, "", cells);
+  auto built = ingest::build_struct_columns(producer->user_fields(), "", cells);
   if (auto* refused = std::get_if<ingest::RowBatchFailure>(&built)) throw std::move(refused->error);
   auto batch = ingest::assemble_producer_batch(std::move(std::get<ingest::StructColumns>(built).columns), fields,
                                                static_cast<std::int64_t>(rows.size()), card_uid, run_id);
-  if (auto* refused = std::get_if<std::string>(&batch)) {
-    throw ingest::GandrelSinkError::schema_parse("record batch assembly failed: " + *refused);
-  }
+  if (auto* refused = std::get_if<std::string>(&batch)) throw ingest::batch_assembly_failure(*refused);
   producer->admit(std::get<ingest::RecordBatch>(batch), std::move(correlation));
 }
 

@@ -99,6 +99,15 @@ ArrowColumn assemble_map_column(ArrowColumn entries, const spec::table::ArrowFie
   return column;
 }
 
+void empty_array(ArrowArray* array) {
+  array->length = 0;
+  array->null_count = 0;
+  ArrowBitmap* validity = ArrowArrayValidityBitmap(array);
+  if (validity->buffer.data != nullptr) ArrowBitmapReset(validity);
+  for (std::int64_t i = 1; i < array->n_buffers; ++i) ArrowArrayBuffer(array, i)->size_bytes = 0;
+  for (std::int64_t i = 0; i < array->n_children; ++i) empty_array(array->children[i]);
+}
+
 std::optional<std::string> validate_column(ArrowColumn& column) {
   ArrowError error{};
   if (ArrowArrayFinishBuilding(column.array.get(), NANOARROW_VALIDATION_LEVEL_NONE, &error) != NANOARROW_OK) {

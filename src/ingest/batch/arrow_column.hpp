@@ -36,6 +36,11 @@ ArrowColumn assemble_map_column(ArrowColumn entries, const spec::table::ArrowFie
                                 const std::vector<std::int32_t>& offsets,
                                 const std::optional<std::vector<bool>>& validity, bool keys_sorted);
 
+// Empties the array and its children, keeping their buffers' memory for
+// the next entries; validity bitmaps are let go, as an array that never
+// held a null has none.
+void empty_array(ArrowArray* array);
+
 // Finishes the column's buffers and checks it in full against its schema;
 // the Arrow error text when it is refused.
 std::optional<std::string> validate_column(ArrowColumn& column);

@@ -4,11 +4,7 @@
 #include <utility>
 
 namespace velk::ingest {
-namespace {
 
-// Arrow leaves nulls in a non-nullable column to the reader; a batch of
-// ours refuses them in its top-level columns (a nested column's nulls may
-// stand under null entries of its parent).
 std::optional<std::string> null_in_non_nullable(const ArrowSchema* schema, const ArrowArrayView* view) {
   for (std::int64_t i = 0; i < schema->n_children; ++i) {
     const ArrowSchema* child = schema->children[i];
@@ -18,8 +14,6 @@ std::optional<std::string> null_in_non_nullable(const ArrowSchema* schema, const
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 std::variant<RecordBatch, std::string> assemble_record_batch(std::vector<ArrowColumn> columns,
                                                              const std::vector<spec::table::ArrowField>& fields,

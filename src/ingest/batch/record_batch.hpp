@@ -4,6 +4,7 @@
 // struct array (the form the IPC writer takes).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -19,6 +20,12 @@ struct RecordBatch {
 
   std::int64_t rows() const { return array->length; }
 };
+
+// Arrow leaves nulls in a non-nullable column to the reader; a batch of
+// ours refuses them in its top-level columns (a nested column's nulls may
+// stand under null entries of its parent). The Arrow error text naming the
+// first such column of the batch the view reads.
+std::optional<std::string> null_in_non_nullable(const ArrowSchema* schema, const ArrowArrayView* view);
 
 // The batch of the columns, each described by its field, all of `rows`
 // entries; the Arrow error text when the columns do not make one (a

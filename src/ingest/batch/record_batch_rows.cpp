@@ -49,9 +49,8 @@ ArrowErrorCode append_entry(ArrowArray* out, const ArrowArrayView* in, std::int6
   }
 }
 
-// A new batch of `schema` holding the listed rows of the views, in order.
-std::variant<RecordBatch, std::string> copy_rows(
-    const ArrowSchema& schema, const std::vector<std::pair<const ArrowArrayView*, std::int64_t>>& rows) {
+// A new batch of `schema`, ready for appending.
+std::variant<RecordBatch, std::string> start_batch(const ArrowSchema& schema) {
   RecordBatch out;
   ArrowError error{};
   if (ArrowSchemaDeepCopy(&schema, out.schema.get()) != NANOARROW_OK ||
@@ -59,60 +58,55 @@ std::variant<RecordBatch, std::string> copy_rows(
       ArrowArrayStartAppending(out.array.get()) != NANOARROW_OK) {
     return std::string("cannot set up the batch: ") + error.message;
   }
-  for (const auto& [view, row] : rows) {
-    const ArrowErrorCode code = append_entry(out.array.get(), view, row);
-    if (code != NANOARROW_OK) return "cannot copy a row (error " + std::to_string(code) + ")";
-  }
-  if (ArrowArrayFinishBuildingDefault(out.array.get(), &error) != NANOARROW_OK) return std::string(error.message);
   return out;
 }
 
-struct BatchView {
-  nanoarrow::UniqueArrayView view;
-};
-
-// A view of the batch, every offset and length checked against its buffers
-// before an entry is read; the Arrow error text when it does not read.
-std::variant<BatchView, std::string> view_of(const ArrowSchema& schema, const RecordBatch& batch) {
-  BatchView result;
-  ArrowError error{};
-  if (ArrowArrayViewInitFromSchema(result.view.get(), &schema, &error) != NANOARROW_OK ||
-      ArrowArrayViewSetArray(result.view.get(), batch.array.get(), &error) != NANOARROW_OK ||
-      ArrowArrayViewValidate(result.view.get(), NANOARROW_VALIDATION_LEVEL_FULL, &error) != NANOARROW_OK) {
-    return std::string(error.message);
-  }
-  return result;
-}
+std::string row_copy_failure(ArrowErrorCode code) { return "cannot copy a row (error " + std::to_string(code) + ")"; }
 
 }  // namespace
 
-std::vector<RecordBatch> split_into_rows(const RecordBatch& batch) {
-  auto view = view_of(*batch.schema.get(), batch);
-  if (auto* refused = std::get_if<std::string>(&view))
-    throw std::runtime_error("record batch does not read: " + *refused);
-  const ArrowArrayView* rows_view = std::get<BatchView>(view).view.get();
-  std::vector<RecordBatch> rows;
-  rows.reserve(static_cast<std::size_t>(batch.rows()));
-  for (std::int64_t row = 0; row < batch.rows(); ++row) {
-    auto copied = copy_rows(*batch.schema.get(), {{rows_view, row}});
-    if (auto* refused = std::get_if<std::string>(&copied)) throw std::runtime_error("row does not copy: " + *refused);
-    rows.push_back(std::move(std::get<RecordBatch>(copied)));
+std::vector<PackedRow> pack_rows(const ArrowSchema& schema, const ArrowArrayView& rows) {
+  auto started = start_batch(schema);
+  if (auto* refused = std::get_if<std::string>(&started)) throw std::runtime_error("row does not copy: " + *refused);
+  ArrowArray* row_array = std::get<RecordBatch>(started).array.get();
+  nanoarrow::UniqueArrayView row_view;
+  ArrowError error{};
+  if (ArrowArrayViewInitFromSchema(row_view.get(), &schema, &error) != NANOARROW_OK) {
+    throw std::runtime_error(std::string("row does not copy: ") + error.message);
   }
-  return rows;
+  std::vector<PackedRow> packed;
+  packed.reserve(static_cast<std::size_t>(rows.length));
+  for (std::int64_t row = 0; row < rows.length; ++row) {
+    if (row > 0) {
+      empty_array(row_array);
+      if (ArrowArrayStartAppending(row_array) != NANOARROW_OK) throw std::runtime_error("row does not copy");
+    }
+    const ArrowErrorCode code = append_entry(row_array, &rows, row);
+    if (code != NANOARROW_OK) throw std::runtime_error("row does not copy: " + row_copy_failure(code));
+    if (ArrowArrayFinishBuildingDefault(row_array, &error) != NANOARROW_OK ||
+        ArrowArrayViewSetArray(row_view.get(), row_array, &error) != NANOARROW_OK) {
+      throw std::runtime_error(std::string("row does not copy: ") + error.message);
+    }
+    packed.push_back(PackedRow::pack(*row_view.get()));
+  }
+  return packed;
 }
 
-std::variant<RecordBatch, std::string> concatenate_batches(const ArrowSchema& schema,
-                                                           const std::vector<const RecordBatch*>& batches) {
-  std::vector<BatchView> views;
-  std::vector<std::pair<const ArrowArrayView*, std::int64_t>> rows;
-  views.reserve(batches.size());
-  for (const RecordBatch* batch : batches) {
-    auto view = view_of(schema, *batch);
-    if (auto* refused = std::get_if<std::string>(&view)) return std::move(*refused);
-    views.push_back(std::move(std::get<BatchView>(view)));
-    for (std::int64_t row = 0; row < batch->rows(); ++row) rows.emplace_back(views.back().view.get(), row);
+std::variant<RecordBatch, std::string> concatenate_packed_rows(const ArrowSchema& schema,
+                                                               const std::vector<const PackedRow*>& rows) {
+  nanoarrow::UniqueArrayView view;
+  ArrowError error{};
+  if (ArrowArrayViewInitFromSchema(view.get(), &schema, &error) != NANOARROW_OK) return std::string(error.message);
+  auto started = start_batch(schema);
+  if (auto* refused = std::get_if<std::string>(&started)) return std::move(*refused);
+  RecordBatch& out = std::get<RecordBatch>(started);
+  for (const PackedRow* row : rows) {
+    row->load_into(*view.get());
+    const ArrowErrorCode code = append_entry(out.array.get(), view.get(), 0);
+    if (code != NANOARROW_OK) return row_copy_failure(code);
   }
-  return copy_rows(schema, rows);
+  if (ArrowArrayFinishBuildingDefault(out.array.get(), &error) != NANOARROW_OK) return std::string(error.message);
+  return std::move(out);
 }
 
 }  // namespace velk::ingest

@@ -1,22 +1,24 @@
 #pragma once
 
-// Rows of record batches copied into new batches: a batch split into
-// batches of one row, and batches of one schema concatenated in order.
+// Rows of record batches copied: a batch's rows packed one by one, and
+// packed rows of one schema concatenated into one batch in order.
 
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "ingest/batch/packed_row.hpp"
 #include "ingest/batch/record_batch.hpp"
 
 namespace velk::ingest {
 
-// One batch per row, in row order, each with the batch's schema.
-std::vector<RecordBatch> split_into_rows(const RecordBatch& batch);
+// Each row of the batch the view reads (set to a batch of `schema`), in row
+// order, as a batch of that one row, packed.
+std::vector<PackedRow> pack_rows(const ArrowSchema& schema, const ArrowArrayView& rows);
 
-// The rows of every batch in order, in one batch of `schema` (the batches'
-// common schema); the Arrow error text when they do not concatenate.
-std::variant<RecordBatch, std::string> concatenate_batches(const ArrowSchema& schema,
-                                                           const std::vector<const RecordBatch*>& batches);
+// The rows in order, in one batch of `schema` (the schema they were packed
+// from); the Arrow error text when they do not concatenate.
+std::variant<RecordBatch, std::string> concatenate_packed_rows(const ArrowSchema& schema,
+                                                               const std::vector<const PackedRow*>& rows);
 
 }  // namespace velk::ingest

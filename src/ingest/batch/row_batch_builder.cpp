@@ -19,48 +19,15 @@ namespace {
 
 std::uint64_t row_of_first(const std::vector<RowCell>& cells) { return cells.empty() ? 0 : cells.front().row; }
 
-RowBatchFailure assembly_failure(const std::string& arrow_text, const std::vector<RowCell>& cells) {
-  return RowBatchFailure{GandrelSinkError::schema_parse("nested column assembly failed: " + arrow_text),
-                         row_of_first(cells)};
-}
-
-RowBatchFailure not_an_object(std::uint64_t row, std::string_view path) {
-  const std::string where = path.empty() ? std::string("row") : "field `" + std::string(path) + "`";
-  return RowBatchFailure{
-      GandrelSinkError::schema_parse("row " + std::to_string(row) + " " + where + ": value is not a JSON object"), row};
-}
-
 RowBatchFailure undeclared(std::string field_path, std::uint64_t row) {
   return RowBatchFailure{GandrelSinkError::contract_refused(
                              spec::GandrelError(spec::GandrelErrorKind::UndeclaredField, {std::move(field_path), row})),
                          row};
 }
 
-// The failure of a member that names no field, if any.
-std::optional<RowBatchFailure> undeclared_member(const RowMembers& members,
-                                                 const std::vector<spec::table::ArrowField>& fields,
-                                                 std::string_view path, std::uint64_t row) {
-  for (const auto& [name, text] : members) {
-    bool declared = false;
-    for (const spec::table::ArrowField& field : fields) {
-      if (field.name == name) {
-        declared = true;
-        break;
-      }
-    }
-    if (declared) continue;
-    if (!path.empty()) return undeclared(std::string(path) + "." + name, row);
-    if (is_reserved_column_name(name)) {
-      return RowBatchFailure{GandrelSinkError::reserved_column("payload key `" + name + "` is reserved"), row};
-    }
-    return undeclared(name, row);
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string_view> present_text(std::string_view text) {
-  if (text == "null") return std::nullopt;
-  return text;
+RowBatchFailure assembly_failure(const std::string& arrow_text, const std::vector<RowCell>& cells) {
+  return RowBatchFailure{GandrelSinkError::schema_parse("nested column assembly failed: " + arrow_text),
+                         row_of_first(cells)};
 }
 
 BuildResult<ArrowColumn> build_variant_column(std::string_view path, const std::vector<RowCell>& cells) {
@@ -222,6 +189,38 @@ BuildResult<ArrowColumn> convert_column(const spec::table::ArrowField& field, st
 
 }  // namespace
 
+std::optional<std::string_view> present_text(std::string_view text) {
+  if (text == "null") return std::nullopt;
+  return text;
+}
+
+RowBatchFailure not_an_object(std::uint64_t row, std::string_view path) {
+  const std::string where = path.empty() ? std::string("row") : "field `" + std::string(path) + "`";
+  return RowBatchFailure{
+      GandrelSinkError::schema_parse("row " + std::to_string(row) + " " + where + ": value is not a JSON object"), row};
+}
+
+std::optional<RowBatchFailure> undeclared_member(const RowMembers& members,
+                                                 const std::vector<spec::table::ArrowField>& fields,
+                                                 std::string_view path, std::uint64_t row) {
+  for (const auto& [name, text] : members) {
+    bool declared = false;
+    for (const spec::table::ArrowField& field : fields) {
+      if (field.name == name) {
+        declared = true;
+        break;
+      }
+    }
+    if (declared) continue;
+    if (!path.empty()) return undeclared(std::string(path) + "." + name, row);
+    if (is_reserved_column_name(name)) {
+      return RowBatchFailure{GandrelSinkError::reserved_column("payload key `" + name + "` is reserved"), row};
+    }
+    return undeclared(name, row);
+  }
+  return std::nullopt;
+}
+
 bool is_reserved_column_name(std::string_view name) {
   return name.substr(0, 5) == "velk_" || name == "run_id" || name == "sub_principal_id" || name == "act_principal_id" ||
          name == "card_uid";
@@ -259,8 +258,7 @@ BuildResult<StructColumns> build_struct_columns(const std::vector<spec::table::A
     for (std::size_t i = 0; i < rows.size(); ++i) {
       RowCell field_cell{cells[i].row, std::nullopt, cells[i].parent_absent || !rows[i]};
       if (rows[i]) {
-        const auto member = rows[i]->find(field.name);
-        if (member != rows[i]->end()) field_cell.text = present_text(member->second);
+        if (const auto member = find_member(*rows[i], field.name)) field_cell.text = present_text(*member);
       }
       field_cells.push_back(field_cell);
     }

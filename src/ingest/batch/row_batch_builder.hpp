@@ -4,12 +4,14 @@
 // batch, each member value converted by its column's type; the whole write
 // is refused with the first failure of the earliest row that has one.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "ingest/batch/arrow_column.hpp"
 #include "ingest/batch/row_cell.hpp"
+#include "ingest/batch/row_members.hpp"
 #include "spec/table/arrow_type.hpp"
 
 namespace velk::ingest {
@@ -25,6 +27,21 @@ struct StructColumns {
 // "velk_", and "run_id", "sub_principal_id", "act_principal_id", "card_uid"
 // (byte-wise, case-sensitive).
 bool is_reserved_column_name(std::string_view name);
+
+// A member's raw text; nothing for the text null.
+std::optional<std::string_view> present_text(std::string_view text);
+
+// "row {row} row: value is not a JSON object", or "row {row} field
+// `{path}`: ..." below the top level.
+RowBatchFailure not_an_object(std::uint64_t row, std::string_view path);
+
+// The refusal of the first member (in name order) that names none of the
+// fields: at the top level a reserved name's own error, else an undeclared
+// field (its path below the top level); nothing when every member names a
+// field.
+std::optional<RowBatchFailure> undeclared_member(const RowMembers& members,
+                                                 const std::vector<spec::table::ArrowField>& fields,
+                                                 std::string_view path, std::uint64_t row);
 
 // The columns of a struct level: the table's user fields with the empty
 // path and one cell per row, or a struct column's children. Each cell must

@@ -1,11 +1,68 @@
 #include "ingest/batch/row_members.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "base/failure/read_error.hpp"
 #include "base/json/json_lexer.hpp"
 
 namespace velk::ingest {
+namespace {
+
+// Reads one value as the JSON reader does, keeping nothing.
+void check_value(json::Lexer& lexer) {
+  const int c = lexer.skip_whitespace();
+  switch (c) {
+    case json::Lexer::kEnd: lexer.fail_at_peek(json::syntax::kEofWhileParsingValue);
+    case 'n':
+      lexer.consume();
+      lexer.parse_ident("ull");
+      return;
+    case 't':
+      lexer.consume();
+      lexer.parse_ident("rue");
+      return;
+    case 'f':
+      lexer.consume();
+      lexer.parse_ident("alse");
+      return;
+    case '-':
+      lexer.consume();
+      lexer.parse_number(true);
+      return;
+    case '"':
+      lexer.consume();
+      lexer.parse_string();
+      return;
+    case '[':
+      lexer.enter_container();
+      lexer.consume();
+      for (bool first = true; lexer.next_element(first); first = false) check_value(lexer);
+      lexer.leave_container();
+      lexer.end_array();
+      return;
+    case '{':
+      lexer.enter_container();
+      lexer.consume();
+      for (bool first = true; lexer.next_key(first); first = false) {
+        lexer.parse_string();
+        lexer.parse_colon();
+        check_value(lexer);
+      }
+      lexer.leave_container();
+      lexer.end_object();
+      return;
+    default:
+      if (c >= '0' && c <= '9') {
+        lexer.parse_number(false);
+        return;
+      }
+      lexer.fail_at_peek(json::syntax::kExpectedValue);
+  }
+}
+
+}  // namespace
 
 std::optional<RowMembers> read_row_members(std::string_view text) {
   // Values are only skipped here; their own columns decide how deep they
@@ -22,7 +79,7 @@ std::optional<RowMembers> read_row_members(std::string_view text) {
       lexer.skip_whitespace();
       const std::size_t start = lexer.offset();
       lexer.skip_value();
-      members[std::move(name)] = text.substr(start, lexer.offset() - start);
+      members.emplace_back(std::move(name), text.substr(start, lexer.offset() - start));
     }
     lexer.end_object();
     lexer.leave_container();
@@ -30,7 +87,38 @@ std::optional<RowMembers> read_row_members(std::string_view text) {
   } catch (const ReadError&) {
     return std::nullopt;
   }
+  // In name order, a repeated name's members in text order (an insertion
+  // sort: rows have few members); the last of each run is the one kept.
+  for (auto member = members.begin(); member != members.end(); ++member) {
+    for (auto place = member; place != members.begin() && std::prev(place)->first > place->first; --place) {
+      std::iter_swap(place, std::prev(place));
+    }
+  }
+  auto kept = members.begin();
+  for (auto member = members.begin(); member != members.end(); ++member) {
+    const auto next = std::next(member);
+    if (next != members.end() && next->first == member->first) continue;
+    if (kept != member) *kept = std::move(*member);
+    ++kept;
+  }
+  members.erase(kept, members.end());
   return members;
+}
+
+std::optional<std::string_view> find_member(const RowMembers& members, std::string_view name) {
+  const auto found =
+      std::lower_bound(members.begin(), members.end(), name,
+                       [](const auto& member, std::string_view wanted) { return member.first < wanted; });
+  if (found == members.end() || found->first != name) return std::nullopt;
+  return found->second;
+}
+
+bool check_json_text(std::string_view text) {
+  json::Lexer lexer(text);
+  const bool null = lexer.skip_whitespace() == 'n';
+  check_value(lexer);
+  lexer.end_document();
+  return !null;
 }
 
 }  // namespace velk::ingest

@@ -13,9 +13,6 @@
 namespace velk::ingest {
 namespace {
 
-constexpr std::string_view kMismatch = "value does not match the column type";
-constexpr std::string_view kOffsetsFull = "value does not fit the column's 32-bit offsets";
-
 struct Integer {
   bool negative = false;
   std::int64_t signed_value = 0;
@@ -128,9 +125,6 @@ std::optional<std::string> read_hex_bytes(std::string_view text, std::int32_t wi
   return bytes;
 }
 
-// One cell appended to the array; false when its value does not match.
-using AppendCell = bool (*)(ArrowArray*, const spec::table::ArrowType&, std::string_view);
-
 bool append_status(ArrowErrorCode code) {
   if (code != NANOARROW_OK) throw std::length_error("offsets");
   return true;
@@ -191,7 +185,7 @@ bool append_timestamp(ArrowArray* array, const spec::table::ArrowType& type, std
 }
 
 // The array type and cell conversion of a supported scalar type.
-std::optional<std::pair<ArrowErrorCode (*)(ArrowSchema*, const spec::table::ArrowType&), AppendCell>> scalar_kind(
+std::optional<std::pair<ArrowErrorCode (*)(ArrowSchema*, const spec::table::ArrowType&), ScalarAppender>> scalar_kind(
     const spec::table::ArrowType& type) {
   switch (type.id) {
     case spec::table::ArrowTypeId::Boolean:
@@ -276,6 +270,12 @@ std::uint64_t first_cell_row(const std::vector<RowCell>& cells) { return cells.e
 
 }  // namespace
 
+std::optional<ScalarAppender> scalar_appender(const spec::table::ArrowType& type) {
+  const auto kind = scalar_kind(type);
+  if (!kind) return std::nullopt;
+  return kind->second;
+}
+
 std::optional<std::int32_t> read_date32_days(std::string_view text) {
   const std::string_view date = text.substr(0, text.find_first_of("T "));
   std::int64_t parts[3] = {0, 0, 0};
@@ -327,7 +327,7 @@ BuildResult<ArrowColumn> build_scalar_column(const spec::table::ArrowType& type,
       continue;
     }
     try {
-      if (!kind->second(column.array.get(), type, *cell.text)) return field_failure(cell.row, path, kMismatch);
+      if (!kind->second(column.array.get(), type, *cell.text)) return field_failure(cell.row, path, kValueMismatch);
     } catch (const std::length_error&) {
       return field_failure(cell.row, path, kOffsetsFull);
     }
@@ -355,7 +355,7 @@ BuildResult<ArrowColumn> build_dual_timestamp_column(const std::vector<spec::tab
     if (cell.text) {
       const auto text = read_string(*cell.text);
       value = text ? time::parse_zoned_timestamp_micros(*text) : std::nullopt;
-      if (!value) return field_failure(cell.row, path, kMismatch);
+      if (!value) return field_failure(cell.row, path, kValueMismatch);
     }
     validity.push_back(value.has_value());
     any_null = any_null || !value;

@@ -21,6 +21,17 @@ namespace velk::ingest {
 // or out of range fails with "value does not match the column type". Any
 // other type fails at once with "row conversion does not support column
 // type {type} for field `{path}`", naming the first cell's row.
+// The failures of a cell, after "row {row} field `{path}`: ".
+inline constexpr std::string_view kValueMismatch = "value does not match the column type";
+inline constexpr std::string_view kOffsetsFull = "value does not fit the column's 32-bit offsets";
+
+// One cell's value appended to an array of the type: false when the value
+// does not match; std::length_error when the array's offsets are full.
+using ScalarAppender = bool (*)(ArrowArray*, const spec::table::ArrowType&, std::string_view);
+
+// The conversion of one of the types above; nothing for any other type.
+std::optional<ScalarAppender> scalar_appender(const spec::table::ArrowType& type);
+
 BuildResult<ArrowColumn> build_scalar_column(const spec::table::ArrowType& type, std::string_view path,
                                              const std::vector<RowCell>& cells);
 

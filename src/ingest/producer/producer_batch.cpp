@@ -22,7 +22,7 @@ ArrowField text_field(std::string name) {
 }
 
 void check(ArrowErrorCode code) {
-  if (code != NANOARROW_OK) throw GandrelSinkError::schema_parse("record batch assembly failed: out of memory");
+  if (code != NANOARROW_OK) throw batch_assembly_failure("out of memory");
 }
 
 ArrowColumn repeated_text_column(const ArrowField& field, const std::optional<std::string>& text, std::int64_t rows) {
@@ -52,7 +52,17 @@ std::uint64_t view_bytes(const ArrowArrayView& view) {
   return bytes;
 }
 
+std::uint64_t row_overhead(std::int64_t length) {
+  const auto rows = static_cast<std::uint64_t>(std::max<std::int64_t>(length, 0));
+  return rows > std::numeric_limits<std::uint64_t>::max() / kRowOverhead ? std::numeric_limits<std::uint64_t>::max()
+                                                                         : rows * kRowOverhead;
+}
+
 }  // namespace
+
+GandrelSinkError batch_assembly_failure(const std::string& arrow_text) {
+  return GandrelSinkError::schema_parse("record batch assembly failed: " + arrow_text);
+}
 
 std::vector<ArrowField> producer_fields(const std::vector<ArrowField>& user_fields) {
   std::vector<ArrowField> fields = user_fields;
@@ -68,7 +78,7 @@ std::shared_ptr<const nanoarrow::UniqueSchema> producer_schema(const std::vector
   auto batch =
       assemble_producer_batch(std::move(std::get<StructColumns>(built).columns), fields, 0, std::nullopt, std::nullopt);
   if (auto* refused = std::get_if<std::string>(&batch)) {
-    throw GandrelSinkError::schema_parse("record batch assembly failed: " + *refused);
+    throw batch_assembly_failure(*refused);
   }
   auto schema = std::make_shared<nanoarrow::UniqueSchema>();
   *schema = std::move(std::get<RecordBatch>(batch).schema);
@@ -87,16 +97,17 @@ std::variant<RecordBatch, std::string> assemble_producer_batch(std::vector<Arrow
 std::uint64_t batch_size_estimate(const RecordBatch& batch) {
   nanoarrow::UniqueArrayView view;
   ArrowError error{};
-  std::uint64_t bytes = 0;
   if (ArrowArrayViewInitFromSchema(view.get(), batch.schema.get(), &error) == NANOARROW_OK &&
       ArrowArrayViewSetArray(view.get(), batch.array.get(), &error) == NANOARROW_OK) {
-    for (std::int64_t i = 0; i < view->n_children; ++i) bytes = saturating_add(bytes, view_bytes(*view->children[i]));
+    return view_size_estimate(*view.get());
   }
-  const auto rows = static_cast<std::uint64_t>(std::max<std::int64_t>(batch.rows(), 0));
-  const std::uint64_t overhead = rows > std::numeric_limits<std::uint64_t>::max() / kRowOverhead
-                                     ? std::numeric_limits<std::uint64_t>::max()
-                                     : rows * kRowOverhead;
-  return saturating_add(bytes, overhead);
+  return row_overhead(batch.rows());
+}
+
+std::uint64_t view_size_estimate(const ArrowArrayView& view) {
+  std::uint64_t bytes = 0;
+  for (std::int64_t i = 0; i < view.n_children; ++i) bytes = saturating_add(bytes, view_bytes(*view.children[i]));
+  return saturating_add(bytes, row_overhead(view.length));
 }
 
 }  // namespace velk::ingest

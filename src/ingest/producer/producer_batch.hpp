@@ -12,6 +12,7 @@
 
 #include "ingest/batch/arrow_column.hpp"
 #include "ingest/batch/record_batch.hpp"
+#include "ingest/queue/gandrel_sink_error.hpp"
 #include "spec/table/arrow_type.hpp"
 
 namespace velk::ingest {
@@ -33,8 +34,14 @@ std::variant<RecordBatch, std::string> assemble_producer_batch(std::vector<Arrow
                                                                const std::optional<std::string>& card_uid,
                                                                const std::optional<std::string>& run_id);
 
+// SchemaParse "record batch assembly failed: " and the Arrow text.
+GandrelSinkError batch_assembly_failure(const std::string& arrow_text);
+
 // The bytes of the batch's column buffers, children included, plus 64 a
 // row; saturating.
 std::uint64_t batch_size_estimate(const RecordBatch& batch);
+
+// The same of the batch a view reads.
+std::uint64_t view_size_estimate(const ArrowArrayView& view);
 
 }  // namespace velk::ingest

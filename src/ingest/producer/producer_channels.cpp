@@ -1,20 +1,51 @@
 #include "ingest/producer/producer_channels.hpp"
 
+#include <algorithm>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <utility>
 
 namespace velk::ingest {
 
-ProducerChannels::ProducerChannels(const asio::io_context::executor_type& executor) : wake_(executor, 1) {}
+namespace {
+
+std::uint64_t item_bytes(const ProducerItem& item) {
+  std::uint64_t bytes = 0;
+  for (const StagedRow& row : item.rows) bytes += row.estimate;
+  return bytes;
+}
+
+}  // namespace
+
+ProducerChannels::ProducerChannels(const asio::io_context::executor_type& executor, std::uint64_t wake_bytes)
+    : wake_bytes_(wake_bytes), wake_(executor, 1) {}
 
 bool ProducerChannels::send_item(ProducerItem& item) {
+  bool wake_task = false;
   {
     const std::lock_guard lock(mutex_);
     if (items_closed_) return false;
+    // Items already waiting mean the task has yet to take them: it takes
+    // every item before it waits again.
+    const bool was_empty = items_.empty();
+    waiting_bytes_ += item_bytes(item);
     items_.push_back(std::move(item));
+    wake_task = lingering_ ? waiting_bytes_ >= linger_room_ : was_empty;
   }
-  wake();
+  if (wake_task) wake();
   return true;
+}
+
+bool ProducerChannels::start_linger_wait(std::uint64_t staged_bytes) {
+  const std::lock_guard lock(mutex_);
+  if (!items_.empty()) return false;
+  lingering_ = true;
+  linger_room_ = wake_bytes_ > staged_bytes ? wake_bytes_ - staged_bytes : 0;
+  return true;
+}
+
+void ProducerChannels::end_linger_wait() {
+  const std::lock_guard lock(mutex_);
+  lingering_ = false;
 }
 
 bool ProducerChannels::try_send_command(ProducerCommand& command) {
@@ -46,6 +77,7 @@ std::optional<ProducerItem> ProducerChannels::take_item() {
   if (items_.empty()) return std::nullopt;
   ProducerItem item = std::move(items_.front());
   items_.pop_front();
+  waiting_bytes_ -= std::min(waiting_bytes_, item_bytes(item));
   return item;
 }
 
@@ -79,6 +111,7 @@ void ProducerChannels::end() {
     items_closed_ = true;
     commands_closed_ = true;
     dropped_items.swap(items_);
+    waiting_bytes_ = 0;
     dropped_command.swap(command_);
   }
   for (const ProducerItem& item : dropped_items) in_channel.fetch_sub(item.row_count, std::memory_order_acq_rel);

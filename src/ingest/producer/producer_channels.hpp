@@ -48,13 +48,18 @@ struct ProducerCommand {
 
 class ProducerChannels {
  public:
-  // The task's wake-up is built on the executor it runs on.
-  explicit ProducerChannels(const asio::io_context::executor_type& executor);
+  // The task's wake-up is built on the executor it runs on; `wake_bytes`
+  // (the producer's max_message_bytes) is what waiting items must weigh to
+  // wake a lingering task.
+  ProducerChannels(const asio::io_context::executor_type& executor, std::uint64_t wake_bytes);
   ProducerChannels(const ProducerChannels&) = delete;
   ProducerChannels& operator=(const ProducerChannels&) = delete;
 
   // Sending side, any thread. False when the item channel is closed (the
   // task stopped taking items or has ended); the item is then handed back.
+  // Wakes the task for the first item that waits, except while it lingers:
+  // then only once the waiting items' estimates and its staged bytes reach
+  // wake_bytes, the rest being taken at its linger deadline.
   bool send_item(ProducerItem& item);
   // Takes the one command slot without waiting; false when it is taken or
   // the channel is closed (the command is left with the caller).
@@ -76,6 +81,12 @@ class ProducerChannels {
   // dropped (queued rows give their reservations back, a queued command's
   // reply is dropped unanswered), and claim waiters are woken.
   void end();
+
+  // The task, holding `staged_bytes` in staging, is about to wait for its
+  // linger deadline: false, and nothing changes, when items wait already;
+  // end_linger_wait once it woke.
+  bool start_linger_wait(std::uint64_t staged_bytes);
+  void end_linger_wait();
 
   // Suspends the task until something was sent or handed to it (wake), or
   // until `deadline` when one is given.
@@ -102,6 +113,12 @@ class ProducerChannels {
  private:
   mutable std::mutex mutex_;
   std::deque<ProducerItem> items_;
+  // The estimates of the rows in items_.
+  std::uint64_t waiting_bytes_ = 0;
+  bool lingering_ = false;
+  // While lingering: what waiting items must weigh to wake the task.
+  std::uint64_t linger_room_ = 0;
+  const std::uint64_t wake_bytes_;
   bool items_closed_ = false;
   std::optional<ProducerCommand> command_;
   bool commands_closed_ = false;

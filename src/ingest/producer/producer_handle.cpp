@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "base/runtime/shared_runtime.hpp"
@@ -10,10 +11,26 @@
 #include "ingest/producer/producer_task.hpp"
 
 namespace velk::ingest {
+namespace {
 
-ProducerHandle::ProducerHandle(std::vector<spec::table::ArrowField> fields, std::shared_ptr<ProducerChannels> channels,
-                               std::shared_ptr<QueueCounters> counters, std::shared_ptr<ByteEnvelope> envelope)
+// Sets the view, initialised from the batch's schema, to the batch's array.
+void read_through(nanoarrow::UniqueArrayView& view, const RecordBatch& batch) {
+  ArrowError error{};
+  if (ArrowArrayViewInitFromSchema(view.get(), batch.schema.get(), &error) != NANOARROW_OK ||
+      ArrowArrayViewSetArray(view.get(), batch.array.get(), &error) != NANOARROW_OK) {
+    throw std::runtime_error(std::string("record batch does not read: ") + error.message);
+  }
+}
+
+}  // namespace
+
+ProducerHandle::ProducerHandle(std::vector<spec::table::ArrowField> fields,
+                               std::shared_ptr<const nanoarrow::UniqueSchema> schema,
+                               std::shared_ptr<ProducerChannels> channels, std::shared_ptr<QueueCounters> counters,
+                               std::shared_ptr<ByteEnvelope> envelope)
     : fields_(std::move(fields)),
+      schema_(std::move(schema)),
+      user_fields_(fields_.begin(), fields_.end() - 2),
       channels_(std::move(channels)),
       counters_(std::move(counters)),
       envelope_(std::move(envelope)) {}
@@ -21,8 +38,21 @@ ProducerHandle::ProducerHandle(std::vector<spec::table::ArrowField> fields, std:
 ProducerHandle::~ProducerHandle() { channels_->senders_gone(); }
 
 void ProducerHandle::admit(const RecordBatch& batch, std::optional<CorrelationContext> context) const {
-  const auto rows = static_cast<std::uint64_t>(std::max<std::int64_t>(batch.rows(), 0));
-  const std::uint64_t estimate = batch_size_estimate(batch);
+  nanoarrow::UniqueArrayView view;
+  read_through(view, batch);
+  const std::uint64_t estimate = view_size_estimate(*view.get());
+  std::vector<PackedRow> rows;
+  if (batch.rows() == 1) {
+    rows.push_back(PackedRow::pack(*view.get()));
+  } else {
+    rows = pack_rows(*batch.schema.get(), *view.get());
+  }
+  admit_packed(std::move(rows), estimate, std::move(context));
+}
+
+void ProducerHandle::admit_packed(std::vector<PackedRow> packed, std::uint64_t estimate,
+                                  std::optional<CorrelationContext> context) const {
+  const std::uint64_t rows = packed.size();
   const std::uint64_t context_size = context ? context->byte_size() : 0;
   if (channels_->lifecycle() != ProducerLifecycle::Open) throw GandrelSinkError::closed_to_admission();
   const std::uint64_t ceiling = envelope_->admission_ceiling();
@@ -36,10 +66,9 @@ void ProducerHandle::admit(const RecordBatch& batch, std::optional<CorrelationCo
   }
 
   ProducerItem item{{}, rows};
+  item.rows.reserve(packed.size());
   const std::uint64_t per_row = estimate / std::max<std::uint64_t>(rows, 1);
-  for (RecordBatch& row : split_into_rows(batch)) {
-    item.rows.push_back(StagedRow{std::move(row), reservation, per_row, shared_context});
-  }
+  for (PackedRow& row : packed) item.rows.push_back(StagedRow{std::move(row), reservation, per_row, shared_context});
   reservation.reset();
   shared_context.reset();
 
@@ -63,12 +92,13 @@ std::shared_ptr<ProducerHandle> create_producer(std::string table,
   auto schema = producer_schema(fields);
   auto counters = std::make_shared<QueueCounters>();
   runtime::Runtime& runtime = runtime::shared_runtime();
-  auto channels = std::make_shared<ProducerChannels>(runtime.context_for_new_task().get_executor());
-  auto task = std::make_shared<ProducerTask>(std::move(table), std::move(schema), envelope, counters, config, channels,
+  auto channels =
+      std::make_shared<ProducerChannels>(runtime.context_for_new_task().get_executor(), config.max_message_bytes);
+  auto task = std::make_shared<ProducerTask>(std::move(table), schema, envelope, counters, config, channels,
                                              std::move(sink), retry_window);
   runtime::spawn(runtime, ProducerTask::run(std::move(task))).detach();
-  return std::make_shared<ProducerHandle>(std::move(fields), std::move(channels), std::move(counters),
-                                          std::move(envelope));
+  return std::make_shared<ProducerHandle>(std::move(fields), std::move(schema), std::move(channels),
+                                          std::move(counters), std::move(envelope));
 }
 
 }  // namespace velk::ingest

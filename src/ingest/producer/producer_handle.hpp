@@ -4,11 +4,13 @@
 // admission of the rows of one write.
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ingest/batch/packed_row.hpp"
 #include "ingest/batch/record_batch.hpp"
 #include "ingest/producer/producer_channels.hpp"
 #include "ingest/queue/byte_envelope.hpp"
@@ -25,8 +27,9 @@ inline constexpr std::chrono::milliseconds kDefaultRetryWindow = std::chrono::mi
 
 class ProducerHandle {
  public:
-  ProducerHandle(std::vector<spec::table::ArrowField> fields, std::shared_ptr<ProducerChannels> channels,
-                 std::shared_ptr<QueueCounters> counters, std::shared_ptr<ByteEnvelope> envelope);
+  ProducerHandle(std::vector<spec::table::ArrowField> fields, std::shared_ptr<const nanoarrow::UniqueSchema> schema,
+                 std::shared_ptr<ProducerChannels> channels, std::shared_ptr<QueueCounters> counters,
+                 std::shared_ptr<ByteEnvelope> envelope);
   // The last handle gone closes the task's channels: the task then sends
   // what it holds and ends.
   ~ProducerHandle();
@@ -35,6 +38,10 @@ class ProducerHandle {
 
   // The producer schema: the user fields, then "card_uid" and "run_id".
   const std::vector<spec::table::ArrowField>& fields() const { return fields_; }
+  // The user fields alone.
+  const std::vector<spec::table::ArrowField>& user_fields() const { return user_fields_; }
+  // The Arrow schema of the producer fields, shared with the task.
+  const std::shared_ptr<const nanoarrow::UniqueSchema>& schema() const { return schema_; }
   ProducerChannels& channels() const { return *channels_; }
   const QueueCounters& counters() const { return *counters_; }
   ProducerLifecycle lifecycle() const { return channels_->lifecycle(); }
@@ -47,8 +54,15 @@ class ProducerHandle {
   // Never waits; the rows are queued, not yet durable.
   void admit(const RecordBatch& batch, std::optional<CorrelationContext> context) const;
 
+  // The same admission of rows already packed in the producer schema, with
+  // the estimate of their batch.
+  void admit_packed(std::vector<PackedRow> rows, std::uint64_t estimate,
+                    std::optional<CorrelationContext> context) const;
+
  private:
   std::vector<spec::table::ArrowField> fields_;
+  std::shared_ptr<const nanoarrow::UniqueSchema> schema_;
+  std::vector<spec::table::ArrowField> user_fields_;
   std::shared_ptr<ProducerChannels> channels_;
   std::shared_ptr<QueueCounters> counters_;
   std::shared_ptr<ByteEnvelope> envelope_;

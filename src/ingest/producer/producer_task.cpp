@@ -77,8 +77,13 @@ runtime::Task<void> ProducerTask::serve(std::shared_ptr<ProducerTask> self) {
       seal_if_due_and_dispatch(self);
       continue;
     }
+    // Until the linger deadline, rows that arrive may wait in the channel:
+    // the deadline takes them in with the rest.
+    const bool lingering = wake_at && wake_at == linger_deadline_ && channels_->lifecycle() == ProducerLifecycle::Open;
+    if (lingering && !channels_->start_linger_wait(queue_.staged_bytes())) continue;
     auto waiting = channels_->wait(wake_at);
     co_await std::move(waiting);
+    if (lingering) channels_->end_linger_wait();
   }
 }
 

@@ -134,10 +134,10 @@ void IngestQueue::seal_staged() {
 std::optional<GandrelSinkError> IngestQueue::seal_group(Group& group, std::shared_ptr<ByteReservation> reservation) {
   std::string payload;
   try {
-    std::vector<const RecordBatch*> batches;
-    batches.reserve(group.size());
-    for (const StagedRow& row : group) batches.push_back(&row.batch);
-    auto concatenated = concatenate_batches(*schema_->get(), batches);
+    std::vector<const PackedRow*> rows;
+    rows.reserve(group.size());
+    for (const StagedRow& row : group) rows.push_back(&row.row);
+    auto concatenated = concatenate_packed_rows(*schema_->get(), rows);
     if (auto* refused = std::get_if<std::string>(&concatenated)) {
       throw GandrelSinkError::schema_parse("staged rows do not concatenate: " + *refused);
     }
@@ -148,8 +148,7 @@ std::optional<GandrelSinkError> IngestQueue::seal_group(Group& group, std::share
 
   reservation->shrink_to(payload.size());
   reservation->guard_sealed();
-  std::uint64_t rows = 0;
-  for (const StagedRow& row : group) rows += static_cast<std::uint64_t>(row.batch.rows());
+  const std::uint64_t rows = group.size();
   SealedMessage message{table_,
                         gather_contexts(group),
                         std::make_shared<const std::string>(std::move(payload)),

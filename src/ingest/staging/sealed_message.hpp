@@ -11,16 +11,17 @@
 #include <vector>
 
 #include "base/id/uuid.hpp"
-#include "ingest/batch/record_batch.hpp"
+#include "ingest/batch/packed_row.hpp"
 #include "ingest/queue/byte_envelope.hpp"
 #include "ingest/queue/correlation_context.hpp"
 #include "ingest/queue/gandrel_sink_error.hpp"
 
 namespace velk::ingest {
 
-// One row of an admission, as a batch of one row in the producer schema.
+// One row of an admission: a batch of one row in the producer schema,
+// packed.
 struct StagedRow {
-  RecordBatch batch;
+  PackedRow row;
   // Shared by every row of the admission; given back with the last of them.
   std::shared_ptr<ByteReservation> reservation;
   std::uint64_t estimate = 0;

@@ -168,9 +168,10 @@ TEST(DrainTask, AProducerWhoseTaskEndedWithoutClosingIsBackpressureAndAClosedOne
   // The task has ended under a producer that never closed: its channels
   // report closed, the producer still reads Open.
   asio::io_context unused;
-  auto channels = std::make_shared<ProducerChannels>(unused.get_executor());
+  auto channels = std::make_shared<ProducerChannels>(unused.get_executor(), IngestQueueConfig{}.max_message_bytes);
   channels->end();
-  ProducerHandle ended(producer_fields(user_fields()), channels, std::make_shared<QueueCounters>(),
+  const auto fields = producer_fields(user_fields());
+  ProducerHandle ended(fields, producer_schema(fields), channels, std::make_shared<QueueCounters>(),
                        handle.handle->envelope);
   const auto failure = command_producer(ended, ProducerCommand::Kind::Flush);
   ASSERT_TRUE(failure);

@@ -136,6 +136,26 @@ TEST(ProducerTask, SealsAtOnceWhenTheStagedBytesReachTheMessageCeiling) {
   EXPECT_TRUE(producer.envelope_idle());
 }
 
+TEST(ProducerTask, RowsArrivingWhileItLingersSealAtOnceWhenTheyWeighAMessage) {
+  IngestQueueConfig config = queue_config(600000);
+  config.max_message_bytes = 4096;
+  Producer producer(config);
+  const std::uint64_t one_row = batch_size_estimate(producer_rows(1));
+  producer.handle->admit(producer_rows(1), std::nullopt);
+  std::this_thread::sleep_for(milliseconds(20));
+  std::uint64_t admitted = 1;
+  for (std::uint64_t waiting = one_row; waiting < config.max_message_bytes; waiting += one_row) {
+    producer.handle->admit(producer_rows(1), std::nullopt);
+    ++admitted;
+  }
+  ASSERT_TRUE(eventually([&] { return producer.sink->call_count() >= 1; }, milliseconds(2000)));
+  EXPECT_FALSE(producer.flush());
+  std::uint64_t sent_rows = 0;
+  for (const SentCall& call : producer.sink->calls()) sent_rows += call.rows;
+  EXPECT_EQ(sent_rows, admitted);
+  EXPECT_TRUE(producer.envelope_idle());
+}
+
 TEST(ProducerTask, KeepsAtMostMaxInFlightSendsRunning) {
   auto sink = std::make_shared<ScriptedSink>(std::vector<Answer>{}, Answer::StallUntilReleased);
   Producer producer(queue_config(0, 2), sink);

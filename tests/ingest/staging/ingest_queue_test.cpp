@@ -24,8 +24,8 @@ using Clock = std::chrono::steady_clock;
 
 const std::vector<ArrowField> kFields = {scalar("n", ArrowTypeId::Int64, false), scalar("s", ArrowTypeId::Utf8)};
 
-// The rows {"n": i, "s": texts[i]} as one-row batches.
-std::vector<RecordBatch> one_row_batches(const std::vector<std::string>& texts) {
+// The rows {"n": i, "s": texts[i]} as one batch.
+RecordBatch rows_batch(const std::vector<std::string>& texts) {
   std::vector<std::string> rows;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     rows.push_back(R"({"n": )" + std::to_string(i) + R"(, "s": ")" + texts[i] + R"("})");
@@ -33,7 +33,17 @@ std::vector<RecordBatch> one_row_batches(const std::vector<std::string>& texts) 
   auto built = build_struct_columns(kFields, "", row_cells(rows));
   auto batch = assemble_record_batch(std::move(std::get<StructColumns>(built).columns), kFields,
                                      static_cast<std::int64_t>(rows.size()));
-  return split_into_rows(std::get<RecordBatch>(batch));
+  return std::move(std::get<RecordBatch>(batch));
+}
+
+// The same rows, each packed as a batch of one row.
+std::vector<PackedRow> packed_rows(const std::vector<std::string>& texts) {
+  const RecordBatch batch = rows_batch(texts);
+  nanoarrow::UniqueArrayView view;
+  ArrowError error{};
+  EXPECT_EQ(ArrowArrayViewInitFromSchema(view.get(), batch.schema.get(), &error), NANOARROW_OK);
+  EXPECT_EQ(ArrowArrayViewSetArray(view.get(), batch.array.get(), &error), NANOARROW_OK);
+  return pack_rows(*batch.schema.get(), *view.get());
 }
 
 struct QueueFixture {
@@ -44,9 +54,9 @@ struct QueueFixture {
         queue("ns.events", producer_schema(), envelope, counters, config) {}
 
   static std::shared_ptr<const nanoarrow::UniqueSchema> producer_schema() {
-    auto rows = one_row_batches({"x"});
+    const RecordBatch rows = rows_batch({"x"});
     auto schema = std::make_shared<nanoarrow::UniqueSchema>();
-    ArrowSchemaDeepCopy(rows.front().schema.get(), schema->get());
+    ArrowSchemaDeepCopy(rows.schema.get(), schema->get());
     return schema;
   }
 
@@ -57,7 +67,7 @@ struct QueueFixture {
     std::uint64_t sum = 0;
     for (const std::uint64_t estimate : estimates) sum += estimate;
     auto reservation = ByteReservation::take(envelope, sum, envelope->admission_ceiling());
-    auto rows = one_row_batches(texts);
+    auto rows = packed_rows(texts);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       queue.stage_row(
           StagedRow{std::move(rows[i]), reservation, estimates[i], contexts.empty() ? nullptr : contexts[i]});
