@@ -26,6 +26,8 @@ ISOLATED = os.environ.get("VELK_VERIFY_ISOLATED") == "1"
 PROBE_DIR = pathlib.Path(os.environ.get("VELK_OBSERVE_PROBE_DIR",
                                         ROOT / "build" / "native" / "tests" / "python_observe_probe"))
 ROUTE = "POST /v1/verification/execute"
+VERIFIER_UID = "01890a5d-ac96-774b-bcce-b302099a9001"
+SUBJECT_UID = "01890a5d-ac96-774b-bcce-b302099a9002"
 SERVICE, PROMPT, HELPER, QUALITY, DRIFT, GATE_1, TASK, GATE_2 = range(8)
 
 isolated_only = pytest.mark.skipif(not ISOLATED, reason="runs in the process of test_in_a_process_of_its_own")
@@ -91,8 +93,8 @@ def header(request, name):
 def reply(**members):
     judgment = {
         "execution_id": "01890A5DAC96774BBCCEB302099A8059",
-        "verifier": {"kind": "Verifier", "name": "drift", "version": "1.0.0", "space": "team", "uid": "v-uid"},
-        "subject": {"kind": "Service", "name": "service", "version": "1.0.0", "space": "team", "uid": "s-uid"},
+        "verifier": {"kind": "Verifier", "name": "drift", "version": "1.0.0", "space": "team", "uid": VERIFIER_UID},
+        "subject": {"kind": "Service", "name": "service", "version": "1.0.0", "space": "team", "uid": SUBJECT_UID},
         "kind": "drift_spc", "verdict": "failed", "summary": "two features drifted",
         "detail": {"drift": {"method": "Spc", "verdict": "Drift", "features": {
             "zeta": {"feature": "zeta", "verdict": "Drift", "score": 0.9, "threshold": 0.2, "evidence": {"p": [1]}},
@@ -118,13 +120,15 @@ def test_verify_carries_the_span_and_returns_the_judgment(world, spans):
         judgment = view.observe.verify("drift", [Row(age=7, ok=True), {"city": "x"}])
     (request,) = sent(platform)
     context = caller.get_span_context()
-    assert header(request, "traceparent") == f"00-{context.trace_id:032x}-{context.span_id:016x}-01"
+    assert header(request, "traceparent") == f"00-{context.trace_id:032x}-{context.span_id:016x}-{int(context.trace_flags):02x}"
     assert body(request) == {
         "verifier_card_uid": uids[DRIFT], "card_uid": uids[SERVICE],
         "input": {"kind": "drift_samples", "columns": {"age": [7.0, None], "city": [None, "x"], "ok": ["true", None]}},
         "run_id": view.run_id}
 
     assert type(judgment).__name__ == "Judgment"
+    with pytest.raises(TypeError):
+        type(judgment)()
     assert len(judgment.execution_id) == 36 and judgment.execution_id == judgment.execution_id.lower()
     assert judgment.verifier.uid == uids[DRIFT] and judgment.subject.uid == uids[SERVICE]
     assert (judgment.kind, judgment.verdict, judgment.passed) == ("drift_psi", "passed", True)
@@ -176,7 +180,7 @@ def test_the_reply_is_read_as_it_came(world):
     failed = observe.verify("drift", [{"a": 1}])
     assert (failed.verdict, failed.passed, failed.counts) == ("failed", False, None)
     assert failed.execution_id == "01890a5d-ac96-774b-bcce-b302099a8059"
-    assert (failed.verifier.name, failed.verifier.uid, failed.subject.kind) == ("drift", "v-uid", "Service")
+    assert (failed.verifier.name, failed.verifier.uid, failed.subject.name) == ("drift", VERIFIER_UID, "service")
     features = failed.detail["drift"]["features"]
     assert list(features) == ["alpha", "zeta"]
     assert features["alpha"] == {"feature": "alpha", "score": None, "threshold": 0.2, "verdict": "NoDrift"}
@@ -209,7 +213,7 @@ def test_refusals_before_any_request(world):
         (("drift", {"a": 1}), {}, "VELK_SDK_400_INVALID_OBSERVATION",
          "a Drift Verifier judges a sequence of feature rows", {"received": "object"}),
         (("drift", []), {}, "VELK_SDK_400_INVALID_OBSERVATION", "a Drift Verifier needs at least one feature row",
-         None),
+         {}),
         (("quality", [{"a": 2 ** 64}]), {}, "VELK_SDK_400_INVALID_OBSERVATION",
          "integer feature exceeds exact Float64 range", {"series": "a", "value": str(2 ** 64)}),
         (("gate", {}), {}, "VELK_SDK_404_UNKNOWN_VERIFIER",
