@@ -216,6 +216,8 @@ def test_refusals_before_any_request(world):
          {}),
         (("quality", [{"a": 2 ** 64}]), {}, "VELK_SDK_400_INVALID_OBSERVATION",
          "integer feature exceeds exact Float64 range", {"series": "a", "value": str(2 ** 64)}),
+        (("quality", {"k": "x" * (262144 - 8 + 1)}), {}, "VELK_VERIFICATION_413_INPUT_TOO_LARGE",
+         "eval_record.context may be at most 262144 bytes", {}),
         (("gate", {}), {}, "VELK_SDK_404_UNKNOWN_VERIFIER",
          f'no Verifier named "gate" is bound to team/Service/service@1.0.0#{uids[SERVICE]}',
          {"verifier": "gate", "subject": {"kind": "Service", "name": "service", "version": "1.0.0", "space": "team",
