@@ -1,9 +1,10 @@
 """Runs over a hydrated state: `Run`, a card-scoped view of one local
-invocation, and `Observe`, its emit surface for drift and eval observations.
+invocation, `Observe`, its emit surface for drift and eval observations and
+direct verification, and `Judgment`, the result of a direct verification.
 
 The classes are registered in the native submodule `velk._velk.observe`.
 """
 
-from velk._velk.observe import Observe, Run
+from velk._velk.observe import Judgment, Observe, Run
 
-__all__ = ["Run", "Observe"]
+__all__ = ["Run", "Observe", "Judgment"]

@@ -129,7 +129,7 @@ def test_velk_config_is_the_native_config_module():
         ("client", ["VelkClient"]),
         ("gandrel", ["Gandrel", "TableConfig", "QueryResult", "QueryTerminal", "_NativeGandrelQueryStream"]),
         ("gateway", ["Gateway"]),
-        ("observe", ["record", "Run", "Observe"]),
+        ("observe", ["record", "Run", "Observe", "Judgment"]),
         ("operators", ["OperatorConnections"]),
         ("auth", ["Principals"]),
     ],

@@ -15,6 +15,7 @@
 #include "python/observe/run_class.hpp"
 #include "python/observe/state_telemetry.hpp"
 #include "support/hydrated_bundle_fixture.hpp"
+#include "support/verification_bundle.hpp"
 
 namespace velk::boundary_probe {
 
@@ -70,6 +71,16 @@ Ref write_observe_bundle(const std::string& directory) {
   return uids;
 }
 
+// The bundle of bound Verifiers (bound_verifiers_cards); the card UIDs in
+// card order.
+std::vector<std::string> write_verify_bundle(const std::string& directory) {
+  const std::vector<velk::testing::SpecBundleCard> cards = velk::testing::bound_verifiers_cards();
+  velk::testing::write_spec_bundle(directory, cards);
+  std::vector<std::string> uids;
+  for (std::size_t i = 0; i < cards.size(); ++i) uids.push_back(velk::testing::spec_bundle_uid(i));
+  return uids;
+}
+
 }  // namespace
 
 template <>
@@ -95,6 +106,9 @@ void add_observe_probe(PyObject* module) {
   static const python::MethodEntry write_bundle =
       python::function<"write_observe_bundle(directory)", &python::write_observe_bundle>("");
   python::add_function(module, write_bundle);
+  static const python::MethodEntry write_verify =
+      python::function<"write_verify_bundle(directory)", &python::write_verify_bundle>("");
+  python::add_function(module, write_verify);
   python::add_run_classes(module);
 }
 

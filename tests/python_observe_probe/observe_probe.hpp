@@ -10,7 +10,9 @@ namespace velk::boundary_probe {
 // `shutdown`, `set_tracer_provider`) and `run(alias=None)` as a VelkState
 // offers them; and `write_observe_bundle(directory)`, a small bundle (root
 // Service "service", Prompt "greeting", Agent "helper") whose card UIDs are
-// returned by alias.
+// returned by alias; and `write_verify_bundle(directory)`, the bundle of
+// bound Verifiers of support/verification_bundle.hpp, whose card UIDs are
+// returned in card order.
 void add_observe_probe(PyObject* module);
 
 }  // namespace velk::boundary_probe

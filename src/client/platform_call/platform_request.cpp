@@ -19,7 +19,7 @@ constexpr std::uint32_t kMaxRetries = kPlatformRetryDelays.size();
 net::HttpRequest platform_attempt(const VelkClient& client, const PlatformRequest& request,
                                   const net::SensitiveText& token) {
   net::HttpRequest attempt = apply_platform_headers(request.method, request.url, token.view(), request.request_id);
-  attempt.timeout = client.timeout();
+  attempt.timeout = request.timeout.value_or(client.timeout());
   attempt.max_response_bytes = kMaxPlatformReplyBytes;
   if (request.idempotency_key) attempt.headers.emplace_back("Idempotency-Key", *request.idempotency_key);
   for (const auto& [name, value] : request.extra_headers) attempt.headers.emplace_back(name, value);

@@ -43,6 +43,8 @@ struct PlatformRequest {
   std::optional<std::string> idempotency_key;
   // Sent in this order after the platform's own headers.
   std::vector<std::pair<std::string, std::string>> extra_headers;
+  // The time-out of each attempt; the client's when unset.
+  std::optional<std::chrono::milliseconds> timeout;
 };
 
 // The platform error a refusal's body names: its problem document, a body

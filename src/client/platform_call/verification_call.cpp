@@ -17,16 +17,15 @@ using json::append_compact_json;
 using json::append_f64_json_text;
 using json::append_json_string;
 
-// A UUID in any standard text form, kept as written.
+// A UUID in any standard text form, held in lower-case hyphenated form.
 struct ExecutionIdCodec {
   static std::string read(record::Source& source) {
-    std::string text = record::Codec<std::string>::read(source);
+    const std::string text = record::Codec<std::string>::read(source);
     try {
-      id::Uuid::parse(text);
+      return id::Uuid::parse(text).hyphenated();
     } catch (const id::UuidParseError& failure) {
       source.fail_here(failure.message());
     }
-    return text;
   }
   static void write(record::Sink& sink, const std::string& text) { sink.string(text); }
 };
@@ -169,13 +168,18 @@ std::string write_verification_request(const VerificationRequest& request) {
   return out;
 }
 
+std::chrono::milliseconds verification_timeout(std::chrono::milliseconds client_timeout) {
+  return std::max(client_timeout, kMinVerificationTimeout);
+}
+
 runtime::Task<Judgment> send_verification_request(std::string_view method, const VelkClient& client,
-                                                  std::string_view path,
+                                                  std::string_view path, std::chrono::milliseconds timeout,
                                                   std::vector<std::pair<std::string, std::string>> headers,
                                                   VerificationRequest request) {
   PlatformRequest platform_request = json_call_request(method, client, path, std::nullopt);
   platform_request.body = write_verification_request(request);
   platform_request.extra_headers = std::move(headers);
+  platform_request.timeout = timeout;
   const net::HttpResponse response = co_await execute_platform_request(client, std::move(platform_request));
   co_return read_json_reply_record<Judgment>(response);
 }

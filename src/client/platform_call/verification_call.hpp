@@ -3,6 +3,7 @@
 // The direct verification call: one Verifier card run on the platform
 // against one input, answered by a Judgment.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@
 namespace velk::client {
 
 inline constexpr std::string_view kVerificationExecutePath = "/v1/verification/execute";
+
+// A verification waits at least this long for its reply.
+inline constexpr std::chrono::milliseconds kMinVerificationTimeout{70'000};
 
 // One cell of a drift sample column: null, a number or a text.
 using SampleCell = std::variant<std::monostate, double, std::string>;
@@ -58,7 +62,9 @@ struct VerificationRequest {
   std::optional<std::string> run_id;
 };
 
-// The verification reply; every member is required but `counts`.
+// The verification reply; every member is required but `counts`. The
+// execution id is read from any standard UUID text form and held in
+// lower-case hyphenated form.
 struct Judgment {
   std::string execution_id;
   spec::CardRef verifier;
@@ -78,13 +84,17 @@ const record::RecordSpec& describe(record::Tag<Judgment>);
 // details when the context cannot be written.
 std::string write_verification_request(const VerificationRequest& request);
 
+// The time-out of a verification call: the client's own when it is longer
+// than kMinVerificationTimeout, else that minimum.
+std::chrono::milliseconds verification_timeout(std::chrono::milliseconds client_timeout);
+
 // POSTs (or sends with `method`) the request to `path` on the client's
-// origin with a new request id and the caller's headers after the
-// platform's own, and reads the reply as a Judgment. Fails as
-// send_json_request does, and as write_verification_request before anything
-// is sent.
+// origin with a new request id, each attempt bounded by `timeout`, and the
+// caller's headers after the platform's own, and reads the reply as a
+// Judgment. Fails as send_json_request does, and as
+// write_verification_request before anything is sent.
 runtime::Task<Judgment> send_verification_request(std::string_view method, const VelkClient& client,
-                                                  std::string_view path,
+                                                  std::string_view path, std::chrono::milliseconds timeout,
                                                   std::vector<std::pair<std::string, std::string>> headers,
                                                   VerificationRequest request);
 

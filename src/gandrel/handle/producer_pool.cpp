@@ -4,6 +4,7 @@
 #include <asio/system_error.hpp>
 #include <utility>
 
+#include "base/failure/failure.hpp"
 #include "base/failure/read_error.hpp"
 #include "base/runtime/blocking_call.hpp"
 #include "gandrel/handle/ambient_correlation.hpp"
@@ -137,6 +138,16 @@ void ingest_producer_for_table(ProducerPool& pool, const std::string& table,
                                                static_cast<std::int64_t>(rows.size()), card_uid, run_id);
   if (auto* refused = std::get_if<std::string>(&batch)) throw ingest::batch_assembly_failure(*refused);
   producer->admit(std::get<ingest::RecordBatch>(batch), std::move(correlation));
+}
+
+void record_row_best_effort(ProducerPool& pool, const std::string& table,
+                            const std::vector<spec::table::ArrowField>& user_fields, std::string row,
+                            const std::optional<std::string>& card_uid, const std::optional<std::string>& run_id) {
+  try {
+    ingest_producer_for_table(pool, table, user_fields, {std::move(row)}, card_uid, run_id);
+  } catch (const Failure&) {
+    pool.dropped.fetch_add(1, std::memory_order_acq_rel);
+  }
 }
 
 runtime::Task<void> write_batch(std::shared_ptr<ProducerPool> pool, std::string table, ingest::RecordBatch batch) {

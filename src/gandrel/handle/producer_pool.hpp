@@ -54,6 +54,14 @@ void ingest_producer_for_table(ProducerPool& pool, const std::string& table,
                                const std::vector<std::string>& rows, const std::optional<std::string>& card_uid,
                                const std::optional<std::string>& run_id);
 
+// The best-effort write of one row: ingest_producer_for_table with a batch
+// of that row alone. Any failure of it (a saturated or closed queue, a row
+// the producer's columns cannot hold) is dropped and counted in `dropped`;
+// nothing is thrown.
+void record_row_best_effort(ProducerPool& pool, const std::string& table,
+                            const std::vector<spec::table::ArrowField>& user_fields, std::string row,
+                            const std::optional<std::string>& card_uid, const std::optional<std::string>& run_id);
+
 // Sends one record batch to the table (the text as given) without a
 // producer: encoded once under max_message_bytes, its bytes reserved in
 // the budget, then at most three sends of the same message, 10 ms and

@@ -34,12 +34,7 @@ void record(const GandrelObject& gandrel, const std::string& table, const std::s
   const spec::table::ArrowSchema columns = table_schema_from_json_text("schema", schema);
   const gandrel::Gandrel& native = gandrel.connected_native();
   const CorrelationIds ids = parse_correlation_ids(std::move(card_uid), std::move(run_id));
-  gandrel::ProducerPool& pool = *native.pool();
-  try {
-    gandrel::ingest_producer_for_table(pool, table, columns.fields, {std::move(row)}, ids.card_uid, ids.run_id);
-  } catch (const Failure&) {
-    pool.dropped.fetch_add(1, std::memory_order_acq_rel);
-  }
+  gandrel::record_row_best_effort(*native.pool(), table, columns.fields, std::move(row), ids.card_uid, ids.run_id);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "python/convert/record_json.hpp"
 #include "python/observe/producer_span.hpp"
 #include "python/observe/run_class.hpp"
+#include "python/observe/verify_method.hpp"
 #include "python/runtime/python_span_context.hpp"
 
 namespace velk::python {
@@ -55,6 +56,16 @@ const ClassSpec& class_spec<ObserveObject>() {
               "Emit one eval observation for this view's Card: its context, media descriptors, session and the "
               "trace and span it belongs to (the current span's when neither is given), as one row of "
               "zorv.eval.observations.")
+          // Direct verification of this view's Card.
+          .method<"verify(verifier, input, *, media=None)", &observe_verify>(
+              "Judge this view's Card with the Verifier named `verifier` that the bundle binds to it, by one "
+              "platform call, and return its `Judgment`. Eval and task Verifiers take one context mapping, "
+              "dataclass instance or Pydantic model plus optional media; Drift Verifiers take a list of flat "
+              "feature rows. The call blocks with the GIL released for the one server call, which carries "
+              "Python's active OpenTelemetry span as its W3C trace context. A `failed` verdict returns normally. "
+              "Nothing is observed, recorded, enqueued or dispatched, and gandrel need not be started. "
+              "`VELK_SDK_404_UNKNOWN_VERIFIER` and `VELK_SDK_400_INVALID_OBSERVATION` are raised before any "
+              "network IO; otherwise the server's verification refusal is raised.")
           .not_subclassable()
           .build();
   return spec;

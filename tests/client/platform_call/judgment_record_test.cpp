@@ -93,6 +93,16 @@ struct Refused {
   const char* message_part;
 };
 
+TEST(JudgmentRecord, TheExecutionIdIsHeldInLowerCaseHyphenatedForm) {
+  const std::string hyphenated = "01890a5d-ac96-774b-bcce-b302099a8059";
+  for (const std::string written : {"01890A5D-AC96-774B-BCCE-B302099A8059", "01890a5dac96774bbcceb302099a8059",
+                                    "{01890a5d-ac96-774b-bcce-b302099a8059}"}) {
+    std::string text = judgment_text(R"("unknown")", "", kTaskDetail);
+    text.replace(text.find(hyphenated), hyphenated.size(), written);
+    EXPECT_EQ(read(text).execution_id, hyphenated) << written;
+  }
+}
+
 TEST(JudgmentRecord, RefusesWhatTheRecordsDoNotAllow) {
   const std::string drift_detail = R"({"drift":{"method":"Psi","verdict":"NoDrift","features":{)";
   const std::vector<Refused> cases = {

@@ -38,8 +38,8 @@ class VerificationCallTest : public ::testing::Test {
 
   static VelkClient client() { return peer_->client({{"VELK_ACCESS_TOKEN", "ready-token"}}); }
   static Judgment verify(VerificationRequest request, std::vector<std::pair<std::string, std::string>> headers = {}) {
-    return block(
-        send_verification_request("POST", client(), kVerificationExecutePath, std::move(headers), std::move(request)));
+    return block(send_verification_request("POST", client(), kVerificationExecutePath, kMinVerificationTimeout,
+                                           std::move(headers), std::move(request)));
   }
 
   static inline PlatformPeer* peer_ = nullptr;
@@ -111,14 +111,14 @@ TEST_F(VerificationCallTest, ABadReplyIsADeserializationFailure) {
   reply["status"] = 200;
   reply["body"] = R"({"execution_id":"01890a5d-ac96-774b-bcce-b302099a8059"})";
   peer_->server().script("POST /v1/verification/execute", replies({reply}));
-  EXPECT_TRUE(failure_of(send_verification_request("POST", client(), kVerificationExecutePath, {},
-                                                   request_with(EvalRecordInput{})))
+  EXPECT_TRUE(failure_of(send_verification_request("POST", client(), kVerificationExecutePath, kMinVerificationTimeout,
+                                                   {}, request_with(EvalRecordInput{})))
                   .starts_with("VELK_SPEC_500_INTERNAL response deserialization failed: "));
 }
 
 TEST_F(VerificationCallTest, AnotherOriginIsRefusedBeforeAnythingIsSent) {
   EXPECT_EQ(failure_of(send_verification_request("POST", client(), "https://elsewhere.example/v1/verification/execute",
-                                                 {}, request_with(EvalRecordInput{}))),
+                                                 kMinVerificationTimeout, {}, request_with(EvalRecordInput{}))),
             "VELK_SPEC_400_VALIDATION authenticated request URL must match the configured Velk origin");
   EXPECT_EQ(peer_->server().requests().size(), 0U);
 }

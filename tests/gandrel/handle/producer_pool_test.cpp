@@ -174,6 +174,23 @@ TEST(ProducerPool, RefusesRowsBeyondTheUsableBudgetForGoodAndRowsBesideUnacknowl
   EXPECT_EQ(pool.pool->ingest->envelope->reserved(), 0u);
 }
 
+TEST(ProducerPool, ABestEffortRowThatCannotBeQueuedIsCountedNotThrown) {
+  Pool pool;
+  record_row_best_effort(*pool.pool, "ns.a", user_fields(), R"({"n": 1})", std::nullopt, std::nullopt);
+  EXPECT_EQ(pool.pool->dropped.load(), 0u);
+  record_row_best_effort(*pool.pool, "ns.a", user_fields(), "{not json", std::nullopt, std::nullopt);
+  EXPECT_EQ(pool.pool->dropped.load(), 1u);
+  pool.shutdown();
+  std::vector<std::thread> writers;
+  for (int i = 0; i < 10; ++i) {
+    writers.emplace_back(
+        [&] { record_row_best_effort(*pool.pool, "ns.a", user_fields(), R"({"n": 2})", std::nullopt, std::nullopt); });
+  }
+  for (std::thread& writer : writers) writer.join();
+  EXPECT_EQ(pool.pool->dropped.load(), 11u);
+  EXPECT_EQ(pool.sink->call_count(), 1u);
+}
+
 TEST(ProducerPool, ADirectWriteIsSentUpToThreeTimesWithGrowingPauses) {
   Pool retried(std::make_shared<ScriptedSink>(std::vector<Answer>{Answer::Retryable, Answer::Retryable}));
   runtime::block_on(runtime::shared_runtime(), write_batch(retried.pool, "ns.direct", producer_rows(2)));
