@@ -4,6 +4,7 @@ drops and counts, and nothing admitted is lost once the peer answers."""
 
 import json
 import resource
+import time
 
 import pytest
 
@@ -27,11 +28,25 @@ def fill_until_refused(handle):
     pytest.fail("the budget never refused a row")
 
 
+def saturate(handle):
+    """Fills until refused, again after a pause: a refusal can come while the
+    producer is sealing staged rows, which frees room once it ends. A fill
+    that admits nothing after the pause finds the budget held by messages the
+    stalled peer has not acknowledged."""
+    admitted = 0
+    while True:
+        more, error = fill_until_refused(handle)
+        admitted += more
+        if more == 0 and admitted > 0:
+            return admitted, error
+        time.sleep(0.2)
+
+
 def test_a_stalled_peer_bounds_the_queue_by_the_budget_and_loses_nothing(client, ingest_peer):
     ingest_peer.script(*[{"delay": 3}] * 3)
     handle = Gandrel(events_table(), client=client, client_byte_limit_bytes=BUDGET)
     rss_before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-    admitted, error = fill_until_refused(handle)
+    admitted, error = saturate(handle)
     assert (error.code, error.message, error.details) == (
         "VELK_CLIENT_429_QUEUE_FULL", "queue backpressure: handle-wide bounded envelope is saturated", {})
     # Admissions may use the budget less one message's headroom.
