@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/text/hex.hpp"
+#include "gandrel/observe/dataset_rows.hpp"
 #include "gandrel/observe/drift_observation.hpp"
 #include "gandrel/observe/eval_observation.hpp"
 #include "gandrel/observe/observation_input.hpp"
@@ -12,6 +13,7 @@
 #include "python/observe/producer_span.hpp"
 #include "python/observe/run_class.hpp"
 #include "python/runtime/python_span_context.hpp"
+#include "python/runtime/run_blocking.hpp"
 
 namespace velk::python {
 namespace {
@@ -40,6 +42,12 @@ void observe_eval(const ObserveObject& self, PyObject* context, std::optional<st
   gandrel::observe::observe_eval(self.run.state, card_uid, run_id, input);
 }
 
+// Blocks: the first row of a table waits for the table's definition.
+void observe_record(const ObserveObject& self, std::string table, PyObject* row) {
+  std::string row_text = py_object_to_json("row", row);
+  run_blocking_traced(gandrel::observe::record_dataset_row(self.run, std::move(table), std::move(row_text)));
+}
+
 }  // namespace
 
 template <>
@@ -55,6 +63,10 @@ const ClassSpec& class_spec<ObserveObject>() {
               "Emit one eval observation for this view's Card: its context, media descriptors, session and the "
               "trace and span it belongs to (the current span's when neither is given), as one row of "
               "zorv.eval.observations.")
+          .method<"record(table, row)", &observe_record>(
+              "Write one row (a mapping, dataclass instance or Pydantic model) into an already registered "
+              "zorv.datasets.<name> table through the state's started writer; the first row of a table fetches "
+              "its definition. Queued until the state's flush or shutdown.")
           .not_subclassable()
           .build();
   return spec;
