@@ -4,6 +4,7 @@
 
 #include "base/json/float_text.hpp"
 #include "base/json/json_writer.hpp"
+#include "base/json/text_output.hpp"
 #include "base/text/utf8_check.hpp"
 #include "base/time/rfc3339_format.hpp"
 #include "gandrel/handle/producer_pool.hpp"
@@ -18,13 +19,13 @@ bool is_utf8(const Json& cell) {
 }
 
 // A projected cell: null, a finite float or a text.
-void append_cell(std::string& out, const Json& cell) {
+void append_cell(json::TextOutput& out, const Json& cell) {
   if (cell.is_null()) {
-    out += "null";
+    out.put("null");
   } else if (cell.is_string()) {
     json::append_json_string(out, cell.get_ref<const std::string&>());
   } else {
-    json::append_f64_json_text(out, cell.get<double>());
+    out.append_to_string([&cell](std::string& text) { json::append_f64_json_text(text, cell.get<double>()); });
   }
 }
 
@@ -63,13 +64,16 @@ std::vector<std::string> project_drift_rows(const DriftObservation& observation)
     }
     std::string row;
     row.reserve(head.size() + tail.size() + series.size() + 64);
-    row += head;
-    json::append_json_string(row, series);
-    row += R"(,"num_value":)";
-    append_cell(row, num_value);
-    row += R"(,"str_value":)";
-    append_cell(row, str_value);
-    row += tail;
+    {
+      json::TextOutput out(row);
+      out.put(head);
+      json::append_json_string(out, series);
+      out.put(R"(,"num_value":)");
+      append_cell(out, num_value);
+      out.put(R"(,"str_value":)");
+      append_cell(out, str_value);
+      out.put(tail);
+    }
     rows.push_back(std::move(row));
   }
   return rows;

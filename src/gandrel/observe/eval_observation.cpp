@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/json/json_writer.hpp"
+#include "base/json/text_output.hpp"
 #include "base/text/hex.hpp"
 #include "base/time/rfc3339_format.hpp"
 #include "base/time/utc_instant.hpp"
@@ -18,14 +19,14 @@ namespace velk::gandrel::observe {
 namespace {
 
 // A quoted id (hex digits or a hyphenated UUID: nothing to escape), or null.
-void append_id_cell(std::string& out, const std::optional<std::string>& id) {
+void append_id_cell(json::TextOutput& out, const std::optional<std::string>& id) {
   if (!id) {
-    out += "null";
+    out.put("null");
     return;
   }
-  out += '"';
-  out += *id;
-  out += '"';
+  out.put('"');
+  out.put(*id);
+  out.put('"');
 }
 
 }  // namespace
@@ -48,23 +49,32 @@ void observe_eval(const client::VelkState& state, const std::string& card_uid, c
   const std::shared_ptr<client::StartedGandrel> running = client::require_started_gandrel(*state.phase);
   // Written as text straight away: the context and the descriptors are the
   // only nested values, and the JSON reader left every text valid UTF-8.
-  std::string row = R"({"record_id":")" + record_id.hyphenated() + R"(","session_id":)";
-  append_id_cell(row, session_id ? std::optional<std::string>(session_id->hyphenated()) : std::nullopt);
-  row += R"(,"context":)";
-  json::append_compact_json(row, context);
-  row += R"(,"trace_id":)";
-  append_id_cell(row, trace_id);
-  row += R"(,"span_id":)";
-  append_id_cell(row, span_id);
-  row += R"(,"created_at":")" + time::rfc3339_z_text(created_at) + R"(","media":)";
-  if (media.empty()) {
-    row += "null";
-  } else {
-    Json media_value = Json::array();
-    for (const MediaRef& item : media) media_value.push_back(media_ref_value(item));
-    json::append_compact_json(row, media_value);
+  std::string row;
+  row.reserve(256 + input.context_text.size());
+  {
+    json::TextOutput out(row);
+    out.put(R"({"record_id":")");
+    out.put(record_id.hyphenated());
+    out.put(R"(","session_id":)");
+    append_id_cell(out, session_id ? std::optional<std::string>(session_id->hyphenated()) : std::nullopt);
+    out.put(R"(,"context":)");
+    json::append_compact_json(out, context);
+    out.put(R"(,"trace_id":)");
+    append_id_cell(out, trace_id);
+    out.put(R"(,"span_id":)");
+    append_id_cell(out, span_id);
+    out.put(R"(,"created_at":")");
+    out.put(time::rfc3339_z_text(created_at));
+    out.put(R"(","media":)");
+    if (media.empty()) {
+      out.put("null");
+    } else {
+      Json media_value = Json::array();
+      for (const MediaRef& item : media) media_value.push_back(media_ref_value(item));
+      json::append_compact_json(out, media_value);
+    }
+    out.put('}');
   }
-  row += '}';
   const std::vector<std::string> rows{std::move(row)};
   ingest_producer_for_table(*running->writer->pool(), running->eval_table.name, running->eval_table.user_columns, rows,
                             card_uid, run_id);
