@@ -5,6 +5,14 @@ on a started writer over the loopback platform and ingest peers.
 Run from the worktree after building the observation probe:
     python bench/observe_drift_bench.py [--calls N] [--otel]
 It prints microseconds per call and the process's peak resident memory.
+
+The part of a call before its rows are enqueued and the enqueue itself are
+told apart by sampling the run, for example
+    perf record --call-graph dwarf,16384 -F 1000 python bench/observe_drift_bench.py --calls 5000
+and counting, among the samples under `observe_drift` (or `observe_eval`) of
+the Python binding, those that are also under `ingest_producer_for_table`:
+samples / frequency / calls is the time per call of each part (6,000 drift
+calls with the warm-up, 5,000 eval calls).
 """
 
 import argparse

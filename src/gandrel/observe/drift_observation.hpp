@@ -28,11 +28,16 @@ struct DriftObservation {
 std::vector<std::string> project_drift_rows(const DriftObservation& observation);
 
 // The whole observation after the caller's own argument checks: the
-// integer-literal guard, the JSON reading ("drift features"), the feature
-// map, a fresh record id and the time now, then the state's running writer
-// (input errors come first), the rows, and one enqueue into the drift
-// table's producer with the card UID and run id.
+// integer-literal guard, the JSON reading ("drift features") and the feature
+// map, then enqueue_drift_features.
 void observe_drift(const client::VelkState& state, const std::string& card_uid, const std::string& run_id,
                    std::string_view features_text, const std::optional<id::Uuid>& session_id);
+
+// The observation of a feature map already read: a fresh record id and the
+// time now, then the state's running writer (input errors come first), the
+// rows, and one enqueue into the drift table's producer with the card UID
+// and run id.
+void enqueue_drift_features(const client::VelkState& state, const std::string& card_uid, const std::string& run_id,
+                            FeatureMap features, const std::optional<id::Uuid>& session_id);
 
 }  // namespace velk::gandrel::observe

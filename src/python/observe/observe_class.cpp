@@ -2,32 +2,51 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/text/hex.hpp"
+#include "gandrel/observe/dataset_rows.hpp"
 #include "gandrel/observe/drift_observation.hpp"
 #include "gandrel/observe/eval_observation.hpp"
 #include "gandrel/observe/observation_input.hpp"
 #include "python/binding/class_builder.hpp"
 #include "python/convert/record_json.hpp"
+#include "python/observe/plain_features.hpp"
+#include "python/observe/plain_json.hpp"
 #include "python/observe/producer_span.hpp"
 #include "python/observe/run_class.hpp"
 #include "python/observe/verify_method.hpp"
 #include "python/runtime/python_span_context.hpp"
+#include "python/runtime/run_blocking.hpp"
 
 namespace velk::python {
 namespace {
 
+// The JSON text of an observation's object: written straight from a plain
+// dict of plain values, else through the general conversion and its checks.
+std::string observation_json(std::string_view field, PyObject* object) {
+  if (std::optional<std::string> plain = plain_json_object_text(object)) return *std::move(plain);
+  return py_object_to_json(field, object);
+}
+
 void observe_drift(const ObserveObject& self, PyObject* features, std::optional<std::string> session_id) {
-  const std::string features_text = py_object_to_json("features", features);
+  // A plain dict of plain values skips its JSON text; any other object
+  // takes the text path and its checks.
+  std::optional<gandrel::observe::FeatureMap> plain = plain_feature_map(features);
+  const std::string features_text = plain ? std::string() : py_object_to_json("features", features);
   const std::optional<id::Uuid> session = gandrel::observe::parse_session_id(session_id);
   const ProducerSpans producer_spans;
   const auto [card_uid, run_id] = client::require_card_uid(self.run);
-  gandrel::observe::observe_drift(self.run.state, card_uid, run_id, features_text, session);
+  if (plain) {
+    gandrel::observe::enqueue_drift_features(self.run.state, card_uid, run_id, *std::move(plain), session);
+  } else {
+    gandrel::observe::observe_drift(self.run.state, card_uid, run_id, features_text, session);
+  }
 }
 
 void observe_eval(const ObserveObject& self, PyObject* context, std::optional<std::string> session_id, PyObject* media,
                   std::optional<std::string> trace_id, std::optional<std::string> span_id) {
-  gandrel::observe::EvalInput input{py_object_to_json("context", context), std::nullopt, std::move(session_id),
+  gandrel::observe::EvalInput input{observation_json("context", context), std::nullopt, std::move(session_id),
                                     std::move(trace_id), std::move(span_id)};
   if (media != nullptr && media != Py_None) input.media_text = media_descriptors_from_python("media", media);
   if (!input.trace_id && !input.span_id) {
@@ -39,6 +58,12 @@ void observe_eval(const ObserveObject& self, PyObject* context, std::optional<st
   const ProducerSpans producer_spans;
   const auto [card_uid, run_id] = client::require_card_uid(self.run);
   gandrel::observe::observe_eval(self.run.state, card_uid, run_id, input);
+}
+
+// Blocks: the first row of a table waits for the table's definition.
+void observe_record(const ObserveObject& self, std::string table, PyObject* row) {
+  std::string row_text = observation_json("row", row);
+  run_blocking_traced(gandrel::observe::record_dataset_row(self.run, std::move(table), std::move(row_text)));
 }
 
 }  // namespace
@@ -56,6 +81,10 @@ const ClassSpec& class_spec<ObserveObject>() {
               "Emit one eval observation for this view's Card: its context, media descriptors, session and the "
               "trace and span it belongs to (the current span's when neither is given), as one row of "
               "zorv.eval.observations.")
+          .method<"record(table, row)", &observe_record>(
+              "Write one row (a mapping, dataclass instance or Pydantic model) into an already registered "
+              "zorv.datasets.<name> table through the state's started writer; the first row of a table fetches "
+              "its definition. Queued until the state's flush or shutdown.")
           // Direct verification of this view's Card.
           .method<"verify(verifier, input, *, media=None)", &observe_verify>(
               "Judge this view's Card with the Verifier named `verifier` that the bundle binds to it, by one "

@@ -1,7 +1,8 @@
 """gandrel's table registry (the `gandrel_tables` dialect) with the two fixed
 observation tables stored as the ingest service declares them:
 "zorv.drift.observations" (6 columns) and "zorv.eval.observations" (7 columns,
-in place of the other dialect's seeded one)."""
+in place of the other dialect's seeded one); and one caller-owned dataset table,
+"zorv.datasets.sales" (item, quantity, price)."""
 
 from dialects import gandrel_tables
 
@@ -27,14 +28,23 @@ EVAL_FIELDS = [
     {"name": "media", "data_type": "Variant", "nullable": True},
 ]
 
+# A dataset table a caller registered beforehand.
+SALES_FIELDS = [
+    {"name": "item", "data_type": "Utf8", "nullable": False},
+    {"name": "quantity", "data_type": "Int64", "nullable": True},
+    {"name": "price", "data_type": "Float64", "nullable": True},
+]
+
 
 def _seed_fixed_tables():
     tables = gandrel_tables._seeded()
-    for number, (namespace, fields) in enumerate((("zorv.drift", DRIFT_FIELDS), ("zorv.eval", EVAL_FIELDS))):
-        key = (namespace, "observations")
-        declaration = {"namespace": namespace, "name": "observations", "fields": fields}
+    seeded = (("zorv.drift", "observations", DRIFT_FIELDS), ("zorv.eval", "observations", EVAL_FIELDS),
+              ("zorv.datasets", "sales", SALES_FIELDS))
+    for number, (namespace, name, fields) in enumerate(seeded):
+        key = (namespace, name)
+        declaration = {"namespace": namespace, "name": name, "fields": fields}
         if tables.get(key, (None,))[0] != declaration:
-            tables[key] = (declaration, gandrel_tables._entry(namespace, "observations", 100 + number))
+            tables[key] = (declaration, gandrel_tables._entry(namespace, name, 100 + number))
 
 
 async def describe(request):

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "base/runtime/shared_runtime.hpp"
@@ -88,6 +89,43 @@ TEST(DriftObservation, RowsShareOneRecordAndTimeInFeatureNameOrder) {
   EXPECT_NE(rows[1].find(R"("series":"b","num_value":2.0,"str_value":"2")"), std::string::npos);
   EXPECT_NE(rows[2].find(R"("series":"c","num_value":0.5,"str_value":"0.5")"), std::string::npos);
   EXPECT_NE(rows[3].find(R"("series":"d","num_value":null,"str_value":"x","session_id")"), std::string::npos);
+}
+
+TEST(DriftObservation, RowTextReadsBackAsTheProjectedValues) {
+  FeatureMap features{{"quote", std::string("a \"b\" \\ \n \x01 \xc3\xa9")},
+                      {"tiny", 1e-7},
+                      {"huge", -1.5e300},
+                      {"zero", -0.0},
+                      {"limit", std::int64_t{kExactFloatIntegerLimit}}};
+  const DriftObservation observation{id::Uuid::new_v7(), features, time::UtcInstant{1767225600, 0}, std::nullopt};
+  const std::vector<std::string> rows = project_drift_rows(observation);
+  ASSERT_EQ(rows.size(), features.size());
+  std::size_t i = 0;
+  for (const auto& [series, value] : features) {
+    const Json row = Json::parse(rows[i++]);
+    const auto [num_value, str_value] = project_feature(series, value);
+    EXPECT_EQ(row["series"], series);
+    EXPECT_EQ(row["num_value"], num_value) << series;
+    EXPECT_EQ(row["str_value"], str_value) << series;
+    EXPECT_EQ(row["created_at"], "2026-01-01T00:00:00Z");
+    EXPECT_TRUE(row["session_id"].is_null());
+  }
+  EXPECT_TRUE(std::signbit(Json::parse(rows[4])["num_value"].get<double>()));
+}
+
+TEST(DriftObservation, TextThatIsNotUtf8IsTheWritersRefusal) {
+  for (const FeatureMap& features :
+       {FeatureMap{{"bad", std::string("\xff")}}, FeatureMap{{std::string("b\xc3"), std::string("x")}}}) {
+    const DriftObservation observation{id::Uuid::new_v7(), features, time::UtcInstant::now(), std::nullopt};
+    try {
+      project_drift_rows(observation);
+      ADD_FAILURE() << "written";
+    } catch (const spec::VelkError& error) {
+      EXPECT_EQ(spec::error_code_str(error), "VELK_SDK_400_INVALID_OBSERVATION");
+      EXPECT_EQ(error.message(), "projected row is not serializable");
+      EXPECT_TRUE(error.details().at("source").is_string());
+    }
+  }
 }
 
 TEST(DriftObservation, EnqueuesEveryRowWithTheCardAndRun) {
