@@ -12,9 +12,14 @@ from __future__ import annotations
 import threading
 from typing import Optional, Tuple
 
-from opentelemetry import context as otel_context
-from opentelemetry import trace
-from opentelemetry.context import Context
+try:
+    from opentelemetry import context as otel_context
+    from opentelemetry import trace
+    from opentelemetry.context import Context
+except ImportError as missing:  # pragma: no cover - exercised only without the extra
+    raise ImportError(
+        "velk.otel needs the OpenTelemetry packages: install velk with its `otel` extra (pip install 'velk[otel]')"
+    ) from missing
 
 CARD_UID_ATTRIBUTE = "velk.card_uid"
 RUN_ID_ATTRIBUTE = "velk.run_id"
@@ -112,3 +117,28 @@ def _exit_run(card_uid: str, run_id: str) -> None:
         return
     _, token = stacks.pop()
     otel_context.detach(token)
+
+
+def _start_telemetry(client):
+    """Install the application-wide tracer provider and return it, or return
+    None when the application installed its own provider first.
+
+    The installed provider is the OpenTelemetry SDK's, carrying the Velk span
+    processor, so spans get real trace and span ids that travel to the
+    platform as `traceparent` and stamp run scopes. `client` is the state's
+    `VelkClient`; spans are not exported anywhere by this provider.
+    """
+    if not isinstance(trace.get_tracer_provider(), trace.ProxyTracerProvider):
+        return None
+    try:
+        from opentelemetry.sdk.trace import TracerProvider
+    except ImportError as missing:
+        raise ImportError(
+            "VelkState.start_telemetry needs the OpenTelemetry SDK: install velk with its `otel` extra"
+        ) from missing
+    provider = TracerProvider()
+    provider.add_span_processor(VelkSpanProcessor())
+    with _processor_lock:
+        _processor_providers.add(id(provider))
+    trace.set_tracer_provider(provider)
+    return provider
