@@ -8,79 +8,16 @@ process of their own, with a `velk` package holding only `velk.otel`."""
 
 import ast
 import dataclasses
-import importlib
-import json
 import math
-import os
-import pathlib
-import subprocess
-import sys
 
 import pytest
 from opentelemetry import trace
-from opentelemetry.sdk.trace import TracerProvider
-from opentelemetry.sdk.trace.export import SimpleSpanProcessor
-from opentelemetry.sdk.trace.export.in_memory_span_exporter import InMemorySpanExporter
-
-FAKES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "fakes")
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-ISOLATED = os.environ.get("VELK_OBSERVE_ISOLATED") == "1"
-PROBE_DIR = pathlib.Path(os.environ.get("VELK_OBSERVE_PROBE_DIR",
-                                        ROOT / "build" / "native" / "tests" / "python_observe_probe"))
-
-isolated_only = pytest.mark.skipif(not ISOLATED, reason="runs in the process of test_in_a_process_of_its_own")
+from observe_support import IngestPeer, isolated_only, outside_isolation, probe, run_isolated, spans  # noqa: F401
 
 
-@pytest.mark.skipif(ISOLATED, reason="the isolated process itself")
+@outside_isolation
 def test_in_a_process_of_its_own(tmp_path):
-    package = tmp_path / "velk"
-    package.mkdir()
-    (package / "__init__.py").write_text("")
-    (package / "otel.py").symlink_to(ROOT / "python" / "velk" / "otel.py")
-    environment = dict(os.environ, VELK_OBSERVE_ISOLATED="1", PYTHONPATH=str(tmp_path))
-    finished = subprocess.run([sys.executable, "-m", "pytest", __file__, "-q", "-p", "no:cacheprovider"],
-                              env=environment, capture_output=True, text=True, timeout=300)
-    assert finished.returncode == 0, finished.stdout + finished.stderr
-
-
-@pytest.fixture(scope="module")
-def probe():
-    if not list(PROBE_DIR.glob("_velk_observe_probe.*so")):
-        pytest.fail(f"the test extension _velk_observe_probe is missing from {PROBE_DIR}", pytrace=False)
-    sys.path.insert(0, str(PROBE_DIR))
-    try:
-        return importlib.import_module("_velk_observe_probe")
-    finally:
-        sys.path.remove(str(PROBE_DIR))
-
-
-class IngestPeer:
-    """tests/fakes/gandrel_peer.py in plain text on loopback."""
-
-    def __init__(self):
-        self.process = subprocess.Popen([sys.executable, os.path.join(FAKES, "gandrel_peer.py"), "--plain"],
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.port = json.loads(self.process.stdout.readline())["port"]
-
-    def requests(self):
-        self.process.stdin.write(json.dumps({"op": "requests"}) + "\n")
-        self.process.stdin.flush()
-        return json.loads(self.process.stdout.readline())["requests"]
-
-    def stop(self):
-        self.process.stdin.close()
-        self.process.wait(timeout=10)
-
-
-@pytest.fixture(scope="module")
-def spans():
-    provider = TracerProvider()
-    memory = InMemorySpanExporter()
-    provider.add_span_processor(SimpleSpanProcessor(memory))
-    trace.set_tracer_provider(provider)
-    if trace.get_tracer_provider() is not provider:
-        pytest.skip("another tracer provider is installed in this process")
-    return memory
+    run_isolated(__file__, tmp_path)
 
 
 @pytest.fixture

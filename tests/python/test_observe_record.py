@@ -7,68 +7,19 @@ holds the gandrel client's generated protobuf code: they run in a process of
 their own, with a `velk` package holding only `velk.otel`."""
 
 import dataclasses
-import importlib
-import json
-import os
-import pathlib
-import subprocess
-import sys
 import threading
 
 import pydantic
 import pytest
+from observe_support import IngestPeer, isolated_only, outside_isolation, probe, run_isolated  # noqa: F401
 
-FAKES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "fakes")
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-ISOLATED = os.environ.get("VELK_OBSERVE_ISOLATED") == "1"
-PROBE_DIR = pathlib.Path(os.environ.get("VELK_OBSERVE_PROBE_DIR",
-                                        ROOT / "build" / "native" / "tests" / "python_observe_probe"))
 SALES = "zorv.datasets.sales"
 SALES_DESCRIBE = "/v1/gandrel/tables/zorv.datasets/sales"
 
-isolated_only = pytest.mark.skipif(not ISOLATED, reason="runs in the process of test_in_a_process_of_its_own")
 
-
-@pytest.mark.skipif(ISOLATED, reason="the isolated process itself")
+@outside_isolation
 def test_in_a_process_of_its_own(tmp_path):
-    package = tmp_path / "velk"
-    package.mkdir()
-    (package / "__init__.py").write_text("")
-    (package / "otel.py").symlink_to(ROOT / "python" / "velk" / "otel.py")
-    environment = dict(os.environ, VELK_OBSERVE_ISOLATED="1", PYTHONPATH=str(tmp_path))
-    finished = subprocess.run([sys.executable, "-m", "pytest", __file__, "-q", "-p", "no:cacheprovider"],
-                              env=environment, capture_output=True, text=True, timeout=300)
-    assert finished.returncode == 0, finished.stdout + finished.stderr
-
-
-@pytest.fixture(scope="module")
-def probe():
-    if not list(PROBE_DIR.glob("_velk_observe_probe.*so")):
-        pytest.fail(f"the test extension _velk_observe_probe is missing from {PROBE_DIR}", pytrace=False)
-    sys.path.insert(0, str(PROBE_DIR))
-    try:
-        return importlib.import_module("_velk_observe_probe")
-    finally:
-        sys.path.remove(str(PROBE_DIR))
-
-
-class IngestPeer:
-    """tests/fakes/gandrel_peer.py in plain text on loopback; its records
-    hold each batch's rows as pyarrow reads them."""
-
-    def __init__(self):
-        self.process = subprocess.Popen([sys.executable, os.path.join(FAKES, "gandrel_peer.py"), "--plain"],
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.port = json.loads(self.process.stdout.readline())["port"]
-
-    def calls(self):
-        self.process.stdin.write(json.dumps({"op": "requests"}) + "\n")
-        self.process.stdin.flush()
-        return json.loads(self.process.stdout.readline())["requests"]
-
-    def stop(self):
-        self.process.stdin.close()
-        self.process.wait(timeout=10)
+    run_isolated(__file__, tmp_path)
 
 
 @pytest.fixture
@@ -116,7 +67,7 @@ def test_rows_reach_the_dataset_table_with_card_and_run(world):
     observe.record(SALES, PricedSale(item="jam", price=1.25))
     assert observe.record(SALES, {"item": "bread"}) is None
     state.flush()
-    calls = [call for call in ingest.calls() if call["table"] == SALES]
+    calls = [call for call in ingest.requests() if call["table"] == SALES]
     rows = [row for call in calls for row in call["rows"]]
     assert rows == [
         {"item": "tea", "quantity": 3, "price": 2.5, "card_uid": uids["helper"], "run_id": view.run_id},
@@ -152,7 +103,7 @@ def test_concurrent_first_rows_of_a_table_fetch_its_definition_once(world):
         thread.join(timeout=30)
     assert failures == []
     state.flush()
-    rows = [row for call in ingest.calls() if call["table"] == SALES for row in call["rows"]]
+    rows = [row for call in ingest.requests() if call["table"] == SALES for row in call["rows"]]
     assert sorted(row["quantity"] for row in rows) == list(range(8))
     assert len(describes_of(platform, SALES_DESCRIBE)) == 1
     state.shutdown()
@@ -189,7 +140,7 @@ def test_unregistered_tables_fail_at_the_definition_fetch_and_are_asked_again(wo
     assert (empty.code, empty.message) == ("VELK_ZORV_400_SCHEMA_PARSE",
                                            "schema parse failed: table `zorv.datasets.` is not `<namespace>.<name>`")
     state.flush()
-    assert [call for call in ingest.calls() if call["rows"]] == []
+    assert [call for call in ingest.requests() if call["rows"]] == []
     state.shutdown()
 
 
@@ -220,6 +171,6 @@ def test_rows_that_are_not_objects_or_do_not_fit_the_columns_are_refused(world):
         assert (refused.code, refused.message) == (code, message), row
     observe.record(SALES, {"item": "fits", "quantity": 2})
     state.flush()
-    rows = [row for call in ingest.calls() if call["table"] == SALES for row in call["rows"]]
+    rows = [row for call in ingest.requests() if call["table"] == SALES for row in call["rows"]]
     assert [row["item"] for row in rows] == ["fits"]
     state.shutdown()
