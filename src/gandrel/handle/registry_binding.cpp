@@ -6,6 +6,17 @@
 
 namespace velk::gandrel {
 
+runtime::Task<std::vector<ingest::GandrelTableEntry>> list_gandrel_tables(const Gandrel& handle) {
+  auto listing = list_gandrel_tables(handle.client());
+  co_return co_await std::move(listing);
+}
+
+runtime::Task<GandrelTableDescription> gandrel_table_description(const Gandrel& handle, std::string table_namespace,
+                                                                 std::string name) {
+  auto fetching = fetch_table_description(handle.client(), table_namespace, name);
+  co_return co_await std::move(fetching);
+}
+
 runtime::Task<ingest::TableRegistrationOutcome> register_gandrel_table(Gandrel& handle) {
   const RegisterTableRequest request = handle.active_registration();
   auto sending = send_table_registration(handle.client(), request);

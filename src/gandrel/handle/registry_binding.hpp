@@ -6,12 +6,21 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/runtime/task.hpp"
 #include "gandrel/handle/gandrel_handle.hpp"
+#include "gandrel/tables/table_registry_calls.hpp"
 #include "ingest/records/table_registry_records.hpp"
 
 namespace velk::gandrel {
+
+// The registry entries the handle's client may read, in the service's order.
+runtime::Task<std::vector<ingest::GandrelTableEntry>> list_gandrel_tables(const Gandrel& handle);
+
+// One table's stored layout, fetched with the handle's client.
+runtime::Task<GandrelTableDescription> gandrel_table_description(const Gandrel& handle, std::string table_namespace,
+                                                                 std::string name);
 
 // Registers the bound table (GandrelSinkError NoActiveTable, nothing sent,
 // when none is bound). The bound table is read only to build the request;
