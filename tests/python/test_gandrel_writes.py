@@ -200,3 +200,32 @@ def test_concurrent_first_operations_make_one_connection(client, platform):
     assert errors == []
     assert handle.producer_count == 1
     assert len([r for r in platform.requests() if r["target"] == "/auth/token"]) == 1
+
+
+def test_an_insert_records_its_producer_span_and_the_batch_links_to_it(client, ingest_peer):
+    from opentelemetry import trace
+    from opentelemetry.sdk.trace import TracerProvider
+    from opentelemetry.sdk.trace.export import SimpleSpanProcessor
+    from opentelemetry.sdk.trace.export.in_memory_span_exporter import InMemorySpanExporter
+
+    # The process's provider may be set already (it can be set once): the
+    # exporter joins whichever SDK provider is current.
+    if not hasattr(trace.get_tracer_provider(), "add_span_processor"):
+        trace.set_tracer_provider(TracerProvider())
+    memory = InMemorySpanExporter()
+    trace.get_tracer_provider().add_span_processor(SimpleSpanProcessor(memory))
+
+    handle = Gandrel(events_table(), client=client)
+    with trace.get_tracer("test").start_as_current_span("caller") as caller:
+        handle.insert(json.dumps({"step": 1}))
+    handle.flush()
+    producers = [span for span in memory.get_finished_spans() if span.name == "gandrel.enqueue"]
+    assert len(producers) == 1
+    producer = producers[0]
+    assert producer.kind == trace.SpanKind.PRODUCER
+    assert dict(producer.attributes) == {"messaging.system": "gandrel", "messaging.operation.type": "create",
+                                         "messaging.destination.name": "ops.events"}
+    assert producer.parent.span_id == caller.get_span_context().span_id
+    links = [link for call in ingest_peer.requests() if call.get("table") == "ops.events" for link in call["links"]]
+    assert {(link["trace_id"], link["span_id"]) for link in links} == {
+        (format(producer.context.trace_id, "032x"), format(producer.context.span_id, "016x"))}

@@ -16,6 +16,7 @@
 #include "python/gandrel/gandrel_arguments.hpp"
 #include "python/gandrel/gandrel_query_methods.hpp"
 #include "python/gandrel/ipc_batch_argument.hpp"
+#include "python/gandrel/producer_span.hpp"
 #include "python/gandrel/query_result_classes.hpp"
 #include "python/gandrel/table_config_class.hpp"
 #include "python/runtime/run_blocking.hpp"
@@ -199,7 +200,10 @@ std::uint64_t producer_count(const GandrelObject& self) {
 void insert(const GandrelObject& self, const std::string& row, std::optional<std::string> card_uid,
             std::optional<std::string> run_id) {
   const CorrelationIds ids = parse_correlation_ids(std::move(card_uid), std::move(run_id));
-  self.connected_native().insert_active_row(row, ids.card_uid, ids.run_id);
+  const gandrel::Gandrel& native = self.connected_native();
+  // The write's PRODUCER span, for this thread and this enqueue only.
+  const ProducerSpans producer_spans;
+  native.insert_active_row(row, ids.card_uid, ids.run_id);
 }
 
 void write_batch(const GandrelObject& self, std::string table, const BytesArgument& batch_ipc) {
@@ -208,19 +212,9 @@ void write_batch(const GandrelObject& self, std::string table, const BytesArgume
   run_blocking_traced(gandrel::write_batch(native.pool(), std::move(table), std::move(batch)));
 }
 
-// The operations own what they use, so they outlive nothing of the caller.
-runtime::Task<std::vector<ingest::GandrelTableEntry>> list_tables_task(client::VelkClient client) {
-  co_return co_await gandrel::list_gandrel_tables(client);
-}
-
-runtime::Task<gandrel::GandrelTableDescription> describe_table_task(client::VelkClient client,
-                                                                    std::string table_namespace, std::string name) {
-  co_return co_await gandrel::fetch_table_description(client, table_namespace, name);
-}
-
 Ref list_tables(const GandrelObject& self) {
   const gandrel::Gandrel& native = self.connected_native();
-  const std::vector<ingest::GandrelTableEntry> entries = run_blocking_traced(list_tables_task(native.client()));
+  const std::vector<ingest::GandrelTableEntry> entries = run_blocking_traced(gandrel::list_gandrel_tables(native));
   Json array = Json::array();
   for (const ingest::GandrelTableEntry& entry : entries) array.push_back(ingest::table_registry_entry_value(entry));
   return json_result_to_python(array);
@@ -229,7 +223,7 @@ Ref list_tables(const GandrelObject& self) {
 Ref describe_table(const GandrelObject& self, std::string table_namespace, std::string name) {
   const gandrel::Gandrel& native = self.connected_native();
   const gandrel::GandrelTableDescription description =
-      run_blocking_traced(describe_table_task(native.client(), std::move(table_namespace), std::move(name)));
+      run_blocking_traced(gandrel::gandrel_table_description(native, std::move(table_namespace), std::move(name)));
   return json_result_to_python(record::write_value(description));
 }
 

@@ -13,7 +13,7 @@
 #include "python/convert/record_json.hpp"
 #include "python/observe/plain_features.hpp"
 #include "python/observe/plain_json.hpp"
-#include "python/observe/producer_span.hpp"
+#include "python/gandrel/producer_span.hpp"
 #include "python/observe/run_class.hpp"
 #include "python/observe/verify_method.hpp"
 #include "python/runtime/python_span_context.hpp"

@@ -1,4 +1,4 @@
-#include "python/observe/producer_span.hpp"
+#include "python/gandrel/producer_span.hpp"
 
 #include <Python.h>
 

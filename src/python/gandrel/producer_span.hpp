@@ -19,8 +19,8 @@ namespace velk::python {
 std::optional<runtime::SpanContext> producer_span_context(const std::string& table);
 
 // Installs producer_span_context in this thread's hook slot for the
-// lifetime of the object: what drift and eval observations hold around
-// their enqueue.
+// lifetime of the object: what `Gandrel.insert` and drift and eval
+// observations hold around their enqueue.
 class ProducerSpans {
  public:
   ProducerSpans() noexcept : scope_(&producer_span_context) {}
