@@ -29,7 +29,8 @@ def run_isolated(test_file, tmp_path):
     package.mkdir()
     (package / "__init__.py").write_text("")
     (package / "otel.py").symlink_to(ROOT / "python" / "velk" / "otel.py")
-    environment = dict(os.environ, VELK_OBSERVE_ISOLATED="1", PYTHONPATH=str(tmp_path))
+    environment = dict(os.environ, VELK_OBSERVE_ISOLATED="1",
+                       PYTHONPATH=os.pathsep.join([str(tmp_path), str(pathlib.Path(test_file).parent)]))
     finished = subprocess.run([sys.executable, "-m", "pytest", test_file, "-q", "-p", "no:cacheprovider"],
                               env=environment, capture_output=True, text=True, timeout=300)
     assert finished.returncode == 0, finished.stdout + finished.stderr

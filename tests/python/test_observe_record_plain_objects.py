@@ -7,30 +7,15 @@ the service's rows or the errors are compared.
 Runs in a process of its own, as test_observe_record.py does."""
 
 import json
-import os
-import pathlib
-import subprocess
-import sys
 
 import pytest
 
-from test_observe_record import IngestPeer, isolated_only, probe  # noqa: F401  (fixtures)
-
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-ISOLATED = os.environ.get("VELK_OBSERVE_ISOLATED") == "1"
+from observe_support import IngestPeer, isolated_only, outside_isolation, probe, run_isolated  # noqa: F401
 
 
-@pytest.mark.skipif(ISOLATED, reason="the isolated process itself")
+@outside_isolation
 def test_in_a_process_of_its_own(tmp_path):
-    package = tmp_path / "velk"
-    package.mkdir()
-    (package / "__init__.py").write_text("")
-    (package / "otel.py").symlink_to(ROOT / "python" / "velk" / "otel.py")
-    environment = dict(os.environ, VELK_OBSERVE_ISOLATED="1",
-                       PYTHONPATH=os.pathsep.join([str(tmp_path), str(pathlib.Path(__file__).parent)]))
-    finished = subprocess.run([sys.executable, "-m", "pytest", __file__, "-q", "-p", "no:cacheprovider"],
-                              env=environment, capture_output=True, text=True, timeout=300)
-    assert finished.returncode == 0, finished.stdout + finished.stderr
+    run_isolated(__file__, tmp_path)
 
 
 @pytest.fixture
@@ -52,7 +37,7 @@ class ThroughText(dict):
 
 def rows_by_table(state, ingest, table):
     state.flush()
-    return [row for call in ingest.calls() if call["table"] == table for row in call["rows"]]
+    return [row for call in ingest.requests() if call["table"] == table for row in call["rows"]]
 
 
 def without_ids(row):
@@ -74,10 +59,10 @@ def test_drift_rows_of_a_plain_dict_match_those_of_its_json_text(started, featur
     observe = state.run("helper").observe
     observe.drift(features)
     plain = rows_by_table(state, ingest, "zorv.drift.observations")
-    ingest_calls = len(ingest.calls())
+    ingest_calls = len(ingest.requests())
     observe.drift(ThroughText(features))
     through_text = rows_by_table(state, ingest, "zorv.drift.observations")[len(plain):]
-    assert len(ingest.calls()) == ingest_calls + 1
+    assert len(ingest.requests()) == ingest_calls + 1
     assert [row["series"] for row in plain] == sorted(features)
     assert [without_ids(row) for row in plain] == [without_ids(row) for row in through_text]
 
