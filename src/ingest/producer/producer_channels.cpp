@@ -1,6 +1,7 @@
 #include "ingest/producer/producer_channels.hpp"
 
 #include <algorithm>
+#include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <utility>
 
@@ -124,9 +125,13 @@ runtime::Task<void> ProducerChannels::wait(std::optional<std::chrono::steady_clo
     co_await wake_.async_receive(asio::use_awaitable);
     co_return;
   }
+  // The loser of the race is cancelled: both complete with their error as a
+  // value rather than an exception, which would build an error text on every
+  // wake-up (and cannot while the process exits and the error categories
+  // are gone).
   asio::steady_timer timer(co_await asio::this_coro::executor, *deadline);
-  auto woken = wake_.async_receive(asio::use_awaitable);
-  auto timed_out = timer.async_wait(asio::use_awaitable);
+  auto woken = wake_.async_receive(asio::experimental::as_tuple(asio::use_awaitable));
+  auto timed_out = timer.async_wait(asio::experimental::as_tuple(asio::use_awaitable));
   co_await (std::move(woken) || std::move(timed_out));
 }
 

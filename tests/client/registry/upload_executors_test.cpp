@@ -200,11 +200,14 @@ TEST_F(UploadExecutorTest, SinglePutFailuresAreTransportOrTheStorageErrorOfTheSt
   const UploadPlan bad_header = SinglePutPlan{storage_url("/store/object"), 60, {{"x", "a\nb"}}};
   EXPECT_EQ(transfer_failure_text([&] { block(execute_upload_plan(client(), bad_header, inputs(file, 5))); }),
             "artifact transfer transport failed during upload");
+  // One request a status; a header that cannot be sent sends nothing. (A
+  // missing file is found as the body streams, so its request may have
+  // reached the peer before it fails.)
+  EXPECT_EQ(requests_to("PUT", "/store/object").size(), 3U);
   const UploadPlan to_missing_file = SinglePutPlan{storage_url("/store/object"), 60, {}};
   EXPECT_EQ(transfer_failure_text(
                 [&] { block(execute_upload_plan(client(), to_missing_file, inputs(scratch_.path() / "absent", 5))); }),
             "artifact transfer transport failed during upload");
-  EXPECT_EQ(requests_to("PUT", "/store/object").size(), 3U);
 }
 
 TEST_F(UploadExecutorTest, LocalStoreUploadCarriesThePlatformHeadersAndNoKey) {
