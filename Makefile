@@ -23,7 +23,8 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: setup configure build python test test-native test-python check demo sanitize check-headers fuzz format \
+.PHONY: setup configure build python test test-native test-python check demo sanitize sanitize-build check-headers \
+  check-changed-headers fuzz format \
   format-check tidy bench clean
 
 # The Debian packages first: they include python3-venv, which the venv needs.
@@ -51,8 +52,22 @@ configure: $(BUILD_TOOLS)
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_TESTS=ON -DVELK_BUILD_PYTHON=ON \
 	  -DPython_EXECUTABLE=$(PYTHON) >/dev/null
 
+# `make test NATIVE_SUITES=sanitized`, what CI runs, builds and runs the native
+# suites in the sanitizer tree rather than the optimised one, so each suite is
+# compiled once: the optimised tree then builds only what the Python suite
+# runs (the module, its stubs, the command and the test-only extensions and
+# helpers, target velk_python_suite) and the suite of the command itself,
+# which runs the optimised executable.
+NATIVE_SUITES ?= optimised
+ifeq ($(NATIVE_SUITES),sanitized)
+build: configure sanitize-build
+	@cmake --build $(BUILD_DIR) --target velk_python_suite velk_command_tests
+else ifeq ($(NATIVE_SUITES),optimised)
 build: configure
 	@cmake --build $(BUILD_DIR)
+else
+$(error NATIVE_SUITES is optimised or sanitized, not $(NATIVE_SUITES))
+endif
 
 # Installs the package into the venv: the module and the native `velk`
 # executable as the command. pip's build configures and builds their targets
@@ -62,21 +77,33 @@ python: $(BUILD_TOOLS)
 
 # The native suites run side by side, one per core: each has its own
 # loopback ports (chosen by the system) and scratch directories.
-CTEST := ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(shell nproc)
+CTEST := ctest --output-on-failure -j$(shell nproc)
+SANITIZER_OPTIONS := UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
+ifeq ($(NATIVE_SUITES),sanitized)
+NATIVE_TESTS := $(SANITIZER_OPTIONS) $(CTEST) --test-dir $(SANITIZE_DIR) && $(CTEST) --test-dir $(BUILD_DIR) -R '^command$$'
+else
+NATIVE_TESTS := $(CTEST) --test-dir $(BUILD_DIR)
+endif
+
+# The Python tests run side by side too (pytest-xdist), a few more processes
+# than cores, since many of them wait on loopback peers in other processes;
+# each test has its own ports (chosen by the system) and scratch folders.
+PYTEST_WORKERS ?= $(shell echo $$(( $$(nproc) + 2 )))
+PYTEST := $(PYTHON) -m pytest tests/python -n $(PYTEST_WORKERS)
 
 # Runs both suites, reports both, and fails when either failed.
 check: $(TEST_EXTRA)
 	@native=passed; python=passed; \
-	 $(CTEST) || native=FAILED; \
-	 $(PYTHON) -m pytest tests/python || python=FAILED; \
+	 ( $(NATIVE_TESTS) ) || native=FAILED; \
+	 $(PYTEST) || python=FAILED; \
 	 echo "make test: native suite $$native, Python suite $$python"; \
 	 [ $$native = passed ] && [ $$python = passed ]
 
 test-native: build python $(TEST_EXTRA)
-	@$(CTEST)
+	@$(NATIVE_TESTS)
 
 test-python: build python $(TEST_EXTRA)
-	@$(PYTHON) -m pytest tests/python
+	@$(PYTEST)
 
 test: setup
 	@$(MAKE) --no-print-directory build
@@ -85,8 +112,8 @@ test: setup
 
 # Builds the extension module, its stubs and the `velk` executable alone, showing the
 # build's progress, installs them (pip then compiles nothing) and runs the
-# installed command. The main job for now: validate the example workspace
-# without a server.
+# installed command: it plans the example workspaces and runs the example
+# eval, without a server.
 demo: setup
 	@$(MAKE) --no-print-directory configure
 	@echo "Building velk (a first build takes several minutes)..."
@@ -104,18 +131,36 @@ demo: setup
 
 # The native tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a
 # tree of their own; any finding fails the test that met it.
-sanitize: $(TEST_EXTRA)
-	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELK_SANITIZE=ON -DVELK_BUILD_TESTS=ON \
-	  -DVELK_BUILD_CLI=OFF >/dev/null
+sanitize: sanitize-build $(TEST_EXTRA)
+	@$(SANITIZER_OPTIONS) $(CTEST) --test-dir $(SANITIZE_DIR)
+
+sanitize-build: $(BUILD_TOOLS)
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-$(CLANG_VERSION) \
+	  -DCMAKE_CXX_COMPILER=clang++-$(CLANG_VERSION) -DVELK_SANITIZE=ON -DVELK_BUILD_TESTS=ON -DVELK_BUILD_CLI=OFF \
+	  -DVELK_WERROR=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR)
-	@UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
-	 ctest --test-dir $(SANITIZE_DIR) --output-on-failure
 
 # Compiles every header under src/ alone, in a translation unit of its own
 # include line, with the flags of its library: each header must include what
 # it uses.
 check-headers: configure
 	@cmake --build $(BUILD_DIR) --target velk_header_check
+
+# The same check for the headers that changed since SINCE, a commit whose
+# header check passed, and those that include them (scripts/changed-headers):
+# the others compile alone as they did then. CI checks since the commit named
+# in .ci/headers-passed; when that commit is not in the clone, or the build's
+# flags, packages or outside libraries changed, every header is checked.
+SINCE ?= $(shell cat .ci/headers-passed)
+check-changed-headers: configure
+	@scripts/changed-headers $(SINCE) > $(BUILD_DIR)/changed-headers.txt
+	@if grep -qx all $(BUILD_DIR)/changed-headers.txt; then \
+	   echo "check-headers: every header"; cmake --build $(BUILD_DIR) --target velk_header_check; \
+	 else \
+	   echo "check-headers: $$(wc -l < $(BUILD_DIR)/changed-headers.txt) headers changed since $(SINCE) or include one that did"; \
+	   $(PYTHON) scripts/header-check-objects $(BUILD_DIR) < $(BUILD_DIR)/changed-headers.txt \
+	     | xargs -r cmake --build $(BUILD_DIR) --target; \
+	 fi
 
 # The fuzz targets (fuzz/), built with clang, libFuzzer and the sanitizers in
 # a tree of their own, then each run for FUZZ_SECONDS over its seed corpus;

@@ -168,9 +168,9 @@ def test_every_zstd_frame_is_read(tmp_path):
     [
         ("data.jsonl.zst", b"", "incomplete frame"),
         ("data.jsonl.zst", zstandard.ZstdCompressor().compress(b'{"a":1}\n')[:-3], "incomplete frame"),
-        ("data.jsonl.gz", gzip.compress(b'{"a":1}\n')[:-4], "corrupt deflate stream"),
+        ("data.jsonl.gz", gzip.compress(b'{"a":1}\n', mtime=0)[:-4], "corrupt deflate stream"),
         ("data.jsonl.gz", b"plain text", "invalid gzip header"),
-        ("data.jsonl.gz", gzip.compress(b'{"a":1}\n')[:-8] + b"\0\0\0\0" + gzip.compress(b'{"a":1}\n')[-4:],
+        ("data.jsonl.gz", gzip.compress(b'{"a":1}\n', mtime=0)[:-8] + b"\0\0\0\0" + gzip.compress(b'{"a":1}\n')[-4:],
          "incorrect data check"),
     ],
 )

@@ -36,8 +36,15 @@ class ThroughText(dict):
 
 
 def rows_by_table(state, ingest, table):
+    """Each row the peer took for the table, once: a batch sent again after a slow
+    answer carries the same record ids."""
     state.flush()
-    return [row for call in ingest.requests() if call["table"] == table for row in call["rows"]]
+    rows = {}
+    for call in ingest.requests():
+        if call["table"] == table:
+            for row in call["rows"]:
+                rows.setdefault(row["record_id"], row)
+    return list(rows.values())
 
 
 def without_ids(row):
