@@ -182,7 +182,8 @@ TEST(CreateOperatorConnectionRequestTest, RefusalsNameTheirCause) {
        "CreateOperatorConnectionRequest"},
   };
   for (const auto& [body, message] : failures) {
-    EXPECT_EQ(connection_failure_of([&] { read_create_operator_connection_text(body); }), message) << body;
+    EXPECT_EQ(connection_failure_of([&, &body = body] { read_create_operator_connection_text(body); }), message)
+        << body;
   }
   EXPECT_EQ(connection_failure_of([] {
               read_create_operator_connection_value(Json{{"provider", 5}});
@@ -218,7 +219,8 @@ TEST(UpdateOperatorConnectionRequestTest, RefusalsNameTheirCause) {
       {"provider: http\nauth: {token: t}\n", "missing field `scheme`"},
   };
   for (const auto& [body, message] : failures) {
-    EXPECT_EQ(connection_failure_of([&] { read_update_operator_connection_text(body); }), message) << body;
+    EXPECT_EQ(connection_failure_of([&, &body = body] { read_update_operator_connection_text(body); }), message)
+        << body;
   }
 }
 

@@ -36,8 +36,9 @@ TEST_F(TokenGrantFormTest, EachGrantPostsItsMembersInOrder) {
   };
   for (const auto& [grant, form] : cases) {
     peer_->server().reset();
-    const std::string outcome = token_outcome(
-        [&] { return std::string(block(request_token(oauth(), kTokenEndpointPath, grant)).access_token.view()); });
+    const std::string outcome = token_outcome([&, &grant = grant] {
+      return std::string(block(request_token(oauth(), kTokenEndpointPath, grant)).access_token.view());
+    });
     const Json sent = token_requests();
     ASSERT_EQ(sent.size(), 1U) << form;
     EXPECT_EQ(PlatformPeer::body_text(sent[0]), form);

@@ -95,7 +95,7 @@ TEST(GoogleCredentials, TokenUriMustBeHttpsToAGoogleTokenHost) {
        "token_uri hostname 'oauth2.googleapis.com.evil.example' is not allowed" + permitted},
   };
   for (const auto& [uri, message] : refused) {
-    const ProviderError error = provider_failure([&] { validate_token_uri(uri); });
+    const ProviderError error = provider_failure([&, &uri = uri] { validate_token_uri(uri); });
     EXPECT_EQ(error.failure(), ProviderError::Failure(ProviderError::Auth{"google", message})) << uri;
     EXPECT_EQ(provider_error_code(error), "DRUNE_PROVIDERS_401_AUTH");
   }

@@ -163,7 +163,7 @@ TEST_F(AnthropicClientPeer, UnservedKindsAreRefusedBeforeAnythingIsSent) {
   };
   for (const auto& [request, sent] : refused) {
     for (const bool streamed : {false, true}) {
-      const ProviderError error = peer_failure([&] {
+      const ProviderError error = peer_failure([&, &request = request] {
         if (streamed) {
           peer_stream(anthropic, request);
         } else {
@@ -224,7 +224,7 @@ TEST_F(AnthropicClientPeer, RepliesThatAreNoMessageFailAsDecode) {
       {anthropic_request("x", true), "anthropic response decode failed: expected value at line 1 column 1"},
   };
   for (const auto& [request, text] : cases) {
-    const ProviderError error = peer_failure([&] { peer_call(anthropic, request); });
+    const ProviderError error = peer_failure([&, &request = request] { peer_call(anthropic, request); });
     EXPECT_EQ(error.what(), text);
     EXPECT_EQ(provider_error_code(error), "DRUNE_PROVIDERS_502_DECODE");
   }

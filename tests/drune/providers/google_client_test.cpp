@@ -239,11 +239,11 @@ TEST_F(GoogleClientPeer, UnservedKindsAreRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(provider_error_code(error), "DRUNE_PROVIDERS_400_VARIANT_MISMATCH");
   };
   for (const auto& [request, sent] : refused_by_both) {
-    expect_refused(peer_failure([&] { peer_call(gemini, request); }), sent);
-    expect_refused(peer_failure([&] { peer_stream(gemini, request); }), sent);
+    expect_refused(peer_failure([&, &request = request] { peer_call(gemini, request); }), sent);
+    expect_refused(peer_failure([&, &request = request] { peer_stream(gemini, request); }), sent);
   }
   for (const auto& [request, sent] : refused_by_stream) {
-    expect_refused(peer_failure([&] { peer_stream(gemini, request); }), sent);
+    expect_refused(peer_failure([&, &request = request] { peer_stream(gemini, request); }), sent);
   }
   EXPECT_TRUE(server_->requests().empty());
 }

@@ -159,7 +159,7 @@ TEST_F(KuvClientTest, Replies) {
       {R"({"model":"m","answers":{}} {})", "trailing characters at line 1 column 28"},
   };
   for (const auto& [body, message] : unreadable) {
-    const ProviderError failure = failure_of([&] { judged(body); });
+    const ProviderError failure = failure_of([&, &body = body] { judged(body); });
     EXPECT_EQ(failure.failure(), ProviderError::Failure(ProviderError::Decode{"kuv", message})) << body;
   }
 }

@@ -44,7 +44,7 @@ TEST(TraceId, ReportsLengthCharacterAndZeroFaults) {
       {std::string(31, 'a') + " ", "invalid hex character: ' '"},
   };
   for (const auto& [text, message] : cases) {
-    EXPECT_EQ(trace_id_failure([&] { parse_trace_id(text); }), message) << text;
+    EXPECT_EQ(trace_id_failure([&, &text = text] { parse_trace_id(text); }), message) << text;
   }
   // 30 hex digits then one two-byte character is 32 bytes: the lead byte is refused.
   EXPECT_EQ(trace_id_failure([] { parse_trace_id(std::string(30, 'a') + "\xc3\xa9"); }),
@@ -67,7 +67,7 @@ TEST(SpanId, ParsesAndReportsFaults) {
       {"000000000000000\x9f", "invalid hex character: '\\u{9f}'"},
   };
   for (const auto& [text, message] : cases) {
-    EXPECT_EQ(trace_id_failure([&] { parse_span_id(text); }), message) << text;
+    EXPECT_EQ(trace_id_failure([&, &text = text] { parse_span_id(text); }), message) << text;
   }
 }
 

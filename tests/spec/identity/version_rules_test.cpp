@@ -28,7 +28,7 @@ TEST(VersionText, KeepsTheTextOrNamesTheFault) {
       {"v1.2.3", "invalid semantic version: unexpected character 'v' while parsing major version number"},
   };
   for (const auto& [text, message] : cases) {
-    EXPECT_EQ(version_failure([&] { parse_version_text(text); }), message) << text;
+    EXPECT_EQ(version_failure([&, &text = text] { parse_version_text(text); }), message) << text;
   }
 }
 
@@ -71,7 +71,7 @@ TEST(RegisterVersion, TellsPinsFromBarePartials) {
       {"99999999999999999999", "invalid semantic version range: value of major version number exceeds u64::MAX"},
   };
   for (const auto& [text, message] : refused) {
-    EXPECT_EQ(version_failure([&] { parse_register_version(text); }), message) << text;
+    EXPECT_EQ(version_failure([&, &text = text] { parse_register_version(text); }), message) << text;
   }
 }
 

@@ -48,7 +48,8 @@ TEST(WidePrompts, NativeBodyReadFromJsonAndYaml) {
        {std::pair{PromptFileFormat::Json, &json_text}, std::pair{PromptFileFormat::Yaml, &yaml_text}}) {
     SCOPED_TRACE(format == PromptFileFormat::Json ? "json" : "yaml");
     PromptSpec prompt;
-    EXPECT_LT(seconds_taken([&] { prompt = parse_prompt_spec(format, *text); }), kLinearBoundSeconds);
+    EXPECT_LT(seconds_taken([&, &format = format, &text = text] { prompt = parse_prompt_spec(format, *text); }),
+              kLinearBoundSeconds);
     const Json body = native_body_of(prompt);
     EXPECT_EQ(body.size(), static_cast<std::size_t>(kCount) + 3);
     EXPECT_EQ(body.at("x99999"), 99999);
