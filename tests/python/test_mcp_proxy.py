@@ -162,6 +162,41 @@ def test_the_proxy_outlives_a_platform_that_goes_away(platform, home):
     assert after.content[0].text == "echo: after"
 
 
+def test_a_session_the_platform_dropped_is_opened_again(platform, home):
+    platform.control("keep-sessions")
+
+    async def body(client):
+        before = await client.call_tool("echo", {"text": "before"})
+        dropped = platform.control("drop-sessions")["dropped"]
+        with pytest.raises(MCPError) as lost:
+            await client.call_tool("echo", {"text": "lost"})
+        after = await client.call_tool("echo", {"text": "after"})
+        again = await client.call_tool("echo", {"text": "again"})
+        return before, dropped, lost.value, after, again
+
+    before, dropped, lost, after, again = run_host(home, platform.origin, body)
+    assert before.content[0].text == "echo: before"
+    # The refused call's answer is lost with the session; the calls after it
+    # run in the new one.
+    assert (lost.error.code, lost.error.message) == (
+        -32603, "streamable HTTP session was re-initialized before the response arrived")
+    assert after.content[0].text == "echo: after"
+    assert again.content[0].text == "echo: again"
+
+    posts = platform.mcp_posts()
+    sent = [(json.loads(post["body"]).get("method"), dict((k.lower(), v) for k, v in post["headers"]).get("mcp-session-id"))
+            for post in posts]
+    assert len(dropped) == 1
+    first = dropped[0]
+    assert sent[:2] == [("server/discover", None), ("tools/call", first)]
+    assert sent[2] == ("tools/call", first)
+    assert sent[3] == ("server/discover", None)
+    second = sent[4][1]
+    assert second not in (None, first)
+    assert sent[4:] == [("tools/call", second), ("tools/call", second)]
+    assert json.loads(posts[3]["body"]) == json.loads(posts[0]["body"])
+
+
 class RawHost:
     """The proxy driven by JSON lines, as a host writes them."""
 
