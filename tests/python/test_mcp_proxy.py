@@ -186,15 +186,21 @@ def test_a_session_the_platform_dropped_is_opened_again(platform, home):
     posts = platform.mcp_posts()
     sent = [(json.loads(post["body"]).get("method"), dict((k.lower(), v) for k, v in post["headers"]).get("mcp-session-id"))
             for post in posts]
+    # The SDK's client lists the tools before it calls one: the requests
+    # before the drop ran in the first session, the refused one too; the
+    # opening request went again without a session, and the rest ran in the
+    # new session.
     assert len(dropped) == 1
     first = dropped[0]
-    assert sent[:2] == [("server/discover", None), ("tools/call", first)]
-    assert sent[2] == ("tools/call", first)
-    assert sent[3] == ("server/discover", None)
-    second = sent[4][1]
-    assert second not in (None, first)
-    assert sent[4:] == [("tools/call", second), ("tools/call", second)]
-    assert json.loads(posts[3]["body"]) == json.loads(posts[0]["body"])
+    reopened = [index for index, (method, _) in enumerate(sent) if method == "server/discover"]
+    assert reopened[0] == 0 and len(reopened) == 2
+    assert sent[0][1] is None and sent[reopened[1]][1] is None
+    assert json.loads(posts[reopened[1]]["body"]) == json.loads(posts[0]["body"])
+    assert {session for _, session in sent[1:reopened[1]]} == {first}
+    assert sent[reopened[1] - 1][0] == "tools/call"
+    later = {session for _, session in sent[reopened[1] + 1:]}
+    assert len(later) == 1 and None not in later and first not in later
+    assert [method for method, _ in sent[reopened[1] + 1:]].count("tools/call") == 2
 
 
 class RawHost:
