@@ -8,6 +8,7 @@ import json
 import os
 import socket
 import sys
+import uuid
 from base64 import b64encode
 
 import anyio
@@ -24,6 +25,7 @@ class Platform:
         self.revoked = set()  # those the test has revoked since
         self.requests = []  # method, headers and body of each /mcp request
         self.cancelled = []  # the tool calls ended by their client
+        self.sessions = None  # the live session ids, once the test has the platform keep sessions
 
 
 def build_mcp(platform):
@@ -78,7 +80,37 @@ class TokenCheckedApp:
                        "detail": "access token refused"}
             await reply(send, 401, "application/problem+json", json.dumps(problem).encode())
             return
-        await self.mcp_app(scope, replay(body, receive), send)
+        if self.platform.sessions is None:
+            await self.mcp_app(scope, replay(body, receive), send)
+        else:
+            await self.in_session(scope, replay(body, receive), send)
+
+    async def in_session(self, scope, receive, send):
+        """The SDK answers requests of the newest protocol version without
+        sessions; a platform that keeps them gives one to each request that
+        opens it, and hands a request of a live session to the SDK without
+        its id. A request of a session the platform dropped goes to the SDK's
+        session manager as a request of the 2025 wire, which answers it as it
+        answers every unknown session: 404 with a JSON-RPC error answer
+        "Session not found"."""
+        session = header_of(scope, b"mcp-session-id")
+        if session is None:
+            opened = uuid.uuid4().hex
+
+            async def send_with_session(message):
+                if message["type"] == "http.response.start" and message["status"] < 400:
+                    self.platform.sessions.add(opened)
+                    message = dict(message, headers=list(message["headers"]) + [(b"mcp-session-id", opened.encode())])
+                await send(message)
+
+            await self.mcp_app(scope, receive, send_with_session)
+        elif session not in self.platform.sessions:
+            await self.mcp_app(without_header(scope, b"mcp-protocol-version"), receive, send)
+        elif scope["method"] == "DELETE":
+            self.platform.sessions.discard(session)
+            await reply(send, 200, "application/json", b"")
+        else:
+            await self.mcp_app(without_header(scope, b"mcp-session-id"), receive, send)
 
     async def token(self, scope, receive, send, headers):
         body = await read_body(receive)
@@ -112,6 +144,14 @@ def replay(body, receive):
     return receive_again
 
 
+def header_of(scope, name):
+    return next((value.decode("latin-1") for key, value in scope["headers"] if key.lower() == name), None)
+
+
+def without_header(scope, name):
+    return dict(scope, headers=[(key, value) for key, value in scope["headers"] if key.lower() != name])
+
+
 async def reply(send, status, content_type, body):
     await send({"type": "http.response.start", "status": status,
                 "headers": [(b"content-type", content_type.encode()), (b"content-length", str(len(body)).encode())]})
@@ -134,6 +174,12 @@ async def read_commands(platform, stop):
             answer = {"requests": platform.requests}
         elif command["op"] == "cancelled":
             answer = {"cancelled": platform.cancelled}
+        elif command["op"] == "keep-sessions":
+            platform.sessions = set()
+            answer = {"ok": True}
+        elif command["op"] == "drop-sessions":
+            answer = {"dropped": sorted(platform.sessions)}
+            platform.sessions.clear()
         elif command["op"] == "reset":
             platform.requests.clear()
             answer = {"ok": True}

@@ -125,33 +125,41 @@ TEST_F(UpstreamSessionTest, TheHandshakeIsBoundInTime) {
 }
 
 TEST_F(UpstreamSessionTest, AnEndedServerSessionIsOpenedAgain) {
-  peer_->server().script(
-      "POST /mcp", replies({json_reply(200, result_answer(0, discover_result()), session_header("first")),
-                            json_reply(200, result_answer(1, {{"tools", Json::array()}})), testing::problem_reply(404),
-                            json_reply(200, result_answer(0, discover_result()), session_header("second")),
-                            json_reply(200, result_answer(3, {{"tools", Json::array()}}))}));
-  const auto upstream = session();
-  open(*upstream);
-  request(*upstream, "tools/list", std::nullopt);
-  const RequestFailure lost = request_failure(*upstream, "tools/list");
-  EXPECT_EQ(
-      lost.error(),
-      (JsonRpcError{-32603, "streamable HTTP session was re-initialized before the response arrived", std::nullopt}));
-  request(*upstream, "tools/list", std::nullopt);
+  // The 404 of a server that ended the session: a bare problem, or the
+  // JSON-RPC error answer without an id that session managers send.
+  const Json session_not_found = {
+      {"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", -32600}, {"message", "Session not found"}}}};
+  for (const Json& ended : {testing::problem_reply(404), json_reply(404, session_not_found)}) {
+    peer_->server().reset();
+    peer_->server().script("POST /mcp",
+                           replies({json_reply(200, result_answer(0, discover_result()), session_header("first")),
+                                    json_reply(200, result_answer(1, {{"tools", Json::array()}})), ended,
+                                    json_reply(200, result_answer(0, discover_result()), session_header("second")),
+                                    json_reply(200, result_answer(3, {{"tools", Json::array()}}))}));
+    const auto upstream = session();
+    open(*upstream);
+    request(*upstream, "tools/list", std::nullopt);
+    const RequestFailure lost = request_failure(*upstream, "tools/list");
+    EXPECT_EQ(
+        lost.error(),
+        (JsonRpcError{-32603, "streamable HTTP session was re-initialized before the response arrived", std::nullopt}))
+        << ended.dump();
+    EXPECT_EQ(request(*upstream, "tools/list", std::nullopt), Json({{"tools", Json::array()}}));
 
-  const Json sent = posts();
-  ASSERT_EQ(sent.size(), 5U);
-  EXPECT_EQ(PlatformPeer::header_value(sent[1], "mcp-session-id"), "first");
-  EXPECT_EQ(PlatformPeer::header_value(sent[2], "mcp-session-id"), "first");
-  EXPECT_EQ(PlatformPeer::header_value(sent[3], "mcp-session-id"), "<0 headers>");
-  EXPECT_EQ(request_body(sent[3]), request_body(sent[0]));
-  EXPECT_EQ(PlatformPeer::header_value(sent[4], "mcp-session-id"), "second");
+    const Json sent = posts();
+    ASSERT_EQ(sent.size(), 5U);
+    EXPECT_EQ(PlatformPeer::header_value(sent[1], "mcp-session-id"), "first");
+    EXPECT_EQ(PlatformPeer::header_value(sent[2], "mcp-session-id"), "first");
+    EXPECT_EQ(PlatformPeer::header_value(sent[3], "mcp-session-id"), "<0 headers>");
+    EXPECT_EQ(request_body(sent[3]), request_body(sent[0]));
+    EXPECT_EQ(PlatformPeer::header_value(sent[4], "mcp-session-id"), "second");
 
-  block(upstream->close());
-  const Json deleted = peer_->requests_to("DELETE", "/mcp");
-  ASSERT_EQ(deleted.size(), 1U);
-  EXPECT_EQ(PlatformPeer::header_value(deleted[0], "mcp-session-id"), "second");
-  EXPECT_EQ(request_failure(*upstream, "tools/list").kind(), RequestFailureKind::TransportClosed);
+    block(upstream->close());
+    const Json deleted = peer_->requests_to("DELETE", "/mcp");
+    ASSERT_EQ(deleted.size(), 1U);
+    EXPECT_EQ(PlatformPeer::header_value(deleted[0], "mcp-session-id"), "second");
+    EXPECT_EQ(request_failure(*upstream, "tools/list").kind(), RequestFailureKind::TransportClosed);
+  }
 }
 
 TEST_F(UpstreamSessionTest, AStreamEndingBeforeItsAnswerIsAnsweredLocally) {

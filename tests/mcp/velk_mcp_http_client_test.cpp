@@ -144,6 +144,22 @@ TEST_F(VelkMcpHttpClientTest, AnErrorAnswerWithARefusedStatusIsTheMessage) {
   EXPECT_EQ(answer.messages.at(0), error);
 }
 
+TEST_F(VelkMcpHttpClientTest, A404ToASessionEndsItWhateverItsBody) {
+  const Json session_not_found = {
+      {"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", -32600}, {"message", "Session not found"}}}};
+  for (const Json& reply : {json_reply(404, session_not_found), problem_reply(404)}) {
+    peer_->server().reset();
+    peer_->server().script("POST /mcp", replies({reply}));
+    try {
+      block(client().post_mcp_message(peer_->server().url("/mcp"), kPing, "s-1", std::nullopt, {},
+                                      std::chrono::seconds(10)));
+      ADD_FAILURE() << "the post succeeded: " << reply.dump();
+    } catch (const TransportFailure& failure) {
+      EXPECT_EQ(failure.kind(), TransportFailureKind::SessionExpired) << reply.dump();
+    }
+  }
+}
+
 TEST_F(VelkMcpHttpClientTest, TheEventStreamHandsOverEachEventAsItArrives) {
   const Json stream = {{"status", 200},
                        {"headers", Json::array({Json::array({"content-type", "text/event-stream"})})},

@@ -4,6 +4,7 @@ the refusals, through the native executable."""
 import fcntl
 import json
 import os
+import pathlib
 import stat
 import subprocess
 
@@ -88,6 +89,64 @@ def test_update_keeps_the_files_permission_bits(install):
     result = install.run("--host", "cursor")
     assert result.stdout == f"cursor: updated {path}\n"
     assert stat.S_IMODE(path.stat().st_mode) == 0o644
+
+
+# Number forms that a value of 64 bits or a double cannot write back as they were.
+NUMBER_TEXTS = ["123456789012345678901234567890", "-98765432109876543210987654321", "18446744073709551616", "1.0",
+                "1.50", "1e3", "2E+10", "-0", "0.1", "1.0000000000000000001", "12345678901234567890123.5e-3", "7"]
+
+
+def with_number_texts(text):
+    """The JSON text with each "@N<i>" string replaced by NUMBER_TEXTS[i]."""
+    for index, number in enumerate(NUMBER_TEXTS):
+        text = text.replace(f'"@N{index}"', number)
+    return text
+
+
+def test_numbers_keep_their_text_byte_for_byte(install):
+    path = json_host_file(install, "claude-code")
+    numbers = [f"@N{index}" for index in range(len(NUMBER_TEXTS))]
+    original = {
+        "numUserSessions": numbers[0],
+        "projects": {"/work": {"history": numbers[1:4], "cost": {"total": numbers[4], "tokens": numbers[5]}}},
+        "mcpServers": {"other": {"command": "tool", "timeout": numbers[6], "retries": numbers[7:]}},
+    }
+    path.write_text(with_number_texts(json.dumps(original, separators=(",", ":"))))
+
+    result = install.run("--host", "claude-code")
+    assert result.returncode == 0, result.stderr
+    expected = dict(original, mcpServers=dict(original["mcpServers"], velk=install.entry("claude-code")))
+    assert path.read_text() == with_number_texts(json.dumps(expected, indent=2, ensure_ascii=False)) + "\n"
+
+
+@pytest.mark.parametrize("host, link", [
+    ("claude-code", "relative"),
+    ("cursor", "absolute"),
+    ("pi", "dangling"),
+])
+def test_a_linked_host_file_stays_a_link_and_its_target_gets_the_entry(install, host, link):
+    directory, name, map_name = JSON_HOSTS[host]
+    path = pathlib.Path(os.path.normpath(install.host_dir(directory) / name))
+    target = install.root / "dotfiles" / "host.json"
+    target.parent.mkdir()
+    if link != "dangling":
+        target.write_text(json.dumps({"theme": "dark", map_name: {}}))
+        target.chmod(0o640)
+    path.symlink_to(os.path.relpath(target, path.parent) if link == "relative" else target)
+    pointed = os.readlink(path)
+
+    result = install.run("--host", host)
+    assert result.returncode == 0, result.stderr
+    assert path.is_symlink() and os.readlink(path) == pointed
+    document = json.loads(target.read_text())
+    assert document[map_name] == {"velk": install.entry(host)}
+    assert stat.S_IMODE(target.stat().st_mode) == (0o600 if link == "dangling" else 0o640)
+    assert document.get("theme") == (None if link == "dangling" else "dark")
+    for folder in (path.parent, target.parent):
+        assert not [entry for entry in os.listdir(folder) if entry.startswith(".tmp")]
+
+    again = install.run("--host", host)
+    assert again.stdout.endswith(": unchanged " + str(path) + "\n")
 
 
 def test_entry_with_members_in_another_order_and_equal_numbers_is_unchanged(install):

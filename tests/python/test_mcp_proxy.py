@@ -162,6 +162,47 @@ def test_the_proxy_outlives_a_platform_that_goes_away(platform, home):
     assert after.content[0].text == "echo: after"
 
 
+def test_a_session_the_platform_dropped_is_opened_again(platform, home):
+    platform.control("keep-sessions")
+
+    async def body(client):
+        before = await client.call_tool("echo", {"text": "before"})
+        dropped = platform.control("drop-sessions")["dropped"]
+        with pytest.raises(MCPError) as lost:
+            await client.call_tool("echo", {"text": "lost"})
+        after = await client.call_tool("echo", {"text": "after"})
+        again = await client.call_tool("echo", {"text": "again"})
+        return before, dropped, lost.value, after, again
+
+    before, dropped, lost, after, again = run_host(home, platform.origin, body)
+    assert before.content[0].text == "echo: before"
+    # The refused call's answer is lost with the session; the calls after it
+    # run in the new one.
+    assert (lost.error.code, lost.error.message) == (
+        -32603, "streamable HTTP session was re-initialized before the response arrived")
+    assert after.content[0].text == "echo: after"
+    assert again.content[0].text == "echo: again"
+
+    posts = platform.mcp_posts()
+    sent = [(json.loads(post["body"]).get("method"), dict((k.lower(), v) for k, v in post["headers"]).get("mcp-session-id"))
+            for post in posts]
+    # The SDK's client lists the tools before it calls one: the requests
+    # before the drop ran in the first session, the refused one too; the
+    # opening request went again without a session, and the rest ran in the
+    # new session.
+    assert len(dropped) == 1
+    first = dropped[0]
+    reopened = [index for index, (method, _) in enumerate(sent) if method == "server/discover"]
+    assert reopened[0] == 0 and len(reopened) == 2
+    assert sent[0][1] is None and sent[reopened[1]][1] is None
+    assert json.loads(posts[reopened[1]]["body"]) == json.loads(posts[0]["body"])
+    assert {session for _, session in sent[1:reopened[1]]} == {first}
+    assert sent[reopened[1] - 1][0] == "tools/call"
+    later = {session for _, session in sent[reopened[1] + 1:]}
+    assert len(later) == 1 and None not in later and first not in later
+    assert [method for method, _ in sent[reopened[1] + 1:]].count("tools/call") == 2
+
+
 class RawHost:
     """The proxy driven by JSON lines, as a host writes them."""
 

@@ -40,12 +40,30 @@ std::filesystem::path write_destination(const std::filesystem::path& path) {
   throw FsError::from_errno(ELOOP, path);
 }
 
-// The permission bits of the file being replaced, or those of a new file.
-mode_t replacement_mode(const std::filesystem::path& destination) {
+// The permission bits of the file being replaced, or those of a new file:
+// `new_file_mode`, else 0666 under the umask.
+mode_t replacement_mode(const std::filesystem::path& destination, std::optional<mode_t> new_file_mode) {
   struct stat existing {};
   if (::stat(destination.c_str(), &existing) == 0) return existing.st_mode & 07777;
-  if (errno == ENOENT) return mode_under_umask(0666);
+  if (errno == ENOENT) return new_file_mode ? *new_file_mode : mode_under_umask(0666);
   throw FsError::from_errno(errno, destination);
+}
+
+void write_through_links(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                         std::optional<mode_t> new_file_mode) {
+  const std::filesystem::path destination = write_destination(target);
+  std::filesystem::path directory = destination.parent_path();
+  if (directory.empty()) directory = ".";
+  TempFile file = TempFile::create_in(directory);
+  file.write_all(bytes);
+  file.set_permissions(replacement_mode(destination, new_file_mode));
+  file.sync();
+  file.persist(destination);
+  sync_directory(directory);
+}
+
+std::span<const std::uint8_t> bytes_of(std::string_view text) {
+  return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
 }  // namespace
@@ -64,19 +82,15 @@ mode_t mode_under_umask(mode_t requested) {
 }
 
 void write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
-  const std::filesystem::path destination = write_destination(target);
-  std::filesystem::path directory = destination.parent_path();
-  if (directory.empty()) directory = ".";
-  TempFile file = TempFile::create_in(directory);
-  file.write_all(bytes);
-  file.set_permissions(replacement_mode(destination));
-  file.sync();
-  file.persist(destination);
-  sync_directory(directory);
+  write_through_links(target, bytes, std::nullopt);
 }
 
 void write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
-  write_file_atomically(target, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  write_through_links(target, bytes_of(bytes), std::nullopt);
+}
+
+void write_file_atomically(const std::filesystem::path& target, std::string_view bytes, mode_t new_file_mode) {
+  write_through_links(target, bytes_of(bytes), new_file_mode);
 }
 
 }  // namespace velk::fs

@@ -26,5 +26,8 @@ mode_t mode_under_umask(mode_t requested);
 // replaced. Throws FsError (ELOOP after 40 links).
 void write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 void write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+// The same, a new file getting `new_file_mode` as it is (the umask plays no
+// part): for a file that must not be readable by others from the start.
+void write_file_atomically(const std::filesystem::path& target, std::string_view bytes, mode_t new_file_mode);
 
 }  // namespace velk::fs

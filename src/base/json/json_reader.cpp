@@ -1,7 +1,9 @@
 #include "base/json/json_reader.hpp"
 
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/json/json_lexer.hpp"
 
@@ -18,22 +20,35 @@ Json number_value(const Number& number) {
   return Json(number.float_value);
 }
 
-Json read_value(Lexer& lexer);
+// How numbers are held: as values, or as the text they were written as.
+enum class NumberForm { kValue, kText };
 
-Json read_array(Lexer& lexer) {
+Json read_json_number(Lexer& lexer, NumberForm form) {
+  const std::size_t start = lexer.offset();
+  const bool negative = lexer.peek() == '-';
+  if (negative) lexer.consume();
+  const Number number = lexer.parse_number(negative);
+  if (form == NumberForm::kValue) return number_value(number);
+  const std::string_view text = lexer.text().substr(start, lexer.offset() - start);
+  return Json::binary(std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+Json read_value(Lexer& lexer, NumberForm form);
+
+Json read_array(Lexer& lexer, NumberForm form) {
   lexer.enter_container();
   lexer.consume();
   Json array(Json::value_t::array);
   auto& elements = array.get_ref<Json::array_t&>();
   for (bool first = true; lexer.next_element(first); first = false) {
-    elements.push_back(read_value(lexer));
+    elements.push_back(read_value(lexer, form));
   }
   lexer.leave_container();
   lexer.end_array();
   return array;
 }
 
-Json read_object(Lexer& lexer) {
+Json read_object(Lexer& lexer, NumberForm form) {
   lexer.enter_container();
   lexer.consume();
   Json object(Json::value_t::object);
@@ -41,7 +56,7 @@ Json read_object(Lexer& lexer) {
   for (bool first = true; lexer.next_key(first); first = false) {
     std::string key(lexer.parse_string());
     lexer.parse_colon();
-    Json value = read_value(lexer);
+    Json value = read_value(lexer, form);
     // A repeated name keeps its first place and takes the later value.
     members[std::move(key)] = std::move(value);
   }
@@ -50,7 +65,7 @@ Json read_object(Lexer& lexer) {
   return object;
 }
 
-Json read_value(Lexer& lexer) {
+Json read_value(Lexer& lexer, NumberForm form) {
   const int c = lexer.skip_whitespace();
   switch (c) {
     case Lexer::kEnd: lexer.fail_at_peek(syntax::kEofWhileParsingValue);
@@ -66,23 +81,27 @@ Json read_value(Lexer& lexer) {
       lexer.consume();
       lexer.parse_ident("alse");
       return Json(false);
-    case '-': lexer.consume(); return number_value(lexer.parse_number(true));
+    case '-': return read_json_number(lexer, form);
     case '"': lexer.consume(); return Json(std::string(lexer.parse_string()));
-    case '[': return read_array(lexer);
-    case '{': return read_object(lexer);
+    case '[': return read_array(lexer, form);
+    case '{': return read_object(lexer, form);
     default:
-      if (c >= '0' && c <= '9') return number_value(lexer.parse_number(false));
+      if (c >= '0' && c <= '9') return read_json_number(lexer, form);
       lexer.fail_at_peek(syntax::kExpectedValue);
   }
 }
 
-}  // namespace
-
-Json parse_json_text(std::string_view text) {
+Json read_document(std::string_view text, NumberForm form) {
   Lexer lexer(text);
-  Json value = read_value(lexer);
+  Json value = read_value(lexer, form);
   lexer.end_document();
   return value;
 }
+
+}  // namespace
+
+Json parse_json_text(std::string_view text) { return read_document(text, NumberForm::kValue); }
+
+Json parse_json_text_keeping_number_text(std::string_view text) { return read_document(text, NumberForm::kText); }
 
 }  // namespace velk::json

@@ -16,4 +16,11 @@ namespace velk::json {
 // nesting deeper than 127 containers is "recursion limit exceeded".
 Json parse_json_text(std::string_view text);
 
+// As parse_json_text, but each number is held as its text exactly as
+// written, a binary value of those bytes, which the JSON writers write back
+// unchanged: for editing a document whose numbers must keep their form (an
+// integer beyond 64 bits, "1.0", "1e3"). Such a value compares and hashes as
+// bytes, not as a number.
+Json parse_json_text_keeping_number_text(std::string_view text);
+
 }  // namespace velk::json

@@ -62,12 +62,17 @@ void append_scalar(TextOutput& out, const Json& value) {
       out.append_to_string([&](std::string& text) { append_f64_json_text(text, value.get<double>()); });
       return;
     case Json::value_t::string: append_json_string(out, value.get_ref<const std::string&>()); return;
-    case Json::value_t::binary:
+    case Json::value_t::binary: {
+      // A number's text as it was read (parse_json_text_keeping_number_text).
+      const auto& bytes = value.get_binary();
+      out.put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      return;
+    }
     case Json::value_t::discarded:
     case Json::value_t::array:
     case Json::value_t::object: break;
   }
-  // Binary and discarded values never come from our readers or writers.
+  // Discarded values never come from our readers.
   out.put("null");
 }
 

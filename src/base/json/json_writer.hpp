@@ -17,7 +17,8 @@ void append_json_string(TextOutput& out, std::string_view text);
 
 // Compact JSON text: no whitespace anywhere. Members keep their order;
 // integers are written in decimal, floats by f64_json_text (a float that is
-// not finite as null). Throws ValueTooDeepError for values nested deeper
+// not finite as null), a binary value as its bytes unchanged (the text of a
+// number, see parse_json_text_keeping_number_text). Throws ValueTooDeepError for values nested deeper
 // than kMaxValueDepth.
 void append_compact_json(std::string& out, const Json& value);
 // The same text written through `out`.

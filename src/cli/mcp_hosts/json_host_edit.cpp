@@ -17,7 +17,10 @@ HostTextEdit edit_json_host_text(std::string_view text, std::string_view map_nam
   Json document = Json::object();
   if (!is_blank_text(text)) {
     try {
-      document = json::parse_json_text(text);
+      // Every number is written back as it was read: one beyond 64 bits
+      // or written "1.0" keeps its text. The desired entry holds no number,
+      // so the verdict is the same as for numbers read as values.
+      document = json::parse_json_text_keeping_number_text(text);
     } catch (const ReadError& error) {
       return EditRefused{error.what()};
     }

@@ -3,13 +3,17 @@
 #include <optional>
 #include <string>
 
+#include "base/fs/atomic_write.hpp"
 #include "base/text/utf8_check.hpp"
-#include "cli/mcp_hosts/host_file_replace.hpp"
+#include "cli/mcp_hosts/host_file_access.hpp"
 #include "cli/mcp_hosts/host_text_edit.hpp"
 #include "cli/mcp_hosts/velk_entry.hpp"
 
 namespace velk::cli {
 namespace {
+
+// A host file may hold other servers' secrets: a new one is the user's alone.
+constexpr mode_t kNewHostFileMode = 0600;
 
 HostTextEdit edit_host_text(McpHostKind host, std::string_view text, const Json& desired) {
   switch (mcp_host_format(host)) {
@@ -51,7 +55,8 @@ McpHostOutcome write_mcp_host_entry(const McpHostContext& context, McpHostKind h
   const McpHostStatus status = status_of(edited.verdict);
   if (status == McpHostStatus::Unchanged) return HostConfigured{status, path};
   try {
-    replace_host_file(path, edited.text);
+    // A link stays a link: its final target gets the new text.
+    fs::write_file_atomically(path, edited.text, kNewHostFileMode);
   } catch (const fs::FsError& error) {
     return HostUnwritable{path, error.what()};
   }

@@ -102,6 +102,9 @@ PostAnswer read_post_answer(const net::HttpResponse& response, bool carried_sess
   answer.session_id = session_of(response);
   const bool success = response.status >= 200 && response.status < 300;
   if (!success) {
+    // A 404 to a request of a session ends that session, whatever the body
+    // says (servers add a JSON-RPC error answer without an id to it).
+    if (response.status == 404 && carried_session) throw_refusal(response, carried_session);
     if (content_type_is(response, "application/json")) {
       if (auto message = json_message(response.body); message && message_kind(*message) == MessageKind::Error) {
         answer.kind = PostAnswer::Kind::Message;

@@ -41,9 +41,10 @@ class VelkMcpHttpClient {
 
   // POST of one message with "accept: application/json, text/event-stream".
   // 202 (or an empty 2xx body) is Accepted; a JSON body one Message; an event
-  // stream its messages, read to its end. A refused post whose JSON body is a
-  // JSON-RPC error answer is that Message. Otherwise throws TransportFailure:
-  // SessionExpired for 404 to a request carrying a session id,
+  // stream its messages, read to its end. Throws TransportFailure
+  // SessionExpired for a 404 to a request carrying a session id, whatever its
+  // body. Any other refused post whose JSON body is a JSON-RPC error answer is
+  // that Message. Otherwise throws TransportFailure:
   // AuthorizationRequired for a 401 with a challenge, UnexpectedResponse
   // "HTTP <code> <reason>: <body>" for other statuses, HttpClient for a
   // failed exchange. `time_limit` bounds the whole exchange.

@@ -1,12 +1,11 @@
 #pragma once
 
-// Reading and replacing a host's configuration file while other velk runs
-// are kept out of it.
+// Reading a host's configuration file while other velk runs are kept out of
+// it; the edited text replaces it through fs::write_file_atomically.
 
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "base/fs/fs_error.hpp"
 
@@ -33,12 +32,5 @@ std::filesystem::path host_file_directory(const std::filesystem::path& file);
 
 // The file's bytes; nothing when it does not exist. Throws fs::FsError.
 std::optional<std::string> read_host_file(const std::filesystem::path& file);
-
-// Writes the text to a new ".tmp" file of six random letters and digits in
-// the file's directory (mode 0600, created exclusively, flushed), gives it
-// the permission bits of the file it replaces, and renames it over the file.
-// On failure the new file is removed and the old one stays as it was.
-// Throws fs::FsError.
-void replace_host_file(const std::filesystem::path& file, std::string_view text);
 
 }  // namespace velk::cli
