@@ -10,6 +10,7 @@
 #include "cli/card_registry_connection.hpp"
 #include "cli/card_value_checks.hpp"
 #include "client/registry/registry_error.hpp"
+#include "client/registry/registry_reads.hpp"
 
 namespace velk::cli {
 namespace {
@@ -26,17 +27,6 @@ fs::TempDirectory temporary_destination() {
     throw client::registry_error_to_velk_error(
         client::RegistryError(client::RegistryError::ArtifactMaterialization{error.what()}));
   }
-}
-
-ReplyCardRef reply_ref(const cards::Card& card) {
-  ReplyCardRef reply;
-  reply.kind = card.kind;
-  reply.name = card.metadata.name.text();
-  if (card.metadata.space) reply.space = card.metadata.space->text();
-  if (card.metadata.uid) reply.uid = card.metadata.uid->text();
-  const std::optional<cards::VersionPin>& version = card.metadata.version;
-  if (version && version->kind == spec::RegisterVersion::Kind::Pin) reply.exact_version = version->text;
-  return reply;
 }
 
 }  // namespace
@@ -57,7 +47,7 @@ runtime::Task<std::uint8_t> run_card_load(LoadArgs args) {
   if (destination.empty()) throw invalid_card_spec("artifact load did not produce a destination");
   const std::string card_uid = reply.card.metadata.uid->text();
   co_await cards.download(card_uid, destination);
-  const spec::CardRef loaded = exact_card_ref_from_reply(reply_ref(reply.card));
+  const spec::CardRef loaded = client::resolved_ref_from_reply(reply);
   if (args.format == OutputFormat::Json) {
     print_json_document(Json{{"card_ref", card_ref_json(loaded)}, {"materialized", true}});
   } else {

@@ -1,8 +1,10 @@
 #include "cli/card_value_checks.hpp"
 
 #include <array>
+#include <optional>
 #include <utility>
 
+#include "spec/error/velk_error.hpp"
 #include "spec/filter/filter_parse.hpp"
 #include "spec/identity/identifier_error.hpp"
 #include "spec/identity/identifier_rules.hpp"
@@ -101,24 +103,6 @@ spec::CardSelector card_selector_from_args(const SelectorArgs& options, bool req
   if (options.version) check_selector_version(*options.version);
   if (!options.uid) return selector_by_name(kind, options, require_exact);
   return selector_by_uid(kind, options);
-}
-
-spec::CardRef exact_card_ref_from_reply(const ReplyCardRef& reply) {
-  if (!reply.exact_version) {
-    throw spec::VelkError(spec::VelkErrorKind::RegistryInvalidCardSpec,
-                          "server response did not contain an exact card version", Json::object());
-  }
-  if (!reply.space) {
-    throw spec::VelkError(spec::VelkErrorKind::RegistryInvalidCardSpec, "server response did not contain a card space",
-                          Json::object());
-  }
-  spec::CardRef ref;
-  ref.kind = reply.kind;
-  ref.name = spec::CardName::parse(reply.name);
-  ref.version = spec::VersionBlock::parse(*reply.exact_version);
-  ref.space = spec::SpaceName::parse(*reply.space);
-  if (reply.uid) ref.uid = spec::CardUid::parse(*reply.uid);
-  return ref;
 }
 
 void check_card_verb_values(const Commands& command) {

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/commands/commands.hpp"
 #include "cli/error/cli_error.hpp"
-#include "spec/error/velk_error.hpp"
-#include "spec/identity/card_ref.hpp"
 #include "spec/identity/card_selector.hpp"
 
 namespace velk::cli {
@@ -30,21 +27,6 @@ std::string check_selector_name(std::string_view text);
 // kind, then version, then by name (exactness, kind, space, name) or by
 // UID (kind, UID, space, name), the first refusal winning.
 spec::CardSelector card_selector_from_args(const SelectorArgs& options, bool require_exact);
-
-// The card reference a registry reply carries: its version is exact (with
-// its text) or some other version value.
-struct ReplyCardRef {
-  spec::CardKind kind = spec::CardKind::Data;
-  std::string name;
-  std::optional<std::string> space;
-  std::optional<std::string> uid;
-  std::optional<std::string> exact_version;  // absent when the reply's version is not exact
-};
-
-// The exact reference of a reply; throws the platform error
-// VELK_REGISTRY_400_INVALID_CARD_SPEC when the version is not exact or the
-// space is missing.
-spec::CardRef exact_card_ref_from_reply(const ReplyCardRef& reply);
 
 // The checks a card verb's body runs on its values before it builds a
 // client, in the body's order (list: limit, kind, space, name, status,

@@ -17,7 +17,7 @@
 #include "cli/commands/query_command.hpp"
 #include "cli/commands/server_install_command.hpp"
 #include "cli/commands/tenant_commands.hpp"
-#include "cli/error/cli_error.hpp"
+#include "cli/error/escaped_failure.hpp"
 #include "cli/eval_run_command.hpp"
 #include "cli/mcp_hosts/mcp_install_command.hpp"
 #include "cli/plan_command.hpp"
@@ -86,10 +86,8 @@ runtime::Task<CommandOutcome> dispatch_command(Commands command) {
   const auto verb = static_cast<Verb>(command.index());
   try {
     co_return co_await run_verb(std::move(command));
-  } catch (const CliError& error) {
-    co_return CommandFailure::coded(error);
-  } catch (const spec::VelkError& error) {
-    co_return passes_problems_through(verb) ? CommandFailure::problem(error) : CommandFailure::coded(CliError(error));
+  } catch (...) {
+    co_return command_failure_from(std::current_exception(), passes_problems_through(verb));
   }
 }
 #pragma GCC diagnostic pop

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "base/failure/failure.hpp"
 #include "base/failure/read_error.hpp"
 #include "base/fs/atomic_write.hpp"
 #include "base/fs/fs_error.hpp"
@@ -30,6 +31,17 @@ void write_output_file(const std::filesystem::path& path, const std::string& tex
   }
 }
 
+// A document's text; a tree the writer cannot render (a value nested past
+// the JSON limit) fails as the engine's serialize error.
+template <typename Write>
+std::string serialized(Write write) {
+  try {
+    return write();
+  } catch (const Failure& error) {
+    fail_results(zorv::SerializeResults{error.what()});
+  }
+}
+
 }  // namespace
 
 std::filesystem::path eval_output_directory(const std::optional<std::filesystem::path>& out,
@@ -41,12 +53,18 @@ std::filesystem::path eval_output_directory(const std::optional<std::filesystem:
 std::filesystem::path write_eval_results_files(const std::optional<std::filesystem::path>& out,
                                                const zorv::EvalResults& results,
                                                const std::optional<zorv::RunComparison>& comparison) {
+  // Rendered before the directory is made: a run whose results cannot be
+  // written leaves nothing behind.
+  const std::string results_text = serialized([&] { return zorv::write_eval_results_json(results); });
   const std::filesystem::path directory = eval_output_directory(out, results);
   std::error_code failure;
   std::filesystem::create_directories(directory, failure);
   if (failure) throw CliError(CliErrorKind::Io, {fs::os_error_text(failure.value())});
-  write_output_file(directory / kResultsFile, zorv::write_eval_results_json(results));
-  if (comparison) write_output_file(directory / kComparisonFile, zorv::write_run_comparison_json(*comparison));
+  write_output_file(directory / kResultsFile, results_text);
+  if (comparison) {
+    write_output_file(directory / kComparisonFile,
+                      serialized([&] { return zorv::write_run_comparison_json(*comparison); }));
+  }
   return directory;
 }
 

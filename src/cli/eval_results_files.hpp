@@ -19,7 +19,8 @@ std::filesystem::path eval_output_directory(const std::optional<std::filesystem:
 // and, when there is a comparison, comparison.json, each through a
 // temporary sibling renamed into place. Gives the directory. Throws
 // CliError: Io when the directory cannot be made, EvalEngine when a file
-// cannot be written.
+// cannot be rendered or written (results that cannot be rendered leave no
+// directory behind).
 std::filesystem::path write_eval_results_files(const std::optional<std::filesystem::path>& out,
                                                const zorv::EvalResults& results,
                                                const std::optional<zorv::RunComparison>& comparison);

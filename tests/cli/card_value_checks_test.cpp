@@ -143,22 +143,6 @@ TEST(CardValueChecks, SelectorsAndTheOrderOfTheirRefusals) {
                         spec::CardSelectorByUid{spec::CardKind::Agent, kUidV7, std::nullopt, "m1x", std::nullopt}));
 }
 
-TEST(CardValueChecks, ExactReferenceFromAReply) {
-  const auto outcome = [](const ReplyCardRef& reply) {
-    try {
-      return spec::fmt_card_ref(exact_card_ref_from_reply(reply));
-    } catch (const spec::VelkError& error) {
-      return std::string(error.what());
-    }
-  };
-  EXPECT_EQ(outcome({spec::CardKind::Model, "churn", "acme", kUidV7, "1.0.0"}),
-            std::string("acme/Model/churn@1.0.0#") + kUidV7);
-  EXPECT_EQ(outcome({spec::CardKind::Model, "churn", std::nullopt, std::nullopt, "1.0.0"}),
-            "[VELK_REGISTRY_400_INVALID_CARD_SPEC] server response did not contain a card space");
-  EXPECT_EQ(outcome({spec::CardKind::Model, "churn", std::nullopt, std::nullopt, std::nullopt}),
-            "[VELK_REGISTRY_400_INVALID_CARD_SPEC] server response did not contain an exact card version");
-}
-
 TEST(CardValueChecks, CardVerbsCheckTheirValuesInTheirBodysOrder) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"get", "--kind", "Model", "--space", "s1x", "--name", "m1x"},

@@ -111,6 +111,17 @@ TEST(ReleaseListingTest, RefusesMalformedListings) {
   }
 }
 
+TEST(ReleaseListingTest, ReportsTheRecordReadersMessageWithItsPlace) {
+  try {
+    parse_release_listing(R"([{"tag_name":"v0.1.3","draft":false,"draft":false,"prerelease":false,"assets":[]}])",
+                          "example.com");
+    ADD_FAILURE();
+  } catch (const CliError& error) {
+    EXPECT_EQ(error.message(),
+              "server release unavailable: release listing is invalid: duplicate field `draft` at line 1 column 43");
+  }
+}
+
 TEST(FindReleaseAssetTest, TheFirstOfTwoEqualNamesWins) {
   const std::vector<ReleaseAsset> assets{{.name = "x", .url = "first"}, {.name = "x", .url = "second"}};
   EXPECT_EQ(find_release_asset(assets, "x"), "first");

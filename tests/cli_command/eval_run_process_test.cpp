@@ -210,5 +210,58 @@ TEST(EvalRunProcess, FailuresReportTheirCodeAndWriteNothing) {
   EXPECT_NE(mocked.out.find("overall: 4 / 4 tasks passed"), std::string::npos);
 }
 
+// A records line whose context holds "v", an array nested `arrays` deep: the
+// line itself nests two levels more.
+std::string deep_record(int arrays) {
+  return "{\"record_id\":\"67e55044-10b1-426f-9247-bb680e5fe0c8\",\"created_at\":\"2026-03-01T09:15:02Z\","
+         "\"context\":{\"v\":" +
+         std::string(arrays, '[') + std::string(arrays, ']') + "}}\n";
+}
+
+TEST(EvalRunProcess, ValuesAsDeepAsTheRecordsAllowAreWrittenAndDeeperOnesRefused) {
+  const ScratchDirectory scratch;
+  write_file(scratch.path() / "card.json",
+             R"({"apiVersion":"velk/v1","kind":"Verifier","metadata":{"name":"deep","version":"1.0.0",
+  "space":"qa-team"},"spec":{"implementation":{"kind":"eval","spec":{"tasks":{
+    "deep":{"kind":"assertion","id":"deep","context_path":"$.v","operator":"is_not_null","expected":null}}}}}})");
+  // A line nests at most 127 levels: the record, its context and 125 arrays.
+  write_file(scratch.path() / "deepest.jsonl", deep_record(125));
+  write_file(scratch.path() / "too-deep.jsonl", deep_record(126));
+  const auto eval_run = [&](std::string records, std::string out, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"eval",      "run",
+                                     "--eval",    "card.json",
+                                     "--records", std::move(records),
+                                     "--subject", "qa-team/Model/scorer@2.0.0",
+                                     "--out",     std::move(out)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return run_velk(args, scratch.path());
+  };
+  const EvalRun deepest = eval_run("deepest.jsonl", "deepest");
+  ASSERT_EQ(deepest.status, 0) << deepest.err;
+  EXPECT_NE(deepest.out.find("overall: 1 / 1 tasks passed"), std::string::npos) << deepest.out;
+  // The value is written whole as the result's actual value.
+  std::string results = file_text(scratch.path() / "deepest" / "results.json");
+  std::erase_if(results, [](char c) { return c == ' ' || c == '\n'; });
+  EXPECT_NE(results.find("\"actual\":" + std::string(125, '[') + std::string(125, ']') + ","), std::string::npos);
+
+  const EvalRun too_deep = eval_run("too-deep.jsonl", "too-deep");
+  EXPECT_EQ(too_deep.status, 64);
+  EXPECT_NE(too_deep.err.find("error: records JSONL parse failed for too-deep.jsonl: line 1: recursion limit exceeded"),
+            std::string::npos)
+      << too_deep.err;
+  EXPECT_FALSE(std::filesystem::exists(scratch.path() / "too-deep"));
+
+  // Those results nest past what the results reader accepts: as a baseline
+  // they are a coded failure, and nothing is written.
+  const EvalRun compared = eval_run("deepest.jsonl", "compared", {"--baseline", "deepest/results.json"});
+  EXPECT_EQ(compared.status, 1);
+  EXPECT_NE(compared.err.find("\"code\":\"VELK_CLI_500_EVAL_ENGINE\""), std::string::npos) << compared.err;
+  EXPECT_NE(
+      compared.err.find("error: eval engine failed: failed to deserialize eval results: recursion limit exceeded"),
+      std::string::npos)
+      << compared.err;
+  EXPECT_FALSE(std::filesystem::exists(scratch.path() / "compared"));
+}
+
 }  // namespace
 }  // namespace velk::cli

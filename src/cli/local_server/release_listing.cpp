@@ -1,78 +1,31 @@
 #include "cli/local_server/release_listing.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
-#include <set>
-#include <stdexcept>
+#include <tuple>
 
+#include "base/failure/read_error.hpp"
+#include "base/record/value_codecs.hpp"
 #include "cli/error/cli_error.hpp"
 #include "spec/identity/url_parse.hpp"
+#include "spec/identity/url_parse_error.hpp"
 
 namespace velk::cli {
 namespace {
 
-using ListingJson = nlohmann::json;
-
-// A listing fault, caught below and reported with its text.
-struct ListingFault : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-const ListingJson& required_member(const ListingJson& object, const char* name) {
-  const auto found = object.find(name);
-  if (found == object.end()) throw ListingFault(std::string("missing field `") + name + "`");
-  return *found;
-}
-
-std::string required_text(const ListingJson& object, const char* name) {
-  const ListingJson& value = required_member(object, name);
-  if (!value.is_string()) throw ListingFault(std::string("invalid type for `") + name + "`, expected a string");
-  return value.get<std::string>();
-}
-
-bool required_bool(const ListingJson& object, const char* name) {
-  const ListingJson& value = required_member(object, name);
-  if (!value.is_boolean()) throw ListingFault(std::string("invalid type for `") + name + "`, expected a boolean");
-  return value.get<bool>();
-}
-
-ReleaseAsset read_asset(const ListingJson& object) {
-  if (!object.is_object()) throw ListingFault("invalid type for an asset, expected an object");
-  ReleaseAsset asset{.name = required_text(object, "name"), .url = required_text(object, "browser_download_url")};
-  try {
-    spec::parse_url(asset.url);
-  } catch (const std::exception& failure) {
-    throw ListingFault("invalid `browser_download_url` " + asset.url + ": " + failure.what());
-  }
-  return asset;
-}
-
-Release read_release(const ListingJson& object) {
-  if (!object.is_object()) throw ListingFault("invalid type for a release, expected an object");
-  Release release{.tag_name = required_text(object, "tag_name"),
-                  .draft = required_bool(object, "draft"),
-                  .prerelease = required_bool(object, "prerelease")};
-  const ListingJson& assets = required_member(object, "assets");
-  if (!assets.is_array()) throw ListingFault("invalid type for `assets`, expected an array");
-  for (const ListingJson& asset : assets) release.assets.push_back(read_asset(asset));
-  return release;
-}
-
-// Parses the body, refusing a member name given twice in one object.
-ListingJson parse_without_duplicates(std::string_view body) {
-  std::vector<std::set<std::string>> seen;
-  const ListingJson::parser_callback_t track = [&seen](int, ListingJson::parse_event_t event, ListingJson& parsed) {
-    if (event == ListingJson::parse_event_t::object_start) seen.emplace_back();
-    if (event == ListingJson::parse_event_t::object_end) seen.pop_back();
-    if (event == ListingJson::parse_event_t::key && !seen.back().insert(parsed.get<std::string>()).second) {
-      throw ListingFault("duplicate field `" + parsed.get<std::string>() + "`");
+// A download address: an absolute URL, else the listing is refused.
+struct DownloadUrlCodec {
+  static std::string read(record::Source& source) {
+    std::string url = record::read_text(source);
+    try {
+      spec::parse_url(url);
+    } catch (const spec::UrlParseError& failure) {
+      source.fail_here("invalid `browser_download_url` " + url + ": " + failure.what());
     }
-    return true;
-  };
-  return ListingJson::parse(body.begin(), body.end(), track);
-}
+    return url;
+  }
+  static void write(record::Sink& sink, const std::string& url) { sink.string(url); }
+};
 
 // Orders build metadata as semantic-version libraries do: identifier by
 // identifier, numeric ones by value and before alphanumeric ones, which go by
@@ -121,14 +74,32 @@ int compare_stable(const spec::SemVersion& left, const spec::SemVersion& right) 
 
 }  // namespace
 
+const record::RecordSpec& describe(record::Tag<ReleaseAsset>) {
+  using namespace velk::record;
+  static const RecordSpec spec("ReleaseAsset", Unknown::Ignore,
+                               {
+                                   required<&ReleaseAsset::name>("name"),
+                                   required<&ReleaseAsset::url, DownloadUrlCodec>("browser_download_url"),
+                               });
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<Release>) {
+  using namespace velk::record;
+  static const RecordSpec spec("Release", Unknown::Ignore,
+                               {
+                                   required<&Release::tag_name>("tag_name"),
+                                   required<&Release::draft>("draft"),
+                                   required<&Release::prerelease>("prerelease"),
+                                   required<&Release::assets>("assets"),
+                               });
+  return spec;
+}
+
 std::vector<Release> parse_release_listing(std::string_view body, const std::string& releases_host) {
   try {
-    const ListingJson listing = parse_without_duplicates(body);
-    if (!listing.is_array()) throw ListingFault("invalid type, expected an array of releases");
-    std::vector<Release> releases;
-    for (const ListingJson& release : listing) releases.push_back(read_release(release));
-    return releases;
-  } catch (const std::exception& failure) {
+    return record::read_from_text<std::vector<Release>>(body);
+  } catch (const ReadError& failure) {
     throw CliError(CliErrorKind::ServerReleaseUnavailable,
                    {std::string("release listing is invalid: ") + failure.what(), releases_host});
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/record/record.hpp"
 #include "cli/local_server/release_source.hpp"
 #include "spec/identity/semver.hpp"
 
@@ -20,11 +21,16 @@ struct Release {
   std::vector<ReleaseAsset> assets;
 };
 
-// Reads a listing: a JSON array of objects with `tag_name`, `draft`,
-// `prerelease` and `assets` (each with `name` and an absolute
-// `browser_download_url`), every one of them required and given once; other
-// members are ignored. Throws the ServerReleaseUnavailable CliError "release
-// listing is invalid: <why>", naming `releases_host` for the remediation.
+// The listing's forms: a release has `tag_name`, `draft`, `prerelease` and
+// `assets`, an asset `name` and an absolute `browser_download_url`, every
+// one of them required and given once; other members are ignored.
+const record::RecordSpec& describe(record::Tag<ReleaseAsset>);
+const record::RecordSpec& describe(record::Tag<Release>);
+
+// Reads a listing: a JSON array of releases. Throws the
+// ServerReleaseUnavailable CliError "release listing is invalid: " and the
+// record reader's message with its place, naming `releases_host` for the
+// remediation.
 std::vector<Release> parse_release_listing(std::string_view body, const std::string& releases_host);
 
 struct ChosenRelease {

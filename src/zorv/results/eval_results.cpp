@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/json/value_depth.hpp"
 #include "base/record/value_codecs.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/identity/card_ref_record.hpp"
@@ -46,20 +47,51 @@ struct TaskKeyedMapCodec {
   }
 };
 
+// A stored JSON value ("actual", "expected") written element by element:
+// Sink::json counts the document's levels around a value against the value's
+// limit, which would refuse a value that a reader (a records line, a card)
+// accepted once it stands deep in the results document. Here only the value's
+// own nesting is limited, as it was when it was read.
+void write_stored_value(Sink& sink, const Json& value) {
+  if (value.is_array()) {
+    sink.begin_array();
+    for (const Json& element : value) write_stored_value(sink, element);
+    sink.end_array();
+  } else if (value.is_object()) {
+    sink.begin_object();
+    for (const auto& [key, member] : value.items()) {
+      sink.key(key);
+      write_stored_value(sink, member);
+    }
+    sink.end_object();
+  } else {
+    sink.json(value);
+  }
+}
+
+struct StoredValueCodec {
+  static Json read(Source& source) { return read_json_value(source); }
+  static void write(Sink& sink, const Json& value) {
+    if (json::nests_deeper_than(value, json::kMaxValueDepth)) throw json::ValueTooDeepError();
+    write_stored_value(sink, value);
+  }
+};
+
 struct StoredOperatorCodec {
   static spec::ComparisonOperator read(Source& source) { return read_assertion_operator_json(source); }
   static void write(Sink& sink, const spec::ComparisonOperator& op) { spec::ComparisonOperatorCodec::write(sink, op); }
 };
 
 // An assertion result as the results document stores it: the record's
-// members, its operator read by the stored rules; written as the record.
+// members, its operator read by the stored rules, its values written with
+// their own depth limit.
 const RecordSpec& stored_assertion_result_spec() {
   static const RecordSpec spec("AssertionResult", Unknown::Refuse,
                                {
                                    required<&AssertionResult::task_id, TaskIdCodec>("task_id"),
                                    required<&AssertionResult::passed>("passed"),
-                                   optional<&AssertionResult::actual>("actual"),
-                                   required<&AssertionResult::expected>("expected"),
+                                   optional<&AssertionResult::actual, OptionalCodec<StoredValueCodec>>("actual"),
+                                   required<&AssertionResult::expected, StoredValueCodec>("expected"),
                                    required<&AssertionResult::op, StoredOperatorCodec>("operator"),
                                    optional<&AssertionResult::message>("message"),
                                    required<&AssertionResult::stage>("stage"),
@@ -76,7 +108,9 @@ struct StoredAssertionResultCodec {
     read_record(source, spec, &result, spec.label);
     return result;
   }
-  static void write(Sink& sink, const AssertionResult& result) { Codec<AssertionResult>::write(sink, result); }
+  static void write(Sink& sink, const AssertionResult& result) {
+    write_record(sink, stored_assertion_result_spec(), &result);
+  }
 };
 
 using TaskResultsMapCodec = TaskKeyedMapCodec<std::vector<AssertionResult>, ListCodec<StoredAssertionResultCodec>>;

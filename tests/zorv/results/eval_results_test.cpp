@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/failure/read_error.hpp"
+#include "base/json/value_depth.hpp"
 #include "support/read_outcome.hpp"
 #include "zorv/results/eval_results.hpp"
 #include "zorv/scoring/score_run.hpp"
@@ -89,6 +90,33 @@ TEST(EvalResultsFile, WritesRatesAndOptionalMembersByTheirRules) {
 
 std::string read_message(const std::string& text) {
   return velk::testing::outcome_of([&] { read_eval_results_json(text); }, velk::testing::Place::Dropped);
+}
+
+// An array nested `levels` deep: [] is one level.
+Json nested_array(int levels) {
+  Json value = Json::array();
+  for (int level = 1; level < levels; ++level) value = Json::array({std::move(value)});
+  return value;
+}
+
+TEST(EvalResultsFile, WritesValuesAsDeepAsAReaderAcceptsWhereverTheyStand) {
+  // The deepest value a JSON reader accepts on its own stands eight levels
+  // down in the document: the document is written whole.
+  EvalResults results = scored_run();
+  const Json deep = nested_array(json::kMaxValueDepth - 1);
+  SubjectResults& subject = results.subjects.at("model::risk::churn::1.2.0");
+  subject.task_results.at(TaskId("task_10")).front().actual = deep;
+  subject.task_results.at(TaskId("task_10")).front().expected = deep;
+  const std::string text = write_eval_results_json(results);
+  const Json written = Json::parse(text);
+  const Json& result = written.at("subjects").at("model::risk::churn::1.2.0").at("task_results").at("task_10").at(0);
+  EXPECT_EQ(result.at("actual"), deep);
+  EXPECT_EQ(result.at("expected"), deep);
+  // Reading it back as a baseline meets the reader's limit: a read error.
+  EXPECT_EQ(read_message(text), "recursion limit exceeded");
+  // A value deeper than any reader accepts came from no reader.
+  subject.task_results.at(TaskId("task_10")).front().actual = nested_array(json::kMaxValueDepth + 1);
+  EXPECT_THROW(write_eval_results_json(results), json::ValueTooDeepError);
 }
 
 // A results document with `scenario` as the one scenario's value under

@@ -1,0 +1,20 @@
+#pragma once
+
+// What a command ends with when its body throws: every exception becomes a
+// CommandFailure, so no command ends the process without its coded report.
+
+#include <exception>
+
+#include "cli/error/cli_error.hpp"
+
+namespace velk::cli {
+
+// The failure of a command whose body threw `thrown` (std::current_exception
+// in a handler): a CliError as it is; a platform error as the Platform
+// variant, or handed through as a Problem when `problems_pass_through`; any
+// other failure of the project as the Platform variant of the catalogue
+// error it reports, Internal with its text when the catalogue has no coded
+// variant of that code; any other exception as Internal with its text.
+CommandFailure command_failure_from(std::exception_ptr thrown, bool problems_pass_through);
+
+}  // namespace velk::cli
