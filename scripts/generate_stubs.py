@@ -6,7 +6,9 @@ function (`__text_signature__`), its docstrings, and the module tree that
 importing it enters into `sys.modules`. Every native module gets a stub under
 each name `sys.modules` holds it by (`velk._velk.config` and `velk.config`).
 A class is written once, in the first module that holds it, and re-exported
-by the others. The binding layer states no types, so every value is `Any`;
+by the others. The binding layer states types in one place only: a class's
+`__annotations__` (texts) declare the attributes its instances are given,
+and the stub declares them with those types. Every other value is `Any`;
 what the type objects tell is kept: a class that cannot be subclassed is
 `@final`, one with an instance layout of its own is a `@disjoint_base`.
 
@@ -23,7 +25,8 @@ import types
 TOP = "velk._velk"
 
 # Attributes every class has that are no part of its interface.
-CLASS_INTERNALS = {"__doc__", "__module__", "__dict__", "__weakref__", "__new__", "__init__", "__qualname__"}
+CLASS_INTERNALS = {"__doc__", "__module__", "__dict__", "__weakref__", "__new__", "__init__", "__qualname__",
+                   "__annotations__"}
 METHOD_KINDS = (types.MethodDescriptorType, types.WrapperDescriptorType, types.BuiltinFunctionType)
 ATTRIBUTE_KINDS = (types.GetSetDescriptorType, types.MemberDescriptorType)
 
@@ -163,6 +166,7 @@ class ModuleWriter:
         lines.append(f"class {cls.__name__}({', '.join(bases)}):" if bases else f"class {cls.__name__}:")
         doc = docstring_body(cls)
         members = [quoted(doc, "    ")] if doc else []
+        members += [f"    {name}: {annotation}" for name, annotation in vars(cls).get("__annotations__", {}).items()]
         if getattr(cls, "__text_signature__", None):
             members += function_lines("__new__", cls, "    ", returns="Self", first="cls")
         # A native `__init__` (a slot, without a text signature) takes any arguments.

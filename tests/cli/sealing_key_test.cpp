@@ -79,29 +79,49 @@ TEST_F(SealingKeyTest, AKeyInTheEnvironmentIsLeftToTheServer) {
   EXPECT_FALSE(stdfs::exists(key_path()));
 }
 
-TEST_F(SealingKeyTest, AnEmptyVariableCountsAsUnset) {
-  ScopedEnv file("VELK_SEALING_KEY_FILE", "");
-  EXPECT_EQ(load_or_create_sealing_key(home()), key_path());
-  EXPECT_TRUE(stdfs::is_regular_file(key_path()));
+TEST_F(SealingKeyTest, AnEmptyVariableIsLeftToTheServerToo) {
+  for (const char* name : {"VELK_SEALING_KEY_FILE", "VELK_SEALING_KEY_BASE64"}) {
+    ScopedEnv empty(name, "");
+    EXPECT_EQ(load_or_create_sealing_key(home()), std::nullopt) << name;
+  }
+  EXPECT_FALSE(stdfs::exists(key_path()));
 }
 
-TEST_F(SealingKeyTest, AnExistingSoundKeyIsUsedWithoutReadingItsContent) {
-  const std::string text(44, '*');
-  write_key(text, stdfs::perms::owner_read | stdfs::perms::owner_write);
+TEST_F(SealingKeyTest, AnExistingKeyFileIsUsedWithoutReadingIt) {
+  const auto private_mode = stdfs::perms::owner_read | stdfs::perms::owner_write;
+  for (const std::string& text : {std::string(44, '*'), std::string("not base64"), std::string()}) {
+    write_key(text, private_mode);
+    EXPECT_EQ(load_or_create_sealing_key(home()), key_path());
+    EXPECT_EQ(read_key(), text);
+  }
+  stdfs::remove(key_path());
+  std::ofstream(home() / "elsewhere") << "kept";
+  stdfs::permissions(home() / "elsewhere", private_mode);
+  stdfs::create_symlink(home() / "elsewhere", key_path());
   EXPECT_EQ(load_or_create_sealing_key(home()), key_path());
-  EXPECT_EQ(read_key(), text);
+  EXPECT_EQ(read_key(), "kept");
+  EXPECT_TRUE(stdfs::is_symlink(key_path()));
 }
 
-TEST_F(SealingKeyTest, UnsoundKeyFilesAreRefused) {
+TEST_F(SealingKeyTest, AKeyOthersCanReadIsRefused) {
   write_key(std::string(44, 'A'), stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read);
-  expect_persistence_error(home());
-  write_key("short", stdfs::perms::owner_read | stdfs::perms::owner_write);
   expect_persistence_error(home());
   stdfs::remove(key_path());
   std::ofstream(home() / "elsewhere") << std::string(44, 'A');
-  stdfs::permissions(home() / "elsewhere", stdfs::perms::owner_read | stdfs::perms::owner_write);
+  stdfs::permissions(home() / "elsewhere", stdfs::perms::owner_read | stdfs::perms::others_read);
   stdfs::create_symlink(home() / "elsewhere", key_path());
   expect_persistence_error(home());
+}
+
+TEST_F(SealingKeyTest, AKeyPathTakenByAnythingButAFileIsAPersistenceError) {
+  stdfs::create_directory(key_path());
+  expect_persistence_error(home());
+  stdfs::remove(key_path());
+  stdfs::create_symlink(home() / "nowhere", key_path());
+  expect_persistence_error(home());
+  EXPECT_FALSE(stdfs::exists(home() / "nowhere"));
+  for (const auto& entry : stdfs::directory_iterator(home()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".tmp"));
 }
 
 TEST_F(SealingKeyTest, AMissingHomeIsAPersistenceError) {

@@ -112,12 +112,73 @@ CASES = {
 }
 
 
+def run_editor(toml_edit, tmp_path, text, edits):
+    source = tmp_path / "file.toml"
+    source.write_bytes(text.encode())
+    return subprocess.run(
+        [str(toml_edit), str(source), json.dumps(edits)], capture_output=True, check=True, timeout=30
+    ).stdout.decode()
+
+
 @pytest.mark.parametrize("name", list(CASES))
 def test_the_editor_matches_tomlkit(name, toml_edit, tmp_path):
     text, edits = CASES[name]
-    source = tmp_path / "file.toml"
-    source.write_bytes(text.encode())
-    ours = subprocess.run(
-        [str(toml_edit), str(source), json.dumps(edits)], capture_output=True, check=True, timeout=30
-    ).stdout.decode()
-    assert ours == tomlkit_edit(text, edits)
+    assert run_editor(toml_edit, tmp_path, text, edits) == tomlkit_edit(text, edits)
+
+
+# Files in which `access_token` of the default table is already present, in
+# each form TOML has for it, with the text setting it gives. None: the text
+# tomlkit gives. tomlkit moves a dotted key to the end of its table, where
+# the editor keeps it in its place, so there the text is written out and
+# only the values read back are compared with tomlkit's.
+PRESENT_KEY_FORMS = {
+    "bare key": ('[default]\napi_key = "k"\naccess_token = "t" # c\nafter = 1\n', None),
+    "quoted key": ('[default]\napi_key = "k"\n"access_token" = "t"\nafter = 1\n', None),
+    "literal key": ("[default]\napi_key = \"k\"\n'access_token' = \"t\"\nafter = 1\n", None),
+    "inline table value": ('[default]\napi_key = "k"\naccess_token = { x = "t" }\n', None),
+    "sub-table": ('[default]\napi_key = "k"\n\n[default.access_token]\nx = "t"\n\n[other]\ny = 1\n', None),
+    "sub-table two levels down": ('[default]\napi_key = "k"\n[default.access_token.deep]\nx = "t"\n[other]\ny = 1\n', None),
+    "sub-table with blanks around the dot": ('[default]\napi_key = "k"\n\n[ default . "access_token" ]\nx = "t"\n', None),
+    "array of tables": (
+        '[default]\napi_key = "k"\n\n[[default.access_token]]\nx = "t"\n[[default.access_token]]\nx = "u"\n\n[other]\ny = 1\n',
+        None,
+    ),
+    "dotted key": (
+        '[default]\napi_key = "k"\naccess_token.x = "t"\nafter = 1\n',
+        '[default]\napi_key = "k"\naccess_token = "tok-2"\nafter = 1\n',
+    ),
+    "dotted key with blanks around the dot and a comment": (
+        '[default]\napi_key = "k"\n  access_token . x = "t"  # c\nafter = 1\n',
+        '[default]\napi_key = "k"\n  access_token = "tok-2"  # c\nafter = 1\n',
+    ),
+    "quoted dotted keys on two lines": (
+        '[default]\n"access_token".x = "t"\napi_key = "k"\n\'access_token\'.y.z = 1\n',
+        '[default]\naccess_token = "tok-2"\napi_key = "k"\n',
+    ),
+    "dotted key and a sub-table below it": (
+        '[default]\napi_key = "k"\naccess_token.x = "t"\n[default.access_token.y]\nz = 1\n',
+        '[default]\napi_key = "k"\naccess_token = "tok-2"\n',
+    ),
+    "dotted member of an inline default": (
+        'default = { api_key = "k", access_token.x = "t", z = 2 }\n',
+        'default = { api_key = "k", access_token = "tok-2", z = 2 }\n',
+    ),
+    "dotted members of an inline default": (
+        'default = { access_token.x = "t", api_key = "k", access_token.y = 1 }\n',
+        'default = { access_token = "tok-2", api_key = "k"  }\n',
+    ),
+}
+
+
+@pytest.mark.parametrize("name", list(PRESENT_KEY_FORMS))
+def test_a_present_key_is_found_in_every_form(name, toml_edit, tmp_path):
+    text, expected = PRESENT_KEY_FORMS[name]
+    setting = [["set", "default", "access_token", "tok-2"]]
+    ours = run_editor(toml_edit, tmp_path, text, setting)
+    assert ours == (expected if expected is not None else tomlkit_edit(text, setting))
+    assert tomlkit.parse(ours).unwrap() == tomlkit.parse(tomlkit_edit(text, setting)).unwrap()
+
+    removal = [["remove", "default", "access_token"]]
+    ours = run_editor(toml_edit, tmp_path, text, removal)
+    assert tomlkit.parse(ours).unwrap() == tomlkit.parse(tomlkit_edit(text, removal)).unwrap()
+    assert "access_token" not in ours

@@ -44,6 +44,8 @@ def test_mypy_accepts_typed_code_written_against_the_stubs(tmp_path):
          'Unexpected keyword argument "max_iteration" for "RunConfig"'),
         ("from velk.cards import AgentKard\n", 'Module "velk.cards" has no attribute "AgentKard"'),
         ("import velk.config\nvelk.config.VelkConfg\n", 'Module has no attribute "VelkConfg"'),
+        ("from velk import ToolError\ndef f(e: ToolError) -> int:\n    return e.code\n",
+         'Incompatible return value type (got "str", expected "int")'),
     ],
 )
 def test_mypy_reports_names_and_arguments_the_stubs_do_not_have(tmp_path, code, error):
@@ -58,6 +60,11 @@ def test_the_typed_code_runs():
     spec = importlib.util.spec_from_file_location("uses_the_api", TYPED / "uses_the_api.py")
     example = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(example)
+    error = velk._velk.build_velk_error("VELK_SPEC_400_VALIDATION", "name is empty", {"field": "name"})
+    code, title, status, detail, remediation, kind, message, details = example.problem_of(error)
+    assert (code, status, detail, message, details) == ("VELK_SPEC_400_VALIDATION", 400, "name is empty",
+                                                         "name is empty", {"field": "name"})
+    assert all(isinstance(text, str) and text for text in (title, remediation, kind))
     agent = example.mock_agent("done")
     assert example.run_once(agent, "hi").output == "done"
     assert type(example.card_of(agent)).__name__ == "AgentCard"

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +18,6 @@ namespace velk::cli {
 namespace {
 
 constexpr std::size_t kKeyBytes = 32;
-constexpr off_t kKeyFileSize = 44;
 
 CliError persistence_error() {
   return CliError(CliErrorKind::ServerDev, {"local persistence",
@@ -27,29 +25,22 @@ CliError persistence_error() {
                                             "the Velk config directory and rerun"});
 }
 
-CliError unsound_key_error() {
+CliError exposed_key_error() {
   return CliError(CliErrorKind::ServerDev,
                   {"local persistence",
-                   "sealing.key in the Velk config directory is not a 44-byte regular file readable by its owner "
-                   "alone; restore it (mode 0600) and rerun"});
+                   "sealing.key in the Velk config directory can be read or written by other users; make it a "
+                   "file of your own with mode 0600 and rerun"});
 }
 
-bool environment_supplies(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && value[0] != '\0';
-}
+// A set variable, even an empty one, is left to the server, which reads it.
+bool environment_supplies(const char* name) { return std::getenv(name) != nullptr; }
 
-// Whether an entry is at the key path: a sound key file is kept, anything
-// else there is refused.
+// Whether the key path leads, following links, to a regular file. That file
+// is used as it is, unless other users could read or replace the key.
 bool existing_key_file(const std::filesystem::path& key_path) {
   struct stat status {};
-  if (::lstat(key_path.c_str(), &status) != 0) {
-    if (errno == ENOENT) return false;
-    throw persistence_error();
-  }
-  const bool sound = S_ISREG(status.st_mode) && status.st_size == kKeyFileSize &&
-                     (status.st_mode & (S_IRWXG | S_IRWXO)) == 0 && status.st_uid == ::geteuid();
-  if (!sound) throw unsound_key_error();
+  if (::stat(key_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0 || status.st_uid != ::geteuid()) throw exposed_key_error();
   return true;
 }
 
@@ -75,8 +66,8 @@ std::optional<std::filesystem::path> load_or_create_sealing_key(const std::files
     file.write_all(key);
     std::memset(key.data(), 0, key.size());
     file.sync();
-    // A run that placed its key meanwhile wins; that key is then checked.
-    if (!file.persist_noclobber(key_path)) existing_key_file(key_path);
+    // A run that placed its key meanwhile wins, when it is a key file.
+    if (!file.persist_noclobber(key_path) && !existing_key_file(key_path)) throw persistence_error();
     fs::sync_directory(config_home);
   } catch (const fs::FsError&) {
     std::memset(key.data(), 0, key.size());

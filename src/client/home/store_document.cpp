@@ -19,6 +19,9 @@ TomlDocument load_store_document(const StoreFile& file) {
 }
 
 void write_store_document(const StoreFile& file, const TomlDocument& document) {
+  if (!TomlDocument::parse(document.text())) {
+    throw store_corrupt("the edited " + file.path().string() + " would not be valid TOML; the file was left as it was");
+  }
   try {
     fs::TempFile temp = fs::TempFile::create_in(file.dir);
     temp.write_all(document.text());

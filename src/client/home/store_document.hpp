@@ -13,7 +13,8 @@ namespace velk::client {
 // "corrupt": the path followed by " is not valid TOML".
 TomlDocument load_store_document(const StoreFile& file);
 
-// Replaces the file by the document: a new ".tmp" file of six random
+// Replaces the file by the document: text that does not read back as TOML
+// is ClientError "corrupt" and leaves the file as it was; else a new ".tmp" file of six random
 // letters or digits beside it (mode 0600), flushed, renamed over the file,
 // then the directory flushed. Any failure is ClientError "io"; before the
 // rename it leaves the file as it was and no temporary file behind. Takes

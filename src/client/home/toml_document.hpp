@@ -24,14 +24,19 @@ class TomlDocument {
   // inline table. Edits of a table's keys apply to these two forms only.
   bool has_table(std::string_view table) const;
 
-  // Sets `key` of the table to a string. A present key keeps its place,
-  // spacing and comment and takes the new value; a missing one is added
-  // after the last key or comment of a [table], or after the last member of
-  // an inline table. False (nothing changed) when there is no such table.
+  // Sets `key` of the table to a string. The key is found in every form
+  // that defines it: plain or quoted, dotted below it (`key.x = ...`), or as
+  // a sub-table (`[table.key]`, `[[table.key]]`). Its first pair in the
+  // table keeps its place, spacing and comment and takes the new value (a
+  // dotted one becomes `key = value`); its other pairs and sub-tables go. A
+  // missing key is added after the last key or comment of a [table], or
+  // after the last member of an inline table. False (nothing changed) when
+  // there is no such table.
   bool set_string(std::string_view table, std::string_view key, std::string_view value);
 
-  // Removes `key` of the table, the whole line of a [table]'s key with its
-  // comment. False when the table or the key is missing.
+  // Removes `key` of the table in every form that defines it (see
+  // set_string), the whole line of a [table]'s pair with its comment. False
+  // when the table or the key is missing.
   bool remove_key(std::string_view table, std::string_view key);
 
   // Removes the top-level key: every header of it or below it ([key],

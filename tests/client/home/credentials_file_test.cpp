@@ -24,6 +24,14 @@ TEST(CredentialsFileTest, TheTokenIsStoredOnlyBesideTheKeyThatMintedIt) {
       {"default = { api_key = \"velk_ak_1\" }\n",
        "default = { api_key = \"velk_ak_1\", access_token = \"tok\",access_expires_at = "
        "\"2030-03-17T17:46:40.250+00:00\"}\n"},
+      // A token present in another form is replaced where it stands, so the
+      // profile reads back.
+      {"[default]\napi_key = \"velk_ak_1\"\naccess_token.x = \"t\"\n",
+       "[default]\napi_key = \"velk_ak_1\"\naccess_token = \"tok\"\n"
+       "access_expires_at = \"2030-03-17T17:46:40.250+00:00\"\n"},
+      {"[default]\napi_key = \"velk_ak_1\"\n[default.access_token]\nx = \"t\"\n[default.access_expires_at]\n",
+       "[default]\napi_key = \"velk_ak_1\"\naccess_token = \"tok\"\n"
+       "access_expires_at = \"2030-03-17T17:46:40.250+00:00\"\n"},
       {"[default]\napi_key = \"VELK_AK_1\"\n", "[default]\napi_key = \"VELK_AK_1\"\n"},
       {"[default]\napi_key = \"velk_ak_1 \"\n", "[default]\napi_key = \"velk_ak_1 \"\n"},
       {"[other]\napi_key = \"velk_ak_1\"\n", "[other]\napi_key = \"velk_ak_1\"\n"},
@@ -33,6 +41,7 @@ TEST(CredentialsFileTest, TheTokenIsStoredOnlyBesideTheKeyThatMintedIt) {
     home.write("credentials.toml", c.before);
     store_default_access_token(StoreFile::credentials(home.dir()), "velk_ak_1", "tok", kExpiry);
     EXPECT_EQ(home.read("credentials.toml"), c.after) << c.before;
+    EXPECT_TRUE(read_default_profile_file(c.after)) << c.after;
   }
   TempHome empty;
   store_default_access_token(StoreFile::credentials(empty.dir()), "velk_ak_1", "tok", kExpiry);

@@ -120,6 +120,19 @@ TEST(StoreSafetyTest, AWrittenDocumentIsPrivateAndLeavesNoTemporaryFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.dir()), {}), 1);
 }
 
+TEST(StoreSafetyTest, AnEditedTextThatIsNotTomlIsNeverWritten) {
+  TempHome home;
+  const StoreFile file = StoreFile::credentials(home.dir());
+  const std::string before = "[default]\napi_key = \"k\"\n";
+  home.write("credentials.toml", before);
+  TomlDocument document = load_store_document(file);
+  document.set_string("default", "access_token", "\xff");  // not UTF-8
+  EXPECT_EQ(store_outcome([&] { write_store_document(file, document); }),
+            "corrupt: the edited " + file.path().string() + " would not be valid TOML; the file was left as it was");
+  EXPECT_EQ(home.read("credentials.toml"), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.dir()), {}), 1);
+}
+
 TEST(StoreSafetyTest, AFailedWriteLeavesTheTargetAndNoTemporaryFile) {
   TempHome home;
   // A directory with an entry in place of the file: the rename fails.

@@ -1,6 +1,8 @@
 """Typed code that uses velk the way a user writes it. mypy --strict checks it against the package's
 stubs, and the test that does so also runs it."""
 
+from typing import Any
+
 import velk.config
 from velk import VelkError
 from velk.agent import Agent, AgentRun, MockProvider
@@ -34,3 +36,8 @@ def user_turn(text: str) -> SessionTurn:
 
 def config_class() -> type[VelkConfig]:
     return velk.config.VelkConfig
+
+
+def problem_of(error: VelkError) -> tuple[str, str, int, str, str, str, str, dict[str, Any]]:
+    return (error.code, error.title, error.status, error.detail, error.remediation, error.type, error.message,
+            error.details)
