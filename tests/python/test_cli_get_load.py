@@ -13,24 +13,10 @@ import pytest
 
 from cli_auth_support import command_env, error_report, run_velk, velk_command
 from client_support import API_KEY
-from upload_support import ARTIFACT_CARD, ARTIFACT_FILE, EXAMPLE_WORKSPACE, registry_targets, s3_endpoint, upload_peer  # noqa: F401,E501
+from upload_support import (ARTIFACT_CARD, ARTIFACT_FILE, EXAMPLE_WORKSPACE, home, registry_targets,  # noqa: F401
+                            s3_endpoint, scratch, upload_peer)
 
 UUID = "[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}"
-
-
-@pytest.fixture
-def home(tmp_path):
-    directory = tmp_path / "home"
-    directory.mkdir()
-    return directory
-
-
-@pytest.fixture
-def scratch(tmp_path):
-    """The commands' temporary directory, to see what they leave in it."""
-    directory = tmp_path / "scratch"
-    directory.mkdir()
-    return directory
 
 
 def velk(peer, home, scratch, *args):

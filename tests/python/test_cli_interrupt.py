@@ -13,7 +13,7 @@ import pytest
 
 from cli_auth_support import command_env, velk_command
 from client_support import API_KEY
-from upload_support import ARTIFACT_CARD, s3_endpoint, upload_peer  # noqa: F401
+from upload_support import ARTIFACT_CARD, home, s3_endpoint, scratch, upload_peer  # noqa: F401
 
 FAST_UID = "01890a5d-ac96-774b-bcce-b302099a8501"
 SLOW_UID = "01890a5d-ac96-774b-bcce-b302099a8502"
@@ -32,20 +32,6 @@ def post(peer, path, value):
 def get(peer, path):
     with urllib.request.urlopen(peer.origin + path, timeout=10) as reply:
         return json.loads(reply.read())
-
-
-@pytest.fixture
-def home(tmp_path):
-    directory = tmp_path / "home"
-    directory.mkdir()
-    return directory
-
-
-@pytest.fixture
-def scratch(tmp_path):
-    directory = tmp_path / "scratch"
-    directory.mkdir()
-    return directory
 
 
 def velk(peer, home, scratch, *args):
@@ -75,11 +61,6 @@ def interrupted(peer, home, scratch, args, started, sent):
             process.wait()
 
 
-def transfer_files(directory):
-    """Files written under the hidden siblings a download or hydration works in."""
-    return [path for path in directory.glob(".*/**/*") if path.is_file()]
-
-
 def tree(directory):
     return {str(path.relative_to(directory)): path.read_bytes() for path in directory.rglob("*") if path.is_file()}
 
@@ -91,22 +72,28 @@ def hidden(directory):
 @pytest.fixture
 def seeded(upload_peer):
     post(upload_peer, "/v1/cards/test/downloads",
-         {"card_uid": FAST_UID, "artifacts": [{"relative_path": "weights/fast.bin", "data": "previous"}]})
+         {"card_uid": FAST_UID, "artifacts": [{"relative_path": "weights/fast.bin", "data": "previous", "road": "local"}]})
     post(upload_peer, "/v1/cards/test/downloads", {"card_uid": SLOW_UID, "artifacts": [SLOW_ARTIFACT]})
     return upload_peer
 
 
+# The verb, the option naming its destination, and what a body that has begun leaves beside it.
+DESTINATIONS = {"load": ("--path", "weights/slow.bin"), "get": ("--output-dir", "*/artifacts/weights/slow.bin")}
+
+
 @pytest.mark.parametrize("sent", [signal.SIGINT, signal.SIGTERM])
-def test_an_interrupted_load_keeps_the_previous_destination_and_leaves_nothing(seeded, home, scratch, tmp_path,
-                                                                              sent):
+@pytest.mark.parametrize("verb", sorted(DESTINATIONS))
+def test_an_interrupted_download_keeps_the_previous_destination_and_leaves_nothing(seeded, home, scratch, tmp_path,
+                                                                                  verb, sent):
+    option, payload = DESTINATIONS[verb]
     parent = tmp_path / "out"
-    destination = parent / "artifacts"
-    first = velk(seeded, home, scratch, "load", "--uid", FAST_UID, "--kind", "Policy", "--path", str(destination))
+    destination = parent / "destination"
+    first = velk(seeded, home, scratch, verb, "--uid", FAST_UID, "--kind", "Policy", option, str(destination))
     assert first.returncode == 0, first.stderr
     before = tree(destination)
     status, stdout, _ = interrupted(seeded, home, scratch,
-                                    ["load", "--uid", SLOW_UID, "--kind", "Policy", "--path", str(destination)],
-                                    lambda: transfer_files(parent), sent)
+                                    [verb, "--uid", SLOW_UID, "--kind", "Policy", option, str(destination)],
+                                    lambda: any(path.is_file() for path in parent.glob(".*/**/" + payload)), sent)
     assert (status, stdout) == (130, "")
     assert tree(destination) == before
     assert hidden(parent) == []
@@ -118,21 +105,6 @@ def test_an_interrupted_load_into_its_temporary_directory_removes_it(seeded, hom
                                     lambda: [path for path in scratch.rglob("slow.bin")], signal.SIGINT)
     assert (status, stdout) == (130, "")
     assert list(scratch.iterdir()) == []
-
-
-@pytest.mark.parametrize("sent", [signal.SIGINT, signal.SIGTERM])
-def test_an_interrupted_get_keeps_the_previous_bundle_and_leaves_no_staging(seeded, home, scratch, tmp_path, sent):
-    parent = tmp_path / "out"
-    bundle = parent / "bundle"
-    first = velk(seeded, home, scratch, "get", "--uid", FAST_UID, "--kind", "Policy", "--output-dir", str(bundle))
-    assert first.returncode == 0, first.stderr
-    before = tree(bundle)
-    status, stdout, _ = interrupted(seeded, home, scratch,
-                                    ["get", "--uid", SLOW_UID, "--kind", "Policy", "--output-dir", str(bundle)],
-                                    lambda: [path for path in parent.glob(".*/**/slow.bin")], sent)
-    assert (status, stdout) == (130, "")
-    assert tree(bundle) == before
-    assert hidden(parent) == []
 
 
 def test_an_interrupted_apply_stops_its_upload_and_exits_130(upload_peer, home, scratch, tmp_path):
