@@ -5,6 +5,7 @@
 #include "cli/card_registry_connection.hpp"
 #include "cli/card_result_text.hpp"
 #include "cli/error/cli_error.hpp"
+#include "cli/interruptible_command.hpp"
 #include "client/registry/card_list_records.hpp"
 #include "loader/submission_artifacts.hpp"
 #include "loader/workspace_loader.hpp"
@@ -41,9 +42,7 @@ Json receipt_document(const client::RegistrationResult& receipt) {
   return document;
 }
 
-}  // namespace
-
-runtime::Task<std::uint8_t> run_card_apply(ApplyArgs args) {
+runtime::Task<std::uint8_t> apply_cards(ApplyArgs args) {
   const client::RegistrationRequest request = load_registration(args);
   const client::Cards cards = co_await connect_card_registry(args.connection);
   const client::RegistrationResult receipt = co_await cards.register_cards(request);
@@ -54,5 +53,9 @@ runtime::Task<std::uint8_t> run_card_apply(ApplyArgs args) {
   }
   co_return 0;
 }
+
+}  // namespace
+
+runtime::Task<std::uint8_t> run_card_apply(ApplyArgs args) { return run_interruptible(apply_cards(std::move(args))); }
 
 }  // namespace velk::cli

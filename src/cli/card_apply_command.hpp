@@ -11,7 +11,8 @@ namespace velk::cli {
 // its cards declare, registers it (uploading the artifacts) and prints the
 // receipt: "registered: <root>" and one line per card, or {"root",
 // "outcomes"}. A tree that does not load is CardLoad before any client is
-// built. Exit status 0; throws CliError or the registry's VelkError, having
+// built. Exit status 0, or 130 when interrupted (see run_interruptible);
+// throws CliError or the registry's VelkError, having
 // printed nothing.
 runtime::Task<std::uint8_t> run_card_apply(ApplyArgs args);
 

@@ -8,6 +8,7 @@
 #include "cli/card_result_text.hpp"
 #include "cli/card_value_checks.hpp"
 #include "cli/error/cli_error.hpp"
+#include "cli/interruptible_command.hpp"
 
 namespace velk::cli {
 namespace {
@@ -27,9 +28,7 @@ Json summary_document(const client::HydrationSummary& summary) {
   return document;
 }
 
-}  // namespace
-
-runtime::Task<std::uint8_t> run_card_get(GetArgs args) {
+runtime::Task<std::uint8_t> hydrate_card(GetArgs args) {
   spec::CardSelector selector = card_selector_from_args(args.selector, false);
   if (!args.output_dir) {
     throw cli_invalid_argument("output-dir", "<missing>", "required for hydrated get output");
@@ -46,5 +45,9 @@ runtime::Task<std::uint8_t> run_card_get(GetArgs args) {
   }
   co_return 0;
 }
+
+}  // namespace
+
+runtime::Task<std::uint8_t> run_card_get(GetArgs args) { return run_interruptible(hydrate_card(std::move(args))); }
 
 }  // namespace velk::cli

@@ -9,6 +9,7 @@
 #include "base/fs/temp_directory.hpp"
 #include "cli/card_registry_connection.hpp"
 #include "cli/card_value_checks.hpp"
+#include "cli/interruptible_command.hpp"
 #include "client/registry/registry_error.hpp"
 #include "client/registry/registry_reads.hpp"
 
@@ -29,9 +30,7 @@ fs::TempDirectory temporary_destination() {
   }
 }
 
-}  // namespace
-
-runtime::Task<std::uint8_t> run_card_load(LoadArgs args) {
+runtime::Task<std::uint8_t> load_card(LoadArgs args) {
   const spec::CardSelector selector = card_selector_from_args(args.selector, false);
   const client::Cards cards = co_await connect_card_registry(args.connection);
   const client::GetCardResponse reply = co_await cards.get(selector);
@@ -55,5 +54,9 @@ runtime::Task<std::uint8_t> run_card_load(LoadArgs args) {
   }
   co_return 0;
 }
+
+}  // namespace
+
+runtime::Task<std::uint8_t> run_card_load(LoadArgs args) { return run_interruptible(load_card(std::move(args))); }
 
 }  // namespace velk::cli

@@ -10,7 +10,8 @@ namespace velk::cli {
 // `velk load`: fetches the selected card, downloads its verified artifacts
 // into `--path` (kept) or a temporary directory "velk-card-XXXXXX" (removed
 // when the command ends, whatever the result), and prints "loaded:
-// <reference>" or {"card_ref", "materialized"}. Exit status 0; throws
+// <reference>" or {"card_ref", "materialized"}. Exit status 0, or 130 when
+// interrupted (see run_interruptible); throws
 // CliError or the registry's VelkError, having printed nothing.
 runtime::Task<std::uint8_t> run_card_load(LoadArgs args);
 

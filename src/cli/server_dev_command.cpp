@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <asio/experimental/awaitable_operators.hpp>
-#include <asio/signal_set.hpp>
 #include <asio/steady_timer.hpp>
 #include <chrono>
 #include <cstdlib>
@@ -16,11 +15,13 @@
 #include <system_error>
 #include <variant>
 
+#include "base/runtime/interrupt_signals.hpp"
 #include "base/text/utf8_check.hpp"
 #include "cli/commands/cli_client.hpp"
 #include "cli/commands/dev_local_config.hpp"
 #include "cli/commands/server_install_command.hpp"
 #include "cli/error/cli_error.hpp"
+#include "cli/interruptible_command.hpp"
 #include "cli/local_server/bind_address.hpp"
 #include "cli/local_server/sealing_key.hpp"
 #include "cli/server_dev_run.hpp"
@@ -44,18 +45,17 @@ using Outcome = std::variant<T, std::exception_ptr>;
 // Listens for SIGINT and SIGTERM from before the installation until the
 // command ends: a signal that arrives while nothing waits for it is kept for
 // the next wait, and never ends the process unhandled.
-void listen_for_interrupts(asio::signal_set& signals) {
+runtime::InterruptSignals listen_for_interrupts(const asio::any_io_executor& executor) {
   try {
-    signals.add(SIGINT);
-    signals.add(SIGTERM);
+    return runtime::InterruptSignals(executor);
   } catch (const std::system_error& failure) {
     throw CliError(CliErrorKind::Io, {std::string("the interrupt listener failed: ") + failure.what()});
   }
 }
 
-runtime::Task<Interrupt> interrupt(asio::signal_set& signals) {
+runtime::Task<Interrupt> interrupt(runtime::InterruptSignals& signals) {
   try {
-    co_await signals.async_wait(asio::use_awaitable);
+    co_await signals.wait();
   } catch (...) {
     co_return Interrupt(std::current_exception());
   }
@@ -100,7 +100,7 @@ runtime::Task<Outcome<InstalledServer>> install_outcome(const ReleaseInstaller& 
 // The release `current` names, or the newest one installed now; nothing
 // when interrupted first.
 runtime::Task<std::optional<InstalledServer>> installed_release(const ReleaseInstaller& installer,
-                                                                asio::signal_set& signals) {
+                                                                runtime::InterruptSignals& signals) {
   if (std::optional<InstalledServer> installed = installed_server_version(installer.server_home)) {
     co_return installed;
   }
@@ -192,10 +192,9 @@ runtime::Task<std::uint8_t> run_server_dev(DevArgs args) {
   const ReleaseInstaller installer = new_release_installer(client::EnvSource::process());
 
   const auto executor = co_await asio::this_coro::executor;
-  asio::signal_set signals(executor);
-  listen_for_interrupts(signals);
+  runtime::InterruptSignals signals = listen_for_interrupts(executor);
   std::optional<InstalledServer> installed = co_await installed_release(installer, signals);
-  if (!installed) co_return 130;
+  if (!installed) co_return kInterruptedExitStatus;
   std::optional<std::filesystem::path> sealing_key = load_or_create_sealing_key(cli_config_home());
   DevServerPlan plan = prepare_dev_server_launch(std::move(*installed), server_bind, grpc_bind, std::move(sealing_key));
 
@@ -218,7 +217,7 @@ runtime::Task<std::uint8_t> run_server_dev(DevArgs args) {
   co_await stop_server(slot);
   if (provisional) throw *provisional;
   if (run_failure) std::rethrow_exception(run_failure);
-  co_return 130;
+  co_return kInterruptedExitStatus;
 }
 
 }  // namespace velk::cli

@@ -62,7 +62,7 @@ class ScriptedApp:
         else:
             handler = self._handler(scope["method"], scope["path"])
             reply = await handler(request) if handler else {"status": 404, "body": "no route " + route}
-        await play(reply, send)
+        await play(reply, send, receive)
 
 
 def reply_body(reply):
@@ -74,12 +74,21 @@ def reply_body(reply):
     return body if isinstance(body, bytes) else body.encode("utf-8")
 
 
-async def play(reply, send):
+async def play(reply, send, receive):
     """Sends one scripted reply, faults included."""
     if reply.get("delay"):
         await asyncio.sleep(reply["delay"])
     headers = [(name.encode("latin-1"), value.encode("latin-1")) for name, value in reply.get("headers", [])]
     start = {"type": "http.response.start", "status": reply.get("status", 200), "headers": headers}
+    if "endless" in reply:
+        # A body with no end: pieces of "x" until the client goes away.
+        await send(start)
+        left = asyncio.ensure_future(receive())  # the request is read: what comes next is the disconnect
+        piece = b"x" * reply["endless"]["size"]
+        while not left.done():
+            await asyncio.sleep(reply["endless"].get("delay", 0))
+            await send({"type": "http.response.body", "body": piece, "more_body": True})
+        return
     if "chunks" in reply:
         await send(start)
         for chunk in reply["chunks"]:

@@ -13,24 +13,10 @@ import pytest
 
 from cli_auth_support import command_env, error_report, run_velk, velk_command
 from client_support import API_KEY
-from upload_support import ARTIFACT_CARD, ARTIFACT_FILE, EXAMPLE_WORKSPACE, registry_targets, s3_endpoint, upload_peer  # noqa: F401,E501
+from upload_support import (ARTIFACT_CARD, ARTIFACT_FILE, EXAMPLE_WORKSPACE, home, registry_targets,  # noqa: F401
+                            s3_endpoint, scratch, upload_peer)
 
 UUID = "[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}"
-
-
-@pytest.fixture
-def home(tmp_path):
-    directory = tmp_path / "home"
-    directory.mkdir()
-    return directory
-
-
-@pytest.fixture
-def scratch(tmp_path):
-    """The commands' temporary directory, to see what they leave in it."""
-    directory = tmp_path / "scratch"
-    directory.mkdir()
-    return directory
 
 
 def velk(peer, home, scratch, *args):
@@ -200,3 +186,17 @@ def test_load_on_a_terminal_shows_the_progress_bar_and_the_result(upload_peer, h
     finally:
         subprocess.run(["tmux", "-S", str(socket), "kill-server"], capture_output=True, timeout=10)
     assert (target / "slow-weights.bin").read_text() == payload
+
+
+def test_load_of_a_body_past_its_declared_size_fails_at_once(upload_peer, home, scratch, tmp_path):
+    uid = "01890a5d-ac96-774b-bcce-b302099a8403"
+    _post(upload_peer, "/v1/cards/test/downloads", {"card_uid": uid, "artifacts": [
+        {"relative_path": "weights.bin", "data": "four", "road": "local", "reply": {"endless": {"size": 65536}}}]})
+    started = time.monotonic()
+    done = velk(upload_peer, home, scratch, "load", "--uid", uid, "--kind", "Policy", "--path",
+                str(tmp_path / "out" / "artifacts"))
+    assert time.monotonic() - started < 30
+    assert done.returncode != 0 and done.stdout == ""
+    report = error_report(done.stderr)
+    assert report["code"] == "VELK_REGISTRY_507_ARTIFACT_VERIFY_FAILED"
+    assert list((tmp_path / "out").iterdir()) == []

@@ -44,6 +44,22 @@ def upload_peer(fake_peer, s3_endpoint, monkeypatch):
     return fake_peer(dialect=UPLOAD_DIALECTS, plain=True, max_lifetime=300.0)
 
 
+@pytest.fixture
+def home(tmp_path):
+    """The command line's configuration directory."""
+    directory = tmp_path / "home"
+    directory.mkdir()
+    return directory
+
+
+@pytest.fixture
+def scratch(tmp_path):
+    """The commands' temporary directory, to see what they leave in it."""
+    directory = tmp_path / "scratch"
+    directory.mkdir()
+    return directory
+
+
 def registry_targets(peer):
     """(method, target) of every registry request, in order."""
     return [(request["method"], request["target"].split("?")[0]) for request in peer.requests()

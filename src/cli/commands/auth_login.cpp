@@ -1,21 +1,18 @@
 #include "cli/commands/auth_login.hpp"
 
-#include <asio/experimental/awaitable_operators.hpp>
-#include <asio/signal_set.hpp>
-
 #include <algorithm>
 #include <chrono>
-#include <csignal>
-#include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "base/runtime/blocking_call.hpp"
+#include "base/runtime/interrupt_signals.hpp"
 #include "base/value/json.hpp"
 #include "cli/commands/browser_launch.hpp"
 #include "cli/commands/cli_client.hpp"
+#include "cli/interruptible_command.hpp"
 #include "client/auth/oauth_client_flow.hpp"
 #include "client/auth/token_endpoint.hpp"
 #include "client/home/saved_logins.hpp"
@@ -81,23 +78,6 @@ runtime::Task<client::TokenResponse> poll_device_token(const client::OAuthClient
   }
 }
 
-// The poll as a value: the race below must see its failure as an end too.
-using PollOutcome = std::variant<client::TokenResponse, std::exception_ptr>;
-
-runtime::Task<PollOutcome> poll_as_outcome(const client::OAuthClient& oauth,
-                                           const client::DeviceAuthorization& started) {
-  try {
-    co_return PollOutcome(co_await poll_device_token(oauth, started));
-  } catch (...) {
-    co_return PollOutcome(std::current_exception());
-  }
-}
-
-runtime::Task<void> wait_for_interrupt() {
-  asio::signal_set interrupt(co_await asio::this_coro::executor, SIGINT);
-  co_await interrupt.async_wait(asio::use_awaitable);
-}
-
 client::SavedLogin login_from_reply(client::TokenResponse reply, std::string origin, std::string tenant) {
   if (!reply.refresh_token) {
     throw client::ClientError(client::ClientError::SavedLoginUnusable{
@@ -137,24 +117,18 @@ runtime::Task<std::uint8_t> device_login(LoginArgs args) {
     if (!opened) std::cerr << "Could not open a browser; open the URL above yourself.\n" << std::flush;
   }
 
-  using namespace asio::experimental::awaitable_operators;
-  // The operator flattens the poll's outcome: token, failure, or interrupt.
-  runtime::Task<PollOutcome> poll = poll_as_outcome(oauth, started);
-  runtime::Task<void> interrupt = wait_for_interrupt();
-  auto race = std::move(poll) || std::move(interrupt);
-  std::variant<client::TokenResponse, std::exception_ptr, std::monostate> raced = co_await std::move(race);
-  if (std::holds_alternative<std::monostate>(raced)) {
+  std::optional<client::TokenResponse> reply;
+  try {
+    runtime::InterruptSignals signals(co_await asio::this_coro::executor);
+    reply = co_await runtime::run_until_interrupted(signals, poll_device_token(oauth, started));
+  } catch (const client::ClientError& error) {
+    throw error.to_velk_error();
+  }
+  if (!reply) {
     std::cerr << "Login cancelled.\n" << std::flush;
-    co_return 130;
+    co_return kInterruptedExitStatus;
   }
-  if (auto* failure = std::get_if<std::exception_ptr>(&raced)) {
-    try {
-      std::rethrow_exception(*failure);
-    } catch (const client::ClientError& error) {
-      throw error.to_velk_error();
-    }
-  }
-  client::SavedLogin login = login_from_reply(std::get<client::TokenResponse>(std::move(raced)), origin, args.tenant);
+  client::SavedLogin login = login_from_reply(std::move(*reply), origin, args.tenant);
   const client::StoreFile credentials = client::StoreFile::credentials(home);
   const time::UtcInstant expires_at = login.access_expires_at;
   try {

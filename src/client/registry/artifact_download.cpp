@@ -158,6 +158,7 @@ void ArtifactFileWriter::open_target() {
 }
 
 void ArtifactFileWriter::write_piece(std::string_view piece) {
+  if (piece.size() > expectation_.size_bytes - received_) refuse_oversized_body(piece);
   if (!created_) open_target();
   received_ += piece.size();
   while (!piece.empty()) {
@@ -174,6 +175,14 @@ void ArtifactFileWriter::hand_over_block() {
   block_.reserve(kFileBlockBytes);
   writes_.push(block);
   hashes_.push(block);
+}
+
+void ArtifactFileWriter::refuse_oversized_body(std::string_view piece) {
+  hashes_.drain();
+  hasher_->update(block_);
+  hasher_->update(piece);
+  throw transfer_failure(TransferError::VerifyFailed{expectation_.sha256, text::base64_encode(hasher_->finish()),
+                                                     expectation_.size_bytes, received_ + piece.size()});
 }
 
 void ArtifactFileWriter::finish() {

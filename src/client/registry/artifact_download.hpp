@@ -53,7 +53,8 @@ class ArtifactFileWriter {
   // on the blocking pool, while the body goes on, a block of
   // kFileBlockBytes at a time. Throws TransferError Io when the file cannot
   // be created or an earlier block could not be written (a write that takes
-  // no byte included).
+  // no byte included), and VerifyFailed, as finish() does, as soon as the
+  // body passes the declared size (the piece is not written).
   void write_piece(std::string_view piece);
   // Whether a piece has arrived.
   bool received() const noexcept { return received_ > 0; }
@@ -68,6 +69,9 @@ class ArtifactFileWriter {
 
  private:
   void open_target();
+  // Throws VerifyFailed for a body that `piece` takes past the declared
+  // size, naming the digest and size of the bytes received with it.
+  [[noreturn]] void refuse_oversized_body(std::string_view piece);
   // Hands the gathered block to the file and to the hash.
   void hand_over_block();
 

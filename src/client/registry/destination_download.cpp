@@ -20,6 +20,7 @@
 #include "base/runtime/blocking_call.hpp"
 #include "base/runtime/run_capped.hpp"
 #include "client/registry/artifact_download.hpp"
+#include "client/registry/bundle_files.hpp"
 #include "client/registry/destination_directory.hpp"
 #include "client/registry/download_progress.hpp"
 #include "client/registry/registry_error.hpp"
@@ -144,7 +145,10 @@ runtime::Task<std::monostate> download_one(const VelkClient& client, const std::
                                            std::shared_ptr<DownloadDisplay> display, FailureLog& failures) {
   try {
     const stdfs::path target = publication / entry.relative_path;
-    auto make_parent = [parent = target.parent_path()] { stdfs::create_directories(parent); };
+    // Below the publication directory only: a call still queued when the
+    // operation is cancelled cannot bring the removed temporary directory
+    // back.
+    auto make_parent = [publication, parent = target.parent_path()] { create_bundle_directories(publication, parent); };
     co_await on_blocking_pool(std::move(make_parent));
     co_await download_artifact(client, card_uid, entry, target, std::move(display));
   } catch (...) {

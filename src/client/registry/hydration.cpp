@@ -32,11 +32,10 @@ runtime::Task<BundleCounts> write_and_publish(const HydrationGraph& graph, const
   }
   if (display) display->finish();
   if (failure) {
-    auto remove_staging = [staging] {
-      std::error_code ignored;
-      std::filesystem::remove_all(staging, ignored);
-    };
-    co_await runtime::blocking_call(std::move(remove_staging));
+    // Directly on the task: the removal runs even when the operation is
+    // being cancelled (an interrupt), where no further wait would begin.
+    std::error_code ignored;
+    std::filesystem::remove_all(staging, ignored);
     std::rethrow_exception(failure);
   }
   co_return counts;

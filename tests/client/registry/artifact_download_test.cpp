@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -171,6 +172,20 @@ TEST_F(ArtifactDownloadTest, EveryFailureIsTheConvertedErrorAndLeavesNoFile) {
   }
 }
 
+// A body that never ends fails as soon as it passes the declared size.
+TEST_F(ArtifactDownloadTest, ABodyPastItsDeclaredSizeFailsAtOnce) {
+  Json endless = Json::object();
+  endless["size"] = 64 * 1024;
+  seed({with(with(artifact("a.bin", "hello world"), "declared_size", 4), "reply", Json{{"endless", endless}})});
+  const auto started = std::chrono::steady_clock::now();
+  const velk::testing::VelkErrorOutcome outcome = failure_of("a.bin");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_EQ(outcome.code, "VELK_REGISTRY_507_ARTIFACT_VERIFY_FAILED");
+  EXPECT_EQ(outcome.details["expected_size"], 4);
+  EXPECT_LE(outcome.details["actual_size"].get<std::uint64_t>(), 4U + 64 * 1024);
+  EXPECT_FALSE(std::filesystem::exists(target()));
+}
+
 TEST_F(ArtifactDownloadTest, ATargetThatCannotBeWrittenIsAnIoFailure) {
   seed({artifact("a.bin", "hello world")});
   std::filesystem::create_directory(target());
@@ -198,6 +213,27 @@ TEST(ArtifactFileWriterTest, ReportsEachPieceAndChecksTheWhole) {
   writer.finish();
   EXPECT_EQ(reports, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{5, 11}, {11, 11}}));
   EXPECT_EQ(file_text(scratch.path() / "f"), "hello world");
+}
+
+// The piece that passes the declared size is refused unwritten, with the
+// digest and size of everything received.
+TEST(ArtifactFileWriterTest, APiecePastTheDeclaredSizeIsRefusedUnwritten) {
+  ScratchDirectory scratch;
+  ArtifactFileWriter writer(scratch.path() / "f", DownloadExpectation{std::string(kHelloDigest), 6}, {});
+  writer.write_piece("hello");
+  try {
+    writer.write_piece(" world");
+    FAIL() << "the piece was taken";
+  } catch (const RegistryError& failure) {
+    const auto* transfer = std::get_if<TransferError>(&failure.failure());
+    ASSERT_NE(transfer, nullptr);
+    const auto* verify = std::get_if<TransferError::VerifyFailed>(&transfer->failure());
+    ASSERT_NE(verify, nullptr);
+    EXPECT_EQ(verify->expected_size, 6U);
+    EXPECT_EQ(verify->actual_size, 11U);
+    EXPECT_EQ(verify->actual_sha256, kHelloDigest);
+  }
+  EXPECT_LE(std::filesystem::file_size(scratch.path() / "f"), 6U);
 }
 
 TEST(ArtifactFileWriterTest, AWriteThatFailsOnThePoolFailsTheFinish) {
