@@ -46,7 +46,7 @@ class Rebuilt(DataInterface):
 def test_the_empty_holder_metadata_is_a_custom_record():
     metadata = DataCard(ARTIFACT).metadata.to_dict()
     assert metadata["interface"] == {"kind": "Custom", "meta": {"loader_module": "", "loader_class": ""}}
-    assert metadata["schema"] == {"columns": []}
+    assert metadata["schema"] == {}
     assert metadata["card_refs"] == [ARTIFACT.to_dict()]
     assert metadata["stats"] == {"byte_count": 0, "sha256": "0" * 64}
 
