@@ -7,7 +7,6 @@
 #include "base/fs/atomic_write.hpp"
 #include "base/fs/fs_error.hpp"
 #include "cards/envelope_writer.hpp"
-#include "cards/holder_rules.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/model_data/data_spec_check.hpp"
 
@@ -24,22 +23,8 @@ spec::VelkError local_io_failed(std::string source) {
 
 }  // namespace
 
-spec::CardRef data_card_ref(const DataCard& card) {
-  return card_identity_ref(spec::CardKind::Data, card.space, card.name, card.version, card.uid);
-}
-
 Card build_data_card_envelope(const DataCard& card) {
-  spec::CardRef identity = data_card_ref(card);
-  Card envelope;
-  envelope.kind = spec::CardKind::Data;
-  envelope.metadata.name = std::move(identity.name);
-  envelope.metadata.version = VersionPin{VersionPin::Kind::Pin, identity.version.text()};
-  envelope.metadata.space = std::move(identity.space);
-  envelope.metadata.uid = std::move(identity.uid);
-  envelope.metadata.labels = card.labels;
-  envelope.metadata.annotations = card.annotations;
-  envelope.spec = spec::CardSpec(card.spec);
-  return envelope;
+  return holder_envelope(spec::CardKind::Data, card, spec::CardSpec(card.spec));
 }
 
 DataCard data_card_from_envelope(Card card) {
@@ -60,15 +45,7 @@ DataCard data_card_from_envelope(Card card) {
   }
   if (!metadata.space) throw data_envelope_error("DataCard envelope missing space in metadata");
   if (!metadata.uid) throw data_envelope_error("DataCard envelope missing uid in metadata");
-  return DataCard{
-      .spec = std::move(*data_spec),
-      .space = metadata.space->text(),
-      .name = metadata.name.text(),
-      .version = std::move(metadata.version->text),
-      .uid = metadata.uid->text(),
-      .labels = std::move(metadata.labels),
-      .annotations = std::move(metadata.annotations),
-  };
+  return DataCard{holder_identity_from_envelope(metadata), std::move(*data_spec)};
 }
 
 void write_data_card_json(const Card& envelope, const std::filesystem::path& directory) {

@@ -7,32 +7,18 @@
 #include <string>
 
 #include "cards/card.hpp"
-#include "cards/member_codecs.hpp"
-#include "spec/common/label_map.hpp"
-#include "spec/identity/card_ref.hpp"
+#include "cards/holder_identity.hpp"
 #include "spec/model_data/data_spec.hpp"
 
 namespace velk::cards {
 
-// The card apart from its envelope. The identity texts are kept as given (an
-// empty uid means none) and checked only when the card becomes an envelope
-// or a reference; the spec is checked only when an envelope is read back.
-struct DataCard {
+// The card apart from its envelope: its identity, and its spec, checked
+// only when an envelope is read back.
+struct DataCard : HolderIdentity {
   spec::DataSpec spec;
-  std::string space;
-  std::string name;
-  std::string version;
-  std::string uid;
-  spec::LabelMap labels;
-  AnnotationMap annotations;
 };
 
-// The card's identity as a Data card reference (card_identity_ref: name,
-// version, space, then a non-empty uid); throws its VELK_SPEC_400_VALIDATION
-// error.
-spec::CardRef data_card_ref(const DataCard& card);
-
-// The envelope after the identity check of data_card_ref: apiVersion
+// The envelope after the identity check of holder_card_ref: apiVersion
 // "velk/v1", kind Data, labels and annotations as held, the spec as held
 // (unchecked), no relationships and no status.
 Card build_data_card_envelope(const DataCard& card);

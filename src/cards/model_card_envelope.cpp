@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "cards/envelope_writer.hpp"
-#include "cards/holder_rules.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/model_data/model_spec_check.hpp"
 
@@ -47,23 +46,9 @@ spec::ModelSpec checked_model_spec(const ModelCardMetadata& metadata) {
   return model;
 }
 
-spec::CardRef model_card_ref(const ModelCard& card) {
-  return card_identity_ref(spec::CardKind::Model, card.space, card.name, card.version, card.uid);
-}
-
 Card build_model_card_envelope(const ModelCard& card) {
   spec::ModelSpec checked = checked_model_spec(card.metadata);
-  spec::CardRef identity = model_card_ref(card);
-  Card envelope;
-  envelope.kind = spec::CardKind::Model;
-  envelope.metadata.name = std::move(identity.name);
-  envelope.metadata.version = VersionPin{VersionPin::Kind::Pin, identity.version.text()};
-  envelope.metadata.space = std::move(identity.space);
-  envelope.metadata.uid = std::move(identity.uid);
-  envelope.metadata.labels = card.labels;
-  envelope.metadata.annotations = card.annotations;
-  envelope.spec = spec::CardSpec(std::move(checked));
-  return envelope;
+  return holder_envelope(spec::CardKind::Model, card, spec::CardSpec(std::move(checked)));
 }
 
 ModelCard model_card_from_envelope(Card card) {
@@ -80,23 +65,15 @@ ModelCard model_card_from_envelope(Card card) {
   std::vector<spec::CardRef> card_refs = resolved_card_refs(model->card_refs);
   if (!metadata.space) throw model_envelope_error("ModelCard envelope missing space in metadata");
   if (!metadata.uid) throw model_envelope_error("ModelCard envelope missing uid in metadata");
-  return ModelCard{
-      .space = metadata.space->text(),
-      .name = metadata.name.text(),
-      .version = std::move(metadata.version->text),
-      .uid = metadata.uid->text(),
-      .labels = std::move(metadata.labels),
-      .annotations = std::move(metadata.annotations),
-      .metadata =
-          ModelCardMetadata{
-              .interface = std::move(model->interface),
-              .task_type = model->task_type,
-              .signature = std::move(model->signature),
-              .sample_input = model->sample_input,
-              .card_refs = std::move(card_refs),
-          },
-      .artifact_hash = std::move(metadata.artifact_hash),
-  };
+  return ModelCard{holder_identity_from_envelope(metadata),
+                   ModelCardMetadata{
+                       .interface = std::move(model->interface),
+                       .task_type = model->task_type,
+                       .signature = std::move(model->signature),
+                       .sample_input = model->sample_input,
+                       .card_refs = std::move(card_refs),
+                   },
+                   std::move(metadata.artifact_hash)};
 }
 
 std::string model_card_envelope_json(const ModelCard& card) {

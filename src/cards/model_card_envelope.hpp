@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "cards/card.hpp"
-#include "cards/member_codecs.hpp"
-#include "spec/common/label_map.hpp"
+#include "cards/holder_identity.hpp"
 #include "spec/identity/card_ref.hpp"
 #include "spec/model_data/model_spec.hpp"
 
@@ -28,16 +27,8 @@ struct ModelCardMetadata {
   friend bool operator==(const ModelCardMetadata&, const ModelCardMetadata&) = default;
 };
 
-// The card apart from its envelope. The texts are kept as given (an empty
-// uid means none) and checked only when the card becomes an envelope or a
-// reference.
-struct ModelCard {
-  std::string space;
-  std::string name;
-  std::string version;
-  std::string uid;
-  spec::LabelMap labels;
-  AnnotationMap annotations;
+// The card apart from its envelope: its identity and its metadata.
+struct ModelCard : HolderIdentity {
   ModelCardMetadata metadata;
   // The server's artifact manifest hash of a registered card.
   std::optional<std::string> artifact_hash;
@@ -50,11 +41,6 @@ spec::ModelSpec model_spec_from_holder(const ModelCardMetadata& metadata);
 // model_spec_from_holder, then the model spec check; throws its
 // ModelSpecError.
 spec::ModelSpec checked_model_spec(const ModelCardMetadata& metadata);
-
-// The identity as a Model card reference, checked in the order name,
-// version, space, uid; throws the VELK_SPEC_400_VALIDATION error of the
-// first failing field.
-spec::CardRef model_card_ref(const ModelCard& card);
 
 // The checked spec, then the checked identity: apiVersion "velk/v1", kind
 // Model, the labels and annotations as held, no hashes, relationships or

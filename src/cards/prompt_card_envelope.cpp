@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "cards/envelope_writer.hpp"
-#include "cards/holder_rules.hpp"
 #include "cards/prompt_card_file.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/prompt/prompt_errors.hpp"
@@ -17,23 +16,9 @@ spec::VelkError prompt_envelope_error(std::string message, Json details = Json()
 
 }  // namespace
 
-spec::CardRef prompt_card_ref(const PromptCard& card) {
-  return card_identity_ref(spec::CardKind::Prompt, card.space, card.name, card.version, card.uid);
-}
-
 Card build_prompt_card_envelope(const PromptCard& card) {
   spec::PromptSpec checked = spec::prompt_to_checked_spec(card.prompt);
-  spec::CardRef identity = prompt_card_ref(card);
-  Card envelope;
-  envelope.kind = spec::CardKind::Prompt;
-  envelope.metadata.name = std::move(identity.name);
-  envelope.metadata.version = VersionPin{VersionPin::Kind::Pin, identity.version.text()};
-  envelope.metadata.space = std::move(identity.space);
-  envelope.metadata.uid = std::move(identity.uid);
-  envelope.metadata.labels = card.labels;
-  envelope.metadata.annotations = card.annotations;
-  envelope.spec = spec::CardSpec(std::move(checked));
-  return envelope;
+  return holder_envelope(spec::CardKind::Prompt, card, spec::CardSpec(std::move(checked)));
 }
 
 PromptCard prompt_card_from_envelope(Card card) {
@@ -54,15 +39,7 @@ PromptCard prompt_card_from_envelope(Card card) {
   if (!metadata.version || metadata.version->kind != VersionPin::Kind::Pin) {
     throw prompt_envelope_error("PromptCard envelope missing resolved version pin");
   }
-  return PromptCard{
-      .prompt = std::move(*prompt),
-      .space = metadata.space->text(),
-      .name = metadata.name.text(),
-      .version = std::move(metadata.version->text),
-      .uid = metadata.uid->text(),
-      .labels = std::move(metadata.labels),
-      .annotations = std::move(metadata.annotations),
-  };
+  return PromptCard{holder_identity_from_envelope(metadata), std::move(*prompt)};
 }
 
 std::string prompt_card_envelope_json(const PromptCard& card) {

@@ -7,34 +7,20 @@
 #include <string>
 
 #include "cards/card.hpp"
-#include "cards/member_codecs.hpp"
-#include "spec/common/label_map.hpp"
-#include "spec/identity/card_ref.hpp"
+#include "cards/holder_identity.hpp"
 #include "spec/prompt/prompt_spec.hpp"
 
 namespace velk::cards {
 
-// The card apart from its envelope. The texts are kept as given (an empty
-// uid means none) and checked only when the card becomes an envelope or a
-// reference; the prompt is checked only when it becomes an envelope.
-struct PromptCard {
+// The card apart from its envelope: its identity, and its prompt, checked
+// only when it becomes an envelope.
+struct PromptCard : HolderIdentity {
   spec::PromptSpec prompt;
-  std::string space;
-  std::string name;
-  std::string version;
-  std::string uid;
-  spec::LabelMap labels;
-  AnnotationMap annotations;
 };
-
-// The card's identity as a Prompt card reference (card_identity_ref: name,
-// version, space, then a non-empty uid); throws its VELK_SPEC_400_VALIDATION
-// error.
-spec::CardRef prompt_card_ref(const PromptCard& card);
 
 // The checked envelope, in this order: the prompt through
 // prompt_to_checked_spec (its VelkError), then the identity as
-// prompt_card_ref checks it. apiVersion "velk/v1", kind Prompt, the labels
+// holder_card_ref checks it. apiVersion "velk/v1", kind Prompt, the labels
 // and annotations as held, the checked prompt as spec, no relationships and
 // no status.
 Card build_prompt_card_envelope(const PromptCard& card);

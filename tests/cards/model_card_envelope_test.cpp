@@ -110,7 +110,7 @@ TEST(ModelCardEnvelope, ChecksTheSpecThenTheIdentity) {
   card = valid_model_card();
   card.uid.clear();
   EXPECT_FALSE(write_card_envelope_value(build_model_card_envelope(card))["metadata"].contains("uid"));
-  EXPECT_FALSE(model_card_ref(card).uid.has_value());
+  EXPECT_FALSE(holder_card_ref(spec::CardKind::Model, card).uid.has_value());
 }
 
 TEST(ModelCardEnvelope, RefusesEnvelopesInTheOrderOfItsChecks) {

@@ -99,7 +99,8 @@ TEST(PromptCardEnvelope, ChecksThePromptThenTheIdentityInOrder) {
                 Json::parse(R"({"field":"format","source":"this request kind is not a Prompt format"})")}));
   // The reference needs the identity alone.
   card.name = "greeter";
-  EXPECT_EQ(fmt_card_ref(prompt_card_ref(card)), "team/Prompt/greeter@1.2.3#" + std::string(kGreeterUid));
+  EXPECT_EQ(fmt_card_ref(holder_card_ref(spec::CardKind::Prompt, card)),
+            "team/Prompt/greeter@1.2.3#" + std::string(kGreeterUid));
 }
 
 TEST(PromptCardEnvelope, RebuildsTheCardAndDropsWhatItDoesNotKeep) {

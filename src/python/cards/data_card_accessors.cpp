@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "cards/holder_identity.hpp"
 #include "cards/holder_rules.hpp"
 #include "python/binding/arguments.hpp"
 #include "python/cards/card_ref_class.hpp"
@@ -107,8 +108,7 @@ std::vector<std::string> data_card_target_columns(const DataCardObject& holder) 
 }
 
 Ref data_card_as_card_ref(const DataCardObject& holder) {
-  return card_ref_into_python(
-      cards::card_identity_ref(spec::CardKind::Data, holder.space, holder.name, holder.version, holder.uid));
+  return card_ref_into_python(cards::holder_card_ref(spec::CardKind::Data, holder));
 }
 
 }  // namespace velk::python

@@ -93,26 +93,13 @@ DataCardMetadata holder_metadata_from_data_spec(spec::DataSpec data_spec) {
 }
 
 cards::DataCard native_data_card(const DataCardObject& holder) {
-  return cards::DataCard{
-      .spec = data_spec_from_holder_metadata(holder.metadata),
-      .space = holder.space,
-      .name = holder.name,
-      .version = holder.version,
-      .uid = holder.uid,
-      .labels = holder.labels,
-      .annotations = holder.annotations,
-  };
+  return cards::DataCard{holder, data_spec_from_holder_metadata(holder.metadata)};
 }
 
 DataCardObject data_card_holder_from_native(cards::DataCard card) {
   DataCardObject holder;
   holder.metadata = holder_metadata_from_data_spec(std::move(card.spec));
-  holder.space = std::move(card.space);
-  holder.name = std::move(card.name);
-  holder.version = std::move(card.version);
-  holder.uid = std::move(card.uid);
-  holder.labels = std::move(card.labels);
-  holder.annotations = std::move(card.annotations);
+  static_cast<cards::HolderIdentity&>(holder) = std::move(card);
   return holder;
 }
 

@@ -11,24 +11,15 @@
 #include <string>
 
 #include "cards/data_card_envelope.hpp"
-#include "cards/member_codecs.hpp"
 #include "python/binding/binding.hpp"
 #include "python/cards/artifact_workspace.hpp"
 #include "python/data/data_card_metadata_class.hpp"
-#include "spec/common/label_map.hpp"
 
 namespace velk::python {
 
-struct DataCardObject {
+struct DataCardObject : cards::HolderIdentity {
   DataCardMetadata metadata;
-  std::string space;
-  std::string name;
-  std::string version;
-  // Empty when the card has no uid.
-  std::string uid;
   std::optional<ArtifactWorkspace> artifact_workspace;
-  spec::LabelMap labels;
-  cards::AnnotationMap annotations;
   // The live `DataInterface` object, or null.
   Ref interface;
 

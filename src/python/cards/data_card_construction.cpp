@@ -68,6 +68,15 @@ void apply_splits_and_targets(DataCardMetadata& metadata,
   spec::check_card_split_columns(data_spec_from_holder_metadata(metadata));
 }
 
+// The record of a holder given no metadata: the Custom interface record with
+// empty texts, the all-zero digest, nothing else.
+DataCardMetadata empty_holder_metadata() {
+  DataCardMetadata metadata;
+  metadata.interface = spec::data_interface::CustomDataMeta{};
+  metadata.stats.sha256 = std::string(64, '0');
+  return metadata;
+}
+
 }  // namespace
 
 DataCardObject make_data_card(PyObject* data, std::optional<std::string> space, std::optional<std::string> name,
@@ -81,8 +90,7 @@ DataCardObject make_data_card(PyObject* data, std::optional<std::string> space, 
       extract_argument<std::optional<std::vector<std::string>>>(target_columns, "target_columns");
 
   DataCardObject holder;
-  holder.metadata.stats.sha256 = std::string(64, '0');
-  if (given_metadata) holder.metadata = given_metadata->value();
+  holder.metadata = given_metadata ? given_metadata->value() : empty_holder_metadata();
   ResolvedDataInterface resolved = resolve_data_card_interface(classify_data_card_input(data, false), holder.metadata);
   if (resolved.interface) refresh_holder_metadata(holder.metadata, *resolved.interface);
   if (resolved.artifact) holder.metadata.card_refs.push_back(*resolved.artifact);

@@ -6,6 +6,7 @@
 #include "cards/card_file.hpp"
 #include "cards/card_str.hpp"
 #include "cards/envelope_readers.hpp"
+#include "cards/envelope_writer.hpp"
 #include "python/binding/python_error.hpp"
 #include "python/binding/type_name.hpp"
 #include "python/cards/data_card_hydration.hpp"
@@ -13,8 +14,10 @@
 #include "python/data/data_python_calls.hpp"
 #include "python/data/interface_dispatch.hpp"
 #include "python/data/interface_metadata.hpp"
+#include "python/data/tree_digest.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "python/records/record_into_python.hpp"
+#include "spec/model_data/data_artifact_path.hpp"
 
 namespace velk::python {
 namespace {
@@ -54,6 +57,30 @@ void load_data_card_artifacts(DataCardObject& holder, const std::optional<std::f
   });
 }
 
+bool is_custom(const spec::DataInterface& interface) {
+  return std::holds_alternative<spec::data_interface::CustomDataMeta>(interface);
+}
+
+// The statistics of card.json describe the artifact that the same save
+// wrote; an artifact that differs from them comes from another save (one
+// stopped between writing the artifact and writing card.json). A custom
+// interface lays out its artifacts itself, so its pair cannot be checked:
+// its save retires card.json first instead.
+void check_saved_artifact(const DataCardMetadata& metadata, const std::filesystem::path& directory) {
+  if (is_custom(metadata.interface)) return;
+  const std::filesystem::path artifact = spec::data_artifact_path(metadata.interface, directory);
+  const FileDigest found = digest_file_or_tree(artifact);
+  if (found.byte_count == metadata.stats.byte_count && found.sha256 == metadata.stats.sha256) return;
+  Json details = Json::object();
+  details["artifact"] = artifact.string();
+  details["byte_count"] = found.byte_count;
+  details["expected_byte_count"] = metadata.stats.byte_count;
+  details["sha256"] = found.sha256;
+  details["expected_sha256"] = metadata.stats.sha256;
+  throw spec::VelkError(spec::VelkErrorKind::DataValidation,
+                        "DataCard artifact does not match the stats of its card.json", std::move(details));
+}
+
 }  // namespace
 
 Ref data_card_model_dump(const DataCardObject& holder) {
@@ -71,6 +98,7 @@ std::string data_card_str(const DataCardObject& holder) {
 void data_card_save(DataCardObject& holder, FileSystemPath path, std::optional<KeywordDict> save_kwargs) {
   if (!holder.interface) throw data_card_error("DataCard interface is required for local save");
   holder.metadata.interface = live_data_interface_to_spec(extract_data_interface(holder.interface.get()));
+  if (is_custom(holder.metadata.interface)) cards::retire_card_json(path.path);
   Ref stats = converting_python_errors([&] {
     Ref location = python_path(path.path);
     return call_method_with(holder.interface.get(), "save",
@@ -102,7 +130,10 @@ DataCardObject data_card_from_path(FileSystemPath path, PyObject* interface, PyO
       data_card_holder_from_native(cards::data_card_from_envelope(cards::read_card_file(path.path)));
   hydrate_data_card(holder, interface);
   std::error_code error;
-  if (std::filesystem::is_directory(path.path, error)) load_data_card_artifacts(holder, path.path, load_kwargs);
+  if (std::filesystem::is_directory(path.path, error)) {
+    check_saved_artifact(holder.metadata, path.path);
+    load_data_card_artifacts(holder, path.path, load_kwargs);
+  }
   return holder;
 }
 

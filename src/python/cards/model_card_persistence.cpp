@@ -10,6 +10,7 @@
 #include "cards/card_file.hpp"
 #include "cards/envelope_readers.hpp"
 #include "cards/envelope_writer.hpp"
+#include "cards/holder_identity.hpp"
 #include "cards/model_card_files.hpp"
 #include "python/cards/card_ref_class.hpp"
 #include "python/cards/model_card_detection.hpp"
@@ -122,6 +123,9 @@ void save_model_card(ModelCardObject& holder, FileSystemPath path, std::optional
   if (!holder.interface) throw model_card_validation_error("ModelCard interface is required for local save");
   holder.card.metadata.interface = live_model_interface_to_spec(extract_model_interface(holder.interface.get()));
   cards::checked_model_spec(holder.card.metadata);
+  // Nothing on disk says which artifacts a card.json was written with, so
+  // the old one goes before the interface rewrites them.
+  cards::retire_card_json(path.path);
   converting_python_errors([&] {
     return call_save_method(holder.interface.get(), path.path, save_kwargs ? save_kwargs->dict.get() : nullptr);
   });
@@ -153,7 +157,7 @@ Ref model_card_dump(const ModelCardObject& holder) {
 }
 
 Ref model_card_as_card_ref(const ModelCardObject& holder) {
-  return card_ref_into_python(cards::model_card_ref(holder.card));
+  return card_ref_into_python(cards::holder_card_ref(spec::CardKind::Model, holder.card));
 }
 
 void load_model_card(ModelCardObject& holder, std::optional<FileSystemPath> path, PyObject* load_kwargs) {

@@ -4,6 +4,7 @@
 
 #include "cards/card_str.hpp"
 #include "cards/envelope_readers.hpp"
+#include "cards/holder_identity.hpp"
 #include "cards/prompt_card_file.hpp"
 #include "python/cards/card_ref_class.hpp"
 #include "python/records/record_into_python.hpp"
@@ -25,7 +26,7 @@ void prompt_card_save(const PromptCardObject& holder, FileSystemPath path) {
 }
 
 Ref prompt_card_as_card_ref(const PromptCardObject& holder) {
-  return card_ref_into_python(cards::prompt_card_ref(holder.card));
+  return card_ref_into_python(cards::holder_card_ref(spec::CardKind::Prompt, holder.card));
 }
 
 std::string prompt_card_str(const PromptCardObject& holder) {
