@@ -80,9 +80,10 @@ TEST(BlockingCall, AFailureReachesTheAwaitingTask) {
 }
 
 TEST(BlockingCall, CancellingTheTaskEndsTheWait) {
+  // Declared before the pool, whose destructor waits for the work that sets it.
+  std::atomic<bool> work_ended{false};
   Runtime runtime(1);
   BlockingPool pool(1);
-  std::atomic<bool> work_ended{false};
   auto raced = [&]() -> Task<std::size_t> {
     using namespace asio::experimental::awaitable_operators;
     auto slow = blocking_call(
