@@ -8,6 +8,7 @@ import pathlib
 import subprocess
 import sys
 import textwrap
+import time
 
 import numpy as np
 import pandas as pd
@@ -189,6 +190,28 @@ def test_schemas_of_each_library(boundary, tmp_path):
         assert boundary.data_infer_schema(kind, object()) == []
 
 
+@pytest.mark.parametrize(
+    "kind, make, spelling, dtype",
+    [
+        ("Pandas", lambda: pd.DataFrame({"v": pd.date_range("2024-01-01", periods=2)}), "datetime64[us]",
+         "timestamp[us]"),
+        ("Pandas", lambda: pd.DataFrame({"v": pd.to_datetime(["2024-01-01"])}), "datetime64[us]", "timestamp[us]"),
+        ("Pandas", lambda: pd.DataFrame({"v": pd.date_range("2024-01-01", periods=2, tz="UTC")}),
+         "datetime64[us, UTC]", "timestamp[us, tz=UTC]"),
+        ("Pandas", lambda: pd.DataFrame({"v": pd.to_timedelta([1], unit="s")}), "timedelta64[us]", "duration[us]"),
+        ("Pandas", lambda: pd.DataFrame({"v": pd.Series(["x"], dtype=pd.StringDtype())}), "string", "utf8"),
+        ("Pandas", lambda: pd.DataFrame({"v": pd.Series(["x"], dtype="string[pyarrow]")}), "string", "utf8"),
+        ("Arrow", lambda: pa.table({"v": pa.array([1.0], pa.float32())}), "float", "float32"),
+        ("Arrow", lambda: pa.table({"v": pa.array([np.float16(1)], pa.float16())}), "halffloat", "float16"),
+    ],
+)
+def test_current_library_spellings(boundary, kind, make, spelling, dtype):
+    data = make()
+    printed = str(data.dtypes.iloc[0]) if kind == "Pandas" else str(data.schema.types[0])
+    assert printed == spelling
+    assert fields(boundary, kind, data) == [("v", dtype, [])]
+
+
 def test_arrow_schema_stops_at_the_shorter_list(boundary):
     class Schema:
         names = ["a", "b", "c"]
@@ -275,3 +298,39 @@ def test_jsonl_schema_failures(boundary, tmp_path):
     latin.write_bytes(b'{"a": "\xff"}\n')
     with pytest.raises(boundary.VelkError, match="local IO failed"):
         boundary.data_infer_schema("Jsonl", latin)
+
+
+def test_jsonl_schema_reads_a_long_first_line_in_one_pass(boundary, tmp_path):
+    path = tmp_path / "long.jsonl"
+    path.write_text(json.dumps({"text": "x" * (64 << 20)}) + "\n{\"other\": 1}\n")
+    started = time.monotonic()
+    assert fields(boundary, "Jsonl", path) == [("text", "utf8", [])]
+    assert time.monotonic() - started < 10
+
+
+def test_jsonl_schema_keeps_no_blank_lines_in_memory(tmp_path):
+    path = tmp_path / "blank.jsonl.gz"
+    with gzip.open(path, "wb") as out:
+        for _ in range(256):
+            out.write(b"\n" * (1 << 20))
+        out.write(b'{"a": 1}\n')
+    small = tmp_path / "small.jsonl.gz"
+    small.write_bytes(gzip.compress(b'\n{"a": 1}\n'))
+    # The peak of this process's own memory: getrusage's maximum would also
+    # count the parent's size at the fork.
+    script = textwrap.dedent("""
+        import re, sys
+        from velk.data import DataCard
+
+        def peak_kib():
+            with open("/proc/self/status") as status:
+                return int(re.search(r"VmHWM:\\s*(\\d+) kB", status.read()).group(1))
+
+        assert [f.name for f in DataCard(sys.argv[2]).schema.columns] == ["a"]
+        before = peak_kib()
+        assert [f.name for f in DataCard(sys.argv[1]).schema.columns] == ["a"]
+        print(peak_kib() - before)
+    """)
+    result = subprocess.run([sys.executable, "-c", script, str(path), str(small)], capture_output=True, text=True,
+                            timeout=120, check=True)
+    assert int(result.stdout) < 64 << 10  # KiB: the 256 MiB of blank lines are not kept

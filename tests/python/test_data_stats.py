@@ -77,3 +77,22 @@ def test_file_statistics_follow_links_and_refuse_what_is_no_file(boundary, tmp_p
             boundary.data_stats_for_file(path, 0)
         assert (caught.value.code, caught.value.message) == ("VELK_SPEC_500_INTERNAL", "local IO failed")
         assert caught.value.details == {"source": f"local path is not a file: {path}"}
+
+
+def test_the_artifact_card_example_states_its_file(tmp_path):
+    import hashlib
+    import pathlib
+
+    import yaml
+
+    from velk.data import JsonlInterface
+
+    example = pathlib.Path(__file__).resolve().parents[2] / "examples" / "artifact-card"
+    stats = yaml.safe_load((example / "customers-sample.yml").read_text())["spec"]["stats"]
+    payload = (example / "customers-sample.jsonl").read_bytes()
+    saved = JsonlInterface(data=str(example / "customers-sample.jsonl")).save(tmp_path)
+    copied = next((tmp_path / "data").rglob("*.jsonl"))
+    assert copied.read_bytes() == payload
+    assert (saved.byte_count, saved.sha256) == (stats["byte_count"], stats["sha256"])
+    assert stats["sha256"] == hashlib.sha256(payload).hexdigest()
+    assert (stats["row_count"], stats["col_count"]) == (len(payload.splitlines()), saved.col_count)

@@ -15,7 +15,7 @@ import safetensors.torch
 import torch
 
 from velk._velk import VelkError
-from velk.data import TorchInterface
+from velk.data import DataCard, TorchInterface
 
 
 def assert_stats_match(stats, artifact, col_count):
@@ -52,10 +52,10 @@ def test_single_tensor_safetensors_round_trip(tmp_path):
     loaded = TorchInterface()
     loaded.load(tmp_path)
     assert loaded.has_source
-    # The reloaded payload is the saved mapping, not the tensor: it has no
-    # column of its own, and saving it again gives the same tensors.
+    # The reloaded payload is the saved mapping {"value": tensor}: one column
+    # again, and saving it again gives the same tensors.
     again = tmp_path / "again"
-    assert loaded.save(again).col_count == 0
+    assert loaded.save(again).col_count == 1
     assert torch.equal(safetensors.torch.load_file(again / "data" / "data.safetensors")["value"], tensor)
 
 
@@ -63,7 +63,7 @@ def test_mapping_of_tensors_keeps_its_names(tmp_path):
     tensors = {"weight": torch.ones(2, 2), "bias": torch.zeros(3, dtype=torch.int64)}
     stats = TorchInterface(data=tensors).save(tmp_path)
     artifact = tmp_path / "data" / "data.safetensors"
-    assert_stats_match(stats, artifact, 0)
+    assert_stats_match(stats, artifact, 2)
     written = safetensors.torch.load_file(artifact)
     assert sorted(written) == ["bias", "weight"]
     for name, tensor in tensors.items():
@@ -88,7 +88,7 @@ def test_pickle_hands_the_payload_itself_to_torch(tmp_path, monkeypatch):
     stats = TorchInterface(data=payload, save_format="pickle").save(tmp_path)
     artifact = tmp_path / "data" / "data.pt"
     assert sorted(p.name for p in (tmp_path / "data").iterdir()) == ["data.pt"]
-    assert_stats_match(stats, artifact, 0)
+    assert_stats_match(stats, artifact, 2)
     loaded = TorchInterface(save_format="pickle")
     loaded.load(tmp_path)
     assert seen[0][1] is payload and seen[0][2] is pathlib.PosixPath
@@ -108,6 +108,39 @@ def test_pickle_load_refuses_arbitrary_objects(tmp_path):
     with pytest.raises(VelkError, match="(?i)weights_only|unsupported global"):
         interface.load(tmp_path)
     assert interface.has_source
+
+
+def columns(card):
+    return [(f.name, f.dtype, [d.length for d in f.shape]) for f in card.schema.columns]
+
+
+def test_a_card_over_a_tensor_mapping_has_a_field_per_tensor(tmp_path):
+    tensors = {"weight": torch.ones(2, 3), "bias": torch.zeros(3, dtype=torch.int64), "mask": torch.ones(4).bool()}
+    card = DataCard(TorchInterface(data=tensors))
+    assert columns(card) == [("weight", "float32", [2, 3]), ("bias", "int64", [3]), ("mask", "bool", [4])]
+    card.save(tmp_path)
+    assert card.stats.col_count == 3
+    back = DataCard.from_path(tmp_path)
+    back.load(tmp_path)
+    assert sorted(back.data) == ["bias", "mask", "weight"]
+    assert columns(back) == columns(card)
+
+
+@pytest.mark.parametrize(
+    "tensors, code, message, details",
+    [
+        ({"weight": torch.ones(2), "rows": [1, 2]}, "VELK_DATA_400_UNKNOWN_DATA_TYPE",
+         "expected a torch.Tensor or mapping of tensor values", {"column": "rows"}),
+        ({"Weight": torch.ones(2)}, "VELK_DATA_400_VALIDATION", "DataCard schema column name is invalid",
+         {"column": "Weight", "source": "identifier must match [a-z][a-z0-9_-]{2,63}"}),
+        ({"w": torch.ones(2, dtype=torch.complex64)}, "VELK_DATA_400_UNKNOWN_DATA_TYPE",
+         "unsupported torch dtype: complex64", {}),
+    ],
+)
+def test_a_card_refuses_a_mapping_it_cannot_describe(tensors, code, message, details):
+    with pytest.raises(VelkError) as caught:
+        DataCard(TorchInterface(data=tensors))
+    assert (caught.value.code, caught.value.message, caught.value.details) == (code, message, details)
 
 
 def test_tensor_subclass_and_custom_mapping_are_accepted(tmp_path):
@@ -218,7 +251,7 @@ WITHOUT_TORCH = textwrap.dedent(
     sys.path.insert(0, sys.argv[2])
     import _velk_boundary_probe as probe
     from velk._velk import VelkError
-    from velk.data import TorchInterface
+    from velk.data import DataCard, TorchInterface
 
     class Tensor:
         pass

@@ -55,6 +55,11 @@ spec::VelkError not_a_file_error(const std::filesystem::path& path) {
   return local_io_error("local path is not a file: " + path.string());
 }
 
+spec::VelkError tensor_mapping_entry_error(std::string_view name) {
+  return spec::VelkError(spec::VelkErrorKind::DataUnknownDataType,
+                         "expected a torch.Tensor or mapping of tensor values", Json{{"column", name}});
+}
+
 spec::VelkError invalid_column_name_error(std::string_view column) {
   Json details = Json::object();
   details["column"] = column;

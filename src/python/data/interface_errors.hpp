@@ -33,6 +33,10 @@ spec::VelkError local_io_error(std::string_view source);
 // {"source": "local path is not a file: <path>"}.
 spec::VelkError not_a_file_error(const std::filesystem::path& path);
 
+// DataUnknownDataType "expected a torch.Tensor or mapping of tensor values"
+// with {"column": <name>}, for a mapping entry that is not a tensor.
+spec::VelkError tensor_mapping_entry_error(std::string_view name);
+
 // DataValidation "DataCard schema column name is invalid" with {"column",
 // "source"}.
 spec::VelkError invalid_column_name_error(std::string_view column);

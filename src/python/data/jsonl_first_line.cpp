@@ -110,23 +110,32 @@ class ZstdReader {
   ZSTD_inBuffer input_{nullptr, 0, 0};
 };
 
+// The line when it is not blank; a line that is not UTF-8 is refused.
+std::optional<std::string> content_line(std::string_view line) {
+  if (text::find_utf8_error(line)) throw local_io_error("stream did not contain valid UTF-8");
+  if (text::trim_unicode_space(line).empty()) return std::nullopt;
+  return std::string(line);
+}
+
+// One pass over the stream: each byte is searched for a newline once, and
+// the blank lines already passed are dropped before every read, so `text`
+// holds no more than the current line and one buffer.
 template <class Reader>
 std::optional<std::string> first_line(Reader& reader) {
   std::string text;
   std::size_t line_start = 0;
-  bool more = true;
+  std::size_t searched = 0;
   while (true) {
-    const std::size_t end = text.find('\n', line_start);
-    if (end == std::string::npos && more) {
-      more = reader.read_into(text);
+    const std::size_t end = text.find('\n', searched);
+    if (end == std::string::npos) {
+      text.erase(0, line_start);
+      line_start = 0;
+      searched = text.size();
+      if (!reader.read_into(text)) return content_line(text);
       continue;
     }
-    const std::string_view line =
-        std::string_view(text).substr(line_start, end == std::string::npos ? std::string::npos : end - line_start);
-    if (text::find_utf8_error(line)) throw local_io_error("stream did not contain valid UTF-8");
-    if (!text::trim_unicode_space(line).empty()) return std::string(line);
-    if (end == std::string::npos) return std::nullopt;
-    line_start = end + 1;
+    if (auto line = content_line(std::string_view(text).substr(line_start, end - line_start))) return line;
+    line_start = searched = end + 1;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "python/data/data_python_calls.hpp"
 #include "python/data/interface_errors.hpp"
 #include "python/data/jsonl_first_line.hpp"
+#include "python/data/tensor_payload.hpp"
 #include "python/errors/error_from_python.hpp"
 #include "spec/identity/identifier_rules.hpp"
 #include "spec/model_data/dtype_normalisation.hpp"
@@ -25,25 +26,30 @@ std::string str_of(PyObject* object) {
   return std::string(utf8_view(text.get()));
 }
 
-// Fields from the (name, dtype) pairs of `mapping.items()`.
-std::vector<spec::FieldSpec> fields_from_items(PyObject* mapping, std::string_view library) {
-  std::vector<std::pair<std::string, std::string>> pairs = converting_python_errors([&] {
-    std::vector<std::pair<std::string, std::string>> read;
+// The (str(name), value) pairs of `mapping.items()`.
+std::vector<std::pair<std::string, Ref>> named_items(PyObject* mapping) {
+  return converting_python_errors([&] {
+    std::vector<std::pair<std::string, Ref>> read;
     Ref items = Ref::checked(PyObject_CallMethod(mapping, "items", nullptr));
     Ref iterator = Ref::checked(PyObject_GetIter(items.get()));
     while (PyObject* next = PyIter_Next(iterator.get())) {
       Ref item = Ref::steal(next);
       if (!PyTuple_Check(item.get())) throw_not_an_instance(item.get(), "PyTuple");
-      if (PyTuple_Size(item.get()) < 2) throw_type_error("expected a (name, dtype) pair");
-      read.emplace_back(str_of(PyTuple_GetItem(item.get(), 0)), str_of(PyTuple_GetItem(item.get(), 1)));
+      if (PyTuple_Size(item.get()) < 2) throw_type_error("expected a (name, value) pair");
+      read.emplace_back(str_of(PyTuple_GetItem(item.get(), 0)), Ref::borrow(PyTuple_GetItem(item.get(), 1)));
     }
     if (PyErr_Occurred() != nullptr) PythonError::throw_pending();
     return read;
   });
+}
+
+// Fields from the (name, dtype) pairs of `mapping.items()`.
+std::vector<spec::FieldSpec> fields_from_items(PyObject* mapping, std::string_view library) {
   std::vector<spec::FieldSpec> fields;
-  fields.reserve(pairs.size());
-  for (auto& [name, dtype] : pairs)
-    fields.push_back(schema_field(std::move(name), spec::normalize_dtype(library, dtype)));
+  for (auto& [name, dtype] : named_items(mapping)) {
+    const std::string text = converting_python_errors([&] { return str_of(dtype.get()); });
+    fields.push_back(schema_field(std::move(name), spec::normalize_dtype(library, text)));
+  }
   return fields;
 }
 
@@ -114,10 +120,22 @@ std::vector<spec::FieldSpec> numpy_schema_fields(PyObject* data) {
   return {schema_field("value", dtype, fixed_dims(numpy_shape(data)))};
 }
 
-std::vector<spec::FieldSpec> torch_schema_fields(PyObject* data) {
-  const std::string text = converting_python_errors([&] { return str_of(get_attribute(data, "dtype").get()); });
+spec::FieldSpec tensor_field(std::string name, PyObject* tensor) {
+  const std::string text = converting_python_errors([&] { return str_of(get_attribute(tensor, "dtype").get()); });
   const std::string dtype = spec::normalize_dtype("torch", text);
-  return {schema_field("value", dtype, fixed_dims(numpy_shape(data)))};
+  return schema_field(std::move(name), dtype, fixed_dims(numpy_shape(tensor)));
+}
+
+// A tensor is one field "value"; a mapping of names to tensors is one field
+// per entry, in the mapping's order.
+std::vector<spec::FieldSpec> torch_schema_fields(PyObject* data) {
+  if (python_type_matches(data, "torch", "Tensor") || !is_tensor_mapping(data)) return {tensor_field("value", data)};
+  std::vector<spec::FieldSpec> fields;
+  for (auto& [name, value] : named_items(data)) {
+    if (!python_type_matches(value.get(), "torch", "Tensor")) throw tensor_mapping_entry_error(name);
+    fields.push_back(tensor_field(std::move(name), value.get()));
+  }
+  return fields;
 }
 
 std::string_view json_sample_dtype(const Json& value) {

@@ -13,6 +13,7 @@
 #include "python/data/interface_errors.hpp"
 #include "python/data/interface_steps.hpp"
 #include "python/data/schema_inference.hpp"
+#include "python/data/tensor_payload.hpp"
 #include "python/errors/boundary_errors.hpp"
 #include "spec/model_data/data_artifact_path.hpp"
 
@@ -27,23 +28,11 @@ TorchDataInterfaceObject make_torch_interface(std::optional<Ref> data, std::stri
 
 const std::string& torch_save_format(const TorchDataInterfaceObject& object) { return object.state_of().save_format; }
 
-// Whether the object has the attribute; AttributeError means no, any other
-// exception is raised.
-bool payload_has_attribute(PyObject* object, const char* name) {
-  Ref value = Ref::steal(PyObject_GetAttrString(object, name));
-  if (value) return true;
-  if (PyErr_ExceptionMatches(PyExc_AttributeError) == 0) PythonError::throw_pending();
-  PyErr_Clear();
-  return false;
-}
-
 // A tensor (its subclasses too), a dict, or a mapping with `keys` and
 // `items`.
 void require_tensor_payload(PyObject* payload) {
-  if (python_type_matches(payload, "torch", "Tensor") || PyDict_Check(payload)) return;
-  const bool mapping = converting_python_errors(
-      [&] { return payload_has_attribute(payload, "keys") && payload_has_attribute(payload, "items"); });
-  if (!mapping) throw unknown_data_type_error("expected a torch.Tensor or mapping of tensor values");
+  if (python_type_matches(payload, "torch", "Tensor") || is_tensor_mapping(payload)) return;
+  throw unknown_data_type_error("expected a torch.Tensor or mapping of tensor values");
 }
 
 // The dict handed to safetensors: the payload's `items()` pairs, or the
@@ -71,8 +60,9 @@ Ref tensor_mapping_to_dict(PyObject* payload) {
   return dict;
 }
 
-// The number of schema fields of the payload; 0 when it has no schema (a
-// mapping has no `dtype`).
+// The number of schema fields of the payload (one per tensor); 0 when it has
+// no schema (a mapping entry that is not a tensor, a name that breaks the
+// column rule).
 std::uint64_t torch_column_count(PyObject* payload) {
   try {
     return infer_data_schema("Torch", payload).size();

@@ -136,6 +136,19 @@ std::optional<std::string> exact(std::string_view text,
   return std::nullopt;
 }
 
+// pandas' time types in any of NumPy's units down to the nanosecond: older
+// pandas writes "datetime64[ns]", pandas 3 defaults to "datetime64[us]".
+std::optional<std::string> pandas_time_dtype(std::string_view low) {
+  static constexpr std::array<std::string_view, 4> kUnits = {"s", "ms", "us", "ns"};
+  for (std::string_view unit : kUnits) {
+    const std::string u(unit);
+    if (low == "datetime64[" + u + "]") return "timestamp[" + u + "]";
+    if (low == "datetime64[" + u + ",utc]") return "timestamp[" + u + ", tz=UTC]";
+    if (low == "timedelta64[" + u + "]") return "duration[" + u + "]";
+  }
+  return std::nullopt;
+}
+
 std::string normalize_pandas(std::string_view compact) {
   const std::string low = lowered(compact);
   if (auto known = exact(low, {{"int8", "int8"},
@@ -154,12 +167,11 @@ std::string normalize_pandas(std::string_view compact) {
                                {"str", "utf8"},
                                {"string[python]", "utf8"},
                                {"string[pyarrow]", "utf8"},
-                               {"category", "dictionary<int32, utf8>"},
-                               {"datetime64[ns]", "timestamp[ns]"},
-                               {"datetime64[ns,utc]", "timestamp[ns, tz=UTC]"},
-                               {"timedelta64[ns]", "duration[ns]"}})) {
+                               {"string", "utf8"},
+                               {"category", "dictionary<int32, utf8>"}})) {
     return *known;
   }
+  if (auto time = pandas_time_dtype(low)) return *time;
   unsupported("pandas", low);
 }
 
@@ -238,20 +250,28 @@ std::string normalize_polars(std::string_view compact) {
 
 std::string normalize_pyarrow(std::string_view compact) {
   const std::string low = lowered(compact);
-  if (auto known = exact(low, {{"bool", "bool"},           {"booltype", "bool"},       {"int8", "int8"},
-                               {"int8type", "int8"},       {"int16", "int16"},         {"int16type", "int16"},
-                               {"int32", "int32"},         {"int32type", "int32"},     {"int64", "int64"},
-                               {"int64type", "int64"},     {"uint8", "uint8"},         {"uint8type", "uint8"},
-                               {"uint16", "uint16"},       {"uint16type", "uint16"},   {"uint32", "uint32"},
-                               {"uint32type", "uint32"},   {"uint64", "uint64"},       {"uint64type", "uint64"},
-                               {"float16", "float16"},     {"float16type", "float16"}, {"float32", "float32"},
-                               {"float32type", "float32"}, {"float64", "float64"},     {"float64type", "float64"},
-                               {"double", "float64"},      {"utf8", "utf8"},           {"utf8type", "utf8"},
-                               {"string", "utf8"},         {"large_string", "utf8"},   {"largestringtype", "utf8"},
-                               {"string_view", "utf8"},    {"utf8viewtype", "utf8"},   {"binary", "binary"},
-                               {"binarytype", "binary"},   {"large_binary", "binary"}, {"largebinarytype", "binary"},
-                               {"date32", "date32"},       {"date32type", "date32"},   {"date32[day]", "date32"},
-                               {"date64", "date64"},       {"date64type", "date64"},   {"date64[ms]", "date64"}})) {
+  if (auto known = exact(low, {{"bool", "bool"},           {"booltype", "bool"},
+                               {"int8", "int8"},           {"int8type", "int8"},
+                               {"int16", "int16"},         {"int16type", "int16"},
+                               {"int32", "int32"},         {"int32type", "int32"},
+                               {"int64", "int64"},         {"int64type", "int64"},
+                               {"uint8", "uint8"},         {"uint8type", "uint8"},
+                               {"uint16", "uint16"},       {"uint16type", "uint16"},
+                               {"uint32", "uint32"},       {"uint32type", "uint32"},
+                               {"uint64", "uint64"},       {"uint64type", "uint64"},
+                               {"float16", "float16"},     {"float16type", "float16"},
+                               {"halffloat", "float16"},   {"float32", "float32"},
+                               {"float32type", "float32"}, {"float", "float32"},
+                               {"float64", "float64"},     {"float64type", "float64"},
+                               {"double", "float64"},      {"utf8", "utf8"},
+                               {"utf8type", "utf8"},       {"string", "utf8"},
+                               {"large_string", "utf8"},   {"largestringtype", "utf8"},
+                               {"string_view", "utf8"},    {"utf8viewtype", "utf8"},
+                               {"binary", "binary"},       {"binarytype", "binary"},
+                               {"large_binary", "binary"}, {"largebinarytype", "binary"},
+                               {"date32", "date32"},       {"date32type", "date32"},
+                               {"date32[day]", "date32"},  {"date64", "date64"},
+                               {"date64type", "date64"},   {"date64[ms]", "date64"}})) {
     return *known;
   }
   auto fail = [&]() -> std::string { unsupported("pyarrow", compact); };
