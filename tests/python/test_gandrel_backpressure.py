@@ -3,13 +3,17 @@ bounds what is queued, `insert` is refused with backpressure, `record`
 drops and counts, and nothing admitted is lost once the peer answers."""
 
 import json
+import os
 import resource
+import subprocess
+import sys
 import time
 
 import pytest
 
 import velk
 from velk._velk.observe import record
+from client_support import API_KEY
 from gandrel_support import Gandrel, bare_environment, client, events_table, ingest_peer, platform, received_rows  # noqa: F401
 
 BUDGET = 8_388_608
@@ -63,3 +67,21 @@ def test_a_stalled_peer_bounds_the_queue_by_the_budget_and_loses_nothing(client,
 
     handle.flush()
     assert len(received_rows(ingest_peer, "ops.events")) == admitted
+
+
+def test_small_batches_to_a_peer_that_never_answers_keep_memory_within_the_budget(bare_environment, platform,  # noqa: F811
+                                                                                  ingest_peer, tmp_path):
+    ingest_peer.script(*[{"delay": 600}] * 64)
+    budget = 64 * 1024 * 1024
+    environment = dict(os.environ, PYTHONPATH=os.pathsep.join(
+        [os.path.dirname(os.path.abspath(__file__))] + os.environ.get("PYTHONPATH", "").split(os.pathsep)))
+    finished = subprocess.run(
+        [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "gandrel_stalled_writer.py"),
+         platform.origin, ingest_peer.origin, API_KEY, str(budget)],
+        env=environment, capture_output=True, text=True, timeout=240, cwd=tmp_path)
+    assert finished.returncode == 0, finished.stdout + finished.stderr
+    outcome = json.loads(finished.stdout.splitlines()[-1])
+    assert outcome["saturated"], outcome
+    # What the budget holds, plus what a process of eight producers and a
+    # stalled channel needs besides (seals under way, allocator slack).
+    assert outcome["growth"] <= budget + 32 * 1024 * 1024, outcome

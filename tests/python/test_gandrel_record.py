@@ -57,6 +57,17 @@ def test_a_row_that_is_not_a_json_object_is_dropped_and_counted(client, row):
     assert handle.dropped == 1
 
 
+def test_a_row_over_the_message_ceiling_is_dropped_at_record_and_the_flush_sends_the_rest(client, ingest_peer):
+    handle = Gandrel(client=client)
+    too_large = json.dumps({"step": 1, "label": "x" * 4_194_304})
+    assert record(handle, "a.b", SCHEMA, too_large) is None
+    assert handle.dropped == 1
+    record(handle, "a.b", SCHEMA, json.dumps({"step": 2, "label": "small"}))
+    handle.flush()
+    assert [(row["step"], row["label"]) for row in received_rows(ingest_peer, "a.b")] == [(2, "small")]
+    assert handle.dropped == 1
+
+
 def test_record_after_shutdown_counts_a_drop(client):
     handle = Gandrel(events_table(), client=client)
     handle.shutdown()

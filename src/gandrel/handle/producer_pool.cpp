@@ -14,6 +14,7 @@
 #include "ingest/producer/producer_batch.hpp"
 #include "ingest/producer/producer_row_writer.hpp"
 #include "ingest/producer/send_attempt.hpp"
+#include "ingest/staging/held_bytes.hpp"
 #include "ingest/staging/ipc_stream_message.hpp"
 #include "spec/error/velk_error.hpp"
 
@@ -154,8 +155,9 @@ runtime::Task<void> write_batch(std::shared_ptr<ProducerPool> pool, std::string 
   const std::shared_ptr<ingest::IngestHandle> handle = pool->ingest;
   const DirectSend in_flight(handle);
   std::string payload = ingest::encode_ipc_stream_message(batch, handle->config.max_message_bytes);
-  auto reservation =
-      ingest::ByteReservation::take(handle->envelope, payload.size(), handle->envelope->admission_ceiling());
+  payload.shrink_to_fit();
+  auto reservation = ingest::ByteReservation::take(handle->envelope, ingest::sealed_message_held_bytes(payload),
+                                                   handle->envelope->admission_ceiling());
   const auto rows = static_cast<std::uint64_t>(batch.rows());
   ingest::MessageInFlight attempt{ingest::SealedMessage{std::move(table),
                                                         {},

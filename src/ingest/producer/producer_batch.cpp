@@ -3,8 +3,10 @@
 #include <limits>
 #include <utility>
 
+#include "ingest/batch/packed_row.hpp"
 #include "ingest/batch/row_batch_builder.hpp"
 #include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/staging/ipc_stream_message.hpp"
 
 namespace velk::ingest {
 namespace {
@@ -12,6 +14,9 @@ namespace {
 using spec::table::ArrowField;
 
 constexpr std::uint64_t kRowOverhead = 64;
+// The fields a message of rows has beyond one without: its length and its
+// body's length, with their slots in the field table.
+constexpr std::uint64_t kRowMessageFields = 32;
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
@@ -71,7 +76,9 @@ std::vector<ArrowField> producer_fields(const std::vector<ArrowField>& user_fiel
   return fields;
 }
 
-std::shared_ptr<const nanoarrow::UniqueSchema> producer_schema(const std::vector<ArrowField>& fields) {
+namespace {
+
+RecordBatch empty_producer_batch(const std::vector<ArrowField>& fields) {
   const std::vector<ArrowField> user_fields(fields.begin(), fields.end() - 2);
   auto built = build_struct_columns(user_fields, "", {});
   if (auto* refused = std::get_if<RowBatchFailure>(&built)) throw std::move(refused->error);
@@ -80,9 +87,32 @@ std::shared_ptr<const nanoarrow::UniqueSchema> producer_schema(const std::vector
   if (auto* refused = std::get_if<std::string>(&batch)) {
     throw batch_assembly_failure(*refused);
   }
+  return std::move(std::get<RecordBatch>(batch));
+}
+
+}  // namespace
+
+std::shared_ptr<const nanoarrow::UniqueSchema> producer_schema(const std::vector<ArrowField>& fields) {
   auto schema = std::make_shared<nanoarrow::UniqueSchema>();
-  *schema = std::move(std::get<RecordBatch>(batch).schema);
+  *schema = std::move(empty_producer_batch(fields).schema);
   return schema;
+}
+
+std::uint64_t lone_row_packed_limit(const std::vector<ArrowField>& fields, std::uint64_t max_message_bytes) {
+  const RecordBatch empty = empty_producer_batch(fields);
+  const std::uint64_t encoded =
+      encode_ipc_stream_message(empty, std::numeric_limits<std::uint64_t>::max()).size() + kRowMessageFields;
+  nanoarrow::UniqueArrayView view;
+  ArrowError error{};
+  if (ArrowArrayViewInitFromSchema(view.get(), empty.schema.get(), &error) != NANOARROW_OK ||
+      ArrowArrayViewSetArray(view.get(), empty.array.get(), &error) != NANOARROW_OK) {
+    throw batch_assembly_failure(error.message);
+  }
+  // The packed form has the same padded buffers as the message body, and
+  // a fixed number of words around them.
+  const std::uint64_t packed = PackedRow::pack(*view.get()).byte_size();
+  const std::uint64_t framing = encoded > packed ? encoded - packed : 0;
+  return max_message_bytes > framing ? max_message_bytes - framing : 0;
 }
 
 std::variant<RecordBatch, std::string> assemble_producer_batch(std::vector<ArrowColumn> user_columns,

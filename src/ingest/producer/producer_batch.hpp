@@ -25,6 +25,14 @@ std::vector<spec::table::ArrowField> producer_fields(const std::vector<spec::tab
 // builder's GandrelSinkError for a field of a type no batch can hold.
 std::shared_ptr<const nanoarrow::UniqueSchema> producer_schema(const std::vector<spec::table::ArrowField>& fields);
 
+// The largest packed row (PackedRow::byte_size) of the producer fields
+// that makes, alone, a message of at most `max_message_bytes`: the message
+// of an empty batch less its packed form, a row's message having the same
+// schema, headers and padded buffers around its packed buffers. Throws as
+// producer_schema.
+std::uint64_t lone_row_packed_limit(const std::vector<spec::table::ArrowField>& fields,
+                                    std::uint64_t max_message_bytes);
+
 // The user columns of `rows` rows followed by "card_uid" and "run_id", each
 // holding the given text on every row or null on every row; the Arrow
 // error text when they do not make one batch of the producer fields.

@@ -9,6 +9,7 @@
 #include "ingest/batch/record_batch_rows.hpp"
 #include "ingest/producer/producer_batch.hpp"
 #include "ingest/producer/producer_task.hpp"
+#include "ingest/staging/held_bytes.hpp"
 
 namespace velk::ingest {
 namespace {
@@ -22,18 +23,25 @@ void read_through(nanoarrow::UniqueArrayView& view, const RecordBatch& batch) {
   }
 }
 
+// What one admission holds besides its rows: the item on its way to the
+// task and the reservation its rows share.
+std::uint64_t admission_held_bytes(std::uint64_t rows) {
+  return sizeof(ProducerItem) + heap_block_bytes(rows * sizeof(StagedRow)) + shared_reservation_held_bytes();
+}
+
 }  // namespace
 
 ProducerHandle::ProducerHandle(std::vector<spec::table::ArrowField> fields,
                                std::shared_ptr<const nanoarrow::UniqueSchema> schema,
                                std::shared_ptr<ProducerChannels> channels, std::shared_ptr<QueueCounters> counters,
-                               std::shared_ptr<ByteEnvelope> envelope)
+                               std::shared_ptr<ByteEnvelope> envelope, std::uint64_t lone_row_limit)
     : fields_(std::move(fields)),
       schema_(std::move(schema)),
       user_fields_(fields_.begin(), fields_.end() - 2),
       channels_(std::move(channels)),
       counters_(std::move(counters)),
-      envelope_(std::move(envelope)) {}
+      envelope_(std::move(envelope)),
+      lone_row_limit_(lone_row_limit) {}
 
 ProducerHandle::~ProducerHandle() { channels_->senders_gone(); }
 
@@ -53,12 +61,17 @@ void ProducerHandle::admit(const RecordBatch& batch, std::optional<CorrelationCo
 void ProducerHandle::admit_packed(std::vector<PackedRow> packed, std::uint64_t estimate,
                                   std::optional<CorrelationContext> context) const {
   const std::uint64_t rows = packed.size();
-  const std::uint64_t context_size = context ? context->byte_size() : 0;
   if (channels_->lifecycle() != ProducerLifecycle::Open) throw GandrelSinkError::closed_to_admission();
+  std::uint64_t held = admission_held_bytes(rows);
+  for (const PackedRow& row : packed) {
+    if (row.byte_size() > lone_row_limit_) throw GandrelSinkError::payload_too_large();
+    held += staged_row_held_bytes(row);
+  }
+  const std::uint64_t context_size = context ? context_held_bytes(*context) : 0;
   const std::uint64_t ceiling = envelope_->admission_ceiling();
-  if (ceiling < estimate || ceiling - estimate < context_size) throw GandrelSinkError::payload_too_large();
+  if (ceiling < held || ceiling - held < context_size) throw GandrelSinkError::payload_too_large();
 
-  auto reservation = ByteReservation::take(envelope_, estimate, ceiling);
+  auto reservation = ByteReservation::take(envelope_, held, ceiling);
   std::shared_ptr<const CorrelationContext> shared_context;
   if (context) {
     context->reservation = ByteReservation::take(envelope_, context_size, ceiling);
@@ -90,6 +103,7 @@ std::shared_ptr<ProducerHandle> create_producer(std::string table,
   validate_queue_config(config);
   std::vector<spec::table::ArrowField> fields = producer_fields(user_fields);
   auto schema = producer_schema(fields);
+  const std::uint64_t lone_row_limit = lone_row_packed_limit(fields, config.max_message_bytes);
   auto counters = std::make_shared<QueueCounters>();
   runtime::Runtime& runtime = runtime::shared_runtime();
   auto channels =
@@ -98,7 +112,7 @@ std::shared_ptr<ProducerHandle> create_producer(std::string table,
                                              std::move(sink), retry_window);
   runtime::spawn(runtime, ProducerTask::run(std::move(task))).detach();
   return std::make_shared<ProducerHandle>(std::move(fields), std::move(schema), std::move(channels),
-                                          std::move(counters), std::move(envelope));
+                                          std::move(counters), std::move(envelope), lone_row_limit);
 }
 
 }  // namespace velk::ingest

@@ -27,9 +27,11 @@ inline constexpr std::chrono::milliseconds kDefaultRetryWindow = std::chrono::mi
 
 class ProducerHandle {
  public:
+  // `lone_row_limit`: the largest packed row that alone makes a message
+  // of at most max_message_bytes (lone_row_packed_limit).
   ProducerHandle(std::vector<spec::table::ArrowField> fields, std::shared_ptr<const nanoarrow::UniqueSchema> schema,
                  std::shared_ptr<ProducerChannels> channels, std::shared_ptr<QueueCounters> counters,
-                 std::shared_ptr<ByteEnvelope> envelope);
+                 std::shared_ptr<ByteEnvelope> envelope, std::uint64_t lone_row_limit);
   // The last handle gone closes the task's channels: the task then sends
   // what it holds and ends.
   ~ProducerHandle();
@@ -49,9 +51,13 @@ class ProducerHandle {
   // Admits the rows of one write, a batch of the producer fields: refused
   // as a whole with ClosedToAdmission once the producer is no longer open
   // (or its task has ended: the rows then count as dropped),
-  // PayloadTooLarge when the batch and its context could never fit the
-  // envelope's admission ceiling, Backpressure when they do not fit now.
-  // Never waits; the rows are queued, not yet durable.
+  // PayloadTooLarge when a row alone would make a message over
+  // max_message_bytes or when what the rows and their context hold could
+  // never fit the envelope's admission ceiling, Backpressure when it does
+  // not fit now. The budget is charged with what the rows hold in memory
+  // until sealed (held_bytes.hpp); `estimate`, their batch's size, only
+  // decides how they are grouped into messages. Never waits; the rows are
+  // queued, not yet durable.
   void admit(const RecordBatch& batch, std::optional<CorrelationContext> context) const;
 
   // The same admission of rows already packed in the producer schema, with
@@ -66,6 +72,7 @@ class ProducerHandle {
   std::shared_ptr<ProducerChannels> channels_;
   std::shared_ptr<QueueCounters> counters_;
   std::shared_ptr<ByteEnvelope> envelope_;
+  std::uint64_t lone_row_limit_;
 };
 
 // Validates the configuration (GandrelSinkError::invalid_config), builds

@@ -18,10 +18,9 @@ struct CorrelationContext {
   std::string second_identity;
   std::string extra;
   std::uint8_t flag = 0;
-  // Holds the sum of the lengths of the two texts and `extra`.
+  // Holds what the context holds in memory (context_held_bytes).
   std::shared_ptr<ByteReservation> reservation;
 
-  std::uint64_t byte_size() const { return first_identity.size() + second_identity.size() + extra.size(); }
   bool same_identity(const CorrelationContext& other) const {
     return first_identity == other.first_identity && second_identity == other.second_identity;
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ingest/batch/record_batch_rows.hpp"
+#include "ingest/staging/held_bytes.hpp"
 #include "ingest/staging/ipc_stream_message.hpp"
 
 namespace velk::ingest {
@@ -146,7 +147,10 @@ std::optional<GandrelSinkError> IngestQueue::seal_group(Group& group, std::share
     return std::move(refused);
   }
 
-  reservation->shrink_to(payload.size());
+  // The encoder grows its buffer by doubling: the message keeps only what
+  // it holds.
+  payload.shrink_to_fit();
+  reservation->shrink_to(sealed_message_held_bytes(payload));
   reservation->guard_sealed();
   const std::uint64_t rows = group.size();
   SealedMessage message{table_,

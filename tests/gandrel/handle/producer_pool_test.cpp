@@ -13,6 +13,7 @@
 #include "base/runtime/shared_runtime.hpp"
 #include "base/runtime/trace_scope.hpp"
 #include "ingest/producer/scripted_sink.hpp"
+#include "ingest/staging/held_bytes.hpp"
 #include "spec/error/velk_error.hpp"
 #include "support/oracle.hpp"
 
@@ -121,8 +122,9 @@ TEST(ProducerPool, RowsCarryTheTraceContextOfTheWritingThread) {
   EXPECT_EQ(contexts[0]->extra, "k=v");
   EXPECT_EQ(contexts[0]->flag, 1);
   // Only the context's own share is still held, by the call the sink
-  // recorded: its two ids and its trace state.
-  EXPECT_EQ(pool.pool->ingest->envelope->reserved(), 32u + 16u + 3u);
+  // recorded: its two ids and its trace state, and itself.
+  EXPECT_EQ(pool.pool->ingest->envelope->reserved(), ingest::context_held_bytes(*contexts[0]));
+  EXPECT_GT(ingest::context_held_bytes(*contexts[0]), 32u + 16u + 3u);
 }
 
 TEST(ProducerPool, RefusesToCreateAProducerUnderAnInvalidConfiguration) {

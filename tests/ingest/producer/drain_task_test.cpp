@@ -172,7 +172,7 @@ TEST(DrainTask, AProducerWhoseTaskEndedWithoutClosingIsBackpressureAndAClosedOne
   channels->end();
   const auto fields = producer_fields(user_fields());
   ProducerHandle ended(fields, producer_schema(fields), channels, std::make_shared<QueueCounters>(),
-                       handle.handle->envelope);
+                       handle.handle->envelope, IngestQueueConfig{}.max_message_bytes);
   const auto failure = command_producer(ended, ProducerCommand::Kind::Flush);
   ASSERT_TRUE(failure);
   EXPECT_EQ(std::string(failure->what()), "queue backpressure: handle-wide bounded envelope is saturated");

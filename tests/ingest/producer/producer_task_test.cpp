@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <limits>
 #include <thread>
 
 #include "ingest/producer/drain_task.hpp"
 #include "ingest/producer/producer_handle.hpp"
+#include "ingest/staging/ipc_stream_message.hpp"
 #include "scripted_sink.hpp"
 
 namespace velk::ingest::producer_tests {
@@ -64,24 +66,74 @@ CorrelationContext context_of(std::size_t bytes) {
   return CorrelationContext{std::string(bytes, 't'), "span", "", 1, nullptr};
 }
 
+// What the admission of the batch takes from the budget of a producer of
+// this configuration.
+std::uint64_t admission_charge(const IngestQueueConfig& config, const RecordBatch& batch) {
+  const Producer producer(config);
+  producer.handle->admit(batch, std::nullopt);
+  return producer.envelope->reserved();
+}
+
+TEST(ProducerAdmission, ChargesWhatTheStagedRowsHoldNotOnlyTheirBufferBytes) {
+  const IngestQueueConfig config = queue_config(600000);
+  const RecordBatch one_row = producer_rows(1);
+  const std::uint64_t one = admission_charge(config, one_row);
+  // The packed row's words (an array's length, offset and null count, a
+  // buffer's size) and its place in staging come on top of its buffers.
+  EXPECT_GT(one, 2 * batch_size_estimate(one_row));
+  // Rows admitted together share the admission's own share.
+  const std::uint64_t forty = admission_charge(config, producer_rows(40));
+  EXPECT_LT(forty, 40 * one);
+  EXPECT_GT(forty, 40 * (one - 256));
+}
+
+TEST(ProducerAdmission, RefusesARowThatAloneWouldMakeAMessageOverTheCeilingAndAdmitsOneThatFits) {
+  IngestQueueConfig config = queue_config(600000);
+  config.max_message_bytes = 4096;
+  config.client_byte_limit_bytes = 1 << 20;
+  Producer producer(config);
+  int admitted = 0;
+  int refused = 0;
+  for (std::size_t text = 3200; text <= 4096; text += 8) {
+    const RecordBatch row = producer_rows(1, std::string(text, 'x'));
+    const std::uint64_t message = encode_ipc_stream_message(row, std::numeric_limits<std::uint64_t>::max()).size();
+    const std::string outcome = refusal_of([&] { producer.handle->admit(row, std::nullopt); });
+    if (outcome == "admitted") {
+      ++admitted;
+      EXPECT_LE(message, config.max_message_bytes) << text;
+    } else {
+      ++refused;
+      EXPECT_EQ(outcome,
+                "payload too large: a row exceeds max_message_bytes or a record exceeds the client byte budget");
+      // Refused only where it does not fit, or is within a few words of it.
+      EXPECT_GT(message + 64, config.max_message_bytes) << text;
+    }
+  }
+  EXPECT_GT(admitted, 0);
+  EXPECT_GT(refused, 0);
+  // Every admitted row is sent: none is left for a seal to refuse.
+  EXPECT_FALSE(producer.flush());
+  EXPECT_EQ(producer.handle->counters().dropped_rows, 0u);
+  EXPECT_TRUE(producer.envelope_idle());
+}
+
 TEST(ProducerAdmission, RefusesWhatCanNeverFitAndWhatDoesNotFitNowLeavingTheBudgetAsItWas) {
   IngestQueueConfig config = queue_config(600000);
   config.max_message_bytes = 4096;
   config.client_byte_limit_bytes = 8192;
   Producer producer(config);
   const RecordBatch one_row = producer_rows(1);
-  const std::uint64_t estimate = batch_size_estimate(one_row);
-  ASSERT_GT(estimate, 64u);
+  const std::uint64_t charge = admission_charge(config, one_row);
 
   EXPECT_EQ(refusal_of([&] { producer.handle->admit(producer_rows(100), std::nullopt); }),
             "payload too large: a row exceeds max_message_bytes or a record exceeds the client byte budget");
   // The rows fit alone, their context makes them too large for good.
-  EXPECT_EQ(refusal_of([&] { producer.handle->admit(one_row, context_of(4096 - estimate)); }),
+  EXPECT_EQ(refusal_of([&] { producer.handle->admit(one_row, context_of(4096 - charge)); }),
             "payload too large: a row exceeds max_message_bytes or a record exceeds the client byte budget");
 
   {
     // Lands exactly on the admission ceiling, then one byte more.
-    auto held = ByteReservation::take(producer.envelope, 4096 - estimate, 4096);
+    auto held = ByteReservation::take(producer.envelope, 4096 - charge, 4096);
     producer.handle->admit(one_row, std::nullopt);
     EXPECT_EQ(producer.envelope->reserved(), 4096u);
     EXPECT_EQ(refusal_of([&] { producer.handle->admit(one_row, std::nullopt); }),
@@ -92,10 +144,10 @@ TEST(ProducerAdmission, RefusesWhatCanNeverFitAndWhatDoesNotFitNowLeavingTheBudg
   {
     // The rows fit now, their context does not: the rows' share is given
     // back too.
-    auto held = ByteReservation::take(producer.envelope, 4096 - estimate - 10, 4096);
+    auto held = ByteReservation::take(producer.envelope, 4096 - charge - 10, 4096);
     EXPECT_EQ(refusal_of([&] { producer.handle->admit(one_row, context_of(11)); }),
               "queue backpressure: handle-wide bounded envelope is saturated");
-    EXPECT_EQ(producer.envelope->reserved(), 4096 - estimate - 10);
+    EXPECT_EQ(producer.envelope->reserved(), 4096 - charge - 10);
   }
   EXPECT_EQ(producer.handle->counters().accepted_rows, 1u);
   EXPECT_EQ(producer.handle->counters().dropped_rows, 0u);
@@ -339,7 +391,7 @@ TEST(ProducerTask, MemoryStaysWithinTheBudgetWhileTheServiceStalls) {
   config.max_message_bytes = 16 * 1024;
   config.client_byte_limit_bytes = 128 * 1024;
   Producer producer(config, sink);
-  const std::uint64_t estimate = batch_size_estimate(producer_rows(20));
+  const std::uint64_t charge = admission_charge(config, producer_rows(20));
   std::uint64_t admitted = 0;
   for (int i = 0; i < 1000; ++i) {
     try {
@@ -357,7 +409,7 @@ TEST(ProducerTask, MemoryStaysWithinTheBudgetWhileTheServiceStalls) {
   }
   EXPECT_LT(admitted, 20000u);
   EXPECT_LE(producer.envelope->reserved(), config.client_byte_limit_bytes);
-  EXPECT_GE(producer.envelope->reserved(), config.client_byte_limit_bytes - config.max_message_bytes - 2 * estimate);
+  EXPECT_GE(producer.envelope->reserved(), config.client_byte_limit_bytes - config.max_message_bytes - 2 * charge);
   EXPECT_EQ(sink->call_count(), 2u);
   EXPECT_GE(producer.envelope->sealed, 2u);
   EXPECT_EQ(producer.handle->counters().accepted_rows, admitted);

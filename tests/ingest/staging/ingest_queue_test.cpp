@@ -14,6 +14,7 @@
 #include "ingest/batch/record_batch_rows.hpp"
 #include "ingest/batch/row_batch_builder.hpp"
 #include "ingest/batch/row_batch_fixture.hpp"
+#include "ingest/staging/held_bytes.hpp"
 #include "support/oracle.hpp"
 
 namespace velk::ingest::ingest_queue_tests {
@@ -122,8 +123,11 @@ TEST(IngestQueue, GroupsRowsByTheirEstimatesAndSealsEachGroupAsOneStream) {
   EXPECT_EQ(pyarrow_rows(*messages[1].message.payload),
             R"(["n: int64 not null\ns: string", 1, {"n": 1, "s": "b"}, {"n": 2, "s": "c"}])");
 
-  // The rows' own reservation is gone; each message holds its payload.
-  EXPECT_EQ(fixture.envelope->reserved(), messages[0].message.payload->size() + messages[1].message.payload->size());
+  // The rows' own reservation is gone; each message holds its payload and
+  // itself.
+  EXPECT_EQ(messages[0].message.payload->capacity(), messages[0].message.payload->size());
+  EXPECT_EQ(fixture.envelope->reserved(), sealed_message_held_bytes(*messages[0].message.payload) +
+                                              sealed_message_held_bytes(*messages[1].message.payload));
   EXPECT_EQ(fixture.envelope->sealed, 2u);
   for (const auto& sent : messages) {
     EXPECT_EQ(sent.message.table, "ns.events");
@@ -222,7 +226,7 @@ TEST(IngestQueue, OutcomesAcknowledgeRetainAndDrop) {
   EXPECT_EQ(fixture.counters->dropped_rows, 1u);
 
   const id::Uuid retried_id = messages[2].message.batch_id;
-  const std::size_t retried_size = messages[2].message.payload->size();
+  const std::uint64_t retried_size = sealed_message_held_bytes(*messages[2].message.payload);
   const SendResult retried =
       fixture.queue.handle_send_outcome(std::move(messages[2]), send_outcome::TimedOut{}, report, now);
   EXPECT_EQ(retried.kind, SendResult::Kind::Retried);
