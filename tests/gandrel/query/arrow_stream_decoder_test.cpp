@@ -10,36 +10,36 @@
 namespace velk::gandrel {
 namespace {
 
-void check(ArrowErrorCode code, const ArrowError& error) { ASSERT_EQ(code, NANOARROW_OK) << error.message; }
+void check_stream_step(ArrowErrorCode code, const ArrowError& error) { ASSERT_EQ(code, NANOARROW_OK) << error.message; }
 
 // struct<name: utf8> with the rows "ada", "grace", written as one stream.
 std::string names_stream() {
   ArrowError error{};
   nanoarrow::UniqueSchema schema;
   ArrowSchemaInit(schema.get());
-  check(ArrowSchemaSetTypeStruct(schema.get(), 1), error);
-  check(ArrowSchemaSetType(schema->children[0], NANOARROW_TYPE_STRING), error);
-  check(ArrowSchemaSetName(schema->children[0], "name"), error);
+  check_stream_step(ArrowSchemaSetTypeStruct(schema.get(), 1), error);
+  check_stream_step(ArrowSchemaSetType(schema->children[0], NANOARROW_TYPE_STRING), error);
+  check_stream_step(ArrowSchemaSetName(schema->children[0], "name"), error);
   nanoarrow::UniqueArray array;
-  check(ArrowArrayInitFromSchema(array.get(), schema.get(), &error), error);
-  check(ArrowArrayStartAppending(array.get()), error);
+  check_stream_step(ArrowArrayInitFromSchema(array.get(), schema.get(), &error), error);
+  check_stream_step(ArrowArrayStartAppending(array.get()), error);
   for (const char* name : {"ada", "grace"}) {
-    check(ArrowArrayAppendString(array->children[0], ArrowCharView(name)), error);
-    check(ArrowArrayFinishElement(array.get()), error);
+    check_stream_step(ArrowArrayAppendString(array->children[0], ArrowCharView(name)), error);
+    check_stream_step(ArrowArrayFinishElement(array.get()), error);
   }
-  check(ArrowArrayFinishBuildingDefault(array.get(), &error), error);
+  check_stream_step(ArrowArrayFinishBuildingDefault(array.get(), &error), error);
 
   nanoarrow::UniqueBuffer bytes;
   nanoarrow::ipc::UniqueOutputStream output;
-  check(ArrowIpcOutputStreamInitBuffer(output.get(), bytes.get()), error);
+  check_stream_step(ArrowIpcOutputStreamInitBuffer(output.get(), bytes.get()), error);
   nanoarrow::ipc::UniqueWriter writer;
-  check(ArrowIpcWriterInit(writer.get(), output.get()), error);
+  check_stream_step(ArrowIpcWriterInit(writer.get(), output.get()), error);
   nanoarrow::UniqueArrayView view;
-  check(ArrowArrayViewInitFromSchema(view.get(), schema.get(), &error), error);
-  check(ArrowArrayViewSetArray(view.get(), array.get(), &error), error);
-  check(ArrowIpcWriterWriteSchema(writer.get(), schema.get(), &error), error);
-  check(ArrowIpcWriterWriteArrayView(writer.get(), view.get(), &error), error);
-  check(ArrowIpcWriterWriteArrayView(writer.get(), nullptr, &error), error);
+  check_stream_step(ArrowArrayViewInitFromSchema(view.get(), schema.get(), &error), error);
+  check_stream_step(ArrowArrayViewSetArray(view.get(), array.get(), &error), error);
+  check_stream_step(ArrowIpcWriterWriteSchema(writer.get(), schema.get(), &error), error);
+  check_stream_step(ArrowIpcWriterWriteArrayView(writer.get(), view.get(), &error), error);
+  check_stream_step(ArrowIpcWriterWriteArrayView(writer.get(), nullptr, &error), error);
   return std::string(reinterpret_cast<const char*>(bytes->data), static_cast<std::size_t>(bytes->size_bytes));
 }
 
@@ -58,8 +58,8 @@ TEST(ArrowStreamDecoder, ReadsAStreamWhoseBytesStartAtAnOddAddress) {
     const ingest::RecordBatch& batch = piece.batches.front();
     nanoarrow::UniqueArrayView view;
     ArrowError error{};
-    check(ArrowArrayViewInitFromSchema(view.get(), batch.schema.get(), &error), error);
-    check(ArrowArrayViewSetArray(view.get(), batch.array.get(), &error), error);
+    check_stream_step(ArrowArrayViewInitFromSchema(view.get(), batch.schema.get(), &error), error);
+    check_stream_step(ArrowArrayViewSetArray(view.get(), batch.array.get(), &error), error);
     ASSERT_EQ(batch.rows(), 2);
     const ArrowStringView second = ArrowArrayViewGetStringUnsafe(view->children[0], 1);
     EXPECT_EQ(std::string_view(second.data, static_cast<std::size_t>(second.size_bytes)), "grace");

@@ -12,7 +12,7 @@
 namespace velk::gandrel {
 namespace {
 
-void check(ArrowErrorCode code, const ArrowError& error) { ASSERT_EQ(code, NANOARROW_OK) << error.message; }
+void check_batch_step(ArrowErrorCode code, const ArrowError& error) { ASSERT_EQ(code, NANOARROW_OK) << error.message; }
 
 struct TimestampColumn {
   const char* name;
@@ -27,20 +27,22 @@ ingest::RecordBatch timestamp_batch(const std::vector<TimestampColumn>& columns,
   ArrowError error{};
   ArrowSchema* schema = batch.schema.get();
   ArrowSchemaInit(schema);
-  check(ArrowSchemaSetTypeStruct(schema, static_cast<std::int64_t>(columns.size())), error);
+  check_batch_step(ArrowSchemaSetTypeStruct(schema, static_cast<std::int64_t>(columns.size())), error);
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    check(ArrowSchemaSetTypeDateTime(schema->children[i], NANOARROW_TYPE_TIMESTAMP, columns[i].unit, columns[i].zone),
-          error);
-    check(ArrowSchemaSetName(schema->children[i], columns[i].name), error);
+    check_batch_step(
+        ArrowSchemaSetTypeDateTime(schema->children[i], NANOARROW_TYPE_TIMESTAMP, columns[i].unit, columns[i].zone),
+        error);
+    check_batch_step(ArrowSchemaSetName(schema->children[i], columns[i].name), error);
   }
   ArrowArray* array = batch.array.get();
-  check(ArrowArrayInitFromSchema(array, schema, &error), error);
-  check(ArrowArrayStartAppending(array), error);
+  check_batch_step(ArrowArrayInitFromSchema(array, schema, &error), error);
+  check_batch_step(ArrowArrayStartAppending(array), error);
   for (const std::int64_t value : values) {
-    for (std::size_t i = 0; i < columns.size(); ++i) check(ArrowArrayAppendInt(array->children[i], value), error);
-    check(ArrowArrayFinishElement(array), error);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      check_batch_step(ArrowArrayAppendInt(array->children[i], value), error);
+    check_batch_step(ArrowArrayFinishElement(array), error);
   }
-  check(ArrowArrayFinishBuildingDefault(array, &error), error);
+  check_batch_step(ArrowArrayFinishBuildingDefault(array, &error), error);
   return batch;
 }
 

@@ -16,11 +16,11 @@ constexpr std::uint32_t kSuccess = 1, kDegraded = 2, kFailed = 3;
 constexpr std::uint32_t kAnalytical = 2;
 constexpr std::uint32_t kStaleCutWarning = 2;
 
-const std::string kProblem =
+const std::string kTerminalProblem =
     R"({"type":"https://velk.dev/problems/X","title":"T","status":500,"detail":"d","code":"X","remediation":"r","details":{"a":1},"extra":0})";
 
-ingest::QueryTerminalFrame frame(std::uint32_t outcome, std::uint32_t live_tail,
-                                 std::vector<std::uint32_t> warnings = {}) {
+ingest::QueryTerminalFrame terminal_frame(std::uint32_t outcome, std::uint32_t live_tail,
+                                          std::vector<std::uint32_t> warnings = {}) {
   ingest::QueryTerminalFrame value;
   value.outcome = outcome;
   value.query_class = kAnalytical;
@@ -29,29 +29,30 @@ ingest::QueryTerminalFrame frame(std::uint32_t outcome, std::uint32_t live_tail,
   value.source_completion = {
       {kIcebergSource, kSourceComplete}, {kHotSealedSource, kSourceComplete}, {kLiveTailSource, live_tail}};
   if (outcome == kFailed) {
-    value.error_problem_json = kProblem;
+    value.error_problem_json = kTerminalProblem;
   } else {
     value.arrow_ipc_eos = std::string("\xff\xff\xff\xff\0\0\0\0", 8);
   }
   return value;
 }
 
-ValidatedQueryTerminal accepted(ingest::QueryTerminalFrame value) {
+ValidatedQueryTerminal accepted_terminal(ingest::QueryTerminalFrame value) {
   auto result = validate_query_terminal(std::move(value), 7);
   if (const auto* refusal = std::get_if<std::string>(&result)) ADD_FAILURE() << *refusal;
   return std::get<ValidatedQueryTerminal>(std::move(result));
 }
 
-std::string refusal(ingest::QueryTerminalFrame value) {
+std::string terminal_refusal(ingest::QueryTerminalFrame value) {
   auto result = validate_query_terminal(std::move(value), 7);
   if (const auto* text = std::get_if<std::string>(&result)) return *text;
   return "<accepted>";
 }
 
-const std::string kContract = "invalid query contract: invalid query terminal: ";
+const std::string kTerminalContract = "invalid query contract: invalid query terminal: ";
 
 TEST(ValidateQueryTerminal, AcceptedFrames) {
-  const ValidatedQueryTerminal success = accepted(frame(kSuccess, kSourceComplete, {kStaleCutWarning}));
+  const ValidatedQueryTerminal success =
+      accepted_terminal(terminal_frame(kSuccess, kSourceComplete, {kStaleCutWarning}));
   EXPECT_EQ(success.outcome(), QueryOutcome::Success);
   EXPECT_EQ(success.frame.query_class, kAnalytical);
   EXPECT_EQ(success.frame.row_count, 7U);
@@ -59,20 +60,21 @@ TEST(ValidateQueryTerminal, AcceptedFrames) {
   EXPECT_EQ(success.frame.arrow_ipc_eos.size(), 8U);
   EXPECT_FALSE(success.problem);
 
-  const ValidatedQueryTerminal degraded =
-      accepted(frame(kDegraded, kSourceUnavailable, {kLiveTailUnavailableWarning, kLiveTailUnavailableWarning}));
+  const ValidatedQueryTerminal degraded = accepted_terminal(
+      terminal_frame(kDegraded, kSourceUnavailable, {kLiveTailUnavailableWarning, kLiveTailUnavailableWarning}));
   EXPECT_EQ(degraded.outcome(), QueryOutcome::Degraded);
 
-  const ValidatedQueryTerminal failed = accepted(frame(kFailed, kSourceUnavailable, {kLiveTailUnavailableWarning}));
+  const ValidatedQueryTerminal failed =
+      accepted_terminal(terminal_frame(kFailed, kSourceUnavailable, {kLiveTailUnavailableWarning}));
   ASSERT_TRUE(failed.problem);
   EXPECT_EQ(failed.problem->code, "X");
   EXPECT_EQ(failed.problem->status, 500);
   EXPECT_EQ(failed.problem->details, Json::parse(R"({"a":1})"));
-  EXPECT_EQ(refusal(frame(kFailed, kSourceComplete)), "<accepted>");
+  EXPECT_EQ(terminal_refusal(terminal_frame(kFailed, kSourceComplete)), "<accepted>");
 
-  ingest::QueryTerminalFrame reordered = frame(kSuccess, kSourceComplete);
+  ingest::QueryTerminalFrame reordered = terminal_frame(kSuccess, kSourceComplete);
   std::swap(reordered.source_completion[0], reordered.source_completion[2]);
-  const ValidatedQueryTerminal kept = accepted(reordered);
+  const ValidatedQueryTerminal kept = accepted_terminal(reordered);
   EXPECT_EQ(kept.frame.source_completion.front().source, kLiveTailSource);
   EXPECT_EQ(kept.frame.source_completion.back().source, kIcebergSource);
 }
@@ -110,10 +112,10 @@ TEST(ValidateQueryTerminal, RefusedFramesInTheRulesOrder) {
        kSuccess, complete, "query terminal error is not a Velk problem document"},
       {"problem without remediation", [](auto& f) { f.error_problem_json = R"({"type":"t"})"; }, kFailed, complete,
        "query terminal error is not a Velk problem document"},
-      {"problem with trailing text", [](auto& f) { f.error_problem_json = kProblem + " x"; }, kFailed, complete,
+      {"problem with trailing text", [](auto& f) { f.error_problem_json = kTerminalProblem + " x"; }, kFailed, complete,
        "query terminal error is not a Velk problem document"},
       {"16 warnings pass the size check", set_warnings(16), kSuccess, unavailable,
-       kContract + "degraded outcome must match unavailable live source"},
+       kTerminalContract + "degraded outcome must match unavailable live source"},
       {"17 warnings before source checks",
        [](auto& f) {
          f.warnings.assign(17, kStaleCutWarning);
@@ -121,36 +123,36 @@ TEST(ValidateQueryTerminal, RefusedFramesInTheRulesOrder) {
        },
        kSuccess, complete, "invalid query contract: warnings exceeds its maximum of 16"},
       {"two entries", [](auto& f) { f.source_completion.pop_back(); }, kSuccess, complete,
-       kContract + "source completion must name every source tier"},
+       kTerminalContract + "source completion must name every source tier"},
       {"iceberg twice", [](auto& f) { f.source_completion[1].source = kIcebergSource; }, kSuccess, complete,
-       kContract + "source completion contains duplicates"},
+       kTerminalContract + "source completion contains duplicates"},
       {"hot sealed unavailable", [](auto& f) { f.source_completion[1].outcome = kSourceUnavailable; }, kFailed,
-       complete, kContract + "sealed sources must be complete"},
+       complete, kTerminalContract + "sealed sources must be complete"},
       {"failed without problem", [](auto& f) { f.error_problem_json.clear(); }, kFailed, complete,
-       kContract + "error presence must match failed outcome"},
-      {"success with problem", [](auto& f) { f.error_problem_json = kProblem; }, kSuccess, complete,
-       kContract + "error presence must match failed outcome"},
+       kTerminalContract + "error presence must match failed outcome"},
+      {"success with problem", [](auto& f) { f.error_problem_json = kTerminalProblem; }, kSuccess, complete,
+       kTerminalContract + "error presence must match failed outcome"},
       {"success with unavailable live tail", [&](auto& f) { f.warnings = {live_warning}; }, kSuccess, unavailable,
-       kContract + "degraded outcome must match unavailable live source"},
+       kTerminalContract + "degraded outcome must match unavailable live source"},
       {"degraded with complete live tail", [&](auto& f) { f.warnings = {live_warning}; }, kDegraded, complete,
-       kContract + "degraded outcome must match unavailable live source"},
+       kTerminalContract + "degraded outcome must match unavailable live source"},
       {"degraded without warning", [](auto&) {}, kDegraded, unavailable,
-       kContract + "live-tail warning must match unavailable source"},
+       kTerminalContract + "live-tail warning must match unavailable source"},
       {"warning without unavailable tail", [&](auto& f) { f.warnings = {live_warning}; }, kFailed, complete,
-       kContract + "live-tail warning must match unavailable source"},
+       kTerminalContract + "live-tail warning must match unavailable source"},
       {"failed with end-of-stream", [](auto& f) { f.arrow_ipc_eos = "x"; }, kFailed, complete,
-       kContract + "failed terminal must not carry an Arrow IPC end-of-stream"},
+       kTerminalContract + "failed terminal must not carry an Arrow IPC end-of-stream"},
       {"success without end-of-stream", [](auto& f) { f.arrow_ipc_eos.clear(); }, kSuccess, complete,
-       kContract + "successful terminal must carry its Arrow IPC end-of-stream"},
+       kTerminalContract + "successful terminal must carry its Arrow IPC end-of-stream"},
       {"one row more", [](auto& f) { f.row_count = 8; }, kSuccess, complete,
-       kContract + "terminal row count does not match emitted rows"},
+       kTerminalContract + "terminal row count does not match emitted rows"},
       {"one row less", [](auto& f) { f.row_count = 6; }, kSuccess, complete,
-       kContract + "terminal row count does not match emitted rows"},
+       kTerminalContract + "terminal row count does not match emitted rows"},
   };
   for (const Case& c : cases) {
-    ingest::QueryTerminalFrame value = frame(c.outcome, c.live_tail);
+    ingest::QueryTerminalFrame value = terminal_frame(c.outcome, c.live_tail);
     c.change(value);
-    EXPECT_EQ(refusal(value), c.text) << c.name;
+    EXPECT_EQ(terminal_refusal(value), c.text) << c.name;
   }
 }
 
