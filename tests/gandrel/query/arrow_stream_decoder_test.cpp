@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -12,13 +14,14 @@ namespace {
 
 void check_stream_step(ArrowErrorCode code, const ArrowError& error) { ASSERT_EQ(code, NANOARROW_OK) << error.message; }
 
-// struct<name: utf8> with the rows "ada", "grace", written as one stream.
+// struct<name: large_utf8> with the rows "ada", "grace", written as one
+// stream.
 std::string names_stream() {
   ArrowError error{};
   nanoarrow::UniqueSchema schema;
   ArrowSchemaInit(schema.get());
   check_stream_step(ArrowSchemaSetTypeStruct(schema.get(), 1), error);
-  check_stream_step(ArrowSchemaSetType(schema->children[0], NANOARROW_TYPE_STRING), error);
+  check_stream_step(ArrowSchemaSetType(schema->children[0], NANOARROW_TYPE_LARGE_STRING), error);
   check_stream_step(ArrowSchemaSetName(schema->children[0], "name"), error);
   nanoarrow::UniqueArray array;
   check_stream_step(ArrowArrayInitFromSchema(array.get(), schema.get(), &error), error);
@@ -43,27 +46,31 @@ std::string names_stream() {
   return std::string(reinterpret_cast<const char*>(bytes->data), static_cast<std::size_t>(bytes->size_bytes));
 }
 
-// A frame's bytes may sit at any address: the record batch's 32-bit offsets
-// are then read from an odd one unless the decoder aligns them first (the
-// sanitizer build stops on the misaligned load).
-TEST(ArrowStreamDecoder, ReadsAStreamWhoseBytesStartAtAnOddAddress) {
-  const std::string stream = names_stream();
-  for (std::size_t shift = 0; shift < 8; ++shift) {
-    SCOPED_TRACE(shift);
-    const std::string held = std::string(shift, '\0') + stream;
-    ArrowStreamDecoder decoder;
-    const ArrowStreamDecoder::Piece piece = decoder.start(std::string_view(held).substr(shift));
-    EXPECT_TRUE(piece.ended);
-    ASSERT_EQ(piece.batches.size(), 1U);
-    const ingest::RecordBatch& batch = piece.batches.front();
-    nanoarrow::UniqueArrayView view;
-    ArrowError error{};
-    check_stream_step(ArrowArrayViewInitFromSchema(view.get(), batch.schema.get(), &error), error);
-    check_stream_step(ArrowArrayViewSetArray(view.get(), batch.array.get(), &error), error);
-    ASSERT_EQ(batch.rows(), 2);
-    const ArrowStringView second = ArrowArrayViewGetStringUnsafe(view->children[0], 1);
-    EXPECT_EQ(std::string_view(second.data, static_cast<std::size_t>(second.size_bytes)), "grace");
+// The bytes of `values` as the little-endian 64-bit integers of the format.
+std::string little_endian(std::initializer_list<std::int64_t> values) {
+  std::string bytes;
+  for (std::int64_t value : values) {
+    for (int i = 0; i < 8; ++i) bytes += static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xff);
   }
+  return bytes;
+}
+
+// A record batch may place a buffer at any offset of its body: one off an
+// 8-byte boundary holds 64-bit offsets that would be read misaligned unless
+// the decoder aligns them first (the sanitizer build stops on such a load).
+// Read from four bytes on, these offsets are out of order: refused.
+TEST(ArrowStreamDecoder, ABufferOffAnEightByteBoundaryIsAlignedBeforeItIsChecked) {
+  const std::string stream = names_stream();
+  EXPECT_EQ(ArrowStreamDecoder().start(stream).batches.size(), 1U);
+
+  // The offsets buffer (24 bytes at 0) and the text buffer (8 bytes at 24).
+  const std::string buffers = little_endian({0, 24, 24, 8});
+  const std::size_t at = stream.find(buffers);
+  ASSERT_NE(at, std::string::npos);
+  std::string moved = stream;
+  moved.replace(at, 8, little_endian({4}));
+  ArrowStreamDecoder decoder;
+  EXPECT_THROW(decoder.start(moved), ArrowStreamError);
 }
 
 }  // namespace
