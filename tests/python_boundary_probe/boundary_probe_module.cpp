@@ -41,6 +41,7 @@
 #include "data_probe.hpp"
 #include "drune/provider_name.hpp"
 #include "drune/providers/provider_error.hpp"
+#include "gandrel/query/query_stream_failure.hpp"
 #include "hook_probe.hpp"
 #include "loader/config_error.hpp"
 #include "loader/loader_diagnostic.hpp"
@@ -67,7 +68,6 @@
 #include "spec/card/spec_decode_error.hpp"
 #include "spec/common/ref.hpp"
 #include "spec/error/storage_error.hpp"
-#include "spec/filter/query_terminal.hpp"
 #include "spec/graph/graph_error.hpp"
 #include "spec/identity/artifact_path.hpp"
 #include "spec/identity/card_ref.hpp"
@@ -115,7 +115,9 @@ Ref raise_native_failure(std::string family) {
   if (family == "graph") throw GraphError::empty_submission_set();
   if (family == "eval_plan") throw EvalPlanError(EvalPlanError::SelfDependency{TaskId("t1")});
   if (family == "table_schema") throw table::TableSchemaError(table::InvalidSchema{"schema has no properties"});
-  if (family == "query_terminal") throw QueryTerminalError::unreadable_problem();
+  if (family == "query_terminal") {
+    throw velk::gandrel::QueryStreamFailure::protocol("query terminal error is not a Velk problem document");
+  }
   if (family == "gateway_field") throw GatewayFieldError("decimal", "must be a non-negative decimal");
   if (family == "artifact_path") check_artifact_path("/etc/passwd");
   if (family == "identifier") throw IdentifierError(IdentifierErrorKind::InvalidUuid7);

@@ -47,7 +47,10 @@ char* write_separated(char* out, char separator, std::int64_t two_digit_value) {
 
 std::string rfc3339_text(const UtcInstant& instant, std::string_view zone) {
   const std::int64_t days = floor_div(instant.seconds, kSecondsPerDay);
-  const std::int64_t second_of_day = instant.seconds - days * kSecondsPerDay;
+  // The remainder, not seconds less days times a day: that product leaves
+  // the 64-bit range for the earliest instants.
+  const std::int64_t remainder = instant.seconds % kSecondsPerDay;
+  const std::int64_t second_of_day = remainder < 0 ? remainder + kSecondsPerDay : remainder;
   const CivilDate date = civil_from_days(days);
   std::int64_t second = second_of_day % 60;
   std::uint32_t nanos = instant.nanos;

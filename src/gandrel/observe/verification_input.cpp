@@ -1,12 +1,11 @@
 #include "gandrel/observe/verification_input.hpp"
 
-#include <limits>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "base/failure/read_error.hpp"
-#include "base/json/json_lexer.hpp"
+#include "base/json/array_elements.hpp"
 #include "base/json/json_writer.hpp"
 #include "base/record/record.hpp"
 #include "gandrel/observe/feature_map.hpp"
@@ -24,30 +23,6 @@ Json received_details(const Json& value) {
   Json details = Json::object();
   details["received"] = std::string(json_kind_name(value));
   return details;
-}
-
-// The raw texts of the elements when the text is one JSON array.
-std::optional<std::vector<std::string_view>> array_elements(std::string_view text) {
-  // Elements are only skipped here; the rows are read in full later.
-  json::Lexer lexer(text, std::numeric_limits<int>::max());
-  if (lexer.skip_whitespace() != '[') return std::nullopt;
-  std::vector<std::string_view> elements;
-  try {
-    lexer.enter_container();
-    lexer.consume();
-    for (bool first = true; lexer.next_element(first); first = false) {
-      lexer.skip_whitespace();
-      const std::size_t start = lexer.offset();
-      lexer.skip_value();
-      elements.push_back(text.substr(start, lexer.offset() - start));
-    }
-    lexer.end_array();
-    lexer.leave_container();
-    lexer.end_document();
-  } catch (const ReadError&) {
-    return std::nullopt;
-  }
-  return elements;
 }
 
 std::optional<std::vector<client::MediaItem>> media_items(const std::vector<MediaRef>& media) {
@@ -121,7 +96,7 @@ std::vector<MediaRef> read_verification_media(std::string_view text) {
 }
 
 void check_row_integer_literals(std::string_view text) {
-  const std::optional<std::vector<std::string_view>> rows = array_elements(text);
+  const std::optional<std::vector<std::string_view>> rows = json::array_elements(text);
   if (!rows) return;
   for (const std::string_view row : *rows) check_feature_integer_literals(row);
 }

@@ -8,6 +8,7 @@
 
 #include "base/json/json_writer.hpp"
 #include "base/text/hex.hpp"
+#include "base/time/civil_date.hpp"
 #include "base/time/rfc3339_format.hpp"
 #include "ingest/variant/query_json_columns.hpp"
 
@@ -35,11 +36,6 @@ void append_double(std::string& out, double value) {
   out.append(digits, result.ptr);
 }
 
-std::int64_t floor_divide(std::int64_t value, std::int64_t divisor) {
-  const std::int64_t quotient = value / divisor;
-  return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
-}
-
 void append_timestamp(std::string& out, const ArrowSchemaView& type, std::int64_t value) {
   std::int64_t per_second = 1;
   switch (type.time_unit) {
@@ -48,8 +44,12 @@ void append_timestamp(std::string& out, const ArrowSchemaView& type, std::int64_
     case NANOARROW_TIME_UNIT_MICRO: per_second = 1'000'000; break;
     case NANOARROW_TIME_UNIT_NANO: per_second = 1'000'000'000; break;
   }
-  const std::int64_t seconds = floor_divide(value, per_second);
-  const auto nanos = static_cast<std::uint32_t>((value - seconds * per_second) * (1'000'000'000 / per_second));
+  // The part below the second is taken as the remainder: seconds times
+  // per_second would leave the 64-bit range near its ends.
+  const std::int64_t below_second = value % per_second;
+  const std::int64_t seconds = time::floor_div(value, per_second);
+  const std::int64_t units = below_second < 0 ? below_second + per_second : below_second;
+  const auto nanos = static_cast<std::uint32_t>(units * (1'000'000'000 / per_second));
   std::string text = time::rfc3339_z_text(time::UtcInstant{seconds, nanos});
   // A timestamp without a zone is a wall-clock time: no zone is written.
   if (type.timezone == nullptr || type.timezone[0] == '\0') text.pop_back();

@@ -5,8 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "base/failure/read_error.hpp"
-#include "base/json/json_lexer.hpp"
+#include "base/json/array_elements.hpp"
 #include "ingest/batch/row_members.hpp"
 #include "ingest/batch/scalar_column.hpp"
 #include "ingest/queue/variant_refusal.hpp"
@@ -84,27 +83,6 @@ struct ListParts {
   std::optional<std::vector<bool>> validity;
 };
 
-// The raw texts of the elements of a JSON array; nothing when the text
-// holds no array.
-std::optional<std::vector<std::string_view>> read_array_elements(std::string_view text) {
-  json::Lexer lexer(text, std::numeric_limits<int>::max());
-  if (lexer.skip_whitespace() != '[') return std::nullopt;
-  std::vector<std::string_view> elements;
-  try {
-    lexer.enter_container();
-    lexer.consume();
-    for (bool first = true; lexer.next_element(first); first = false) {
-      const std::size_t start = lexer.offset();
-      lexer.skip_value();
-      elements.push_back(text.substr(start, lexer.offset() - start));
-    }
-    lexer.end_array();
-  } catch (const ReadError&) {
-    return std::nullopt;
-  }
-  return elements;
-}
-
 BuildResult<ListParts> build_list_parts(const spec::table::ArrowField& element_field, std::string_view path,
                                         const std::vector<RowCell>& cells) {
   std::optional<RowBatchFailure> own_failure;
@@ -119,7 +97,7 @@ BuildResult<ListParts> build_list_parts(const spec::table::ArrowField& element_f
       offsets.push_back(offsets.back());
       continue;
     }
-    const auto elements = read_array_elements(*cell.text);
+    const auto elements = json::array_elements(*cell.text);
     if (!elements) {
       own_failure = field_failure(cell.row, path, "value is not a JSON array");
       break;

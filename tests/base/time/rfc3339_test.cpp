@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -43,6 +44,13 @@ TEST(Rfc3339Format, FractionHasThreeSixOrNineDigitsOnlyWhenNotZero) {
     EXPECT_EQ(parse_rfc3339(c.z_text), c.instant);
     EXPECT_EQ(parse_rfc3339(c.utc_text), c.instant);
   }
+}
+
+// The ends of the 64-bit second count, far outside the years a text is read
+// back in, are still written without leaving the 64-bit range.
+TEST(Rfc3339Format, WritesTheEndsOfTheSecondCount) {
+  EXPECT_EQ(rfc3339_z_text({std::numeric_limits<std::int64_t>::min(), 0}), "-292277022657-01-27T08:29:52Z");
+  EXPECT_EQ(rfc3339_z_text({std::numeric_limits<std::int64_t>::max(), 0}), "+292277026596-12-04T15:30:07Z");
 }
 
 TEST(Rfc3339Format, CalendarAgreesWithPython) {

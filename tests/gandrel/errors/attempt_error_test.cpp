@@ -190,6 +190,22 @@ TEST(FirstErrorInfo, NestingDeeperThanTheLimitIsNoStatus) {
   EXPECT_FALSE(first_error_info("\x1a\x7f").has_value()) << "a length past the end";
 }
 
+// A detail whose type URL is not UTF-8 makes protobuf refuse the whole
+// status, and protobuf logs that refusal itself; the caller sees only velk's
+// error.
+TEST(FirstErrorInfo, ATypeUrlThatIsNotUtf8IsRefusedWithoutProtobufsOwnLog) {
+  const std::string not_utf8_detail = "\x1a\x04\x0a\x02\xff\xfe";  // details { type_url: FF FE }
+  const std::string details =
+      status_with({{std::string(kInfoUrl), error_info("VELK_SPEC_400_VALIDATION")}}) + not_utf8_detail;
+  ::testing::internal::CaptureStderr();
+  const std::optional<ErrorInfoDetail> found = first_error_info(details);
+  const AttemptError classified = classify_attempt_failure({3, "bad table", details, std::nullopt});
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(found.has_value());
+  EXPECT_EQ(classified.error.text(), "[VELK_SPEC_500_INTERNAL] bad table");
+  EXPECT_EQ(printed, "");
+}
+
 TEST(TransportUnavailableError, NamesItsStage) {
   const spec::VelkError error = transport_unavailable_error("authentication");
   EXPECT_EQ(spec::error_code_str(error), "VELK_SERVER_503_SERVICE_UNAVAILABLE");
