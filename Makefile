@@ -23,7 +23,8 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: setup configure build python test test-native test-python check demo sanitize sanitize-build check-headers \
+.PHONY: setup configure build python-suite-build python test test-native test-python check check-native check-python demo \
+  sanitize sanitize-build check-headers \
   check-changed-headers fuzz format \
   format-check tidy bench clean
 
@@ -60,14 +61,16 @@ configure: $(BUILD_TOOLS)
 # which runs the optimised executable.
 NATIVE_SUITES ?= optimised
 ifeq ($(NATIVE_SUITES),sanitized)
-build: configure sanitize-build
-	@cmake --build $(BUILD_DIR) --target velk_python_suite velk_command_tests
+build: python-suite-build sanitize-build
 else ifeq ($(NATIVE_SUITES),optimised)
 build: configure
 	@cmake --build $(BUILD_DIR)
 else
 $(error NATIVE_SUITES is optimised or sanitized, not $(NATIVE_SUITES))
 endif
+
+python-suite-build: configure
+	@cmake --build $(BUILD_DIR) --target velk_python_suite velk_command_tests
 
 # Installs the package into the venv: the module and the native `velk`
 # executable as the command. pip's build configures and builds their targets
@@ -94,10 +97,17 @@ PYTEST := $(PYTHON) -m pytest tests/python -n $(PYTEST_WORKERS)
 # Runs both suites, reports both, and fails when either failed.
 check: $(TEST_EXTRA)
 	@native=passed; python=passed; \
-	 ( $(NATIVE_TESTS) ) || native=FAILED; \
-	 $(PYTEST) || python=FAILED; \
+	 $(MAKE) --no-print-directory check-native || native=FAILED; \
+	 $(MAKE) --no-print-directory check-python || python=FAILED; \
 	 echo "make test: native suite $$native, Python suite $$python"; \
 	 [ $$native = passed ] && [ $$python = passed ]
+
+# Each suite alone, on what is built.
+check-native:
+	@$(NATIVE_TESTS)
+
+check-python: $(TEST_EXTRA)
+	@$(PYTEST)
 
 test-native: build python $(TEST_EXTRA)
 	@$(NATIVE_TESTS)
