@@ -15,6 +15,10 @@ PYTHON := $(CURDIR)/$(VENV)/bin/python
 BUILD_TOOLS := $(VENV)/.build-tools
 TEST_EXTRA := $(VENV)/.test-extra
 PIP_INSTALL := $(PYTHON) -m pip install -q --disable-pip-version-check
+# One compile a core in each build tree: a unity batch takes up to 1.5 GB, and
+# CI builds two trees at once on two cores within 8 GB.
+BUILD_JOBS ?= $(shell nproc)
+export CMAKE_BUILD_PARALLEL_LEVEL := $(BUILD_JOBS)
 export PATH := $(CURDIR)/$(VENV)/bin:$(PATH)
 
 # Lets build trees in different folders share ccache's objects where their
@@ -40,10 +44,12 @@ $(BUILD_TOOLS):
 	@touch $@
 
 # The test extra of pyproject.toml: pytest and the Python peers the native
-# tests call as oracles (uuid, yaml, semver, URL parsers).
+# tests call as oracles (uuid, yaml, semver, URL parsers). Without compiling
+# every module to bytecode at install (half of pip's CPU time here): the
+# interpreter compiles and caches those a test imports.
 $(TEST_EXTRA): pyproject.toml | $(BUILD_TOOLS)
 	@$(PYTHON) -c 'import tomllib; print("\n".join(tomllib.load(open("pyproject.toml", "rb"))["project"]["optional-dependencies"]["test"]))' \
-	  | xargs $(PIP_INSTALL)
+	  | xargs $(PIP_INSTALL) --no-compile
 	@touch $@
 
 # One build tree serves the native tests and the extension module: pip's build
