@@ -3,22 +3,14 @@
 #include <filesystem>
 
 #include "client/error/client_error.hpp"
-#include "platform_peer.hpp"
+#include "support/platform_peer.hpp"
 
 namespace velk::client {
 namespace {
 
 using testing::block;
-using testing::PlatformPeer;
 
-class ClientAccessTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("platform_auth"); }
-  static void TearDownTestSuite() { delete peer_; }
-  void SetUp() override { peer_->server().reset(); }
-
-  static inline PlatformPeer* peer_ = nullptr;
-};
+class ClientAccessTest : public testing::PlatformPeerSuite<"platform_auth"> {};
 
 TEST_F(ClientAccessTest, ASuppliedTokenIsHandedOutWithoutAnyRequest) {
   const VelkClient client = peer_->client({{"VELK_ACCESS_TOKEN", "ready-token"}});

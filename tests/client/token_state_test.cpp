@@ -5,7 +5,7 @@
 #include "base/json/json_reader.hpp"
 #include "client/auth/token_state.hpp"
 #include "client/error/client_error.hpp"
-#include "platform_peer.hpp"
+#include "support/platform_peer.hpp"
 
 namespace velk::client {
 namespace {
@@ -20,12 +20,8 @@ constexpr char kApiKeyExchangeForm[] =
     "client_id=velk-cli&grant_type=urn%3Aietf%3Aparams%3Aoauth%3Agrant-type%3Atoken-exchange"
     "&subject_token=velk_ak_test&subject_token_type=urn%3Avelk%3Aoauth%3Atoken-type%3Aapi_key";
 
-class TokenStateTest : public ::testing::Test {
+class TokenStateTest : public testing::PlatformPeerSuite<"platform_auth"> {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("platform_auth"); }
-  static void TearDownTestSuite() { delete peer_; }
-  void SetUp() override { peer_->server().reset(); }
-
   static VelkClient api_key_client(std::string key = "velk_ak_test") { return peer_->client({{"VELK_API_KEY", key}}); }
   static std::string current(const VelkClient& client) {
     return std::string(block(current_access_token(client.token_state())).view());
@@ -35,8 +31,6 @@ class TokenStateTest : public ::testing::Test {
   }
   static Json token_requests() { return peer_->requests_to("POST", "/auth/token"); }
   static std::string form_of(std::size_t index) { return PlatformPeer::body_text(token_requests().at(index)); }
-
-  static inline PlatformPeer* peer_ = nullptr;
 };
 
 TEST_F(TokenStateTest, AnApiKeyIsExchangedOnceAndTheTokenReused) {

@@ -9,7 +9,7 @@
 #include "base/json/json_reader.hpp"
 #include "base/json/json_writer.hpp"
 #include "base/value/json.hpp"
-#include "client/platform_peer.hpp"
+#include "support/platform_peer.hpp"
 
 namespace velk::mcp::testing {
 

@@ -24,15 +24,8 @@ Json discover_result(Json versions = Json::array({"2026-07-28"})) {
 
 Json session_header(std::string_view id) { return Json::array({Json::array({"mcp-session-id", id})}); }
 
-class UpstreamSessionTest : public ::testing::Test {
+class UpstreamSessionTest : public client::testing::PlatformPeerSuite<"platform_auth"> {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("platform_auth"); }
-  static void TearDownTestSuite() {
-    delete peer_;
-    peer_ = nullptr;
-  }
-  void SetUp() override { peer_->server().reset(); }
-
   static std::shared_ptr<UpstreamSession> session() {
     return std::make_shared<UpstreamSession>(VelkMcpHttpClient(peer_->client({{"VELK_API_KEY", "velk_ak_mcp"}})),
                                              peer_->server().url("/mcp"));
@@ -61,11 +54,7 @@ class UpstreamSessionTest : public ::testing::Test {
     return "opened";
   }
   static Json posts() { return peer_->requests_to("POST", "/mcp"); }
-
-  static PlatformPeer* peer_;
 };
-
-PlatformPeer* UpstreamSessionTest::peer_ = nullptr;
 
 TEST_F(UpstreamSessionTest, DiscoversThenSendsEachRequestWithItsOwnProtocolMetadata) {
   peer_->server().script("POST /mcp", replies({json_reply(200, result_answer(0, discover_result())),

@@ -17,15 +17,8 @@ using testing::result_answer;
 
 const Json kPing = {{"jsonrpc", "2.0"}, {"id", 1}, {"method", "ping"}};
 
-class VelkMcpHttpClientTest : public ::testing::Test {
+class VelkMcpHttpClientTest : public client::testing::PlatformPeerSuite<"platform_auth"> {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("platform_auth"); }
-  static void TearDownTestSuite() {
-    delete peer_;
-    peer_ = nullptr;
-  }
-  void SetUp() override { peer_->server().reset(); }
-
   static VelkMcpHttpClient client(std::map<std::string, std::string> env = {{"VELK_API_KEY", "velk_ak_mcp"}}) {
     return VelkMcpHttpClient(peer_->client(std::move(env)));
   }
@@ -46,11 +39,7 @@ class VelkMcpHttpClientTest : public ::testing::Test {
   static std::string header(const Json& request, std::string_view name) {
     return PlatformPeer::header_value(request, name);
   }
-
-  static PlatformPeer* peer_;
 };
-
-PlatformPeer* VelkMcpHttpClientTest::peer_ = nullptr;
 
 TEST_F(VelkMcpHttpClientTest, SendsThePlatformHeadersWithTheMessage) {
   peer_->server().script("POST /mcp", replies({json_reply(200, result_answer(1, Json::object()))}));

@@ -5,23 +5,18 @@
 
 #include "client/admin/operator_connection_calls.hpp"
 #include "client/admin/principal_calls.hpp"
-#include "client/platform_peer.hpp"
+#include "support/platform_peer.hpp"
 
 namespace velk::client {
 namespace {
 
 using testing::block;
-using testing::PlatformPeer;
 using testing::replies;
 
 constexpr std::string_view kUserId = "0190d9a0-0000-7000-8000-000000000001";
 
-class AdminCallsTest : public ::testing::Test {
+class AdminCallsTest : public testing::PlatformPeerSuite<"platform_auth+platform_principals+operator_connections"> {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("platform_auth+platform_principals+operator_connections"); }
-  static void TearDownTestSuite() { delete peer_; }
-  void SetUp() override { peer_->server().reset(); }
-
   static Principals principals() {
     return block(principals_connect(peer_->client({{"VELK_ACCESS_TOKEN", "issued-t"}})));
   }
@@ -36,8 +31,6 @@ class AdminCallsTest : public ::testing::Test {
     return methods;
   }
   static Json reply(int status, std::string body) { return Json{{"status", status}, {"body", std::move(body)}}; }
-
-  static inline PlatformPeer* peer_ = nullptr;
 };
 
 TEST_F(AdminCallsTest, ReadsAreResentAfterAnUnavailableServerAndCreatesAreNot) {

@@ -2,7 +2,7 @@
 
 #include "base/json/json_reader.hpp"
 #include "client/admin/trusted_issuer_calls.hpp"
-#include "client/platform_peer.hpp"
+#include "support/platform_peer.hpp"
 
 namespace velk::client {
 namespace {
@@ -87,13 +87,7 @@ TEST(TrustedIssuerRecordsTest, ViewsAreReadStrictly) {
   EXPECT_EQ(binding.card_ref, service_card());
 }
 
-class TrustedIssuerCallsTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("platform_auth+platform_admin"); }
-  static void TearDownTestSuite() { delete peer_; }
-
-  static inline PlatformPeer* peer_ = nullptr;
-};
+class TrustedIssuerCallsTest : public testing::PlatformPeerSuite<"platform_auth+platform_admin"> {};
 
 TEST_F(TrustedIssuerCallsTest, IssuersAndBindingsAreRegisteredListedAndRemoved) {
   const VelkClient client = peer_->client({{"VELK_ACCESS_TOKEN", "admin-token"}});

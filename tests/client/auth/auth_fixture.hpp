@@ -16,16 +16,12 @@
 #include "client/config/credential_chain.hpp"
 #include "client/error/client_error.hpp"
 #include "client/home/temp_home.hpp"
-#include "client/platform_peer.hpp"
+#include "support/platform_peer.hpp"
 
 namespace velk::client::testing {
 
-class AuthPeerTest : public ::testing::Test {
+class AuthPeerTest : public PlatformPeerSuite<"platform_auth"> {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("platform_auth"); }
-  static void TearDownTestSuite() { delete peer_; }
-  void SetUp() override { peer_->server().reset(); }
-
   static ClientConfig config_of(std::map<std::string, std::string> env) {
     return resolve_client_config(EnvSource::fixed(std::move(env)), {}, peer_->origin());
   }
@@ -41,8 +37,6 @@ class AuthPeerTest : public ::testing::Test {
   static std::string current(TokenState& state) { return std::string(block(current_access_token(state)).view()); }
   static std::string refresh(TokenState& state) { return std::string(block(refresh_access_token(state)).view()); }
   static Json token_requests() { return peer_->requests_to("POST", "/auth/token"); }
-
-  static inline PlatformPeer* peer_ = nullptr;
 };
 
 // One [[logins]] entry of credentials.toml.

@@ -11,7 +11,7 @@
 #include "base/runtime/trace_scope.hpp"
 #include "client/gateway_caller/gateway_caller.hpp"
 #include "client/gateway_caller/gateway_error_mapping.hpp"
-#include "client/platform_peer.hpp"
+#include "support/platform_peer.hpp"
 
 namespace velk::client {
 namespace {
@@ -38,12 +38,8 @@ Json caller_reply(int status, std::string body) {
               {"body", std::move(body)}};
 }
 
-class GatewayCallerTest : public ::testing::Test {
+class GatewayCallerTest : public testing::PlatformPeerSuite<"platform_auth+model_gateway"> {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("platform_auth+model_gateway"); }
-  static void TearDownTestSuite() { delete peer_; }
-  void SetUp() override { peer_->server().reset(); }
-
   static VelkClient api_key_client() { return peer_->client({{"VELK_API_KEY", "velk_ak_gateway"}}); }
   static VelkClient ready_token_client() { return peer_->client({{"VELK_ACCESS_TOKEN", "ready"}}); }
 
@@ -67,8 +63,6 @@ class GatewayCallerTest : public ::testing::Test {
   static std::string current(const VelkClient& client) {
     return std::string(block(current_access_token(client.token_state())).view());
   }
-
-  static inline PlatformPeer* peer_ = nullptr;
 };
 
 ProviderError::Failure gateway_timeout_failure() { return ProviderError::Timeout{"velk_gateway"}; }

@@ -5,14 +5,13 @@
 #include "base/time/rfc3339_format.hpp"
 #include "client/platform_call/get_card_response.hpp"
 #include "client/platform_call/json_call.hpp"
-#include "client/platform_peer.hpp"
 #include "spec/error/velk_error.hpp"
+#include "support/platform_peer.hpp"
 
 namespace velk::client {
 namespace {
 
 using testing::block;
-using testing::PlatformPeer;
 using testing::replies;
 
 constexpr std::string_view kLatestRoute = "GET /v1/cards/Policy/team/churn-policy/latest";
@@ -28,12 +27,8 @@ Json card_reply(std::string_view api_version, std::string_view members) {
   return reply;
 }
 
-class GetCardResponseTest : public ::testing::Test {
+class GetCardResponseTest : public testing::PlatformPeerSuite<"card_registry"> {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("card_registry"); }
-  static void TearDownTestSuite() { delete peer_; }
-  void SetUp() override { peer_->server().reset(); }
-
   static VelkClient client() { return peer_->client({{"VELK_ACCESS_TOKEN", "ready-token"}}); }
   static GetCardResponse read_card(std::string_view path) {
     return block(send_json_request<GetCardResponse>("GET", client(), path));
@@ -47,8 +42,6 @@ class GetCardResponseTest : public ::testing::Test {
     }
     return "no error";
   }
-
-  static inline PlatformPeer* peer_ = nullptr;
 };
 
 TEST_F(GetCardResponseTest, ReadsTheCardWithItsTypedSpecAndInstantsInUtc) {

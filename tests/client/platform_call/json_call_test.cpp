@@ -2,7 +2,7 @@
 
 #include "base/json/json_reader.hpp"
 #include "client/platform_call/json_call.hpp"
-#include "client/platform_peer.hpp"
+#include "support/platform_peer.hpp"
 
 namespace velk::client {
 namespace {
@@ -29,18 +29,12 @@ std::string failure_of(runtime::Task<T> task) {
   return "no error";
 }
 
-class JsonCallTest : public ::testing::Test {
+class JsonCallTest : public testing::PlatformPeerSuite<"platform_auth"> {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("platform_auth"); }
-  static void TearDownTestSuite() { delete peer_; }
-  void SetUp() override { peer_->server().reset(); }
-
   static VelkClient client() { return peer_->client({{"VELK_ACCESS_TOKEN", "ready-token"}}); }
   static void script(std::string_view route, std::initializer_list<Json> list) {
     peer_->server().script(route, replies(list));
   }
-
-  static inline PlatformPeer* peer_ = nullptr;
 };
 
 TEST_F(JsonCallTest, EmptyRepliesSuitTheUnitAndNullOnly) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/platform_call/mcp_auth_header.hpp"
-#include "client/platform_peer.hpp"
+#include "support/platform_peer.hpp"
 
 namespace velk::client {
 namespace {

@@ -9,9 +9,9 @@
 #include "base/json/json_reader.hpp"
 #include "base/runtime/trace_scope.hpp"
 #include "client/platform_call/platform_headers.hpp"
-#include "client/platform_peer.hpp"
 #include "net/http/http_error.hpp"
 #include "spec/error/velk_error.hpp"
+#include "support/platform_peer.hpp"
 
 namespace velk::client {
 namespace {
@@ -64,16 +64,10 @@ spec::VelkError external_failure(runtime::Task<net::HttpResponse> task) {
   return spec::VelkError(spec::VelkErrorKind::Internal, "no error", Json::object());
 }
 
-class PlatformHeadersTest : public ::testing::Test {
+class PlatformHeadersTest : public testing::PlatformPeerSuite<"platform_auth"> {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("platform_auth"); }
-  static void TearDownTestSuite() { delete peer_; }
-  void SetUp() override { peer_->server().reset(); }
-
   static VelkClient client() { return peer_->client({{"VELK_ACCESS_TOKEN", "ready-token"}}); }
   static std::string object_url() { return peer_->origin() + std::string(kObjectPath); }
-
-  static inline PlatformPeer* peer_ = nullptr;
 };
 
 TEST_F(PlatformHeadersTest, PlatformHeadersComeFirstInTheirOrderThenTheCallersOwn) {

@@ -9,8 +9,8 @@
 #include "base/runtime/trace_scope.hpp"
 #include "client/platform_call/json_call.hpp"
 #include "client/platform_call/platform_request.hpp"
-#include "client/platform_peer.hpp"
 #include "client/request_parts.hpp"
+#include "support/platform_peer.hpp"
 
 namespace velk::client {
 namespace {
@@ -47,12 +47,8 @@ spec::VelkError thrown_by(runtime::Task<T> task) {
   return spec::VelkError(spec::VelkErrorKind::Internal, "no error", Json::object());
 }
 
-class PlatformRequestTest : public ::testing::Test {
+class PlatformRequestTest : public testing::PlatformPeerSuite<"platform_auth"> {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("platform_auth"); }
-  static void TearDownTestSuite() { delete peer_; }
-  void SetUp() override { peer_->server().reset(); }
-
   static VelkClient token_client() { return peer_->client({{"VELK_ACCESS_TOKEN", "ready-token"}}); }
   static VelkClient api_key_client() { return peer_->client({{"VELK_API_KEY", "velk_ak_test"}}); }
 
@@ -67,8 +63,6 @@ class PlatformRequestTest : public ::testing::Test {
     peer_->server().script(std::string(method) + " " + std::string(kRoutePath), list);
   }
   static Json sent(std::string_view method) { return peer_->requests_to(method, kRoutePath); }
-
-  static inline PlatformPeer* peer_ = nullptr;
 };
 
 TEST_F(PlatformRequestTest, RetriesFollowTheTable) {

@@ -5,7 +5,7 @@
 
 #include "base/json/json_reader.hpp"
 #include "client/platform_call/verification_call.hpp"
-#include "client/platform_peer.hpp"
+#include "support/platform_peer.hpp"
 
 namespace velk::client {
 namespace {
@@ -30,19 +30,13 @@ std::string failure_of(runtime::Task<Judgment> task) {
   return "no error";
 }
 
-class VerificationCallTest : public ::testing::Test {
+class VerificationCallTest : public testing::PlatformPeerSuite<"platform_auth+verification"> {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("platform_auth+verification"); }
-  static void TearDownTestSuite() { delete peer_; }
-  void SetUp() override { peer_->server().reset(); }
-
   static VelkClient client() { return peer_->client({{"VELK_ACCESS_TOKEN", "ready-token"}}); }
   static Judgment verify(VerificationRequest request, std::vector<std::pair<std::string, std::string>> headers = {}) {
     return block(send_verification_request("POST", client(), kVerificationExecutePath, kMinVerificationTimeout,
                                            std::move(headers), std::move(request)));
   }
-
-  static inline PlatformPeer* peer_ = nullptr;
 };
 
 TEST_F(VerificationCallTest, DriftSamplesGoInColumnOrderWithNonFiniteNumbersAsNull) {

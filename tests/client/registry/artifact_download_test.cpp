@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "client/platform_peer.hpp"
 #include "client/registry/download_fixture.hpp"
 #include "client/registry/registry_error.hpp"
+#include "support/platform_peer.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/velk_error_outcome.hpp"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "client/platform_peer.hpp"
 #include "client/registry/artifact_submission.hpp"
 #include "client/registry/registry_error.hpp"
 #include "support/oracle.hpp"
+#include "support/platform_peer.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/velk_error_outcome.hpp"
 

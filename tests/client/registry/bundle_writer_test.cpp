@@ -7,11 +7,11 @@
 
 #include "cards/envelope_readers.hpp"
 #include "client/platform_call/json_call.hpp"
-#include "client/platform_peer.hpp"
 #include "client/registry/bundle_files.hpp"
 #include "client/registry/bundle_writer.hpp"
 #include "client/registry/registry_error.hpp"
 #include "support/oracle.hpp"
+#include "support/platform_peer.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/velk_error_outcome.hpp"
 
@@ -19,7 +19,6 @@ namespace velk::client {
 namespace {
 
 using testing::block;
-using testing::PlatformPeer;
 using velk::testing::ScratchDirectory;
 using velk::testing::velk_error_outcome_of;
 using velk::testing::VelkErrorOutcome;
@@ -87,16 +86,9 @@ HydrationGraph two_card_graph() {
   return graph;
 }
 
-class BundleWriterTest : public ::testing::Test {
+class BundleWriterTest
+    : public testing::PlatformPeerSuite<"card_registry+card_registry_downloads+card_registry_graph"> {
  protected:
-  static void SetUpTestSuite() {
-    peer_ = new PlatformPeer("card_registry+card_registry_downloads+card_registry_graph");
-  }
-  static void TearDownTestSuite() {
-    delete peer_;
-    peer_ = nullptr;
-  }
-
   static VelkClient client() { return peer_->client({{"VELK_ACCESS_TOKEN", "ready-token"}}); }
 
   BundleCounts write(const HydrationGraph& graph, HydrationMode mode) {
@@ -106,7 +98,6 @@ class BundleWriterTest : public ::testing::Test {
     return block(write_hydrated_bundle(graph, staging_.path(), mode, writer_client, display));
   }
 
-  static inline PlatformPeer* peer_ = nullptr;
   ScratchDirectory staging_;
 };
 

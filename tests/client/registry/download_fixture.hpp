@@ -14,7 +14,7 @@
 
 #include "base/json/json_writer.hpp"
 #include "client/platform_call/json_call.hpp"
-#include "client/platform_peer.hpp"
+#include "support/platform_peer.hpp"
 
 namespace velk::client::testing {
 
@@ -43,12 +43,8 @@ inline Json with(Json value, std::string_view member, Json member_value) {
   return value;
 }
 
-class DownloadPeerTest : public ::testing::Test {
+class DownloadPeerTest : public PlatformPeerSuite<"card_registry+card_registry_downloads"> {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("card_registry+card_registry_downloads"); }
-  static void TearDownTestSuite() { delete peer_; }
-  void SetUp() override { peer_->server().reset(); }
-
   static VelkClient client() { return peer_->client({{"VELK_ACCESS_TOKEN", "ready-token"}}); }
 
   // Stores the card with these artifacts (its inventory holds their true
@@ -63,8 +59,6 @@ class DownloadPeerTest : public ::testing::Test {
 
   // {"served", "max_in_flight"} of the byte requests since the seed.
   static Json counters() { return block(send_json_value_request("GET", client(), "/v1/cards/test/downloads")); }
-
-  static inline PlatformPeer* peer_ = nullptr;
 };
 
 }  // namespace velk::client::testing

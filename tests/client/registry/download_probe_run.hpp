@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/platform_peer.hpp"
+#include "support/platform_peer.hpp"
 
 namespace velk::client::testing {
 

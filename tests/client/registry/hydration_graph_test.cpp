@@ -6,16 +6,15 @@
 #include <vector>
 
 #include "client/platform_call/json_call.hpp"
-#include "client/platform_peer.hpp"
 #include "client/registry/hydration_graph.hpp"
 #include "spec/identity/card_ref_record.hpp"
+#include "support/platform_peer.hpp"
 #include "support/velk_error_outcome.hpp"
 
 namespace velk::client {
 namespace {
 
 using testing::block;
-using testing::PlatformPeer;
 using velk::testing::velk_error_outcome_of;
 using velk::testing::VelkErrorOutcome;
 
@@ -60,16 +59,11 @@ spec::CardSelector exact(const GraphCard& card) {
   return spec::CardSelectorExact{record::read_from_value<spec::CardRef>(card.ref())};
 }
 
-class HydrationGraphTest : public ::testing::Test {
+class HydrationGraphTest
+    : public testing::PlatformPeerSuite<"card_registry+card_registry_downloads+card_registry_graph"> {
  protected:
-  static void SetUpTestSuite() {
-    peer_ = new PlatformPeer("card_registry+card_registry_downloads+card_registry_graph");
-  }
-  static void TearDownTestSuite() {
-    delete peer_;
-    peer_ = nullptr;
-  }
   void SetUp() override {
+    PlatformPeerSuite::SetUp();
     block(send_json_value_request("POST", client(), "/v1/cards/test/reset"));
     peer_->server().reset();
   }
@@ -97,8 +91,6 @@ class HydrationGraphTest : public ::testing::Test {
     }
     return names;
   }
-
-  static inline PlatformPeer* peer_ = nullptr;
 };
 
 std::vector<std::string> node_keys(const HydrationGraph& graph) {

@@ -12,7 +12,6 @@
 
 #include "base/id/uuid.hpp"
 #include "client/platform_call/json_call.hpp"
-#include "client/platform_peer.hpp"
 #include "client/registry/cards_handle.hpp"
 #include "client/registry/download_fixture.hpp"
 #include "client/registry/hydration_publication.hpp"
@@ -20,6 +19,7 @@
 #include "client/state/velk_state.hpp"
 #include "spec/identity/card_ref_record.hpp"
 #include "support/oracle.hpp"
+#include "support/platform_peer.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/velk_error_outcome.hpp"
 
@@ -45,7 +45,6 @@ namespace {
 
 using testing::block;
 using testing::file_text;
-using testing::PlatformPeer;
 using velk::testing::ScratchDirectory;
 using velk::testing::velk_error_outcome_of;
 using velk::testing::VelkErrorOutcome;
@@ -74,17 +73,10 @@ std::vector<std::string> names_in(const std::filesystem::path& directory) {
   return names;
 }
 
-class HydrationTest : public ::testing::Test {
+class HydrationTest : public testing::PlatformPeerSuite<"card_registry+card_registry_downloads+card_registry_graph"> {
  protected:
-  static void SetUpTestSuite() {
-    peer_ = new PlatformPeer("card_registry+card_registry_downloads+card_registry_graph");
-  }
-  static void TearDownTestSuite() {
-    delete peer_;
-    peer_ = nullptr;
-  }
-
   void SetUp() override {
+    PlatformPeerSuite::SetUp();
     store_graph(Json::parse(
         R"([{"relative_path":"weights/model.bin","data":"model weights"},{"relative_path":"README.md","data":"read me"}])"));
     peer_->server().reset();
@@ -121,7 +113,6 @@ class HydrationTest : public ::testing::Test {
     return velk_error_outcome_of([&] { hydrate(destination, mode); }, "hydrated");
   }
 
-  static inline PlatformPeer* peer_ = nullptr;
   ScratchDirectory scratch_;
 };
 

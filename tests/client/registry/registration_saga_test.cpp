@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "client/platform_call/json_call.hpp"
-#include "client/platform_peer.hpp"
 #include "client/registry/cards_handle.hpp"
 #include "client/registry/registration_saga.hpp"
 #include "client/registry/registry_error.hpp"
 #include "support/fake_server.hpp"
+#include "support/platform_peer.hpp"
 #include "support/scoped_env.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/velk_error_outcome.hpp"

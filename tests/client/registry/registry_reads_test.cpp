@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "client/platform_call/json_call.hpp"
-#include "client/platform_peer.hpp"
 #include "client/registry/cards_handle.hpp"
 #include "client/registry/registry_reads.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/filter/filter_parse.hpp"
+#include "support/platform_peer.hpp"
 #include "support/velk_error_outcome.hpp"
 
 namespace velk::client {
@@ -16,7 +16,6 @@ namespace {
 
 using spec::CardKind;
 using testing::block;
-using testing::PlatformPeer;
 using testing::replies;
 using velk::testing::velk_error_outcome_of;
 using velk::testing::VelkErrorOutcome;
@@ -87,12 +86,10 @@ TEST(CardSelectorTest, SettingAVersionKeepsTheFormAndEveryOtherMember) {
   EXPECT_EQ(by_uid, spec::CardSelector(spec::CardSelectorByUid{CardKind::Agent, "u", {}, "n", "1.0.1"}));
 }
 
-class RegistryReadsTest : public ::testing::Test {
+class RegistryReadsTest : public testing::PlatformPeerSuite<"card_registry"> {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("card_registry"); }
-  static void TearDownTestSuite() { delete peer_; }
   void SetUp() override {
-    peer_->server().reset();
+    PlatformPeerSuite::SetUp();
     block(send_json_value_request("POST", client(), "/v1/cards/test/reset"));
     peer_->server().reset();
   }
@@ -109,8 +106,6 @@ class RegistryReadsTest : public ::testing::Test {
             "the server response does not match the requested Card UID identity", Json::object()};
   }
   static std::size_t requests() { return peer_->server().requests().size(); }
-
-  static inline PlatformPeer* peer_ = nullptr;
 };
 
 TEST_F(RegistryReadsTest, ConnectingWithAReadyTokenSendsNothing) {

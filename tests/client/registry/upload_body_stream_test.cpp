@@ -9,9 +9,9 @@
 #include <variant>
 #include <vector>
 
-#include "client/platform_peer.hpp"
 #include "client/registry/artifact_body_stream.hpp"
 #include "client/registry/registry_error.hpp"
+#include "support/platform_peer.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace velk::client {

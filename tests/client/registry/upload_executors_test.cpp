@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "client/platform_call/json_call.hpp"
-#include "client/platform_peer.hpp"
 #include "client/registry/registry_error.hpp"
 #include "client/registry/upload_executors.hpp"
 #include "client/registry/upload_planning.hpp"
+#include "support/platform_peer.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace velk::client {
@@ -118,12 +118,8 @@ TEST(UploadCompletionTest, WritesEachProtocolsBodyAndReadsTheStoredObject) {
 
 // The executors against the loopback peer, whose storage routes answer as
 // each test scripts them.
-class UploadExecutorTest : public ::testing::Test {
+class UploadExecutorTest : public testing::PlatformPeerSuite<"card_registry"> {
  protected:
-  static void SetUpTestSuite() { peer_ = new PlatformPeer("card_registry"); }
-  static void TearDownTestSuite() { delete peer_; }
-  void SetUp() override { peer_->server().reset(); }
-
   static VelkClient client() { return peer_->client({{"VELK_ACCESS_TOKEN", "ready-token"}}); }
   static std::string storage_url(std::string_view path) { return peer_->server().url(path); }
   static void script(std::string_view route, const Json& list) { peer_->server().script(route, list); }
@@ -147,7 +143,6 @@ class UploadExecutorTest : public ::testing::Test {
   }
 
   ScratchDirectory scratch_;
-  static inline PlatformPeer* peer_ = nullptr;
 };
 
 TEST_F(UploadExecutorTest, SinglePutStreamsTheFileWithItsHeadersInOrder) {

@@ -19,14 +19,12 @@
 #include "gandrel/observe/telemetry_lifecycle.hpp"
 #include "gandrel/observe/verification_input.hpp"
 #include "spec/error/velk_error.hpp"
-#include "support/fake_server.hpp"
+#include "support/platform_peer.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/verification_bundle.hpp"
 
 namespace velk::gandrel::observe::direct_verification_tests {
 namespace {
-
-using velk::testing::FakeServer;
 
 constexpr const char* kRoute = "POST /v1/verification/execute";
 
@@ -43,25 +41,24 @@ struct Outcome {
   Json details;
 };
 
-class DirectVerificationTest : public ::testing::Test {
+class DirectVerificationTest : public client::testing::PlatformPeerSuite<"platform_auth+verification"> {
  protected:
   static void SetUpTestSuite() {
-    platform_ = new FakeServer(FakeServer::Options{.dialect = "platform_auth+verification"});
+    PlatformPeerSuite::SetUpTestSuite();
     bundle_ = new velk::testing::ScratchDirectory();
     velk::testing::write_spec_bundle(bundle_->path(), cards());
   }
   static void TearDownTestSuite() {
     delete bundle_;
-    delete platform_;
+    PlatformPeerSuite::TearDownTestSuite();
   }
-  void SetUp() override { platform_->reset(); }
 
   static client::VelkState state(std::uint64_t timeout_ms = 30'000) {
     client::VelkState state = client::open_hydrated_bundle(bundle_->path());
     client::ClientConfig config = client::resolve_client_config(
-        client::EnvSource::fixed({{"VELK_API_KEY", "velk_ak_test"}}), {}, platform_->url(""), std::nullopt);
+        client::EnvSource::fixed({{"VELK_API_KEY", "velk_ak_test"}}), {}, peer_->origin(), std::nullopt);
     config.http_config.timeout_ms = timeout_ms;
-    state.client->set_once(client::build_client(std::move(config), net::HttpClientOptions{platform_->ca_file()}));
+    state.client->set_once(client::build_client(std::move(config), net::HttpClientOptions{peer_->server().ca_file()}));
     return state;
   }
 
@@ -87,7 +84,7 @@ class DirectVerificationTest : public ::testing::Test {
   // The bodies the peer received on the verification route, in order.
   static std::vector<Json> sent() {
     std::vector<Json> bodies;
-    for (const Json& request : platform_->requests()) {
+    for (const Json& request : peer_->server().requests()) {
       if (request.at("method") != "POST" || request.at("target") != "/v1/verification/execute") continue;
       const std::vector<std::uint8_t> bytes = text::base64_decode(request.at("body_b64").get<std::string>());
       bodies.push_back(Json::parse(std::string(bytes.begin(), bytes.end())));
@@ -95,7 +92,6 @@ class DirectVerificationTest : public ::testing::Test {
     return bodies;
   }
 
-  static inline FakeServer* platform_ = nullptr;
   static inline velk::testing::ScratchDirectory* bundle_ = nullptr;
 };
 
@@ -248,7 +244,7 @@ TEST_F(DirectVerificationTest, RequestLimitsAreCheckedAtTheirEdges) {
   EXPECT_EQ(failure(root, "drift", columns(64)).code, "ok");
   EXPECT_EQ(failure(root, "drift", rows(100'000)).code, "ok");
   EXPECT_EQ(sent().size(), 3U);
-  platform_->reset();
+  peer_->server().reset();
 
   struct Case {
     std::string verifier;
@@ -273,7 +269,7 @@ TEST_F(DirectVerificationTest, TheCallWaitsAtLeastSeventySeconds) {
   EXPECT_EQ(client::verification_timeout(std::chrono::seconds(30)), std::chrono::seconds(70));
   EXPECT_EQ(client::verification_timeout(std::chrono::seconds(120)), std::chrono::seconds(120));
   // A reply slower than the client's own time-out still arrives.
-  platform_->script(
+  peer_->server().script(
       kRoute, Json::array({Json{{"delay", 1.5},
                                 {"status", 200},
                                 {"headers", Json::array({Json::array({"content-type", "application/json"})})},
@@ -290,7 +286,7 @@ TEST_F(DirectVerificationTest, TheCallWaitsAtLeastSeventySeconds) {
 TEST_F(DirectVerificationTest, AServerRefusalIsItsErrorAndTheWriterIsNeverNeeded) {
   const client::VelkState opened = state();
   runtime::block_on(runtime::shared_runtime(), shutdown_state_gandrel(opened));
-  platform_->script(
+  peer_->server().script(
       kRoute,
       Json::array({Json{{"status", 422},
                         {"headers", Json::array({Json::array({"content-type", "application/problem+json"})})},

@@ -1,8 +1,14 @@
 #pragma once
 
-// A loopback platform server for the client's tests, and the helpers the
-// suites share to build clients against it and read what it received.
+// A loopback platform server for the suites of the platform client and of
+// the components built on it, the fixture that runs one for a suite, and the
+// helpers the suites share to build clients against it and read what it
+// received.
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,7 +23,8 @@
 
 namespace velk::client::testing {
 
-// One peer process per suite: a suite's fixture starts it once.
+// One peer process (FakeServer) speaking these dialects, for the life of the
+// object.
 class PlatformPeer {
  public:
   explicit PlatformPeer(std::string dialect);
@@ -39,6 +46,31 @@ class PlatformPeer {
 
  private:
   std::unique_ptr<velk::testing::FakeServer> server_;
+};
+
+// The dialects a suite's peer speaks ("platform_auth+verification"), as a
+// template argument.
+template <std::size_t N>
+struct PeerDialect {
+  // Implicit, so that a string literal names it: PlatformPeerSuite<"card_registry">.
+  constexpr PeerDialect(const char (&text)[N]) { std::copy_n(text, N, chars); }
+  char chars[N];
+};
+
+// A suite's fixture: one peer of that dialect, started before the suite's
+// first test and ended after its last, with its scripts and records dropped
+// before each test. A suite that prepares more calls these from its own.
+template <PeerDialect kDialect>
+class PlatformPeerSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { peer_ = new PlatformPeer(kDialect.chars); }
+  static void TearDownTestSuite() {
+    delete peer_;
+    peer_ = nullptr;
+  }
+  void SetUp() override { peer_->server().reset(); }
+
+  static inline PlatformPeer* peer_ = nullptr;
 };
 
 // Runs a task on the shared runtime and waits for its result.

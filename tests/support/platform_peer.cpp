@@ -1,4 +1,4 @@
-#include "platform_peer.hpp"
+#include "support/platform_peer.hpp"
 
 #include "base/json/json_writer.hpp"
 #include "base/text/base64.hpp"
