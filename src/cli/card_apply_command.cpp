@@ -5,7 +5,7 @@
 #include "cli/card_registry_connection.hpp"
 #include "cli/card_result_text.hpp"
 #include "cli/error/cli_error.hpp"
-#include "cli/interruptible_command.hpp"
+#include "cli/interrupt/interruptible_command.hpp"
 #include "client/registry/card_list_records.hpp"
 #include "loader/submission_artifacts.hpp"
 #include "loader/workspace_loader.hpp"

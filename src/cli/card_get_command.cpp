@@ -8,7 +8,7 @@
 #include "cli/card_result_text.hpp"
 #include "cli/card_value_checks.hpp"
 #include "cli/error/cli_error.hpp"
-#include "cli/interruptible_command.hpp"
+#include "cli/interrupt/interruptible_command.hpp"
 
 namespace velk::cli {
 namespace {

@@ -9,7 +9,7 @@
 #include "base/fs/temp_directory.hpp"
 #include "cli/card_registry_connection.hpp"
 #include "cli/card_value_checks.hpp"
-#include "cli/interruptible_command.hpp"
+#include "cli/interrupt/interruptible_command.hpp"
 #include "client/registry/registry_error.hpp"
 #include "client/registry/registry_reads.hpp"
 

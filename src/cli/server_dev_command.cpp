@@ -21,7 +21,7 @@
 #include "cli/commands/dev_local_config.hpp"
 #include "cli/commands/server_install_command.hpp"
 #include "cli/error/cli_error.hpp"
-#include "cli/interruptible_command.hpp"
+#include "cli/interrupt/interruptible_command.hpp"
 #include "cli/local_server/bind_address.hpp"
 #include "cli/local_server/sealing_key.hpp"
 #include "cli/server_dev_run.hpp"

@@ -12,7 +12,7 @@
 #include "base/value/json.hpp"
 #include "cli/commands/browser_launch.hpp"
 #include "cli/commands/cli_client.hpp"
-#include "cli/interruptible_command.hpp"
+#include "cli/interrupt/interruptible_command.hpp"
 #include "client/auth/oauth_client_flow.hpp"
 #include "client/auth/token_endpoint.hpp"
 #include "client/home/saved_logins.hpp"

@@ -1,4 +1,4 @@
-#include "cli/interruptible_command.hpp"
+#include "cli/interrupt/interruptible_command.hpp"
 
 #include <optional>
 #include <string>
