@@ -37,13 +37,14 @@ class ThroughText(dict):
 
 def rows_by_table(state, ingest, table):
     """Each row the peer took for the table, once: a batch sent again after a slow
-    answer carries the same record ids."""
+    answer carries the same rows. Rows are told apart by their whole content,
+    since the rows of one drift observation share its record id."""
     state.flush()
     rows = {}
     for call in ingest.requests():
         if call["table"] == table:
             for row in call["rows"]:
-                rows.setdefault(row["record_id"], row)
+                rows.setdefault(json.dumps(row, sort_keys=True), row)
     return list(rows.values())
 
 
