@@ -73,13 +73,13 @@ void append_drift_samples(std::string& out, const DriftSamplesInput& samples) {
   out += '}';
 }
 
-void append_media_item(std::string& out, const MediaItem& item) {
+void append_media_item(std::string& out, const spec::MediaRef& item) {
   out += '{';
   append_member_name(out, "id");
   append_json_string(out, item.id);
   out += ',';
   append_member_name(out, "kind");
-  append_json_string(out, item.kind == MediaKind::Document ? "document" : "image");
+  append_json_string(out, item.kind == spec::MediaKind::Document ? "document" : "image");
   out += ',';
   append_member_name(out, "uri");
   append_json_string(out, item.uri);

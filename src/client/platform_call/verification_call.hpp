@@ -16,6 +16,7 @@
 #include "base/value/json.hpp"
 #include "client/velk_client.hpp"
 #include "spec/identity/card_ref.hpp"
+#include "spec/verifier/media_ref.hpp"
 #include "spec/verifier/verification_result.hpp"
 
 namespace velk::client {
@@ -34,20 +35,11 @@ struct DriftSamplesInput {
   std::vector<std::pair<std::string, std::vector<SampleCell>>> columns;
 };
 
-enum class MediaKind { Document, Image };
-
-struct MediaItem {
-  std::string id;
-  MediaKind kind = MediaKind::Document;
-  std::string uri;
-  std::optional<std::string> media_type;
-};
-
 // The context of a task or eval-record verification; `context` is a JSON
 // object whose members are written in their insertion order.
 struct ContextInput {
   Json context = Json::object();
-  std::optional<std::vector<MediaItem>> media;
+  std::optional<std::vector<spec::MediaRef>> media;
 };
 
 struct TaskContextInput : ContextInput {};

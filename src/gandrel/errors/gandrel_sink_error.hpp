@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "client/error/client_error.hpp"
-#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/queue/queue_error.hpp"
 #include "spec/error/catalogue_failure.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/error/velk_problem.hpp"
@@ -41,7 +41,7 @@ class GandrelSinkError : public spec::CatalogueFailure {
   struct NoActiveTable {};
   // The ingest queue's error (also of table configuration).
   struct Queue {
-    ingest::GandrelSinkError error;
+    ingest::QueueError error;
   };
   // A row of a query answer that does not map into its record.
   struct RowDeserialization {

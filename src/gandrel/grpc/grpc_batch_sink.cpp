@@ -23,11 +23,11 @@ using spec::VelkErrorKind;
 constexpr int kInternal = 13;
 
 ingest::send_outcome::Terminal rejected(VelkError error) {
-  return ingest::send_outcome::Terminal{ingest::GandrelSinkError::sink(std::move(error))};
+  return ingest::send_outcome::Terminal{ingest::QueueError::sink(std::move(error))};
 }
 
 ingest::send_outcome::Retryable indeterminate(VelkError error) {
-  return ingest::send_outcome::Retryable{ingest::GandrelSinkError::sink(std::move(error))};
+  return ingest::send_outcome::Retryable{ingest::QueueError::sink(std::move(error))};
 }
 
 // Not retried: Rejected before any backoff retry, Indeterminate after one.

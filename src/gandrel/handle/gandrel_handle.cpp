@@ -62,7 +62,7 @@ void Gandrel::insert_active_row(const std::string& row, const std::optional<std:
   }
   try {
     ingest_producer_for_table(*pool_, fqn, columns->fields, {row}, card_uid, run_id);
-  } catch (const ingest::GandrelSinkError& refused) {
+  } catch (const ingest::QueueError& refused) {
     throw GandrelSinkError(GandrelSinkError::Queue{refused});
   }
 }

@@ -29,7 +29,7 @@ std::shared_ptr<ingest::ProducerHandle> pooled_producer(ProducerPool& pool, cons
                                                         const std::vector<spec::table::ArrowField>& user_fields) {
   ingest::IngestHandle& handle = *pool.ingest;
   const std::lock_guard lock(handle.producers_mutex);
-  if (handle.closed) throw ingest::GandrelSinkError::closed_to_admission();
+  if (handle.closed) throw ingest::QueueError::closed_to_admission();
   ingest::ProducerKey key{pool.key_prefix.endpoint, pool.key_prefix.credential_fingerprint, table};
   if (auto found = handle.producers.find(key); found != handle.producers.end()) return found->second;
   auto producer =
@@ -46,8 +46,7 @@ std::vector<ingest::RowCell> row_cells(const std::vector<std::string>& rows) {
     try {
       has_value = ingest::check_json_text(rows[i]);
     } catch (const ReadError& refused) {
-      throw ingest::GandrelSinkError::schema_parse("row " + std::to_string(i) +
-                                                   " is not valid JSON: " + refused.what());
+      throw ingest::QueueError::schema_parse("row " + std::to_string(i) + " is not valid JSON: " + refused.what());
     }
     ingest::RowCell cell{i, std::nullopt, false};
     if (has_value) cell.text = rows[i];
@@ -84,7 +83,7 @@ class DirectSend {
   // Under the producers lock: refused once the pool is closed.
   explicit DirectSend(std::shared_ptr<ingest::IngestHandle> handle) : handle_(std::move(handle)) {
     const std::lock_guard pool_lock(handle_->producers_mutex);
-    if (handle_->closed) throw ingest::GandrelSinkError::closed_to_admission();
+    if (handle_->closed) throw ingest::QueueError::closed_to_admission();
     const std::lock_guard lock(handle_->direct_sends_mutex);
     ++handle_->direct_sends;
   }
@@ -175,7 +174,7 @@ runtime::Task<void> write_batch(std::shared_ptr<ProducerPool> pool, std::string 
     if (std::holds_alternative<ingest::send_outcome::Acked>(finished.outcome)) co_return;
     if (auto* terminal = std::get_if<ingest::send_outcome::Terminal>(&finished.outcome)) throw terminal->error;
     auto* retryable = std::get_if<ingest::send_outcome::Retryable>(&finished.outcome);
-    if (send == kDirectSends) throw retryable != nullptr ? retryable->error : ingest::GandrelSinkError::flush_timeout();
+    if (send == kDirectSends) throw retryable != nullptr ? retryable->error : ingest::QueueError::flush_timeout();
     auto pausing = runtime::sleep_for(pause);
     co_await std::move(pausing);
     pause = std::min(pause * 2, std::chrono::milliseconds(1000));
@@ -183,7 +182,7 @@ runtime::Task<void> write_batch(std::shared_ptr<ProducerPool> pool, std::string 
 }
 
 runtime::Task<void> drain_pool(std::shared_ptr<ProducerPool> pool, bool close) {
-  std::optional<ingest::GandrelSinkError> failure;
+  std::optional<ingest::QueueError> failure;
   bool joined = true;
   try {
     auto draining =

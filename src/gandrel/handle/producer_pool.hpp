@@ -45,7 +45,7 @@ std::size_t producer_count(const ProducerPool& pool);
 // write's fields are not used). Each row must be one JSON value (the
 // literal null is a row without value); the rows become one batch with
 // "card_uid" and "run_id" on every row, admitted with the calling thread's
-// trace context. Throws GandrelSinkError: ClosedToAdmission once the pool
+// trace context. Throws ingest::QueueError: ClosedToAdmission once the pool
 // is closed, SchemaParse "row {i} is not valid JSON: {reason}" or "record
 // batch assembly failed: {reason}", the batch builder's refusal, and the
 // admission's refusals. Never waits for the network.
@@ -66,12 +66,12 @@ void record_row_best_effort(ProducerPool& pool, const std::string& table,
 // producer: encoded once under max_message_bytes, its bytes reserved in
 // the budget, then at most three sends of the same message, 10 ms and
 // 20 ms apart, each bounded by the attempt time-out; a shutdown waits for
-// it. Throws GandrelSinkError: ClosedToAdmission, PayloadTooLarge,
+// it. Throws ingest::QueueError: ClosedToAdmission, PayloadTooLarge,
 // SchemaParse, Backpressure, or the failure of the last send.
 runtime::Task<void> write_batch(std::shared_ptr<ProducerPool> pool, std::string table, ingest::RecordBatch batch);
 
 // Flush (close false) or shutdown (close true) of every producer, run as
-// one drain task on the blocking pool. Throws the first GandrelSinkError;
+// one drain task on the blocking pool. Throws the first ingest::QueueError;
 // a drain task that failed otherwise is the internal fault "gandrel drain
 // task joins".
 runtime::Task<void> drain_pool(std::shared_ptr<ProducerPool> pool, bool close);

@@ -10,7 +10,7 @@ runtime::Task<ingest::SendOutcome> QueryOnlySink::send(const ingest::SealedMessa
   spec::VelkError refusal(spec::VelkErrorKind::Validation,
                           "this Gandrel client was built with Gandrel::query_only and cannot write",
                           std::move(details));
-  ingest::SendOutcome outcome = ingest::send_outcome::Terminal{ingest::GandrelSinkError::sink(std::move(refusal))};
+  ingest::SendOutcome outcome = ingest::send_outcome::Terminal{ingest::QueueError::sink(std::move(refusal))};
   co_return outcome;
 }
 

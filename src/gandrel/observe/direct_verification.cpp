@@ -11,7 +11,7 @@
 namespace velk::gandrel::observe {
 
 runtime::Task<client::Judgment> execute_verification(client::StateRun view, std::string verifier,
-                                                     std::string input_text, std::vector<MediaRef> media) {
+                                                     std::string input_text, std::vector<spec::MediaRef> media) {
   check_row_integer_literals(input_text);
   const Json input = parse_observation_json(input_text, "verify input");
   const BoundVerifier bound = find_bound_verifier(*view.state.index, view.card_ref, verifier);

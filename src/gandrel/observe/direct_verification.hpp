@@ -10,7 +10,7 @@
 #include "base/runtime/task.hpp"
 #include "client/platform_call/verification_call.hpp"
 #include "client/state/state_lookups.hpp"
-#include "gandrel/observe/media_ref.hpp"
+#include "spec/verifier/media_ref.hpp"
 
 namespace velk::gandrel::observe {
 
@@ -23,6 +23,6 @@ namespace velk::gandrel::observe {
 // the input and the view's run id, waiting verification_timeout of the
 // client's time-out, and the reply's Judgment as it came.
 runtime::Task<client::Judgment> execute_verification(client::StateRun view, std::string verifier,
-                                                     std::string input_text, std::vector<MediaRef> media);
+                                                     std::string input_text, std::vector<spec::MediaRef> media);
 
 }  // namespace velk::gandrel::observe

@@ -5,11 +5,12 @@
 
 #include "base/json/json_writer.hpp"
 #include "base/json/text_output.hpp"
+#include "base/record/record.hpp"
 #include "base/text/hex.hpp"
 #include "base/time/rfc3339_format.hpp"
 #include "base/time/utc_instant.hpp"
 #include "gandrel/handle/producer_pool.hpp"
-#include "gandrel/observe/media_ref.hpp"
+#include "gandrel/observe/eval_media.hpp"
 #include "gandrel/observe/observation_input.hpp"
 #include "gandrel/observe/started_gandrel.hpp"
 #include "spec/error/velk_error.hpp"
@@ -34,7 +35,7 @@ void append_id_cell(json::TextOutput& out, const std::optional<std::string>& id)
 void observe_eval(const client::VelkState& state, const std::string& card_uid, const std::string& run_id,
                   const EvalInput& input) {
   const std::optional<id::Uuid> session_id = parse_session_id(input.session_id);
-  std::vector<MediaRef> media;
+  std::vector<spec::MediaRef> media;
   if (input.media_text) media = read_media_refs(*input.media_text);
   std::optional<std::string> trace_id;
   if (input.trace_id) trace_id = text::to_hex_lower(spec::parse_trace_id(*input.trace_id).bytes());
@@ -70,7 +71,7 @@ void observe_eval(const client::VelkState& state, const std::string& card_uid, c
       out.put("null");
     } else {
       Json media_value = Json::array();
-      for (const MediaRef& item : media) media_value.push_back(media_ref_value(item));
+      for (const spec::MediaRef& item : media) media_value.push_back(record::write_value(item));
       json::append_compact_json(out, media_value);
     }
     out.put('}');

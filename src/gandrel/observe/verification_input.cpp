@@ -25,23 +25,12 @@ Json received_details(const Json& value) {
   return details;
 }
 
-std::optional<std::vector<client::MediaItem>> media_items(const std::vector<MediaRef>& media) {
-  if (media.empty()) return std::nullopt;
-  std::vector<client::MediaItem> items;
-  for (const MediaRef& ref : media) {
-    items.push_back(client::MediaItem{
-        ref.id, ref.kind == EvalMediaKind::Image ? client::MediaKind::Image : client::MediaKind::Document, ref.uri,
-        ref.media_type});
-  }
-  return items;
-}
-
 template <class Input>
-Input context_input(const char* refusal, const Json& input, const std::vector<MediaRef>& media) {
+Input context_input(const char* refusal, const Json& input, const std::vector<spec::MediaRef>& media) {
   if (!input.is_object()) refuse_input(refusal, received_details(input));
   Input built;
   built.context = input;
-  built.media = media_items(media);
+  if (!media.empty()) built.media = media;
   return built;
 }
 
@@ -51,7 +40,7 @@ client::SampleCell sample_cell(const std::string& series, const FeatureValue& va
   return text.get<std::string>();
 }
 
-client::DriftSamplesInput drift_samples(const Json& input, const std::vector<MediaRef>& media) {
+client::DriftSamplesInput drift_samples(const Json& input, const std::vector<spec::MediaRef>& media) {
   if (!media.empty()) refuse_input("a Drift Verifier takes no media", Json{{"media", media.size()}});
   if (!input.is_array()) refuse_input("a Drift Verifier judges a sequence of feature rows", received_details(input));
   if (input.empty()) refuse_input("a Drift Verifier needs at least one feature row");
@@ -83,9 +72,9 @@ void check_context_size(const char* member, const client::ContextInput& input) {
 
 }  // namespace
 
-std::vector<MediaRef> read_verification_media(std::string_view text) {
+std::vector<spec::MediaRef> read_verification_media(std::string_view text) {
   try {
-    return record::read_from_text<std::vector<MediaRef>>(text);
+    return record::read_from_text<std::vector<spec::MediaRef>>(text);
   } catch (const ReadError& error) {
     Json details = Json::object();
     details["field"] = "media";
@@ -102,7 +91,7 @@ void check_row_integer_literals(std::string_view text) {
 }
 
 client::VerificationInput verification_input(const spec::VerifierImplementation& implementation, const Json& input,
-                                             const std::vector<MediaRef>& media) {
+                                             const std::vector<spec::MediaRef>& media) {
   if (std::holds_alternative<spec::EvalSpec>(implementation)) {
     return context_input<client::EvalRecordInput>("an Eval Verifier judges one context object", input, media);
   }

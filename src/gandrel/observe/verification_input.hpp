@@ -11,7 +11,7 @@
 
 #include "base/value/json.hpp"
 #include "client/platform_call/verification_call.hpp"
-#include "gandrel/observe/media_ref.hpp"
+#include "spec/verifier/media_ref.hpp"
 #include "spec/verifier/verifier_spec.hpp"
 
 namespace velk::gandrel::observe {
@@ -23,7 +23,7 @@ inline constexpr std::size_t kMaxDriftColumnValues = 100'000;
 // The media argument's JSON array text as descriptors; a failure is
 // VELK_SPEC_400_VALIDATION "media is invalid: <reader error with its
 // position>" {field: "media", reason: the reader's error}.
-std::vector<MediaRef> read_verification_media(std::string_view text);
+std::vector<spec::MediaRef> read_verification_media(std::string_view text);
 
 // When the text is one JSON array (whitespace around it allowed), each
 // element's raw text in turn through check_feature_integer_literals; any
@@ -41,7 +41,7 @@ void check_row_integer_literals(std::string_view text);
 // columns, missing features as null cells, the feature map's own
 // refusals passing on.
 client::VerificationInput verification_input(const spec::VerifierImplementation& implementation, const Json& input,
-                                             const std::vector<MediaRef>& media);
+                                             const std::vector<spec::MediaRef>& media);
 
 // VELK_VERIFICATION_413_INPUT_TOO_LARGE {} for a context whose compact JSON
 // is longer than kMaxContextBytes ("eval_record.context may be at most

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "base/error/failure_report.hpp"
-#include "base/text/hex.hpp"
 #include "ingest/variant/query_json_columns.hpp"
 #include "ingest/variant/variant_to_json.hpp"
 #include "spec/error/gandrel_error.hpp"
@@ -67,24 +66,23 @@ std::optional<ListEntries> read_struct_list(const SpanColumns& columns, std::str
   return list;
 }
 
-ingest::TraceId read_link_trace_id(const std::string& bytes) {
-  if (bytes.size() != 16) throw SpanRowError("link trace_id is not 16 bytes");
-  ingest::TraceId id{};
+spec::TraceId checked_trace_id(const std::string& bytes, std::string_view name) {
+  if (bytes.size() != 16) throw SpanRowError(std::string(name) + " is not 16 bytes");
+  spec::TraceId::Bytes id{};
   std::copy(bytes.begin(), bytes.end(), id.begin());
   try {
-    spec::parse_trace_id(text::to_hex_lower(id));
+    return spec::trace_id_from_bytes(id);
   } catch (const spec::VelkError& error) {
     throw SpanRowError(error.what());
   }
-  return id;
 }
 
-ingest::SpanId checked_span_id(const std::string& bytes, std::string_view name) {
+spec::SpanId checked_span_id(const std::string& bytes, std::string_view name) {
   if (bytes.size() != 8) throw SpanRowError(std::string(name) + " is not 8 bytes");
   spec::SpanId::Bytes id{};
   std::copy(bytes.begin(), bytes.end(), id.begin());
   try {
-    return spec::span_id_from_bytes(id).bytes();
+    return spec::span_id_from_bytes(id);
   } catch (const spec::VelkError& error) {
     throw SpanRowError(error.what());
   }
@@ -148,7 +146,13 @@ std::optional<std::string> read_text_cell(const SpanColumns& columns, std::strin
   return cell_bytes(*column.view, row);
 }
 
-std::optional<ingest::SpanId> read_span_id_cell(const SpanColumns& columns, std::string_view name, std::int64_t row) {
+std::optional<spec::TraceId> read_trace_id_cell(const SpanColumns& columns, std::string_view name, std::int64_t row) {
+  const std::optional<std::string> bytes = read_binary_cell(columns, name, row);
+  if (!bytes) return std::nullopt;
+  return checked_trace_id(*bytes, name);
+}
+
+std::optional<spec::SpanId> read_span_id_cell(const SpanColumns& columns, std::string_view name, std::int64_t row) {
   const std::optional<std::string> bytes = read_binary_cell(columns, name, row);
   if (!bytes) return std::nullopt;
   return checked_span_id(*bytes, name);
@@ -205,19 +209,18 @@ ingest::SpanEvent span_event_from_row(const SpanColumns& entries, std::int64_t r
 }
 
 ingest::SpanLink span_link_from_row(const SpanColumns& entries, std::int64_t row, std::int64_t position) {
-  ingest::SpanLink link;
   const std::optional<std::string> trace_id = read_binary_cell(entries, "trace_id", row);
   if (!trace_id) throw SpanRowError("link trace_id is missing");
   const std::optional<std::string> span_id = read_binary_cell(entries, "span_id", row);
   if (!span_id) throw SpanRowError("link span_id is missing");
-  link.trace_id = read_link_trace_id(*trace_id);
-  if (span_id->size() != 8) throw SpanRowError("link span_id is not 8 bytes");
-  link.span_id = checked_span_id(*span_id, "span_id");
-  link.trace_state = read_text_cell(entries, "trace_state", row).value_or("");
-  link.flags = read_count_cell(entries, "flags", row);
-  link.attributes = read_attributes_cell(entries, "attributes", row, position);
-  link.dropped_attributes_count = read_count_cell(entries, "dropped_attributes_count", row);
-  return link;
+  return ingest::SpanLink{
+      .trace_id = checked_trace_id(*trace_id, "link trace_id"),
+      .span_id = checked_span_id(*span_id, "link span_id"),
+      .trace_state = read_text_cell(entries, "trace_state", row).value_or(""),
+      .flags = read_count_cell(entries, "flags", row),
+      .attributes = read_attributes_cell(entries, "attributes", row, position),
+      .dropped_attributes_count = read_count_cell(entries, "dropped_attributes_count", row),
+  };
 }
 
 std::vector<ingest::SpanEvent> read_events_cell(const SpanColumns& columns, std::string_view name, std::int64_t row) {

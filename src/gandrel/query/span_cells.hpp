@@ -44,9 +44,11 @@ std::optional<std::int32_t> read_int32_cell(const SpanColumns& columns, std::str
 std::optional<std::int64_t> read_int64_cell(const SpanColumns& columns, std::string_view name, std::int64_t row);
 // Utf8, LargeUtf8 or Utf8View: "column <name> is not text".
 std::optional<std::string> read_text_cell(const SpanColumns& columns, std::string_view name, std::int64_t row);
-// As read_binary_cell, then 8 bytes ("<name> is not 8 bytes") and not all
-// zero (the validation text of an all-zero span id).
-std::optional<ingest::SpanId> read_span_id_cell(const SpanColumns& columns, std::string_view name, std::int64_t row);
+// As read_binary_cell, then 16 or 8 bytes ("<name> is not 16 bytes",
+// "<name> is not 8 bytes") and not all zero (the validation text of an
+// all-zero id).
+std::optional<spec::TraceId> read_trace_id_cell(const SpanColumns& columns, std::string_view name, std::int64_t row);
+std::optional<spec::SpanId> read_span_id_cell(const SpanColumns& columns, std::string_view name, std::int64_t row);
 // An Int64 within 0..4294967295, null giving 0: "column <name> is not a
 // 32-bit count" outside it.
 std::uint32_t read_count_cell(const SpanColumns& columns, std::string_view name, std::int64_t row);

@@ -13,18 +13,6 @@ namespace {
 
 constexpr std::int64_t kNanosPerMilli = 1'000'000;
 
-ingest::TraceId read_trace_id(const SpanColumns& batch, std::int64_t row) {
-  const std::optional<std::string> bytes = read_binary_cell(batch, "trace_id", row);
-  if (!bytes) throw SpanRowError("trace_id is missing");
-  if (bytes->size() != 16) throw SpanRowError("trace_id is not 16 bytes");
-  ingest::TraceId id{};
-  std::copy(bytes->begin(), bytes->end(), id.begin());
-  if (std::all_of(id.begin(), id.end(), [](std::uint8_t byte) { return byte == 0; })) {
-    throw SpanRowError("[VELK_SPEC_400_VALIDATION] trace_id all-zero is the OTel invalid sentinel");
-  }
-  return id;
-}
-
 time::UtcInstant required_time(const SpanColumns& batch, std::string_view name, std::int64_t row) {
   const std::optional<time::UtcInstant> at = read_timestamp_cell(batch, name, row);
   if (!at) throw SpanRowError(std::string(name) + " is missing");
@@ -60,6 +48,18 @@ bool starts_before(const ingest::CanonicalSpan& left, const ingest::CanonicalSpa
   return left.span_id < right.span_id;
 }
 
+// Outside 0..4294967295, or null: 0.
+std::uint32_t span_flags(std::optional<std::int64_t> flags) {
+  return flags && *flags >= 0 && *flags <= 4294967295 ? static_cast<std::uint32_t>(*flags) : 0;
+}
+
+ingest::SpanStatus span_status(const SpanColumns& batch, std::int64_t row) {
+  const std::optional<std::int32_t> code = read_int32_cell(batch, "status_code", row);
+  if (code == 1) return {ingest::SpanStatus::Code::Ok, std::nullopt};
+  if (code == 2) return {ingest::SpanStatus::Code::Error, read_text_cell(batch, "status_message", row)};
+  return {};
+}
+
 }  // namespace
 
 const std::string_view kTraceTimelineSql =
@@ -70,41 +70,44 @@ const std::string_view kTraceTimelineSql =
     "FROM zorv.traces.spans) WHERE link['trace_id'] = decode($1, 'hex'))";
 
 ingest::CanonicalSpan span_record_from_row(const SpanColumns& batch, std::int64_t row) {
-  ingest::CanonicalSpan span;
-  span.trace_id = read_trace_id(batch, row);
-  span.start_time = required_time(batch, "start_time_unix_nano", row);
-  span.end_time = required_time(batch, "end_time_unix_nano", row);
-  const std::optional<std::int32_t> status = read_int32_cell(batch, "status_code", row);
-  if (status == 1) {
-    span.status.code = ingest::SpanStatus::Code::Ok;
-  } else if (status == 2) {
-    span.status.code = ingest::SpanStatus::Code::Error;
-    span.status.description = read_text_cell(batch, "status_message", row);
-  }
-  span.kind = span_kind(read_int32_cell(batch, "kind", row));
-  const std::optional<ingest::SpanId> span_id = read_span_id_cell(batch, "span_id", row);
+  const std::optional<spec::TraceId> trace_id = read_trace_id_cell(batch, "trace_id", row);
+  if (!trace_id) throw SpanRowError("trace_id is missing");
+  const time::UtcInstant start_time = required_time(batch, "start_time_unix_nano", row);
+  const time::UtcInstant end_time = required_time(batch, "end_time_unix_nano", row);
+  ingest::SpanStatus status = span_status(batch, row);
+  const ingest::SpanKind kind = span_kind(read_int32_cell(batch, "kind", row));
+  const std::optional<spec::SpanId> span_id = read_span_id_cell(batch, "span_id", row);
   if (!span_id) throw SpanRowError("span_id is missing");
-  span.span_id = *span_id;
-  span.parent_span_id = read_span_id_cell(batch, "parent_span_id", row);
-  const std::optional<std::int64_t> flags = read_int64_cell(batch, "flags", row);
-  span.flags = flags && *flags >= 0 && *flags <= 4294967295 ? static_cast<std::uint32_t>(*flags) : 0;
-  span.trace_state = read_text_cell(batch, "trace_state", row).value_or("");
-  span.name = read_text_cell(batch, "name", row).value_or("");
-  span.duration_ms = whole_millis_between(span.start_time, span.end_time);
-  span.attributes = read_attributes_cell(batch, "attributes", row, row);
-  span.dropped_attributes_count = read_count_cell(batch, "dropped_attributes_count", row);
-  span.events = read_events_cell(batch, "events", row);
-  span.dropped_events_count = read_count_cell(batch, "dropped_events_count", row);
-  span.links = read_links_cell(batch, "links", row);
-  span.dropped_links_count = read_count_cell(batch, "dropped_links_count", row);
-  span.scope.name = read_text_cell(batch, "scope_name", row).value_or("");
-  span.resource.service_name = read_text_cell(batch, "service_name", row).value_or("");
-  return span;
+  // The remaining cells are read in the order of the members.
+  return ingest::CanonicalSpan{
+      .trace_id = *trace_id,
+      .span_id = *span_id,
+      .parent_span_id = read_span_id_cell(batch, "parent_span_id", row),
+      .flags = span_flags(read_int64_cell(batch, "flags", row)),
+      .trace_state = read_text_cell(batch, "trace_state", row).value_or(""),
+      .name = read_text_cell(batch, "name", row).value_or(""),
+      .kind = kind,
+      .start_time = start_time,
+      .end_time = end_time,
+      .duration_ms = whole_millis_between(start_time, end_time),
+      .status = std::move(status),
+      .attributes = read_attributes_cell(batch, "attributes", row, row),
+      .dropped_attributes_count = read_count_cell(batch, "dropped_attributes_count", row),
+      .events = read_events_cell(batch, "events", row),
+      .dropped_events_count = read_count_cell(batch, "dropped_events_count", row),
+      .links = read_links_cell(batch, "links", row),
+      .dropped_links_count = read_count_cell(batch, "dropped_links_count", row),
+      .scope = {.name = read_text_cell(batch, "scope_name", row).value_or(""), .version = std::nullopt},
+      .resource = {.service_name = read_text_cell(batch, "service_name", row).value_or(""),
+                   .service_namespace = std::nullopt,
+                   .service_version = std::nullopt,
+                   .service_instance_id = std::nullopt},
+  };
 }
 
 std::vector<ingest::CanonicalSpan> order_timeline(std::vector<ingest::CanonicalSpan> spans) {
   std::stable_sort(spans.begin(), spans.end(), starts_before);
-  std::set<std::pair<ingest::TraceId, ingest::SpanId>> kept;
+  std::set<std::pair<spec::TraceId, spec::SpanId>> kept;
   std::vector<ingest::CanonicalSpan> timeline;
   for (ingest::CanonicalSpan& span : spans) {
     if (kept.insert({span.trace_id, span.span_id}).second) timeline.push_back(std::move(span));

@@ -9,7 +9,7 @@
 namespace velk::gandrel {
 namespace {
 
-GandrelSinkError queue_error(ingest::GandrelSinkError error) {
+GandrelSinkError queue_error(ingest::QueueError error) {
   return GandrelSinkError(GandrelSinkError::Queue{std::move(error)});
 }
 
@@ -21,9 +21,9 @@ std::vector<spec::table::FieldSpec> wire_fields(const spec::table::ArrowSchema& 
     if (const auto* unsupported = std::get_if<spec::table::UnsupportedType>(&error.failure())) {
       spec::GandrelError refusal(spec::GandrelErrorKind::UnsupportedType,
                                  {unsupported->column, unsupported->data_type});
-      throw queue_error(ingest::GandrelSinkError::contract_refused(std::move(refusal)));
+      throw queue_error(ingest::QueueError::contract_refused(std::move(refusal)));
     }
-    throw queue_error(ingest::GandrelSinkError::schema_parse(error.what()));
+    throw queue_error(ingest::QueueError::schema_parse(error.what()));
   }
 }
 
@@ -32,8 +32,7 @@ std::vector<spec::table::FieldSpec> wire_fields(const spec::table::ArrowSchema& 
 TableName split_table_fqn(std::string_view fqn) {
   const std::size_t dot = fqn.rfind('.');
   if (dot == std::string_view::npos || dot == 0 || dot + 1 == fqn.size()) {
-    throw queue_error(
-        ingest::GandrelSinkError::schema_parse("table `" + std::string(fqn) + "` is not `<namespace>.<name>`"));
+    throw queue_error(ingest::QueueError::schema_parse("table `" + std::string(fqn) + "` is not `<namespace>.<name>`"));
   }
   return TableName{std::string(fqn.substr(0, dot)), std::string(fqn.substr(dot + 1))};
 }
@@ -42,8 +41,8 @@ TableConfig table_config_from_schema(std::string_view fqn, std::shared_ptr<const
   TableName name = split_table_fqn(fqn);
   for (const spec::table::ArrowField& field : schema->fields) {
     if (ingest::is_reserved_column_name(field.name)) {
-      throw queue_error(ingest::GandrelSinkError::reserved_column("column `" + field.name +
-                                                                  "` is server-owned and must not be declared"));
+      throw queue_error(
+          ingest::QueueError::reserved_column("column `" + field.name + "` is server-owned and must not be declared"));
     }
   }
   wire_fields(*schema);

@@ -19,14 +19,13 @@ namespace {
 std::uint64_t row_of_first(const std::vector<RowCell>& cells) { return cells.empty() ? 0 : cells.front().row; }
 
 RowBatchFailure undeclared(std::string field_path, std::uint64_t row) {
-  return RowBatchFailure{GandrelSinkError::contract_refused(
+  return RowBatchFailure{QueueError::contract_refused(
                              spec::GandrelError(spec::GandrelErrorKind::UndeclaredField, {std::move(field_path), row})),
                          row};
 }
 
 RowBatchFailure assembly_failure(const std::string& arrow_text, const std::vector<RowCell>& cells) {
-  return RowBatchFailure{GandrelSinkError::schema_parse("nested column assembly failed: " + arrow_text),
-                         row_of_first(cells)};
+  return RowBatchFailure{QueueError::schema_parse("nested column assembly failed: " + arrow_text), row_of_first(cells)};
 }
 
 BuildResult<ArrowColumn> build_variant_column(std::string_view path, const std::vector<RowCell>& cells) {
@@ -60,8 +59,7 @@ BuildResult<ArrowColumn> build_variant_column(std::string_view path, const std::
     }
     auto encoded = encode_json_as_variant(*cell.text);
     if (const auto* issue = std::get_if<VariantIssue>(&encoded)) {
-      return RowBatchFailure{GandrelSinkError::contract_refused(build_variant_refusal(*issue, path, cell.row)),
-                             cell.row};
+      return RowBatchFailure{QueueError::contract_refused(build_variant_refusal(*issue, path, cell.row)), cell.row};
     }
     const auto& bytes = std::get<VariantBytes>(encoded);
     if (!append(parts[0].array.get(), bytes.metadata) || !append(parts[1].array.get(), bytes.value)) {
@@ -175,7 +173,7 @@ std::optional<std::string_view> present_text(std::string_view text) {
 RowBatchFailure not_an_object(std::uint64_t row, std::string_view path) {
   const std::string where = path.empty() ? std::string("row") : "field `" + std::string(path) + "`";
   return RowBatchFailure{
-      GandrelSinkError::schema_parse("row " + std::to_string(row) + " " + where + ": value is not a JSON object"), row};
+      QueueError::schema_parse("row " + std::to_string(row) + " " + where + ": value is not a JSON object"), row};
 }
 
 std::optional<RowBatchFailure> undeclared_member(const RowMembers& members,
@@ -192,7 +190,7 @@ std::optional<RowBatchFailure> undeclared_member(const RowMembers& members,
     if (declared) continue;
     if (!path.empty()) return undeclared(std::string(path) + "." + name, row);
     if (is_reserved_column_name(name)) {
-      return RowBatchFailure{GandrelSinkError::reserved_column("payload key `" + name + "` is reserved"), row};
+      return RowBatchFailure{QueueError::reserved_column("payload key `" + name + "` is reserved"), row};
     }
     return undeclared(name, row);
   }

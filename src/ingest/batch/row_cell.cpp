@@ -9,8 +9,8 @@ void keep_earliest_failure(std::optional<RowBatchFailure>& kept, RowBatchFailure
 }
 
 RowBatchFailure field_failure(std::uint64_t row, std::string_view path, std::string_view what) {
-  return RowBatchFailure{GandrelSinkError::schema_parse("row " + std::to_string(row) + " field `" + std::string(path) +
-                                                        "`: " + std::string(what)),
+  return RowBatchFailure{QueueError::schema_parse("row " + std::to_string(row) + " field `" + std::string(path) +
+                                                  "`: " + std::string(what)),
                          row};
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/queue/queue_error.hpp"
 
 namespace velk::ingest {
 
@@ -26,7 +26,7 @@ struct RowCell {
 
 // A refusal and the row it names; among several, the earliest row wins.
 struct RowBatchFailure {
-  GandrelSinkError error;
+  QueueError error;
   std::uint64_t row = 0;
 };
 

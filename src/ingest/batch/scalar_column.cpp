@@ -311,8 +311,8 @@ BuildResult<ArrowColumn> build_scalar_column(const spec::table::ArrowType& type,
   const auto kind = scalar_kind(type);
   if (!kind) {
     return RowBatchFailure{
-        GandrelSinkError::schema_parse("row conversion does not support column type " +
-                                       spec::table::display_text(type) + " for field `" + std::string(path) + "`"),
+        QueueError::schema_parse("row conversion does not support column type " + spec::table::display_text(type) +
+                                 " for field `" + std::string(path) + "`"),
         first_cell_row(cells)};
   }
   ArrowColumn column;
@@ -365,7 +365,7 @@ BuildResult<ArrowColumn> build_dual_timestamp_column(const std::vector<spec::tab
   ArrowColumn column = assemble_struct_column(std::move(parts), children, static_cast<std::int64_t>(cells.size()),
                                               any_null ? std::optional(std::move(validity)) : std::nullopt);
   if (auto refused = validate_column(column)) {
-    return RowBatchFailure{GandrelSinkError::schema_parse("nested column assembly failed: " + *refused),
+    return RowBatchFailure{QueueError::schema_parse("nested column assembly failed: " + *refused),
                            first_cell_row(cells)};
   }
   return column;

@@ -17,14 +17,14 @@ Snapshot copy_producers(const IngestHandle& handle) {
   return snapshot;
 }
 
-std::optional<GandrelSinkError> without_task(const ProducerHandle& producer) {
+std::optional<QueueError> without_task(const ProducerHandle& producer) {
   if (producer.lifecycle() == ProducerLifecycle::Closed) return std::nullopt;
-  return GandrelSinkError::backpressure();
+  return QueueError::backpressure();
 }
 
 }  // namespace
 
-std::optional<GandrelSinkError> command_producer(const ProducerHandle& producer, ProducerCommand::Kind kind) {
+std::optional<QueueError> command_producer(const ProducerHandle& producer, ProducerCommand::Kind kind) {
   ProducerChannels& channels = producer.channels();
   if (!channels.claim_command()) return without_task(producer);
   ProducerCommand command{kind, {}};
@@ -36,11 +36,11 @@ std::optional<GandrelSinkError> command_producer(const ProducerHandle& producer,
   try {
     return reply.get().error;
   } catch (const std::future_error&) {
-    return GandrelSinkError::closed_to_admission();
+    return QueueError::closed_to_admission();
   }
 }
 
-std::optional<GandrelSinkError> drain_ingest_handle(std::shared_ptr<IngestHandle> handle, bool shutdown) {
+std::optional<QueueError> drain_ingest_handle(std::shared_ptr<IngestHandle> handle, bool shutdown) {
   Snapshot snapshot;
   {
     const std::lock_guard lock(handle->producers_mutex);
@@ -55,9 +55,9 @@ std::optional<GandrelSinkError> drain_ingest_handle(std::shared_ptr<IngestHandle
             [](const auto& left, const auto& right) { return left.first < right.first; });
 
   const ProducerCommand::Kind kind = shutdown ? ProducerCommand::Kind::Shutdown : ProducerCommand::Kind::Flush;
-  std::optional<GandrelSinkError> first_failure;
+  std::optional<QueueError> first_failure;
   for (auto& [table, producer] : snapshot) {
-    std::optional<GandrelSinkError> failure = command_producer(*producer, kind);
+    std::optional<QueueError> failure = command_producer(*producer, kind);
     if (failure && !first_failure) first_failure = std::move(failure);
     producer.reset();
   }

@@ -17,13 +17,13 @@ namespace velk::ingest {
 // sends in flight are awaited, every producer is drained and stopped, and
 // those that closed leave the pool. Every producer is attempted whatever
 // happens to the others.
-std::optional<GandrelSinkError> drain_ingest_handle(std::shared_ptr<IngestHandle> handle, bool shutdown);
+std::optional<QueueError> drain_ingest_handle(std::shared_ptr<IngestHandle> handle, bool shutdown);
 
 // Sends one command to the producer and waits for its answer. A command of
 // another drain still outstanding is waited for first. A producer whose
 // task has ended answers nothing: closed by a shutdown it holds nothing
 // (success), otherwise Backpressure; a task that took the command and ended
 // without answering gives ClosedToAdmission.
-std::optional<GandrelSinkError> command_producer(const ProducerHandle& producer, ProducerCommand::Kind kind);
+std::optional<QueueError> command_producer(const ProducerHandle& producer, ProducerCommand::Kind kind);
 
 }  // namespace velk::ingest

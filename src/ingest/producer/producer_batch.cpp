@@ -5,7 +5,7 @@
 
 #include "ingest/batch/packed_row.hpp"
 #include "ingest/batch/row_batch_builder.hpp"
-#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/queue/queue_error.hpp"
 #include "ingest/staging/ipc_stream_message.hpp"
 
 namespace velk::ingest {
@@ -65,8 +65,8 @@ std::uint64_t row_overhead(std::int64_t length) {
 
 }  // namespace
 
-GandrelSinkError batch_assembly_failure(const std::string& arrow_text) {
-  return GandrelSinkError::schema_parse("record batch assembly failed: " + arrow_text);
+QueueError batch_assembly_failure(const std::string& arrow_text) {
+  return QueueError::schema_parse("record batch assembly failed: " + arrow_text);
 }
 
 std::vector<ArrowField> producer_fields(const std::vector<ArrowField>& user_fields) {

@@ -12,7 +12,7 @@
 
 #include "ingest/batch/arrow_column.hpp"
 #include "ingest/batch/record_batch.hpp"
-#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/queue/queue_error.hpp"
 #include "spec/table/arrow_type.hpp"
 
 namespace velk::ingest {
@@ -22,7 +22,7 @@ namespace velk::ingest {
 std::vector<spec::table::ArrowField> producer_fields(const std::vector<spec::table::ArrowField>& user_fields);
 
 // The Arrow schema of batches of the producer fields. Throws the column
-// builder's GandrelSinkError for a field of a type no batch can hold.
+// builder's QueueError for a field of a type no batch can hold.
 std::shared_ptr<const nanoarrow::UniqueSchema> producer_schema(const std::vector<spec::table::ArrowField>& fields);
 
 // The largest packed row (PackedRow::byte_size) of the producer fields
@@ -43,7 +43,7 @@ std::variant<RecordBatch, std::string> assemble_producer_batch(std::vector<Arrow
                                                                const std::optional<std::string>& run_id);
 
 // SchemaParse "record batch assembly failed: " and the Arrow text.
-GandrelSinkError batch_assembly_failure(const std::string& arrow_text);
+QueueError batch_assembly_failure(const std::string& arrow_text);
 
 // The bytes of the batch's column buffers, children included, plus 64 a
 // row; saturating.

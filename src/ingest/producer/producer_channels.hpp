@@ -19,7 +19,7 @@
 #include "base/id/uuid.hpp"
 #include "base/runtime/channel.hpp"
 #include "base/runtime/task.hpp"
-#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/queue/queue_error.hpp"
 #include "ingest/staging/sealed_message.hpp"
 
 namespace velk::ingest {
@@ -35,7 +35,7 @@ struct ProducerItem {
 // The answer to a command: the failure, or for a flush the batch ids
 // acknowledged during its pass.
 struct CommandReply {
-  std::optional<GandrelSinkError> error;
+  std::optional<QueueError> error;
   std::vector<id::Uuid> acknowledged;
 };
 

@@ -61,15 +61,15 @@ void ProducerHandle::admit(const RecordBatch& batch, std::optional<CorrelationCo
 void ProducerHandle::admit_packed(std::vector<PackedRow> packed, std::uint64_t estimate,
                                   std::optional<CorrelationContext> context) const {
   const std::uint64_t rows = packed.size();
-  if (channels_->lifecycle() != ProducerLifecycle::Open) throw GandrelSinkError::closed_to_admission();
+  if (channels_->lifecycle() != ProducerLifecycle::Open) throw QueueError::closed_to_admission();
   std::uint64_t held = admission_held_bytes(rows);
   for (const PackedRow& row : packed) {
-    if (row.byte_size() > lone_row_limit_) throw GandrelSinkError::payload_too_large();
+    if (row.byte_size() > lone_row_limit_) throw QueueError::payload_too_large();
     held += staged_row_held_bytes(row);
   }
   const std::uint64_t context_size = context ? context_held_bytes(*context) : 0;
   const std::uint64_t ceiling = envelope_->admission_ceiling();
-  if (ceiling < held || ceiling - held < context_size) throw GandrelSinkError::payload_too_large();
+  if (ceiling < held || ceiling - held < context_size) throw QueueError::payload_too_large();
 
   auto reservation = ByteReservation::take(envelope_, held, ceiling);
   std::shared_ptr<const CorrelationContext> shared_context;
@@ -90,7 +90,7 @@ void ProducerHandle::admit_packed(std::vector<PackedRow> packed, std::uint64_t e
     channels_->in_channel.fetch_sub(rows, std::memory_order_acq_rel);
     item.rows.clear();
     counters_->dropped_rows.fetch_add(rows, std::memory_order_acq_rel);
-    throw GandrelSinkError::closed_to_admission();
+    throw QueueError::closed_to_admission();
   }
   counters_->accepted_rows.fetch_add(rows, std::memory_order_acq_rel);
 }

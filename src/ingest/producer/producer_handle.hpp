@@ -75,7 +75,7 @@ class ProducerHandle {
   std::uint64_t lone_row_limit_;
 };
 
-// Validates the configuration (GandrelSinkError::invalid_config), builds
+// Validates the configuration (QueueError::invalid_config), builds
 // the producer of the table (its qualified name) and starts its task on the
 // shared runtime.
 std::shared_ptr<ProducerHandle> create_producer(std::string table,

@@ -55,8 +55,7 @@ std::optional<RowBatchFailure> append_variant(ArrowArray* array, const spec::tab
   }
   auto encoded = encode_json_as_variant(*cell.text);
   if (const auto* issue = std::get_if<VariantIssue>(&encoded)) {
-    return RowBatchFailure{GandrelSinkError::contract_refused(build_variant_refusal(*issue, field.name, cell.row)),
-                           cell.row};
+    return RowBatchFailure{QueueError::contract_refused(build_variant_refusal(*issue, field.name, cell.row)), cell.row};
   }
   const auto& bytes = std::get<VariantBytes>(encoded);
   append_bytes(array->children[0], bytes.metadata);

@@ -153,8 +153,8 @@ runtime::Task<ProducerTask::PassResult> ProducerTask::flush_producer(std::shared
   for (;;) {
     try {
       queue_.seal_staged();
-    } catch (const GandrelSinkError& failure) {
-      if (failure.kind() != GandrelSinkError::Kind::Backpressure && !pass.error) pass.error = failure;
+    } catch (const QueueError& failure) {
+      if (failure.kind() != QueueError::Kind::Backpressure && !pass.error) pass.error = failure;
     }
     dispatch(self, pass_now);
     if (running_ == 0) break;
@@ -165,8 +165,8 @@ runtime::Task<ProducerTask::PassResult> ProducerTask::flush_producer(std::shared
     SendResult result = apply_outcome(take_finished(), pass.report);
     if (result.error && !pass.error) pass.error = std::move(result.error);
   }
-  if (!pass.error && queue_.retained_size() > 0) pass.error = GandrelSinkError::flush_timeout();
-  if (!pass.error && queue_.staged_row_count() > 0) pass.error = GandrelSinkError::backpressure();
+  if (!pass.error && queue_.retained_size() > 0) pass.error = QueueError::flush_timeout();
+  if (!pass.error && queue_.staged_row_count() > 0) pass.error = QueueError::backpressure();
   co_return pass;
 }
 
@@ -207,12 +207,12 @@ void ProducerTask::seal_if_due_and_dispatch(const std::shared_ptr<ProducerTask>&
       linger_deadline_.reset();
       try {
         queue_.seal_staged();
-      } catch (const GandrelSinkError& failure) {
-        if (failure.kind() != GandrelSinkError::Kind::Backpressure) record(failure);
+      } catch (const QueueError& failure) {
+        if (failure.kind() != QueueError::Kind::Backpressure) record(failure);
         // Rows refused for want of budget are tried again after a pause
         // even without a linger, so that the task never spins while the
         // sends that would free the budget wait for this worker.
-        if (failure.kind() == GandrelSinkError::Kind::Backpressure) wait = std::max(linger_, kBackpressurePause);
+        if (failure.kind() == QueueError::Kind::Backpressure) wait = std::max(linger_, kBackpressurePause);
       }
     }
     if (queue_.staged_row_count() > 0 && !linger_deadline_) linger_deadline_ = now + wait;
@@ -259,14 +259,14 @@ SendResult ProducerTask::apply_outcome(FinishedSend finished, FlushReport& repor
     const auto first_failure = first_failures_.try_emplace(batch_id, now).first->second;
     if (now - first_failure < retry_window_)
       return queue_.handle_send_outcome(std::move(finished.sent), std::move(finished.outcome), report, now);
-    GandrelSinkError given_up = timed_out ? GandrelSinkError::flush_timeout() : retryable->error;
+    QueueError given_up = timed_out ? QueueError::flush_timeout() : retryable->error;
     finished.outcome = send_outcome::Terminal{std::move(given_up)};
   }
   first_failures_.erase(batch_id);
   return queue_.handle_send_outcome(std::move(finished.sent), std::move(finished.outcome), report, now);
 }
 
-void ProducerTask::record(const GandrelSinkError& error) {
+void ProducerTask::record(const QueueError& error) {
   if (!recorded_) recorded_ = error;
 }
 

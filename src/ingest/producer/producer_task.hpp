@@ -44,7 +44,7 @@ class ProducerTask {
     UntilClosed,
   };
   struct PassResult {
-    std::optional<GandrelSinkError> error;
+    std::optional<QueueError> error;
     FlushReport report;
   };
 
@@ -65,7 +65,7 @@ class ProducerTask {
   // Applies an attempt's outcome; a message still failing once the retry
   // window has passed since its first failure is dropped with that failure.
   SendResult apply_outcome(FinishedSend finished, FlushReport& report);
-  void record(const GandrelSinkError& error);
+  void record(const QueueError& error);
   bool slot_free() const { return running_ < max_in_flight_; }
 
   IngestQueue queue_;
@@ -73,7 +73,7 @@ class ProducerTask {
   std::shared_ptr<InsertBatchSink> sink_;
   asio::any_io_executor executor_;
 
-  std::optional<GandrelSinkError> recorded_;
+  std::optional<QueueError> recorded_;
   std::chrono::milliseconds linger_;
   std::optional<Clock::time_point> linger_deadline_;
   std::uint64_t max_message_bytes_;

@@ -17,10 +17,10 @@ runtime::Task<Exchanged> exchange(std::shared_ptr<InsertBatchSink> sink, const S
     auto sending = sink->send(message);
     SendOutcome outcome = co_await std::move(sending);
     co_return Exchanged{std::move(outcome)};
-  } catch (const GandrelSinkError& failure) {
+  } catch (const QueueError& failure) {
     co_return Exchanged{send_outcome::Retryable{failure}};
   } catch (const spec::CatalogueFailure& failure) {
-    co_return Exchanged{send_outcome::Retryable{GandrelSinkError::sink(failure.to_velk_error())}};
+    co_return Exchanged{send_outcome::Retryable{QueueError::sink(failure.to_velk_error())}};
   }
 }
 

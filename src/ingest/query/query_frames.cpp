@@ -99,7 +99,9 @@ void read_terminal(ProtoReader reader, QueryTerminalFrame& frame) {
         });
         break;
       case 7: in_field(kName, "arrow_ipc_eos", [&] { frame.arrow_ipc_eos = read_bytes(reader, key); }); break;
-      case 8: in_field(kName, "query_class", [&] { frame.query_class = read_enum(reader, key); }); break;
+      case 8:
+        in_field(kName, "query_class", [&] { frame.query_class = static_cast<QueryClass>(read_enum(reader, key)); });
+        break;
       case 9: in_field(kName, "error_problem_json", [&] { frame.error_problem_json = read_bytes(reader, key); }); break;
       default: reader.skip(key);
     }
@@ -141,9 +143,6 @@ QueryStreamFrame decode_query_stream_frame(std::string_view bytes) {
 
 std::optional<std::string_view> query_outcome_name(std::uint32_t value) {
   return name_of(value, {"success", "degraded", "failed"});
-}
-std::optional<std::string_view> query_class_name(std::uint32_t value) {
-  return name_of(value, {"interactive", "analytical"});
 }
 std::optional<std::string_view> query_warning_name(std::uint32_t value) {
   return name_of(value, {"live_tail_unavailable", "stale_cut_replanned"});

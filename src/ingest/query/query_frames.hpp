@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "ingest/records/query_class.hpp"
+
 namespace velk::ingest {
 
 struct QuerySchemaFrame {
@@ -35,7 +37,7 @@ struct QueryTerminalFrame {
   std::vector<std::uint32_t> warnings;  // QueryWarning
   std::vector<SourceCompletion> source_completion;
   std::string arrow_ipc_eos;
-  std::uint32_t query_class = 0;  // QueryClass
+  QueryClass query_class{};
   std::string error_problem_json;
 };
 
@@ -46,11 +48,10 @@ using QueryStreamFrame = std::variant<std::monostate, QuerySchemaFrame, QueryBat
 // failing field, innermost first.
 QueryStreamFrame decode_query_stream_frame(std::string_view bytes);
 
-// The wire names of the enumerations' values ("success", "interactive",
+// The wire names of the enumerations' values ("success",
 // "live_tail_unavailable", "iceberg", "complete", ...); none for 0 and for
-// values not listed.
+// values not listed. The query class's are query_class_name's.
 std::optional<std::string_view> query_outcome_name(std::uint32_t value);
-std::optional<std::string_view> query_class_name(std::uint32_t value);
 std::optional<std::string_view> query_warning_name(std::uint32_t value);
 std::optional<std::string_view> query_source_name(std::uint32_t value);
 std::optional<std::string_view> source_outcome_name(std::uint32_t value);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/queue/queue_error.hpp"
 
 namespace velk::ingest {
 
@@ -14,7 +14,7 @@ ByteEnvelope::ByteEnvelope(const IngestQueueConfig& config)
 void ByteEnvelope::reserve(std::uint64_t amount, std::uint64_t ceiling) {
   std::uint64_t current = reserved_.load(std::memory_order_acquire);
   for (;;) {
-    if (amount > ceiling || current > ceiling - amount) throw GandrelSinkError::backpressure();
+    if (amount > ceiling || current > ceiling - amount) throw QueueError::backpressure();
     if (reserved_.compare_exchange_weak(current, current + amount, std::memory_order_acq_rel)) return;
   }
 }

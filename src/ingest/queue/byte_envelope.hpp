@@ -27,7 +27,7 @@ class ByteEnvelope {
   std::uint64_t reserved() const { return reserved_.load(std::memory_order_acquire); }
 
   // Adds `amount` to the reserved bytes unless that would pass `ceiling`
-  // (or overflow): then throws GandrelSinkError::backpressure(). Lock-free;
+  // (or overflow): then throws QueueError::backpressure(). Lock-free;
   // concurrent reservations together never pass their ceiling.
   void reserve(std::uint64_t amount, std::uint64_t ceiling);
   void release(std::uint64_t amount);

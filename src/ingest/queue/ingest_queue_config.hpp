@@ -21,7 +21,7 @@ struct IngestQueueConfig {
   std::uint64_t max_message_bytes = 4194304;
 };
 
-// Throws GandrelSinkError::invalid_config for the first rule broken:
+// Throws QueueError::invalid_config for the first rule broken:
 // max_message_bytes and max_in_flight positive, and the byte limit at least
 // twice max_message_bytes (one message of rows and one of sealing headroom).
 void validate_queue_config(const IngestQueueConfig& config);

@@ -5,12 +5,6 @@
 
 namespace velk::ingest {
 
-const record::Enumeration<QueryClass>& describe(record::Tag<QueryClass>) {
-  static const record::Enumeration<QueryClass> spec(
-      "QueryClass", {{QueryClass::Interactive, "interactive"}, {QueryClass::Analytical, "analytical"}});
-  return spec;
-}
-
 const record::Enumeration<RunningQueryState>& describe(record::Tag<RunningQueryState>) {
   static const record::Enumeration<RunningQueryState> spec("RunningQueryState",
                                                            {{RunningQueryState::Admitted, "admitted"},

@@ -10,12 +10,9 @@
 #include "base/record/declare.hpp"
 #include "base/time/utc_instant.hpp"
 #include "base/value/json.hpp"
+#include "ingest/records/query_class.hpp"
 
 namespace velk::ingest {
-
-// Shared with the terminal frames of a query's answer.
-enum class QueryClass { Interactive, Analytical };
-const record::Enumeration<QueryClass>& describe(record::Tag<QueryClass>);
 
 enum class RunningQueryState { Admitted, Running, Cancelling };
 const record::Enumeration<RunningQueryState>& describe(record::Tag<RunningQueryState>);

@@ -2,7 +2,6 @@
 
 #include <span>
 
-#include "base/text/hex.hpp"
 #include "base/time/rfc3339_format.hpp"
 
 namespace velk::ingest {
@@ -35,9 +34,9 @@ void put_if_present(Json& object, const char* key, const std::optional<std::stri
 
 }  // namespace
 
-void write_trace_id_member(Json& object, const TraceId& id) { object["trace_id"] = text::to_hex_lower(id); }
+void write_trace_id_member(Json& object, const spec::TraceId& id) { object["trace_id"] = spec::trace_id_to_hex(id); }
 
-void write_span_id_member(Json& object, const SpanId& id) { object["span_id"] = text::to_hex_lower(id); }
+void write_span_id_member(Json& object, const spec::SpanId& id) { object["span_id"] = spec::span_id_to_hex(id); }
 
 void write_span_status_member(Json& object, const SpanStatus& status) {
   Json value = Json::object();
@@ -98,7 +97,7 @@ Json canonical_span_value(const CanonicalSpan& span) {
   Json object = Json::object();
   write_trace_id_member(object, span.trace_id);
   write_span_id_member(object, span.span_id);
-  if (span.parent_span_id) object["parent_span_id"] = text::to_hex_lower(*span.parent_span_id);
+  if (span.parent_span_id) object["parent_span_id"] = spec::span_id_to_hex(*span.parent_span_id);
   object["flags"] = span.flags;
   object["trace_state"] = span.trace_state;
   object["name"] = span.name;

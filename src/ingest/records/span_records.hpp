@@ -3,7 +3,6 @@
 // A span of the trace timeline in its canonical JSON form: ids as lowercase
 // hex, times as RFC 3339 in UTC, attributes as stored.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,11 +10,9 @@
 
 #include "base/time/utc_instant.hpp"
 #include "base/value/json.hpp"
+#include "spec/identity/trace_ids.hpp"
 
 namespace velk::ingest {
-
-using TraceId = std::array<std::uint8_t, 16>;
-using SpanId = std::array<std::uint8_t, 8>;
 
 enum class SpanKind { Internal, Server, Client, Producer, Consumer };
 
@@ -32,8 +29,8 @@ struct SpanEvent {
 };
 
 struct SpanLink {
-  TraceId trace_id{};
-  SpanId span_id{};
+  spec::TraceId trace_id;
+  spec::SpanId span_id;
   std::string trace_state;
   std::uint32_t flags = 0;
   Json attributes = Json::object();
@@ -55,9 +52,9 @@ struct SpanResource {
 };
 
 struct CanonicalSpan {
-  TraceId trace_id{};
-  SpanId span_id{};
-  std::optional<SpanId> parent_span_id;
+  spec::TraceId trace_id;
+  spec::SpanId span_id;
+  std::optional<spec::SpanId> parent_span_id;
   std::uint32_t flags = 0;
   std::string trace_state;
   std::string name;
@@ -77,8 +74,8 @@ struct CanonicalSpan {
 };
 
 // Each adds its one member to the span object under construction.
-void write_trace_id_member(Json& object, const TraceId& id);
-void write_span_id_member(Json& object, const SpanId& id);
+void write_trace_id_member(Json& object, const spec::TraceId& id);
+void write_span_id_member(Json& object, const spec::SpanId& id);
 void write_span_status_member(Json& object, const SpanStatus& status);
 void write_attributes_member(Json& object, const Json& attributes);
 void write_span_events_member(Json& object, const std::vector<SpanEvent>& events);

@@ -110,7 +110,7 @@ void IngestQueue::seal_staged() {
     std::shared_ptr<ByteReservation> reservation;
     try {
       reservation = ByteReservation::take(envelope_, config_.max_message_bytes, envelope_->limit());
-    } catch (const GandrelSinkError&) {
+    } catch (const QueueError&) {
       work.push_front(std::move(group));
       restage_groups(std::move(work));
       throw;
@@ -132,7 +132,7 @@ void IngestQueue::seal_staged() {
   }
 }
 
-std::optional<GandrelSinkError> IngestQueue::seal_group(Group& group, std::shared_ptr<ByteReservation> reservation) {
+std::optional<QueueError> IngestQueue::seal_group(Group& group, std::shared_ptr<ByteReservation> reservation) {
   std::string payload;
   try {
     std::vector<const PackedRow*> rows;
@@ -140,10 +140,10 @@ std::optional<GandrelSinkError> IngestQueue::seal_group(Group& group, std::share
     for (const StagedRow& row : group) rows.push_back(&row.row);
     auto concatenated = concatenate_packed_rows(*schema_->get(), rows);
     if (auto* refused = std::get_if<std::string>(&concatenated)) {
-      throw GandrelSinkError::schema_parse("staged rows do not concatenate: " + *refused);
+      throw QueueError::schema_parse("staged rows do not concatenate: " + *refused);
     }
     payload = encode_ipc_stream_message(std::get<RecordBatch>(concatenated), config_.max_message_bytes);
-  } catch (GandrelSinkError& refused) {
+  } catch (QueueError& refused) {
     return std::move(refused);
   }
 
@@ -196,7 +196,7 @@ SendResult IngestQueue::handle_send_outcome(MessageInFlight sent, SendOutcome ou
   }
   if (std::holds_alternative<send_outcome::TimedOut>(outcome)) {
     retain_for_retry(std::move(sent), now);
-    return SendResult{SendResult::Kind::Retried, GandrelSinkError::flush_timeout()};
+    return SendResult{SendResult::Kind::Retried, QueueError::flush_timeout()};
   }
   if (auto* retryable = std::get_if<send_outcome::Retryable>(&outcome)) {
     retain_for_retry(std::move(sent), now);

@@ -33,7 +33,7 @@ struct FlushReport {
 struct SendResult {
   enum class Kind { Acknowledged, Retried, Dropped };
   Kind kind = Kind::Acknowledged;
-  std::optional<GandrelSinkError> error;
+  std::optional<QueueError> error;
 };
 
 // The back-off before the next attempt of a message that failed `attempts`
@@ -52,7 +52,7 @@ class IngestQueue {
   void stage_row(StagedRow row);
 
   // Seals every staged row into messages on the outbox. Throws
-  // GandrelSinkError: backpressure when the envelope has no room for one
+  // QueueError: backpressure when the envelope has no room for one
   // more message (the unsealed rows are back in staging, in order);
   // payload_too_large or schema_parse for a row that alone cannot be
   // encoded (it is dropped and counted; the rows after it are back in
@@ -95,7 +95,7 @@ class IngestQueue {
   // Seals one group into a message on the outbox under the reservation of
   // one max_message_bytes, or gives the error of the encoding (the
   // reservation then given back).
-  std::optional<GandrelSinkError> seal_group(Group& group, std::shared_ptr<ByteReservation> reservation);
+  std::optional<QueueError> seal_group(Group& group, std::shared_ptr<ByteReservation> reservation);
   void restage_groups(std::deque<Group> groups);
 
   std::string table_;

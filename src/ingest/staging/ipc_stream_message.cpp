@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/queue/queue_error.hpp"
 #include "nanoarrow/nanoarrow_ipc.hpp"
 
 namespace velk::ingest {
@@ -51,9 +51,9 @@ std::string encode_ipc_stream_message(const RecordBatch& batch, std::uint64_t ce
   output->private_data = &buffer;
 
   ArrowError error{};
-  const auto refuse = [&](const char* prefix) -> GandrelSinkError {
-    if (buffer.ceiling_reached()) return GandrelSinkError::payload_too_large();
-    return GandrelSinkError::schema_parse(std::string(prefix) + error.message);
+  const auto refuse = [&](const char* prefix) -> QueueError {
+    if (buffer.ceiling_reached()) return QueueError::payload_too_large();
+    return QueueError::schema_parse(std::string(prefix) + error.message);
   };
   nanoarrow::ipc::UniqueWriter writer;
   if (ArrowIpcWriterInit(writer.get(), output.get()) != NANOARROW_OK ||
@@ -69,7 +69,7 @@ std::string encode_ipc_stream_message(const RecordBatch& batch, std::uint64_t ce
   if (ArrowIpcWriterWriteArrayView(writer.get(), nullptr, &error) != NANOARROW_OK) {
     throw refuse("IPC finish failed: ");
   }
-  if (buffer.ceiling_reached()) throw GandrelSinkError::payload_too_large();
+  if (buffer.ceiling_reached()) throw QueueError::payload_too_large();
   return buffer.take_bytes();
 }
 

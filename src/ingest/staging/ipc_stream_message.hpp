@@ -31,7 +31,7 @@ class BoundedBuffer {
   std::string bytes_;
 };
 
-// The stream's bytes. Throws GandrelSinkError: payload_too_large when the
+// The stream's bytes. Throws QueueError: payload_too_large when the
 // stream would pass `ceiling`, schema_parse "IPC writer init failed: ",
 // "IPC write failed: " or "IPC finish failed: " with the Arrow error's text
 // when writing the schema, the batch or the end marker fails.

@@ -14,7 +14,7 @@
 #include "ingest/batch/packed_row.hpp"
 #include "ingest/queue/byte_envelope.hpp"
 #include "ingest/queue/correlation_context.hpp"
-#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/queue/queue_error.hpp"
 
 namespace velk::ingest {
 
@@ -75,10 +75,10 @@ struct Acked {
 };
 struct TimedOut {};
 struct Retryable {
-  GandrelSinkError error;
+  QueueError error;
 };
 struct Terminal {
-  GandrelSinkError error;
+  QueueError error;
 };
 }  // namespace send_outcome
 

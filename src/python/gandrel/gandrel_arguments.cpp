@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/id/uuid.hpp"
-#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/queue/queue_error.hpp"
 #include "ingest/staging/ipc_stream_message.hpp"
 #include "python/binding/python_error.hpp"
 #include "python/convert/conversion_failures.hpp"
@@ -54,7 +54,7 @@ Ref json_result_to_python(const Json& value) {
 std::string record_batch_to_ipc(const ingest::RecordBatch& batch) {
   try {
     return ingest::encode_ipc_stream_message(batch, std::numeric_limits<std::uint64_t>::max());
-  } catch (const ingest::GandrelSinkError& failure) {
+  } catch (const ingest::QueueError& failure) {
     throw gandrel_boundary_error(failure.what());
   }
 }

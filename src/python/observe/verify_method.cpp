@@ -19,7 +19,7 @@ std::string input_json(PyObject* input) {
   return py_object_to_json("input", input);
 }
 
-std::vector<gandrel::observe::MediaRef> media_refs(PyObject* media) {
+std::vector<spec::MediaRef> media_refs(PyObject* media) {
   if (media == nullptr || media == Py_None) return {};
   return gandrel::observe::read_verification_media(media_descriptors_from_python("media", media));
 }
@@ -28,7 +28,7 @@ std::vector<gandrel::observe::MediaRef> media_refs(PyObject* media) {
 
 Ref observe_verify(const ObserveObject& self, const std::string& verifier, PyObject* input, PyObject* media) {
   std::string input_text = input_json(input);
-  std::vector<gandrel::observe::MediaRef> refs = media_refs(media);
+  std::vector<spec::MediaRef> refs = media_refs(media);
   client::Judgment judgment = run_blocking_traced(
       gandrel::observe::execute_verification(self.run, verifier, std::move(input_text), std::move(refs)));
   return new_instance(JudgmentObject{std::move(judgment)});

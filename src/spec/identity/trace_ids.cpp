@@ -41,8 +41,9 @@ void refuse_all_zero(const std::array<std::uint8_t, N>& bytes, std::string_view 
 
 }  // namespace
 
-TraceId TraceId::parse(std::string_view text) {
-  const Bytes bytes = read_hex_id<16>(text, "trace_id");
+TraceId TraceId::parse(std::string_view text) { return from_bytes(read_hex_id<16>(text, "trace_id")); }
+
+TraceId TraceId::from_bytes(const Bytes& bytes) {
   refuse_all_zero(bytes, "trace_id");
   return TraceId(bytes);
 }

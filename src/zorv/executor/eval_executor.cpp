@@ -236,7 +236,7 @@ TaskContext first_context(const RunIdentity& identity, const EvalRecordObservati
   std::shared_ptr<const MediaBindings> media = kNoMedia;
   if (observation.media) {
     auto bindings = std::make_shared<MediaBindings>();
-    for (const MediaRef& attachment : *observation.media) bindings->insert_or_assign(attachment.id, attachment);
+    for (const spec::MediaRef& attachment : *observation.media) bindings->insert_or_assign(attachment.id, attachment);
     media = std::move(bindings);
   }
   return TaskContext{identity.run_id,

@@ -8,7 +8,6 @@
 #include "base/record/value_codecs.hpp"
 #include "base/text/hex.hpp"
 #include "spec/error/velk_error.hpp"
-#include "spec/identity/identifier_rules.hpp"
 #include "spec/kinds/utc_instant_codec.hpp"
 
 namespace velk::zorv {
@@ -17,7 +16,6 @@ using namespace velk::record;
 
 namespace {
 
-constexpr std::size_t kMediaIdMinLength = 1;
 constexpr std::string_view kNoWireVariant = "data did not match any variant of untagged enum Wire";
 
 struct AnyVersionUuidCodec {
@@ -74,35 +72,7 @@ struct SpanIdCodec {
   static void write(Sink& sink, const spec::SpanId& value) { sink.string(spec::span_id_to_hex(value)); }
 };
 
-struct MediaIdCodec {
-  static std::string read(Source& source) {
-    std::string id = read_text(source);
-    if (!spec::is_valid_identifier(id, kMediaIdMinLength)) {
-      source.fail_here("identifier must match [a-z][a-z0-9_-]{2,63}");
-    }
-    return id;
-  }
-  static void write(Sink& sink, const std::string& value) { sink.string(value); }
-};
-
 }  // namespace
-
-const Enumeration<MediaKind>& describe(Tag<MediaKind>) {
-  static const Enumeration<MediaKind> spec("MediaKind",
-                                           {{MediaKind::Image, "image"}, {MediaKind::Document, "document"}});
-  return spec;
-}
-
-const RecordSpec& describe(Tag<MediaRef>) {
-  static const RecordSpec spec("MediaRef", Unknown::Ignore,
-                               {
-                                   required<&MediaRef::id, MediaIdCodec>("id"),
-                                   required<&MediaRef::kind>("kind"),
-                                   required<&MediaRef::uri>("uri"),
-                                   leave_off(optional<&MediaRef::media_type>("media_type")),
-                               });
-  return spec;
-}
 
 const RecordSpec& describe(Tag<EvalRecordObservation>) {
   static const RecordSpec spec(

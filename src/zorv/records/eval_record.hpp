@@ -12,20 +12,9 @@
 #include "base/time/utc_instant.hpp"
 #include "base/value/json.hpp"
 #include "spec/identity/trace_ids.hpp"
+#include "spec/verifier/media_ref.hpp"
 
 namespace velk::zorv {
-
-enum class MediaKind { Image, Document };
-
-// An image or document that belongs to an observation; `id` follows the
-// identifier rule with a minimum length of one.
-struct MediaRef {
-  std::string id;
-  MediaKind kind = MediaKind::Image;
-  std::string uri;
-  std::optional<std::string> media_type;
-  friend bool operator==(const MediaRef&, const MediaRef&) = default;
-};
 
 struct EvalRecordObservation {
   id::Uuid record_id;
@@ -35,11 +24,9 @@ struct EvalRecordObservation {
   std::optional<spec::TraceId> trace_id;
   std::optional<spec::SpanId> span_id;
   time::UtcInstant created_at;
-  std::optional<std::vector<MediaRef>> media;
+  std::optional<std::vector<spec::MediaRef>> media;
 };
 
-const record::Enumeration<MediaKind>& describe(record::Tag<MediaKind>);
-const record::RecordSpec& describe(record::Tag<MediaRef>);
 const record::RecordSpec& describe(record::Tag<EvalRecordObservation>);
 
 }  // namespace velk::zorv

@@ -43,7 +43,7 @@ struct TaskOutcome {
 // Task id text -> the outcome recorded for it.
 using RecordedResults = std::unordered_map<std::string, std::shared_ptr<const TaskOutcome>>;
 // Media id -> binding, in id order.
-using MediaBindings = std::map<std::string, MediaRef>;
+using MediaBindings = std::map<std::string, spec::MediaRef>;
 
 // What the tasks of one stage know of their record. Built per record and
 // stage, never changed after: every task of the stage shares it.

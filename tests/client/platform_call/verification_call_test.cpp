@@ -71,8 +71,8 @@ TEST_F(VerificationCallTest, DriftSamplesGoInColumnOrderWithNonFiniteNumbersAsNu
 TEST_F(VerificationCallTest, ContextInputsCarryTheirContextMediaAndRun) {
   TaskContextInput task;
   task.context = json::parse_json_text(R"({"z":1,"a":{"q":[true,null]}})");
-  task.media = std::vector<MediaItem>{{"m1", MediaKind::Image, "file:///tmp/a.png", "image/png"},
-                                      {"m2", MediaKind::Document, "file:///tmp/b.pdf", std::nullopt}};
+  task.media = std::vector<spec::MediaRef>{{"m1", spec::MediaKind::Image, "file:///tmp/a.png", "image/png"},
+                                           {"m2", spec::MediaKind::Document, "file:///tmp/b.pdf", std::nullopt}};
   VerificationRequest request = request_with(task);
   request.run_id = "run-7";
   const Judgment task_judgment = verify(std::move(request));

@@ -17,7 +17,7 @@
 #include "gandrel/errors/gandrel_sink_error.hpp"
 #include "gandrel/handle/gandrel_handle.hpp"
 #include "ingest/producer/scripted_sink.hpp"
-#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/queue/queue_error.hpp"
 #include "spec/error/velk_error.hpp"
 #include "support/fake_server.hpp"
 
@@ -82,7 +82,7 @@ TEST_F(GandrelConnectTest, AnInvalidBudgetIsRefusedBeforeAnyRequest) {
   try {
     connect(client_of(peer_url()), config);
     FAIL() << "connected";
-  } catch (const ingest::GandrelSinkError& refused) {
+  } catch (const ingest::QueueError& refused) {
     EXPECT_EQ(std::string(refused.what()),
               "queue configuration invalid: client_byte_limit_bytes: 8388607 is below 8388608: one "
               "max_message_bytes of rows plus one of sealing headroom");

@@ -61,7 +61,7 @@ TEST(GandrelHandle, AQueryOnlyHandleRefusesEveryWriteOnItsFirstSend) {
     runtime::block_on(runtime::shared_runtime(),
                       write_batch(handle->pool(), "ns.events", ingest::producer_testing::producer_rows(1)));
     ADD_FAILURE() << "the write was sent";
-  } catch (const ingest::GandrelSinkError& error) {
+  } catch (const ingest::QueueError& error) {
     const spec::VelkError refusal = error.to_velk_error();
     EXPECT_EQ(spec::error_code_str(refusal), "VELK_SPEC_400_VALIDATION");
     EXPECT_EQ(refusal.message(), "this Gandrel client was built with Gandrel::query_only and cannot write");
@@ -74,7 +74,7 @@ TEST(GandrelHandle, AQueryOnlyHandleRefusesEveryWriteOnItsFirstSend) {
   try {
     runtime::block_on(runtime::shared_runtime(), handle->flush());
     ADD_FAILURE() << "the flush succeeded";
-  } catch (const ingest::GandrelSinkError& error) {
+  } catch (const ingest::QueueError& error) {
     EXPECT_EQ(error.to_velk_error().details().dump(), R"({"table":"ns.events"})");
   }
   runtime::block_on(runtime::shared_runtime(), handle->shutdown());

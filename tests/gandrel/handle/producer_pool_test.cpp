@@ -54,7 +54,7 @@ struct Pool {
 std::pair<std::string, std::string> refusal_of(const std::function<void()>& write) {
   try {
     write();
-  } catch (const ingest::GandrelSinkError& error) {
+  } catch (const ingest::QueueError& error) {
     return {error.what(), std::string(spec::error_code_str(error.to_velk_error()))};
   }
   return {"admitted", ""};

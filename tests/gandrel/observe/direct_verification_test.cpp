@@ -67,12 +67,12 @@ class DirectVerificationTest : public client::testing::PlatformPeerSuite<"platfo
   }
 
   static client::Judgment verify(const client::StateRun& run, const std::string& verifier, const std::string& input,
-                                 std::vector<MediaRef> media = {}) {
+                                 std::vector<spec::MediaRef> media = {}) {
     return runtime::block_on(runtime::shared_runtime(), execute_verification(run, verifier, input, std::move(media)));
   }
 
   static Outcome failure(const client::StateRun& run, const std::string& verifier, const std::string& input,
-                         std::vector<MediaRef> media = {}) {
+                         std::vector<spec::MediaRef> media = {}) {
     try {
       verify(run, verifier, input, std::move(media));
     } catch (const spec::VelkError& error) {
@@ -112,8 +112,9 @@ TEST_F(DirectVerificationTest, DriftRowsGoAsColumnsInNameOrderWithTheRunId) {
 
 TEST_F(DirectVerificationTest, ContextVerifiersSendTheirContextAndOnlyGivenMedia) {
   const client::StateRun root = view(state(), "service");
-  const client::Judgment eval = verify(root, "quality", R"({"z": 1, "a": [true]})",
-                                       {MediaRef{"shot", EvalMediaKind::Image, "s3://b/shot.png", "image/png"}});
+  const client::Judgment eval =
+      verify(root, "quality", R"({"z": 1, "a": [true]})",
+             {spec::MediaRef{"shot", spec::MediaKind::Image, "s3://b/shot.png", "image/png"}});
   EXPECT_EQ(eval.kind, spec::VerificationKind::EvalOther);
   verify(root, "task", R"({"answer": "42"})");
 
@@ -176,11 +177,12 @@ TEST_F(DirectVerificationTest, ANameNotBoundToTheSubjectIsUnknownBeforeAnyReques
 
 TEST_F(DirectVerificationTest, InputsOfTheWrongShapeAreRefusedBeforeAnyRequest) {
   const client::StateRun root = view(state(), "service");
-  const std::vector<MediaRef> one_media = {MediaRef{"shot", EvalMediaKind::Image, "s3://b/shot.png", std::nullopt}};
+  const std::vector<spec::MediaRef> one_media = {
+      spec::MediaRef{"shot", spec::MediaKind::Image, "s3://b/shot.png", std::nullopt}};
   struct Case {
     std::string verifier;
     std::string input;
-    std::vector<MediaRef> media;
+    std::vector<spec::MediaRef> media;
     std::string message;
     Json details;
   };

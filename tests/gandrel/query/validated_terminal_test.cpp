@@ -13,7 +13,6 @@ namespace velk::gandrel {
 namespace {
 
 constexpr std::uint32_t kSuccess = 1, kDegraded = 2, kFailed = 3;
-constexpr std::uint32_t kAnalytical = 2;
 constexpr std::uint32_t kStaleCutWarning = 2;
 
 const std::string kTerminalProblem =
@@ -23,7 +22,7 @@ ingest::QueryTerminalFrame terminal_frame(std::uint32_t outcome, std::uint32_t l
                                           std::vector<std::uint32_t> warnings = {}) {
   ingest::QueryTerminalFrame value;
   value.outcome = outcome;
-  value.query_class = kAnalytical;
+  value.query_class = ingest::QueryClass::Analytical;
   value.row_count = 7;
   value.warnings = std::move(warnings);
   value.source_completion = {
@@ -54,7 +53,7 @@ TEST(ValidateQueryTerminal, AcceptedFrames) {
   const ValidatedQueryTerminal success =
       accepted_terminal(terminal_frame(kSuccess, kSourceComplete, {kStaleCutWarning}));
   EXPECT_EQ(success.outcome(), QueryOutcome::Success);
-  EXPECT_EQ(success.frame.query_class, kAnalytical);
+  EXPECT_EQ(success.frame.query_class, ingest::QueryClass::Analytical);
   EXPECT_EQ(success.frame.row_count, 7U);
   EXPECT_EQ(success.frame.warnings, std::vector<std::uint32_t>{kStaleCutWarning});
   EXPECT_EQ(success.frame.arrow_ipc_eos.size(), 8U);
@@ -102,7 +101,7 @@ TEST(ValidateQueryTerminal, RefusedFramesInTheRulesOrder) {
        "required protobuf enum `source` is unspecified or unknown"},
       {"source outcome 3", [](auto& f) { f.source_completion[1].outcome = 3; }, kSuccess, complete,
        "required protobuf enum `source_outcome` is unspecified or unknown"},
-      {"query class 3", [](auto& f) { f.query_class = 3; }, kSuccess, complete,
+      {"query class 3", [](auto& f) { f.query_class = static_cast<ingest::QueryClass>(3); }, kSuccess, complete,
        "required protobuf enum `query_class` is unspecified or unknown"},
       {"problem not JSON, before consistency",
        [](auto& f) {

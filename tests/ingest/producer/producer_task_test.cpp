@@ -40,10 +40,8 @@ struct Producer {
         sink(std::move(scripted)),
         handle(create_producer("ns.events", user_fields(), config, envelope, sink, retry_window)) {}
 
-  std::optional<GandrelSinkError> flush() const { return command_producer(*handle, ProducerCommand::Kind::Flush); }
-  std::optional<GandrelSinkError> shutdown() const {
-    return command_producer(*handle, ProducerCommand::Kind::Shutdown);
-  }
+  std::optional<QueueError> flush() const { return command_producer(*handle, ProducerCommand::Kind::Flush); }
+  std::optional<QueueError> shutdown() const { return command_producer(*handle, ProducerCommand::Kind::Shutdown); }
   // The budget is back to nothing: no row, context or message holds any.
   bool envelope_idle() const { return envelope->reserved() == 0 && envelope->sealed == 0 && envelope->retained == 0; }
 
@@ -56,7 +54,7 @@ struct Producer {
 std::string refusal_of(const std::function<void()>& admission) {
   try {
     admission();
-  } catch (const GandrelSinkError& error) {
+  } catch (const QueueError& error) {
     return error.what();
   }
   return "admitted";
@@ -302,7 +300,7 @@ TEST(ProducerTask, AFlushReportsAFailureRecordedBeforeItThenTheNextFlushSucceeds
   const auto reported = producer.flush();
   ASSERT_TRUE(reported);
   EXPECT_EQ(std::string(reported->what()), service_failure("refused ns.events").what());
-  EXPECT_EQ(reported->kind(), GandrelSinkError::Kind::Sink);
+  EXPECT_EQ(reported->kind(), QueueError::Kind::Sink);
   EXPECT_FALSE(producer.flush());
   EXPECT_EQ(sink->call_count(), 2u);
   EXPECT_TRUE(producer.envelope_idle());
@@ -397,8 +395,8 @@ TEST(ProducerTask, MemoryStaysWithinTheBudgetWhileTheServiceStalls) {
     try {
       producer.handle->admit(producer_rows(20), std::nullopt);
       admitted += 20;
-    } catch (const GandrelSinkError& error) {
-      ASSERT_EQ(error.kind(), GandrelSinkError::Kind::Backpressure) << error.what();
+    } catch (const QueueError& error) {
+      ASSERT_EQ(error.kind(), QueueError::Kind::Backpressure) << error.what();
       // Sealing may still free the rows' estimates: wait for the producer
       // to settle, then one more admission must be refused too.
       std::this_thread::sleep_for(milliseconds(30));

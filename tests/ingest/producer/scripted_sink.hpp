@@ -43,8 +43,8 @@ struct SentCall {
   std::vector<std::shared_ptr<const CorrelationContext>> contexts;
 };
 
-inline GandrelSinkError service_failure(const std::string& text) {
-  return GandrelSinkError::sink(spec::VelkError(spec::VelkErrorKind::ClientTransportDown, text));
+inline QueueError service_failure(const std::string& text) {
+  return QueueError::sink(spec::VelkError(spec::VelkErrorKind::ClientTransportDown, text));
 }
 
 class ScriptedSink : public InsertBatchSink {

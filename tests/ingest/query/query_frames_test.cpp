@@ -44,7 +44,7 @@ TEST(QueryFrames, DecodesATerminalWithMixedWarningsAndCompletions) {
   EXPECT_EQ(decoded.outcome, 2u);
   EXPECT_EQ(decoded.row_count, 1234u);
   EXPECT_EQ(decoded.warnings, (std::vector<std::uint32_t>{1, 2, 1}));
-  EXPECT_EQ(decoded.query_class, 2u);
+  EXPECT_EQ(decoded.query_class, QueryClass::Analytical);
   std::string json;
   write_source_completion_member(json, decoded.source_completion);
   json += ',';
@@ -55,6 +55,17 @@ TEST(QueryFrames, DecodesATerminalWithMixedWarningsAndCompletions) {
   write_source_completion_member(empty, {});
   write_arrow_ipc_eos_member(empty, "");
   EXPECT_EQ(empty, R"("source_completion":[]"arrow_ipc_eos":[])");
+}
+
+TEST(QueryFrames, KeepsAQueryClassNumberWithoutAName) {
+  for (const std::uint32_t number : {0u, 3u}) {
+    ProtoWriter terminal;
+    terminal.varint_field(8, number);
+    const auto decoded = std::get<QueryTerminalFrame>(decode_query_stream_frame(framed(3, terminal.bytes())));
+    EXPECT_EQ(static_cast<std::uint32_t>(decoded.query_class), number);
+    EXPECT_FALSE(query_class_name(decoded.query_class)) << number;
+  }
+  EXPECT_EQ(query_class_name(QueryClass::Interactive), "interactive");
 }
 
 TEST(QueryFrames, MergesFramesOfOneKindAndReplacesOnAnother) {

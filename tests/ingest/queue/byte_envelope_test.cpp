@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/queue/queue_error.hpp"
 
 namespace velk::ingest {
 namespace {
@@ -25,7 +25,7 @@ TEST(ByteEnvelope, ReservesUpToTheCeilingAndGivesBackWhenTheLastHolderLetsGo) {
   auto rows = ByteReservation::take(budget, 600, budget->admission_ceiling());
   auto more = ByteReservation::take(budget, 300, budget->admission_ceiling());
   EXPECT_EQ(budget->reserved(), 900u) << "landing exactly on the ceiling is allowed";
-  EXPECT_THROW(ByteReservation::take(budget, 1, budget->admission_ceiling()), GandrelSinkError);
+  EXPECT_THROW(ByteReservation::take(budget, 1, budget->admission_ceiling()), QueueError);
   auto seal = ByteReservation::take(budget, 100, budget->limit());
   EXPECT_EQ(budget->reserved(), 1000u) << "a seal may use the headroom";
 
@@ -52,7 +52,7 @@ TEST(ByteEnvelope, RefusesAnAmountThatWouldOverflow) {
   const auto budget = envelope(1000, 100);
   auto rows = ByteReservation::take(budget, 10, budget->admission_ceiling());
   EXPECT_THROW(ByteReservation::take(budget, std::numeric_limits<std::uint64_t>::max(), budget->admission_ceiling()),
-               GandrelSinkError);
+               QueueError);
   EXPECT_EQ(budget->reserved(), 10u);
 }
 
@@ -67,7 +67,7 @@ TEST(ByteEnvelope, ConcurrentReservationsNeverPassTheCeiling) {
         try {
           kept[t].push_back(ByteReservation::take(budget, 7, budget->admission_ceiling()));
           ++granted;
-        } catch (const GandrelSinkError&) {
+        } catch (const QueueError&) {
         }
       }
     });

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/queue/queue_error.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::ingest {
@@ -14,7 +14,7 @@ namespace {
 std::string refusal(const IngestQueueConfig& config) {
   try {
     validate_queue_config(config);
-  } catch (const GandrelSinkError& error) {
+  } catch (const QueueError& error) {
     return error.what();
   }
   return "valid";
@@ -56,7 +56,7 @@ TEST(IngestQueueConfig, AnInvalidConfigurationIsTheClientsConfigError) {
   try {
     validate_queue_config({1, 5, 1, 30000, 4});
     FAIL() << "refused";
-  } catch (const GandrelSinkError& error) {
+  } catch (const QueueError& error) {
     const spec::VelkError velk = error.to_velk_error();
     EXPECT_EQ(spec::error_code_str(velk), "VELK_CLIENT_400_CONFIG_INVALID");
     EXPECT_EQ(velk.message(), error.what());

@@ -9,21 +9,30 @@ namespace velk::ingest {
 namespace {
 
 CanonicalSpan root_span() {
-  CanonicalSpan span;
-  span.trace_id.fill(0xFF);
-  span.trace_id[0] = 0x0A;
-  span.span_id = {1, 2, 3, 4, 5, 6, 7, 0xAB};
-  span.flags = 1;
-  span.name = "call";
-  span.kind = SpanKind::Producer;
-  span.start_time = {1714521600, 500'000'000};
-  span.end_time = {1714521601, 0};
-  span.duration_ms = 500;
-  span.status.code = SpanStatus::Code::Error;
-  span.attributes = json::parse_json_text(R"({"z": 1, "a": [true]})");
-  span.scope.name = "velk";
-  span.resource.service_name = "svc";
-  return span;
+  spec::TraceId::Bytes trace_id;
+  trace_id.fill(0xFF);
+  trace_id[0] = 0x0A;
+  return CanonicalSpan{
+      .trace_id = spec::trace_id_from_bytes(trace_id),
+      .span_id = spec::span_id_from_bytes({1, 2, 3, 4, 5, 6, 7, 0xAB}),
+      .parent_span_id = std::nullopt,
+      .flags = 1,
+      .trace_state = "",
+      .name = "call",
+      .kind = SpanKind::Producer,
+      .start_time = {1714521600, 500'000'000},
+      .end_time = {1714521601, 0},
+      .duration_ms = 500,
+      .status = {SpanStatus::Code::Error, std::nullopt},
+      .attributes = json::parse_json_text(R"({"z": 1, "a": [true]})"),
+      .events = {},
+      .links = {},
+      .scope = {.name = "velk", .version = std::nullopt},
+      .resource = {.service_name = "svc",
+                   .service_namespace = std::nullopt,
+                   .service_version = std::nullopt,
+                   .service_instance_id = std::nullopt},
+  };
 }
 
 TEST(SpanRecords, WritesARootSpanInMemberOrder) {
@@ -38,16 +47,18 @@ TEST(SpanRecords, WritesARootSpanInMemberOrder) {
 
 TEST(SpanRecords, WritesAChildWithItsEventsLinksAndOptionalMembers) {
   CanonicalSpan span = root_span();
-  span.parent_span_id = SpanId{0, 0, 0, 0, 0, 0, 0, 1};
+  span.parent_span_id = spec::span_id_from_bytes({0, 0, 0, 0, 0, 0, 0, 1});
   span.kind = SpanKind::Consumer;
   span.status = {SpanStatus::Code::Error, "boom"};
   span.events.push_back({{1714521600, 0}, "retry", Json::object(), 2});
-  SpanLink link;
-  link.trace_id.fill(0x11);
-  link.span_id.fill(0x22);
-  link.trace_state = "k=v";
-  link.flags = 3;
-  span.links.push_back(link);
+  spec::TraceId::Bytes link_trace_id;
+  link_trace_id.fill(0x11);
+  spec::SpanId::Bytes link_span_id;
+  link_span_id.fill(0x22);
+  span.links.push_back(SpanLink{.trace_id = spec::trace_id_from_bytes(link_trace_id),
+                                .span_id = spec::span_id_from_bytes(link_span_id),
+                                .trace_state = "k=v",
+                                .flags = 3});
   span.scope.version = "1.0";
   span.resource.service_version = "2";
   const Json value = canonical_span_value(span);

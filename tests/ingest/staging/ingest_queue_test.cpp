@@ -147,8 +147,8 @@ TEST(IngestQueue, SplitsAGroupOverTheCeilingAndDropsTheRowThatAloneExceedsIt) {
   try {
     fixture.queue.seal_staged();
     FAIL() << "the oversized row is refused";
-  } catch (const GandrelSinkError& error) {
-    EXPECT_EQ(error.kind(), GandrelSinkError::Kind::PayloadTooLarge);
+  } catch (const QueueError& error) {
+    EXPECT_EQ(error.kind(), QueueError::Kind::PayloadTooLarge);
   }
   EXPECT_EQ(fixture.counters->dropped_rows, 1u);
   EXPECT_EQ(dropped, std::vector<std::uint64_t>{1});
@@ -174,7 +174,7 @@ TEST(IngestQueue, BackpressureLeavesStagingAsItWas) {
   const auto held = ByteReservation::take(
       fixture.envelope, fixture.envelope->limit() - fixture.envelope->reserved() - fixture.config.max_message_bytes + 1,
       fixture.envelope->limit());
-  EXPECT_THROW(fixture.queue.seal_staged(), GandrelSinkError);
+  EXPECT_THROW(fixture.queue.seal_staged(), QueueError);
   EXPECT_EQ(fixture.queue.staged_row_count(), 3u);
   EXPECT_EQ(fixture.queue.staged_bytes(), 600u);
   EXPECT_EQ(fixture.counters->staged_rows, 3u);
@@ -221,7 +221,7 @@ TEST(IngestQueue, OutcomesAcknowledgeRetainAndDrop) {
   EXPECT_EQ(report.rows, 1u);
 
   const SendResult dropped = fixture.queue.handle_send_outcome(
-      std::move(messages[1]), send_outcome::Terminal{GandrelSinkError::payload_too_large()}, report, now);
+      std::move(messages[1]), send_outcome::Terminal{QueueError::payload_too_large()}, report, now);
   EXPECT_EQ(dropped.kind, SendResult::Kind::Dropped);
   EXPECT_EQ(fixture.counters->dropped_rows, 1u);
 
@@ -231,7 +231,7 @@ TEST(IngestQueue, OutcomesAcknowledgeRetainAndDrop) {
       fixture.queue.handle_send_outcome(std::move(messages[2]), send_outcome::TimedOut{}, report, now);
   EXPECT_EQ(retried.kind, SendResult::Kind::Retried);
   ASSERT_TRUE(retried.error.has_value());
-  EXPECT_EQ(retried.error->kind(), GandrelSinkError::Kind::FlushTimeout);
+  EXPECT_EQ(retried.error->kind(), QueueError::Kind::FlushTimeout);
   EXPECT_EQ(fixture.envelope->retained, 1u);
   EXPECT_EQ(fixture.envelope->sealed, 1u);
   EXPECT_EQ(fixture.envelope->reserved(), retried_size) << "only the retained message holds budget";

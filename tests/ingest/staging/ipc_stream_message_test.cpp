@@ -8,7 +8,7 @@
 
 #include "ingest/batch/row_batch_builder.hpp"
 #include "ingest/batch/row_batch_fixture.hpp"
-#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/queue/queue_error.hpp"
 
 namespace velk::ingest::ipc_stream_tests {
 namespace {
@@ -36,8 +36,8 @@ TEST(IpcStreamMessage, AStreamPastTheCeilingIsPayloadTooLarge) {
   try {
     encode_ipc_stream_message(batch, stream.size() - 1);
     FAIL() << "one byte less is refused";
-  } catch (const GandrelSinkError& error) {
-    EXPECT_EQ(error.kind(), GandrelSinkError::Kind::PayloadTooLarge);
+  } catch (const QueueError& error) {
+    EXPECT_EQ(error.kind(), QueueError::Kind::PayloadTooLarge);
   }
 }
 

@@ -78,5 +78,17 @@ TEST(SpanId, FromBytesRefusesOnlyAllZero) {
   EXPECT_EQ(span_id_to_hex(id), "0000000000000001");
 }
 
+TEST(TraceId, FromBytesRefusesOnlyAllZeroAndOrdersByTheBytes) {
+  EXPECT_EQ(trace_id_failure([] { trace_id_from_bytes(TraceId::Bytes{}); }),
+            "trace_id all-zero is the OTel invalid sentinel");
+  TraceId::Bytes last{};
+  last[15] = 1;
+  TraceId::Bytes first{};
+  first[0] = 1;
+  EXPECT_EQ(trace_id_to_hex(trace_id_from_bytes(first)), "01000000000000000000000000000000");
+  EXPECT_LT(trace_id_from_bytes(last), trace_id_from_bytes(first));
+  EXPECT_LT(span_id_from_bytes(SpanId::Bytes{0, 0, 0, 0, 0, 0, 0, 2}), span_id_from_bytes(SpanId::Bytes{1}));
+}
+
 }  // namespace
 }  // namespace velk::spec

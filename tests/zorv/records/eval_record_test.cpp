@@ -24,7 +24,7 @@ TEST(EvalRecord, ReadsTheSevenMembersAndTheirForms) {
   EXPECT_EQ(spec::trace_id_to_hex(*observation.trace_id), "0af7651916cd43dd8448eb211c80319c");
   EXPECT_EQ(spec::span_id_to_hex(*observation.span_id), "00f067aa0ba902b7");
   EXPECT_FALSE(observation.session_id.has_value());
-  EXPECT_EQ(observation.media->at(0).kind, MediaKind::Image);
+  EXPECT_EQ(observation.media->at(0).kind, spec::MediaKind::Image);
   EXPECT_EQ(observation.created_at.seconds % 86400, 1 * 3600 + 4 * 60 + 5);
   EXPECT_EQ(observation.context.dump(), R"({"a":[1]})");
   EXPECT_FALSE(record::read_from_text<EvalRecordObservation>(line(R"(,"trace_id":null)")).trace_id.has_value());

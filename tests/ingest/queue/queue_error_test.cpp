@@ -1,4 +1,4 @@
-#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/queue/queue_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,38 +8,38 @@
 namespace velk::ingest {
 namespace {
 
-TEST(GandrelSinkError, EachKindHasItsTextAndCatalogueError) {
+TEST(QueueError, EachKindHasItsTextAndCatalogueError) {
   struct Case {
-    GandrelSinkError error;
+    QueueError error;
     const char* text;
     const char* code;
   };
   const Case cases[] = {
-      {GandrelSinkError::closed_to_admission(), "queue full: the producer is closed to admission",
+      {QueueError::closed_to_admission(), "queue full: the producer is closed to admission",
        "VELK_CLIENT_429_QUEUE_FULL"},
-      {GandrelSinkError::backpressure(), "queue backpressure: handle-wide bounded envelope is saturated",
+      {QueueError::backpressure(), "queue backpressure: handle-wide bounded envelope is saturated",
        "VELK_CLIENT_429_QUEUE_FULL"},
-      {GandrelSinkError::flush_timeout(), "flush timed out before the drain deadline", "VELK_CLIENT_504_FLUSH_TIMEOUT"},
-      {GandrelSinkError::payload_too_large(),
+      {QueueError::flush_timeout(), "flush timed out before the drain deadline", "VELK_CLIENT_504_FLUSH_TIMEOUT"},
+      {QueueError::payload_too_large(),
        "payload too large: a row exceeds max_message_bytes or a record exceeds the client byte budget",
        "VELK_CLIENT_413_PAYLOAD_TOO_LARGE"},
-      {GandrelSinkError::schema_parse("bad type"), "schema parse: bad type", "VELK_ZORV_400_SCHEMA_PARSE"},
-      {GandrelSinkError::reserved_column("run_id"), "reserved column: run_id", "VELK_ZORV_400_GANDREL_RESERVED_COLUMN"},
-      {GandrelSinkError::sink(spec::VelkError(spec::VelkErrorKind::ClientTransportDown, "down")),
+      {QueueError::schema_parse("bad type"), "schema parse: bad type", "VELK_ZORV_400_SCHEMA_PARSE"},
+      {QueueError::reserved_column("run_id"), "reserved column: run_id", "VELK_ZORV_400_GANDREL_RESERVED_COLUMN"},
+      {QueueError::sink(spec::VelkError(spec::VelkErrorKind::ClientTransportDown, "down")),
        "sink error: [VELK_CLIENT_503_TRANSPORT_DOWN] down", "VELK_CLIENT_503_TRANSPORT_DOWN"},
   };
   for (const Case& c : cases) {
     EXPECT_STREQ(c.error.what(), c.text);
     EXPECT_EQ(spec::error_code_str(c.error.to_velk_error()), c.code) << c.text;
   }
-  EXPECT_EQ(GandrelSinkError::schema_parse("bad type").to_velk_error().text(), "schema parse failed: bad type");
+  EXPECT_EQ(QueueError::schema_parse("bad type").to_velk_error().text(), "schema parse failed: bad type");
 }
 
-TEST(GandrelSinkError, RefusedVariantCellsNameTheColumnRowAndPlace) {
+TEST(QueueError, RefusedVariantCellsNameTheColumnRowAndPlace) {
   const auto refusal = [](std::string_view cell) {
     const auto encoded = encode_json_as_variant(cell);
-    const GandrelSinkError error =
-        GandrelSinkError::contract_refused(build_variant_refusal(std::get<VariantIssue>(encoded), "attrs.open", 4));
+    const QueueError error =
+        QueueError::contract_refused(build_variant_refusal(std::get<VariantIssue>(encoded), "attrs.open", 4));
     EXPECT_EQ(error.to_velk_error().text(), std::string(error.what()).substr(26));
     return std::string(error.what());
   };

@@ -1,4 +1,4 @@
-#include "ingest/queue/gandrel_sink_error.hpp"
+#include "ingest/queue/queue_error.hpp"
 
 #include <utility>
 
@@ -9,56 +9,54 @@ using spec::GandrelErrorKind;
 using spec::VelkError;
 using spec::VelkErrorKind;
 
-GandrelSinkError GandrelSinkError::closed_to_admission() {
+QueueError QueueError::closed_to_admission() {
   return {Kind::ClosedToAdmission, "queue full: the producer is closed to admission"};
 }
 
-GandrelSinkError GandrelSinkError::backpressure() {
+QueueError QueueError::backpressure() {
   return {Kind::Backpressure, "queue backpressure: handle-wide bounded envelope is saturated"};
 }
 
-GandrelSinkError GandrelSinkError::flush_timeout() {
-  return {Kind::FlushTimeout, "flush timed out before the drain deadline"};
-}
+QueueError QueueError::flush_timeout() { return {Kind::FlushTimeout, "flush timed out before the drain deadline"}; }
 
-GandrelSinkError GandrelSinkError::payload_too_large() {
+QueueError QueueError::payload_too_large() {
   return {Kind::PayloadTooLarge,
           "payload too large: a row exceeds max_message_bytes or a record exceeds the client byte budget"};
 }
 
-GandrelSinkError GandrelSinkError::invalid_config(std::string field, std::string reason) {
-  GandrelSinkError error(Kind::InvalidConfig, "queue configuration invalid: " + field + ": " + reason);
+QueueError QueueError::invalid_config(std::string field, std::string reason) {
+  QueueError error(Kind::InvalidConfig, "queue configuration invalid: " + field + ": " + reason);
   error.field_ = std::move(field);
   error.reason_ = std::move(reason);
   return error;
 }
 
-GandrelSinkError GandrelSinkError::schema_parse(std::string text) {
-  GandrelSinkError error(Kind::SchemaParse, "schema parse: " + text);
+QueueError QueueError::schema_parse(std::string text) {
+  QueueError error(Kind::SchemaParse, "schema parse: " + text);
   error.reason_ = std::move(text);
   return error;
 }
 
-GandrelSinkError GandrelSinkError::reserved_column(std::string text) {
-  GandrelSinkError error(Kind::ReservedColumn, "reserved column: " + text);
+QueueError QueueError::reserved_column(std::string text) {
+  QueueError error(Kind::ReservedColumn, "reserved column: " + text);
   error.reason_ = std::move(text);
   return error;
 }
 
-GandrelSinkError GandrelSinkError::contract_refused(GandrelError refusal) {
+QueueError QueueError::contract_refused(GandrelError refusal) {
   VelkError carried(std::move(refusal));
-  GandrelSinkError error(Kind::ContractRefused, "gandrel contract refused: " + carried.text());
+  QueueError error(Kind::ContractRefused, "gandrel contract refused: " + carried.text());
   error.carried_ = std::move(carried);
   return error;
 }
 
-GandrelSinkError GandrelSinkError::sink(VelkError cause) {
-  GandrelSinkError error(Kind::Sink, "sink error: " + cause.text());
+QueueError QueueError::sink(VelkError cause) {
+  QueueError error(Kind::Sink, "sink error: " + cause.text());
   error.carried_ = std::move(cause);
   return error;
 }
 
-VelkError GandrelSinkError::to_velk_error() const {
+VelkError QueueError::to_velk_error() const {
   switch (kind_) {
     case Kind::ClosedToAdmission:
     case Kind::Backpressure: return VelkError(VelkErrorKind::ClientQueueFull, what(), Json::object());

@@ -1,7 +1,8 @@
 #pragma once
 
 // The error of every ingest queue and producer operation, with the display
-// text of its kind, and the catalogue error it is raised as.
+// text of its kind, and the catalogue error it is raised as. The gandrel
+// client's GandrelSinkError carries it as its Queue kind.
 
 #include <optional>
 #include <string>
@@ -12,7 +13,7 @@
 
 namespace velk::ingest {
 
-class GandrelSinkError : public spec::CatalogueFailure {
+class QueueError : public spec::CatalogueFailure {
  public:
   enum class Kind {
     ClosedToAdmission,
@@ -27,24 +28,24 @@ class GandrelSinkError : public spec::CatalogueFailure {
   };
 
   // "queue full: the producer is closed to admission"
-  static GandrelSinkError closed_to_admission();
+  static QueueError closed_to_admission();
   // "queue backpressure: handle-wide bounded envelope is saturated"
-  static GandrelSinkError backpressure();
+  static QueueError backpressure();
   // "flush timed out before the drain deadline"
-  static GandrelSinkError flush_timeout();
+  static QueueError flush_timeout();
   // "payload too large: a row exceeds max_message_bytes or a record exceeds
   // the client byte budget"
-  static GandrelSinkError payload_too_large();
+  static QueueError payload_too_large();
   // "queue configuration invalid: <field>: <reason>"
-  static GandrelSinkError invalid_config(std::string field, std::string reason);
+  static QueueError invalid_config(std::string field, std::string reason);
   // "schema parse: <text>"
-  static GandrelSinkError schema_parse(std::string text);
+  static QueueError schema_parse(std::string text);
   // "reserved column: <text>"
-  static GandrelSinkError reserved_column(std::string text);
+  static QueueError reserved_column(std::string text);
   // "gandrel contract refused: <the service error's text>"
-  static GandrelSinkError contract_refused(spec::GandrelError error);
+  static QueueError contract_refused(spec::GandrelError error);
   // "sink error: <the send path's error text>"
-  static GandrelSinkError sink(spec::VelkError error);
+  static QueueError sink(spec::VelkError error);
 
   Kind kind() const { return kind_; }
   // InvalidConfig's field and reason; SchemaParse's and ReservedColumn's
@@ -62,7 +63,7 @@ class GandrelSinkError : public spec::CatalogueFailure {
   spec::VelkError to_velk_error() const override;
 
  private:
-  GandrelSinkError(Kind kind, std::string text) : CatalogueFailure(std::move(text)), kind_(kind) {}
+  QueueError(Kind kind, std::string text) : CatalogueFailure(std::move(text)), kind_(kind) {}
 
   Kind kind_;
   std::string field_;
