@@ -6,6 +6,7 @@
 #include "base/failure/write_error.hpp"
 #include "base/fs/atomic_write.hpp"
 #include "base/fs/fs_error.hpp"
+#include "base/record/record.hpp"
 #include "cards/envelope_writer.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/model_data/data_spec_check.hpp"
@@ -25,6 +26,12 @@ spec::VelkError local_io_failed(std::string source) {
 
 Card build_data_card_envelope(const DataCard& card) {
   return holder_envelope(spec::CardKind::Data, card, spec::CardSpec(card.spec));
+}
+
+HolderEnvelopeWriter data_holder_envelope(const HolderIdentity& identity, spec::DataSpec data_spec) {
+  return HolderEnvelopeWriter(spec::CardKind::Data, identity, [data_spec = std::move(data_spec)](record::Sink& sink) {
+    record::Codec<spec::DataSpec>::write(sink, data_spec);
+  });
 }
 
 DataCard data_card_from_envelope(Card card) {
@@ -48,7 +55,7 @@ DataCard data_card_from_envelope(Card card) {
   return DataCard{holder_identity_from_envelope(metadata), std::move(*data_spec)};
 }
 
-void write_data_card_json(const Card& envelope, const std::filesystem::path& directory) {
+void write_data_card_json(EnvelopeToWrite envelope, const std::filesystem::path& directory) {
   std::string text;
   try {
     text = write_card_document_json(envelope);

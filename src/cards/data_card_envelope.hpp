@@ -7,6 +7,8 @@
 #include <string>
 
 #include "cards/card.hpp"
+#include "cards/envelope_writer.hpp"
+#include "cards/holder_envelope_writer.hpp"
 #include "cards/holder_identity.hpp"
 #include "spec/model_data/data_spec.hpp"
 
@@ -22,6 +24,11 @@ struct DataCard : HolderIdentity {
 // "velk/v1", kind Data, labels and annotations as held, the spec as held
 // (unchecked), no relationships and no status.
 Card build_data_card_envelope(const DataCard& card);
+
+// The writer of the envelope build_data_card_envelope gives for a card of
+// this identity and spec, after the same identity check; the spec is kept
+// by the writer.
+HolderEnvelopeWriter data_holder_envelope(const HolderIdentity& identity, spec::DataSpec data_spec);
 
 // The card of an envelope, checked in this order; each refusal is a
 // VelkError VELK_DATA_400_VALIDATION without details unless said:
@@ -42,6 +49,6 @@ DataCard data_card_from_envelope(Card card);
 // replaced whole through a temporary sibling. A failure is VelkError
 // VELK_SPEC_500_INTERNAL "local IO failed" with {"source": the error's
 // text}.
-void write_data_card_json(const Card& envelope, const std::filesystem::path& directory);
+void write_data_card_json(EnvelopeToWrite envelope, const std::filesystem::path& directory);
 
 }  // namespace velk::cards

@@ -3,13 +3,36 @@
 #include "base/record/record.hpp"
 
 namespace velk::cards {
+namespace {
 
-std::string write_card_envelope_json(const Card& card) { return record::write_text<Card, CardCodec>(card); }
+struct EnvelopeToWriteCodec {
+  static void write(record::Sink& sink, const EnvelopeToWrite& envelope) { envelope.write(sink); }
+};
 
-std::string write_card_document_json(const Card& card) { return record::write_indented_text<Card, CardCodec>(card); }
+}  // namespace
 
-Json write_card_envelope_value(const Card& card) { return record::write_value<Card, CardCodec>(card); }
+void EnvelopeToWrite::write(record::Sink& sink) const {
+  if (const auto* card = std::get_if<const Card*>(&envelope_)) {
+    CardCodec::write(sink, **card);
+  } else {
+    std::get<const HolderEnvelopeWriter*>(envelope_)->write(sink);
+  }
+}
 
-std::string write_card_yaml(const Card& card) { return record::write_yaml<Card, CardCodec>(card); }
+std::string write_card_envelope_json(EnvelopeToWrite envelope) {
+  return record::write_text<EnvelopeToWrite, EnvelopeToWriteCodec>(envelope);
+}
+
+std::string write_card_document_json(EnvelopeToWrite envelope) {
+  return record::write_indented_text<EnvelopeToWrite, EnvelopeToWriteCodec>(envelope);
+}
+
+Json write_card_envelope_value(EnvelopeToWrite envelope) {
+  return record::write_value<EnvelopeToWrite, EnvelopeToWriteCodec>(envelope);
+}
+
+std::string write_card_yaml(EnvelopeToWrite envelope) {
+  return record::write_yaml<EnvelopeToWrite, EnvelopeToWriteCodec>(envelope);
+}
 
 }  // namespace velk::cards

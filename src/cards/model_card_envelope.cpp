@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/record/record.hpp"
 #include "cards/envelope_writer.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/model_data/model_spec_check.hpp"
@@ -51,6 +52,13 @@ Card build_model_card_envelope(const ModelCard& card) {
   return holder_envelope(spec::CardKind::Model, card, spec::CardSpec(std::move(checked)));
 }
 
+HolderEnvelopeWriter model_holder_envelope(const ModelCard& card) {
+  spec::ModelSpec checked = checked_model_spec(card.metadata);
+  return HolderEnvelopeWriter(spec::CardKind::Model, card, [model = std::move(checked)](record::Sink& sink) {
+    record::Codec<spec::ModelSpec>::write(sink, model);
+  });
+}
+
 ModelCard model_card_from_envelope(Card card) {
   if (card.api_version != kApiVersion || card.kind != spec::CardKind::Model) {
     throw model_envelope_error("ModelCard envelope must use apiVersion velk/v1 and kind Model");
@@ -77,7 +85,7 @@ ModelCard model_card_from_envelope(Card card) {
 }
 
 std::string model_card_envelope_json(const ModelCard& card) {
-  return write_card_envelope_json(build_model_card_envelope(card));
+  return write_card_envelope_json(model_holder_envelope(card));
 }
 
 }  // namespace velk::cards

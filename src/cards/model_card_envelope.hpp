@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cards/card.hpp"
+#include "cards/holder_envelope_writer.hpp"
 #include "cards/holder_identity.hpp"
 #include "spec/identity/card_ref.hpp"
 #include "spec/model_data/model_spec.hpp"
@@ -47,6 +48,11 @@ spec::ModelSpec checked_model_spec(const ModelCardMetadata& metadata);
 // status.
 Card build_model_card_envelope(const ModelCard& card);
 
+// The writer of build_model_card_envelope's envelope for the card, checked
+// in the same order; it keeps the checked spec and refers to the card's
+// identity, which must outlive it.
+HolderEnvelopeWriter model_holder_envelope(const ModelCard& card);
+
 // The card of an envelope, checked in this order, each refusal
 // VELK_MODEL_400_VALIDATION without details unless said: apiVersion and kind
 // Model, a Model spec, the model spec check (its own error), an exact
@@ -55,7 +61,7 @@ Card build_model_card_envelope(const ModelCard& card);
 // else of the envelope is dropped.
 ModelCard model_card_from_envelope(Card card);
 
-// build_model_card_envelope written as compact JSON text.
+// model_holder_envelope written as compact JSON text.
 std::string model_card_envelope_json(const ModelCard& card);
 
 }  // namespace velk::cards

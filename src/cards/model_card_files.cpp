@@ -29,7 +29,7 @@ Json sort_json_keys(const Json& value) {
   return sorted;
 }
 
-void write_card_json(const std::filesystem::path& file, const Card& card) {
+void write_card_json(const std::filesystem::path& file, EnvelopeToWrite card) {
   const std::string text = json::indented_json_text(sort_json_keys(write_card_envelope_value(card)));
   const std::filesystem::path directory = file.parent_path();
   if (!directory.empty()) {

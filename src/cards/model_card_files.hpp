@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "base/value/json.hpp"
-#include "cards/card.hpp"
+#include "cards/envelope_writer.hpp"
 
 namespace velk::cards {
 
@@ -17,6 +17,6 @@ Json sort_json_keys(const Json& value);
 // line break, written over `file` through a temporary sibling and a rename
 // (the missing parent directories made first; 0666 under the umask), not
 // flushed to stable storage. Throws the writer's failures and FsError.
-void write_card_json(const std::filesystem::path& file, const Card& card);
+void write_card_json(const std::filesystem::path& file, EnvelopeToWrite card);
 
 }  // namespace velk::cards

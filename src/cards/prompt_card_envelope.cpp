@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/record/record.hpp"
 #include "cards/envelope_writer.hpp"
 #include "cards/prompt_card_file.hpp"
 #include "spec/error/velk_error.hpp"
@@ -14,11 +15,33 @@ spec::VelkError prompt_envelope_error(std::string message, Json details = Json()
   return spec::VelkError(spec::VelkErrorKind::Validation, std::move(message), std::move(details));
 }
 
+std::variant<spec::AuthoredPrompt, spec::VelkError> prompt_check_outcome(const spec::PromptSpec& prompt) {
+  try {
+    return spec::prompt_to_checked_authored(prompt);
+  } catch (const spec::VelkError& error) {
+    return error;
+  }
+}
+
 }  // namespace
 
 Card build_prompt_card_envelope(const PromptCard& card) {
   spec::PromptSpec checked = spec::prompt_to_checked_spec(card.prompt);
   return holder_envelope(spec::CardKind::Prompt, card, spec::CardSpec(std::move(checked)));
+}
+
+CheckedPrompt::CheckedPrompt(const spec::PromptSpec& prompt) : outcome_(prompt_check_outcome(prompt)) {}
+
+const spec::AuthoredPrompt& CheckedPrompt::authored() const {
+  if (const auto* error = std::get_if<spec::VelkError>(&outcome_)) throw *error;
+  return std::get<spec::AuthoredPrompt>(outcome_);
+}
+
+HolderEnvelopeWriter prompt_holder_envelope(const HolderIdentity& identity, const CheckedPrompt& prompt) {
+  const spec::AuthoredPrompt& authored = prompt.authored();
+  return HolderEnvelopeWriter(spec::CardKind::Prompt, identity, [&authored](record::Sink& sink) {
+    record::Codec<spec::AuthoredPrompt>::write(sink, authored);
+  });
 }
 
 PromptCard prompt_card_from_envelope(Card card) {
@@ -43,11 +66,13 @@ PromptCard prompt_card_from_envelope(Card card) {
 }
 
 std::string prompt_card_envelope_json(const PromptCard& card) {
-  return write_card_envelope_json(build_prompt_card_envelope(card));
+  const CheckedPrompt prompt(card.prompt);
+  return write_card_envelope_json(prompt_holder_envelope(card, prompt));
 }
 
 void save_prompt_card_file(const PromptCard& card, const std::filesystem::path& path) {
-  write_prompt_card_file(build_prompt_card_envelope(card), path);
+  const CheckedPrompt prompt(card.prompt);
+  write_prompt_card_file(prompt_holder_envelope(card, prompt), path);
 }
 
 }  // namespace velk::cards

@@ -5,9 +5,13 @@
 
 #include <filesystem>
 #include <string>
+#include <variant>
 
 #include "cards/card.hpp"
+#include "cards/holder_envelope_writer.hpp"
 #include "cards/holder_identity.hpp"
+#include "spec/error/velk_error.hpp"
+#include "spec/prompt/authored_prompt.hpp"
 #include "spec/prompt/prompt_spec.hpp"
 
 namespace velk::cards {
@@ -25,6 +29,27 @@ struct PromptCard : HolderIdentity {
 // no status.
 Card build_prompt_card_envelope(const PromptCard& card);
 
+// A card's prompt as its envelope's spec, checked once: the authored form
+// prompt_to_checked_authored gives (the spec build_prompt_card_envelope's
+// card is written with), or the VelkError it threw, kept to be thrown when
+// an envelope is written.
+class CheckedPrompt {
+ public:
+  explicit CheckedPrompt(const spec::PromptSpec& prompt);
+
+  // The authored form; throws the check's VelkError.
+  const spec::AuthoredPrompt& authored() const;
+
+ private:
+  std::variant<spec::AuthoredPrompt, spec::VelkError> outcome_;
+};
+
+// The writer of the envelope build_prompt_card_envelope gives for a card of
+// this identity whose prompt was checked as `prompt`, refused in the same
+// order: the prompt's VelkError, then the identity's. `prompt` must outlive
+// the writer.
+HolderEnvelopeWriter prompt_holder_envelope(const HolderIdentity& identity, const CheckedPrompt& prompt);
+
 // The card of an envelope, checked in this order; each refusal is a
 // VelkError VELK_SPEC_400_VALIDATION:
 // - apiVersion "velk/v1" and kind Prompt: "PromptCard JSON must use
@@ -38,11 +63,13 @@ Card build_prompt_card_envelope(const PromptCard& card);
 // status) is dropped.
 PromptCard prompt_card_from_envelope(Card card);
 
-// The envelope as compact JSON text (build_prompt_card_envelope first).
+// The envelope as compact JSON text: the card's prompt checked, then
+// written through prompt_holder_envelope.
 std::string prompt_card_envelope_json(const PromptCard& card);
 
-// Saves the card as a prompt card file: build_prompt_card_envelope (its
-// error comes before the path is looked at), then write_prompt_card_file.
+// Saves the card as a prompt card file: the prompt checked and
+// prompt_holder_envelope (their errors come before the path is looked at),
+// then write_prompt_card_file.
 void save_prompt_card_file(const PromptCard& card, const std::filesystem::path& path);
 
 }  // namespace velk::cards

@@ -63,7 +63,7 @@ void fill_prompt_card_defaults(Json& document) {
 }
 
 // The whole file's text in the format chosen.
-std::string write_prompt_card_text(spec::PromptFileFormat format, const Card& card) {
+std::string write_prompt_card_text(spec::PromptFileFormat format, EnvelopeToWrite card) {
   const bool json = format == spec::PromptFileFormat::Json;
   const auto serialize_error = [json](const velk::Failure& failure) {
     return spec::VelkError(spec::VelkErrorKind::Internal,
@@ -87,7 +87,7 @@ spec::VelkError prompt_card_io_error(const std::filesystem::path& path, std::str
   return spec::to_velk_error(spec::prompt_card_error::LoaderIo{path_display_text(path), std::string(error)});
 }
 
-void write_prompt_card_file(const Card& card, const std::filesystem::path& path) {
+void write_prompt_card_file(EnvelopeToWrite card, const std::filesystem::path& path) {
   const spec::PromptFileFormat format = spec::prompt_file_format_from_extension(path_extension_text(path));
   const std::string text = write_prompt_card_text(format, card);
   const std::filesystem::path parent = path.parent_path();

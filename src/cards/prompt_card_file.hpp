@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cards/card.hpp"
+#include "cards/envelope_writer.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::cards {
@@ -32,7 +33,7 @@ Card read_prompt_card_file(const std::filesystem::path& path);
 // <error>" with details {"path", "source"}.
 spec::VelkError prompt_card_io_error(const std::filesystem::path& path, std::string_view error);
 
-// Writes a card as a prompt card file, in this order: the format from the
+// Writes a card (or a holder's envelope) as a prompt card file, in this order: the format from the
 // extension (as read_prompt_card_file chooses it; a refusal creates
 // nothing), the whole document in memory (JSON indented by two spaces
 // without a final line break, or one YAML document), the missing parent
@@ -44,6 +45,6 @@ spec::VelkError prompt_card_io_error(const std::filesystem::path& path, std::str
 //   "failed to serialize prompt card YAML" with details {"source"};
 // - prompt_card_io_error for the parent directory that cannot be made, or
 //   for the file that cannot be written.
-void write_prompt_card_file(const Card& card, const std::filesystem::path& path);
+void write_prompt_card_file(EnvelopeToWrite card, const std::filesystem::path& path);
 
 }  // namespace velk::cards

@@ -11,7 +11,7 @@ import yaml
 
 from prompt_support import raised
 from velk._velk.cards import CardKind, CardRef
-from velk.prompt import Prompt, PromptCard
+from velk.prompt import OpenAISettings, Prompt, PromptCard, PromptCardMetadata
 
 UID = "01890a5d-ac96-774b-bcce-b302099a8057"
 AUTHORED = {
@@ -101,6 +101,102 @@ def test_the_reference_follows_the_setters():
     assert card.ref == CardRef(CardKind.Prompt, "greeter", "1.2.3", space="team")
     card.version = "2.0.0"
     assert card.ref.version == "2.0.0" and card.ref is not card.ref
+
+
+# --- the text written for each kind of prompt -----------------------------------
+
+PORTABLE = {"provider": "anthropic", "model": "claude-sonnet", "system": "You are ${role}.",
+            "messages": [{"role": "user", "content": "Quote \"this\"\nand ${topic}, café ☃"},
+                         {"role": "assistant", "content": "ok"}],
+            "settings": {"temperature": 0.1, "top_p": 0.95, "max_output_tokens": 300, "stop_sequences": ["END"]}}
+NATIVE = {"provider": "openai", "model": "gpt-4o", "format": "responses",
+          "body": {"input": "Summarise ${doc}", "temperature": 0.3, "metadata": {"z": "1", "a": "2"}}}
+SCHEMA = {"type": "object", "properties": {"a": {"type": "string"}}, "required": ["a"], "additionalProperties": False}
+
+
+def portable_card():
+    return PromptCard(Prompt.model_validate_json(json.dumps(PORTABLE)), space="team", name="portable",
+                      version="1.2.3", uid=UID, labels={"team": "ml", "stage": "dev"},
+                      annotations={"note": "line one\nline \"two\"", "owner": "équipe"})
+
+
+def native_card():
+    return PromptCard(Prompt.model_validate_json(json.dumps(NATIVE)), space="team", name="native", version="2.0.0",
+                      uid=UID)
+
+
+def in_code_card():
+    prompt = Prompt.openai_chat("gpt-4o-mini", system="Be brief.", messages=["Hi ${name}", "More"],
+                                response_format=SCHEMA)
+    return PromptCard(prompt, space="team", name="in-code", version="0.3.0", uid="", labels={"k": "v"},
+                      model_settings=OpenAISettings(temperature=0.5, max_completion_tokens=64))
+
+
+def bound_card():
+    bound = Prompt.model_validate_json(json.dumps(PORTABLE)).bind(role="a critic")
+    return PromptCard(bound, space="team", name="bound", version="1.0.0", uid=UID)
+
+
+def replaced_card():
+    card = PromptCard(Prompt("first", "gemini-2.0", provider="google"), space="team", name="replaced",
+                      version="1.0.1", uid=UID)
+    card.prompt = Prompt("second ${x}", "gemini-2.0", provider="vertex")
+    return card
+
+
+def from_metadata_card():
+    card = PromptCard(Prompt("first", "m", provider="openai"), space="team", name="from-metadata", version="1.0.2",
+                      uid=UID)
+    card.metadata = PromptCardMetadata(Prompt("other", "claude", provider="anthropic"))
+    return card
+
+
+# The compact envelopes the generic envelope writer gave these cards (built as a card, checked and written).
+WRITTEN = [
+    (portable_card,
+     r'{"apiVersion":"velk/v1","kind":"Prompt","metadata":{"name":"portable","version":"1.2.3","space":"team","uid":"01890a5d-ac96-774b-bcce-b302099a8057","labels":{"stage":"dev","team":"ml"},"annotations":{"note":"line one\nline \"two\"","owner":"équipe"}},"spec":{"provider":"anthropic","model":"claude-sonnet","system":"You are ${role}.","messages":[{"role":"user","content":"Quote \"this\"\nand ${topic}, café ☃"},{"role":"assistant","content":"ok"}],"settings":{"temperature":0.1,"top_p":0.95,"max_output_tokens":300,"stop_sequences":["END"]}},"relationships":{}}'),
+    (native_card,
+     r'{"apiVersion":"velk/v1","kind":"Prompt","metadata":{"name":"native","version":"2.0.0","space":"team","uid":"01890a5d-ac96-774b-bcce-b302099a8057"},"spec":{"provider":"openai","model":"gpt-4o","format":"responses","body":{"input":"Summarise ${doc}","temperature":0.3,"metadata":{"z":"1","a":"2"}}},"relationships":{}}'),
+    (in_code_card,
+     r'{"apiVersion":"velk/v1","kind":"Prompt","metadata":{"name":"in-code","version":"0.3.0","space":"team","labels":{"k":"v"}},"spec":{"provider":"openai","model":"gpt-4o-mini","format":"chat_completion","body":{"max_completion_tokens":64,"messages":[{"role":"system","content":"Be brief."},{"role":"user","content":"Hi ${name}"},{"role":"user","content":"More"}],"response_format":{"type":"json_schema","json_schema":{"name":"response","schema":{"type":"object","properties":{"a":{"type":"string"}},"required":["a"],"additionalProperties":false},"strict":true}},"temperature":0.5}},"relationships":{}}'),
+    (bound_card,
+     r'{"apiVersion":"velk/v1","kind":"Prompt","metadata":{"name":"bound","version":"1.0.0","space":"team","uid":"01890a5d-ac96-774b-bcce-b302099a8057"},"spec":{"provider":"anthropic","model":"claude-sonnet","format":"messages","body":{"stop_sequences":["END"],"messages":[{"role":"user","content":[{"type":"text","text":"Quote \"this\"\nand ${topic}, café ☃"}]},{"role":"assistant","content":[{"type":"text","text":"ok"}]}],"system":"You are a critic.","max_tokens":300,"temperature":0.10000000149011612,"top_p":0.949999988079071}},"relationships":{}}'),
+    (replaced_card,
+     r'{"apiVersion":"velk/v1","kind":"Prompt","metadata":{"name":"replaced","version":"1.0.1","space":"team","uid":"01890a5d-ac96-774b-bcce-b302099a8057"},"spec":{"provider":"vertex","model":"gemini-2.0","format":"generate_content","body":{"contents":[{"role":"user","parts":[{"text":"second ${x}"}]}]}},"relationships":{}}'),
+    (from_metadata_card,
+     r'{"apiVersion":"velk/v1","kind":"Prompt","metadata":{"name":"from-metadata","version":"1.0.2","space":"team","uid":"01890a5d-ac96-774b-bcce-b302099a8057"},"spec":{"provider":"anthropic","model":"claude","format":"messages","body":{"max_tokens":4096,"messages":[{"role":"user","content":[{"type":"text","text":"other"}]}]}},"relationships":{}}'),
+]
+
+
+@pytest.mark.parametrize("make, expected", WRITTEN, ids=[make.__name__ for make, _ in WRITTEN])
+def test_every_form_writes_the_envelope_the_generic_writer_gave(tmp_path, make, expected):
+    card = make()
+    assert card.model_dump_json() == expected
+    assert json.dumps(card.model_dump(), separators=(",", ":"), ensure_ascii=False) == expected
+    card.save(tmp_path / "prompt.json")
+    card.save(tmp_path / "prompt.yaml")
+    assert (tmp_path / "prompt.json").read_text(encoding="utf-8") == str(card)
+    assert json.loads(str(card)) == json.loads(expected)
+    assert yaml.safe_load((tmp_path / "prompt.yaml").read_text(encoding="utf-8")) == json.loads(expected)
+
+
+def test_what_is_written_follows_each_new_prompt_and_not_the_live_one():
+    refused = Prompt.openai_chat("m")
+    refused.request = {"provider": "open_ai_embeddings", "body": {"model": "text-embedding-3-small", "input": "x"}}
+    identity = {"space": "team", "name": "greeter", "version": "1.0.0", "uid": UID}
+    expected = PromptCard(Prompt("Hi", "claude", provider="anthropic"), **identity).model_dump_json()
+    card = PromptCard(refused, **identity)
+    error = raised(card.model_dump_json)
+    assert error[0] == "VELK_PROMPT_400_INVALID"
+    card.prompt = Prompt("Hi", "claude", provider="anthropic")
+    assert card.model_dump_json() == expected
+    card.prompt.request = refused.request
+    assert card.model_dump_json() == expected
+    card.metadata = PromptCardMetadata(refused)
+    assert raised(card.model_dump_json) == raised(card.model_dump) == error
+    assert str(card) == f"PromptCard(invalid=[{error[0]}] {error[1]})"
+    card.metadata = PromptCardMetadata(Prompt("Hi", "claude", provider="anthropic"))
+    assert card.model_dump_json() == expected
 
 
 # --- saving and loading files -------------------------------------------------

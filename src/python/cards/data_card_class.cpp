@@ -92,10 +92,6 @@ DataCardMetadata holder_metadata_from_data_spec(spec::DataSpec data_spec) {
   return metadata;
 }
 
-cards::DataCard native_data_card(const DataCardObject& holder) {
-  return cards::DataCard{holder, data_spec_from_holder_metadata(holder.metadata)};
-}
-
 DataCardObject data_card_holder_from_native(cards::DataCard card) {
   DataCardObject holder;
   holder.metadata = holder_metadata_from_data_spec(std::move(card.spec));

@@ -36,9 +36,7 @@ const ClassSpec& class_spec<DataCardObject>();
 spec::DataSpec data_spec_from_holder_metadata(const DataCardMetadata& metadata);
 DataCardMetadata holder_metadata_from_data_spec(spec::DataSpec data_spec);
 
-// The card the holder stands for (copies of its fields), and a holder of
-// a card read back, without interface.
-cards::DataCard native_data_card(const DataCardObject& holder);
+// A holder of a card read back, without interface.
 DataCardObject data_card_holder_from_native(cards::DataCard card);
 
 void add_data_card_class(PyObject* module);

@@ -26,8 +26,8 @@ spec::VelkError data_card_error(std::string message) {
   return spec::VelkError(spec::VelkErrorKind::DataValidation, std::move(message));
 }
 
-cards::Card checked_envelope(const DataCardObject& holder) {
-  return cards::build_data_card_envelope(native_data_card(holder));
+cards::HolderEnvelopeWriter checked_envelope(const DataCardObject& holder) {
+  return cards::data_holder_envelope(holder, data_spec_from_holder_metadata(holder.metadata));
 }
 
 // The keyword dict handed to the interface's `load`, or null for None.
@@ -84,7 +84,8 @@ void check_saved_artifact(const DataCardMetadata& metadata, const std::filesyste
 }  // namespace
 
 Ref data_card_model_dump(const DataCardObject& holder) {
-  return record_into_python<cards::Card, cards::CardCodec>(checked_envelope(holder));
+  const cards::HolderEnvelopeWriter envelope = checked_envelope(holder);
+  return write_into_python([&](record::Sink& sink) { envelope.write(sink); });
 }
 
 std::string data_card_model_dump_json(const DataCardObject& holder) {

@@ -17,8 +17,8 @@
 
 namespace velk::python {
 
-// The envelope (build_data_card_envelope, whose identity refusals pass as
-// they are) as a dict in the writer's member order, and as compact JSON
+// The envelope (data_holder_envelope of the holder's spec, whose identity
+// refusals pass as they are) as a dict in the writer's member order, and as compact JSON
 // text (also `_to_card_envelope_json`).
 Ref data_card_model_dump(const DataCardObject& holder);
 std::string data_card_model_dump_json(const DataCardObject& holder);

@@ -112,7 +112,7 @@ Ref model_card_sample_input(const ModelCardObject& holder) {
 std::string model_card_str(const ModelCardObject& holder) {
   return cards::card_str_text("ModelCard", [&] {
     try {
-      return cards::build_model_card_envelope(holder.card);
+      return cards::model_holder_envelope(holder.card);
     } catch (const spec::ModelSpecError& failure) {
       throw failure.to_velk_error();
     }

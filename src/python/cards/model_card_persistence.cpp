@@ -129,7 +129,7 @@ void save_model_card(ModelCardObject& holder, FileSystemPath path, std::optional
   converting_python_errors([&] {
     return call_save_method(holder.interface.get(), path.path, save_kwargs ? save_kwargs->dict.get() : nullptr);
   });
-  const cards::Card envelope = cards::build_model_card_envelope(holder.card);
+  const cards::HolderEnvelopeWriter envelope = cards::model_holder_envelope(holder.card);
   try {
     cards::write_card_json(path.path / "card.json", envelope);
   } catch (const fs::FsError& error) {
@@ -142,12 +142,12 @@ void save_model_card(ModelCardObject& holder, FileSystemPath path, std::optional
 }
 
 std::string model_card_dump_json(const ModelCardObject& holder) {
-  const cards::Card envelope = cards::build_model_card_envelope(holder.card);
+  const cards::HolderEnvelopeWriter envelope = cards::model_holder_envelope(holder.card);
   return converting_write_failures([&] { return cards::write_card_envelope_json(envelope); });
 }
 
 Ref model_card_dump(const ModelCardObject& holder) {
-  const cards::Card envelope = cards::build_model_card_envelope(holder.card);
+  const cards::HolderEnvelopeWriter envelope = cards::model_holder_envelope(holder.card);
   const Json value = converting_write_failures([&] { return cards::write_card_envelope_value(envelope); });
   try {
     return json_value_into_python(value);

@@ -24,7 +24,7 @@ Ref prompt_card_prompt(const PromptCardObject& holder) {
 void set_prompt_card_prompt(PromptCardObject& holder, PyObject* value) {
   spec::PromptSpec prompt = native_prompt_from_python(value);
   Ref live_prompt = copy_python_prompt(value);
-  holder.card.prompt = std::move(prompt);
+  holder.set_prompt(std::move(prompt));
   holder.live_prompt = std::move(live_prompt);
 }
 
@@ -70,7 +70,7 @@ void set_prompt_card_metadata(PromptCardObject& holder, PyObject* value) {
     const auto metadata = extract_argument<const PromptCardMetadataObject&>(value, "value");
     return metadata.value().prompt;
   }();
-  holder.card.prompt = std::move(prompt);
+  holder.set_prompt(std::move(prompt));
   holder.live_prompt = Ref();
 }
 

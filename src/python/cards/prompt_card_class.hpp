@@ -6,13 +6,29 @@
 
 #include <Python.h>
 
+#include <utility>
+
 #include "cards/prompt_card_envelope.hpp"
 #include "python/binding/binding.hpp"
 
 namespace velk::python {
 
 struct PromptCardObject {
+  // The prompt is checked when the holder is made and at each set_prompt,
+  // and the envelope is written from that check: a refusal (or what the
+  // prompt's media files held) is found when the prompt is set, and
+  // reported when the card is written.
+  PromptCardObject(cards::PromptCard held, Ref live)
+      : card(std::move(held)), checked_prompt(card.prompt), live_prompt(std::move(live)) {}
+
+  void set_prompt(spec::PromptSpec prompt) {
+    card.prompt = std::move(prompt);
+    checked_prompt = cards::CheckedPrompt(card.prompt);
+  }
+
+  // Its prompt changes through set_prompt only.
   cards::PromptCard card;
+  cards::CheckedPrompt checked_prompt;
   // A `Prompt` apart from card.prompt: changing it in place changes
   // neither the card's spec nor its hash. Empty after a new metadata is
   // set, after the cycle collector's clear, and until a rebuilt card

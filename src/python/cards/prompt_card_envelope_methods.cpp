@@ -4,6 +4,7 @@
 
 #include "cards/card_str.hpp"
 #include "cards/envelope_readers.hpp"
+#include "cards/envelope_writer.hpp"
 #include "cards/holder_identity.hpp"
 #include "cards/prompt_card_file.hpp"
 #include "python/cards/card_ref_class.hpp"
@@ -13,16 +14,25 @@
 
 namespace velk::python {
 
+namespace {
+
+cards::HolderEnvelopeWriter held_prompt_envelope(const PromptCardObject& holder) {
+  return cards::prompt_holder_envelope(holder.card, holder.checked_prompt);
+}
+
+}  // namespace
+
 Ref prompt_card_model_dump(const PromptCardObject& holder) {
-  return record_into_python<cards::Card, cards::CardCodec>(cards::build_prompt_card_envelope(holder.card));
+  const cards::HolderEnvelopeWriter envelope = held_prompt_envelope(holder);
+  return write_into_python([&](record::Sink& sink) { envelope.write(sink); });
 }
 
 std::string prompt_card_model_dump_json(const PromptCardObject& holder) {
-  return cards::prompt_card_envelope_json(holder.card);
+  return cards::write_card_envelope_json(held_prompt_envelope(holder));
 }
 
 void prompt_card_save(const PromptCardObject& holder, FileSystemPath path) {
-  cards::save_prompt_card_file(holder.card, path.path);
+  cards::write_prompt_card_file(held_prompt_envelope(holder), path.path);
 }
 
 Ref prompt_card_as_card_ref(const PromptCardObject& holder) {
@@ -30,7 +40,7 @@ Ref prompt_card_as_card_ref(const PromptCardObject& holder) {
 }
 
 std::string prompt_card_str(const PromptCardObject& holder) {
-  return cards::card_str_text("PromptCard", [&] { return cards::build_prompt_card_envelope(holder.card); });
+  return cards::card_str_text("PromptCard", [&] { return held_prompt_envelope(holder); });
 }
 
 std::string prompt_card_content_hash(const PromptCardObject& holder) {

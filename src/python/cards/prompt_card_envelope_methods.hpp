@@ -13,13 +13,13 @@
 
 namespace velk::python {
 
-// The envelope (build_prompt_card_envelope, whose refusals pass as they
-// are) as a dict in the writer's member order, and as compact JSON text
-// (also `_to_card_envelope_json`).
+// The envelope (prompt_holder_envelope of the held check, whose refusals
+// pass as they are) as a dict in the writer's member order, and as compact
+// JSON text (also `_to_card_envelope_json`).
 Ref prompt_card_model_dump(const PromptCardObject& holder);
 std::string prompt_card_model_dump_json(const PromptCardObject& holder);
 
-// save_prompt_card_file: JSON or YAML by the extension.
+// write_prompt_card_file of that envelope: JSON or YAML by the extension.
 void prompt_card_save(const PromptCardObject& holder, FileSystemPath path);
 
 // The identity as a new `CardRef` (the prompt is not checked).

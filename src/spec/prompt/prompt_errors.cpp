@@ -14,6 +14,18 @@ namespace {
 
 using Code = PromptSpecError::Code;
 
+// The prompt's specification and what it validates to, with every declared
+// variable name an identifier.
+ValidatedSpec checked_validated_spec(const PromptSpec& prompt) {
+  try {
+    ValidatedSpec checked = validated_prompt_spec(prompt);
+    check_variable_names(checked.validated);
+    return checked;
+  } catch (const PromptSpecError& error) {
+    throw error.to_velk_error();
+  }
+}
+
 }  // namespace
 
 VelkError PromptSpecError::to_velk_error() const {
@@ -74,14 +86,13 @@ PromptFileFormat prompt_file_format_from_extension(std::optional<std::string_vie
   throw spec::to_velk_error(prompt_card_error::LoaderBadExtension{lowered});
 }
 
-PromptSpec prompt_to_checked_spec(const PromptSpec& prompt) {
-  try {
-    PromptSpec fresh = validated_prompt_spec(prompt).validated;
-    check_variable_names(fresh);
-    return fresh;
-  } catch (const PromptSpecError& error) {
-    throw error.to_velk_error();
-  }
+PromptSpec prompt_to_checked_spec(const PromptSpec& prompt) { return checked_validated_spec(prompt).validated; }
+
+AuthoredPrompt prompt_to_checked_authored(const PromptSpec& prompt) {
+  // The checked prompt is what this authored form validates to, so
+  // prompt_to_spec of it would validate the form again only to find the
+  // same request, model and provider, and give the form back.
+  return checked_validated_spec(prompt).authored;
 }
 
 }  // namespace velk::spec

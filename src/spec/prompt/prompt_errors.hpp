@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "spec/error/velk_error.hpp"
+#include "spec/prompt/authored_prompt.hpp"
 #include "spec/prompt/prompt_spec.hpp"
 #include "spec/prompt/prompt_spec_error.hpp"
 
@@ -29,5 +30,11 @@ PromptFileFormat prompt_file_format_from_extension(std::optional<std::string_vie
 // variable-name check again; gives the freshly compiled prompt. Throws
 // VelkError.
 PromptSpec prompt_to_checked_spec(const PromptSpec& prompt);
+
+// The specification a Prompt card's envelope holds for the prompt: the
+// prompt checked as prompt_to_checked_spec checks it, and the authored form
+// prompt_to_spec gives for the checked prompt, found with the check's one
+// validation. Throws VelkError.
+AuthoredPrompt prompt_to_checked_authored(const PromptSpec& prompt);
 
 }  // namespace velk::spec
