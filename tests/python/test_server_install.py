@@ -203,7 +203,7 @@ def test_an_unreachable_listing_is_unavailable(source, tmp_path, status):
     ('[{"tag_name": "v0.1.3", "tag_name": "v0.1.4", "draft": false, "prerelease": false, "assets": []}]',
      "duplicate field `tag_name`"),
     ('[{"tag_name": "v0.1.3", "draft": false, "prerelease": false, '
-     '"assets": [{"name": "a", "browser_download_url": "not a url"}]}]', "browser_download_url"),
+     '"assets": [{"name": "a", "browser_download_url": "not a url"}]}]', 'relative URL without a base: "not a url"'),
 ])
 def test_an_invalid_listing_is_unavailable(source, tmp_path, body, why):
     peer, _, public = source

@@ -248,6 +248,13 @@ class UnionDecl {
     return std::move(*this);
   }
 
+  // Internal tagging: the tag's value is read by `read_tag`, which gives the
+  // position of the variant it names.
+  UnionDecl&& tag_read_by(std::size_t (*read_tag)(Source& source)) && {
+    spec_.read_tag = read_tag;
+    return std::move(*this);
+  }
+
   // A variant holding one value of type X, read by its codec (a record X
   // names itself "struct X" in messages). In adjacent tagging a
   // std::optional X is absent when the content member is missing.

@@ -60,6 +60,11 @@ struct RecordSpec {
   // Records that have no positional form (a record with a flattened part
   // never has one).
   RecordSpec&& without_positional_form() &&;
+  // A record of one member whose member names `check` judges: it throws
+  // ReadError for every name but the member's, which it accepts. Keys of
+  // bytes that are not UTF-8 reach it decoded with U+FFFD in place of each
+  // invalid sequence.
+  RecordSpec&& with_member_name_check(void (*check)(std::string_view name)) &&;
 
   std::string_view name;
   Unknown unknown;
@@ -72,6 +77,8 @@ struct RecordSpec {
   std::vector<std::string_view> own_names;
   // No key is the name or an alias of two own members.
   bool distinct_keys = true;
+  // The check of with_member_name_check; none: names are matched as declared.
+  void (*check_member_name)(std::string_view name) = nullptr;
 };
 
 // Reads the record `spec` describes into `record` (already holding the
@@ -140,6 +147,9 @@ struct UnionSpec {
   std::vector<VariantSpec> variants;
   std::string expected;  // "internally tagged enum U" ...
   std::vector<std::string_view> tags;
+  // Internal tagging: the reader of the tag's value, giving the variant's
+  // position; none: a variant identifier among `tags`.
+  std::size_t (*read_tag)(Source& source) = nullptr;
 };
 
 void read_union(Source& source, const UnionSpec& spec, void* value);

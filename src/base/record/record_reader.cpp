@@ -70,8 +70,13 @@ std::optional<std::size_t> own_member(const RecordSpec& spec, std::string_view k
 // for a name the record does not have, which the record then sets aside,
 // skips or refuses; a position the record does not have is skipped where
 // unknown members are, and fails here otherwise, as a key of another kind
-// always does.
+// always does. A record with a member name check hands it every name.
 std::optional<std::size_t> resolve_member(const RecordSpec& spec, const MemberKey& key, std::size_t expected) {
+  if (spec.check_member_name != nullptr &&
+      (key.form == MemberKey::Form::Name || key.form == MemberKey::Form::Unmatched)) {
+    spec.check_member_name(key.text);
+    return 0;
+  }
   switch (key.form) {
     case MemberKey::Form::Name: return own_member(spec, key.text, expected);
     case MemberKey::Form::Unmatched: return std::nullopt;
@@ -223,6 +228,10 @@ void read_variant_body(Source& source, const UnionSpec& spec, std::size_t index,
   variant.read(source, value, variant);
 }
 
+std::size_t read_internal_tag(Source& source, const UnionSpec& spec) {
+  return spec.read_tag != nullptr ? spec.read_tag(source) : read_variant_index(source, spec.tags);
+}
+
 void read_internally_tagged(Source& source, const UnionSpec& spec, void* value) {
   std::size_t index = 0;
   Content body;
@@ -235,7 +244,7 @@ void read_internally_tagged(Source& source, const UnionSpec& spec, void* value) 
       while (auto key = source.next_key()) {
         if (*key == spec.tag) {
           if (tag) throw ReadError(duplicate_field(spec.tag));
-          tag = read_variant_index(source, spec.tags);
+          tag = read_internal_tag(source, spec);
         } else {
           Content name(std::move(*key));
           entries.emplace_back(std::move(name), source.take_content());
@@ -250,7 +259,7 @@ void read_internally_tagged(Source& source, const UnionSpec& spec, void* value) 
     source.enter_array();
     within(source, Container::Array, [&] {
       if (!source.next_element()) throw ReadError(missing_field(spec.tag));
-      index = read_variant_index(source, spec.tags);
+      index = read_internal_tag(source, spec);
       Content::Sequence rest;
       while (source.next_element()) rest.push_back(source.take_content());
       const auto taken = rest.size() + 1;
@@ -482,6 +491,14 @@ RecordSpec::RecordSpec(std::string_view record_name, Unknown unknown_fate, std::
 
 RecordSpec&& RecordSpec::without_positional_form() && {
   positional = false;
+  return std::move(*this);
+}
+
+RecordSpec&& RecordSpec::with_member_name_check(void (*check)(std::string_view name)) && {
+  if (members.size() != 1 || !is_own(members.front()) || !members.front().aliases.empty()) {
+    throw std::logic_error("a member name check judges the names of " + label + ", which has not one own member");
+  }
+  check_member_name = check;
   return std::move(*this);
 }
 

@@ -5,27 +5,11 @@
 #include <tuple>
 
 #include "base/failure/read_error.hpp"
-#include "base/record/value_codecs.hpp"
 #include "cli/error/cli_error.hpp"
-#include "spec/identity/url_parse.hpp"
-#include "spec/identity/url_parse_error.hpp"
+#include "spec/identity/url_json.hpp"
 
 namespace velk::cli {
 namespace {
-
-// A download address: an absolute URL, else the listing is refused.
-struct DownloadUrlCodec {
-  static std::string read(record::Source& source) {
-    std::string url = record::read_text(source);
-    try {
-      spec::parse_url(url);
-    } catch (const spec::UrlParseError& failure) {
-      source.fail_here("invalid `browser_download_url` " + url + ": " + failure.what());
-    }
-    return url;
-  }
-  static void write(record::Sink& sink, const std::string& url) { sink.string(url); }
-};
 
 // Orders build metadata as semantic-version libraries do: identifier by
 // identifier, numeric ones by value and before alphanumeric ones, which go by
@@ -79,7 +63,7 @@ const record::RecordSpec& describe(record::Tag<ReleaseAsset>) {
   static const RecordSpec spec("ReleaseAsset", Unknown::Ignore,
                                {
                                    required<&ReleaseAsset::name>("name"),
-                                   required<&ReleaseAsset::url, DownloadUrlCodec>("browser_download_url"),
+                                   required<&ReleaseAsset::url, spec::UrlJsonCodec>("browser_download_url"),
                                });
   return spec;
 }

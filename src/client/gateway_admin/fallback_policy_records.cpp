@@ -1,19 +1,9 @@
 #include "client/gateway_admin/fallback_policy_records.hpp"
 
+#include "client/gateway_admin/gateway_capability.hpp"
 #include "client/gateway_admin/gateway_value_codecs.hpp"
-#include "spec/identity/identifier_codecs.hpp"
 
 namespace velk::client {
-
-const record::RecordSpec& describe(record::Tag<ModelRef>) {
-  using namespace velk::record;
-  static const RecordSpec spec("ModelRef", Unknown::Refuse,
-                               {
-                                   required<&ModelRef::deployment, spec::IdentifierTextCodec>("deployment"),
-                                   required<&ModelRef::model, ModelIdentifierCodec>("model"),
-                               });
-  return spec;
-}
 
 const record::RecordSpec& describe(record::Tag<OperationScope>) {
   using namespace velk::record;

@@ -1,8 +1,7 @@
 #pragma once
 
 // The tenant's fallback policy: rule by rule, the {deployment, model} pairs
-// the model gateway may turn to for a scope of calls. ModelRef also names
-// the models of the governance policy.
+// the model gateway may turn to for a scope of calls.
 
 #include <string>
 #include <string_view>
@@ -10,16 +9,10 @@
 #include <vector>
 
 #include "base/record/record.hpp"
+#include "client/gateway_admin/model_ref.hpp"
 #include "spec/identity/gateway_fields.hpp"
 
 namespace velk::client {
-
-// One model on one provider deployment.
-struct ModelRef {
-  std::string deployment;
-  std::string model;
-  friend bool operator==(const ModelRef&, const ModelRef&) = default;
-};
 
 struct GlobalScope {
   friend bool operator==(const GlobalScope&, const GlobalScope&) = default;
@@ -45,7 +38,6 @@ struct GatewayFallbackPolicy {
   friend bool operator==(const GatewayFallbackPolicy&, const GatewayFallbackPolicy&) = default;
 };
 
-const record::RecordSpec& describe(record::Tag<ModelRef>);
 const record::RecordSpec& describe(record::Tag<OperationScope>);
 const record::RecordSpec& describe(record::Tag<ModelScope>);
 const record::UnionSpec& describe(record::Tag<FallbackScope>);

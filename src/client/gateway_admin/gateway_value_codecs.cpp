@@ -5,24 +5,6 @@
 #include "spec/identity/identifier_rules.hpp"
 #include "spec/identity/rule_codecs.hpp"
 
-namespace velk::spec {
-
-const record::Enumeration<GatewayOperation>& describe(record::Tag<GatewayOperation>) {
-  static const record::Enumeration<GatewayOperation> spec("GatewayOperation",
-                                                          {
-                                                              {GatewayOperation::ChatCompletions, "chat_completions"},
-                                                              {GatewayOperation::Responses, "responses"},
-                                                              {GatewayOperation::Embeddings, "embeddings"},
-                                                              {GatewayOperation::Images, "images"},
-                                                              {GatewayOperation::Audio, "audio"},
-                                                              {GatewayOperation::Batches, "batches"},
-                                                              {GatewayOperation::SystemOne, "system_one"},
-                                                          });
-  return spec;
-}
-
-}  // namespace velk::spec
-
 namespace velk::client {
 namespace {
 

@@ -11,11 +11,6 @@
 #include "base/record/record.hpp"
 #include "spec/identity/gateway_fields.hpp"
 
-namespace velk::spec {
-// The gateway operations by their wire names, in declaration order.
-const record::Enumeration<GatewayOperation>& describe(record::Tag<GatewayOperation>);
-}  // namespace velk::spec
-
 namespace velk::client {
 
 // A currency code: exactly three ASCII capital letters, kept as given.

@@ -1,5 +1,6 @@
 #include "client/gateway_admin/provider_deployment_records.hpp"
 
+#include "client/gateway_admin/gateway_capability.hpp"
 #include "client/gateway_admin/gateway_value_codecs.hpp"
 #include "spec/identity/identifier_codecs.hpp"
 #include "spec/identity/rule_codecs.hpp"

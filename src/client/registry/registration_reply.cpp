@@ -2,8 +2,7 @@
 
 #include "spec/identity/card_ref_record.hpp"
 #include "spec/identity/rule_codecs.hpp"
-#include "spec/identity/url_parse.hpp"
-#include "spec/identity/url_parse_error.hpp"
+#include "spec/identity/url_json.hpp"
 
 namespace velk::client {
 
@@ -15,27 +14,18 @@ const record::Enumeration<RegistrationOutcomeKind>& describe(record::Tag<Registr
   return spec;
 }
 
-std::string UrlTextCodec::read(record::Source& source) {
-  std::string text = record::read_text(source);
-  try {
-    spec::parse_url(text);
-  } catch (const spec::UrlParseError& failure) {
-    source.fail_here(failure.message() + ": " + text);
-  }
-  return text;
-}
-
 const record::RecordSpec& describe(record::Tag<CardRegistrationOutcome>) {
   using namespace record;
-  static const RecordSpec spec("CardRegistrationOutcome", Unknown::Refuse,
-                               {
-                                   required<&CardRegistrationOutcome::card_ref>("card_ref"),
-                                   required<&CardRegistrationOutcome::spec_hash>("spec_hash"),
-                                   optional<&CardRegistrationOutcome::artifact_hash>("artifact_hash"),
-                                   required<&CardRegistrationOutcome::status>("status"),
-                                   required<&CardRegistrationOutcome::outcome>("outcome"),
-                                   optional<&CardRegistrationOutcome::card_blob_uri, OptionalUrlCodec>("card_blob_uri"),
-                               });
+  static const RecordSpec spec(
+      "CardRegistrationOutcome", Unknown::Refuse,
+      {
+          required<&CardRegistrationOutcome::card_ref>("card_ref"),
+          required<&CardRegistrationOutcome::spec_hash>("spec_hash"),
+          optional<&CardRegistrationOutcome::artifact_hash>("artifact_hash"),
+          required<&CardRegistrationOutcome::status>("status"),
+          required<&CardRegistrationOutcome::outcome>("outcome"),
+          optional<&CardRegistrationOutcome::card_blob_uri, OptionalCodec<spec::UrlJsonCodec>>("card_blob_uri"),
+      });
   return spec;
 }
 

@@ -56,16 +56,6 @@ const record::RecordSpec& describe(record::Tag<CardUploadEntry>);
 const record::RecordSpec& describe(record::Tag<CardUploadPlan>);
 const record::RecordSpec& describe(record::Tag<CreateCardResponse>);
 
-// A member holding an absolute URL, kept as written; a text the URL parser
-// refuses fails with "<parser's message>: <text>".
-struct UrlTextCodec {
-  static std::string read(record::Source& source);
-  static void write(record::Sink& sink, const std::string& url) { sink.string(url); }
-};
-
-// The same member where null or absence means none.
-using OptionalUrlCodec = record::OptionalCodec<UrlTextCodec>;
-
 // The whole reply body; only whitespace may follow the value. Throws
 // ReadError.
 CreateCardResponse read_create_card_response_json(std::string_view text);

@@ -5,6 +5,7 @@
 #include "base/time/rfc3339_format.hpp"
 #include "spec/identity/identifier_error.hpp"
 #include "spec/identity/identifier_rules.hpp"
+#include "spec/model_data/col_value_json.hpp"
 
 namespace velk::spec {
 
@@ -148,7 +149,14 @@ spec::ColValue Codec<spec::ColValue>::read(Source& source) {
   }
 }
 
+// A JSON value being built takes the column value's JSON value. The other
+// targets are written kind by kind, so that each writes a float its own way:
+// YAML keeps NaN and the infinities (.nan, .inf), JSON text writes null.
 void Codec<spec::ColValue>::write(Sink& sink, const spec::ColValue& value) {
+  if (auto* tree = dynamic_cast<ValueSink*>(&sink)) {
+    tree->json(spec::col_value_to_json_value(value));
+    return;
+  }
   std::visit(
       [&](const auto& held) {
         using Held = std::decay_t<decltype(held)>;

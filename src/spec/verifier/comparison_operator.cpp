@@ -8,6 +8,7 @@
 #include "base/variant/variant_table.hpp"
 #include "spec/common/machine_size_codec.hpp"
 #include "spec/error/velk_error.hpp"
+#include "spec/verifier/operator_member_names.hpp"
 
 namespace velk::spec {
 
@@ -70,8 +71,10 @@ const RecordSpec& describe(Tag<NotInRangeOperator>) {
   return spec;
 }
 const RecordSpec& describe(Tag<ApproximatelyEqualsOperator>) {
-  static const RecordSpec spec("ApproximatelyEquals", Unknown::Refuse,
-                               {required<&ApproximatelyEqualsOperator::tolerance, OperatorFloatCodec>("tolerance")});
+  static const RecordSpec spec =
+      RecordSpec("ApproximatelyEquals", Unknown::Refuse,
+                 {required<&ApproximatelyEqualsOperator::tolerance, OperatorFloatCodec>("tolerance")})
+          .with_member_name_check(&check_tolerance_member_name);
   return spec;
 }
 const RecordSpec& describe(Tag<MatchesRegexOperator>) {
@@ -84,8 +87,9 @@ const RecordSpec& describe(Tag<NotMatchesRegexOperator>) {
   return spec;
 }
 const RecordSpec& describe(Tag<HasMinLengthOperator>) {
-  static const RecordSpec spec("HasMinLength", Unknown::Refuse,
-                               {required<&HasMinLengthOperator::min, MachineSizeCodec>("min")});
+  static const RecordSpec spec =
+      RecordSpec("HasMinLength", Unknown::Refuse, {required<&HasMinLengthOperator::min, MachineSizeCodec>("min")})
+          .with_member_name_check(&check_min_member_name);
   return spec;
 }
 const RecordSpec& describe(Tag<HasMaxLengthOperator>) {
@@ -94,13 +98,15 @@ const RecordSpec& describe(Tag<HasMaxLengthOperator>) {
   return spec;
 }
 const RecordSpec& describe(Tag<LengthOperator>) {
-  static const RecordSpec spec("Length", Unknown::Refuse,
-                               {required<&LengthOperator::expected, MachineSizeCodec>("expected")});
+  static const RecordSpec spec =
+      RecordSpec("Length", Unknown::Refuse, {required<&LengthOperator::expected, MachineSizeCodec>("expected")})
+          .with_member_name_check(&check_expected_member_name);
   return spec;
 }
 const RecordSpec& describe(Tag<LengthGreaterThanOperator>) {
-  static const RecordSpec spec("LengthGreaterThan", Unknown::Refuse,
-                               {required<&LengthGreaterThanOperator::min, MachineSizeCodec>("min")});
+  static const RecordSpec spec = RecordSpec("LengthGreaterThan", Unknown::Refuse,
+                                            {required<&LengthGreaterThanOperator::min, MachineSizeCodec>("min")})
+                                     .with_member_name_check(&check_min_member_name);
   return spec;
 }
 const RecordSpec& describe(Tag<LengthLessThanOperator>) {
@@ -109,12 +115,16 @@ const RecordSpec& describe(Tag<LengthLessThanOperator>) {
   return spec;
 }
 const RecordSpec& describe(Tag<IsTypeOperator>) {
-  static const RecordSpec spec("IsType", Unknown::Refuse, {required<&IsTypeOperator::expected>("expected")});
+  static const RecordSpec spec =
+      RecordSpec("IsType", Unknown::Refuse, {required<&IsTypeOperator::expected>("expected")})
+          .with_member_name_check(&check_expected_member_name);
   return spec;
 }
 const RecordSpec& describe(Tag<WithinAbsToleranceOperator>) {
-  static const RecordSpec spec("WithinAbsTolerance", Unknown::Refuse,
-                               {required<&WithinAbsToleranceOperator::tolerance, OperatorFloatCodec>("tolerance")});
+  static const RecordSpec spec =
+      RecordSpec("WithinAbsTolerance", Unknown::Refuse,
+                 {required<&WithinAbsToleranceOperator::tolerance, OperatorFloatCodec>("tolerance")})
+          .with_member_name_check(&check_tolerance_member_name);
   return spec;
 }
 const RecordSpec& describe(Tag<WithinPctToleranceOperator>) {

@@ -3,6 +3,7 @@
 #include "spec/identity/identifier_rules.hpp"
 #include "spec/kinds/utc_instant_codec.hpp"
 #include "spec/verifier/task_id_rule.hpp"
+#include "spec/verifier/verifier_implementation_tag.hpp"
 
 namespace velk::spec {
 
@@ -91,6 +92,7 @@ const RecordSpec& describe(Tag<EvalCounts>) {
 
 const UnionSpec& describe(Tag<VerifierCounts>) {
   static const UnionSpec spec = UnionDecl<VerifierCounts>::internally_tagged("VerifierCounts", "implementation")
+                                    .tag_read_by(&read_verifier_implementation_tag)
                                     .struct_variant<DriftCounts>("drift", "Drift")
                                     .struct_variant<EvalCounts>("eval", "Eval");
   return spec;

@@ -6,6 +6,7 @@
 #include "base/record/content.hpp"
 #include "base/record/record.hpp"
 #include "spec/error/velk_error.hpp"
+#include "spec/verifier/operator_member_names.hpp"
 
 namespace velk::zorv {
 
@@ -25,9 +26,10 @@ struct NamedParameterCodec {
 };
 
 const RecordSpec& stored_is_type_spec() {
-  static const RecordSpec spec(
-      "IsType", Unknown::Refuse,
-      {required<&spec::IsTypeOperator::expected, NamedParameterCodec<spec::JsonValueType>>("expected")});
+  static const RecordSpec spec =
+      RecordSpec("IsType", Unknown::Refuse,
+                 {required<&spec::IsTypeOperator::expected, NamedParameterCodec<spec::JsonValueType>>("expected")})
+          .with_member_name_check(&spec::check_expected_member_name);
   return spec;
 }
 

@@ -121,7 +121,7 @@ TEST(CreateCardResponseTest, RefusesFaultyRepliesNamingWhatIsWrong) {
       {R"({"root":)" + ref + R"(,"outcomes":[)" +
            outcome(R"("status":"active","outcome":"registered","card_blob_uri":"blob/cards/1")") +
            R"(],"upload_plans":[]})",
-       "relative URL without a base: blob/cards/1"},
+       R"(relative URL without a base: "blob/cards/1")"},
       {R"({"root":)" + ref + R"(,"outcomes":[)" + outcome(R"("status":"active","outcome":"registered","etag":"x")") +
            R"(],"upload_plans":[]})",
        "unknown field `etag`, expected one of `card_ref`, `spec_hash`, `artifact_hash`, `status`, `outcome`, "
