@@ -198,7 +198,7 @@ def test_an_unreachable_listing_is_unavailable(source, tmp_path, status):
 
 
 @pytest.mark.parametrize("body, why", [
-    ("{}", "expected an array"),
+    ("{}", "invalid type: map, expected a sequence"),
     ('[{"tag_name": "v0.1.3", "draft": false, "prerelease": false}]', "missing field `assets`"),
     ('[{"tag_name": "v0.1.3", "tag_name": "v0.1.4", "draft": false, "prerelease": false, "assets": []}]',
      "duplicate field `tag_name`"),
