@@ -8,6 +8,7 @@ process of their own, with a `velk` package holding only `velk.otel`."""
 
 import ast
 import dataclasses
+import json
 import math
 
 import pytest
@@ -39,7 +40,13 @@ def raw(text):
 
 
 def rows_of(ingest):
-    return [row for call in ingest.requests() for row in call["rows"]]
+    """Each row the peer took, once: a batch sent again after a slow answer
+    carries the same rows (its record ids and times included)."""
+    rows = {}
+    for call in ingest.requests():
+        for row in call["rows"]:
+            rows.setdefault(json.dumps(row, sort_keys=True), row)
+    return list(rows.values())
 
 
 @isolated_only
