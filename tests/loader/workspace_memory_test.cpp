@@ -9,6 +9,7 @@
 #include <string>
 
 #include "loader/workspace_loader.hpp"
+#include "support/address_sanitizer.hpp"
 #include "support/scoped_env.hpp"
 #include "support/scratch_directory.hpp"
 
@@ -105,7 +106,7 @@ long peak_bytes_of_load(const stdfs::path& entry) {
 // submission's JSON spec alone near 2.8 KB), against 12.5 KB when every card
 // held room for the largest kind's spec and its metadata twice.
 TEST(WorkspaceMemory, ALoadHoldsUnderTenKilobytesPerCardAtItsPeak) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELK_ADDRESS_SANITIZER)
   GTEST_SKIP() << "the address sanitizer's shadow and quarantine take resident memory of their own";
 #endif
   ScratchDirectory dir;

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <utility>
 
+#include "support/address_sanitizer.hpp"
+
 namespace velk::testing {
 
 // Seconds that one input of 100,000 items may take through a reader. In a
@@ -16,7 +18,7 @@ namespace velk::testing {
 // The sanitizer build is unoptimised and checks every access, which makes
 // the same work 10 to 50 times slower (a native prompt body about 45 s); its
 // bound is scaled alike, still below what a quadratic reader takes there.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELK_ADDRESS_SANITIZER)
 inline constexpr double kLinearBoundSeconds = 200.0;
 #else
 inline constexpr double kLinearBoundSeconds = 5.0;
