@@ -344,9 +344,11 @@ TEST_F(HttpClientTest, ACancelledExchangeEndsAtOnceAndReleasesItsConnection) {
   EXPECT_EQ(velk::testing::open_descriptor_count(), before);
 }
 
-runtime::Task<void> sample_threads(std::atomic<std::size_t>& most) {
+// The sampler shares its count: a cancelled sampler may still be between two
+// samples on a runtime thread after the test's frame is gone.
+runtime::Task<void> sample_threads(std::shared_ptr<std::atomic<std::size_t>> most) {
   for (;;) {
-    most = std::max(most.load(), velk::testing::live_thread_count());
+    *most = std::max(most->load(), velk::testing::live_thread_count());
     co_await runtime::sleep_for(2ms);
   }
 }
@@ -357,7 +359,7 @@ TEST_F(HttpClientTest, TwoHundredConcurrentExchangesTakeNoThreadEach) {
   for (int i = 0; i < 200; ++i) slow.push_back({{"status", 200}, {"delay", 0.3}, {"body", std::to_string(i)}});
   secure_->script("GET /slow", slow);
   const std::size_t threads_before = velk::testing::live_thread_count();
-  std::atomic<std::size_t> threads_most{0};
+  const auto threads_most = std::make_shared<std::atomic<std::size_t>>(0);
   runtime::TaskHandle sampler = runtime::spawn(*runtime_, sample_threads(threads_most));
   std::vector<runtime::Task<HttpResponse>> exchanges;
   for (int i = 0; i < 200; ++i) exchanges.push_back(client.send(get(secure_->url("/slow"))));
@@ -374,7 +376,7 @@ TEST_F(HttpClientTest, TwoHundredConcurrentExchangesTakeNoThreadEach) {
   EXPECT_EQ(bodies.size(), 200u);
   // 200 waits of 0.3 s, all at once.
   EXPECT_LT(took, 10s);
-  EXPECT_LE(threads_most.load(), threads_before);
+  EXPECT_LE(threads_most->load(), threads_before);
 }
 
 TEST_F(HttpClientTest, ABurstToAFreshPlainHttpHostIsNotHeldBehindTheFirstReply) {
