@@ -235,8 +235,8 @@ TEST(HolderEnvelopeWriter, DataCardsAreWrittenAsTheirCardIs) {
   };
   for (const auto& [label, card] : cases) {
     expect_same_forms(
-        "DataCard", [&] { return data_holder_envelope(card, card.spec); },
-        [&] { return build_data_card_envelope(card); }, save_data_directory, label);
+        "DataCard", [&, &card = card] { return data_holder_envelope(card, card.spec); },
+        [&, &card = card] { return build_data_card_envelope(card); }, save_data_directory, label);
   }
 }
 
@@ -295,8 +295,8 @@ TEST(HolderEnvelopeWriter, ModelCardsAreWrittenAsTheirCardIs) {
   };
   for (const auto& [label, card] : cases) {
     expect_same_forms(
-        "ModelCard", [&] { return model_holder_envelope(card); }, [&] { return build_model_card_envelope(card); },
-        save_model_card_json, label);
+        "ModelCard", [&, &card = card] { return model_holder_envelope(card); },
+        [&, &card = card] { return build_model_card_envelope(card); }, save_model_card_json, label);
   }
 }
 
