@@ -29,15 +29,24 @@ CardSubmission composed_submission(const CardRef& ref, Json spec) {
   return {ref.kind, ref.name, ref.version, ref.space, ref.uid, std::move(spec)};
 }
 
-Json component(const std::string& alias, Json ref, Json bindings = Json::array()) {
+// Lists of components and bindings are vectors, not braced JSON: a braced
+// list of one value is that value to one compiler and a one-element array to
+// another.
+Json json_array(const std::vector<Json>& items) {
+  Json array = Json::array();
+  for (const Json& item : items) array.push_back(item);
+  return array;
+}
+
+Json component(const std::string& alias, Json ref, const std::vector<Json>& bindings = {}) {
   Json value = {{"alias", alias}, {"ref", std::move(ref)}};
-  if (!bindings.empty()) value["verified_by"] = std::move(bindings);
+  if (!bindings.empty()) value["verified_by"] = json_array(bindings);
   return value;
 }
 
-Json service_spec(Json components, Json bindings = Json::array()) {
-  Json spec = {{"components", std::move(components)}};
-  if (!bindings.empty()) spec["verified_by"] = std::move(bindings);
+Json service_spec(const std::vector<Json>& components, const std::vector<Json>& bindings = {}) {
+  Json spec = {{"components", json_array(components)}};
+  if (!bindings.empty()) spec["verified_by"] = json_array(bindings);
   return spec;
 }
 
@@ -52,7 +61,7 @@ std::optional<GraphError> composition_failure(const std::vector<CardSubmission>&
 
 TEST(ServiceComposition, ComponentAliasesAndKinds) {
   struct Case {
-    Json components;
+    std::vector<Json> components;
     std::optional<std::string> failure;
   };
   const Case cases[] = {
@@ -71,7 +80,8 @@ TEST(ServiceComposition, ComponentAliasesAndKinds) {
   for (const Case& c : cases) {
     const auto failure =
         composition_failure({composed_submission(kComposedService, service_spec(c.components))}, kComposedService);
-    EXPECT_EQ(failure ? std::optional<std::string>(failure->what()) : std::nullopt, c.failure) << c.components.dump();
+    EXPECT_EQ(failure ? std::optional<std::string>(failure->what()) : std::nullopt, c.failure)
+        << json_array(c.components).dump();
   }
   const auto peer = composition_failure(
       {composed_submission(kComposedService, service_spec({component("cron", sibling_json(kComposedTrigger))}))},
