@@ -20,6 +20,11 @@ PIP_INSTALL := $(PYTHON) -m pip install -q --disable-pip-version-check
 BUILD_JOBS ?= $(shell nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL := $(BUILD_JOBS)
 export PATH := $(CURDIR)/$(VENV)/bin:$(PATH)
+# The interpreter caches the bytecode of what it imports, whatever the
+# caller's environment says: with PYTHONDONTWRITEBYTECODE every process of
+# the tests compiles each module it imports from source again (the provider
+# SDKs alone take about 14 CPU-seconds a process).
+unexport PYTHONDONTWRITEBYTECODE
 
 # Lets build trees in different folders share ccache's objects where their
 # sources are the same.
