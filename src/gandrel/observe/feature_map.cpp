@@ -9,11 +9,10 @@
 #include "gandrel/observe/observation_input.hpp"
 #include "ingest/batch/row_members.hpp"
 #include "spec/error/velk_error.hpp"
+#include "spec/verifier/drift_spec.hpp"
 
 namespace velk::gandrel::observe {
 namespace {
-
-constexpr std::size_t kMaxFeatureName = 64;
 
 [[noreturn]] void refuse(std::string message, Json details = Json()) {
   throw spec::VelkError(spec::VelkErrorKind::SdkInvalidObservation, std::move(message), std::move(details));
@@ -89,16 +88,6 @@ FeatureValue feature_value_of(const Json& value) {
 
 }  // namespace
 
-bool is_feature_name(std::string_view name) {
-  if (name.empty() || name.size() > kMaxFeatureName) return false;
-  if (name.front() < 'a' || name.front() > 'z') return false;
-  for (const char c : name.substr(1)) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!allowed) return false;
-  }
-  return true;
-}
-
 void check_feature_integer_literals(std::string_view text) {
   const std::optional<ingest::RowMembers> members = ingest::read_row_members(text);
   if (!members) return;
@@ -119,7 +108,7 @@ FeatureMap read_feature_map(const Json& value) {
   check_feature_values(value);
   FeatureMap features;
   for (const auto& [name, member] : value.items()) {
-    if (!is_feature_name(name)) refuse_feature_map("identifier must match [a-z][a-z0-9_-]{2,63}");
+    if (!spec::is_feature_name(name)) refuse_feature_map("identifier must match [a-z][a-z0-9_-]{2,63}");
     features.insert_or_assign(name, feature_value_of(member));
   }
   return features;

@@ -26,10 +26,6 @@ struct FeatureValue : std::variant<bool, std::int64_t, double, std::string> {
 // Ordered by name in ascending byte order.
 using FeatureMap = std::map<std::string, FeatureValue>;
 
-// 1 to 64 characters: a lowercase ASCII letter, then lowercase letters,
-// digits, "_" or "-".
-bool is_feature_name(std::string_view name);
-
 // Over the raw text, before it is read: when it is one JSON object, its
 // first top-level integer literal (in member-name order, the last of a
 // repeated name) outside -2^63 .. 2^64-1 is VELK_SDK_400_INVALID_OBSERVATION

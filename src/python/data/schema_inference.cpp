@@ -47,7 +47,7 @@ std::vector<std::pair<std::string, Ref>> named_items(PyObject* mapping) {
 std::vector<spec::FieldSpec> fields_from_items(PyObject* mapping, std::string_view library) {
   std::vector<spec::FieldSpec> fields;
   for (auto& [name, dtype] : named_items(mapping)) {
-    const std::string text = converting_python_errors([&] { return str_of(dtype.get()); });
+    const std::string text = converting_python_errors([&dtype = dtype] { return str_of(dtype.get()); });
     fields.push_back(schema_field(std::move(name), spec::normalize_dtype(library, text)));
   }
   return fields;

@@ -23,7 +23,7 @@ constexpr std::string_view kModelDirectory = "model";
 
 SerializerRequirement transformers_requirement() { return {"huggingface", {"transformers"}}; }
 
-HuggingfaceModelInterfaceObject make_huggingface_interface(Ref model, std::string hf_task, Ref processor,
+HuggingfaceModelInterfaceObject make_huggingface_model_interface(Ref model, std::string hf_task, Ref processor,
                                                            std::optional<std::string> repo_id,
                                                            std::optional<std::string> revision) {
   HuggingfaceState state;
@@ -49,7 +49,7 @@ std::optional<std::string> huggingface_revision(const HuggingfaceModelInterfaceO
   return object.state_of().revision;
 }
 
-void huggingface_save(const HuggingfaceModelInterfaceObject& object, FileSystemPath path,
+void huggingface_model_save(const HuggingfaceModelInterfaceObject& object, FileSystemPath path,
                       std::optional<KeywordDict> /*save_kwargs*/) {
   const HuggingfaceState& state = object.state_of();
   if (!state.model) throw model_required_error("HuggingfaceInterface");
@@ -88,7 +88,7 @@ HeldObject load_processor(PyObject* transformers, const std::filesystem::path& s
   return HeldObject{};
 }
 
-void huggingface_load(HuggingfaceModelInterfaceObject& object, FileSystemPath path,
+void huggingface_model_load(HuggingfaceModelInterfaceObject& object, FileSystemPath path,
                       std::optional<KeywordDict> /*load_kwargs*/) {
   HuggingfaceState& state = object.state_of();
   require_serializer_modules(transformers_requirement());
@@ -111,7 +111,7 @@ const ClassSpec& class_spec<HuggingfaceModelInterfaceObject>() {
       ClassBuilder<HuggingfaceModelInterfaceObject>("HuggingfaceInterface", "velk.model",
                                                     "Python builder for the Huggingface model interface.")
           .constructor<"__new__(*, model=None, hf_task, processor=None, repo_id=None, revision=None)",
-                       &make_huggingface_interface>()
+                       &make_huggingface_model_interface>()
           .base<ModelInterfaceObject>()
           .getter<&interface_has_model<HuggingfaceState>>("has_model", std::string(model_docs::kHasModel))
           .getter<&interface_framework_version<HuggingfaceState>>("framework_version",
@@ -120,8 +120,8 @@ const ClassSpec& class_spec<HuggingfaceModelInterfaceObject>() {
           .getter<&huggingface_task>("hf_task", "Return the canonical Hugging Face task token.")
           .getter<&huggingface_repo_id>("repo_id", "Return the optional repository id.")
           .getter<&huggingface_revision>("revision", "Return the optional revision.")
-          .method<"save(path, save_kwargs=None)", &huggingface_save>(model_docs::kSave)
-          .method<"load(path, load_kwargs=None)", &huggingface_load>(model_docs::kLoad)
+          .method<"save(path, save_kwargs=None)", &huggingface_model_save>(model_docs::kSave)
+          .method<"load(path, load_kwargs=None)", &huggingface_model_load>(model_docs::kLoad)
           .not_subclassable()
           .build();
   return spec;

@@ -27,7 +27,7 @@ SerializerRequirement torch_requirement(spec::TorchSaveFormat format) {
   return {kTorchExtra, {"torch", "safetensors.torch"}};
 }
 
-TorchModelInterfaceObject make_torch_interface(Ref model, Ref preprocessor, std::string save_format) {
+TorchModelInterfaceObject make_torch_model_interface(Ref model, Ref preprocessor, std::string save_format) {
   TorchState state;
   state.model = held_or_absent(std::move(model));
   state.model_subtype = capture_model_subtype(state.model.get());
@@ -37,7 +37,7 @@ TorchModelInterfaceObject make_torch_interface(Ref model, Ref preprocessor, std:
   return TorchModelInterfaceObject(std::move(state));
 }
 
-std::string_view torch_save_format(const TorchModelInterfaceObject& object) {
+std::string_view torch_model_save_format(const TorchModelInterfaceObject& object) {
   return torch_save_format_token(object.state_of().save_format);
 }
 
@@ -46,7 +46,7 @@ Ref torch_state_dict(const TorchModelInterfaceObject& object) {
   return state_dict ? state_dict : Ref::borrow(Py_None);
 }
 
-void torch_save(const TorchModelInterfaceObject& object, FileSystemPath path,
+void torch_model_save(const TorchModelInterfaceObject& object, FileSystemPath path,
                 std::optional<KeywordDict> /*save_kwargs*/) {
   const TorchState& state = object.state_of();
   if (!state.model) throw model_required_error("TorchInterface");
@@ -90,7 +90,7 @@ void load_safetensors_weights(const TorchState& state, const std::filesystem::pa
   });
 }
 
-void torch_load(TorchModelInterfaceObject& object, FileSystemPath path, std::optional<KeywordDict> /*load_kwargs*/) {
+void torch_model_load(TorchModelInterfaceObject& object, FileSystemPath path, std::optional<KeywordDict> /*load_kwargs*/) {
   TorchState& state = object.state_of();
   require_serializer_modules(torch_requirement(state.save_format));
   if (state.save_format == spec::TorchSaveFormat::Pickle) {
@@ -109,18 +109,18 @@ const ClassSpec& class_spec<TorchModelInterfaceObject>() {
       ClassBuilder<TorchModelInterfaceObject>("TorchInterface", "velk.model",
                                               "Python builder for the Torch model interface.")
           .constructor<"__new__(*, model=None, preprocessor=None, save_format=\"safetensors\")",
-                       &make_torch_interface>()
+                       &make_torch_model_interface>()
           .base<ModelInterfaceObject>()
           .getter<&interface_has_model<TorchState>>("has_model", std::string(model_docs::kHasModel))
           .getter<&interface_framework_version<TorchState>>("framework_version",
                                                             std::string(model_docs::kFrameworkVersion))
           .getter<&interface_model_subtype<TorchState>>("model_subtype", std::string(model_docs::kModelSubtype))
-          .getter<&torch_save_format>("save_format", std::string(model_docs::kSaveFormat))
+          .getter<&torch_model_save_format>("save_format", std::string(model_docs::kSaveFormat))
           .getter<&torch_state_dict>("state_dict",
                                      "Return the state dictionary a pickled load read while no module was held to "
                                      "receive it, or `None`.")
-          .method<"save(path, save_kwargs=None)", &torch_save>(model_docs::kSave)
-          .method<"load(path, load_kwargs=None)", &torch_load>(model_docs::kLoad)
+          .method<"save(path, save_kwargs=None)", &torch_model_save>(model_docs::kSave)
+          .method<"load(path, load_kwargs=None)", &torch_model_load>(model_docs::kLoad)
           .not_subclassable()
           .build();
   return spec;

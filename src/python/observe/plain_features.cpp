@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "spec/verifier/drift_spec.hpp"
+
 namespace velk::python {
 namespace {
 
@@ -51,7 +53,7 @@ std::optional<gandrel::observe::FeatureMap> plain_feature_map(PyObject* features
   PyObject* value = nullptr;
   while (PyDict_Next(features, &position, &key, &value)) {
     const std::optional<std::string_view> name = exact_text(key);
-    if (!name || !gandrel::observe::is_feature_name(*name)) return std::nullopt;
+    if (!name || !spec::is_feature_name(*name)) return std::nullopt;
     std::optional<FeatureValue> feature = plain_value(value);
     if (!feature) return std::nullopt;
     map.emplace(std::string(*name), std::move(*feature));

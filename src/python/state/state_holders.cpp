@@ -90,7 +90,7 @@ Ref allocate_holder(const client::HydratedStateIndex& index, const std::string& 
 void build_prompts(const client::HydratedStateIndex& index, StateHolders& holders) {
   for (const auto& [key, card] : index.typed_cards.prompts) {
     PromptCardObject holder = hydration_step(index, key, "prompt", "prompt hydration failed",
-                                             [&] { return prompt_card_holder_from_native(card); });
+                                             [&card = card] { return prompt_card_holder_from_native(card); });
     holders.prompts.emplace(key, allocate_holder(index, key, std::move(holder)));
   }
 }
@@ -103,7 +103,7 @@ void build_envelopes(const client::HydratedStateIndex& index, StateHolders& hold
       throw spec::VelkError(spec::VelkErrorKind::SdkInvalidStateBundle, "Card has no stable alias",
                             Json{{"card_ref", spec::card_ref_to_json_value(card_ref)}});
     }
-    Ref object = hydration_step(index, key, "python_allocation", "Python envelope allocation failed", [&] {
+    Ref object = hydration_step(index, key, "python_allocation", "Python envelope allocation failed", [&, &envelope = envelope] {
       return new_instance<CardEnvelopeObject>(CardEnvelopeObject{envelope, card_ref, aliases});
     });
     holders.envelopes.emplace(key, std::move(object));
@@ -113,7 +113,7 @@ void build_envelopes(const client::HydratedStateIndex& index, StateHolders& hold
 void build_agents(const client::HydratedStateIndex& index, StateHolders& holders) {
   for (const auto& [key, card] : index.typed_cards.agents) {
     AgentCardObject holder = hydration_step(index, key, "prompt", "agent holder construction failed",
-                                            [&] { return agent_card_holder_from_native(card); });
+                                            [&card = card] { return agent_card_holder_from_native(card); });
     const client::AgentWithPrompt agent = client::state_agent_card(index, primary_alias(index, key));
     const auto prompt = holders.prompts.find(spec::fmt_card_ref(agent.prompt_ref));
     if (prompt == holders.prompts.end()) {
@@ -126,13 +126,13 @@ void build_agents(const client::HydratedStateIndex& index, StateHolders& holders
 
 void build_models(const client::HydratedStateIndex& index, const StateOverrides& overrides, StateHolders& holders) {
   for (const auto& [key, card] : index.typed_cards.models) {
-    ModelCardObject holder = hydration_step(index, key, "interface", "model holder construction failed", [&] {
+    ModelCardObject holder = hydration_step(index, key, "interface", "model holder construction failed", [&card = card] {
       return ModelCardObject{card, Ref(), std::nullopt};
     });
     hydration_step(index, key, "interface", "model interface hydration failed",
-                   [&] { hydrate_model_card(holder, override_interface(overrides, key)); });
+                   [&, &key = key] { hydrate_model_card(holder, override_interface(overrides, key)); });
     FileSystemPath directory = verified_artifact_dir(index, key);
-    load_card_artifacts(index, key, "model artifact load failed", [&] {
+    load_card_artifacts(index, key, "model artifact load failed", [&, &key = key] {
       Ref options = loader_options(overrides, key);
       load_model_card(holder, directory, options.get());
     });
@@ -143,11 +143,11 @@ void build_models(const client::HydratedStateIndex& index, const StateOverrides&
 void build_data(const client::HydratedStateIndex& index, const StateOverrides& overrides, StateHolders& holders) {
   for (const auto& [key, card] : index.typed_cards.data) {
     DataCardObject holder = hydration_step(index, key, "interface", "data holder construction failed",
-                                           [&] { return data_card_holder_from_native(card); });
+                                           [&card = card] { return data_card_holder_from_native(card); });
     hydration_step(index, key, "interface", "data interface hydration failed",
-                   [&] { hydrate_data_card(holder, override_interface(overrides, key)); });
+                   [&, &key = key] { hydrate_data_card(holder, override_interface(overrides, key)); });
     FileSystemPath directory = verified_artifact_dir(index, key);
-    load_card_artifacts(index, key, "data artifact load failed", [&] {
+    load_card_artifacts(index, key, "data artifact load failed", [&, &key = key] {
       Ref options = loader_options(overrides, key);
       data_card_load(holder, directory, options.get());
     });

@@ -106,7 +106,7 @@ Ref anthropic_messages(const AnthropicRequestView& view) {
                    [&](std::size_t i) { return anthropic_message_view(view.request, i); });
 }
 
-Ref anthropic_system(const AnthropicRequestView& view) {
+Ref request_anthropic_system(const AnthropicRequestView& view) {
   return optional_view(anthropic_body(view).system, [&] { return anthropic_system_view(view.request); });
 }
 
@@ -176,7 +176,7 @@ Ref chat_tools(const ChatRequestView& view) {
                    [&](std::size_t i) { return openai_tool_view(view.request, i); });
 }
 
-Ref chat_tool_choice(const ChatRequestView& view) {
+Ref request_chat_tool_choice(const ChatRequestView& view) {
   return optional_view(chat_body(view).tool_choice, [&] { return openai_chat_tool_choice_view(view.request); });
 }
 
@@ -242,7 +242,7 @@ const ClassSpec& class_spec<AnthropicRequestView>() {
                                     .own_record_properties<&anthropic_body>({.leave_out = {"tool_choice"}})
                                     .property_doc("model", kRequestViewModelDoc)
                                     .getter<&anthropic_messages>("messages")
-                                    .getter<&anthropic_system>("system")
+                                    .getter<&request_anthropic_system>("system")
                                     .getter<&anthropic_tools>("tools")
                                     .getter<&anthropic_output_config>("output_config")
                                     .getter<&anthropic_settings_view>("settings")
@@ -290,7 +290,7 @@ const ClassSpec& class_spec<ChatRequestView>() {
           .getter<&chat_response_format>("response_format")
           .getter<&chat_stream_options>("stream_options")
           .getter<&chat_tools>("tools")
-          .getter<&chat_tool_choice>("tool_choice")
+          .getter<&request_chat_tool_choice>("tool_choice")
           .getter<&chat_settings>("settings")
           .repr<&chat_request_repr>()
           .build();

@@ -8,15 +8,11 @@ namespace velk::spec {
 
 using namespace velk::record;
 
-namespace {
-
-constexpr std::size_t kFeatureNameMinLength = 1;
-
-}  // namespace
+bool is_feature_name(std::string_view name) noexcept { return is_valid_identifier(name, 1); }
 
 std::string FeatureNameCodec::read(Source& source) {
   std::string name = read_text(source);
-  if (!is_valid_identifier(name, kFeatureNameMinLength)) {
+  if (!is_feature_name(name)) {
     source.fail_here("identifier must match [a-z][a-z0-9_-]{2,63}");
   }
   return name;

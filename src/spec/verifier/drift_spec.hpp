@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -15,8 +16,12 @@ namespace velk::spec {
 // The statistical method of a drift check.
 enum class DriftMethod { Psi, Spc, Custom };
 
-// A feature name: the identifier rule with minimum length 1, refused with
-// the rule's usual message.
+// A feature name: the identifier rule with minimum length 1 (1 to 64
+// characters: a lowercase ASCII letter, then lowercase letters, digits, "_"
+// or "-").
+bool is_feature_name(std::string_view name) noexcept;
+
+// A feature name under the rule above, refused with the rule's usual message.
 struct FeatureNameCodec {
   static std::string read(record::Source& source);
   static void write(record::Sink& sink, const std::string& name);

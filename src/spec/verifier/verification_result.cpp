@@ -1,6 +1,5 @@
 #include "spec/verifier/verification_result.hpp"
 
-#include "spec/identity/identifier_rules.hpp"
 #include "spec/kinds/utc_instant_codec.hpp"
 #include "spec/verifier/task_id_rule.hpp"
 #include "spec/verifier/verifier_implementation_tag.hpp"
@@ -9,19 +8,13 @@ namespace velk::spec {
 
 using namespace velk::record;
 
-namespace {
-
-constexpr std::size_t kFeatureNameMinLength = 1;
-
-}  // namespace
-
 FeatureDriftMap FeatureDriftMapCodec::read(Source& source) {
   if (source.peek_for(Kind::Object) != Kind::Object) source.fail_invalid_type("a map");
   FeatureDriftMap features;
   source.enter_object();
   within(source, Container::Object, [&] {
     while (auto name = source.next_key()) {
-      if (!is_valid_identifier(*name, kFeatureNameMinLength)) {
+      if (!is_feature_name(*name)) {
         source.fail_here("identifier must match [a-z][a-z0-9_-]{2,63}");
       }
       features.insert_or_assign(std::move(*name), Codec<FeatureDriftReport>::read(source));

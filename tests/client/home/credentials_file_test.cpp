@@ -69,16 +69,16 @@ TEST(CredentialsFileTest, TheViewsReadOnlyTheirOwnKeys) {
 }
 
 // Sets the variables for the life of the object and puts the old values back.
-class ScopedEnv {
+class ScopedVariables {
  public:
-  explicit ScopedEnv(std::map<std::string, std::optional<std::string>> values) {
+  explicit ScopedVariables(std::map<std::string, std::optional<std::string>> values) {
     for (const auto& [name, value] : values) {
       const char* old = ::getenv(name.c_str());
       saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
       value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
     }
   }
-  ~ScopedEnv() {
+  ~ScopedVariables() {
     for (const auto& [name, value] : saved_)
       value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
   }
@@ -89,7 +89,7 @@ class ScopedEnv {
 
 TEST(CredentialsFileTest, TheStoredKeyIsReadFromTheHomeOfTheEnvironment) {
   {
-    const ScopedEnv env(
+    const ScopedVariables env(
         {{"VELK_CONFIG_HOME", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}, {"HOME", std::nullopt}});
     EXPECT_EQ(store_outcome([] { load_credentials_file(); }),
               "config validation failed: config_home: set VELK_CONFIG_HOME, XDG_CONFIG_HOME, or HOME");
@@ -97,11 +97,11 @@ TEST(CredentialsFileTest, TheStoredKeyIsReadFromTheHomeOfTheEnvironment) {
   TempHome home;
   const std::filesystem::path fresh = home.dir() / "fresh";
   {
-    const ScopedEnv env({{"VELK_CONFIG_HOME", fresh.string()}});
+    const ScopedVariables env({{"VELK_CONFIG_HOME", fresh.string()}});
     EXPECT_FALSE(load_credentials_file());
     EXPECT_TRUE(std::filesystem::is_directory(fresh));
   }
-  const ScopedEnv env({{"VELK_CONFIG_HOME", home.dir().string()}});
+  const ScopedVariables env({{"VELK_CONFIG_HOME", home.dir().string()}});
   home.write("credentials.toml", "[default]\napi_key = \"velk_ak_7\"\n");
   EXPECT_EQ(load_credentials_file()->view(), "velk_ak_7");
   home.write("config.toml", "[client\n");

@@ -105,7 +105,7 @@ TEST_F(ArtifactDownloadTest, AnEmptyArtifactGivesAnEmptyFile) {
   EXPECT_EQ(file_text(target()), "");
 }
 
-struct FailureCase {
+struct DownloadFailureCase {
   std::string name;
   Json artifact;
   std::string code;
@@ -123,7 +123,7 @@ Json verify_details(std::string_view expected_sha256, std::string_view actual_sh
   return details;
 }
 
-std::vector<FailureCase> failure_cases() {
+std::vector<DownloadFailureCase> failure_cases() {
   const Json hello = artifact("a.bin", "hello world");
   const std::string hex_digest = "b94d27b9934d3e08a52e52d7da7dabfac484efe37a5380ee9088f7ace2efcde9";
   Json problem = Json::object();
@@ -159,7 +159,7 @@ std::vector<FailureCase> failure_cases() {
 }
 
 TEST_F(ArtifactDownloadTest, EveryFailureIsTheConvertedErrorAndLeavesNoFile) {
-  for (const FailureCase& failure : failure_cases()) {
+  for (const DownloadFailureCase& failure : failure_cases()) {
     SCOPED_TRACE(failure.name);
     seed({failure.artifact});
     const velk::testing::VelkErrorOutcome outcome = failure_of("a.bin");

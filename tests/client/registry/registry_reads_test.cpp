@@ -22,7 +22,7 @@ using velk::testing::VelkErrorOutcome;
 
 constexpr std::string_view kFirstUid = "01890a5d-ac96-774b-bcce-b302099a8057";
 constexpr std::string_view kSecondUid = "01890a5d-ac96-774b-bcce-b302099a8058";
-constexpr std::string_view kLatestRoute = "GET /v1/cards/Policy/team/churn-policy/latest";
+constexpr std::string_view kLatestCardRoute = "GET /v1/cards/Policy/team/churn-policy/latest";
 constexpr std::string_view kByRefPath = "/v1/cards/by-ref";
 
 spec::CardRef policy_ref(std::string_view version, std::optional<std::string_view> uid) {
@@ -199,7 +199,7 @@ TEST_F(RegistryReadsTest, RefusesARepliedCardOfAnotherIdentity) {
   for (const auto& [metadata, selector, refused] : cases) {
     peer_->server().reset();
     for (const std::string_view route :
-         {kLatestRoute, std::string_view("GET /v1/cards/by-ref"), std::string_view("GET /v1/cards/by-uid/*")}) {
+         {kLatestCardRoute, std::string_view("GET /v1/cards/by-ref"), std::string_view("GET /v1/cards/by-uid/*")}) {
       peer_->server().script(route, replies({card_reply(metadata)}));
     }
     const std::string route = "GET /v1/cards/by-uid/" +
@@ -236,7 +236,7 @@ TEST_F(RegistryReadsTest, ResolvesTheLatestVersionToItsExactReference) {
         Json::object()}},
   };
   for (const auto& [metadata, expected] : cases) {
-    peer_->server().script(kLatestRoute, replies({card_reply(metadata)}));
+    peer_->server().script(kLatestCardRoute, replies({card_reply(metadata)}));
     EXPECT_EQ(outcome_of([] { block(cards().resolve_latest(CardKind::Policy, "team", "churn-policy")); }), expected)
         << metadata;
   }
