@@ -47,16 +47,23 @@ def tree(directory):
 
 
 def interrupt_when(condition):
-    """Sends SIGINT to the main thread once `condition()` holds (within 30 seconds)."""
+    """Sends SIGINT to the main thread once `condition()` holds (within 30 seconds). The thread's
+    `seen` tells after how many seconds the condition held (None when it never did)."""
     main = threading.main_thread().ident
+    started = time.monotonic()
 
     def watch():
-        deadline = time.monotonic() + 30
-        while not condition() and time.monotonic() < deadline:
+        deadline = started + 30
+        while not condition():
+            if time.monotonic() >= deadline:
+                break
             time.sleep(0.05)
+        else:
+            watcher.seen = time.monotonic() - started
         signal.pthread_kill(main, signal.SIGINT)
 
     watcher = threading.Thread(target=watch, daemon=True)
+    watcher.seen = None
     watcher.start()
     return watcher
 
@@ -69,8 +76,13 @@ def test_an_interrupted_hydration_cancels_cleans_up_and_raises_keyboard_interrup
     before = tree(bundle)
     watcher = interrupt_when(lambda: any(parent.glob(".*/**/slow.bin")))
     started = time.monotonic()
-    with pytest.raises(KeyboardInterrupt):
+    try:
         cards.hydrate(ref(SLOW_UID), bundle)
+    except KeyboardInterrupt:
+        pass
+    else:
+        pytest.fail(f"the hydration ended after {time.monotonic() - started:.1f} s without KeyboardInterrupt; "
+                    f"the partial artifact was seen after {watcher.seen} s")
     watcher.join()
     assert time.monotonic() - started < 15
     assert tree(bundle) == before
