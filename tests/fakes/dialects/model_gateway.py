@@ -19,11 +19,13 @@ request's dialect (OpenAI's for chat, Responses and kuv; Anthropic's;
 Google's), carrying <code> where the dialect's envelope carries a code
 (OpenAI `error.code` with `error.param` "model", Anthropic `error.code`,
 Google the `reason` of the first `error.details` element). Other faults are
-scripted per test with the commands of README.md. The SDKs are imported
-where their types are used, as in model_providers."""
+scripted per test with the commands of README.md."""
 
 import json
 import urllib.parse
+
+from anthropic import types as anthropic_types
+from openai.types import ErrorObject
 
 from dialects import model_providers
 from dialects.model_providers import request_json
@@ -45,16 +47,12 @@ def error_reply(status, envelope):
 
 
 def openai_refusal(status, code):
-    from openai.types import ErrorObject
-
     error = ErrorObject(message=f"the gateway refused the call with {status}", type="velk_gateway_error",
                         param="model", code=code)
     return error_reply(status, {"error": error.model_dump(mode="json", exclude_none=True)})
 
 
 def anthropic_refusal(status, code):
-    from anthropic import types as anthropic_types
-
     envelope = anthropic_types.ErrorResponse(
         type="error", error={"type": "api_error", "message": f"the gateway refused the call with {status}"})
     value = envelope.model_dump(mode="json", exclude_none=True)

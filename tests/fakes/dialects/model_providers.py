@@ -12,15 +12,17 @@ as event-stream "data:" lines when the query asks "alt=sse" (as the SDKs
 do), else as one JSON array. Gemini replies name the model of the request's
 path as their model version. Faults (statuses for retries, Retry-After,
 stalls, oversized or broken bodies, bad events) are scripted per test (see
-README.md).
-
-Each SDK is imported by the functions that build its replies, at the first
-request of its provider: an SDK takes seconds of CPU to import, and most
-peers serve one provider."""
+README.md)."""
 
 import base64
 import json
 import urllib.parse
+
+from anthropic import types as anthropic_types
+from google.genai import types as gemini_types
+from openai.types import CreateEmbeddingResponse
+from openai.types.chat import ChatCompletion, ChatCompletionChunk
+from openai.types.responses import Response, ResponseCompletedEvent, ResponseCreatedEvent, ResponseTextDeltaEvent
 
 CREATED = 1_700_000_000
 
@@ -94,7 +96,6 @@ def openai_logprobs(text):
 
 
 async def openai_chat(request):
-    from openai.types.chat import ChatCompletion, ChatCompletionChunk
     body = request_json(request)
     model = body.get("model", "")
     text = echo(last_user_text(body.get("messages")))
@@ -136,7 +137,6 @@ def responses_input_text(value):
 
 
 def openai_response(model, text, status):
-    from openai.types.responses import Response
     output = [] if status == "in_progress" else [{
         "type": "message", "id": "msg_fake", "role": "assistant", "status": "completed",
         "content": [{"type": "output_text", "text": text, "annotations": []}]}]
@@ -148,7 +148,6 @@ def openai_response(model, text, status):
 
 
 async def openai_responses(request):
-    from openai.types.responses import ResponseCompletedEvent, ResponseCreatedEvent, ResponseTextDeltaEvent
     body = request_json(request)
     model = body.get("model", "")
     text = echo(responses_input_text(body.get("input")))
@@ -166,7 +165,6 @@ async def openai_responses(request):
 
 
 async def openai_embeddings(request):
-    from openai.types import CreateEmbeddingResponse
     body = request_json(request)
     inputs = body.get("input")
     count = len(inputs) if isinstance(inputs, list) and inputs and not isinstance(inputs[0], int) else 1
@@ -213,7 +211,6 @@ def anthropic_refusal(request):
 
 
 def anthropic_message(model, content, stop_reason, output_tokens):
-    from anthropic import types as anthropic_types
     return anthropic_types.Message(id="msg_fake", type="message", role="assistant", model=model, content=content,
                                    stop_reason=stop_reason, stop_sequence=None,
                                    usage={"input_tokens": 3, "output_tokens": output_tokens})
@@ -225,7 +222,6 @@ async def anthropic_messages(request):
 
 
 async def anthropic_answer(request):
-    from anthropic import types as anthropic_types
     """The answer of a Messages request, whoever sent it."""
     body = request_json(request)
     model = body.get("model", "")
@@ -263,7 +259,6 @@ def gemini_contents_text(contents):
 
 
 def gemini_chunk(text, finished, model, response_id="fake-response"):
-    from google.genai import types as gemini_types
     return gemini_types.GenerateContentResponse(
         candidates=[gemini_types.Candidate(content=gemini_types.Content(role="model", parts=[gemini_types.Part(text=text)]),
                                            finish_reason="STOP" if finished else None, index=0)],
@@ -293,7 +288,6 @@ def gemini_refusal(request):
 
 
 async def gemini_method(request):
-    from google.genai import types as gemini_types
     """POST /v1beta/models/<model>:<method>."""
     refusal = gemini_refusal(request)
     if refusal:
