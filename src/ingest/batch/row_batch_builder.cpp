@@ -41,12 +41,14 @@ BuildResult<ArrowColumn> build_variant_column(std::string_view path, const std::
   std::vector<bool> validity;
   validity.reserve(cells.size());
   bool any_null = false;
-  const auto append = [](ArrowArray* array, const std::string& bytes) {
+  const auto append = [](ArrowArray* array, std::string_view bytes) {
     ArrowBufferView view{};
     view.data.data = bytes.data();
     view.size_bytes = static_cast<std::int64_t>(bytes.size());
     return ArrowArrayAppendBytes(array, view) == NANOARROW_OK;
   };
+  // The cells' texts were read as JSON with the members around them.
+  JsonVariantEncoder encoder;
   for (const RowCell& cell : cells) {
     validity.push_back(cell.text.has_value());
     if (!cell.text) {
@@ -57,12 +59,10 @@ BuildResult<ArrowColumn> build_variant_column(std::string_view path, const std::
       }
       continue;
     }
-    auto encoded = encode_json_as_variant(*cell.text);
-    if (const auto* issue = std::get_if<VariantIssue>(&encoded)) {
+    if (const auto issue = encoder.encode(*cell.text)) {
       return RowBatchFailure{QueueError::contract_refused(build_variant_refusal(*issue, path, cell.row)), cell.row};
     }
-    const auto& bytes = std::get<VariantBytes>(encoded);
-    if (!append(parts[0].array.get(), bytes.metadata) || !append(parts[1].array.get(), bytes.value)) {
+    if (!append(parts[0].array.get(), encoder.metadata()) || !append(parts[1].array.get(), encoder.value())) {
       return field_failure(cell.row, path, "value does not fit the column's 32-bit offsets");
     }
   }

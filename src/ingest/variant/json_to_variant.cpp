@@ -1,12 +1,9 @@
 #include "ingest/variant/json_to_variant.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
-#include <map>
-#include <optional>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "base/json/json_lexer.hpp"
 
@@ -14,17 +11,9 @@ namespace velk::ingest {
 
 namespace {
 
-// One value of the document: its text's byte range and, for a list or an
-// object, its members in document order.
-struct JsonNode {
-  struct Member {
-    std::optional<std::pair<std::size_t, std::size_t>> name;  // the name's text, quotes included
-    std::size_t node = 0;
-  };
-  std::size_t start = 0;
-  std::size_t end = 0;
-  std::vector<Member> members;
-};
+// An index of more nodes than this is let go after its value, so that one
+// large value does not keep its memory.
+constexpr std::size_t kKeptNodes = 4096;
 
 bool is_layout_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':'; }
 
@@ -32,48 +21,6 @@ std::size_t string_end(std::string_view text, std::size_t start) {
   std::size_t i = start + 1;
   while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
   return std::min(i + 1, text.size());
-}
-
-// The nodes of a validated text, the root first, in one forward scan.
-std::vector<JsonNode> index_json_nodes(std::string_view text) {
-  std::vector<JsonNode> nodes;
-  std::vector<std::size_t> open;
-  std::optional<std::pair<std::size_t, std::size_t>> pending_name;
-  const auto add_node = [&](std::size_t start, std::size_t end) {
-    nodes.push_back(JsonNode{start, end, {}});
-    if (!open.empty())
-      nodes[open.back()].members.push_back({std::exchange(pending_name, std::nullopt), nodes.size() - 1});
-    return nodes.size() - 1;
-  };
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (is_layout_byte(c)) {
-      ++i;
-    } else if (c == '"') {
-      const std::size_t end = string_end(text, i);
-      const bool in_object = !open.empty() && text[nodes[open.back()].start] == '{';
-      if (in_object && !pending_name) {
-        pending_name = std::pair{i, end};
-      } else {
-        add_node(i, end);
-      }
-      i = end;
-    } else if (c == '[' || c == '{') {
-      open.push_back(add_node(i, i + 1));
-      ++i;
-    } else if (c == ']' || c == '}') {
-      nodes[open.back()].end = i + 1;
-      open.pop_back();
-      ++i;
-    } else {
-      std::size_t end = i;
-      while (end < text.size() && !is_layout_byte(text[end]) && text[end] != ']' && text[end] != '}') ++end;
-      add_node(i, end);
-      i = end;
-    }
-  }
-  return nodes;
 }
 
 std::optional<std::string> decode_json_string(std::string_view quoted) {
@@ -84,6 +31,11 @@ std::optional<std::string> decode_json_string(std::string_view quoted) {
   } catch (const ReadError&) {
     return std::nullopt;
   }
+}
+
+template <class T>
+void release_if_large(std::vector<T>& items) {
+  if (items.capacity() > kKeptNodes) std::vector<T>().swap(items);
 }
 
 struct VariantNumber {
@@ -123,189 +75,296 @@ std::variant<VariantNumber, const char*> json_number_to_variant(std::string_view
   return "integer";
 }
 
-class VariantEncoder {
- public:
-  VariantEncoder(std::string_view text, std::vector<JsonNode> nodes) : text_(text), nodes_(std::move(nodes)) {}
+}  // namespace
 
-  std::variant<VariantBytes, VariantIssue> encode() {
-    encode_node(0, nullptr, 0);
-    if (builder_.has_value()) {
-      VariantBytes bytes = builder_.finish();
-      const std::uint64_t total = bytes.metadata.size() + bytes.value.size();
-      if (total > kMaxVariantBytes) return VariantIssue{variant_issue::TooLarge{total}};
-      if (auto issue = first_variant_issue(slots_)) return std::move(*issue);
-      return bytes;
+// The nodes of a valid text, the root first, in one forward scan.
+void JsonVariantEncoder::index_nodes() {
+  nodes_.clear();
+  open_.clear();
+  bool name_pending = false;
+  std::size_t name_start = 0;
+  std::size_t name_end = 0;
+  const auto add_node = [&](std::size_t start, std::size_t end) {
+    Node node{start, end, 0, 0, nodes_.size() + 1, 0};
+    if (!open_.empty()) {
+      ++nodes_[open_.back()].members;
+      if (name_pending) {
+        node.name_start = name_start;
+        node.name_end = name_end;
+        name_pending = false;
+      }
     }
-    if (auto issue = first_variant_issue(slots_)) return std::move(*issue);
+    nodes_.push_back(node);
+    return nodes_.size() - 1;
+  };
+  std::size_t i = 0;
+  while (i < text_.size()) {
+    const char c = text_[i];
+    if (is_layout_byte(c)) {
+      ++i;
+    } else if (c == '"') {
+      const std::size_t end = string_end(text_, i);
+      const bool in_object = !open_.empty() && text_[nodes_[open_.back()].start] == '{';
+      if (in_object && !name_pending) {
+        name_pending = true;
+        name_start = i;
+        name_end = end;
+      } else {
+        add_node(i, end);
+      }
+      i = end;
+    } else if (c == '[' || c == '{') {
+      open_.push_back(add_node(i, i + 1));
+      ++i;
+    } else if (c == ']' || c == '}') {
+      Node& closed = nodes_[open_.back()];
+      closed.end = i + 1;
+      closed.after = nodes_.size();
+      open_.pop_back();
+      ++i;
+    } else {
+      std::size_t end = i;
+      while (end < text_.size() && !is_layout_byte(text_[end]) && text_[end] != ']' && text_[end] != '}') ++end;
+      add_node(i, end);
+      i = end;
+    }
+  }
+}
+
+// The decoded content of the quoted text at [start, end): the text's own
+// bytes when it has no escape, else a copy kept until the next value.
+std::optional<std::string_view> JsonVariantEncoder::decoded_string(std::size_t start, std::size_t end) {
+  const std::string_view quoted = text_.substr(start, end - start);
+  try {
+    json::Lexer lexer(quoted);
+    lexer.consume();
+    const std::string_view decoded = lexer.parse_string();
+    if (quoted.find('\\') == std::string_view::npos) return decoded;
+    return decoded_names_.emplace_back(decoded);
+  } catch (const ReadError&) {
+    return std::nullopt;
+  }
+}
+
+// Appends the object's members to members_, by name in byte order, the
+// last occurrence of a name holding its value; false, with nothing
+// appended, when a name does not decode.
+bool JsonVariantEncoder::collect_members(std::size_t node) {
+  const std::size_t base = members_.size();
+  std::size_t child = node + 1;
+  for (std::size_t i = 0; i < nodes_[node].members; ++i) {
+    const std::optional<std::string_view> name = decoded_string(nodes_[child].name_start, nodes_[child].name_end);
+    if (!name) {
+      members_.resize(base);
+      return false;
+    }
+    members_.push_back(Member{*name, child});
+    child = nodes_[child].after;
+  }
+  // Nodes come in text order, so a repeated name's last occurrence sorts
+  // last among its own.
+  const auto first = members_.begin() + static_cast<std::ptrdiff_t>(base);
+  std::sort(first, members_.end(),
+            [](const Member& a, const Member& b) { return a.name != b.name ? a.name < b.name : a.node < b.node; });
+  auto kept = first;
+  for (auto member = first; member != members_.end(); ++member) {
+    const auto next = std::next(member);
+    if (next != members_.end() && next->name == member->name) continue;
+    *kept++ = *member;
+  }
+  members_.erase(kept, members_.end());
+  return true;
+}
+
+std::string JsonVariantEncoder::pointer() const {
+  VariantPath path;
+  for (const Step& step : path_) {
+    if (step.is_index) {
+      path.push_back({true, step.index, {}});
+    } else {
+      const Node& node = nodes_[step.index];
+      path.push_back(
+          {false, 0,
+           decode_json_string(text_.substr(node.name_start, node.name_end - node.name_start)).value_or(std::string())});
+    }
+  }
+  return json_pointer_of_path(path);
+}
+
+void JsonVariantEncoder::encode_node(std::size_t node, const std::string_view* name, std::uint32_t parent_depth) {
+  const Node& here = nodes_[node];
+  const char first = text_[here.start];
+  if ((first == '[' || first == '{') && parent_depth + 1 > kMaxVariantDepth) {
+    record_variant_issue(slots_, variant_issue::TooDeep{pointer(), parent_depth + 1});
+    scan_too_deep_subtree(node);
+    return;
+  }
+  const auto place = [&] {
+    if (name != nullptr) builder_.field_name(*name);
+  };
+  switch (first) {
+    case '"':
+      if (const std::optional<std::string_view> decoded = decoded_string(here.start, here.end)) {
+        place();
+        builder_.append_string(*decoded);
+      } else {
+        record_variant_issue(slots_, variant_issue::InvalidJson{pointer()});
+      }
+      return;
+    case 't':
+    case 'f':
+      place();
+      builder_.append_bool(first == 't');
+      return;
+    case 'n':
+      place();
+      builder_.append_null();
+      return;
+    case '[': {
+      place();
+      builder_.begin_list();
+      std::size_t child = node + 1;
+      for (std::size_t i = 0; i < here.members; ++i) {
+        path_.push_back({true, i});
+        encode_node(child, nullptr, parent_depth + 1);
+        path_.pop_back();
+        child = nodes_[child].after;
+      }
+      builder_.finish_container();
+      return;
+    }
+    case '{': encode_object(node, name, parent_depth); return;
+    default: encode_number(text_.substr(here.start, here.end - here.start), name);
+  }
+}
+
+void JsonVariantEncoder::encode_object(std::size_t node, const std::string_view* name, std::uint32_t parent_depth) {
+  const std::size_t base = members_.size();
+  if (!collect_members(node)) {
+    record_variant_issue(slots_, variant_issue::InvalidJson{pointer()});
+    return;
+  }
+  const std::size_t end = members_.size();
+  if (name != nullptr) builder_.field_name(*name);
+  builder_.begin_object();
+  for (std::size_t i = base; i < end; ++i) {
+    // Nested objects append members of their own past `end`.
+    const Member member = members_[i];
+    path_.push_back({false, member.node});
+    encode_node(member.node, &member.name, parent_depth + 1);
+    path_.pop_back();
+  }
+  members_.resize(base);
+  builder_.finish_container();
+}
+
+void JsonVariantEncoder::encode_number(std::string_view text, const std::string_view* name) {
+  const auto number = json_number_to_variant(text);
+  if (const char* const* kind = std::get_if<const char*>(&number)) {
+    record_variant_issue(slots_, variant_issue::NumericOutOfRange{pointer(), *kind});
+    return;
+  }
+  const VariantNumber& value = std::get<VariantNumber>(number);
+  if (name != nullptr) builder_.field_name(*name);
+  switch (value.kind) {
+    case VariantNumber::Kind::kInt: builder_.append_int(value.int_value); return;
+    case VariantNumber::Kind::kDecimal16: builder_.append_decimal16(value.decimal_value); return;
+    case VariantNumber::Kind::kDouble: builder_.append_double(value.double_value); return;
+  }
+}
+
+// Walks a container refused as too deep, building nothing, for a number
+// without a Variant form or an object whose names do not decode, in the
+// encoder's order and with no depth limit. It runs only while no number
+// out of range is recorded, and stops at the first. The path ends where it
+// began.
+void JsonVariantEncoder::scan_too_deep_subtree(std::size_t root) {
+  if (slots_.numeric_out_of_range) return;
+  // A list's members are its `count` child nodes from `child`; an
+  // object's are members_[next, end), appended from `first`.
+  struct Frame {
+    bool list = false;
+    std::size_t position = 0;
+    std::size_t count = 0;
+    std::size_t child = 0;
+    std::size_t first = 0;
+    std::size_t next = 0;
+    std::size_t end = 0;
+  };
+  const std::size_t base_depth = path_.size();
+  const std::size_t base_members = members_.size();
+  std::vector<Frame> stack;
+  // Opens a container: its members are visited next. An object whose
+  // names do not decode is recorded at its path and has none.
+  const auto open = [&](std::size_t node) {
+    if (text_[nodes_[node].start] == '[') {
+      stack.push_back(Frame{true, 0, nodes_[node].members, node + 1, 0, 0, 0});
+      return;
+    }
+    const std::size_t first = members_.size();
+    if (!collect_members(node)) record_variant_issue(slots_, variant_issue::InvalidJson{pointer()});
+    stack.push_back(Frame{false, 0, 0, 0, first, first, members_.size()});
+  };
+  open(root);
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const bool done = frame.list ? frame.position == frame.count : frame.next == frame.end;
+    if (done) {
+      if (!frame.list) members_.resize(frame.first);
+      stack.pop_back();
+      if (!stack.empty()) path_.pop_back();
+      continue;
+    }
+    std::size_t member = 0;
+    if (frame.list) {
+      member = frame.child;
+      frame.child = nodes_[member].after;
+      path_.push_back({true, frame.position++});
+    } else {
+      member = members_[frame.next++].node;
+      path_.push_back({false, member});
+    }
+    const Node& here = nodes_[member];
+    const char first = text_[here.start];
+    if (first == '[' || first == '{') {
+      open(member);
+      continue;
+    }
+    if (first != '"' && first != 't' && first != 'f' && first != 'n') {
+      const auto number = json_number_to_variant(text_.substr(here.start, here.end - here.start));
+      if (const char* const* kind = std::get_if<const char*>(&number)) {
+        record_variant_issue(slots_, variant_issue::NumericOutOfRange{pointer(), *kind});
+        path_.resize(base_depth);
+        members_.resize(base_members);
+        return;
+      }
+    }
+    path_.pop_back();
+  }
+}
+
+std::optional<VariantIssue> JsonVariantEncoder::encode(std::string_view text) {
+  text_ = text;
+  builder_.clear();
+  slots_ = VariantIssueSlots{};
+  members_.clear();
+  decoded_names_.clear();
+  path_.clear();
+  index_nodes();
+  encode_node(0, nullptr, 0);
+  release_if_large(nodes_);
+  release_if_large(open_);
+  release_if_large(members_);
+  release_if_large(path_);
+  if (!builder_.has_value()) {
+    if (auto issue = first_variant_issue(slots_)) return issue;
     return VariantIssue{variant_issue::InvalidJson{""}};
   }
-
- private:
-  using Members = std::vector<std::pair<std::string, std::size_t>>;
-
-  std::string_view node_text(std::size_t node) const {
-    return text_.substr(nodes_[node].start, nodes_[node].end - nodes_[node].start);
-  }
-  std::string pointer() const { return json_pointer_of_path(path_); }
-
-  // The object's members by name in byte order, the last occurrence of a
-  // name holding its value; none when a name does not decode.
-  std::optional<Members> sorted_object_members(std::size_t node) const {
-    std::map<std::string, std::size_t> by_name;
-    for (const JsonNode::Member& member : nodes_[node].members) {
-      const auto [start, end] = *member.name;
-      std::optional<std::string> name = decode_json_string(text_.substr(start, end - start));
-      if (!name) return std::nullopt;
-      by_name[std::move(*name)] = member.node;
-    }
-    return Members(by_name.begin(), by_name.end());
-  }
-
-  // Gives the value its place: the field name first inside an object.
-  void place(const std::string* name) {
-    if (name != nullptr) builder_.field_name(*name);
-  }
-
-  void encode_node(std::size_t node, const std::string* name, std::uint32_t parent_depth) {
-    const std::string_view text = node_text(node);
-    const char first = text.front();
-    if ((first == '[' || first == '{') && parent_depth + 1 > kMaxVariantDepth) {
-      record_variant_issue(slots_, variant_issue::TooDeep{pointer(), parent_depth + 1});
-      scan_too_deep_subtree(node);
-      return;
-    }
-    switch (first) {
-      case '"':
-        if (std::optional<std::string> decoded = decode_json_string(text)) {
-          place(name);
-          builder_.append_string(*decoded);
-        } else {
-          record_variant_issue(slots_, variant_issue::InvalidJson{pointer()});
-        }
-        return;
-      case 't':
-      case 'f':
-        place(name);
-        builder_.append_bool(first == 't');
-        return;
-      case 'n':
-        place(name);
-        builder_.append_null();
-        return;
-      case '[':
-        place(name);
-        builder_.begin_list();
-        for (std::size_t i = 0; i < nodes_[node].members.size(); ++i) {
-          path_.push_back({true, i, {}});
-          encode_node(nodes_[node].members[i].node, nullptr, parent_depth + 1);
-          path_.pop_back();
-        }
-        builder_.finish_container();
-        return;
-      case '{': encode_object(node, name, parent_depth); return;
-      default: encode_number(text, name);
-    }
-  }
-
-  void encode_object(std::size_t node, const std::string* name, std::uint32_t parent_depth) {
-    const std::optional<Members> members = sorted_object_members(node);
-    if (!members) {
-      record_variant_issue(slots_, variant_issue::InvalidJson{pointer()});
-      return;
-    }
-    place(name);
-    builder_.begin_object();
-    for (const auto& [member_name, member_node] : *members) {
-      path_.push_back({false, 0, member_name});
-      encode_node(member_node, &member_name, parent_depth + 1);
-      path_.pop_back();
-    }
-    builder_.finish_container();
-  }
-
-  void encode_number(std::string_view text, const std::string* name) {
-    const auto number = json_number_to_variant(text);
-    if (const char* const* kind = std::get_if<const char*>(&number)) {
-      record_variant_issue(slots_, variant_issue::NumericOutOfRange{pointer(), *kind});
-      return;
-    }
-    const VariantNumber& value = std::get<VariantNumber>(number);
-    place(name);
-    switch (value.kind) {
-      case VariantNumber::Kind::kInt: builder_.append_int(value.int_value); return;
-      case VariantNumber::Kind::kDecimal16: builder_.append_decimal16(value.decimal_value); return;
-      case VariantNumber::Kind::kDouble: builder_.append_double(value.double_value); return;
-    }
-  }
-
-  // Walks a container refused as too deep, building nothing, for a number
-  // without a Variant form or an object whose names do not decode, in the
-  // encoder's order and with no depth limit. It runs only while no number
-  // out of range is recorded, and stops at the first. The path ends where
-  // it began.
-  void scan_too_deep_subtree(std::size_t root) {
-    if (slots_.numeric_out_of_range) return;
-    struct Frame {
-      Members members;  // for a list, the names are empty
-      bool list = false;
-      std::size_t next = 0;
-    };
-    const std::size_t base_depth = path_.size();
-    std::vector<Frame> stack;
-    // Opens a container: its members are visited next. False for an
-    // object whose names do not decode (recorded at its path).
-    const auto open = [&](std::size_t node) {
-      if (text_[nodes_[node].start] == '[') {
-        Frame frame{{}, true, 0};
-        for (const JsonNode::Member& member : nodes_[node].members)
-          frame.members.emplace_back(std::string(), member.node);
-        stack.push_back(std::move(frame));
-        return;
-      }
-      std::optional<Members> members = sorted_object_members(node);
-      if (!members) {
-        record_variant_issue(slots_, variant_issue::InvalidJson{pointer()});
-        stack.push_back(Frame{});
-        return;
-      }
-      stack.push_back(Frame{std::move(*members), false, 0});
-    };
-    open(root);
-    while (!stack.empty()) {
-      Frame& frame = stack.back();
-      if (frame.next == frame.members.size()) {
-        stack.pop_back();
-        if (!stack.empty()) path_.pop_back();
-        continue;
-      }
-      const std::size_t index = frame.next++;
-      const auto& [member_name, member_node] = frame.members[index];
-      path_.push_back(frame.list ? VariantPathSegment{true, index, {}} : VariantPathSegment{false, 0, member_name});
-      const char first = text_[nodes_[member_node].start];
-      if (first == '[' || first == '{') {
-        open(member_node);
-        continue;
-      }
-      if (first != '"' && first != 't' && first != 'f' && first != 'n') {
-        const auto number = json_number_to_variant(node_text(member_node));
-        if (const char* const* kind = std::get_if<const char*>(&number)) {
-          record_variant_issue(slots_, variant_issue::NumericOutOfRange{pointer(), *kind});
-          path_.resize(base_depth);
-          return;
-        }
-      }
-      path_.pop_back();
-    }
-  }
-
-  std::string_view text_;
-  std::vector<JsonNode> nodes_;
-  VariantBuilder builder_;
-  VariantPath path_;
-  VariantIssueSlots slots_;
-};
-
-}  // namespace
+  builder_.finish();
+  const std::uint64_t total = builder_.metadata().size() + builder_.value().size();
+  if (total > kMaxVariantBytes) return VariantIssue{variant_issue::TooLarge{total}};
+  return first_variant_issue(slots_);
+}
 
 std::variant<VariantBytes, VariantIssue> encode_json_as_variant(std::string_view text) {
   try {
@@ -315,7 +374,9 @@ std::variant<VariantBytes, VariantIssue> encode_json_as_variant(std::string_view
   } catch (const ReadError&) {
     return VariantIssue{variant_issue::InvalidJson{""}};
   }
-  return VariantEncoder(text, index_json_nodes(text)).encode();
+  JsonVariantEncoder encoder;
+  if (auto issue = encoder.encode(text)) return std::move(*issue);
+  return VariantBytes{std::string(encoder.metadata()), std::string(encoder.value())};
 }
 
 }  // namespace velk::ingest

@@ -11,6 +11,9 @@ namespace velk::ingest {
 
 namespace {
 
+// A dictionary of up to this many names is searched name by name.
+constexpr std::size_t kScannedNames = 16;
+
 void append_le(std::string& out, std::uint64_t value, int width) {
   for (int i = 0; i < width; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
@@ -30,7 +33,7 @@ void VariantBuilder::before_value() {
     if (!frame.name_pending) throw VariantBuilderError("VariantBuilder object field has no name");
     frame.name_pending = false;
   }
-  frame.starts.push_back(static_cast<std::uint32_t>(value_.size() - frame.data_start));
+  starts_.push_back(static_cast<std::uint32_t>(value_.size() - frame.data_start));
 }
 
 void VariantBuilder::append_null() {
@@ -97,82 +100,104 @@ void VariantBuilder::begin_object() { begin_container(true); }
 
 void VariantBuilder::begin_container(bool object) {
   before_value();
-  Frame frame;
-  frame.object = object;
-  frame.data_start = value_.size();
-  open_.push_back(std::move(frame));
+  open_.push_back(Frame{object, false, value_.size(), starts_.size(), field_ids_.size()});
 }
 
 void VariantBuilder::field_name(std::string_view name) {
   if (open_.empty() || !open_.back().object) throw VariantBuilderError("VariantBuilder field name outside an object");
   Frame& frame = open_.back();
   if (frame.name_pending) throw VariantBuilderError("VariantBuilder field name given twice");
-  if (!frame.field_ids.empty() && name <= frame.last_name) {
+  if (field_ids_.size() > frame.first_field_id && name <= name_of(field_ids_.back())) {
     throw VariantBuilderError("VariantBuilder object fields must come in ascending name order");
   }
-  frame.field_ids.push_back(field_id(name));
-  frame.last_name = name;
+  field_ids_.push_back(field_id(name));
   frame.name_pending = true;
 }
 
+std::string_view VariantBuilder::name_of(std::uint32_t id) const {
+  const std::size_t start = id == 0 ? 0 : name_ends_[id - 1];
+  return std::string_view(name_bytes_).substr(start, name_ends_[id] - start);
+}
+
 std::uint32_t VariantBuilder::field_id(std::string_view name) {
-  const auto found = ids_.find(std::string(name));
-  if (found != ids_.end()) return found->second;
-  if (!names_.empty() && !(names_.back() < name)) names_sorted_ = false;
-  const auto id = static_cast<std::uint32_t>(names_.size());
-  names_.emplace_back(name);
-  ids_.emplace(names_.back(), id);
-  return id;
+  const auto count = static_cast<std::uint32_t>(name_ends_.size());
+  if (count <= kScannedNames) {
+    for (std::uint32_t id = 0; id < count; ++id) {
+      if (name_of(id) == name) return id;
+    }
+  } else if (const auto found = ids_.find(name); found != ids_.end()) {
+    return found->second;
+  }
+  if (count > 0 && !(name_of(count - 1) < name)) names_sorted_ = false;
+  name_bytes_.append(name);
+  name_ends_.push_back(name_bytes_.size());
+  if (count + 1 > kScannedNames) {
+    // The first name past the scanned ones indexes them all.
+    for (std::uint32_t id = static_cast<std::uint32_t>(ids_.size()); id <= count; ++id) {
+      ids_.emplace(std::string(name_of(id)), id);
+    }
+  }
+  return count;
 }
 
 // The header, count, field ids and offsets go in front of the members'
 // bytes, which were written in place.
 void VariantBuilder::finish_container() {
   if (open_.empty()) throw VariantBuilderError("VariantBuilder has no open list or object");
-  Frame frame = std::move(open_.back());
+  const Frame frame = open_.back();
   open_.pop_back();
   if (frame.name_pending) throw VariantBuilderError("VariantBuilder object field has no value");
-  const std::size_t count = frame.starts.size();
+  const std::size_t count = starts_.size() - frame.first_start;
   const std::uint64_t data_size = value_.size() - frame.data_start;
   const bool large = count > 0xFF;
   const int offset_width = byte_width(data_size);
 
-  std::string head;
+  head_.clear();
   if (frame.object) {
     std::uint32_t largest_id = 0;
-    for (const std::uint32_t id : frame.field_ids) largest_id = std::max(largest_id, id);
+    for (std::size_t i = frame.first_field_id; i < field_ids_.size(); ++i) {
+      largest_id = std::max(largest_id, field_ids_[i]);
+    }
     const int id_width = byte_width(largest_id);
-    head.push_back(static_cast<char>(object_header(large, id_width, offset_width)));
-    append_le(head, count, large ? 4 : 1);
-    for (const std::uint32_t id : frame.field_ids) append_le(head, id, id_width);
+    head_.push_back(static_cast<char>(object_header(large, id_width, offset_width)));
+    append_le(head_, count, large ? 4 : 1);
+    for (std::size_t i = frame.first_field_id; i < field_ids_.size(); ++i) append_le(head_, field_ids_[i], id_width);
+    field_ids_.resize(frame.first_field_id);
   } else {
-    head.push_back(static_cast<char>(array_header(large, offset_width)));
-    append_le(head, count, large ? 4 : 1);
+    head_.push_back(static_cast<char>(array_header(large, offset_width)));
+    append_le(head_, count, large ? 4 : 1);
   }
-  for (const std::uint32_t start : frame.starts) append_le(head, start, offset_width);
-  append_le(head, data_size, offset_width);
-  value_.insert(frame.data_start, head);
+  for (std::size_t i = frame.first_start; i < starts_.size(); ++i) append_le(head_, starts_[i], offset_width);
+  starts_.resize(frame.first_start);
+  append_le(head_, data_size, offset_width);
+  value_.insert(frame.data_start, head_);
 }
 
-VariantBytes VariantBuilder::finish() {
+void VariantBuilder::finish() {
   if (!open_.empty()) throw VariantBuilderError("VariantBuilder has an open list or object");
   if (!has_value_)
     throw VariantBuilderError("VariantBuilder is empty; append a top-level value before calling finish()");
-  std::uint64_t name_bytes = 0;
-  for (const std::string& name : names_) name_bytes += name.size();
-  const int width = byte_width(std::max<std::uint64_t>(names_.size(), name_bytes));
-  VariantBytes out;
-  out.metadata.push_back(static_cast<char>(metadata_header(!names_.empty() && names_sorted_, width)));
-  append_le(out.metadata, names_.size(), width);
-  std::uint64_t offset = 0;
-  for (const std::string& name : names_) {
-    append_le(out.metadata, offset, width);
-    offset += name.size();
-  }
-  append_le(out.metadata, offset, width);
-  for (const std::string& name : names_) out.metadata.append(name);
-  out.value = std::move(value_);
-  return out;
+  const std::size_t names = name_ends_.size();
+  const int width = byte_width(std::max<std::uint64_t>(names, name_bytes_.size()));
+  metadata_.clear();
+  metadata_.push_back(static_cast<char>(metadata_header(names > 0 && names_sorted_, width)));
+  append_le(metadata_, names, width);
+  append_le(metadata_, 0, width);
+  for (const std::size_t end : name_ends_) append_le(metadata_, end, width);
+  metadata_.append(name_bytes_);
+}
+
+void VariantBuilder::clear() {
+  value_.clear();
+  metadata_.clear();
+  open_.clear();
+  starts_.clear();
+  field_ids_.clear();
+  has_value_ = false;
+  name_bytes_.clear();
+  name_ends_.clear();
+  ids_.clear();
+  names_sorted_ = true;
 }
 
 }  // namespace velk::ingest

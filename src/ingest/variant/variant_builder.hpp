@@ -5,7 +5,9 @@
 // its metadata. Every offset, count and field id is written with the
 // narrowest width that holds it.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,29 +59,50 @@ class VariantBuilder {
   // Whether the top-level value has been appended (or opened).
   bool has_value() const { return has_value_; }
 
-  // The metadata and value. Fails with "VariantBuilder is empty; append a
-  // top-level value before calling finish()" when nothing was appended.
-  VariantBytes finish();
+  // Writes the metadata of the value. Fails with "VariantBuilder is empty;
+  // append a top-level value before calling finish()" when nothing was
+  // appended.
+  void finish();
+  // The bytes of the finished value, kept until clear().
+  std::string_view metadata() const { return metadata_; }
+  std::string_view value() const { return value_; }
+
+  // Forgets the value; the builder keeps its memory for the next one.
+  void clear();
 
  private:
+  // An open list or object. Its members' offsets (and an object's field
+  // ids) are the tails of starts_ (and field_ids_) from the positions it
+  // opened at.
   struct Frame {
     bool object = false;
-    std::size_t data_start = 0;         // where the members' bytes begin in value_
-    std::vector<std::uint32_t> starts;  // each member's offset from data_start
-    std::vector<std::uint32_t> field_ids;
-    std::string last_name;
     bool name_pending = false;
+    std::size_t data_start = 0;  // where the members' bytes begin in value_
+    std::size_t first_start = 0;
+    std::size_t first_field_id = 0;
   };
 
   void before_value();
   void begin_container(bool object);
   std::uint32_t field_id(std::string_view name);
+  std::string_view name_of(std::uint32_t id) const;
 
   std::string value_;
+  std::string metadata_;
+  std::string head_;
   std::vector<Frame> open_;
+  std::vector<std::uint32_t> starts_;
+  std::vector<std::uint32_t> field_ids_;
   bool has_value_ = false;
-  std::vector<std::string> names_;
-  std::unordered_map<std::string, std::uint32_t> ids_;
+  // The dictionary: the names in order of entry, end to end, and where
+  // each ends; looked up by a scan while it is small, else through ids_.
+  std::string name_bytes_;
+  std::vector<std::size_t> name_ends_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> ids_;
   bool names_sorted_ = true;
 };
 
