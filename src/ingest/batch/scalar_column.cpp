@@ -89,12 +89,21 @@ std::optional<double> read_double(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<std::string> read_string(std::string_view text) {
-  return read_value<std::string>(text, [](json::Lexer& lexer) -> std::optional<std::string> {
-    if (lexer.peek() != '"') return std::nullopt;
+// Runs `use` on the decoded text of a cell that holds one JSON string (the
+// view lasts for the call); false when the cell holds something else.
+template <class Use>
+bool with_string(std::string_view text, Use use) {
+  json::Lexer lexer(text);
+  std::string_view value;
+  try {
+    if (lexer.skip_whitespace() != '"') return false;
     lexer.consume();
-    return std::string(lexer.parse_string());
-  });
+    value = lexer.parse_string();
+    lexer.end_document();
+  } catch (const ReadError&) {
+    return false;
+  }
+  return use(value);
 }
 
 std::optional<std::int64_t> signed_in(const Integer& value, std::int64_t low, std::int64_t high) {
@@ -106,23 +115,22 @@ std::optional<std::int64_t> signed_in(const Integer& value, std::int64_t low, st
   return static_cast<std::int64_t>(value.unsigned_value);
 }
 
-std::optional<std::string> read_hex_bytes(std::string_view text, std::int32_t width) {
-  const auto hex = read_string(text);
-  if (!hex || hex->size() != static_cast<std::size_t>(width) * 2) return std::nullopt;
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(width));
+// The bytes of `width` written as lowercase hex digits into `bytes`.
+bool read_hex_bytes(std::string_view hex, std::int32_t width, std::string& bytes) {
+  if (hex.size() != static_cast<std::size_t>(width) * 2) return false;
+  bytes.clear();
   const auto nibble = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
   };
-  for (std::size_t i = 0; i < hex->size(); i += 2) {
-    const int high = nibble((*hex)[i]);
-    const int low = nibble((*hex)[i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = nibble(hex[i]);
+    const int low = nibble(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
     bytes.push_back(static_cast<char>(high * 16 + low));
   }
-  return bytes;
+  return true;
 }
 
 bool append_status(ArrowErrorCode code) {
@@ -156,32 +164,35 @@ bool append_float(ArrowArray* array, const spec::table::ArrowType&, std::string_
 }
 
 bool append_string(ArrowArray* array, const spec::table::ArrowType&, std::string_view text) {
-  const auto value = read_string(text);
-  if (!value) return false;
-  ArrowStringView view{value->data(), static_cast<std::int64_t>(value->size())};
-  return append_status(ArrowArrayAppendString(array, view));
+  return with_string(text, [array](std::string_view value) {
+    return append_status(
+        ArrowArrayAppendString(array, ArrowStringView{value.data(), static_cast<std::int64_t>(value.size())}));
+  });
 }
 
 bool append_fixed_size_binary(ArrowArray* array, const spec::table::ArrowType& type, std::string_view text) {
-  const auto bytes = read_hex_bytes(text, type.width);
-  if (!bytes) return false;
-  ArrowBufferView view{};
-  view.data.data = bytes->data();
-  view.size_bytes = static_cast<std::int64_t>(bytes->size());
-  return append_status(ArrowArrayAppendBytes(array, view));
+  std::string bytes;
+  return with_string(text, [&](std::string_view hex) {
+    if (!read_hex_bytes(hex, type.width, bytes)) return false;
+    ArrowBufferView view{};
+    view.data.data = bytes.data();
+    view.size_bytes = static_cast<std::int64_t>(bytes.size());
+    return append_status(ArrowArrayAppendBytes(array, view));
+  });
 }
 
 bool append_date32(ArrowArray* array, const spec::table::ArrowType&, std::string_view text) {
-  const auto date = read_string(text);
-  const auto days = date ? read_date32_days(*date) : std::nullopt;
-  return days && append_status(ArrowArrayAppendInt(array, *days));
+  return with_string(text, [array](std::string_view date) {
+    const auto days = read_date32_days(date);
+    return days && append_status(ArrowArrayAppendInt(array, *days));
+  });
 }
 
 bool append_timestamp(ArrowArray* array, const spec::table::ArrowType& type, std::string_view text) {
-  const auto value = read_string(text);
-  if (!value) return false;
-  const auto micros = type.tz ? time::parse_utc_timestamp_micros(*value) : time::parse_naive_timestamp_micros(*value);
-  return micros && append_status(ArrowArrayAppendInt(array, *micros));
+  return with_string(text, [&](std::string_view value) {
+    const auto micros = type.tz ? time::parse_utc_timestamp_micros(value) : time::parse_naive_timestamp_micros(value);
+    return micros && append_status(ArrowArrayAppendInt(array, *micros));
+  });
 }
 
 // The array type and cell conversion of a supported scalar type.
@@ -353,9 +364,11 @@ BuildResult<ArrowColumn> build_dual_timestamp_column(const std::vector<spec::tab
   for (const RowCell& cell : cells) {
     std::optional<time::ZonedTimestampMicros> value;
     if (cell.text) {
-      const auto text = read_string(*cell.text);
-      value = text ? time::parse_zoned_timestamp_micros(*text) : std::nullopt;
-      if (!value) return field_failure(cell.row, path, kValueMismatch);
+      const bool zoned = with_string(*cell.text, [&](std::string_view text) {
+        value = time::parse_zoned_timestamp_micros(text);
+        return value.has_value();
+      });
+      if (!zoned) return field_failure(cell.row, path, kValueMismatch);
     }
     validity.push_back(value.has_value());
     any_null = any_null || !value;
