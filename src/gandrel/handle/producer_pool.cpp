@@ -46,7 +46,7 @@ std::vector<ingest::RowCell> row_cells(const std::vector<std::string>& rows) {
     try {
       has_value = ingest::check_json_text(rows[i]);
     } catch (const ReadError& refused) {
-      throw ingest::QueueError::schema_parse("row " + std::to_string(i) + " is not valid JSON: " + refused.what());
+      throw ingest::row_not_json(i, refused.what());
     }
     ingest::RowCell cell{i, std::nullopt, false};
     if (has_value) cell.text = rows[i];
@@ -119,10 +119,10 @@ void ingest_producer_for_table(ProducerPool& pool, const std::string& table,
                                const std::optional<std::string>& run_id) {
   const std::shared_ptr<ingest::ProducerHandle> producer = pooled_producer(pool, table, user_fields);
   std::optional<ingest::CorrelationContext> correlation = enqueue_correlation(table);
-  const std::vector<ingest::RowCell> cells = row_cells(rows);
-  if (cells.size() == 1) {
+  if (rows.size() == 1) {
     if (ingest::ProducerRowWriter* writer = thread_row_writer(*producer)) {
-      auto written = writer->write(cells.front(), card_uid, run_id);
+      // The writer reads the row's text itself.
+      auto written = writer->write(ingest::RowCell{0, rows.front(), false}, card_uid, run_id);
       if (auto* refused = std::get_if<ingest::RowBatchFailure>(&written)) throw std::move(refused->error);
       auto& row = std::get<ingest::WrittenRow>(written);
       std::vector<ingest::PackedRow> packed;
@@ -131,6 +131,7 @@ void ingest_producer_for_table(ProducerPool& pool, const std::string& table,
       return;
     }
   }
+  const std::vector<ingest::RowCell> cells = row_cells(rows);
   const std::vector<spec::table::ArrowField>& fields = producer->fields();
   auto built = ingest::build_struct_columns(producer->user_fields(), "", cells);
   if (auto* refused = std::get_if<ingest::RowBatchFailure>(&built)) throw std::move(refused->error);

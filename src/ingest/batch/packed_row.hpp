@@ -19,6 +19,12 @@ class PackedRow {
   // The batch the view reads (set to an array of one row) as a packed row.
   static PackedRow pack(const ArrowArrayView& view);
 
+  // A batch of one row still being appended to by nanoarrow's appenders
+  // (from empty, not yet finished), packed as pack() packs the view of the
+  // finished batch; `layout` is a view initialised from the batch's schema
+  // and gives each array's buffers.
+  static PackedRow pack_appended(const ArrowArrayView& layout, ArrowArray& array);
+
   // Points the view, initialised from the schema of the packed batch, at
   // this row's buffers; it reads the row while this object lives unchanged.
   void load_into(ArrowArrayView& view) const;

@@ -9,10 +9,14 @@ std::optional<std::string> null_in_non_nullable(const ArrowSchema* schema, const
   for (std::int64_t i = 0; i < schema->n_children; ++i) {
     const ArrowSchema* child = schema->children[i];
     if ((child->flags & ARROW_FLAG_NULLABLE) == 0 && ArrowArrayViewComputeNullCount(view->children[i]) > 0) {
-      return "Column '" + std::string(child->name) + "' is declared as non-nullable but contains null values";
+      return nulls_in_non_nullable_column(child->name);
     }
   }
   return std::nullopt;
+}
+
+std::string nulls_in_non_nullable_column(std::string_view name) {
+  return "Column '" + std::string(name) + "' is declared as non-nullable but contains null values";
 }
 
 std::variant<RecordBatch, std::string> assemble_record_batch(std::vector<ArrowColumn> columns,

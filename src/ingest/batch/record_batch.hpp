@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct RecordBatch {
 // stand under null entries of its parent). The Arrow error text naming the
 // first such column of the batch the view reads.
 std::optional<std::string> null_in_non_nullable(const ArrowSchema* schema, const ArrowArrayView* view);
+
+// That text for the column of this name.
+std::string nulls_in_non_nullable_column(std::string_view name);
 
 // The batch of the columns, each described by its field, all of `rows`
 // entries; the Arrow error text when the columns do not make one (a

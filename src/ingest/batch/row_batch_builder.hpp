@@ -43,6 +43,9 @@ std::optional<RowBatchFailure> undeclared_member(const RowMembers& members,
                                                  const std::vector<spec::table::ArrowField>& fields,
                                                  std::string_view path, std::uint64_t row);
 
+// That refusal of a member of this name.
+RowBatchFailure undeclared_member_named(std::string_view name, std::string_view path, std::uint64_t row);
+
 // The columns of a struct level: the table's user fields with the empty
 // path and one cell per row, or a struct column's children. Each cell must
 // hold a JSON object whose members are field names.

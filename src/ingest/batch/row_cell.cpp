@@ -14,4 +14,8 @@ RowBatchFailure field_failure(std::uint64_t row, std::string_view path, std::str
                          row};
 }
 
+QueueError row_not_json(std::uint64_t row, std::string_view reason) {
+  return QueueError::schema_parse("row " + std::to_string(row) + " is not valid JSON: " + std::string(reason));
+}
+
 }  // namespace velk::ingest

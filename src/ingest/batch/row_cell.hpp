@@ -40,4 +40,7 @@ void keep_earliest_failure(std::optional<RowBatchFailure>& kept, RowBatchFailure
 // "row {row} field `{path}`: {what}"
 RowBatchFailure field_failure(std::uint64_t row, std::string_view path, std::string_view what);
 
+// "row {row} is not valid JSON: {reason}", the reason the JSON reader gave.
+QueueError row_not_json(std::uint64_t row, std::string_view reason);
+
 }  // namespace velk::ingest

@@ -62,6 +62,11 @@ void check_value(json::Lexer& lexer) {
   }
 }
 
+class IgnoredMembers final : public RowMemberVisitor {
+ public:
+  void member(std::string_view, std::string_view) override {}
+};
+
 }  // namespace
 
 std::optional<RowMembers> read_row_members(std::string_view text) {
@@ -113,12 +118,39 @@ std::optional<std::string_view> find_member(const RowMembers& members, std::stri
   return found->second;
 }
 
-bool check_json_text(std::string_view text) {
+RowValue read_json_row(std::string_view text, RowMemberVisitor& visitor) {
   json::Lexer lexer(text);
-  const bool null = lexer.skip_whitespace() == 'n';
-  check_value(lexer);
+  const int first = lexer.skip_whitespace();
+  if (first != '{') {
+    check_value(lexer);
+    lexer.end_document();
+    return first == 'n' ? RowValue::kNull : RowValue::kOther;
+  }
+  // check_value's reading of an object, with each member handed over.
+  lexer.enter_container();
+  lexer.consume();
+  std::string held_name;
+  for (bool first_member = true; lexer.next_key(first_member); first_member = false) {
+    const std::size_t name_start = lexer.offset();
+    std::string_view name = lexer.parse_string();
+    // A name with an escape is decoded into the lexer's scratch, which the
+    // value's own strings reuse.
+    if (name.data() != text.data() + name_start) name = held_name.assign(name);
+    lexer.parse_colon();
+    lexer.skip_whitespace();
+    const std::size_t value_start = lexer.offset();
+    check_value(lexer);
+    visitor.member(name, text.substr(value_start, lexer.offset() - value_start));
+  }
+  lexer.leave_container();
+  lexer.end_object();
   lexer.end_document();
-  return !null;
+  return RowValue::kObject;
+}
+
+bool check_json_text(std::string_view text) {
+  IgnoredMembers ignored;
+  return read_json_row(text, ignored) != RowValue::kNull;
 }
 
 }  // namespace velk::ingest

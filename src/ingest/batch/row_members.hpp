@@ -24,9 +24,27 @@ std::optional<RowMembers> read_row_members(std::string_view text);
 // The raw value text of the member of that name, if any.
 std::optional<std::string_view> find_member(const RowMembers& members, std::string_view name);
 
+// What the text of a row holds.
+enum class RowValue { kNull, kObject, kOther };
+
+// Takes the members of a row's object as they are read.
+class RowMemberVisitor {
+ public:
+  // The member's decoded name (valid for this call only) and the raw text
+  // of its value, in text order; a repeated name comes again.
+  virtual void member(std::string_view name, std::string_view value) = 0;
+
+ protected:
+  ~RowMemberVisitor() = default;
+};
+
 // Reads the text as one JSON value the way the JSON reader does
 // (json::parse_json_text), throwing the same ReadError for a text it
-// refuses, but keeps nothing of it. False for the value null.
+// refuses, and keeps nothing of it; an object's members go to `visitor`
+// as they are read, before the rest of the text is.
+RowValue read_json_row(std::string_view text, RowMemberVisitor& visitor);
+
+// read_json_row without a visitor: false for the value null.
 bool check_json_text(std::string_view text);
 
 }  // namespace velk::ingest

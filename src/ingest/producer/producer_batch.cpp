@@ -57,6 +57,21 @@ std::uint64_t view_bytes(const ArrowArrayView& view) {
   return bytes;
 }
 
+// An appended array's buffers as its finished view will show them: no
+// validity bitmap where the array has none.
+std::uint64_t appended_bytes(const ArrowArrayView& layout, ArrowArray& array) {
+  std::uint64_t bytes = 0;
+  for (int i = 0; i < NANOARROW_MAX_FIXED_BUFFERS && layout.layout.buffer_type[i] != NANOARROW_BUFFER_TYPE_NONE; ++i) {
+    const ArrowBuffer* buffer = ArrowArrayBuffer(&array, i);
+    if (buffer->data == nullptr && layout.layout.buffer_type[i] == NANOARROW_BUFFER_TYPE_VALIDITY) continue;
+    bytes = saturating_add(bytes, static_cast<std::uint64_t>(std::max<std::int64_t>(buffer->size_bytes, 0)));
+  }
+  for (std::int64_t i = 0; i < layout.n_children; ++i) {
+    bytes = saturating_add(bytes, appended_bytes(*layout.children[i], *array.children[i]));
+  }
+  return bytes;
+}
+
 std::uint64_t row_overhead(std::int64_t length) {
   const auto rows = static_cast<std::uint64_t>(std::max<std::int64_t>(length, 0));
   return rows > std::numeric_limits<std::uint64_t>::max() / kRowOverhead ? std::numeric_limits<std::uint64_t>::max()
@@ -138,6 +153,14 @@ std::uint64_t view_size_estimate(const ArrowArrayView& view) {
   std::uint64_t bytes = 0;
   for (std::int64_t i = 0; i < view.n_children; ++i) bytes = saturating_add(bytes, view_bytes(*view.children[i]));
   return saturating_add(bytes, row_overhead(view.length));
+}
+
+std::uint64_t appended_size_estimate(const ArrowArrayView& layout, ArrowArray& array) {
+  std::uint64_t bytes = 0;
+  for (std::int64_t i = 0; i < layout.n_children; ++i) {
+    bytes = saturating_add(bytes, appended_bytes(*layout.children[i], *array.children[i]));
+  }
+  return saturating_add(bytes, row_overhead(array.length));
 }
 
 }  // namespace velk::ingest

@@ -2,9 +2,11 @@
 
 // One JSON row of a write, converted straight into the packed row a
 // producer stages, for tables whose user fields are all scalars or
-// Variants. The row goes into arrays of the producer schema that are kept
-// and emptied between rows, so a row costs no schema, array or view of its
-// own; the packed row, its estimate and every refusal are those of the row
+// Variants. The row's text is read once, each member's value going to its
+// column as it is met; the row goes into arrays of the producer schema
+// that are kept and emptied between rows, and is packed from them as they
+// are, so a row costs no schema, array, view or member list of its own;
+// the packed row, its estimate and every refusal are those of the row
 // built into a one-row batch by the row batch builder and read by the
 // admission.
 
@@ -12,12 +14,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "ingest/batch/packed_row.hpp"
 #include "ingest/batch/row_cell.hpp"
+#include "ingest/batch/row_members.hpp"
 #include "ingest/batch/scalar_column.hpp"
+#include "ingest/variant/json_to_variant.hpp"
 #include "spec/table/arrow_type.hpp"
 
 namespace velk::ingest {
@@ -28,7 +34,7 @@ struct WrittenRow {
   std::uint64_t estimate = 0;
 };
 
-class ProducerRowWriter {
+class ProducerRowWriter final : private RowMemberVisitor {
  public:
   // The writer of the producer fields (the user fields, then "card_uid" and
   // "run_id") and their schema; nothing when a user field is neither a
@@ -36,10 +42,13 @@ class ProducerRowWriter {
   static std::unique_ptr<ProducerRowWriter> for_fields(const std::vector<spec::table::ArrowField>& fields,
                                                        const ArrowSchema& schema);
 
-  // The row (the cell of one checked JSON value, without text for null)
-  // with the producer texts; the builder's refusal of it, or a SchemaParse
-  // "record batch assembly failed: " with the Arrow text for a null in a
-  // non-nullable column. One thread at a time.
+  // The row (the cell of the row's JSON text, without text for a row
+  // without value) with the producer texts. The text is read as the JSON
+  // reader reads it, a text it refuses being a SchemaParse "row {i} is not
+  // valid JSON: {reason}" (the literal null is a row without value); then
+  // the builder's refusals, or a SchemaParse "record batch assembly
+  // failed: " with the Arrow text for a null in a non-nullable column.
+  // One thread at a time.
   BuildResult<WrittenRow> write(const RowCell& cell, const std::optional<std::string>& card_uid,
                                 const std::optional<std::string>& run_id);
 
@@ -54,13 +63,25 @@ class ProducerRowWriter {
   };
 
   ProducerRowWriter() = default;
-  std::optional<RowBatchFailure> append_user_columns(const RowCell& cell);
+  // A member of the row being read: its value text to its column, or its
+  // name kept when it is the first undeclared one in name order.
+  void member(std::string_view name, std::string_view value) override;
+  std::optional<RowBatchFailure> read_members(const RowCell& cell, bool& absent);
+  std::optional<RowBatchFailure> append_user_columns(std::uint64_t row, bool absent);
 
   std::vector<spec::table::ArrowField> user_fields_;
   std::vector<Column> columns_;
+  // The user fields' names in byte order, with their columns.
+  std::vector<std::pair<std::string_view, std::size_t>> columns_by_name_;
+  // The row being written: each column's member text, and the first
+  // undeclared name.
+  std::vector<std::optional<std::string_view>> values_;
+  std::optional<std::string> undeclared_;
+  JsonVariantEncoder variant_;
   nanoarrow::UniqueSchema schema_;
   nanoarrow::UniqueArray array_;
-  nanoarrow::UniqueArrayView view_;
+  // Initialised from the schema: the layout of the arrays' buffers.
+  nanoarrow::UniqueArrayView layout_;
 };
 
 }  // namespace velk::ingest

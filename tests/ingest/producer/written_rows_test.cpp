@@ -2,7 +2,8 @@
 // one by one and concatenated into one message, hold exactly the bytes
 // kept in tests/data/ingest/written_rows.arrows: nulls and absent members,
 // the limits of each type, nested, repeated and unicode JSON, the large
-// Variant forms and the narrow and wide integers.
+// Variant forms and the narrow and wide integers. Each packed row is as
+// large, and estimated as large, as the row built by the row batch builder.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/failure/read_error.hpp"
 #include "base/fs/read_file.hpp"
+#include "base/json/json_reader.hpp"
 #include "ingest/batch/record_batch_rows.hpp"
+#include "ingest/batch/row_batch_builder.hpp"
 #include "ingest/batch/row_batch_fixture.hpp"
-#include "ingest/batch/row_members.hpp"
 #include "ingest/producer/producer_batch.hpp"
 #include "ingest/producer/producer_row_writer.hpp"
 #include "ingest/staging/ipc_stream_message.hpp"
@@ -109,6 +112,26 @@ std::vector<Row> rows() {
   };
 }
 
+// The row built by the row batch builder into a one-row batch, packed as the
+// admission packs it.
+WrittenRow built_row(const std::vector<ArrowField>& fields, const Row& row) {
+  const std::vector<std::string> texts = {row.text};
+  const std::vector<RowCell> cells = row_cells(texts);
+  auto columns = build_struct_columns(kEveryType, "", cells);
+  if (auto* refused = std::get_if<RowBatchFailure>(&columns)) {
+    ADD_FAILURE() << refused->error.what();
+    return {};
+  }
+  auto batch =
+      assemble_producer_batch(std::move(std::get<StructColumns>(columns).columns), fields, 1, row.card_uid, row.run_id);
+  const RecordBatch& one = std::get<RecordBatch>(batch);
+  nanoarrow::UniqueArrayView view;
+  ArrowError error{};
+  EXPECT_EQ(ArrowArrayViewInitFromSchema(view.get(), one.schema.get(), &error), NANOARROW_OK);
+  EXPECT_EQ(ArrowArrayViewSetArray(view.get(), one.array.get(), &error), NANOARROW_OK);
+  return WrittenRow{PackedRow::pack(*view.get()), batch_size_estimate(one)};
+}
+
 TEST(WrittenRows, HoldTheBytesOfTheReferenceMessage) {
   const std::vector<ArrowField> fields = producer_fields(kEveryType);
   const auto schema = producer_schema(fields);
@@ -116,10 +139,12 @@ TEST(WrittenRows, HoldTheBytesOfTheReferenceMessage) {
   ASSERT_NE(writer, nullptr);
   std::vector<WrittenRow> written;
   for (const Row& row : rows()) {
-    const RowCell cell{written.size(),
-                       check_json_text(row.text) ? std::optional<std::string_view>(row.text) : std::nullopt, false};
-    auto result = writer->write(cell, row.card_uid, row.run_id);
+    // The text as the write path hands it over, the literal null included.
+    auto result = writer->write(RowCell{written.size(), row.text, false}, row.card_uid, row.run_id);
     if (auto* refused = std::get_if<RowBatchFailure>(&result)) FAIL() << refused->error.what() << "\n" << row.text;
+    const WrittenRow built = built_row(fields, row);
+    EXPECT_EQ(std::get<WrittenRow>(result).row.byte_size(), built.row.byte_size()) << row.text;
+    EXPECT_EQ(std::get<WrittenRow>(result).estimate, built.estimate) << row.text;
     written.push_back(std::move(std::get<WrittenRow>(result)));
   }
   std::vector<const PackedRow*> packed;
@@ -132,6 +157,46 @@ TEST(WrittenRows, HoldTheBytesOfTheReferenceMessage) {
   ASSERT_EQ(stream.size(), reference.size());
   const auto differ = std::mismatch(stream.begin(), stream.end(), reference.begin());
   EXPECT_TRUE(differ.first == stream.end()) << "first difference at byte " << (differ.first - stream.begin());
+}
+
+// The row's text is read once, as the JSON reader reads it: a refused text
+// is refused as that reader refuses it even after members the table does
+// not declare, and a member name with escapes keeps its decoded form while
+// its value is read.
+TEST(WrittenRows, ReadTheRowTextOnceAsTheJsonReaderDoes) {
+  const std::vector<ArrowField> fields = producer_fields(kEveryType);
+  const auto schema = producer_schema(fields);
+  const auto writer = ProducerRowWriter::for_fields(fields, *schema->get());
+  ASSERT_NE(writer, nullptr);
+  const std::vector<std::string> refused = {
+      R"({"zzz": 1, "i8": 2,})", R"({"i8": tru})",  R"({"s": "\ud800"})",
+      R"({"v1": [1, 2)",         R"({"i8": 1} {})", "[" + std::string(200, '[') + std::string(201, ']'),
+  };
+  for (const std::string& text : refused) {
+    std::string reason;
+    try {
+      json::parse_json_text(text);
+    } catch (const ReadError& failure) {
+      reason = failure.what();
+    }
+    ASSERT_FALSE(reason.empty()) << text;
+    auto result = writer->write(RowCell{5, text, false}, std::nullopt, std::nullopt);
+    ASSERT_TRUE(std::holds_alternative<RowBatchFailure>(result)) << text;
+    EXPECT_EQ(std::string(std::get<RowBatchFailure>(result).error.what()),
+              "schema parse: row 5 is not valid JSON: " + reason);
+  }
+
+  const Row escaped{R"({"\u0073": "tab\there", "\u0076\u0031": {"\u006b": "\u00e9"}, "ls": "x"})", std::nullopt,
+                    std::nullopt};
+  auto result = writer->write(RowCell{0, escaped.text, false}, std::nullopt, std::nullopt);
+  if (auto* failure = std::get_if<RowBatchFailure>(&result)) FAIL() << failure->error.what();
+  std::vector<const PackedRow*> rows = {&std::get<WrittenRow>(result).row};
+  const WrittenRow built = built_row(fields, escaped);
+  std::vector<const PackedRow*> built_rows = {&built.row};
+  auto written_batch = concatenate_packed_rows(*schema->get(), rows);
+  auto built_batch = concatenate_packed_rows(*schema->get(), built_rows);
+  EXPECT_EQ(encode_ipc_stream_message(std::get<RecordBatch>(written_batch), 1 << 20),
+            encode_ipc_stream_message(std::get<RecordBatch>(built_batch), 1 << 20));
 }
 
 }  // namespace
