@@ -15,7 +15,9 @@ namespace {
 constexpr std::size_t kScannedNames = 16;
 
 void append_le(std::string& out, std::uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  char bytes[8];
+  for (int i = 0; i < width; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  out.append(bytes, static_cast<std::size_t>(width));
 }
 
 }  // namespace
