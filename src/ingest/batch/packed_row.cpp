@@ -42,47 +42,6 @@ std::uint64_t* pack_array(const ArrowArrayView& view, std::uint64_t* word) {
   return word;
 }
 
-// An appended array's buffer as its finished view shows it: nanoarrow
-// gives every buffer but the validity bitmap memory when it finishes, and a
-// view has no validity bitmap where the array has none.
-const ArrowBuffer* appended_buffer(const ArrowArrayView& layout, ArrowArray& array, int i) {
-  const ArrowBuffer* buffer = ArrowArrayBuffer(&array, i);
-  if (layout.layout.buffer_type[i] == NANOARROW_BUFFER_TYPE_VALIDITY && buffer->data == nullptr) return nullptr;
-  return buffer;
-}
-
-std::size_t appended_words(const ArrowArrayView& layout, ArrowArray& array) {
-  std::size_t words = 3;
-  for (int i = 0; i < NANOARROW_MAX_FIXED_BUFFERS && layout.layout.buffer_type[i] != NANOARROW_BUFFER_TYPE_NONE; ++i) {
-    const ArrowBuffer* buffer = appended_buffer(layout, array, i);
-    words += 1 + (buffer == nullptr ? 0 : words_for(buffer->size_bytes));
-  }
-  for (std::int64_t child = 0; child < layout.n_children; ++child) {
-    words += appended_words(*layout.children[child], *array.children[child]);
-  }
-  return words;
-}
-
-std::uint64_t* pack_appended_array(const ArrowArrayView& layout, ArrowArray& array, std::uint64_t* word) {
-  *word++ = static_cast<std::uint64_t>(array.length);
-  *word++ = static_cast<std::uint64_t>(array.offset);
-  *word++ = static_cast<std::uint64_t>(array.null_count);
-  for (int i = 0; i < NANOARROW_MAX_FIXED_BUFFERS && layout.layout.buffer_type[i] != NANOARROW_BUFFER_TYPE_NONE; ++i) {
-    const ArrowBuffer* buffer = appended_buffer(layout, array, i);
-    if (buffer == nullptr) {
-      *word++ = kAbsentBuffer;
-      continue;
-    }
-    *word++ = static_cast<std::uint64_t>(buffer->size_bytes);
-    if (buffer->size_bytes > 0) std::memcpy(word, buffer->data, static_cast<std::size_t>(buffer->size_bytes));
-    word += words_for(buffer->size_bytes);
-  }
-  for (std::int64_t child = 0; child < layout.n_children; ++child) {
-    word = pack_appended_array(*layout.children[child], *array.children[child], word);
-  }
-  return word;
-}
-
 const std::uint64_t* load_array(ArrowArrayView& view, const std::uint64_t* word) {
   view.length = static_cast<std::int64_t>(*word++);
   view.offset = static_cast<std::int64_t>(*word++);
@@ -112,16 +71,17 @@ PackedRow PackedRow::pack(const ArrowArrayView& view) {
   return row;
 }
 
-PackedRow PackedRow::pack_appended(const ArrowArrayView& layout, ArrowArray& array) {
-  PackedRow row;
-  row.words_.resize(appended_words(layout, array));
-  pack_appended_array(layout, array, row.words_.data());
-  return row;
-}
-
 void PackedRow::load_into(ArrowArrayView& view) const {
   view.array = nullptr;
   load_array(view, words_.data());
+}
+
+void PackedRowWriter::absent_buffer() { *grow(1) = kAbsentBuffer; }
+
+PackedRow PackedRowWriter::row() const {
+  PackedRow row;
+  row.words_.assign(words_.begin(), words_.begin() + static_cast<std::ptrdiff_t>(size_));
+  return row;
 }
 
 }  // namespace velk::ingest

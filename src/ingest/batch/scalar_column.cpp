@@ -133,142 +133,157 @@ bool read_hex_bytes(std::string_view hex, std::int32_t width, std::string& bytes
   return true;
 }
 
-bool append_status(ArrowErrorCode code) {
-  if (code != NANOARROW_OK) throw std::length_error("offsets");
-  return true;
+// The decoded text of a cell holding one JSON string: the text's own bytes,
+// or a copy in `scratch` when it has escapes.
+std::optional<std::string_view> read_text(std::string_view text, std::string& scratch) {
+  std::optional<std::string_view> value;
+  with_string(text, [&](std::string_view decoded) {
+    if (text.find('\\') == std::string_view::npos) {
+      value = decoded;
+    } else {
+      value = scratch.assign(decoded);
+    }
+    return true;
+  });
+  return value;
 }
 
 template <std::int64_t kLow, std::int64_t kHigh>
-bool append_signed(ArrowArray* array, const spec::table::ArrowType&, std::string_view text) {
+std::optional<ScalarValue> read_signed(const spec::table::ArrowType&, std::string_view text, std::string&) {
   const auto integer = read_integer(text);
   const auto value = integer ? signed_in(*integer, kLow, kHigh) : std::nullopt;
-  return value && append_status(ArrowArrayAppendInt(array, *value));
+  if (!value) return std::nullopt;
+  return ScalarValue{*value};
 }
 
 template <std::uint64_t kHigh>
-bool append_unsigned(ArrowArray* array, const spec::table::ArrowType&, std::string_view text) {
+std::optional<ScalarValue> read_unsigned(const spec::table::ArrowType&, std::string_view text, std::string&) {
   const auto integer = read_integer(text);
-  if (!integer || integer->negative || integer->unsigned_value > kHigh) return false;
-  return append_status(ArrowArrayAppendUInt(array, integer->unsigned_value));
+  if (!integer || integer->negative || integer->unsigned_value > kHigh) return std::nullopt;
+  return ScalarValue{integer->unsigned_value};
 }
 
-bool append_boolean(ArrowArray* array, const spec::table::ArrowType&, std::string_view text) {
+std::optional<ScalarValue> read_boolean_cell(const spec::table::ArrowType&, std::string_view text, std::string&) {
   const auto value = read_boolean(text);
-  return value && append_status(ArrowArrayAppendInt(array, *value ? 1 : 0));
+  if (!value) return std::nullopt;
+  return ScalarValue{std::int64_t{*value ? 1 : 0}};
 }
 
-// Float32 columns take the nearest double, narrowed to float as appended.
-bool append_float(ArrowArray* array, const spec::table::ArrowType&, std::string_view text) {
+// Float32 columns take the nearest double, narrowed to float when stored.
+std::optional<ScalarValue> read_float(const spec::table::ArrowType&, std::string_view text, std::string&) {
   const auto value = read_double(text);
-  return value && append_status(ArrowArrayAppendDouble(array, *value));
+  if (!value) return std::nullopt;
+  return ScalarValue{*value};
 }
 
-bool append_string(ArrowArray* array, const spec::table::ArrowType&, std::string_view text) {
-  return with_string(text, [array](std::string_view value) {
-    return append_status(
-        ArrowArrayAppendString(array, ArrowStringView{value.data(), static_cast<std::int64_t>(value.size())}));
-  });
+std::optional<ScalarValue> read_text_cell(const spec::table::ArrowType&, std::string_view text, std::string& scratch) {
+  const auto value = read_text(text, scratch);
+  if (!value) return std::nullopt;
+  return ScalarValue{*value};
 }
 
-bool append_fixed_size_binary(ArrowArray* array, const spec::table::ArrowType& type, std::string_view text) {
-  std::string bytes;
-  return with_string(text, [&](std::string_view hex) {
-    if (!read_hex_bytes(hex, type.width, bytes)) return false;
-    ArrowBufferView view{};
-    view.data.data = bytes.data();
-    view.size_bytes = static_cast<std::int64_t>(bytes.size());
-    return append_status(ArrowArrayAppendBytes(array, view));
-  });
+std::optional<ScalarValue> read_fixed_size_binary(const spec::table::ArrowType& type, std::string_view text,
+                                                  std::string& scratch) {
+  std::string hex;
+  const auto digits = read_text(text, hex);
+  if (!digits || !read_hex_bytes(*digits, type.width, scratch)) return std::nullopt;
+  return ScalarValue{std::string_view(scratch)};
 }
 
-bool append_date32(ArrowArray* array, const spec::table::ArrowType&, std::string_view text) {
-  return with_string(text, [array](std::string_view date) {
-    const auto days = read_date32_days(date);
-    return days && append_status(ArrowArrayAppendInt(array, *days));
+std::optional<ScalarValue> read_date32(const spec::table::ArrowType&, std::string_view text, std::string&) {
+  std::optional<std::int32_t> days;
+  with_string(text, [&](std::string_view date) {
+    days = read_date32_days(date);
+    return true;
   });
+  if (!days) return std::nullopt;
+  return ScalarValue{std::int64_t{*days}};
 }
 
-bool append_timestamp(ArrowArray* array, const spec::table::ArrowType& type, std::string_view text) {
-  return with_string(text, [&](std::string_view value) {
-    const auto micros = type.tz ? time::parse_utc_timestamp_micros(value) : time::parse_naive_timestamp_micros(value);
-    return micros && append_status(ArrowArrayAppendInt(array, *micros));
+std::optional<ScalarValue> read_timestamp(const spec::table::ArrowType& type, std::string_view text, std::string&) {
+  std::optional<std::int64_t> micros;
+  with_string(text, [&](std::string_view value) {
+    micros = type.tz ? time::parse_utc_timestamp_micros(value) : time::parse_naive_timestamp_micros(value);
+    return true;
   });
+  if (!micros) return std::nullopt;
+  return ScalarValue{*micros};
 }
 
 // The array type and cell conversion of a supported scalar type.
-std::optional<std::pair<ArrowErrorCode (*)(ArrowSchema*, const spec::table::ArrowType&), ScalarAppender>> scalar_kind(
+std::optional<std::pair<ArrowErrorCode (*)(ArrowSchema*, const spec::table::ArrowType&), ScalarReader>> scalar_kind(
     const spec::table::ArrowType& type) {
   switch (type.id) {
     case spec::table::ArrowTypeId::Boolean:
       return std::pair{
           +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_BOOL); },
-          &append_boolean};
+          &read_boolean_cell};
     case spec::table::ArrowTypeId::Int8:
       return std::pair{
           +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_INT8); },
-          &append_signed<-128, 127>};
+          &read_signed<-128, 127>};
     case spec::table::ArrowTypeId::Int16:
       return std::pair{
           +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_INT16); },
-          &append_signed<-32768, 32767>};
+          &read_signed<-32768, 32767>};
     case spec::table::ArrowTypeId::Int32:
       return std::pair{
           +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_INT32); },
-          &append_signed<std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()>};
+          &read_signed<std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()>};
     case spec::table::ArrowTypeId::Int64:
       return std::pair{
           +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_INT64); },
-          &append_signed<std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()>};
+          &read_signed<std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()>};
     case spec::table::ArrowTypeId::UInt8:
       return std::pair{
           +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_UINT8); },
-          &append_unsigned<255>};
+          &read_unsigned<255>};
     case spec::table::ArrowTypeId::UInt16:
       return std::pair{
           +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_UINT16); },
-          &append_unsigned<65535>};
+          &read_unsigned<65535>};
     case spec::table::ArrowTypeId::UInt32:
       return std::pair{
           +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_UINT32); },
-          &append_unsigned<std::numeric_limits<std::uint32_t>::max()>};
+          &read_unsigned<std::numeric_limits<std::uint32_t>::max()>};
     case spec::table::ArrowTypeId::UInt64:
       return std::pair{
           +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_UINT64); },
-          &append_unsigned<std::numeric_limits<std::uint64_t>::max()>};
+          &read_unsigned<std::numeric_limits<std::uint64_t>::max()>};
     case spec::table::ArrowTypeId::Float32:
       return std::pair{
           +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_FLOAT); },
-          &append_float};
+          &read_float};
     case spec::table::ArrowTypeId::Float64:
       return std::pair{
           +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_DOUBLE); },
-          &append_float};
+          &read_float};
     case spec::table::ArrowTypeId::Utf8:
       return std::pair{
           +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_STRING); },
-          &append_string};
+          &read_text_cell};
     case spec::table::ArrowTypeId::LargeUtf8:
       return std::pair{+[](ArrowSchema* s, const spec::table::ArrowType&) {
                          return ArrowSchemaSetType(s, NANOARROW_TYPE_LARGE_STRING);
                        },
-                       &append_string};
+                       &read_text_cell};
     case spec::table::ArrowTypeId::FixedSizeBinary:
       if (type.width <= 0) return std::nullopt;
       return std::pair{+[](ArrowSchema* s, const spec::table::ArrowType& t) {
                          return ArrowSchemaSetTypeFixedSize(s, NANOARROW_TYPE_FIXED_SIZE_BINARY, t.width);
                        },
-                       &append_fixed_size_binary};
+                       &read_fixed_size_binary};
     case spec::table::ArrowTypeId::Date32:
       return std::pair{
           +[](ArrowSchema* s, const spec::table::ArrowType&) { return ArrowSchemaSetType(s, NANOARROW_TYPE_DATE32); },
-          &append_date32};
+          &read_date32};
     case spec::table::ArrowTypeId::Timestamp:
       if (type.unit != spec::table::TimeUnit::Microsecond) return std::nullopt;
       return std::pair{+[](ArrowSchema* s, const spec::table::ArrowType& t) {
                          return ArrowSchemaSetTypeDateTime(s, NANOARROW_TYPE_TIMESTAMP, NANOARROW_TIME_UNIT_MICRO,
                                                            t.tz ? t.tz->c_str() : nullptr);
                        },
-                       &append_timestamp};
+                       &read_timestamp};
     default: return std::nullopt;
   }
 }
@@ -281,10 +296,28 @@ std::uint64_t first_cell_row(const std::vector<RowCell>& cells) { return cells.e
 
 }  // namespace
 
-std::optional<ScalarAppender> scalar_appender(const spec::table::ArrowType& type) {
+std::optional<ScalarReader> scalar_reader(const spec::table::ArrowType& type) {
   const auto kind = scalar_kind(type);
   if (!kind) return std::nullopt;
   return kind->second;
+}
+
+void append_scalar_value(ArrowArray* array, const ScalarValue& value) {
+  ArrowErrorCode code = NANOARROW_OK;
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+    code = ArrowArrayAppendInt(array, *integer);
+  } else if (const auto* unsigned_integer = std::get_if<std::uint64_t>(&value)) {
+    code = ArrowArrayAppendUInt(array, *unsigned_integer);
+  } else if (const auto* real = std::get_if<double>(&value)) {
+    code = ArrowArrayAppendDouble(array, *real);
+  } else {
+    const std::string_view bytes = std::get<std::string_view>(value);
+    ArrowBufferView view{};
+    view.data.data = bytes.data();
+    view.size_bytes = static_cast<std::int64_t>(bytes.size());
+    code = ArrowArrayAppendBytes(array, view);
+  }
+  if (code != NANOARROW_OK) throw std::length_error("offsets");
 }
 
 std::optional<std::int32_t> read_date32_days(std::string_view text) {
@@ -332,13 +365,16 @@ BuildResult<ArrowColumn> build_scalar_column(const spec::table::ArrowType& type,
   ArrowError error{};
   check_scalar_setup(ArrowArrayInitFromSchema(column.array.get(), column.schema.get(), &error));
   check_scalar_setup(ArrowArrayStartAppending(column.array.get()));
+  std::string scratch;
   for (const RowCell& cell : cells) {
     if (!cell.text) {
       check_scalar_setup(ArrowArrayAppendNull(column.array.get(), 1));
       continue;
     }
+    const std::optional<ScalarValue> value = kind->second(type, *cell.text, scratch);
+    if (!value) return field_failure(cell.row, path, kValueMismatch);
     try {
-      if (!kind->second(column.array.get(), type, *cell.text)) return field_failure(cell.row, path, kValueMismatch);
+      append_scalar_value(column.array.get(), *value);
     } catch (const std::length_error&) {
       return field_failure(cell.row, path, kOffsetsFull);
     }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "ingest/batch/arrow_column.hpp"
@@ -25,12 +27,24 @@ namespace velk::ingest {
 inline constexpr std::string_view kValueMismatch = "value does not match the column type";
 inline constexpr std::string_view kOffsetsFull = "value does not fit the column's 32-bit offsets";
 
-// One cell's value appended to an array of the type: false when the value
-// does not match; std::length_error when the array's offsets are full.
-using ScalarAppender = bool (*)(ArrowArray*, const spec::table::ArrowType&, std::string_view);
+// One cell's value as a column of its type stores it: booleans (0 or 1),
+// signed integers, dates (days) and timestamps (microseconds) as int64,
+// unsigned integers as uint64, floats as double, texts and fixed-size
+// binaries as their bytes.
+using ScalarValue = std::variant<std::int64_t, std::uint64_t, double, std::string_view>;
+
+// One cell's JSON text converted for a column of the type; nothing when the
+// value does not match. Bytes that are not the text's own are kept in
+// `scratch`, which the value's view then points into.
+using ScalarReader = std::optional<ScalarValue> (*)(const spec::table::ArrowType&, std::string_view text,
+                                                    std::string& scratch);
 
 // The conversion of one of the types above; nothing for any other type.
-std::optional<ScalarAppender> scalar_appender(const spec::table::ArrowType& type);
+std::optional<ScalarReader> scalar_reader(const spec::table::ArrowType& type);
+
+// The value appended to an array of its column; std::length_error when the
+// array's offsets are full.
+void append_scalar_value(ArrowArray* array, const ScalarValue& value);
 
 BuildResult<ArrowColumn> build_scalar_column(const spec::table::ArrowType& type, std::string_view path,
                                              const std::vector<RowCell>& cells);

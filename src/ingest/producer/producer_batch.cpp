@@ -1,5 +1,6 @@
 #include "ingest/producer/producer_batch.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -54,21 +55,6 @@ std::uint64_t view_bytes(const ArrowArrayView& view) {
   }
   for (std::int64_t i = 0; i < view.n_children; ++i) bytes = saturating_add(bytes, view_bytes(*view.children[i]));
   if (view.dictionary != nullptr) bytes = saturating_add(bytes, view_bytes(*view.dictionary));
-  return bytes;
-}
-
-// An appended array's buffers as its finished view will show them: no
-// validity bitmap where the array has none.
-std::uint64_t appended_bytes(const ArrowArrayView& layout, ArrowArray& array) {
-  std::uint64_t bytes = 0;
-  for (int i = 0; i < NANOARROW_MAX_FIXED_BUFFERS && layout.layout.buffer_type[i] != NANOARROW_BUFFER_TYPE_NONE; ++i) {
-    const ArrowBuffer* buffer = ArrowArrayBuffer(&array, i);
-    if (buffer->data == nullptr && layout.layout.buffer_type[i] == NANOARROW_BUFFER_TYPE_VALIDITY) continue;
-    bytes = saturating_add(bytes, static_cast<std::uint64_t>(std::max<std::int64_t>(buffer->size_bytes, 0)));
-  }
-  for (std::int64_t i = 0; i < layout.n_children; ++i) {
-    bytes = saturating_add(bytes, appended_bytes(*layout.children[i], *array.children[i]));
-  }
   return bytes;
 }
 
@@ -155,12 +141,6 @@ std::uint64_t view_size_estimate(const ArrowArrayView& view) {
   return saturating_add(bytes, row_overhead(view.length));
 }
 
-std::uint64_t appended_size_estimate(const ArrowArrayView& layout, ArrowArray& array) {
-  std::uint64_t bytes = 0;
-  for (std::int64_t i = 0; i < layout.n_children; ++i) {
-    bytes = saturating_add(bytes, appended_bytes(*layout.children[i], *array.children[i]));
-  }
-  return saturating_add(bytes, row_overhead(array.length));
-}
+std::uint64_t one_row_estimate(std::uint64_t column_bytes) { return saturating_add(column_bytes, row_overhead(1)); }
 
 }  // namespace velk::ingest

@@ -52,9 +52,7 @@ std::uint64_t batch_size_estimate(const RecordBatch& batch);
 // The same of the batch a view reads.
 std::uint64_t view_size_estimate(const ArrowArrayView& view);
 
-// The same of a batch still being appended to, as its view will read it
-// once finished (PackedRow::pack_appended); `layout` is a view initialised
-// from its schema.
-std::uint64_t appended_size_estimate(const ArrowArrayView& layout, ArrowArray& array);
+// The same of a batch of one row whose column buffers hold `column_bytes`.
+std::uint64_t one_row_estimate(std::uint64_t column_bytes);
 
 }  // namespace velk::ingest

@@ -1,11 +1,11 @@
 #include "ingest/producer/producer_row_writer.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
 #include "base/failure/read_error.hpp"
-#include "ingest/batch/arrow_column.hpp"
 #include "ingest/batch/record_batch.hpp"
 #include "ingest/batch/row_batch_builder.hpp"
 #include "ingest/producer/producer_batch.hpp"
@@ -15,36 +15,10 @@
 namespace velk::ingest {
 namespace {
 
-void check_appended(ArrowErrorCode code) {
-  if (code != NANOARROW_OK) throw std::runtime_error("the row's arrays could not take a value");
-}
-
-// A null entry of a struct whose children already hold theirs.
-void append_struct_null(ArrowArray* array) {
-  ArrowBitmap* validity = ArrowArrayValidityBitmap(array);
-  if (validity->buffer.data == nullptr) {
-    check_appended(ArrowBitmapReserve(validity, array->length + 1));
-    ArrowBitmapAppendUnsafe(validity, 1, array->length);
-  }
-  check_appended(ArrowBitmapAppend(validity, 0, 1));
-  ++array->length;
-  ++array->null_count;
-}
-
-void append_bytes(ArrowArray* array, std::string_view bytes) {
-  ArrowBufferView view{};
-  view.data.data = bytes.data();
-  view.size_bytes = static_cast<std::int64_t>(bytes.size());
-  check_appended(ArrowArrayAppendBytes(array, view));
-}
-
-void append_text(ArrowArray* array, const std::optional<std::string>& text) {
-  if (!text) {
-    check_appended(ArrowArrayAppendNull(array, 1));
-    return;
-  }
-  check_appended(ArrowArrayAppendString(array, ArrowStringView{text->data(), static_cast<std::int64_t>(text->size())}));
-}
+constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+// The validity bitmap of a one-row array holding a null, and the bit of a
+// null boolean.
+constexpr char kNullBitmap = 0;
 
 }  // namespace
 
@@ -52,33 +26,59 @@ std::unique_ptr<ProducerRowWriter> ProducerRowWriter::for_fields(const std::vect
                                                                  const ArrowSchema& schema) {
   std::unique_ptr<ProducerRowWriter> writer(new ProducerRowWriter());
   writer->user_fields_.assign(fields.begin(), fields.end() - 2);
+  // The storage of each column, as Arrow lays out its schema.
+  nanoarrow::UniqueArrayView layout;
+  ArrowError error{};
+  if (ArrowArrayViewInitFromSchema(layout.get(), &schema, &error) != NANOARROW_OK) {
+    throw std::runtime_error(std::string("the row's layout could not be read: ") + error.message);
+  }
   for (std::size_t i = 0; i < writer->user_fields_.size(); ++i) {
     const spec::table::ArrowField& field = writer->user_fields_[i];
     writer->columns_by_name_.emplace_back(field.name, i);
-    if (spec::table::is_variant_field(&field.metadata)) {
-      writer->columns_.push_back(Column{&field, std::nullopt});
-      continue;
+    Column column{&field, nullptr, Store::kVariant, 0};
+    if (!spec::table::is_variant_field(&field.metadata)) {
+      const std::optional<ScalarReader> read = scalar_reader(field.type);
+      if (!read) return nullptr;
+      const ArrowArrayView& storage = *layout->children[i];
+      column.read = *read;
+      column.width = static_cast<std::size_t>(storage.layout.element_size_bits[1] / 8);
+      switch (storage.storage_type) {
+        case NANOARROW_TYPE_BOOL: column.store = Store::kBit; break;
+        case NANOARROW_TYPE_UINT8:
+        case NANOARROW_TYPE_UINT16:
+        case NANOARROW_TYPE_UINT32:
+        case NANOARROW_TYPE_UINT64: column.store = Store::kUnsigned; break;
+        case NANOARROW_TYPE_FLOAT: column.store = Store::kFloat32; break;
+        case NANOARROW_TYPE_DOUBLE: column.store = Store::kFloat64; break;
+        case NANOARROW_TYPE_STRING:
+        case NANOARROW_TYPE_LARGE_STRING: column.store = Store::kText; break;
+        case NANOARROW_TYPE_FIXED_SIZE_BINARY: column.store = Store::kFixedBinary; break;
+        default: column.store = Store::kSigned;
+      }
     }
-    const std::optional<ScalarAppender> append = scalar_appender(field.type);
-    if (!append) return nullptr;
-    writer->columns_.push_back(Column{&field, append});
+    writer->zeros_.resize(std::max(writer->zeros_.size(), column.width));
+    writer->columns_.push_back(column);
   }
   std::sort(writer->columns_by_name_.begin(), writer->columns_by_name_.end());
-  ArrowError error{};
-  if (ArrowSchemaDeepCopy(&schema, writer->schema_.get()) != NANOARROW_OK ||
-      ArrowArrayInitFromSchema(writer->array_.get(), writer->schema_.get(), &error) != NANOARROW_OK ||
-      ArrowArrayViewInitFromSchema(writer->layout_.get(), writer->schema_.get(), &error) != NANOARROW_OK) {
-    throw std::runtime_error(std::string("the row's arrays could not be set up: ") + error.message);
-  }
   return writer;
 }
 
 void ProducerRowWriter::member(std::string_view name, std::string_view value) {
-  const auto found =
-      std::lower_bound(columns_by_name_.begin(), columns_by_name_.end(), name,
-                       [](const auto& column, std::string_view wanted) { return column.first < wanted; });
-  if (found != columns_by_name_.end() && found->first == name) {
-    values_[found->second] = present_text(value);
+  const std::size_t place = members_++;
+  std::size_t column = place < columns_by_place_.size() ? columns_by_place_[place] : kNoColumn;
+  if (column == kNoColumn || columns_[column].field->name != name) {
+    const auto found =
+        std::lower_bound(columns_by_name_.begin(), columns_by_name_.end(), name,
+                         [](const auto& candidate, std::string_view wanted) { return candidate.first < wanted; });
+    column = found != columns_by_name_.end() && found->first == name ? found->second : kNoColumn;
+    if (place < columns_by_place_.size()) {
+      columns_by_place_[place] = column;
+    } else if (place < columns_.size()) {
+      columns_by_place_.push_back(column);
+    }
+  }
+  if (column != kNoColumn) {
+    values_[column] = present_text(value);
     return;
   }
   if (!undeclared_ || name < *undeclared_) undeclared_.emplace(name);
@@ -87,6 +87,7 @@ void ProducerRowWriter::member(std::string_view name, std::string_view value) {
 // Reads the row's members into values_; `absent` when the row has no value.
 std::optional<RowBatchFailure> ProducerRowWriter::read_members(const RowCell& cell, bool& absent) {
   values_.assign(columns_.size(), std::nullopt);
+  members_ = 0;
   undeclared_.reset();
   absent = !cell.text;
   if (absent) return std::nullopt;
@@ -105,46 +106,122 @@ std::optional<RowBatchFailure> ProducerRowWriter::read_members(const RowCell& ce
   return std::nullopt;
 }
 
-std::optional<RowBatchFailure> ProducerRowWriter::append_user_columns(std::uint64_t row, bool absent) {
+// A text (or binary) array of one entry: its offsets and its bytes.
+void ProducerRowWriter::write_text(std::string_view text, bool null, std::size_t offset_width) {
+  packed_.array(null ? 1 : 0);
+  if (null) {
+    packed_.buffer(&kNullBitmap, 1);
+  } else {
+    packed_.absent_buffer();
+  }
+  if (offset_width == sizeof(std::int32_t)) {
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      throw std::runtime_error("the row's arrays could not take a value");
+    }
+    const std::int32_t offsets[2] = {0, static_cast<std::int32_t>(text.size())};
+    packed_.buffer(offsets, sizeof offsets);
+  } else {
+    const std::int64_t offsets[2] = {0, static_cast<std::int64_t>(text.size())};
+    packed_.buffer(offsets, sizeof offsets);
+  }
+  packed_.buffer(text.data(), text.size());
+}
+
+// A scalar column's array of one entry, a null without value; nulls hold
+// zeros, as Arrow's appenders leave them.
+void ProducerRowWriter::write_scalar(const Column& column, const std::optional<ScalarValue>& value) {
+  if (column.store == Store::kText) {
+    write_text(value ? std::get<std::string_view>(*value) : std::string_view(), !value, column.width);
+    return;
+  }
+  packed_.array(value ? 0 : 1);
+  if (value) {
+    packed_.absent_buffer();
+  } else {
+    packed_.buffer(&kNullBitmap, 1);
+  }
+  if (!value) {
+    if (column.store == Store::kBit) {
+      packed_.buffer(&kNullBitmap, 1);
+    } else {
+      packed_.buffer(zeros_.data(), column.width);
+    }
+    return;
+  }
+  switch (column.store) {
+    case Store::kBit: {
+      const char bit = std::get<std::int64_t>(*value) != 0 ? 1 : 0;
+      packed_.buffer(&bit, 1);
+      return;
+    }
+    case Store::kSigned: {
+      // Little-endian: the element is the integer's first `width` bytes.
+      const std::int64_t integer = std::get<std::int64_t>(*value);
+      packed_.buffer(&integer, column.width);
+      return;
+    }
+    case Store::kUnsigned: {
+      const std::uint64_t integer = std::get<std::uint64_t>(*value);
+      packed_.buffer(&integer, column.width);
+      return;
+    }
+    case Store::kFloat32: {
+      const auto real = static_cast<float>(std::get<double>(*value));
+      packed_.buffer(&real, sizeof real);
+      return;
+    }
+    case Store::kFloat64: {
+      const double real = std::get<double>(*value);
+      packed_.buffer(&real, sizeof real);
+      return;
+    }
+    case Store::kFixedBinary: {
+      const std::string_view bytes = std::get<std::string_view>(*value);
+      packed_.buffer(bytes.data(), bytes.size());
+      return;
+    }
+    case Store::kText:
+    case Store::kVariant: return;
+  }
+}
+
+std::optional<RowBatchFailure> ProducerRowWriter::write_user_columns(std::uint64_t row, bool absent) {
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const spec::table::ArrowField& field = *columns_[i].field;
+    const Column& column = columns_[i];
+    const spec::table::ArrowField& field = *column.field;
     const std::optional<std::string_view>& text = values_[i];
     if (!field.nullable && !text) {
-      // A row without value is refused by the batch's own check, below.
-      if (!absent) return field_failure(row, field.name, "null/absent value on a non-nullable column");
+      if (absent) return RowBatchFailure{batch_assembly_failure(nulls_in_non_nullable_column(field.name)), row};
+      return field_failure(row, field.name, "null/absent value on a non-nullable column");
     }
-    ArrowArray* column = array_->children[i];
-    if (!columns_[i].append) {
-      if (!text) {
-        check_appended(ArrowArrayAppendNull(column->children[0], 1));
-        check_appended(ArrowArrayAppendNull(column->children[1], 1));
-        append_struct_null(column);
-        continue;
+    if (column.store != Store::kVariant) {
+      std::optional<ScalarValue> value;
+      if (text) {
+        value = column.read(field.type, *text, scratch_);
+        if (!value) return field_failure(row, field.name, kValueMismatch);
+        if (column.store == Store::kText && column.width == sizeof(std::int32_t) &&
+            std::get<std::string_view>(*value).size() >
+                static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+          return field_failure(row, field.name, kOffsetsFull);
+        }
       }
-      if (const auto issue = variant_.encode(*text)) {
-        return RowBatchFailure{QueueError::contract_refused(build_variant_refusal(*issue, field.name, row)), row};
-      }
-      append_bytes(column->children[0], variant_.metadata());
-      append_bytes(column->children[1], variant_.value());
-      check_appended(ArrowArrayFinishElement(column));
+      write_scalar(column, value);
       continue;
     }
     if (!text) {
-      check_appended(ArrowArrayAppendNull(column, 1));
+      packed_.array(1);
+      packed_.buffer(&kNullBitmap, 1);
+      write_text({}, true, sizeof(std::int32_t));
+      write_text({}, true, sizeof(std::int32_t));
       continue;
     }
-    try {
-      if (!(*columns_[i].append)(column, field.type, *text)) return field_failure(row, field.name, kValueMismatch);
-    } catch (const std::length_error&) {
-      return field_failure(row, field.name, kOffsetsFull);
+    if (const auto issue = variant_.encode(*text)) {
+      return RowBatchFailure{QueueError::contract_refused(build_variant_refusal(*issue, field.name, row)), row};
     }
-  }
-  if (absent) {
-    for (const Column& column : columns_) {
-      if (!column.field->nullable) {
-        return RowBatchFailure{batch_assembly_failure(nulls_in_non_nullable_column(column.field->name)), row};
-      }
-    }
+    packed_.array(0);
+    packed_.absent_buffer();
+    write_text(variant_.metadata(), false, sizeof(std::int32_t));
+    write_text(variant_.value(), false, sizeof(std::int32_t));
   }
   return std::nullopt;
 }
@@ -153,15 +230,14 @@ BuildResult<WrittenRow> ProducerRowWriter::write(const RowCell& cell, const std:
                                                  const std::optional<std::string>& run_id) {
   bool absent = false;
   if (auto refused = read_members(cell, absent)) return std::move(*refused);
-  empty_array(array_.get());
-  check_appended(ArrowArrayStartAppending(array_.get()));
-  if (auto refused = append_user_columns(cell.row, absent)) return std::move(*refused);
-  const std::size_t user_columns = columns_.size();
-  append_text(array_->children[user_columns], card_uid);
-  append_text(array_->children[user_columns + 1], run_id);
-  check_appended(ArrowArrayFinishElement(array_.get()));
-  return WrittenRow{PackedRow::pack_appended(*layout_.get(), *array_.get()),
-                    appended_size_estimate(*layout_.get(), *array_.get())};
+  packed_.clear();
+  // The batch's own struct array, which never holds a null.
+  packed_.array(0);
+  packed_.absent_buffer();
+  if (auto refused = write_user_columns(cell.row, absent)) return std::move(*refused);
+  write_text(card_uid.value_or(std::string()), !card_uid, sizeof(std::int32_t));
+  write_text(run_id.value_or(std::string()), !run_id, sizeof(std::int32_t));
+  return WrittenRow{packed_.row(), one_row_estimate(packed_.column_bytes())};
 }
 
 }  // namespace velk::ingest

@@ -2,14 +2,14 @@
 
 // One JSON row of a write, converted straight into the packed row a
 // producer stages, for tables whose user fields are all scalars or
-// Variants. The row's text is read once, each member's value going to its
-// column as it is met; the row goes into arrays of the producer schema
-// that are kept and emptied between rows, and is packed from them as they
-// are, so a row costs no schema, array, view or member list of its own;
-// the packed row, its estimate and every refusal are those of the row
-// built into a one-row batch by the row batch builder and read by the
-// admission.
+// Variants. The row's text is read once, each member's value text going to
+// its column as it is met; then each column converts its text and writes
+// its one-row arrays in the packed form, so a row costs no schema, array,
+// view or member list of its own. The packed row, its estimate and every
+// refusal are those of the row built into a one-row batch by the row batch
+// builder and read by the admission.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,10 +56,15 @@ class ProducerRowWriter final : private RowMemberVisitor {
   ProducerRowWriter& operator=(const ProducerRowWriter&) = delete;
 
  private:
-  // A user field's conversion: a scalar appender, or none for a Variant.
+  // How a column's one-row arrays hold a value (by its Arrow storage type).
+  enum class Store : std::uint8_t { kBit, kSigned, kUnsigned, kFloat32, kFloat64, kText, kFixedBinary, kVariant };
   struct Column {
-    const spec::table::ArrowField* field;
-    std::optional<ScalarAppender> append;
+    const spec::table::ArrowField* field = nullptr;
+    // Its conversion; none for a Variant.
+    ScalarReader read = nullptr;
+    Store store = Store::kVariant;
+    // The bytes of an element, of a fixed-size binary or of a text's offset.
+    std::size_t width = 0;
   };
 
   ProducerRowWriter() = default;
@@ -67,21 +72,27 @@ class ProducerRowWriter final : private RowMemberVisitor {
   // name kept when it is the first undeclared one in name order.
   void member(std::string_view name, std::string_view value) override;
   std::optional<RowBatchFailure> read_members(const RowCell& cell, bool& absent);
-  std::optional<RowBatchFailure> append_user_columns(std::uint64_t row, bool absent);
+  std::optional<RowBatchFailure> write_user_columns(std::uint64_t row, bool absent);
+  void write_scalar(const Column& column, const std::optional<ScalarValue>& value);
+  void write_text(std::string_view text, bool null, std::size_t offset_width);
 
   std::vector<spec::table::ArrowField> user_fields_;
   std::vector<Column> columns_;
   // The user fields' names in byte order, with their columns.
   std::vector<std::pair<std::string_view, std::size_t>> columns_by_name_;
-  // The row being written: each column's member text, and the first
-  // undeclared name.
+  // The column of the member at each place of the last row (kNoColumn for
+  // an undeclared name), tried first for the member at that place.
+  std::vector<std::size_t> columns_by_place_;
+  // The row being written: each column's member text, its members so far,
+  // and the first undeclared name.
   std::vector<std::optional<std::string_view>> values_;
+  std::size_t members_ = 0;
   std::optional<std::string> undeclared_;
+  // Zero bytes for the element of a null in the widest fixed-width column.
+  std::string zeros_;
+  std::string scratch_;
   JsonVariantEncoder variant_;
-  nanoarrow::UniqueSchema schema_;
-  nanoarrow::UniqueArray array_;
-  // Initialised from the schema: the layout of the arrays' buffers.
-  nanoarrow::UniqueArrayView layout_;
+  PackedRowWriter packed_;
 };
 
 }  // namespace velk::ingest
