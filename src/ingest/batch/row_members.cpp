@@ -118,11 +118,18 @@ std::optional<std::string_view> find_member(const RowMembers& members, std::stri
   return found->second;
 }
 
-RowValue read_json_row(std::string_view text, RowMemberVisitor& visitor) {
+RowValue read_json_row(std::string_view text, RowMemberVisitor& visitor, MemberValues values) {
   json::Lexer lexer(text);
+  const auto read_value = [&] {
+    if (values == MemberValues::kRead) {
+      check_value(lexer);
+    } else {
+      lexer.skip_value();
+    }
+  };
   const int first = lexer.skip_whitespace();
   if (first != '{') {
-    check_value(lexer);
+    read_value();
     lexer.end_document();
     return first == 'n' ? RowValue::kNull : RowValue::kOther;
   }
@@ -139,7 +146,7 @@ RowValue read_json_row(std::string_view text, RowMemberVisitor& visitor) {
     lexer.parse_colon();
     lexer.skip_whitespace();
     const std::size_t value_start = lexer.offset();
-    check_value(lexer);
+    read_value();
     visitor.member(name, text.substr(value_start, lexer.offset() - value_start));
   }
   lexer.leave_container();

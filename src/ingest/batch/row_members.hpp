@@ -38,11 +38,20 @@ class RowMemberVisitor {
   ~RowMemberVisitor() = default;
 };
 
+// How a row's member values are read: as the JSON reader reads them, or
+// only skipped (json::Lexer::skip_value), which checks their syntax but
+// neither decodes strings nor converts numbers, and refuses some texts
+// with other words than the reader.
+enum class MemberValues { kRead, kSkipped };
+
 // Reads the text as one JSON value the way the JSON reader does
 // (json::parse_json_text), throwing the same ReadError for a text it
 // refuses, and keeps nothing of it; an object's members go to `visitor`
-// as they are read, before the rest of the text is.
-RowValue read_json_row(std::string_view text, RowMemberVisitor& visitor);
+// as they are read, before the rest of the text is. Member names are read
+// as the reader reads them either way; with kSkipped, so are the object's
+// own syntax and the values' syntax, and the values are otherwise left to
+// the caller (as is a value other than an object).
+RowValue read_json_row(std::string_view text, RowMemberVisitor& visitor, MemberValues values = MemberValues::kRead);
 
 // read_json_row without a visitor: false for the value null.
 bool check_json_text(std::string_view text);

@@ -78,24 +78,59 @@ void ProducerRowWriter::member(std::string_view name, std::string_view value) {
     }
   }
   if (column != kNoColumn) {
-    values_[column] = present_text(value);
+    repeated_ = repeated_ || values_[column].has_value();
+    values_[column] = value;
     return;
   }
   if (!undeclared_ || name < *undeclared_) undeclared_.emplace(name);
 }
 
+// The failure, unless the row's text is not JSON: a text the columns did
+// not read whole is read again as the JSON reader reads it.
+RowBatchFailure ProducerRowWriter::refusal(const RowCell& cell, RowBatchFailure failure) {
+  if (read_whole_ || !cell.text) return failure;
+  read_whole_ = true;
+  try {
+    check_json_text(*cell.text);
+  } catch (const ReadError& refused) {
+    return RowBatchFailure{row_not_json(cell.row, refused.what()), cell.row};
+  }
+  return failure;
+}
+
 // Reads the row's members into values_; `absent` when the row has no value.
 std::optional<RowBatchFailure> ProducerRowWriter::read_members(const RowCell& cell, bool& absent) {
-  values_.assign(columns_.size(), std::nullopt);
-  members_ = 0;
-  undeclared_.reset();
+  const auto start = [&] {
+    values_.assign(columns_.size(), std::nullopt);
+    members_ = 0;
+    undeclared_.reset();
+    repeated_ = false;
+  };
+  start();
+  read_whole_ = false;
   absent = !cell.text;
   if (absent) return std::nullopt;
   RowValue value = RowValue::kOther;
   try {
-    value = read_json_row(*cell.text, *this);
-  } catch (const ReadError& refused) {
-    return RowBatchFailure{row_not_json(cell.row, refused.what()), cell.row};
+    value = read_json_row(*cell.text, *this, MemberValues::kSkipped);
+  } catch (const ReadError&) {
+    // The reader's own refusal, in its own words.
+    start();
+    read_whole_ = true;
+    try {
+      value = read_json_row(*cell.text, *this);
+    } catch (const ReadError& refused) {
+      return RowBatchFailure{row_not_json(cell.row, refused.what()), cell.row};
+    }
+  }
+  // The first of a repeated member's values is read by no column.
+  if (repeated_ && !read_whole_) {
+    read_whole_ = true;
+    try {
+      check_json_text(*cell.text);
+    } catch (const ReadError& refused) {
+      return RowBatchFailure{row_not_json(cell.row, refused.what()), cell.row};
+    }
   }
   if (value == RowValue::kNull) {
     absent = true;
@@ -189,7 +224,7 @@ std::optional<RowBatchFailure> ProducerRowWriter::write_user_columns(std::uint64
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const Column& column = columns_[i];
     const spec::table::ArrowField& field = *column.field;
-    const std::optional<std::string_view>& text = values_[i];
+    const std::optional<std::string_view> text = values_[i] ? present_text(*values_[i]) : std::nullopt;
     if (!field.nullable && !text) {
       if (absent) return RowBatchFailure{batch_assembly_failure(nulls_in_non_nullable_column(field.name)), row};
       return field_failure(row, field.name, "null/absent value on a non-nullable column");
@@ -229,12 +264,12 @@ std::optional<RowBatchFailure> ProducerRowWriter::write_user_columns(std::uint64
 BuildResult<WrittenRow> ProducerRowWriter::write(const RowCell& cell, const std::optional<std::string>& card_uid,
                                                  const std::optional<std::string>& run_id) {
   bool absent = false;
-  if (auto refused = read_members(cell, absent)) return std::move(*refused);
+  if (auto refused = read_members(cell, absent)) return refusal(cell, std::move(*refused));
   packed_.clear();
   // The batch's own struct array, which never holds a null.
   packed_.array(0);
   packed_.absent_buffer();
-  if (auto refused = write_user_columns(cell.row, absent)) return std::move(*refused);
+  if (auto refused = write_user_columns(cell.row, absent)) return refusal(cell, std::move(*refused));
   write_text(card_uid.value_or(std::string()), !card_uid, sizeof(std::int32_t));
   write_text(run_id.value_or(std::string()), !run_id, sizeof(std::int32_t));
   return WrittenRow{packed_.row(), one_row_estimate(packed_.column_bytes())};

@@ -2,12 +2,16 @@
 
 // One JSON row of a write, converted straight into the packed row a
 // producer stages, for tables whose user fields are all scalars or
-// Variants. The row's text is read once, each member's value text going to
-// its column as it is met; then each column converts its text and writes
-// its one-row arrays in the packed form, so a row costs no schema, array,
-// view or member list of its own. The packed row, its estimate and every
-// refusal are those of the row built into a one-row batch by the row batch
-// builder and read by the admission.
+// Variants. The row's text is skimmed once (its names read, its values'
+// syntax checked), each member's value text going to its column as it is
+// met; then each column reads its text whole and writes its one-row arrays
+// in the packed form, so a row costs no schema, array, view or member list
+// of its own. A row the columns take has then been read whole, as the JSON
+// reader would read it; one they refuse, or one with a member given twice,
+// is read again by the JSON reader's rules first, whose refusal comes
+// before theirs. The packed row, its estimate and every refusal are those
+// of the row built into a one-row batch by the row batch builder and read
+// by the admission.
 
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +76,7 @@ class ProducerRowWriter final : private RowMemberVisitor {
   // name kept when it is the first undeclared one in name order.
   void member(std::string_view name, std::string_view value) override;
   std::optional<RowBatchFailure> read_members(const RowCell& cell, bool& absent);
+  RowBatchFailure refusal(const RowCell& cell, RowBatchFailure failure);
   std::optional<RowBatchFailure> write_user_columns(std::uint64_t row, bool absent);
   void write_scalar(const Column& column, const std::optional<ScalarValue>& value);
   void write_text(std::string_view text, bool null, std::size_t offset_width);
@@ -84,10 +89,13 @@ class ProducerRowWriter final : private RowMemberVisitor {
   // an undeclared name), tried first for the member at that place.
   std::vector<std::size_t> columns_by_place_;
   // The row being written: each column's member text, its members so far,
-  // and the first undeclared name.
+  // the first undeclared name, whether a column's member came twice, and
+  // whether its text has been read whole as the JSON reader reads it.
   std::vector<std::optional<std::string_view>> values_;
   std::size_t members_ = 0;
   std::optional<std::string> undeclared_;
+  bool repeated_ = false;
+  bool read_whole_ = false;
   // Zero bytes for the element of a null in the widest fixed-width column.
   std::string zeros_;
   std::string scratch_;

@@ -199,5 +199,63 @@ TEST(WrittenRows, ReadTheRowTextOnceAsTheJsonReaderDoes) {
             encode_ipc_stream_message(std::get<RecordBatch>(built_batch), 1 << 20));
 }
 
+// How the write path refused the text before the writer: the JSON
+// reader's refusal, else the row batch builder's; "taken" when neither.
+std::string reference_outcome(const std::vector<ArrowField>& fields, const std::string& text) {
+  try {
+    check_json_text(text);
+  } catch (const ReadError& refused) {
+    return std::string("schema parse: row 0 is not valid JSON: ") + refused.what();
+  }
+  const std::vector<std::string> texts = {text};
+  auto columns = build_struct_columns(kEveryType, "", row_cells(texts));
+  if (auto* refused = std::get_if<RowBatchFailure>(&columns)) return refused->error.what();
+  auto batch = assemble_producer_batch(std::move(std::get<StructColumns>(columns).columns), fields, 1, std::nullopt,
+                                       std::nullopt);
+  if (auto* refused = std::get_if<std::string>(&batch)) return batch_assembly_failure(*refused).what();
+  return "taken";
+}
+
+// The writer skims a row and leaves its values to the columns: a row they
+// refuse, or whose member comes twice, is read whole first, so that a text
+// the JSON reader refuses anywhere (in an undeclared member, the first of a
+// repeated one, a Variant's subtree too deep to build, a number beyond the
+// double range) is refused as not JSON, and only then as the columns refuse
+// it.
+TEST(WrittenRows, RefuseATextTheJsonReaderRefusesBeforeTheColumnsDo) {
+  const std::vector<ArrowField> fields = producer_fields(kEveryType);
+  const auto schema = producer_schema(fields);
+  const auto writer = ProducerRowWriter::for_fields(fields, *schema->get());
+  ASSERT_NE(writer, nullptr);
+  const std::string deep = std::string(70, '[') + "\"\\ud800\"" + std::string(70, ']');
+  const std::vector<std::pair<std::string, bool>> texts = {
+      {R"({"s": "\ud800", "s": "ok"})", true},
+      {R"({"s": "\xff", "s": "ok"})", true},
+      {R"({"zzz": "\ud800"})", true},
+      {R"({"i8": 300, "zzz": 1e999})", true},
+      {R"({"v1": )" + deep + "}", true},
+      {R"({"v1": 1e999})", true},
+      {"{\"v1\": {\"a\": \"\xff\"}}", true},
+      {"{\"s\": \"\xff\"}", true},
+      {R"({"i8": 1e999})", true},
+      {R"([1, "\ud800"])", true},
+      {R"({"v1": )" + std::string(127, '[') + std::string(127, ']') + "}", true},
+      {R"({"v1": 123456789012345678901234567890})", false},
+      {R"({"v1": )" + std::string(126, '[') + std::string(126, ']') + "}", false},
+      {R"({"i8": 300, "zzz": 1})", false},
+      {R"({"i8": 1, "i8": 2, "s": "\u00e9"})", false},
+      {R"([1, 2])", false},
+  };
+  for (const auto& [text, not_json] : texts) {
+    const std::string expected = reference_outcome(fields, text);
+    EXPECT_EQ(expected.rfind("schema parse: row 0 is not valid JSON: ", 0) == 0, not_json) << text << "\n" << expected;
+    auto result = writer->write(RowCell{0, text, false}, std::nullopt, std::nullopt);
+    const std::string outcome = std::holds_alternative<RowBatchFailure>(result)
+                                    ? std::string(std::get<RowBatchFailure>(result).error.what())
+                                    : std::string("taken");
+    EXPECT_EQ(outcome, expected) << text;
+  }
+}
+
 }  // namespace
 }  // namespace velk::ingest::written_rows_tests
