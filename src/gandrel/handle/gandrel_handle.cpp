@@ -61,7 +61,7 @@ void Gandrel::insert_active_row(const std::string& row, const std::optional<std:
     columns = active_table_->user_columns();
   }
   try {
-    ingest_producer_for_table(*pool_, fqn, columns->fields, {row}, card_uid, run_id);
+    ingest_row_for_table(*pool_, fqn, columns->fields, row, card_uid, run_id);
   } catch (const ingest::QueueError& refused) {
     throw GandrelSinkError(GandrelSinkError::Queue{refused});
   }

@@ -30,29 +30,26 @@ std::shared_ptr<ingest::ProducerHandle> pooled_producer(ProducerPool& pool, cons
   ingest::IngestHandle& handle = *pool.ingest;
   const std::lock_guard lock(handle.producers_mutex);
   if (handle.closed) throw ingest::QueueError::closed_to_admission();
-  ingest::ProducerKey key{pool.key_prefix.endpoint, pool.key_prefix.credential_fingerprint, table};
+  const ingest::ProducerKeyView key{pool.key_prefix.endpoint, pool.key_prefix.credential_fingerprint, table};
   if (auto found = handle.producers.find(key); found != handle.producers.end()) return found->second;
   auto producer =
       ingest::create_producer(table, user_fields, handle.config, handle.envelope, handle.sink, handle.retry_window);
-  handle.producers.emplace(std::move(key), producer);
+  handle.producers.emplace(ingest::ProducerKey{pool.key_prefix.endpoint, pool.key_prefix.credential_fingerprint, table},
+                           producer);
   return producer;
 }
 
-std::vector<ingest::RowCell> row_cells(const std::vector<std::string>& rows) {
-  std::vector<ingest::RowCell> cells;
-  cells.reserve(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    bool has_value = false;
-    try {
-      has_value = ingest::check_json_text(rows[i]);
-    } catch (const ReadError& refused) {
-      throw ingest::row_not_json(i, refused.what());
-    }
-    ingest::RowCell cell{i, std::nullopt, false};
-    if (has_value) cell.text = rows[i];
-    cells.push_back(cell);
+// The cell of row `i` of a write, checked as JSON (none for the value null).
+ingest::RowCell row_cell(std::size_t i, std::string_view row) {
+  bool has_value = false;
+  try {
+    has_value = ingest::check_json_text(row);
+  } catch (const ReadError& refused) {
+    throw ingest::row_not_json(i, refused.what());
   }
-  return cells;
+  ingest::RowCell cell{i, std::nullopt, false};
+  if (has_value) cell.text = row;
+  return cell;
 }
 
 // Producers whose rows this thread converted lately, by their schema (held,
@@ -101,6 +98,20 @@ class DirectSend {
   std::shared_ptr<ingest::IngestHandle> handle_;
 };
 
+// The rows' cells built into one batch by the row batch builder and
+// admitted.
+void admit_built_rows(const ingest::ProducerHandle& producer, const std::vector<ingest::RowCell>& cells,
+                      const std::optional<std::string>& card_uid, const std::optional<std::string>& run_id,
+                      std::optional<ingest::CorrelationContext> correlation) {
+  auto built = ingest::build_struct_columns(producer.user_fields(), "", cells);
+  if (auto* refused = std::get_if<ingest::RowBatchFailure>(&built)) throw std::move(refused->error);
+  auto batch =
+      ingest::assemble_producer_batch(std::move(std::get<ingest::StructColumns>(built).columns), producer.fields(),
+                                      static_cast<std::int64_t>(cells.size()), card_uid, run_id);
+  if (auto* refused = std::get_if<std::string>(&batch)) throw ingest::batch_assembly_failure(*refused);
+  producer.admit(std::get<ingest::RecordBatch>(batch), std::move(correlation));
+}
+
 }  // namespace
 
 std::shared_ptr<ProducerPool> new_producer_pool(PoolKeyPrefix prefix, std::shared_ptr<ingest::InsertBatchSink> sink,
@@ -113,39 +124,46 @@ std::size_t producer_count(const ProducerPool& pool) {
   return pool.ingest->producers.size();
 }
 
+void ingest_row_for_table(ProducerPool& pool, const std::string& table,
+                          const std::vector<spec::table::ArrowField>& user_fields, std::string_view row,
+                          const std::optional<std::string>& card_uid, const std::optional<std::string>& run_id) {
+  const std::shared_ptr<ingest::ProducerHandle> producer = pooled_producer(pool, table, user_fields);
+  std::optional<ingest::CorrelationContext> correlation = enqueue_correlation(table);
+  ingest::ProducerRowWriter* writer = thread_row_writer(*producer);
+  if (writer == nullptr) {
+    admit_built_rows(*producer, {row_cell(0, row)}, card_uid, run_id, std::move(correlation));
+    return;
+  }
+  // The writer reads the row's text itself.
+  auto written = writer->write(ingest::RowCell{0, row, false}, card_uid, run_id);
+  if (auto* refused = std::get_if<ingest::RowBatchFailure>(&written)) throw std::move(refused->error);
+  auto& written_row = std::get<ingest::WrittenRow>(written);
+  std::vector<ingest::PackedRow> packed;
+  packed.push_back(std::move(written_row.row));
+  producer->admit_packed(std::move(packed), written_row.estimate, std::move(correlation));
+}
+
 void ingest_producer_for_table(ProducerPool& pool, const std::string& table,
                                const std::vector<spec::table::ArrowField>& user_fields,
                                const std::vector<std::string>& rows, const std::optional<std::string>& card_uid,
                                const std::optional<std::string>& run_id) {
+  if (rows.size() == 1) {
+    ingest_row_for_table(pool, table, user_fields, rows.front(), card_uid, run_id);
+    return;
+  }
   const std::shared_ptr<ingest::ProducerHandle> producer = pooled_producer(pool, table, user_fields);
   std::optional<ingest::CorrelationContext> correlation = enqueue_correlation(table);
-  if (rows.size() == 1) {
-    if (ingest::ProducerRowWriter* writer = thread_row_writer(*producer)) {
-      // The writer reads the row's text itself.
-      auto written = writer->write(ingest::RowCell{0, rows.front(), false}, card_uid, run_id);
-      if (auto* refused = std::get_if<ingest::RowBatchFailure>(&written)) throw std::move(refused->error);
-      auto& row = std::get<ingest::WrittenRow>(written);
-      std::vector<ingest::PackedRow> packed;
-      packed.push_back(std::move(row.row));
-      producer->admit_packed(std::move(packed), row.estimate, std::move(correlation));
-      return;
-    }
-  }
-  const std::vector<ingest::RowCell> cells = row_cells(rows);
-  const std::vector<spec::table::ArrowField>& fields = producer->fields();
-  auto built = ingest::build_struct_columns(producer->user_fields(), "", cells);
-  if (auto* refused = std::get_if<ingest::RowBatchFailure>(&built)) throw std::move(refused->error);
-  auto batch = ingest::assemble_producer_batch(std::move(std::get<ingest::StructColumns>(built).columns), fields,
-                                               static_cast<std::int64_t>(rows.size()), card_uid, run_id);
-  if (auto* refused = std::get_if<std::string>(&batch)) throw ingest::batch_assembly_failure(*refused);
-  producer->admit(std::get<ingest::RecordBatch>(batch), std::move(correlation));
+  std::vector<ingest::RowCell> cells;
+  cells.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) cells.push_back(row_cell(i, rows[i]));
+  admit_built_rows(*producer, cells, card_uid, run_id, std::move(correlation));
 }
 
 void record_row_best_effort(ProducerPool& pool, const std::string& table,
                             const std::vector<spec::table::ArrowField>& user_fields, std::string row,
                             const std::optional<std::string>& card_uid, const std::optional<std::string>& run_id) {
   try {
-    ingest_producer_for_table(pool, table, user_fields, {std::move(row)}, card_uid, run_id);
+    ingest_row_for_table(pool, table, user_fields, row, card_uid, run_id);
   } catch (const Failure&) {
     pool.dropped.fetch_add(1, std::memory_order_acq_rel);
   }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/runtime/task.hpp"
@@ -54,10 +55,14 @@ void ingest_producer_for_table(ProducerPool& pool, const std::string& table,
                                const std::vector<std::string>& rows, const std::optional<std::string>& card_uid,
                                const std::optional<std::string>& run_id);
 
-// The best-effort write of one row: ingest_producer_for_table with a batch
-// of that row alone. Any failure of it (a saturated or closed queue, a row
-// the producer's columns cannot hold) is dropped and counted in `dropped`;
-// nothing is thrown.
+// ingest_producer_for_table of one row, read where it is.
+void ingest_row_for_table(ProducerPool& pool, const std::string& table,
+                          const std::vector<spec::table::ArrowField>& user_fields, std::string_view row,
+                          const std::optional<std::string>& card_uid, const std::optional<std::string>& run_id);
+
+// The best-effort write of one row: ingest_row_for_table. Any failure of
+// it (a saturated or closed queue, a row the producer's columns cannot
+// hold) is dropped and counted in `dropped`; nothing is thrown.
 void record_row_best_effort(ProducerPool& pool, const std::string& table,
                             const std::vector<spec::table::ArrowField>& user_fields, std::string row,
                             const std::optional<std::string>& card_uid, const std::optional<std::string>& run_id);

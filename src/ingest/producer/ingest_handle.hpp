@@ -9,10 +9,12 @@
 #include <compare>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "ingest/producer/producer_handle.hpp"
 
@@ -27,6 +29,19 @@ struct ProducerKey {
 
   friend auto operator<=>(const ProducerKey&, const ProducerKey&) = default;
   friend bool operator==(const ProducerKey&, const ProducerKey&) = default;
+};
+
+// The parts of a producer key where they are, to look a producer up
+// without copying them; ordered as the key is.
+struct ProducerKeyView {
+  std::string_view endpoint;
+  std::string_view credential_fingerprint;
+  std::string_view table;
+
+  friend auto operator<=>(const ProducerKeyView&, const ProducerKeyView&) = default;
+  friend auto operator<=>(const ProducerKey& key, const ProducerKeyView& view) {
+    return ProducerKeyView{key.endpoint, key.credential_fingerprint, key.table} <=> view;
+  }
 };
 
 struct IngestHandle {
@@ -45,7 +60,7 @@ struct IngestHandle {
   // Taken before direct_sends_mutex when both are needed, never together
   // by the drain.
   std::mutex producers_mutex;
-  std::map<ProducerKey, std::shared_ptr<ProducerHandle>> producers;
+  std::map<ProducerKey, std::shared_ptr<ProducerHandle>, std::less<>> producers;
   // Set once, under producers_mutex, by the first shutdown.
   bool closed = false;
 

@@ -42,8 +42,9 @@ runtime::SpanContext read_valid_context(PyObject* context) {
 }  // namespace
 
 Ref imported_trace_module() {
-  Ref name = to_python(std::string_view("opentelemetry.trace"));
-  PyObject* module = PyImport_GetModule(name.get());
+  // Interned once, so that each look-up hashes nothing.
+  static PyObject* const name = Ref::checked(PyUnicode_InternFromString("opentelemetry.trace")).release();
+  PyObject* module = PyImport_GetModule(name);
   if (module == nullptr && PyErr_Occurred() != nullptr) PythonError::throw_pending();
   return Ref::steal(module);
 }
