@@ -135,6 +135,12 @@ void JsonVariantEncoder::index_nodes() {
 // bytes when it has no escape, else a copy kept until the next value.
 std::optional<std::string_view> JsonVariantEncoder::decoded_string(std::size_t start, std::size_t end) {
   const std::string_view quoted = text_.substr(start, end - start);
+  // Printable ASCII without escapes is its own decoding.
+  const std::string_view content = quoted.substr(1, quoted.size() - 2);
+  if (std::all_of(content.begin(), content.end(),
+                  [](char c) { return c >= 0x20 && c != '\\' && static_cast<unsigned char>(c) < 0x80; })) {
+    return content;
+  }
   try {
     json::Lexer lexer(quoted);
     lexer.consume();
