@@ -50,7 +50,7 @@ void Gandrel::resolve_active_table(const RegisterTableRequest& sent, const Resol
   }
 }
 
-void Gandrel::insert_active_row(const std::string& row, const std::optional<std::string>& card_uid,
+void Gandrel::insert_active_row(std::string_view row, const std::optional<std::string>& card_uid,
                                 const std::optional<std::string>& run_id) const {
   std::string fqn;
   std::shared_ptr<const spec::table::ArrowSchema> columns;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -84,7 +85,7 @@ class Gandrel {
   // One JSON row to the bound table's producer (the native insert). Throws
   // GandrelSinkError NoActiveTable when no table is bound, and the
   // producer's refusals (ingest_producer_for_table).
-  void insert_active_row(const std::string& row, const std::optional<std::string>& card_uid,
+  void insert_active_row(std::string_view row, const std::optional<std::string>& card_uid,
                          const std::optional<std::string>& run_id) const;
 
   std::size_t producer_count() const { return gandrel::producer_count(*pool_); }

@@ -19,6 +19,7 @@
 #include "python/gandrel/producer_span.hpp"
 #include "python/gandrel/query_result_classes.hpp"
 #include "python/gandrel/table_config_class.hpp"
+#include "python/gandrel/text_argument.hpp"
 #include "python/runtime/run_blocking.hpp"
 #include "python/submodules/velk_client_class.hpp"
 
@@ -197,13 +198,13 @@ std::uint64_t producer_count(const GandrelObject& self) {
   return native == nullptr ? 0 : native->producer_count();
 }
 
-void insert(const GandrelObject& self, const std::string& row, std::optional<std::string> card_uid,
+void insert(const GandrelObject& self, const TextArgument& row, std::optional<std::string> card_uid,
             std::optional<std::string> run_id) {
   const CorrelationIds ids = parse_correlation_ids(std::move(card_uid), std::move(run_id));
   const gandrel::Gandrel& native = self.connected_native();
   // The write's PRODUCER span, for this thread and this enqueue only.
   const ProducerSpans producer_spans;
-  native.insert_active_row(row, ids.card_uid, ids.run_id);
+  native.insert_active_row(row.view, ids.card_uid, ids.run_id);
 }
 
 void write_batch(const GandrelObject& self, std::string table, const BytesArgument& batch_ipc) {
