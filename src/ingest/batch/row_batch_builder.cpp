@@ -195,8 +195,7 @@ std::optional<RowBatchFailure> undeclared_member(const RowMembers& members,
 RowBatchFailure undeclared_member_named(std::string_view name, std::string_view path, std::uint64_t row) {
   if (!path.empty()) return undeclared(std::string(path) + "." + std::string(name), row);
   if (is_reserved_column_name(name)) {
-    return RowBatchFailure{QueueError::reserved_column("payload key `" + std::string(name) + "` is reserved"),
-                           row};
+    return RowBatchFailure{QueueError::reserved_column("payload key `" + std::string(name) + "` is reserved"), row};
   }
   return undeclared(std::string(name), row);
 }
