@@ -6,11 +6,11 @@ import json
 import os
 import socket
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import dialects  # noqa: E402
+from scratch import scratch_folder  # noqa: E402
 from scripted_app import ScriptedApp  # noqa: E402
 
 
@@ -81,7 +81,7 @@ async def main():
     config.keep_alive_timeout = 60.0
     config.keep_alive_max_requests = 1_000_000
     config.graceful_timeout = 0.5
-    workdir = tempfile.mkdtemp(prefix="velk-fake-")
+    workdir = scratch_folder("velk-fake-")
     ca_file = None
     if not args.plain:
         ca_file, key_file = make_certificates(workdir, args.cert_host)

@@ -28,8 +28,9 @@ import argparse
 import json
 import os
 import sys
-import tempfile
 import threading
+
+from scratch import scratch_folder
 
 PROTO_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "proto")
 
@@ -38,7 +39,7 @@ def generated_modules():
     import grpc_tools
     from grpc_tools import protoc
 
-    out_dir = tempfile.mkdtemp(prefix="velk-gandrel-")
+    out_dir = scratch_folder("velk-gandrel-")
     well_known = os.path.join(os.path.dirname(grpc_tools.__file__), "_proto")
     # The service's file from its own folder, so that its module stands at the
     # top and no package named velk is needed.
@@ -151,7 +152,7 @@ def main():
     else:
         from fake_server import make_certificates
 
-        ca_file, key_file = make_certificates(tempfile.mkdtemp(prefix="velk-gandrel-tls-"), args.cert_host or "127.0.0.1")
+        ca_file, key_file = make_certificates(scratch_folder("velk-gandrel-tls-"), args.cert_host or "127.0.0.1")
         with open(key_file, "rb") as pem:
             key_and_chain = pem.read()
         port = server.add_secure_port("127.0.0.1:0", grpc.ssl_server_credentials([(key_and_chain, key_and_chain)]))

@@ -9,15 +9,16 @@ import argparse
 import json
 import os
 import sys
-import tempfile
 import threading
+
+from scratch import scratch_folder
 
 
 def generated_modules():
     from grpc_tools import protoc
 
     proto_dir = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "net_grpc")
-    out_dir = tempfile.mkdtemp(prefix="velk-grpc-")
+    out_dir = scratch_folder("velk-grpc-")
     result = protoc.main(["protoc", f"-I{proto_dir}", f"--python_out={out_dir}", f"--grpc_python_out={out_dir}",
                           os.path.join(proto_dir, "echo.proto")])
     if result != 0:
@@ -57,7 +58,7 @@ def main():
     else:
         from fake_server import make_certificates
 
-        ca_file, key_file = make_certificates(tempfile.mkdtemp(prefix="velk-grpc-tls-"), args.cert_host or "127.0.0.1")
+        ca_file, key_file = make_certificates(scratch_folder("velk-grpc-tls-"), args.cert_host or "127.0.0.1")
         with open(key_file, "rb") as pem:
             key_and_chain = pem.read()
         credentials = grpc.ssl_server_credentials([(key_and_chain, key_and_chain)])

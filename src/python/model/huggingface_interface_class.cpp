@@ -24,8 +24,8 @@ constexpr std::string_view kModelDirectory = "model";
 SerializerRequirement transformers_requirement() { return {"huggingface", {"transformers"}}; }
 
 HuggingfaceModelInterfaceObject make_huggingface_model_interface(Ref model, std::string hf_task, Ref processor,
-                                                           std::optional<std::string> repo_id,
-                                                           std::optional<std::string> revision) {
+                                                                 std::optional<std::string> repo_id,
+                                                                 std::optional<std::string> revision) {
   HuggingfaceState state;
   state.model = held_or_absent(std::move(model));
   state.model_subtype = capture_model_subtype(state.model.get());
@@ -50,7 +50,7 @@ std::optional<std::string> huggingface_revision(const HuggingfaceModelInterfaceO
 }
 
 void huggingface_model_save(const HuggingfaceModelInterfaceObject& object, FileSystemPath path,
-                      std::optional<KeywordDict> /*save_kwargs*/) {
+                            std::optional<KeywordDict> /*save_kwargs*/) {
   const HuggingfaceState& state = object.state_of();
   if (!state.model) throw model_required_error("HuggingfaceInterface");
   require_serializer_modules(transformers_requirement());
@@ -89,7 +89,7 @@ HeldObject load_processor(PyObject* transformers, const std::filesystem::path& s
 }
 
 void huggingface_model_load(HuggingfaceModelInterfaceObject& object, FileSystemPath path,
-                      std::optional<KeywordDict> /*load_kwargs*/) {
+                            std::optional<KeywordDict> /*load_kwargs*/) {
   HuggingfaceState& state = object.state_of();
   require_serializer_modules(transformers_requirement());
   Ref transformers = converting_python_errors([] { return import_python_module("transformers"); });

@@ -47,7 +47,7 @@ Ref torch_state_dict(const TorchModelInterfaceObject& object) {
 }
 
 void torch_model_save(const TorchModelInterfaceObject& object, FileSystemPath path,
-                std::optional<KeywordDict> /*save_kwargs*/) {
+                      std::optional<KeywordDict> /*save_kwargs*/) {
   const TorchState& state = object.state_of();
   if (!state.model) throw model_required_error("TorchInterface");
   create_directory_tree(path.path);
@@ -90,7 +90,8 @@ void load_safetensors_weights(const TorchState& state, const std::filesystem::pa
   });
 }
 
-void torch_model_load(TorchModelInterfaceObject& object, FileSystemPath path, std::optional<KeywordDict> /*load_kwargs*/) {
+void torch_model_load(TorchModelInterfaceObject& object, FileSystemPath path,
+                      std::optional<KeywordDict> /*load_kwargs*/) {
   TorchState& state = object.state_of();
   require_serializer_modules(torch_requirement(state.save_format));
   if (state.save_format == spec::TorchSaveFormat::Pickle) {

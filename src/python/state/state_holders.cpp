@@ -103,9 +103,10 @@ void build_envelopes(const client::HydratedStateIndex& index, StateHolders& hold
       throw spec::VelkError(spec::VelkErrorKind::SdkInvalidStateBundle, "Card has no stable alias",
                             Json{{"card_ref", spec::card_ref_to_json_value(card_ref)}});
     }
-    Ref object = hydration_step(index, key, "python_allocation", "Python envelope allocation failed", [&, &envelope = envelope] {
-      return new_instance<CardEnvelopeObject>(CardEnvelopeObject{envelope, card_ref, aliases});
-    });
+    Ref object =
+        hydration_step(index, key, "python_allocation", "Python envelope allocation failed", [&, &envelope = envelope] {
+          return new_instance<CardEnvelopeObject>(CardEnvelopeObject{envelope, card_ref, aliases});
+        });
     holders.envelopes.emplace(key, std::move(object));
   }
 }
@@ -126,9 +127,10 @@ void build_agents(const client::HydratedStateIndex& index, StateHolders& holders
 
 void build_models(const client::HydratedStateIndex& index, const StateOverrides& overrides, StateHolders& holders) {
   for (const auto& [key, card] : index.typed_cards.models) {
-    ModelCardObject holder = hydration_step(index, key, "interface", "model holder construction failed", [&card = card] {
-      return ModelCardObject{card, Ref(), std::nullopt};
-    });
+    ModelCardObject holder =
+        hydration_step(index, key, "interface", "model holder construction failed", [&card = card] {
+          return ModelCardObject{card, Ref(), std::nullopt};
+        });
     hydration_step(index, key, "interface", "model interface hydration failed",
                    [&, &key = key] { hydrate_model_card(holder, override_interface(overrides, key)); });
     FileSystemPath directory = verified_artifact_dir(index, key);
