@@ -66,7 +66,10 @@ CorrelationContext context_of(std::size_t bytes) {
 
 // What the admission of the batch takes from the budget of a producer of
 // this configuration.
-std::uint64_t admission_charge(const IngestQueueConfig& config, const RecordBatch& batch) {
+// What admitting `batch` reserves, measured before the producer can seal it
+// (a linger of ten minutes), since sealing replaces the rows' charge.
+std::uint64_t admission_charge(IngestQueueConfig config, const RecordBatch& batch) {
+  config.linger_ms = 600000;
   const Producer producer(config);
   producer.handle->admit(batch, std::nullopt);
   return producer.envelope->reserved();
