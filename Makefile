@@ -15,10 +15,17 @@ PYTHON := $(CURDIR)/$(VENV)/bin/python
 BUILD_TOOLS := $(VENV)/.build-tools
 TEST_EXTRA := $(VENV)/.test-extra
 PIP_INSTALL := $(PYTHON) -m pip install -q --disable-pip-version-check
-# One compile a core in each build tree: a unity batch takes up to 1.5 GB, and
-# CI builds two trees at once on two cores within 8 GB.
+# One compile a core in each build tree (a unity batch takes up to 3 GB).
+# CI builds two trees at once and shares one pool of compile slots between
+# them instead: BUILD_JOBSERVER names a FIFO of tokens (a GNU make jobserver)
+# that every build's ninja joins, with no -j of its own.
 BUILD_JOBS ?= $(shell nproc)
+ifdef BUILD_JOBSERVER
+CMAKE_BUILD := env -u CMAKE_BUILD_PARALLEL_LEVEL MAKEFLAGS=--jobserver-auth=fifo:$(BUILD_JOBSERVER) cmake --build
+else
 export CMAKE_BUILD_PARALLEL_LEVEL := $(BUILD_JOBS)
+CMAKE_BUILD := cmake --build
+endif
 export PATH := $(CURDIR)/$(VENV)/bin:$(PATH)
 # The interpreter caches the bytecode of what it imports, whatever the
 # caller's environment says: with PYTHONDONTWRITEBYTECODE every process of
@@ -75,13 +82,13 @@ ifeq ($(NATIVE_SUITES),sanitized)
 build: python-suite-build sanitize-build
 else ifeq ($(NATIVE_SUITES),optimised)
 build: configure
-	@cmake --build $(BUILD_DIR)
+	@$(CMAKE_BUILD) $(BUILD_DIR)
 else
 $(error NATIVE_SUITES is optimised or sanitized, not $(NATIVE_SUITES))
 endif
 
 python-suite-build: configure
-	@cmake --build $(BUILD_DIR) --target velk_python_suite velk_command_tests
+	@$(CMAKE_BUILD) $(BUILD_DIR) --target velk_python_suite velk_command_tests
 
 # Installs the package into the venv: the module and the native `velk`
 # executable as the command. pip's build configures and builds their targets
@@ -138,7 +145,7 @@ test: setup
 demo: setup
 	@$(MAKE) --no-print-directory configure
 	@echo "Building velk (a first build takes several minutes)..."
-	@cmake --build $(BUILD_DIR) --target _velk velk_stubs velk
+	@$(CMAKE_BUILD) $(BUILD_DIR) --target _velk velk_stubs velk
 	@$(MAKE) --no-print-directory python
 	@$(VENV)/bin/velk plan examples/workspace
 	@echo
@@ -159,13 +166,13 @@ sanitize-build: $(BUILD_TOOLS)
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-$(CLANG_VERSION) \
 	  -DCMAKE_CXX_COMPILER=clang++-$(CLANG_VERSION) -DVELK_SANITIZE=ON -DVELK_BUILD_TESTS=ON -DVELK_BUILD_CLI=OFF \
 	  -DVELK_WERROR=OFF >/dev/null
-	@cmake --build $(SANITIZE_DIR)
+	@$(CMAKE_BUILD) $(SANITIZE_DIR)
 
 # Compiles every header under src/ alone, in a translation unit of its own
 # include line, with the flags of its library: each header must include what
 # it uses.
 check-headers: configure
-	@cmake --build $(BUILD_DIR) --target velk_header_check
+	@$(CMAKE_BUILD) $(BUILD_DIR) --target velk_header_check
 
 # The same check for the headers that changed since SINCE, a commit whose
 # header check passed, and those that include them (scripts/changed-headers):
@@ -176,11 +183,11 @@ SINCE ?= $(shell cat .ci/headers-passed)
 check-changed-headers: configure
 	@scripts/changed-headers $(SINCE) > $(BUILD_DIR)/changed-headers.txt
 	@if grep -qx all $(BUILD_DIR)/changed-headers.txt; then \
-	   echo "check-headers: every header"; cmake --build $(BUILD_DIR) --target velk_header_check; \
+	   echo "check-headers: every header"; $(CMAKE_BUILD) $(BUILD_DIR) --target velk_header_check; \
 	 else \
 	   echo "check-headers: $$(wc -l < $(BUILD_DIR)/changed-headers.txt) headers changed since $(SINCE) or include one that did"; \
 	   $(PYTHON) scripts/header-check-objects $(BUILD_DIR) < $(BUILD_DIR)/changed-headers.txt \
-	     | xargs -r cmake --build $(BUILD_DIR) --target; \
+	     | xargs -r $(CMAKE_BUILD) $(BUILD_DIR) --target; \
 	 fi
 
 # The fuzz targets (fuzz/), built with clang, libFuzzer and the sanitizers in
@@ -194,7 +201,7 @@ fuzz: $(BUILD_TOOLS)
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-$(CLANG_VERSION) \
 	  -DCMAKE_CXX_COMPILER=clang++-$(CLANG_VERSION) -DVELK_BUILD_FUZZ=ON -DVELK_BUILD_TESTS=OFF -DVELK_BUILD_CLI=OFF \
 	  -DVELK_WERROR=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) --target $(if $(FUZZ_TARGETS),$(addprefix fuzz_,$(FUZZ_TARGETS)),velk_fuzz)
+	@$(CMAKE_BUILD) $(FUZZ_DIR) --target $(if $(FUZZ_TARGETS),$(addprefix fuzz_,$(FUZZ_TARGETS)),velk_fuzz)
 	@scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # The formatter (.clang-format) over every C and C++ file of the repository
@@ -217,7 +224,7 @@ tidy: $(BUILD_TOOLS)
 
 bench: $(BUILD_TOOLS)
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_BENCH=ON -DVELK_BUILD_TESTS=OFF >/dev/null
-	@cmake --build build/bench --target velk_bench
+	@$(CMAKE_BUILD) build/bench --target velk_bench
 	@build/bench/bench/velk_bench
 
 clean:
