@@ -41,7 +41,7 @@ export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
 
 .PHONY: setup configure build python-suite-build python test test-native test-python check check-native check-python demo \
   sanitize sanitize-build check-headers \
-  check-changed-headers fuzz format \
+  check-changed-headers fuzz fuzz-build format \
   format-check tidy bench clean
 
 # The Debian packages first: they include python3-venv, which the venv needs.
@@ -197,12 +197,14 @@ check-changed-headers: configure
 # this one.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
-fuzz: $(BUILD_TOOLS)
+fuzz: fuzz-build
+	@scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+fuzz-build: $(BUILD_TOOLS)
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-$(CLANG_VERSION) \
 	  -DCMAKE_CXX_COMPILER=clang++-$(CLANG_VERSION) -DVELK_BUILD_FUZZ=ON -DVELK_BUILD_TESTS=OFF -DVELK_BUILD_CLI=OFF \
 	  -DVELK_WERROR=OFF >/dev/null
 	@$(CMAKE_BUILD) $(FUZZ_DIR) --target $(if $(FUZZ_TARGETS),$(addprefix fuzz_,$(FUZZ_TARGETS)),velk_fuzz)
-	@scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # The formatter (.clang-format) over every C and C++ file of the repository
 # but the outside libraries kept under third_party/ as they were released:
