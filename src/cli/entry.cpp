@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <utility>
 #include <variant>
 
 #include "base/runtime/shared_runtime.hpp"
 #include "cli/dispatch.hpp"
 #include "cli/error/cli_error.hpp"
+#include "cli/error/escaped_failure.hpp"
 #include "cli/error_report.hpp"
 #include "cli/terminal/terminal_style.hpp"
 
@@ -33,11 +35,30 @@ std::uint8_t write_command_line_stop(const CommandLineStop& stop) {
 runtime::Task<std::uint8_t> run_command(Commands command) {
   const CommandOutcome outcome = co_await dispatch_command(std::move(command));
   if (const auto* failure = std::get_if<CommandFailure>(&outcome)) {
-    std::cout.flush();
-    write_cli_error_report(std::cerr, *failure, TextStyle::for_stream(STDERR_FILENO));
-    co_return command_failure_exit_status(*failure);
+    co_return report_command_failure(std::cerr, *failure, TextStyle::for_stream(STDERR_FILENO));
   }
   co_return command_exit_status(std::get<std::uint8_t>(outcome));
+}
+
+std::uint8_t report_command_failure(std::ostream& err, const CommandFailure& failure, const TextStyle& style) noexcept {
+  const std::uint8_t status = command_failure_exit_status(failure);
+  try {
+    std::cout.flush();
+    write_cli_error_report(err, failure, style);
+  } catch (...) {
+    // Nowhere is left to say that the report was lost; the status still is.
+  }
+  return status;
+}
+
+std::uint8_t report_escaped_failure(std::ostream& err, const TextStyle& style, std::exception_ptr thrown) noexcept {
+  try {
+    const CommandFailure failure = command_failure_from(std::move(thrown), false);
+    return report_command_failure(err, failure, style);
+  } catch (...) {
+    // The status of an Internal failure.
+    return cli_error_exit_status(500);
+  }
 }
 
 }  // namespace velk::cli

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "base/runtime/task.hpp"
 #include "cli/command_line.hpp"
+#include "cli/error/cli_error.hpp"
+#include "cli/terminal/terminal_style.hpp"
 
 namespace velk::cli {
 
@@ -27,7 +31,32 @@ std::uint8_t run_cli_main_blocking(std::vector<std::string> args);
 std::uint8_t write_command_line_stop(const CommandLineStop& stop);
 
 // Runs a parsed command and gives its exit status; a failure writes its
-// coded report to standard error.
+// coded report to standard error (report_command_failure).
 runtime::Task<std::uint8_t> run_command(Commands command);
+
+// Writes the failure's coded report to `err`, standard output flushed first
+// so that what the command wrote comes before it, and gives the failure's
+// exit status. A report that cannot be written gives the status all the
+// same.
+std::uint8_t report_command_failure(std::ostream& err, const CommandFailure& failure, const TextStyle& style) noexcept;
+
+// The report and exit status of `thrown`, which escaped the whole run: the
+// coded failure a command body's escape becomes (command_failure_from, no
+// Problem handed through) given to report_command_failure; 1 when not even
+// that failure can be made.
+std::uint8_t report_escaped_failure(std::ostream& err, const TextStyle& style, std::exception_ptr thrown) noexcept;
+
+// The executable's outermost layer: runs `run` (the whole run of the command
+// line, from reading the process arguments on) and gives its exit status,
+// or report_escaped_failure's for whatever escapes it. No run of the command
+// line ends in std::terminate.
+template <class Run>
+std::uint8_t guarded_exit_status(std::ostream& err, const TextStyle& style, Run run) noexcept {
+  try {
+    return run();
+  } catch (...) {
+    return report_escaped_failure(err, style, std::current_exception());
+  }
+}
 
 }  // namespace velk::cli
