@@ -4,18 +4,15 @@
 #include <utility>
 
 #include "cards/holder_identity.hpp"
-#include "cards/holder_rules.hpp"
 #include "python/binding/arguments.hpp"
 #include "python/cards/card_ref_class.hpp"
 #include "python/cards/data_card_input.hpp"
-#include "python/cards/setter_values.hpp"
 #include "python/data/data_classes.hpp"
 #include "python/data/interface_dispatch.hpp"
 #include "python/data/interface_metadata.hpp"
 #include "python/data/schema_inference.hpp"
 #include "python/data/split_class.hpp"
 #include "python/errors/error_from_python.hpp"
-#include "python/records/record_into_python.hpp"
 
 namespace velk::python {
 namespace {
@@ -50,35 +47,6 @@ Ref data_card_data(const DataCardObject& holder) {
   }
   if (PyObject* source = live_interface_source(live)) return Ref::borrow(source);
   throw data_access_error("DataCard has no live local data attached");
-}
-
-std::string data_card_space(const DataCardObject& holder) { return holder.space; }
-std::string data_card_name(const DataCardObject& holder) { return holder.name; }
-std::string data_card_version(const DataCardObject& holder) { return holder.version; }
-std::string data_card_uid(const DataCardObject& holder) { return holder.uid; }
-void set_data_card_space(DataCardObject& holder, PyObject* value) { holder.space = setter_text(value); }
-void set_data_card_name(DataCardObject& holder, PyObject* value) { holder.name = setter_text(value); }
-void set_data_card_version(DataCardObject& holder, PyObject* value) { holder.version = setter_text(value); }
-void set_data_card_uid(DataCardObject& holder, PyObject* value) { holder.uid = setter_text(value); }
-
-Ref data_card_labels(const DataCardObject& holder) {
-  return record_into_python<spec::LabelMap, spec::LabelMapCodec>(holder.labels);
-}
-
-Ref data_card_annotations(const DataCardObject& holder) {
-  return record_into_python<cards::AnnotationMap, cards::AnnotationMapCodec>(holder.annotations);
-}
-
-void set_data_card_labels(DataCardObject& holder, PyObject* value) {
-  spec::LabelMap labels = setter_text_dict(value);
-  cards::check_holder_metadata(cards::CardHolder::Data, labels, {});
-  holder.labels = std::move(labels);
-}
-
-void set_data_card_annotations(DataCardObject& holder, PyObject* value) {
-  cards::AnnotationMap annotations = setter_text_dict(value);
-  cards::check_holder_metadata(cards::CardHolder::Data, {}, annotations);
-  holder.annotations = std::move(annotations);
 }
 
 Ref data_card_metadata(const DataCardObject& holder) { return data_card_metadata_into_python(holder.metadata); }

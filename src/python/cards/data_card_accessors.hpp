@@ -11,6 +11,7 @@
 
 #include "python/binding/ref.hpp"
 #include "python/cards/data_card_class.hpp"
+#include "python/cards/holder_identity_properties.hpp"
 
 namespace velk::python {
 
@@ -25,22 +26,9 @@ void set_data_card_interface(DataCardObject& holder, PyObject* value);
 // interface or without live data.
 Ref data_card_data(const DataCardObject& holder);
 
-std::string data_card_space(const DataCardObject& holder);
-std::string data_card_name(const DataCardObject& holder);
-std::string data_card_version(const DataCardObject& holder);
-std::string data_card_uid(const DataCardObject& holder);
-// Any str, kept unchecked; anything else is the TypeError naming `value`.
-void set_data_card_space(DataCardObject& holder, PyObject* value);
-void set_data_card_name(DataCardObject& holder, PyObject* value);
-void set_data_card_version(DataCardObject& holder, PyObject* value);
-void set_data_card_uid(DataCardObject& holder, PyObject* value);
-
-// New dicts in ascending key order; the setters check every entry first and
-// leave the holder as it was when one is refused.
-Ref data_card_labels(const DataCardObject& holder);
-Ref data_card_annotations(const DataCardObject& holder);
-void set_data_card_labels(DataCardObject& holder, PyObject* value);
-void set_data_card_annotations(DataCardObject& holder, PyObject* value);
+// Space, name, version, uid, labels and annotations, refused by the
+// DataCard rules.
+using DataCardIdentity = HolderIdentityProperties<DataCardObject, kSelf, cards::CardHolder::Data>;
 
 // A new `DataCardMetadata` over a copy; the setter copies the given one's
 // record over the whole holder metadata.

@@ -112,13 +112,15 @@ const ClassSpec& class_spec<DataCardObject>() {
           .getter<&data_card_data>("data",
                                    "Return live local data from the held interface.\n\n# Errors\n"
                                    "Returns a Velk error when no interface or no live source data is\nattached.")
-          .property<&data_card_space, &set_data_card_space>("space", "Return the `DataCard` space.")
-          .property<&data_card_name, &set_data_card_name>("name", "Return the `DataCard` name.")
-          .property<&data_card_version, &set_data_card_version>("version", "Return the `DataCard` version.")
-          .property<&data_card_uid, &set_data_card_uid>("uid", "Return the `DataCard` UID.")
-          .property<&data_card_labels, &set_data_card_labels>("labels", "Return queryable `DataCard` labels.")
-          .property<&data_card_annotations, &set_data_card_annotations>("annotations",
-                                                                        "Return free-form `DataCard` annotations.")
+          .property<&DataCardIdentity::space, &DataCardIdentity::set_space>("space", "Return the `DataCard` space.")
+          .property<&DataCardIdentity::name, &DataCardIdentity::set_name>("name", "Return the `DataCard` name.")
+          .property<&DataCardIdentity::version, &DataCardIdentity::set_version>("version",
+                                                                                "Return the `DataCard` version.")
+          .property<&DataCardIdentity::uid, &DataCardIdentity::set_uid>("uid", "Return the `DataCard` UID.")
+          .property<&DataCardIdentity::labels, &DataCardIdentity::set_labels>("labels",
+                                                                              "Return queryable `DataCard` labels.")
+          .property<&DataCardIdentity::annotations, &DataCardIdentity::set_annotations>(
+              "annotations", "Return free-form `DataCard` annotations.")
           .property<&data_card_metadata, &set_data_card_metadata>("metadata", "Return `DataCard` holder metadata.")
           .getter<&data_card_schema>("schema", "Return the `DataCard` schema.")
           .getter<&data_card_stats>("stats", "Return the `DataCard` byte and shape statistics.")

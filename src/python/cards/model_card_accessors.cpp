@@ -7,12 +7,10 @@
 #include "cards/card_str.hpp"
 #include "python/binding/arguments.hpp"
 #include "python/cards/model_card_construction.hpp"
-#include "python/cards/setter_values.hpp"
 #include "python/model/model_card_metadata_class.hpp"
 #include "python/model/model_interface_dispatch.hpp"
 #include "python/model/model_signature_class.hpp"
 #include "python/model/sample_input_class.hpp"
-#include "python/records/record_into_python.hpp"
 #include "spec/model_data/model_spec_check.hpp"
 
 namespace velk::python {
@@ -58,35 +56,7 @@ Ref model_card_preprocessor(const ModelCardObject& holder) {
 }
 Ref model_card_processor(const ModelCardObject& holder) { return held_live_object(holder, LiveObject::processor); }
 
-std::string model_card_space(const ModelCardObject& holder) { return holder.card.space; }
-std::string model_card_name(const ModelCardObject& holder) { return holder.card.name; }
-std::string model_card_version(const ModelCardObject& holder) { return holder.card.version; }
-std::string model_card_uid(const ModelCardObject& holder) { return holder.card.uid; }
-void set_model_card_space(ModelCardObject& holder, PyObject* value) { holder.card.space = setter_text(value); }
-void set_model_card_name(ModelCardObject& holder, PyObject* value) { holder.card.name = setter_text(value); }
-void set_model_card_version(ModelCardObject& holder, PyObject* value) { holder.card.version = setter_text(value); }
-void set_model_card_uid(ModelCardObject& holder, PyObject* value) { holder.card.uid = setter_text(value); }
 std::optional<std::string> model_card_artifact_hash(const ModelCardObject& holder) { return holder.card.artifact_hash; }
-
-Ref model_card_labels(const ModelCardObject& holder) {
-  return record_into_python<spec::LabelMap, spec::LabelMapCodec>(holder.card.labels);
-}
-
-Ref model_card_annotations(const ModelCardObject& holder) {
-  return record_into_python<cards::AnnotationMap, cards::AnnotationMapCodec>(holder.card.annotations);
-}
-
-void set_model_card_labels(ModelCardObject& holder, PyObject* value) {
-  spec::LabelMap labels = setter_text_dict(value);
-  check_model_card_metadata(labels, {});
-  holder.card.labels = std::move(labels);
-}
-
-void set_model_card_annotations(ModelCardObject& holder, PyObject* value) {
-  cards::AnnotationMap annotations = setter_text_dict(value);
-  check_model_card_metadata({}, annotations);
-  holder.card.annotations = std::move(annotations);
-}
 
 Ref model_card_metadata(const ModelCardObject& holder) { return model_card_metadata_into_python(holder.card.metadata); }
 

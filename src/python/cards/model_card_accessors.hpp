@@ -10,6 +10,7 @@
 #include <string>
 
 #include "python/binding/ref.hpp"
+#include "python/cards/holder_identity_properties.hpp"
 #include "python/cards/model_card_class.hpp"
 
 namespace velk::python {
@@ -23,20 +24,11 @@ Ref model_card_model(const ModelCardObject& holder);
 Ref model_card_preprocessor(const ModelCardObject& holder);
 Ref model_card_processor(const ModelCardObject& holder);
 
-std::string model_card_space(const ModelCardObject& holder);
-std::string model_card_name(const ModelCardObject& holder);
-std::string model_card_version(const ModelCardObject& holder);
-std::string model_card_uid(const ModelCardObject& holder);
-void set_model_card_space(ModelCardObject& holder, PyObject* value);
-void set_model_card_name(ModelCardObject& holder, PyObject* value);
-void set_model_card_version(ModelCardObject& holder, PyObject* value);
-void set_model_card_uid(ModelCardObject& holder, PyObject* value);
-std::optional<std::string> model_card_artifact_hash(const ModelCardObject& holder);
+// Space, name, version, uid, labels and annotations, refused by the
+// ModelCard rules.
+using ModelCardIdentity = HolderIdentityProperties<ModelCardObject, &ModelCardObject::card, cards::CardHolder::Model>;
 
-Ref model_card_labels(const ModelCardObject& holder);
-Ref model_card_annotations(const ModelCardObject& holder);
-void set_model_card_labels(ModelCardObject& holder, PyObject* value);
-void set_model_card_annotations(ModelCardObject& holder, PyObject* value);
+std::optional<std::string> model_card_artifact_hash(const ModelCardObject& holder);
 
 // A new `ModelCardMetadata` holding a copy; the setter replaces the whole
 // metadata, then checks the spec (the new metadata stays when it fails).

@@ -25,15 +25,17 @@ const ClassSpec& class_spec<ModelCardObject>() {
           .getter<&model_card_model>("model", "Return the live framework model, if any.")
           .getter<&model_card_preprocessor>("preprocessor", "Return the live preprocessing object, if any.")
           .getter<&model_card_processor>("processor", "Return the live Hugging Face processor, if any.")
-          .property<&model_card_space, &set_model_card_space>("space", "Return the `ModelCard` space.")
-          .property<&model_card_name, &set_model_card_name>("name", "Return the `ModelCard` name.")
-          .property<&model_card_version, &set_model_card_version>("version", "Return the `ModelCard` version.")
-          .property<&model_card_uid, &set_model_card_uid>("uid", "Return the `ModelCard` UID.")
+          .property<&ModelCardIdentity::space, &ModelCardIdentity::set_space>("space", "Return the `ModelCard` space.")
+          .property<&ModelCardIdentity::name, &ModelCardIdentity::set_name>("name", "Return the `ModelCard` name.")
+          .property<&ModelCardIdentity::version, &ModelCardIdentity::set_version>("version",
+                                                                                  "Return the `ModelCard` version.")
+          .property<&ModelCardIdentity::uid, &ModelCardIdentity::set_uid>("uid", "Return the `ModelCard` UID.")
           .getter<&model_card_artifact_hash>("artifact_hash",
                                              "Return the server-derived artifact manifest hash, if any.")
-          .property<&model_card_labels, &set_model_card_labels>("labels", "Return queryable `ModelCard` labels.")
-          .property<&model_card_annotations, &set_model_card_annotations>("annotations",
-                                                                          "Return free-form `ModelCard` annotations.")
+          .property<&ModelCardIdentity::labels, &ModelCardIdentity::set_labels>("labels",
+                                                                                "Return queryable `ModelCard` labels.")
+          .property<&ModelCardIdentity::annotations, &ModelCardIdentity::set_annotations>(
+              "annotations", "Return free-form `ModelCard` annotations.")
           .property<&model_card_metadata, &set_model_card_metadata>("metadata",
                                                                     "Return a copy of the `ModelCard` metadata.")
           .getter<&model_card_task_type>("task_type", "Return the model task type token.")

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "python/binding/ref.hpp"
+#include "python/cards/holder_identity_properties.hpp"
 #include "python/cards/prompt_card_class.hpp"
 
 namespace velk::python {
@@ -25,24 +26,10 @@ void set_prompt_card_prompt(PromptCardObject& holder, PyObject* value);
 // without generation settings.
 Ref prompt_card_model_settings(const PromptCardObject& holder);
 
-std::string prompt_card_space(const PromptCardObject& holder);
-std::string prompt_card_name(const PromptCardObject& holder);
-std::string prompt_card_version(const PromptCardObject& holder);
-std::string prompt_card_uid(const PromptCardObject& holder);
-// Any str, kept unchecked; anything else is the TypeError naming `value`.
-void set_prompt_card_space(PromptCardObject& holder, PyObject* value);
-void set_prompt_card_name(PromptCardObject& holder, PyObject* value);
-void set_prompt_card_version(PromptCardObject& holder, PyObject* value);
-void set_prompt_card_uid(PromptCardObject& holder, PyObject* value);
-
-// New dicts in ascending key order.
-Ref prompt_card_labels(const PromptCardObject& holder);
-Ref prompt_card_annotations(const PromptCardObject& holder);
-// A dict of str to str (None included, anything else is the TypeError
-// naming `value`), checked by the PromptCard label or annotation rules,
-// replacing the whole map; workspace defaults are not applied again.
-void set_prompt_card_labels(PromptCardObject& holder, PyObject* value);
-void set_prompt_card_annotations(PromptCardObject& holder, PyObject* value);
+// Space, name, version, uid, labels and annotations, refused by the
+// PromptCard rules.
+using PromptCardIdentity =
+    HolderIdentityProperties<PromptCardObject, &PromptCardObject::card, cards::CardHolder::Prompt>;
 
 // A new `PromptCardMetadata` over a copy of the card's prompt.
 Ref prompt_card_metadata(const PromptCardObject& holder);

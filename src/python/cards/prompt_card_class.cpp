@@ -43,12 +43,15 @@ const ClassSpec& class_spec<PromptCardObject>() {
                                                                   "Return the held live prompt, if one is attached.")
           .getter<&prompt_card_model_settings>("model_settings",
                                                "Return typed provider generation settings, or `None` for raw prompts.")
-          .property<&prompt_card_space, &set_prompt_card_space>("space", "Return the `PromptCard` space.")
-          .property<&prompt_card_name, &set_prompt_card_name>("name", "Return the `PromptCard` name.")
-          .property<&prompt_card_version, &set_prompt_card_version>("version", "Return the `PromptCard` version.")
-          .property<&prompt_card_uid, &set_prompt_card_uid>("uid", "Return the `PromptCard` UID.")
-          .property<&prompt_card_labels, &set_prompt_card_labels>("labels", "Return queryable `PromptCard` labels.")
-          .property<&prompt_card_annotations, &set_prompt_card_annotations>(
+          .property<&PromptCardIdentity::space, &PromptCardIdentity::set_space>("space",
+                                                                                "Return the `PromptCard` space.")
+          .property<&PromptCardIdentity::name, &PromptCardIdentity::set_name>("name", "Return the `PromptCard` name.")
+          .property<&PromptCardIdentity::version, &PromptCardIdentity::set_version>("version",
+                                                                                    "Return the `PromptCard` version.")
+          .property<&PromptCardIdentity::uid, &PromptCardIdentity::set_uid>("uid", "Return the `PromptCard` UID.")
+          .property<&PromptCardIdentity::labels, &PromptCardIdentity::set_labels>(
+              "labels", "Return queryable `PromptCard` labels.")
+          .property<&PromptCardIdentity::annotations, &PromptCardIdentity::set_annotations>(
               "annotations", "Return free-form `PromptCard` annotations.")
           .property<&prompt_card_metadata, &set_prompt_card_metadata>("metadata",
                                                                       "Return the `PromptCard` holder metadata.")
