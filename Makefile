@@ -162,10 +162,13 @@ demo: setup
 sanitize: sanitize-build $(TEST_EXTRA)
 	@$(SANITIZER_OPTIONS) $(CTEST) --test-dir $(SANITIZE_DIR)
 
+# SANITIZE_LINE_TABLES=OFF (CI's) leaves file and line out of the reports for
+# a shorter compile.
+SANITIZE_LINE_TABLES ?= ON
 sanitize-build: $(BUILD_TOOLS)
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-$(CLANG_VERSION) \
 	  -DCMAKE_CXX_COMPILER=clang++-$(CLANG_VERSION) -DVELK_SANITIZE=ON -DVELK_BUILD_TESTS=ON -DVELK_BUILD_CLI=OFF \
-	  -DVELK_WERROR=OFF >/dev/null
+	  -DVELK_WERROR=OFF -DVELK_SANITIZE_LINE_TABLES=$(SANITIZE_LINE_TABLES) >/dev/null
 	@$(CMAKE_BUILD) $(SANITIZE_DIR)
 
 # Compiles every header under src/ alone, in a translation unit of its own
