@@ -1,35 +1,26 @@
 #include "ingest/producer/producer_channels.hpp"
 
-#include <algorithm>
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <utility>
 
 namespace velk::ingest {
 
-namespace {
-
-std::uint64_t item_bytes(const ProducerItem& item) {
-  std::uint64_t bytes = 0;
-  for (const StagedRow& row : item.rows) bytes += row.estimate;
-  return bytes;
-}
-
-}  // namespace
-
 ProducerChannels::ProducerChannels(const asio::io_context::executor_type& executor, std::uint64_t wake_bytes)
     : wake_bytes_(wake_bytes), wake_(executor, 1) {}
 
-bool ProducerChannels::send_item(ProducerItem& item) {
+bool ProducerChannels::send_rows(std::vector<StagedRow>& rows) {
   bool wake_task = false;
   {
     const std::lock_guard lock(mutex_);
-    if (items_closed_) return false;
-    // Items already waiting mean the task has yet to take them: it takes
-    // every item before it waits again.
-    const bool was_empty = items_.empty();
-    waiting_bytes_ += item_bytes(item);
-    items_.push_back(std::move(item));
+    if (rows_closed_) return false;
+    // Rows already waiting mean the task has yet to take them: it takes
+    // every row before it waits again.
+    const bool was_empty = rows_.empty();
+    for (StagedRow& row : rows) {
+      waiting_bytes_ += row.estimate;
+      rows_.push_back(std::move(row));
+    }
     wake_task = lingering_ ? waiting_bytes_ >= linger_room_ : was_empty;
   }
   if (wake_task) wake();
@@ -38,7 +29,7 @@ bool ProducerChannels::send_item(ProducerItem& item) {
 
 bool ProducerChannels::start_linger_wait(std::uint64_t staged_bytes) {
   const std::lock_guard lock(mutex_);
-  if (!items_.empty()) return false;
+  if (!rows_.empty()) return false;
   lingering_ = true;
   linger_room_ = wake_bytes_ > staged_bytes ? wake_bytes_ - staged_bytes : 0;
   return true;
@@ -62,34 +53,28 @@ bool ProducerChannels::try_send_command(ProducerCommand& command) {
 void ProducerChannels::senders_gone() {
   {
     const std::lock_guard lock(mutex_);
-    items_closed_ = true;
+    rows_closed_ = true;
     commands_closed_ = true;
   }
   wake();
 }
 
-std::size_t ProducerChannels::queued_items() const {
+std::deque<StagedRow> ProducerChannels::take_rows() {
+  std::deque<StagedRow> taken;
   const std::lock_guard lock(mutex_);
-  return items_.size();
+  taken.swap(rows_);
+  waiting_bytes_ = 0;
+  return taken;
 }
 
-std::optional<ProducerItem> ProducerChannels::take_item() {
+void ProducerChannels::close_rows() {
   const std::lock_guard lock(mutex_);
-  if (items_.empty()) return std::nullopt;
-  ProducerItem item = std::move(items_.front());
-  items_.pop_front();
-  waiting_bytes_ -= std::min(waiting_bytes_, item_bytes(item));
-  return item;
+  rows_closed_ = true;
 }
 
-void ProducerChannels::close_items() {
+bool ProducerChannels::rows_closed() const {
   const std::lock_guard lock(mutex_);
-  items_closed_ = true;
-}
-
-bool ProducerChannels::items_closed() const {
-  const std::lock_guard lock(mutex_);
-  return items_closed_ && items_.empty();
+  return rows_closed_ && rows_.empty();
 }
 
 std::optional<ProducerCommand> ProducerChannels::take_command() {
@@ -105,17 +90,17 @@ bool ProducerChannels::commands_closed() const {
 }
 
 void ProducerChannels::end() {
-  std::deque<ProducerItem> dropped_items;
+  std::deque<StagedRow> dropped_rows;
   std::optional<ProducerCommand> dropped_command;
   {
     const std::lock_guard lock(mutex_);
-    items_closed_ = true;
+    rows_closed_ = true;
     commands_closed_ = true;
-    dropped_items.swap(items_);
+    dropped_rows.swap(rows_);
     waiting_bytes_ = 0;
     dropped_command.swap(command_);
   }
-  for (const ProducerItem& item : dropped_items) in_channel.fetch_sub(item.row_count, std::memory_order_acq_rel);
+  in_channel.fetch_sub(dropped_rows.size(), std::memory_order_acq_rel);
   claim_released_.notify_all();
 }
 

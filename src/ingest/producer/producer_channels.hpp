@@ -1,7 +1,7 @@
 #pragma once
 
 // What connects one producer's task to the threads that admit rows and to
-// the drains that flush or stop it: the unbounded item channel, the command
+// the drains that flush or stop it: the unbounded row channel, the command
 // channel of one waiting command, the flags both sides read, and the wake-up
 // of the task.
 
@@ -26,12 +26,6 @@ namespace velk::ingest {
 
 enum class ProducerLifecycle : std::uint8_t { Open = 0, Closing = 1, Closed = 2 };
 
-// The staged rows of one admission.
-struct ProducerItem {
-  std::vector<StagedRow> rows;
-  std::uint64_t row_count = 0;
-};
-
 // The answer to a command: the failure, or for a flush the batch ids
 // acknowledged during its pass.
 struct CommandReply {
@@ -49,41 +43,42 @@ struct ProducerCommand {
 class ProducerChannels {
  public:
   // The task's wake-up is built on the executor it runs on; `wake_bytes`
-  // (the producer's max_message_bytes) is what waiting items must weigh to
+  // (the producer's max_message_bytes) is what waiting rows must weigh to
   // wake a lingering task.
   ProducerChannels(const asio::io_context::executor_type& executor, std::uint64_t wake_bytes);
   ProducerChannels(const ProducerChannels&) = delete;
   ProducerChannels& operator=(const ProducerChannels&) = delete;
 
-  // Sending side, any thread. False when the item channel is closed (the
-  // task stopped taking items or has ended); the item is then handed back.
-  // Wakes the task for the first item that waits, except while it lingers:
-  // then only once the waiting items' estimates and its staged bytes reach
-  // wake_bytes, the rest being taken at its linger deadline.
-  bool send_item(ProducerItem& item);
+  // Sending side, any thread: the rows of one admission, moved in after
+  // the rows already waiting. False when the row channel is closed (the
+  // task stopped taking rows or has ended); the rows are then left with the
+  // caller. Wakes the task for the first rows that wait, except while it
+  // lingers: then only once the waiting rows' estimates and its staged
+  // bytes reach wake_bytes, the rest being taken at its linger deadline.
+  bool send_rows(std::vector<StagedRow>& rows);
   // Takes the one command slot without waiting; false when it is taken or
   // the channel is closed (the command is left with the caller).
   bool try_send_command(ProducerCommand& command);
   // Every sending handle is gone: both channels report closed once empty.
   void senders_gone();
 
-  // Receiving side, the task only.
-  std::size_t queued_items() const;
-  std::optional<ProducerItem> take_item();
-  // Items are no longer taken in: later sends are refused; those already
-  // queued are still taken.
-  void close_items();
+  // Receiving side, the task only. Every row waiting, in the order sent
+  // (none when none waits).
+  std::deque<StagedRow> take_rows();
+  // Rows are no longer taken in: later sends are refused; those already
+  // waiting are still taken.
+  void close_rows();
   // Closed and nothing left to take.
-  bool items_closed() const;
+  bool rows_closed() const;
   std::optional<ProducerCommand> take_command();
   bool commands_closed() const;
   // The task has ended: both channels close, what they still hold is
-  // dropped (queued rows give their reservations back, a queued command's
+  // dropped (waiting rows give their reservations back, a queued command's
   // reply is dropped unanswered), and claim waiters are woken.
   void end();
 
   // The task, holding `staged_bytes` in staging, is about to wait for its
-  // linger deadline: false, and nothing changes, when items wait already;
+  // linger deadline: false, and nothing changes, when rows wait already;
   // end_linger_wait once it woke.
   bool start_linger_wait(std::uint64_t staged_bytes);
   void end_linger_wait();
@@ -112,14 +107,15 @@ class ProducerChannels {
 
  private:
   mutable std::mutex mutex_;
-  std::deque<ProducerItem> items_;
-  // The estimates of the rows in items_.
+  // Each row in its own slot: a row sent costs no block of its own.
+  std::deque<StagedRow> rows_;
+  // The estimates of the rows in rows_.
   std::uint64_t waiting_bytes_ = 0;
   bool lingering_ = false;
-  // While lingering: what waiting items must weigh to wake the task.
+  // While lingering: what waiting rows must weigh to wake the task.
   std::uint64_t linger_room_ = 0;
   const std::uint64_t wake_bytes_;
-  bool items_closed_ = false;
+  bool rows_closed_ = false;
   std::optional<ProducerCommand> command_;
   bool commands_closed_ = false;
   std::condition_variable claim_released_;

@@ -23,12 +23,6 @@ void read_through(nanoarrow::UniqueArrayView& view, const RecordBatch& batch) {
   }
 }
 
-// What one admission holds besides its rows: the item on its way to the
-// task and the reservation its rows share.
-std::uint64_t admission_held_bytes(std::uint64_t rows) {
-  return sizeof(ProducerItem) + heap_block_bytes(rows * sizeof(StagedRow)) + shared_reservation_held_bytes();
-}
-
 }  // namespace
 
 ProducerHandle::ProducerHandle(std::vector<spec::table::ArrowField> fields,
@@ -62,7 +56,8 @@ void ProducerHandle::admit_packed(std::vector<PackedRow> packed, std::uint64_t e
                                   std::optional<CorrelationContext> context) const {
   const std::uint64_t rows = packed.size();
   if (channels_->lifecycle() != ProducerLifecycle::Open) throw QueueError::closed_to_admission();
-  std::uint64_t held = admission_held_bytes(rows);
+  // Besides its rows, an admission holds the reservation they share.
+  std::uint64_t held = shared_reservation_held_bytes();
   for (const PackedRow& row : packed) {
     if (row.byte_size() > lone_row_limit_) throw QueueError::payload_too_large();
     held += staged_row_held_bytes(row);
@@ -78,17 +73,17 @@ void ProducerHandle::admit_packed(std::vector<PackedRow> packed, std::uint64_t e
     shared_context = std::make_shared<const CorrelationContext>(std::move(*context));
   }
 
-  ProducerItem item{{}, rows};
-  item.rows.reserve(packed.size());
+  std::vector<StagedRow> staged;
+  staged.reserve(packed.size());
   const std::uint64_t per_row = estimate / std::max<std::uint64_t>(rows, 1);
-  for (PackedRow& row : packed) item.rows.push_back(StagedRow{std::move(row), reservation, per_row, shared_context});
+  for (PackedRow& row : packed) staged.push_back(StagedRow{std::move(row), reservation, per_row, shared_context});
   reservation.reset();
   shared_context.reset();
 
   channels_->in_channel.fetch_add(rows, std::memory_order_acq_rel);
-  if (!channels_->send_item(item)) {
+  if (!channels_->send_rows(staged)) {
     channels_->in_channel.fetch_sub(rows, std::memory_order_acq_rel);
-    item.rows.clear();
+    staged.clear();
     counters_->dropped_rows.fetch_add(rows, std::memory_order_acq_rel);
     throw QueueError::closed_to_admission();
   }

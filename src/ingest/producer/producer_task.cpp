@@ -58,12 +58,12 @@ runtime::Task<void> ProducerTask::serve(std::shared_ptr<ProducerTask> self) {
       continue;
     }
     if (channels_->lifecycle() == ProducerLifecycle::Open) {
-      if (std::optional<ProducerItem> item = channels_->take_item()) {
-        admit_item(std::move(*item));
+      if (std::deque<StagedRow> rows = channels_->take_rows(); !rows.empty()) {
+        stage_rows(std::move(rows));
         seal_if_due_and_dispatch(self);
         continue;
       }
-      if (channels_->items_closed()) {
+      if (channels_->rows_closed()) {
         auto draining = drain_until_empty(self);
         co_await std::move(draining);
         co_return;
@@ -105,7 +105,7 @@ runtime::Task<bool> ProducerTask::process(std::shared_ptr<ProducerTask> self, Pr
   }
 
   channels_->set_lifecycle(ProducerLifecycle::Closing);
-  channels_->close_items();
+  channels_->close_rows();
   auto passing = flush_producer(self, FlushMode::UntilClosed);
   PassResult pass = co_await std::move(passing);
   CommandReply reply;
@@ -129,18 +129,14 @@ runtime::Task<bool> ProducerTask::process(std::shared_ptr<ProducerTask> self, Pr
 runtime::Task<ProducerTask::PassResult> ProducerTask::flush_producer(std::shared_ptr<ProducerTask> self,
                                                                      FlushMode mode) {
   if (mode == FlushMode::QueuedOnly) {
-    for (std::size_t queued = channels_->queued_items(); queued > 0; --queued) {
-      std::optional<ProducerItem> item = channels_->take_item();
-      if (!item) break;
-      admit_item(std::move(*item));
-    }
+    stage_rows(channels_->take_rows());
   } else {
     for (;;) {
-      if (std::optional<ProducerItem> item = channels_->take_item()) {
-        admit_item(std::move(*item));
+      if (std::deque<StagedRow> rows = channels_->take_rows(); !rows.empty()) {
+        stage_rows(std::move(rows));
         continue;
       }
-      if (channels_->items_closed()) break;
+      if (channels_->rows_closed()) break;
       auto waiting = channels_->wait(std::nullopt);
       co_await std::move(waiting);
     }
@@ -186,9 +182,9 @@ runtime::Task<void> ProducerTask::drain_until_empty(std::shared_ptr<ProducerTask
   }
 }
 
-void ProducerTask::admit_item(ProducerItem item) {
-  channels_->in_channel.fetch_sub(item.row_count, std::memory_order_acq_rel);
-  for (StagedRow& row : item.rows) queue_.stage_row(std::move(row));
+void ProducerTask::stage_rows(std::deque<StagedRow> rows) {
+  channels_->in_channel.fetch_sub(rows.size(), std::memory_order_acq_rel);
+  for (StagedRow& row : rows) queue_.stage_row(std::move(row));
 }
 
 void ProducerTask::seal_if_due_and_dispatch(const std::shared_ptr<ProducerTask>& self) {

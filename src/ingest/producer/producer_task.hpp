@@ -55,7 +55,8 @@ class ProducerTask {
   runtime::Task<PassResult> flush_producer(std::shared_ptr<ProducerTask> self, FlushMode mode);
   runtime::Task<void> drain_until_empty(std::shared_ptr<ProducerTask> self);
 
-  void admit_item(ProducerItem item);
+  // Rows taken from the channel, staged in their order.
+  void stage_rows(std::deque<StagedRow> rows);
   void seal_if_due_and_dispatch(const std::shared_ptr<ProducerTask>& self);
   void dispatch(const std::shared_ptr<ProducerTask>& self, Clock::time_point now);
   void start_send(const std::shared_ptr<ProducerTask>& self, MessageInFlight attempt);

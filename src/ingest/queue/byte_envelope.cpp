@@ -38,7 +38,7 @@ void ByteEnvelope::rows_dropped(std::uint64_t rows) const {
 std::shared_ptr<ByteReservation> ByteReservation::take(std::shared_ptr<ByteEnvelope> envelope, std::uint64_t amount,
                                                        std::uint64_t ceiling) {
   envelope->reserve(amount, ceiling);
-  return std::shared_ptr<ByteReservation>(new ByteReservation(std::move(envelope), amount));
+  return std::make_shared<ByteReservation>(Taken{}, std::move(envelope), amount);
 }
 
 ByteReservation::~ByteReservation() {

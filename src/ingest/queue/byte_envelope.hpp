@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "ingest/queue/ingest_queue_config.hpp"
 
@@ -56,10 +57,17 @@ class ByteEnvelope {
 // given back when the last holder lets go: the reserved bytes go down by
 // its amount, and a sealed message's guard takes one off `sealed`.
 class ByteReservation {
+  // Lets take() alone build one, in the block of its shared counts.
+  struct Taken {
+    explicit Taken() = default;
+  };
+
  public:
   // Reserves `amount` below `ceiling` (ByteEnvelope::reserve).
   static std::shared_ptr<ByteReservation> take(std::shared_ptr<ByteEnvelope> envelope, std::uint64_t amount,
                                                std::uint64_t ceiling);
+  ByteReservation(Taken, std::shared_ptr<ByteEnvelope> envelope, std::uint64_t amount)
+      : envelope_(std::move(envelope)), amount_(amount) {}
   ~ByteReservation();
   ByteReservation(const ByteReservation&) = delete;
   ByteReservation& operator=(const ByteReservation&) = delete;
@@ -71,9 +79,6 @@ class ByteReservation {
   void guard_sealed();
 
  private:
-  ByteReservation(std::shared_ptr<ByteEnvelope> envelope, std::uint64_t amount)
-      : envelope_(std::move(envelope)), amount_(amount) {}
-
   std::shared_ptr<ByteEnvelope> envelope_;
   std::uint64_t amount_;
   bool sealed_guard_ = false;

@@ -12,7 +12,7 @@ namespace {
 constexpr std::uint64_t kBlockHeader = 8;
 constexpr std::uint64_t kBlockStep = 16;
 constexpr std::uint64_t kLeastBlock = 32;
-// A shared pointer's count block, made apart from the object it owns.
+// A shared pointer's count block (with the object, when made with it).
 constexpr std::uint64_t kSharedCounts = 24;
 // std::string keeps up to 15 characters inside itself.
 constexpr std::uint64_t kInlineText = 15;
@@ -28,9 +28,7 @@ std::uint64_t heap_block_bytes(std::uint64_t requested) {
   return std::max(kLeastBlock, (with_header + kBlockStep - 1) / kBlockStep * kBlockStep);
 }
 
-std::uint64_t shared_reservation_held_bytes() {
-  return heap_block_bytes(sizeof(ByteReservation)) + heap_block_bytes(kSharedCounts);
-}
+std::uint64_t shared_reservation_held_bytes() { return heap_block_bytes(sizeof(ByteReservation) + kSharedCounts); }
 
 std::uint64_t staged_row_held_bytes(const PackedRow& row) {
   return heap_block_bytes(row.byte_size()) + sizeof(StagedRow);

@@ -16,11 +16,12 @@ namespace velk::ingest {
 // allocator's header, in 16-byte steps, at least 32.
 std::uint64_t heap_block_bytes(std::uint64_t requested);
 
-// A reservation owned through a shared pointer of its own.
+// A reservation owned through a shared pointer, in one block with its
+// counts.
 std::uint64_t shared_reservation_held_bytes();
 
 // What a staged row holds until it is sealed: its packed block and its
-// place in staging.
+// place in the task's channel, then in staging.
 std::uint64_t staged_row_held_bytes(const PackedRow& row);
 
 // What a context holds while rows or messages keep it: its texts beyond
