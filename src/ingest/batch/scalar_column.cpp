@@ -35,6 +35,8 @@ std::optional<T> read_value(std::string_view text, Read read) {
 }
 
 std::optional<bool> read_boolean(std::string_view text) {
+  if (text == "true") return true;
+  if (text == "false") return false;
   return read_value<bool>(text, [](json::Lexer& lexer) -> std::optional<bool> {
     if (lexer.peek() == 't') {
       lexer.consume();
@@ -62,8 +64,26 @@ std::optional<json::Number> read_number(std::string_view text) {
   });
 }
 
+// The value of a text of at most 18 digits without a leading zero (but
+// "0"), after a "-" for a value below zero: nothing for any other text.
+std::optional<Integer> read_short_integer(std::string_view text) {
+  constexpr std::size_t kShortDigits = 18;
+  const bool negative = !text.empty() && text.front() == '-';
+  const std::string_view digits = negative ? text.substr(1) : text;
+  if (digits.empty() || digits.size() > kShortDigits) return std::nullopt;
+  if (digits.front() == '0' && (negative || digits.size() > 1)) return std::nullopt;
+  std::int64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (negative) return Integer{true, -value, 0};
+  return Integer{false, 0, static_cast<std::uint64_t>(value)};
+}
+
 // A number written without fraction and exponent that fits 64 bits.
 std::optional<Integer> read_integer(std::string_view text) {
+  if (const auto integer = read_short_integer(text)) return integer;
   if (text.find_first_of(".eE") != std::string_view::npos) return std::nullopt;
   const auto number = read_number(text);
   if (!number) return std::nullopt;
@@ -89,10 +109,22 @@ std::optional<double> read_double(std::string_view text) {
   return std::nullopt;
 }
 
+// The content of a text that is one JSON string of printable ASCII without
+// escapes, which is its own decoding; nothing for any other text.
+std::optional<std::string_view> plain_string(std::string_view text) {
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return std::nullopt;
+  const std::string_view content = text.substr(1, text.size() - 2);
+  for (const char c : content) {
+    if (c < 0x20 || c == '"' || c == '\\' || static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+  }
+  return content;
+}
+
 // Runs `use` on the decoded text of a cell that holds one JSON string (the
 // view lasts for the call); false when the cell holds something else.
 template <class Use>
 bool with_string(std::string_view text, Use use) {
+  if (const std::optional<std::string_view> plain = plain_string(text)) return use(*plain);
   json::Lexer lexer(text);
   std::string_view value;
   try {
