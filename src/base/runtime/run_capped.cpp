@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <asio/experimental/awaitable_operators.hpp>
-#include <asio/experimental/concurrent_channel.hpp>
 #include <asio/strand.hpp>
 #include <asio/system_error.hpp>
 #include <mutex>
+
+#include "base/runtime/cancel_signal.hpp"
 
 namespace velk::runtime::detail {
 
@@ -14,16 +15,17 @@ namespace {
 using Strand = asio::strand<asio::io_context::executor_type>;
 
 // One worker of a capped run: it takes the next task until none is left or
-// the deadline has passed. Its cancellation signal lives on its strand.
+// the deadline has passed. Its cancellation signal and `ended` live on its
+// strand.
 struct Lane {
   explicit Lane(Strand strand_in) : strand(std::move(strand_in)) {}
   Strand strand;
   asio::cancellation_signal cancel;
+  bool ended = false;
 };
 
 struct CappedRun {
-  CappedRun(std::vector<Task<void>> tasks_in, const asio::any_io_executor& executor)
-      : tasks(std::move(tasks_in)), results(tasks.size()), all_done(executor, 1) {}
+  explicit CappedRun(std::vector<Task<void>> tasks_in) : tasks(std::move(tasks_in)), results(tasks.size()) {}
 
   std::mutex mutex;
   std::vector<Task<void>> tasks;
@@ -31,7 +33,10 @@ struct CappedRun {
   std::size_t next = 0;
   bool deadline_passed = false;
   std::size_t lanes_running = 0;
-  asio::experimental::concurrent_channel<void(asio::error_code, bool)> all_done;
+  // Fired by the last lane to end. It stays fired, so the caller sees it
+  // whenever it next waits (a buffered Asio channel drops a value sent
+  // after a cancelled receive and before the next one).
+  CancelSignal all_done;
   std::vector<std::unique_ptr<Lane>> lanes;
 };
 
@@ -57,25 +62,27 @@ Task<void> run_lane(std::shared_ptr<CappedRun> run) {
   }
 }
 
-void stop_lanes(CappedRun& run) {
+// The emission holds the run: the caller may be gone by the time a lane that
+// ended meanwhile gets it.
+void stop_lanes(const std::shared_ptr<CappedRun>& run) {
   {
-    std::lock_guard<std::mutex> hold(run.mutex);
-    run.deadline_passed = true;
+    std::lock_guard<std::mutex> hold(run->mutex);
+    run->deadline_passed = true;
   }
-  for (const auto& lane : run.lanes) {
-    asio::post(lane->strand, [lane = lane.get()] { lane->cancel.emit(asio::cancellation_type::terminal); });
+  for (const auto& lane : run->lanes) {
+    asio::post(lane->strand, [run, lane = lane.get()] {
+      if (!lane->ended) lane->cancel.emit(asio::cancellation_type::terminal);
+    });
   }
 }
 
-}  // namespace
-
-Task<std::vector<ErasedRunResult>> run_capped_erased(std::vector<Task<void>> tasks, std::size_t cap,
-                                                     std::chrono::steady_clock::duration time_limit) {
+// The run itself, awaited with waits that do not throw once the caller is
+// cancelled: the lanes are waited for even then.
+Task<std::vector<ErasedRunResult>> run_lanes(std::vector<Task<void>> tasks, std::size_t cap,
+                                             std::chrono::steady_clock::duration time_limit) {
   using namespace asio::experimental::awaitable_operators;
-  // The lanes are waited for even after this task has been cancelled.
-  co_await asio::this_coro::throw_if_cancelled(false);
   const asio::any_io_executor executor = co_await asio::this_coro::executor;
-  auto run = std::make_shared<CappedRun>(std::move(tasks), executor);
+  auto run = std::make_shared<CappedRun>(std::move(tasks));
   if (run->tasks.empty()) co_return std::move(run->results);
 
   const std::size_t lane_count = std::min(std::max<std::size_t>(cap, 1), run->tasks.size());
@@ -91,9 +98,10 @@ Task<std::vector<ErasedRunResult>> run_capped_erased(std::vector<Task<void>> tas
   for (const auto& lane : run->lanes) {
     TracedExecutor<Strand> lane_executor(lane->strand, current_trace_context());
     asio::co_spawn(lane_executor, run_lane(run),
-                   asio::bind_cancellation_slot(lane->cancel.slot(), [run](std::exception_ptr) {
+                   asio::bind_cancellation_slot(lane->cancel.slot(), [run, lane = lane.get()](std::exception_ptr) {
+                     lane->ended = true;
                      std::lock_guard<std::mutex> hold(run->mutex);
-                     if (--run->lanes_running == 0) run->all_done.try_send(asio::error_code{}, true);
+                     if (--run->lanes_running == 0) run->all_done.fire();
                    }));
   }
 
@@ -102,16 +110,36 @@ Task<std::vector<ErasedRunResult>> run_capped_erased(std::vector<Task<void>> tas
   // then end at once, which the operator reports as multiple exceptions).
   bool cancelled = false;
   try {
-    auto first =
-        co_await (run->all_done.async_receive(asio::use_awaitable) || deadline.async_wait(asio::use_awaitable));
+    auto first = co_await (run->all_done.wait() || deadline.async_wait(asio::use_awaitable));
     if (first.index() == 0) co_return std::move(run->results);
   } catch (...) {
     cancelled = true;
   }
-  stop_lanes(*run);
-  co_await run->all_done.async_receive(asio::use_awaitable);
+  stop_lanes(run);
+  co_await run->all_done.wait();
   if (cancelled) throw asio::system_error(asio::error::operation_aborted);
   co_return std::move(run->results);
+}
+
+}  // namespace
+
+Task<std::vector<ErasedRunResult>> run_capped_erased(std::vector<Task<void>> tasks, std::size_t cap,
+                                                     std::chrono::steady_clock::duration time_limit) {
+  // The setting belongs to the whole chain of awaiting tasks, the caller's
+  // included: it comes back before the caller resumes, so a cancellation
+  // that came while the lanes ran still ends the caller at its next wait.
+  const bool throws_if_cancelled = co_await asio::this_coro::throw_if_cancelled();
+  co_await asio::this_coro::throw_if_cancelled(false);
+  std::vector<ErasedRunResult> results;
+  std::exception_ptr failure;
+  try {
+    results = co_await run_lanes(std::move(tasks), cap, time_limit);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  co_await asio::this_coro::throw_if_cancelled(throws_if_cancelled);
+  if (failure) std::rethrow_exception(failure);
+  co_return results;
 }
 
 }  // namespace velk::runtime::detail

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <asio/detached.hpp>
+#include <asio/experimental/awaitable_operators.hpp>
 #include <asio/system_error.hpp>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/runtime/cancel_signal.hpp"
 #include "base/runtime/runtime.hpp"
 #include "base/runtime/task.hpp"
 
@@ -122,6 +126,74 @@ TEST(RunCapped, CancellingTheCallerCancelsTheRunningTasks) {
   EXPECT_EQ(block_on(runtime, cancel_the_caller(concurrency)), "cancelled");
   EXPECT_EQ(concurrency.started.load(), 3);
   EXPECT_EQ(concurrency.running.load(), 0);
+}
+
+Task<int> held_until(std::shared_ptr<CancelSignal> started, std::shared_ptr<CancelSignal> release) {
+  started->fire();
+  co_await release->wait();
+  co_return 1;
+}
+
+// The caller's run of one task that ends when `release` fires, then a wait
+// that only its cancellation ends.
+Task<void> run_then_wait(std::shared_ptr<CancelSignal> started, std::shared_ptr<CancelSignal> release) {
+  std::vector<Task<int>> tasks;
+  tasks.push_back(held_until(std::move(started), std::move(release)));
+  co_await run_capped(std::move(tasks), 1, 1h);
+  co_await sleep_for(1h);
+}
+
+// Cancels run_then_wait `offset` turns of the worker after its task was let
+// end (for a negative offset, lets it end that many turns after the
+// cancellation), and tells whether the caller then ended
+// within two seconds with operation_aborted.
+Task<bool> ends_when_cancelled(int offset) {
+  using namespace asio::experimental::awaitable_operators;
+  auto executor = co_await asio::this_coro::executor;
+  auto started = std::make_shared<CancelSignal>();
+  auto release = std::make_shared<CancelSignal>();
+  auto ended = std::make_shared<CancelSignal>();
+  auto outcome = std::make_shared<std::exception_ptr>();
+  auto cancel = std::make_shared<asio::cancellation_signal>();
+  asio::co_spawn(executor, run_then_wait(started, release),
+                 asio::bind_cancellation_slot(cancel->slot(), [cancel, ended, outcome](std::exception_ptr error) {
+                   *outcome = error;
+                   ended->fire();
+                 }));
+  co_await started->wait();
+  const auto end_task = [&] { release->fire(); };
+  const auto cancel_caller = [&] { cancel->emit(asio::cancellation_type::terminal); };
+  if (offset >= 0)
+    end_task();
+  else
+    cancel_caller();
+  for (int turn = 0; turn < std::abs(offset); ++turn) co_await asio::post(executor, asio::use_awaitable);
+  if (offset >= 0)
+    cancel_caller();
+  else
+    end_task();
+  const auto first = co_await (ended->wait() || sleep_for(2s));
+  if (first.index() != 0) co_return false;
+  try {
+    std::rethrow_exception(*outcome);
+  } catch (const asio::system_error& error) {
+    co_return error.code() == asio::error::operation_aborted;
+  } catch (...) {
+  }
+  co_return false;
+}
+
+// Whatever the moment of the caller's cancellation relative to the end of
+// its tasks (their end handed back, the caller resuming, its next wait), it
+// reaches the caller: the wait for the lanes and the wait after the run both
+// end.
+TEST(RunCapped, ACancellationAtAnyMomentAroundTheTasksEndEndsTheCaller) {
+  for (const std::size_t workers : {1, 3}) {
+    Runtime runtime(workers);
+    for (int offset = -12; offset <= 24; ++offset) {
+      EXPECT_TRUE(block_on(runtime, ends_when_cancelled(offset))) << workers << " workers, offset " << offset;
+    }
+  }
 }
 
 }  // namespace
