@@ -6,10 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
+#include "base/runtime/blocking_call.hpp"
+#include "base/runtime/run_capped.hpp"
 #include "base/runtime/runtime.hpp"
 #include "base/runtime/task.hpp"
 
@@ -103,6 +107,58 @@ TEST(InterruptSignalsTest, TheWorksValueOrFailureComesBackWithoutASignal) {
   Runtime runtime(2);
   EXPECT_EQ(block_on(runtime, run_with_signal(quick_work(), 0)), std::optional<int>(7));
   EXPECT_THROW(block_on(runtime, run_with_signal(failing_work(), 0)), std::runtime_error);
+}
+
+Task<int> brief_work() {
+  co_await sleep_for(100us);
+  co_return 1;
+}
+
+// The waits a command goes through, over and over: a call on the blocking
+// pool, a capped run of tasks on the other workers that end by themselves,
+// a turn of the worker.
+Task<int> endless_chain() {
+  const auto executor = co_await asio::this_coro::executor;
+  for (;;) {
+    co_await blocking_call([] { std::this_thread::sleep_for(100us); });
+    std::vector<Task<int>> tasks;
+    tasks.push_back(quick_work());
+    tasks.push_back(brief_work());
+    co_await run_capped(std::move(tasks), 2, 1h);
+    co_await asio::post(executor, asio::use_awaitable);
+  }
+}
+
+Task<std::optional<int>> run_chain_listening(std::promise<void> listening) {
+  InterruptSignals signals(co_await asio::this_coro::executor);
+  listening.set_value();
+  co_return co_await run_until_interrupted(signals, endless_chain());
+}
+
+// The interrupt comes at a different moment of the chain each time: before
+// its first wait, while the pool runs its call, between two waits, while a
+// capped run's tasks end. Each time the chain ends within a bounded time.
+TEST(InterruptSignalsTest, AnInterruptAtAnyMomentOfAChainOfWaitsEndsIt) {
+  Runtime runtime(3);
+  for (int step = 0; step < 60; ++step) {
+    std::promise<void> listening;
+    std::future<void> listening_began = listening.get_future();
+    std::promise<std::optional<int>> ended;
+    std::future<std::optional<int>> end = ended.get_future();
+    asio::co_spawn(task_executor(runtime), run_chain_listening(std::move(listening)),
+                   [ended = std::move(ended)](std::exception_ptr error, std::optional<int> result) mutable {
+                     if (error) {
+                       ended.set_exception(error);
+                     } else {
+                       ended.set_value(result);
+                     }
+                   });
+    listening_began.wait();
+    std::this_thread::sleep_for(std::chrono::microseconds(step * 37));
+    ::kill(::getpid(), SIGINT);
+    ASSERT_EQ(end.wait_for(5s), std::future_status::ready) << "interrupted after " << step * 37 << "us";
+    EXPECT_EQ(end.get(), std::nullopt);
+  }
 }
 
 }  // namespace
