@@ -1,6 +1,7 @@
-"""An interrupt (a real SIGINT to the main thread) during a blocking `Cards.hydrate` against the platform peer
-serving a slow artifact body: the native work is cancelled, the staging folder is removed, the previous bundle
-stays as it was, and KeyboardInterrupt is raised."""
+"""An interrupt (a real SIGINT to the main thread) during a blocking `Cards` transfer against the platform peer
+serving a slow artifact body, in `Cards.hydrate` and in the artifact download of an eager `get`: the native work is
+cancelled, the staging folders are removed, what an earlier call published stays as it was, and KeyboardInterrupt
+is raised."""
 
 import json
 import signal
@@ -8,15 +9,23 @@ import threading
 import time
 import urllib.request
 
+import pandas as pd
 import pytest
 
 from client_support import API_KEY, bare_environment  # noqa: F401
+from state_support import saved, with_relationships
 from velk.cards import CardRef, Cards
 from velk.client import VelkClient
+from velk.data import DataCard
 
 DIALECTS = "platform_auth+card_registry+card_registry_downloads+card_registry_graph"
 FAST_UID = "01890a5d-ac96-774b-bcce-b302099a8601"
 SLOW_UID = "01890a5d-ac96-774b-bcce-b302099a8602"
+PREVIOUS_DATA_UID = "01890a5d-ac96-774b-bcce-b302099a8603"
+SLOW_DATA_UID = "01890a5d-ac96-774b-bcce-b302099a8604"
+FRAME = pd.DataFrame({"age": [20, 40, 60], "churned": [0, 1, 1]})
+# Forty pieces, one every half second: far longer than the tests wait.
+SLOW_BODY = {"data": "y" * 400, "road": "local", "chunks_of": 10, "chunk_delay": 0.5}
 
 
 def post(peer, path, value):
@@ -31,11 +40,18 @@ def peer(fake_peer):
     started = fake_peer(dialect=DIALECTS, plain=True, max_lifetime=300.0)
     post(started, "/v1/cards/test/downloads",
          {"card_uid": FAST_UID, "artifacts": [{"relative_path": "weights/fast.bin", "data": "previous", "road": "local"}]})
-    # Forty pieces, one every half second: far longer than the test waits.
-    post(started, "/v1/cards/test/downloads", {"card_uid": SLOW_UID, "artifacts": [
-        {"relative_path": "weights/slow.bin", "data": "y" * 400, "road": "local", "chunks_of": 10,
-         "chunk_delay": 0.5}]})
+    post(started, "/v1/cards/test/downloads",
+         {"card_uid": SLOW_UID, "artifacts": [{"relative_path": "weights/slow.bin", **SLOW_BODY}]})
     return started
+
+
+def stored_data_card(peer, scratch, uid, extra_payloads=()):
+    """Stores a Data card in the peer's registry, its artifacts those its own holder saved (and
+    `extra_payloads`), served under the access token."""
+    holder = DataCard(FRAME, space="team", name="download-" + uid[-4:], version="1.0.0", uid=uid)
+    envelope, payloads = saved(holder, scratch / uid)
+    post(peer, "/v1/cards/test/graph",
+         {"cards": [{"card": with_relationships(envelope, []), "payloads": payloads + list(extra_payloads)}]})
 
 
 def ref(uid):
@@ -87,3 +103,38 @@ def test_an_interrupted_hydration_cancels_cleans_up_and_raises_keyboard_interrup
     assert time.monotonic() - started < 15
     assert tree(bundle) == before
     assert [path.name for path in parent.iterdir()] == ["bundle"]
+
+
+def test_an_interrupted_eager_get_cancels_its_download_and_keeps_what_was_published(bare_environment, peer,
+                                                                                    tmp_path, monkeypatch):
+    # The eager get downloads into a workspace of its own in the temporary directory, published there as
+    # "artifacts" from a staging folder beside it.
+    temporary = tmp_path / "tmp"
+    temporary.mkdir()
+    monkeypatch.setenv("TMPDIR", str(temporary))
+    stored_data_card(peer, tmp_path / "saved", PREVIOUS_DATA_UID)
+    stored_data_card(peer, tmp_path / "saved", SLOW_DATA_UID, [{"relative_path": "extra/slow.bin", **SLOW_BODY}])
+    cards = Cards(VelkClient(server_url=peer.origin, credential=API_KEY))
+    previous = cards.data.get(uid=PREVIOUS_DATA_UID, eager_load=True)
+    (previous_workspace,) = temporary.iterdir()
+    before = tree(previous_workspace)
+    assert any(name.startswith("artifacts/") for name in before)
+
+    watcher = interrupt_when(lambda: any(temporary.glob("velk-data-*/.velk-artifacts-*/**/slow.bin")))
+    started = time.monotonic()
+    try:
+        cards.data.get(uid=SLOW_DATA_UID, eager_load=True)
+    except KeyboardInterrupt:
+        pass
+    else:
+        pytest.fail(f"the eager get ended after {time.monotonic() - started:.1f} s without KeyboardInterrupt; "
+                    f"the partial artifact was seen after {watcher.seen} s")
+    watcher.join()
+    assert watcher.seen is not None, "the partial artifact never appeared in the staging folder"
+    assert time.monotonic() - started < 15
+    # Cancelled, not left running: nothing comes back into the temporary directory afterwards.
+    time.sleep(1.5)
+    assert list(temporary.iterdir()) == [previous_workspace]
+    assert tree(previous_workspace) == before
+    previous.load()
+    pd.testing.assert_frame_equal(previous.data, FRAME)
