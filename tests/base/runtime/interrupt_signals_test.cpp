@@ -52,6 +52,7 @@ Task<void> listen_and_stop() {
 // listener that ends while another lives leaves the signals to that one.
 TEST(InterruptSignalsTest, TheHandlingFromBeforeComesBackWithTheLastListener) {
   Runtime runtime(2);
+  handled_signal = 0;
   struct sigaction own {};
   own.sa_handler = &record_handled;
   struct sigaction before {};
