@@ -22,14 +22,21 @@ using runtime::CancelSignal;
 using runtime::Task;
 
 // The caller's capped run of one operation that ends when `release` fires,
-// then a wait that only its cancellation ends.
-Task<void> capped_in_task_run_then_wait(std::shared_ptr<CancelSignal> started, std::shared_ptr<CancelSignal> release) {
+// then a wait that only its cancellation ends. A caller that `keeps_going`
+// catches the cancellation the run hands back and waits all the same: the
+// cancellation is still its own, so that wait ends too.
+Task<void> capped_in_task_run_then_wait(std::shared_ptr<CancelSignal> started, std::shared_ptr<CancelSignal> release,
+                                        bool keeps_going) {
   std::vector<std::function<Task<void>()>> operations;
   operations.push_back([started, release]() -> Task<void> {
     started->fire();
     co_await release->wait();
   });
-  co_await run_capped_in_task(std::move(operations), 1);
+  try {
+    co_await run_capped_in_task(std::move(operations), 1);
+  } catch (const asio::system_error&) {
+    if (!keeps_going) throw;
+  }
   co_await runtime::sleep_for(1h);
 }
 
@@ -37,7 +44,7 @@ Task<void> capped_in_task_run_then_wait(std::shared_ptr<CancelSignal> started, s
 // operation was let end (for a negative offset, lets it end that many turns
 // after the cancellation), and tells whether the caller then ended within
 // two seconds with operation_aborted.
-Task<bool> capped_in_task_ends_when_cancelled(int offset) {
+Task<bool> capped_in_task_ends_when_cancelled(int offset, bool keeps_going) {
   using namespace asio::experimental::awaitable_operators;
   auto executor = co_await asio::this_coro::executor;
   auto started = std::make_shared<CancelSignal>();
@@ -45,7 +52,7 @@ Task<bool> capped_in_task_ends_when_cancelled(int offset) {
   auto ended = std::make_shared<CancelSignal>();
   auto outcome = std::make_shared<std::exception_ptr>();
   auto cancel = std::make_shared<asio::cancellation_signal>();
-  asio::co_spawn(executor, capped_in_task_run_then_wait(started, release),
+  asio::co_spawn(executor, capped_in_task_run_then_wait(started, release, keeps_going),
                  asio::bind_cancellation_slot(cancel->slot(), [cancel, ended, outcome](std::exception_ptr error) {
                    *outcome = error;
                    ended->fire();
@@ -80,9 +87,11 @@ Task<bool> capped_in_task_ends_when_cancelled(int offset) {
 TEST(RunCappedInTask, ACancellationAtAnyMomentAroundTheOperationsEndEndsTheCaller) {
   for (const std::size_t workers : {1, 3}) {
     runtime::Runtime runtime(workers);
-    for (int offset = -12; offset <= 24; ++offset) {
-      EXPECT_TRUE(runtime::block_on(runtime, capped_in_task_ends_when_cancelled(offset)))
-          << workers << " workers, offset " << offset;
+    for (const bool keeps_going : {false, true}) {
+      for (int offset = -12; offset <= 24; ++offset) {
+        EXPECT_TRUE(runtime::block_on(runtime, capped_in_task_ends_when_cancelled(offset, keeps_going)))
+            << workers << " workers, offset " << offset << (keeps_going ? ", caller keeps going" : "");
+      }
     }
   }
 }
