@@ -13,6 +13,7 @@
 #include "base/runtime/cancel_signal.hpp"
 #include "base/runtime/runtime.hpp"
 #include "base/runtime/task.hpp"
+#include "support/cancellation_race.hpp"
 
 namespace velk::agent {
 namespace {
@@ -40,46 +41,6 @@ Task<void> capped_in_task_run_then_wait(std::shared_ptr<CancelSignal> started, s
   co_await runtime::sleep_for(1h);
 }
 
-// Cancels capped_in_task_run_then_wait `offset` turns of the worker after its
-// operation was let end (for a negative offset, lets it end that many turns
-// after the cancellation), and tells whether the caller then ended within
-// two seconds with operation_aborted.
-Task<bool> capped_in_task_ends_when_cancelled(int offset, bool keeps_going) {
-  using namespace asio::experimental::awaitable_operators;
-  auto executor = co_await asio::this_coro::executor;
-  auto started = std::make_shared<CancelSignal>();
-  auto release = std::make_shared<CancelSignal>();
-  auto ended = std::make_shared<CancelSignal>();
-  auto outcome = std::make_shared<std::exception_ptr>();
-  auto cancel = std::make_shared<asio::cancellation_signal>();
-  asio::co_spawn(executor, capped_in_task_run_then_wait(started, release, keeps_going),
-                 asio::bind_cancellation_slot(cancel->slot(), [cancel, ended, outcome](std::exception_ptr error) {
-                   *outcome = error;
-                   ended->fire();
-                 }));
-  co_await started->wait();
-  const auto end_operation = [&] { release->fire(); };
-  const auto cancel_caller = [&] { cancel->emit(asio::cancellation_type::terminal); };
-  if (offset >= 0)
-    end_operation();
-  else
-    cancel_caller();
-  for (int turn = 0; turn < std::abs(offset); ++turn) co_await asio::post(executor, asio::use_awaitable);
-  if (offset >= 0)
-    cancel_caller();
-  else
-    end_operation();
-  const auto first = co_await (ended->wait() || runtime::sleep_for(2s));
-  if (first.index() != 0) co_return false;
-  try {
-    std::rethrow_exception(*outcome);
-  } catch (const asio::system_error& error) {
-    co_return error.code() == asio::error::operation_aborted;
-  } catch (...) {
-  }
-  co_return false;
-}
-
 // Whatever the moment of the caller's cancellation relative to the end of
 // its operations (their end handed back, the caller resuming, its next
 // wait), it reaches the caller: the wait for the lanes and the wait after
@@ -89,7 +50,11 @@ TEST(RunCappedInTask, ACancellationAtAnyMomentAroundTheOperationsEndEndsTheCalle
     runtime::Runtime runtime(workers);
     for (const bool keeps_going : {false, true}) {
       for (int offset = -12; offset <= 24; ++offset) {
-        EXPECT_TRUE(runtime::block_on(runtime, capped_in_task_ends_when_cancelled(offset, keeps_going)))
+        const auto caller = [keeps_going](std::shared_ptr<CancelSignal> started,
+                                          std::shared_ptr<CancelSignal> release) {
+          return capped_in_task_run_then_wait(std::move(started), std::move(release), keeps_going);
+        };
+        EXPECT_TRUE(runtime::block_on(runtime, testing::caller_ends_when_cancelled(offset, caller)))
             << workers << " workers, offset " << offset << (keeps_going ? ", caller keeps going" : "");
       }
     }

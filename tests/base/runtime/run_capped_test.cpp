@@ -16,6 +16,7 @@
 #include "base/runtime/cancel_signal.hpp"
 #include "base/runtime/runtime.hpp"
 #include "base/runtime/task.hpp"
+#include "support/cancellation_race.hpp"
 
 namespace velk::runtime {
 namespace {
@@ -143,46 +144,6 @@ Task<void> run_then_wait(std::shared_ptr<CancelSignal> started, std::shared_ptr<
   co_await sleep_for(1h);
 }
 
-// Cancels run_then_wait `offset` turns of the worker after its task was let
-// end (for a negative offset, lets it end that many turns after the
-// cancellation), and tells whether the caller then ended
-// within two seconds with operation_aborted.
-Task<bool> ends_when_cancelled(int offset) {
-  using namespace asio::experimental::awaitable_operators;
-  auto executor = co_await asio::this_coro::executor;
-  auto started = std::make_shared<CancelSignal>();
-  auto release = std::make_shared<CancelSignal>();
-  auto ended = std::make_shared<CancelSignal>();
-  auto outcome = std::make_shared<std::exception_ptr>();
-  auto cancel = std::make_shared<asio::cancellation_signal>();
-  asio::co_spawn(executor, run_then_wait(started, release),
-                 asio::bind_cancellation_slot(cancel->slot(), [cancel, ended, outcome](std::exception_ptr error) {
-                   *outcome = error;
-                   ended->fire();
-                 }));
-  co_await started->wait();
-  const auto end_task = [&] { release->fire(); };
-  const auto cancel_caller = [&] { cancel->emit(asio::cancellation_type::terminal); };
-  if (offset >= 0)
-    end_task();
-  else
-    cancel_caller();
-  for (int turn = 0; turn < std::abs(offset); ++turn) co_await asio::post(executor, asio::use_awaitable);
-  if (offset >= 0)
-    cancel_caller();
-  else
-    end_task();
-  const auto first = co_await (ended->wait() || sleep_for(2s));
-  if (first.index() != 0) co_return false;
-  try {
-    std::rethrow_exception(*outcome);
-  } catch (const asio::system_error& error) {
-    co_return error.code() == asio::error::operation_aborted;
-  } catch (...) {
-  }
-  co_return false;
-}
-
 // Whatever the moment of the caller's cancellation relative to the end of
 // its tasks (their end handed back, the caller resuming, its next wait), it
 // reaches the caller: the wait for the lanes and the wait after the run both
@@ -191,7 +152,8 @@ TEST(RunCapped, ACancellationAtAnyMomentAroundTheTasksEndEndsTheCaller) {
   for (const std::size_t workers : {1, 3}) {
     Runtime runtime(workers);
     for (int offset = -12; offset <= 24; ++offset) {
-      EXPECT_TRUE(block_on(runtime, ends_when_cancelled(offset))) << workers << " workers, offset " << offset;
+      EXPECT_TRUE(block_on(runtime, testing::caller_ends_when_cancelled(offset, run_then_wait)))
+          << workers << " workers, offset " << offset;
     }
   }
 }
