@@ -1,6 +1,7 @@
 """A loopback peer process: see README.md beside this file."""
 
 import argparse
+import atexit
 import asyncio
 import json
 import os
@@ -98,8 +99,21 @@ async def main():
     sys.stdout.flush()
     await stop.wait()
     commands.cancel()
-    await server
+    # A client that keeps a TLS connection open is given the graceful timeout
+    # to close it; past that, asyncio would wait 30 s more for the client's
+    # answer to the server's close, so what is still open ends with the peer.
+    await asyncio.wait({server}, timeout=config.graceful_timeout + 0.5)
+
+
+def run():
+    """Serves until told to stop (main), leaving connections still open
+    to end with the process."""
+    asyncio.new_event_loop().run_until_complete(main())
 
 
 if __name__ == "__main__":
-    asyncio.run(main())
+    run()
+    # Ends without collecting the tasks of connections left open.
+    atexit._run_exitfuncs()
+    sys.stdout.flush()
+    os._exit(0)

@@ -10,7 +10,6 @@ three descriptors: the peer's standard input and output and the write end of
 a pipe on which the peer writes its exit code as it ends. The answer is
 `{"pid": ...}`. Each peer is a process of its own, reaped by the system."""
 
-import asyncio
 import atexit
 import json
 import os
@@ -54,7 +53,7 @@ def run_peer(request, stdin_fd, stdout_fd, status_fd, control):
     sys.argv = [fake_server.__file__, *request["arguments"]]
     code = 0
     try:
-        asyncio.run(fake_server.main())
+        fake_server.run()
     except SystemExit as exit_request:
         code = exit_request.code if isinstance(exit_request.code, int) else 1
     except BaseException:

@@ -6,11 +6,8 @@ import os
 import pathlib
 import random
 import shutil
-import signal
 import subprocess
 import sys
-import time
-from concurrent.futures import ThreadPoolExecutor
 
 import pandas as pd
 import pytest
@@ -21,55 +18,83 @@ from velk.model import ModelCard, ModelCardMetadata, ModelInterface, ModelSignat
 
 MISMATCH = "DataCard artifact does not match the stats of its card.json"
 
-# Each child saves a new card of round n (its label "round") to the same
+# Each saver saves a new card of round n (its label "round") to the same
 # directory over and over, and says "ready" once the first save is done.
 DATA_SAVER = """
-import sys
 import pandas as pd
 from velk.data import DataCard
-for round in range(1, 1_000_000):
-    frame = pd.DataFrame({"round": [round] * (1 + round % 5 * 2000)})
-    DataCard(frame, name="rows", labels={"round": str(round)}).save(sys.argv[1])
-    if round == 1:
-        print("ready", flush=True)
+def save_rounds(directory, ready):
+    for round in range(1, 1_000_000):
+        frame = pd.DataFrame({"round": [round] * (1 + round % 5 * 2000)})
+        DataCard(frame, name="rows", labels={"round": str(round)}).save(directory)
+        if round == 1:
+            ready()
 """
 
 MODEL_SAVER = """
-import sys
 import numpy as np
 import pandas as pd
 from sklearn.linear_model import LinearRegression
 from velk.model import ModelCard, ModelCardMetadata, ModelSignature
-frame = pd.DataFrame({"x": np.arange(1.0, 5.0 + 3000)})
-for round in range(1, 1_000_000):
-    target = pd.DataFrame({"y": frame["x"] * round})
-    model = LinearRegression().fit(frame.to_numpy(), target["y"].to_numpy())
-    metadata = ModelCardMetadata(task_type="regression",
-                                 signature=ModelSignature.from_data(inputs=frame, outputs=target))
-    ModelCard(model, metadata=metadata, name="line", labels={"round": str(round)}).save(sys.argv[1])
-    if round == 1:
-        print("ready", flush=True)
+def save_rounds(directory, ready):
+    frame = pd.DataFrame({"x": np.arange(1.0, 5.0 + 3000)})
+    for round in range(1, 1_000_000):
+        target = pd.DataFrame({"y": frame["x"] * round})
+        model = LinearRegression().fit(frame.to_numpy(), target["y"].to_numpy())
+        metadata = ModelCardMetadata(task_type="regression",
+                                     signature=ModelSignature.from_data(inputs=frame, outputs=target))
+        ModelCard(model, metadata=metadata, name="line", labels={"round": str(round)}).save(directory)
+        if round == 1:
+            ready()
+"""
+
+# One process imports the saver's libraries once and forks a saver per
+# directory, four at a time; each is killed with SIGKILL its delay after its
+# first save, in the middle of a later one. Each line of input is a directory
+# and a delay in seconds.
+KILLER = """
+import os
+import signal
+import sys
+import time
+
+def start(directory):
+    ready_read, ready_write = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        os.close(ready_read)
+        try:
+            save_rounds(directory, lambda: os.write(ready_write, b"r"))
+        finally:
+            os._exit(1)
+    os.close(ready_write)
+    return pid, ready_read
+
+runs = [line.split() for line in sys.stdin]
+for first in range(0, len(runs), 4):
+    batch = runs[first:first + 4]
+    savers = [start(directory) for directory, _ in batch]
+    kills = []
+    for (pid, ready), (_, delay) in zip(savers, batch):
+        assert os.read(ready, 1) == b"r", "a saver ended before its first save"
+        os.close(ready)
+        kills.append((time.monotonic() + float(delay), pid))
+    for moment, pid in sorted(kills):
+        time.sleep(max(0.0, moment - time.monotonic()))
+        os.kill(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
 """
 
 
-def save_until_killed(script, directory, delay):
-    """Runs the saver until its first save is done, lets it save on for
-    `delay` seconds and kills it with SIGKILL."""
-    child = subprocess.Popen([sys.executable, "-c", script, str(directory)], stdout=subprocess.PIPE, text=True,
-                             env=dict(os.environ))
-    try:
-        assert child.stdout.readline() == "ready\n"
-        time.sleep(delay)
-    finally:
-        child.send_signal(signal.SIGKILL)
-        child.wait(timeout=30)
-
-
-def kill_saves(tmp_path, script, count):
-    delays = [random.uniform(0.0, 0.6) for _ in range(count)]
+def kill_saves(tmp_path, saver, count):
+    """Saves to `count` directories, each killed at a random moment of a save."""
     directories = [tmp_path / f"run{index}" for index in range(count)]
-    with ThreadPoolExecutor(max_workers=4) as pool:
-        list(pool.map(lambda pair: save_until_killed(script, *pair), zip(directories, delays)))
+    runs = "".join(f"{directory} {random.uniform(0.0, 0.6)}\n" for directory in directories)
+    # One thread for the numerical libraries: a forked saver keeps only the
+    # thread that forked.
+    environment = dict(os.environ, OPENBLAS_NUM_THREADS="1", OMP_NUM_THREADS="1", MKL_NUM_THREADS="1")
+    subprocess.run([sys.executable, "-c", saver + KILLER], input=runs, text=True, env=environment, check=True,
+                   timeout=300)
     return directories
 
 
