@@ -39,7 +39,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: setup configure build python-suite-build python test test-native test-python check check-native check-python demo \
+.PHONY: setup configure build python-suite-build python test test-native test-python check check-native check-python python-test-bytecode demo \
   sanitize sanitize-build check-headers \
   check-changed-headers fuzz fuzz-build format \
   format-check tidy bench clean
@@ -128,6 +128,14 @@ check-native:
 
 check-python: $(TEST_EXTRA)
 	@$(PYTEST)
+
+# The bytecode of every module the Python tests import as they are
+# collected, compiled by one process: the suite's workers start together,
+# and on a fresh install each would compile them all (CI, with the test
+# extra installed without bytecode). A collection error is the suite's to
+# report.
+python-test-bytecode: $(TEST_EXTRA)
+	@$(PYTHON) -m pytest tests/python --collect-only -q -p no:xdist -p no:cacheprovider >/dev/null || true
 
 test-native: build python $(TEST_EXTRA)
 	@$(NATIVE_TESTS)
