@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,16 +15,21 @@ namespace {
 // database, names the code points whose general category is not printable
 // (controls, format, surrogates, private use, unassigned, separators other
 // than the ASCII space) or a mark that extends a grapheme (Mn, Me), with the
-// database's version on the first line.
+// database's version on the first line: one line "first last" for each run
+// of such code points.
 constexpr const char* kUnprintableScript = R"(
 import unicodedata
 print(unicodedata.unidata_version)
 escaped = {"Cc", "Cf", "Cs", "Co", "Cn", "Zl", "Zp", "Zs", "Mn", "Me"}
-for code_point in range(0x110000):
-    if 0xD800 <= code_point <= 0xDFFF or code_point == 0x20:
-        continue
-    if unicodedata.category(chr(code_point)) in escaped:
-        print(code_point)
+first = None
+for code_point in range(0x110001):
+    kept = code_point == 0x110000 or 0xD800 <= code_point <= 0xDFFF or code_point == 0x20 \
+        or unicodedata.category(chr(code_point)) not in escaped
+    if kept and first is not None:
+        print(first, code_point - 1)
+        first = None
+    elif not kept and first is None:
+        first = code_point
 )";
 
 // The characters that extend a grapheme without being marks of the kinds
@@ -43,20 +49,24 @@ TEST(DebugQuotedOracle, EscapesTheCodePointsTheUnicodeDatabaseCallsUnprintable) 
   // Our character properties come from libunistring 1.0, which carries the
   // Unicode 14 database; another version assigns other code points.
   if (lines.front() != "14.0.0") GTEST_SKIP() << "Python's Unicode database is " << lines.front();
-  std::set<char32_t> expected;
+  std::vector<bool> expected(0x110000);
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (!lines[i].empty()) expected.insert(static_cast<char32_t>(std::stoul(lines[i])));
+    std::istringstream run(lines[i]);
+    unsigned long first = 0;
+    unsigned long last = 0;
+    ASSERT_TRUE(run >> first >> last) << lines[i];
+    for (unsigned long c = first; c <= last; ++c) expected[c] = true;
   }
-  expected.insert(kOtherGraphemeExtending.begin(), kOtherGraphemeExtending.end());
+  for (const char32_t c : kOtherGraphemeExtending) expected[c] = true;
   // NUL, tab, line feed and carriage return have escapes of their own.
-  for (const char32_t own : {U'\0', U'\t', U'\n', U'\r'}) expected.erase(own);
+  for (const char32_t own : {U'\0', U'\t', U'\n', U'\r'}) expected[own] = false;
 
   std::vector<char32_t> escaped_but_printable;
   std::vector<char32_t> unprintable_but_kept;
   for (char32_t c = 0; c < 0x110000; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
     const bool ours = written_as_code_point(c);
-    const bool theirs = expected.count(c) > 0;
+    const bool theirs = expected[c];
     if (ours && !theirs) escaped_but_printable.push_back(c);
     if (!ours && theirs) unprintable_but_kept.push_back(c);
   }
