@@ -111,8 +111,11 @@ endif
 # The Python tests run side by side too (pytest-xdist), a few more processes
 # than cores, since many of them wait on loopback peers in other processes;
 # each test has its own ports (chosen by the system) and scratch folders.
+# They run as two runs at once (scripts/python-tests): the modules that
+# import the large ML libraries on a quarter of the workers, the rest on the
+# others.
 PYTEST_WORKERS ?= $(shell echo $$(( $$(nproc) + 2 )))
-PYTEST := $(PYTHON) -m pytest tests/python -n $(PYTEST_WORKERS)
+PYTEST := scripts/python-tests $(PYTHON) $(PYTEST_WORKERS)
 
 # Runs both suites, reports both, and fails when either failed.
 check: $(TEST_EXTRA)
@@ -129,13 +132,15 @@ check-native:
 check-python: $(TEST_EXTRA)
 	@$(PYTEST)
 
-# The bytecode of every module the Python tests import as they are
-# collected, compiled by one process: the suite's workers start together,
-# and on a fresh install each would compile them all (CI, with the test
-# extra installed without bytecode). A collection error is the suite's to
-# report.
+# The bytecode of the modules the Python tests and their loopback peers'
+# fork servers import as they start, compiled by one process: the workers
+# of the suite, and their fork servers, start together, and on a fresh
+# install (CI's, the test extra installed without bytecode) each would
+# compile them all. The workers of the ML modules' run are few: they compile
+# their own. A collection error is the suite's to report.
 python-test-bytecode: $(TEST_EXTRA)
-	@$(PYTHON) -m pytest tests/python --collect-only -q -p no:xdist -p no:cacheprovider >/dev/null || true
+	@$(PYTHON) -m pytest tests/python --modules=rest --collect-only -q -p no:xdist -p no:cacheprovider >/dev/null || true
+	@cd tests/fakes && $(PYTHON) -c 'import peer_forkserver; peer_forkserver.preload()'
 
 test-native: build python $(TEST_EXTRA)
 	@$(NATIVE_TESTS)

@@ -1,11 +1,36 @@
 import importlib
 import os
 import pathlib
+import re
 import sys
 
 import pytest
 
 BUILD_TESTS = pathlib.Path(__file__).resolve().parents[2] / "build" / "native" / "tests"
+
+# The test modules that import the large ML libraries or the provider SDKs
+# at the start of a line (as they load, mostly): about 30 CPU-seconds in each
+# process that collects them. `--modules=ml` collects only those and
+# `--modules=rest` only the others; scripts/python-tests runs the two side
+# by side, so that only the first run's few workers import those libraries.
+ML_IMPORTS = re.compile(
+    rb"^(?:import|from) (?:torch|pytorch_lightning|transformers|datasets|sklearn|safetensors|xgboost|lightgbm|catboost"
+    rb"|openai|anthropic)\b|^\w+ = pytest\.importorskip\(\"(?:openai|anthropic)\"\)",
+    re.MULTILINE,
+)
+
+
+def pytest_addoption(parser):
+    parser.addoption("--modules", choices=("all", "ml", "rest"), default="all",
+                     help="collect every test module, only those importing the ML libraries, or only the others")
+
+
+def pytest_ignore_collect(collection_path, config):
+    modules = config.getoption("--modules")
+    if modules == "all" or collection_path.suffix != ".py" or not collection_path.name.startswith("test_"):
+        return None
+    imports_ml = ML_IMPORTS.search(collection_path.read_bytes()) is not None
+    return True if imports_ml != (modules == "ml") else None
 
 
 def _directory(variable, default):
