@@ -35,6 +35,15 @@ def post(peer, path, value):
         return json.loads(reply.read())
 
 
+@pytest.fixture(autouse=True)
+def python_handles_sigint():
+    """Python's own SIGINT handler, whatever the disposition the test run inherited: a background job of a
+    shell (as CI's steps may be) starts with SIGINT ignored, and Python then installs no handler."""
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    yield
+    signal.signal(signal.SIGINT, previous)
+
+
 @pytest.fixture
 def peer(fake_peer):
     started = fake_peer(dialect=DIALECTS, plain=True, max_lifetime=300.0)
