@@ -1,8 +1,8 @@
 #pragma once
 
 // What the provider client suites share: one loopback peer speaking the
-// model providers' APIs for a whole suite, calls blocked on the shared
-// runtime, and readers of what the peer recorded.
+// model providers' APIs for the whole test process, calls blocked on the
+// shared runtime, and readers of what the peer recorded.
 
 #include <gtest/gtest.h>
 
@@ -21,17 +21,18 @@
 
 namespace velk::drune::peer_testing {
 
-// A suite's peer (dialect "model_providers"), started once for the suite.
+// The peer of every provider client suite (dialect "model_providers"),
+// started once for the test process: the providers' SDK types it builds its
+// replies with take seconds to import. Each test starts from a reset peer.
 class ProviderPeerSuite : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    velk::testing::FakeServer::Options options;
-    options.dialect = "model_providers";
-    server_ = new velk::testing::FakeServer(options);
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
+    static velk::testing::FakeServer server = [] {
+      velk::testing::FakeServer::Options options;
+      options.dialect = "model_providers";
+      return velk::testing::FakeServer(options);
+    }();
+    server_ = &server;
   }
   void SetUp() override { server_->reset(); }
 
