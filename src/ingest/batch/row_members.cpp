@@ -64,7 +64,8 @@ void check_value(json::Lexer& lexer) {
 
 class IgnoredMembers final : public RowMemberVisitor {
  public:
-  void member(std::string_view, std::string_view) override {}
+  bool value(std::string_view, json::Lexer&) override { return false; }
+  void member(std::string_view) override {}
 };
 
 }  // namespace
@@ -136,18 +137,13 @@ RowValue read_json_row(std::string_view text, RowMemberVisitor& visitor, MemberV
   // check_value's reading of an object, with each member handed over.
   lexer.enter_container();
   lexer.consume();
-  std::string held_name;
   for (bool first_member = true; lexer.next_key(first_member); first_member = false) {
-    const std::size_t name_start = lexer.offset();
-    std::string_view name = lexer.parse_string();
-    // A name with an escape is decoded into the lexer's scratch, which the
-    // value's own strings reuse.
-    if (name.data() != text.data() + name_start) name = held_name.assign(name);
+    const std::string_view name = lexer.parse_string();
     lexer.parse_colon();
     lexer.skip_whitespace();
     const std::size_t value_start = lexer.offset();
-    read_value();
-    visitor.member(name, text.substr(value_start, lexer.offset() - value_start));
+    if (!visitor.value(name, lexer)) read_value();
+    visitor.member(text.substr(value_start, lexer.offset() - value_start));
   }
   lexer.leave_container();
   lexer.end_object();

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/json/json_lexer.hpp"
+
 namespace velk::ingest {
 
 // Names in byte-wise order, each once; a name given again keeps its last
@@ -27,12 +29,18 @@ std::optional<std::string_view> find_member(const RowMembers& members, std::stri
 // What the text of a row holds.
 enum class RowValue { kNull, kObject, kOther };
 
-// Takes the members of a row's object as they are read.
+// Takes the members of a row's object as they are read, in text order; a
+// repeated name comes again.
 class RowMemberVisitor {
  public:
-  // The member's decoded name (valid for this call only) and the raw text
-  // of its value, in text order; a repeated name comes again.
-  virtual void member(std::string_view name, std::string_view value) = 0;
+  // The member's decoded name (valid for this call only), before its value,
+  // at which `lexer` stands: true when the visitor has read the value
+  // itself, as the JSON reader reads it (throwing the reader's ReadError
+  // where the reader would); false, with nothing read, to leave it to the
+  // row's reading.
+  virtual bool value(std::string_view name, json::Lexer& lexer) = 0;
+  // The raw text of that member's value, once read.
+  virtual void member(std::string_view value) = 0;
 
  protected:
   ~RowMemberVisitor() = default;
@@ -47,10 +55,11 @@ enum class MemberValues { kRead, kSkipped };
 // Reads the text as one JSON value the way the JSON reader does
 // (json::parse_json_text), throwing the same ReadError for a text it
 // refuses, and keeps nothing of it; an object's members go to `visitor`
-// as they are read, before the rest of the text is. Member names are read
-// as the reader reads them either way; with kSkipped, so are the object's
-// own syntax and the values' syntax, and the values are otherwise left to
-// the caller (as is a value other than an object).
+// as they are read, before the rest of the text is. Member names, and the
+// values the visitor reads, are read as the reader reads them either way;
+// with kSkipped, so are the object's own syntax and the other values'
+// syntax, and those values are otherwise left to the caller (as is a value
+// other than an object).
 RowValue read_json_row(std::string_view text, RowMemberVisitor& visitor, MemberValues values = MemberValues::kRead);
 
 // read_json_row without a visitor: false for the value null.

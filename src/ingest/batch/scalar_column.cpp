@@ -242,6 +242,76 @@ std::optional<ScalarValue> read_timestamp(const spec::table::ArrowType& type, st
   return ScalarValue{*micros};
 }
 
+// The number at the lexer, as the JSON reader reads it; nothing, with
+// nothing read, for a value that is no number.
+std::optional<json::Number> lexed_number(json::Lexer& lexer) {
+  const int c = lexer.peek();
+  if (c == '-') {
+    lexer.consume();
+    return lexer.parse_number(true);
+  }
+  if (c >= '0' && c <= '9') return lexer.parse_number(false);
+  return std::nullopt;
+}
+
+// A number read as an integer: read_integer's value, except that a float
+// ("-0", or beyond 64 bits) is left to the text.
+std::optional<Integer> lexed_integer(const json::Number& number) {
+  if (number.kind == json::NumberKind::kUnsigned) return Integer{false, 0, number.unsigned_value};
+  if (number.kind == json::NumberKind::kSigned) return Integer{true, number.signed_value, 0};
+  return std::nullopt;
+}
+
+template <std::int64_t kLow, std::int64_t kHigh>
+bool lex_signed(json::Lexer& lexer, std::optional<ScalarValue>& value) {
+  const std::optional<json::Number> number = lexed_number(lexer);
+  if (!number) return false;
+  const auto integer = lexed_integer(*number);
+  const auto in_range = integer ? signed_in(*integer, kLow, kHigh) : std::nullopt;
+  if (in_range) value = ScalarValue{*in_range};
+  return true;
+}
+
+template <std::uint64_t kHigh>
+bool lex_unsigned(json::Lexer& lexer, std::optional<ScalarValue>& value) {
+  const std::optional<json::Number> number = lexed_number(lexer);
+  if (!number) return false;
+  const auto integer = lexed_integer(*number);
+  if (integer && !integer->negative && integer->unsigned_value <= kHigh) value = ScalarValue{integer->unsigned_value};
+  return true;
+}
+
+bool lex_float(json::Lexer& lexer, std::optional<ScalarValue>& value) {
+  const std::optional<json::Number> number = lexed_number(lexer);
+  if (!number) return false;
+  switch (number->kind) {
+    case json::NumberKind::kUnsigned: value = ScalarValue{static_cast<double>(number->unsigned_value)}; break;
+    case json::NumberKind::kSigned: value = ScalarValue{static_cast<double>(number->signed_value)}; break;
+    case json::NumberKind::kFloat: value = ScalarValue{number->float_value}; break;
+  }
+  return true;
+}
+
+bool lex_boolean(json::Lexer& lexer, std::optional<ScalarValue>& value) {
+  const int c = lexer.peek();
+  if (c != 't' && c != 'f') return false;
+  lexer.consume();
+  lexer.parse_ident(c == 't' ? "rue" : "alse");
+  value = ScalarValue{std::int64_t{c == 't' ? 1 : 0}};
+  return true;
+}
+
+// A text without escapes is its own bytes; one with escapes is left to the
+// text, since the lexer's decoding lasts only until its next string.
+bool lex_text(json::Lexer& lexer, std::optional<ScalarValue>& value) {
+  if (lexer.peek() != '"') return false;
+  lexer.consume();
+  const std::string_view decoded = lexer.parse_string();
+  const std::string_view text = lexer.text();
+  if (decoded.data() >= text.data() && decoded.data() < text.data() + text.size()) value = ScalarValue{decoded};
+  return true;
+}
+
 // The array type and cell conversion of a supported scalar type.
 std::optional<std::pair<ArrowErrorCode (*)(ArrowSchema*, const spec::table::ArrowType&), ScalarReader>> scalar_kind(
     const spec::table::ArrowType& type) {
@@ -332,6 +402,28 @@ std::optional<ScalarReader> scalar_reader(const spec::table::ArrowType& type) {
   const auto kind = scalar_kind(type);
   if (!kind) return std::nullopt;
   return kind->second;
+}
+
+std::optional<ScalarValueReader> scalar_value_reader(const spec::table::ArrowType& type) {
+  using spec::table::ArrowTypeId;
+  switch (type.id) {
+    case ArrowTypeId::Boolean: return &lex_boolean;
+    case ArrowTypeId::Int8: return &lex_signed<-128, 127>;
+    case ArrowTypeId::Int16: return &lex_signed<-32768, 32767>;
+    case ArrowTypeId::Int32:
+      return &lex_signed<std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()>;
+    case ArrowTypeId::Int64:
+      return &lex_signed<std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()>;
+    case ArrowTypeId::UInt8: return &lex_unsigned<255>;
+    case ArrowTypeId::UInt16: return &lex_unsigned<65535>;
+    case ArrowTypeId::UInt32: return &lex_unsigned<std::numeric_limits<std::uint32_t>::max()>;
+    case ArrowTypeId::UInt64: return &lex_unsigned<std::numeric_limits<std::uint64_t>::max()>;
+    case ArrowTypeId::Float32:
+    case ArrowTypeId::Float64: return &lex_float;
+    case ArrowTypeId::Utf8:
+    case ArrowTypeId::LargeUtf8: return &lex_text;
+    default: return std::nullopt;
+  }
 }
 
 void append_scalar_value(ArrowArray* array, const ScalarValue& value) {

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/json/json_lexer.hpp"
 #include "ingest/batch/arrow_column.hpp"
 #include "ingest/batch/row_cell.hpp"
 #include "spec/table/arrow_type.hpp"
@@ -41,6 +42,18 @@ using ScalarReader = std::optional<ScalarValue> (*)(const spec::table::ArrowType
 
 // The conversion of one of the types above; nothing for any other type.
 std::optional<ScalarReader> scalar_reader(const spec::table::ArrowType& type);
+
+// One cell's value read straight from a lexer standing at its first byte,
+// as the JSON reader reads it (the reader's ReadError where the reader
+// refuses it), and converted as the type's ScalarReader converts its text:
+// its value when that is known from the reading alone, else nothing (the
+// text's conversion then decides). False, with nothing read, for a value
+// it leaves unread.
+using ScalarValueReader = bool (*)(json::Lexer& lexer, std::optional<ScalarValue>& value);
+
+// The reader straight from the lexer for the booleans, the integers, the
+// floats and the texts; nothing for any other type.
+std::optional<ScalarValueReader> scalar_value_reader(const spec::table::ArrowType& type);
 
 // The value appended to an array of its column; std::length_error when the
 // array's offsets are full.

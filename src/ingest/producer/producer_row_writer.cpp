@@ -35,12 +35,13 @@ std::unique_ptr<ProducerRowWriter> ProducerRowWriter::for_fields(const std::vect
   for (std::size_t i = 0; i < writer->user_fields_.size(); ++i) {
     const spec::table::ArrowField& field = writer->user_fields_[i];
     writer->columns_by_name_.emplace_back(field.name, i);
-    Column column{&field, nullptr, Store::kVariant, 0};
+    Column column{&field, nullptr, nullptr, Store::kVariant, 0};
     if (!spec::table::is_variant_field(&field.metadata)) {
       const std::optional<ScalarReader> read = scalar_reader(field.type);
       if (!read) return nullptr;
       const ArrowArrayView& storage = *layout->children[i];
       column.read = *read;
+      column.lex = scalar_value_reader(field.type).value_or(nullptr);
       column.width = static_cast<std::size_t>(storage.layout.element_size_bits[1] / 8);
       switch (storage.storage_type) {
         case NANOARROW_TYPE_BOOL: column.store = Store::kBit; break;
@@ -63,7 +64,7 @@ std::unique_ptr<ProducerRowWriter> ProducerRowWriter::for_fields(const std::vect
   return writer;
 }
 
-void ProducerRowWriter::member(std::string_view name, std::string_view value) {
+bool ProducerRowWriter::value(std::string_view name, json::Lexer& lexer) {
   const std::size_t place = members_++;
   std::size_t column = place < columns_by_place_.size() ? columns_by_place_[place] : kNoColumn;
   if (column == kNoColumn || columns_[column].field->name != name) {
@@ -77,12 +78,19 @@ void ProducerRowWriter::member(std::string_view name, std::string_view value) {
       columns_by_place_.push_back(column);
     }
   }
-  if (column != kNoColumn) {
-    repeated_ = repeated_ || values_[column].has_value();
-    values_[column] = value;
-    return;
+  current_ = column;
+  if (column == kNoColumn) {
+    if (!undeclared_ || name < *undeclared_) undeclared_.emplace(name);
+    return false;
   }
-  if (!undeclared_ || name < *undeclared_) undeclared_.emplace(name);
+  read_[column].reset();
+  return columns_[column].lex != nullptr && columns_[column].lex(lexer, read_[column]);
+}
+
+void ProducerRowWriter::member(std::string_view value) {
+  if (current_ == kNoColumn) return;
+  repeated_ = repeated_ || values_[current_].has_value();
+  values_[current_] = value;
 }
 
 // The failure, unless the row's text is not JSON: a text the columns did
@@ -102,6 +110,7 @@ RowBatchFailure ProducerRowWriter::refusal(const RowCell& cell, RowBatchFailure 
 std::optional<RowBatchFailure> ProducerRowWriter::read_members(const RowCell& cell, bool& absent) {
   const auto start = [&] {
     values_.assign(columns_.size(), std::nullopt);
+    read_.assign(columns_.size(), std::nullopt);
     members_ = 0;
     undeclared_.reset();
     repeated_ = false;
@@ -232,7 +241,7 @@ std::optional<RowBatchFailure> ProducerRowWriter::write_user_columns(std::uint64
     if (column.store != Store::kVariant) {
       std::optional<ScalarValue> value;
       if (text) {
-        value = column.read(field.type, *text, scratch_);
+        value = read_[i] ? read_[i] : column.read(field.type, *text, scratch_);
         if (!value) return field_failure(row, field.name, kValueMismatch);
         if (column.store == Store::kText && column.width == sizeof(std::int32_t) &&
             std::get<std::string_view>(*value).size() >

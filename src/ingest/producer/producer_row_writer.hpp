@@ -4,9 +4,10 @@
 // producer stages, for tables whose user fields are all scalars or
 // Variants. The row's text is skimmed once (its names read, its values'
 // syntax checked), each member's value text going to its column as it is
-// met; then each column reads its text whole and writes its one-row arrays
-// in the packed form, so a row costs no schema, array, view or member list
-// of its own. A row the columns take has then been read whole, as the JSON
+// met, and a boolean, number or text of a scalar column read into its value
+// on the way; then each column reads whatever text is left to it whole and
+// writes its one-row arrays in the packed form, so a row costs no schema,
+// array, view or member list of its own. A row the columns take has then been read whole, as the JSON
 // reader would read it; one they refuse, or one with a member given twice,
 // is read again by the JSON reader's rules first, whose refusal comes
 // before theirs. The packed row, its estimate and every refusal are those
@@ -64,17 +65,22 @@ class ProducerRowWriter final : private RowMemberVisitor {
   enum class Store : std::uint8_t { kBit, kSigned, kUnsigned, kFloat32, kFloat64, kText, kFixedBinary, kVariant };
   struct Column {
     const spec::table::ArrowField* field = nullptr;
-    // Its conversion; none for a Variant.
+    // Its conversions of a text and straight from the row's reading; none
+    // for a Variant (nor the second for a type it does not take).
     ScalarReader read = nullptr;
+    ScalarValueReader lex = nullptr;
     Store store = Store::kVariant;
     // The bytes of an element, of a fixed-size binary or of a text's offset.
     std::size_t width = 0;
   };
 
   ProducerRowWriter() = default;
-  // A member of the row being read: its value text to its column, or its
-  // name kept when it is the first undeclared one in name order.
-  void member(std::string_view name, std::string_view value) override;
+  // A member of the row being read: its column found (or its name kept
+  // when it is the first undeclared one in name order), its value read
+  // into the column's value when the column reads it straight; then its
+  // value text to that column.
+  bool value(std::string_view name, json::Lexer& lexer) override;
+  void member(std::string_view value) override;
   std::optional<RowBatchFailure> read_members(const RowCell& cell, bool& absent);
   RowBatchFailure refusal(const RowCell& cell, RowBatchFailure failure);
   std::optional<RowBatchFailure> write_user_columns(std::uint64_t row, bool absent);
@@ -88,10 +94,13 @@ class ProducerRowWriter final : private RowMemberVisitor {
   // The column of the member at each place of the last row (kNoColumn for
   // an undeclared name), tried first for the member at that place.
   std::vector<std::size_t> columns_by_place_;
-  // The row being written: each column's member text, its members so far,
-  // the first undeclared name, whether a column's member came twice, and
-  // whether its text has been read whole as the JSON reader reads it.
+  // The row being written: each column's member text and the value read
+  // from it on the way, the column of the member being read, its members so
+  // far, the first undeclared name, whether a column's member came twice,
+  // and whether its text has been read whole as the JSON reader reads it.
   std::vector<std::optional<std::string_view>> values_;
+  std::vector<std::optional<ScalarValue>> read_;
+  std::size_t current_ = 0;
   std::size_t members_ = 0;
   std::optional<std::string> undeclared_;
   bool repeated_ = false;

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/failure/read_error.hpp"
 #include "ingest/batch/record_batch_rows.hpp"
 #include "ingest/batch/row_batch_builder.hpp"
 #include "ingest/batch/row_batch_fixture.hpp"
+#include "ingest/batch/row_members.hpp"
 #include "ingest/producer/producer_batch.hpp"
 #include "ingest/staging/ipc_stream_message.hpp"
 #include "support/oracle.hpp"
@@ -106,6 +108,10 @@ const std::vector<Row> kRows = {
     {R"({"i64": 0, "v": null, "s": null})", std::nullopt, "run-1"},
     {R"({"i64": 7, "i64": 8, "v": "text", "s": ""})", "card-2", std::nullopt},
     {R"( {"i64": -1, "b": false, "v": [[], {}]} )", std::nullopt, std::nullopt},
+    // A repeated member's first value is read by no column; an escaped text
+    // and "-0" are left to their texts.
+    {R"({"i64": "x", "s": "a\"b", "i64": -0, "s": "c\u0041", "f64": -0, "i8": -0, "b": null})", std::nullopt,
+     std::nullopt},
 };
 
 TEST(ProducerRowWriter, StagesWhatTheBuiltBatchStagesRowAfterRow) {
@@ -136,7 +142,7 @@ TEST(ProducerRowWriter, StagesWhatTheBuiltBatchStagesRowAfterRow) {
   EXPECT_EQ(velk::testing::command_line("python3 " + program.path() + " " + file.path()),
             R"([[9007199254740993, "a\u00e9", true, false, "card-1", "run-1"], )"
             R"([0, null, null, true, null, "run-1"], [8, "", null, false, "card-2", null], )"
-            R"([-1, null, false, false, null, null]])");
+            R"([-1, null, false, false, null, null], [0, "cA", null, true, null, null]])");
 }
 
 TEST(ProducerRowWriter, RefusesARowAsTheBuilderDoes) {
@@ -151,6 +157,7 @@ TEST(ProducerRowWriter, RefusesARowAsTheBuilderDoes) {
       R"({"i64": 1, "fx": "BEEF"})",
       R"({"i64": 1, "d": "2023-02-29"})",
       R"({"i64": 1, "s": 5, "i8": "x"})",
+      R"({"i64": 1.5})",
       R"({"i64": 1, "v": )" + std::string(65, '[') + std::string(65, ']') + "}",
       "null",
   };
@@ -166,6 +173,27 @@ TEST(ProducerRowWriter, RefusesARowAsTheBuilderDoes) {
   auto expected = fixture.built(kRows[1].text, std::nullopt, std::nullopt);
   ASSERT_TRUE(std::holds_alternative<WrittenRow>(next));
   EXPECT_EQ(fixture.stream({std::get<WrittenRow>(next)}), fixture.stream({std::get<WrittenRow>(expected)}));
+}
+
+TEST(ProducerRowWriter, RefusesARowThatIsNotJsonInTheJsonReadersWords) {
+  Fixture fixture;
+  // Each beside a column refusal that would come later.
+  const std::vector<std::string> refused = {
+      R"({"i64": 1, "f64": 1e400})",  R"({"i64": 1, "s": 5, "f64": 1e400})", R"({"i64": 1, "b": tru})",
+      R"({"i64": 1, "s": "\ud800"})", R"({"i64": 1, "zzz": 2, "u32": 01})",  R"({"i64": 1, "i8": 128, "v": [1,]})",
+  };
+  for (const std::string& text : refused) {
+    std::string reason;
+    try {
+      check_json_text(text);
+    } catch (const ReadError& refusal) {
+      reason = refusal.what();
+    }
+    ASSERT_FALSE(reason.empty()) << text;
+    auto from_writer = fixture.written(text, std::nullopt, std::nullopt);
+    ASSERT_TRUE(std::holds_alternative<std::string>(from_writer)) << text;
+    EXPECT_EQ(std::get<std::string>(from_writer), std::string(row_not_json(0, reason).what())) << text;
+  }
 }
 
 TEST(ProducerRowWriter, TakesOnlyTablesOfScalarsAndVariants) {
