@@ -35,8 +35,11 @@ std::unique_ptr<ProducerRowWriter> ProducerRowWriter::for_fields(const std::vect
   for (std::size_t i = 0; i < writer->user_fields_.size(); ++i) {
     const spec::table::ArrowField& field = writer->user_fields_[i];
     writer->columns_by_name_.emplace_back(field.name, i);
-    Column column{&field, nullptr, nullptr, Store::kVariant, 0};
-    if (!spec::table::is_variant_field(&field.metadata)) {
+    Column column{&field, nullptr, nullptr, Store::kVariant, 0, 0};
+    if (spec::table::is_variant_field(&field.metadata)) {
+      column.variant = writer->variants_.size();
+      writer->variants_.emplace_back();
+    } else {
       const std::optional<ScalarReader> read = scalar_reader(field.type);
       if (!read) return nullptr;
       const ArrowArrayView& storage = *layout->children[i];
@@ -83,8 +86,14 @@ bool ProducerRowWriter::value(std::string_view name, json::Lexer& lexer) {
     if (!undeclared_ || name < *undeclared_) undeclared_.emplace(name);
     return false;
   }
+  const Column& read = columns_[column];
+  if (read.store == Store::kVariant) {
+    VariantSlot& slot = variants_[read.variant];
+    slot.issue = slot.encoder.encode_read(lexer);
+    return true;
+  }
   read_[column].reset();
-  return columns_[column].lex != nullptr && columns_[column].lex(lexer, read_[column]);
+  return read.lex != nullptr && read.lex(lexer, read_[column]);
 }
 
 void ProducerRowWriter::member(std::string_view value) {
@@ -259,13 +268,14 @@ std::optional<RowBatchFailure> ProducerRowWriter::write_user_columns(std::uint64
       write_text({}, true, sizeof(std::int32_t));
       continue;
     }
-    if (const auto issue = variant_.encode(*text)) {
-      return RowBatchFailure{QueueError::contract_refused(build_variant_refusal(*issue, field.name, row)), row};
+    const VariantSlot& slot = variants_[column.variant];
+    if (slot.issue) {
+      return RowBatchFailure{QueueError::contract_refused(build_variant_refusal(*slot.issue, field.name, row)), row};
     }
     packed_.array(0);
     packed_.absent_buffer();
-    write_text(variant_.metadata(), false, sizeof(std::int32_t));
-    write_text(variant_.value(), false, sizeof(std::int32_t));
+    write_text(slot.encoder.metadata(), false, sizeof(std::int32_t));
+    write_text(slot.encoder.value(), false, sizeof(std::int32_t));
   }
   return std::nullopt;
 }

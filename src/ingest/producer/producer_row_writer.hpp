@@ -4,10 +4,11 @@
 // producer stages, for tables whose user fields are all scalars or
 // Variants. The row's text is skimmed once (its names read, its values'
 // syntax checked), each member's value text going to its column as it is
-// met, and a boolean, number or text of a scalar column read into its value
-// on the way; then each column reads whatever text is left to it whole and
-// writes its one-row arrays in the packed form, so a row costs no schema,
-// array, view or member list of its own. A row the columns take has then been read whole, as the JSON
+// met, a boolean, number or text of a scalar column read into its value
+// and an open value encoded as its Variant on the way; then each column
+// reads whatever text is left to it whole and writes its one-row arrays in
+// the packed form, so a row costs no schema, array, view or member list of
+// its own. A row the columns take has then been read whole, as the JSON
 // reader would read it; one they refuse, or one with a member given twice,
 // is read again by the JSON reader's rules first, whose refusal comes
 // before theirs. The packed row, its estimate and every refusal are those
@@ -72,6 +73,14 @@ class ProducerRowWriter final : private RowMemberVisitor {
     Store store = Store::kVariant;
     // The bytes of an element, of a fixed-size binary or of a text's offset.
     std::size_t width = 0;
+    // A Variant's place in variants_.
+    std::size_t variant = 0;
+  };
+  // A Variant column's encoder, holding the Variant of the row's member
+  // once read, and its issue.
+  struct VariantSlot {
+    JsonVariantEncoder encoder;
+    std::optional<VariantIssue> issue;
   };
 
   ProducerRowWriter() = default;
@@ -108,7 +117,7 @@ class ProducerRowWriter final : private RowMemberVisitor {
   // Zero bytes for the element of a null in the widest fixed-width column.
   std::string zeros_;
   std::string scratch_;
-  JsonVariantEncoder variant_;
+  std::vector<VariantSlot> variants_;
   PackedRowWriter packed_;
 };
 

@@ -131,6 +131,67 @@ void JsonVariantEncoder::index_nodes() {
   }
 }
 
+// The nodes of the value at the lexer, as index_nodes gives those of its
+// text, read the way the JSON reader reads it (the steps of its reading of
+// a value, in its order).
+void JsonVariantEncoder::read_node(json::Lexer& lexer, std::size_t name_start, std::size_t name_end) {
+  const int c = lexer.skip_whitespace();
+  const std::size_t node = nodes_.size();
+  nodes_.push_back(Node{lexer.offset(), 0, name_start, name_end, 0, 0});
+  switch (c) {
+    case json::Lexer::kEnd: lexer.fail_at_peek(json::syntax::kEofWhileParsingValue);
+    case 'n':
+      lexer.consume();
+      lexer.parse_ident("ull");
+      break;
+    case 't':
+      lexer.consume();
+      lexer.parse_ident("rue");
+      break;
+    case 'f':
+      lexer.consume();
+      lexer.parse_ident("alse");
+      break;
+    case '-':
+      lexer.consume();
+      lexer.parse_number(true);
+      break;
+    case '"':
+      lexer.consume();
+      lexer.parse_string();
+      break;
+    case '[':
+      lexer.enter_container();
+      lexer.consume();
+      for (bool first = true; lexer.next_element(first); first = false) {
+        ++nodes_[node].members;
+        read_node(lexer, 0, 0);
+      }
+      lexer.leave_container();
+      lexer.end_array();
+      break;
+    case '{':
+      lexer.enter_container();
+      lexer.consume();
+      for (bool first = true; lexer.next_key(first); first = false) {
+        const std::size_t quote = lexer.offset() - 1;
+        lexer.parse_string();
+        const std::size_t name_after = lexer.offset();
+        lexer.parse_colon();
+        ++nodes_[node].members;
+        read_node(lexer, quote, name_after);
+      }
+      lexer.leave_container();
+      lexer.end_object();
+      break;
+    default:
+      if (c < '0' || c > '9') lexer.fail_at_peek(json::syntax::kExpectedValue);
+      lexer.parse_number(false);
+  }
+  nodes_[node].end = lexer.offset();
+  nodes_[node].after = nodes_.size();
+}
+
 // The decoded content of the quoted text at [start, end): the text's own
 // bytes when it has no escape, else a copy kept until the next value.
 std::optional<std::string_view> JsonVariantEncoder::decoded_string(std::size_t start, std::size_t end) {
@@ -351,12 +412,24 @@ void JsonVariantEncoder::scan_too_deep_subtree(std::size_t root) {
 
 std::optional<VariantIssue> JsonVariantEncoder::encode(std::string_view text) {
   text_ = text;
+  index_nodes();
+  return encode_nodes();
+}
+
+std::optional<VariantIssue> JsonVariantEncoder::encode_read(json::Lexer& lexer) {
+  text_ = lexer.text();
+  nodes_.clear();
+  read_node(lexer, 0, 0);
+  return encode_nodes();
+}
+
+// Encodes the value of the nodes of text_.
+std::optional<VariantIssue> JsonVariantEncoder::encode_nodes() {
   builder_.clear();
   slots_ = VariantIssueSlots{};
   members_.clear();
   decoded_names_.clear();
   path_.clear();
-  index_nodes();
   encode_node(0, nullptr, 0);
   release_if_large(nodes_);
   release_if_large(open_);

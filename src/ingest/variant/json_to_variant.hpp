@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/json/json_lexer.hpp"
 #include "ingest/variant/variant_builder.hpp"
 #include "ingest/variant/variant_issue.hpp"
 
@@ -31,6 +32,10 @@ class JsonVariantEncoder {
   // skips without failing; the issue, if any, as encode_json_as_variant
   // gives it. The bytes stay in metadata() and value() until the next call.
   std::optional<VariantIssue> encode(std::string_view text);
+  // Reads one value from the lexer, standing at it, as the JSON reader
+  // reads it (throwing the reader's ReadError where it refuses the value),
+  // and encodes it as encode() encodes its text.
+  std::optional<VariantIssue> encode_read(json::Lexer& lexer);
   std::string_view metadata() const { return builder_.metadata(); }
   std::string_view value() const { return builder_.value(); }
 
@@ -60,6 +65,8 @@ class JsonVariantEncoder {
   };
 
   void index_nodes();
+  void read_node(json::Lexer& lexer, std::size_t name_start, std::size_t name_end);
+  std::optional<VariantIssue> encode_nodes();
   std::optional<std::string_view> decoded_string(std::size_t start, std::size_t end);
   bool collect_members(std::size_t node);
   std::string pointer() const;

@@ -5,8 +5,10 @@
 #include <string>
 #include <variant>
 
+#include "base/failure/read_error.hpp"
 #include "base/json/json_reader.hpp"
 #include "base/json/json_writer.hpp"
+#include "ingest/batch/row_members.hpp"
 #include "ingest/variant/byte_string.hpp"
 #include "ingest/variant/variant_to_json.hpp"
 
@@ -163,6 +165,66 @@ TEST(JsonToVariant, RefusesMoreThanItsByteCeiling) {
   EXPECT_EQ(issue_of("[\"" + std::string(content + 1, 'x') + "\", 1e999]"),
             "TooLarge { bytes: " + std::to_string(kMaxVariantBytes + 1 + 5 + 3) + " }")
       << "too large wins over every other issue";
+}
+
+// A value read from the lexer encodes as its text does, and one the JSON
+// reader refuses is refused in the reader's words.
+TEST(JsonToVariant, EncodesAValueReadFromTheLexerAsItsText) {
+  const std::string too_deep = std::string(65, '[') + std::string(65, ']');
+  std::string many = "{";
+  for (int i = 0; i < 300; ++i)
+    many += (i > 0 ? ", \"k" : "\"k") + std::to_string(299 - i) + "\": [" + std::to_string(i) + "]";
+  many += "}";
+  const std::string texts[] = {
+      "42",
+      " -7 ",
+      "2.5e-3",
+      "true",
+      "null",
+      R"("x\u00e9\n")",
+      "[]",
+      "{}",
+      R"([1, "a", [null, {}], {"b": false}])",
+      R"({"b": 1, "a": {"d": [2], "c": "x"}, "b": 3})",
+      R"({"k\u0041": 1, "kA": 2})",
+      many,
+      too_deep,
+      "18446744073709551616",
+      R"({"a": [0, 1e999]})",
+      R"({"s": "\ud800"})",
+      R"({"a": 1,})",
+      "[1 2]",
+      "01",
+      "tru",
+      R"({"a": "\q"})",
+      "[",
+      "",
+      std::string(130, '[') + std::string(130, ']'),
+  };
+  for (const std::string& text : texts) {
+    std::optional<std::string> refusal;
+    try {
+      check_json_text(text);
+    } catch (const ReadError& refused) {
+      refusal = refused.what();
+    }
+    JsonVariantEncoder encoder;
+    json::Lexer lexer(text);
+    try {
+      const std::optional<VariantIssue> issue = encoder.encode_read(lexer);
+      ASSERT_FALSE(refusal) << text.substr(0, 80) << ": " << *refusal;
+      lexer.end_document();
+      const std::string read = issue ? variant_issue_text(*issue) : "encoded";
+      EXPECT_EQ(read, issue_of(text)) << text.substr(0, 80);
+      if (!issue) {
+        const VariantBytes expected = encoded(text);
+        EXPECT_EQ(std::string(encoder.metadata()), expected.metadata) << text.substr(0, 80);
+        EXPECT_EQ(std::string(encoder.value()), expected.value) << text.substr(0, 80);
+      }
+    } catch (const ReadError& refused) {
+      EXPECT_EQ(std::optional<std::string>(refused.what()), refusal) << text.substr(0, 80);
+    }
+  }
 }
 
 }  // namespace
