@@ -138,9 +138,7 @@ void ingest_row_for_table(ProducerPool& pool, const std::string& table,
   auto written = writer->write(ingest::RowCell{0, row, false}, card_uid, run_id);
   if (auto* refused = std::get_if<ingest::RowBatchFailure>(&written)) throw std::move(refused->error);
   auto& written_row = std::get<ingest::WrittenRow>(written);
-  std::vector<ingest::PackedRow> packed;
-  packed.push_back(std::move(written_row.row));
-  producer->admit_packed(std::move(packed), written_row.estimate, std::move(correlation));
+  producer->admit_packed({&written_row.row, 1}, written_row.estimate, std::move(correlation));
 }
 
 void ingest_producer_for_table(ProducerPool& pool, const std::string& table,

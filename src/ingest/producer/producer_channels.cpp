@@ -9,7 +9,8 @@ namespace velk::ingest {
 ProducerChannels::ProducerChannels(const asio::io_context::executor_type& executor, std::uint64_t wake_bytes)
     : wake_bytes_(wake_bytes), wake_(executor, 1) {}
 
-bool ProducerChannels::send_rows(std::vector<StagedRow>& rows) {
+bool ProducerChannels::send_rows(std::span<PackedRow> rows, const std::shared_ptr<ByteReservation>& reservation,
+                                 std::uint64_t estimate, const std::shared_ptr<const CorrelationContext>& context) {
   bool wake_task = false;
   {
     const std::lock_guard lock(mutex_);
@@ -17,9 +18,9 @@ bool ProducerChannels::send_rows(std::vector<StagedRow>& rows) {
     // Rows already waiting mean the task has yet to take them: it takes
     // every row before it waits again.
     const bool was_empty = rows_.empty();
-    for (StagedRow& row : rows) {
-      waiting_bytes_ += row.estimate;
-      rows_.push_back(std::move(row));
+    for (PackedRow& row : rows) {
+      waiting_bytes_ += estimate;
+      rows_.push_back(StagedRow{std::move(row), reservation, estimate, context});
     }
     wake_task = lingering_ ? waiting_bytes_ >= linger_room_ : was_empty;
   }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/id/uuid.hpp"
@@ -50,12 +51,14 @@ class ProducerChannels {
   ProducerChannels& operator=(const ProducerChannels&) = delete;
 
   // Sending side, any thread: the rows of one admission, moved in after
-  // the rows already waiting. False when the row channel is closed (the
-  // task stopped taking rows or has ended); the rows are then left with the
+  // the rows already waiting, each with the reservation and context they
+  // share and its estimate. False when the row channel is closed (the task
+  // stopped taking rows or has ended); the rows are then left with the
   // caller. Wakes the task for the first rows that wait, except while it
   // lingers: then only once the waiting rows' estimates and its staged
   // bytes reach wake_bytes, the rest being taken at its linger deadline.
-  bool send_rows(std::vector<StagedRow>& rows);
+  bool send_rows(std::span<PackedRow> rows, const std::shared_ptr<ByteReservation>& reservation, std::uint64_t estimate,
+                 const std::shared_ptr<const CorrelationContext>& context);
   // Takes the one command slot without waiting; false when it is taken or
   // the channel is closed (the command is left with the caller).
   bool try_send_command(ProducerCommand& command);

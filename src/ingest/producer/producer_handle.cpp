@@ -49,10 +49,10 @@ void ProducerHandle::admit(const RecordBatch& batch, std::optional<CorrelationCo
   } else {
     rows = pack_rows(*batch.schema.get(), *view.get());
   }
-  admit_packed(std::move(rows), estimate, std::move(context));
+  admit_packed(rows, estimate, std::move(context));
 }
 
-void ProducerHandle::admit_packed(std::vector<PackedRow> packed, std::uint64_t estimate,
+void ProducerHandle::admit_packed(std::span<PackedRow> packed, std::uint64_t estimate,
                                   std::optional<CorrelationContext> context) const {
   const std::uint64_t rows = packed.size();
   if (channels_->lifecycle() != ProducerLifecycle::Open) throw QueueError::closed_to_admission();
@@ -73,17 +73,10 @@ void ProducerHandle::admit_packed(std::vector<PackedRow> packed, std::uint64_t e
     shared_context = std::make_shared<const CorrelationContext>(std::move(*context));
   }
 
-  std::vector<StagedRow> staged;
-  staged.reserve(packed.size());
   const std::uint64_t per_row = estimate / std::max<std::uint64_t>(rows, 1);
-  for (PackedRow& row : packed) staged.push_back(StagedRow{std::move(row), reservation, per_row, shared_context});
-  reservation.reset();
-  shared_context.reset();
-
   channels_->in_channel.fetch_add(rows, std::memory_order_acq_rel);
-  if (!channels_->send_rows(staged)) {
+  if (!channels_->send_rows(packed, reservation, per_row, shared_context)) {
     channels_->in_channel.fetch_sub(rows, std::memory_order_acq_rel);
-    staged.clear();
     counters_->dropped_rows.fetch_add(rows, std::memory_order_acq_rel);
     throw QueueError::closed_to_admission();
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,8 @@ class ProducerHandle {
 
   // The same admission of rows already packed in the producer schema, with
   // the estimate of their batch.
-  void admit_packed(std::vector<PackedRow> rows, std::uint64_t estimate,
-                    std::optional<CorrelationContext> context) const;
+  // The rows are moved from once admitted.
+  void admit_packed(std::span<PackedRow> rows, std::uint64_t estimate, std::optional<CorrelationContext> context) const;
 
  private:
   std::vector<spec::table::ArrowField> fields_;
