@@ -60,12 +60,10 @@ void ProducerChannels::senders_gone() {
   wake();
 }
 
-std::deque<StagedRow> ProducerChannels::take_rows() {
-  std::deque<StagedRow> taken;
+void ProducerChannels::take_rows(std::vector<StagedRow>& taken) {
   const std::lock_guard lock(mutex_);
   taken.swap(rows_);
   waiting_bytes_ = 0;
-  return taken;
 }
 
 void ProducerChannels::close_rows() {
@@ -91,7 +89,7 @@ bool ProducerChannels::commands_closed() const {
 }
 
 void ProducerChannels::end() {
-  std::deque<StagedRow> dropped_rows;
+  std::vector<StagedRow> dropped_rows;
   std::optional<ProducerCommand> dropped_command;
   {
     const std::lock_guard lock(mutex_);

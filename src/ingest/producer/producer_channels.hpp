@@ -9,7 +9,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -66,8 +65,10 @@ class ProducerChannels {
   void senders_gone();
 
   // Receiving side, the task only. Every row waiting, in the order sent
-  // (none when none waits).
-  std::deque<StagedRow> take_rows();
+  // (none when none waits), swapped into `taken`, which must be empty: its
+  // memory then holds the rows sent next, so that rows sent in the steady
+  // state cost no block of their own.
+  void take_rows(std::vector<StagedRow>& taken);
   // Rows are no longer taken in: later sends are refused; those already
   // waiting are still taken.
   void close_rows();
@@ -110,8 +111,7 @@ class ProducerChannels {
 
  private:
   mutable std::mutex mutex_;
-  // Each row in its own slot: a row sent costs no block of its own.
-  std::deque<StagedRow> rows_;
+  std::vector<StagedRow> rows_;
   // The estimates of the rows in rows_.
   std::uint64_t waiting_bytes_ = 0;
   bool lingering_ = false;

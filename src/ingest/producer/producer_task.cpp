@@ -14,6 +14,8 @@ namespace {
 constexpr std::chrono::milliseconds kDrainPause{10};
 // How long rows that found no budget wait before the next seal.
 constexpr std::chrono::milliseconds kBackpressurePause{1};
+// The row slots of the channel kept from one take to the next.
+constexpr std::size_t kKeptRowSlots = 4096;
 
 }  // namespace
 
@@ -58,8 +60,7 @@ runtime::Task<void> ProducerTask::serve(std::shared_ptr<ProducerTask> self) {
       continue;
     }
     if (channels_->lifecycle() == ProducerLifecycle::Open) {
-      if (std::deque<StagedRow> rows = channels_->take_rows(); !rows.empty()) {
-        stage_rows(std::move(rows));
+      if (stage_waiting_rows()) {
         seal_if_due_and_dispatch(self);
         continue;
       }
@@ -129,13 +130,10 @@ runtime::Task<bool> ProducerTask::process(std::shared_ptr<ProducerTask> self, Pr
 runtime::Task<ProducerTask::PassResult> ProducerTask::flush_producer(std::shared_ptr<ProducerTask> self,
                                                                      FlushMode mode) {
   if (mode == FlushMode::QueuedOnly) {
-    stage_rows(channels_->take_rows());
+    stage_waiting_rows();
   } else {
     for (;;) {
-      if (std::deque<StagedRow> rows = channels_->take_rows(); !rows.empty()) {
-        stage_rows(std::move(rows));
-        continue;
-      }
+      if (stage_waiting_rows()) continue;
       if (channels_->rows_closed()) break;
       auto waiting = channels_->wait(std::nullopt);
       co_await std::move(waiting);
@@ -182,9 +180,15 @@ runtime::Task<void> ProducerTask::drain_until_empty(std::shared_ptr<ProducerTask
   }
 }
 
-void ProducerTask::stage_rows(std::deque<StagedRow> rows) {
-  channels_->in_channel.fetch_sub(rows.size(), std::memory_order_acq_rel);
-  for (StagedRow& row : rows) queue_.stage_row(std::move(row));
+bool ProducerTask::stage_waiting_rows() {
+  channels_->take_rows(taken_);
+  if (taken_.empty()) return false;
+  channels_->in_channel.fetch_sub(taken_.size(), std::memory_order_acq_rel);
+  for (StagedRow& row : taken_) queue_.stage_row(std::move(row));
+  taken_.clear();
+  // The slots of an unusually large take are let go.
+  if (taken_.capacity() > kKeptRowSlots) std::vector<StagedRow>().swap(taken_);
+  return true;
 }
 
 void ProducerTask::seal_if_due_and_dispatch(const std::shared_ptr<ProducerTask>& self) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/runtime/task.hpp"
 #include "ingest/producer/producer_channels.hpp"
@@ -56,7 +57,9 @@ class ProducerTask {
   runtime::Task<void> drain_until_empty(std::shared_ptr<ProducerTask> self);
 
   // Rows taken from the channel, staged in their order.
-  void stage_rows(std::deque<StagedRow> rows);
+  // Takes every row waiting in the channel into staging; false when none
+  // waited.
+  bool stage_waiting_rows();
   void seal_if_due_and_dispatch(const std::shared_ptr<ProducerTask>& self);
   void dispatch(const std::shared_ptr<ProducerTask>& self, Clock::time_point now);
   void start_send(const std::shared_ptr<ProducerTask>& self, MessageInFlight attempt);
@@ -83,6 +86,9 @@ class ProducerTask {
   // Attempts started and not yet applied; those finished wait in order.
   std::size_t running_ = 0;
   std::deque<FinishedSend> finished_;
+  // The rows of the last take from the channel, emptied; its slots go back
+  // to the channel with the next take.
+  std::vector<StagedRow> taken_;
   // When each message that is being retried first failed.
   std::map<id::Uuid, Clock::time_point> first_failures_;
 };
