@@ -52,17 +52,19 @@ std::optional<bool> read_boolean(std::string_view text) {
   });
 }
 
-std::optional<json::Number> read_number(std::string_view text) {
-  return read_value<json::Number>(text, [](json::Lexer& lexer) -> std::optional<json::Number> {
-    const int c = lexer.peek();
-    if (c == '-') {
-      lexer.consume();
-      return lexer.parse_number(true);
-    }
-    if (c >= '0' && c <= '9') return lexer.parse_number(false);
-    return std::nullopt;
-  });
+// The number at the lexer, as the JSON reader reads it; nothing, with
+// nothing read, for a value that is no number.
+std::optional<json::Number> lexed_number(json::Lexer& lexer) {
+  const int c = lexer.peek();
+  if (c == '-') {
+    lexer.consume();
+    return lexer.parse_number(true);
+  }
+  if (c >= '0' && c <= '9') return lexer.parse_number(false);
+  return std::nullopt;
 }
+
+std::optional<json::Number> read_number(std::string_view text) { return read_value<json::Number>(text, lexed_number); }
 
 // The value of a text of at most 18 digits without a leading zero (but
 // "0"), after a "-" for a value below zero: nothing for any other text.
@@ -240,18 +242,6 @@ std::optional<ScalarValue> read_timestamp(const spec::table::ArrowType& type, st
   });
   if (!micros) return std::nullopt;
   return ScalarValue{*micros};
-}
-
-// The number at the lexer, as the JSON reader reads it; nothing, with
-// nothing read, for a value that is no number.
-std::optional<json::Number> lexed_number(json::Lexer& lexer) {
-  const int c = lexer.peek();
-  if (c == '-') {
-    lexer.consume();
-    return lexer.parse_number(true);
-  }
-  if (c >= '0' && c <= '9') return lexer.parse_number(false);
-  return std::nullopt;
 }
 
 // A number read as an integer: read_integer's value, except that a float
