@@ -50,8 +50,11 @@ setup:
 	@$(MAKE) --no-print-directory $(BUILD_TOOLS)
 
 # The venv and the tools pip's build of the package uses (--no-build-isolation).
+# pip itself first: the venv's own (23.2) takes more than twice the CPU time
+# of this one to install the test extra.
 $(BUILD_TOOLS):
 	@test -x $(PYTHON) || python3 -m venv $(VENV)
+	@$(PIP_INSTALL) 'pip==26.3.1'
 	@$(PIP_INSTALL) 'scikit-build-core>=0.10' cmake ninja
 	@touch $@
 
@@ -98,9 +101,10 @@ python-suite-build: configure
 python: $(BUILD_TOOLS)
 	@$(PIP_INSTALL) --no-build-isolation .
 
-# The native suites run side by side, one per core: each has its own
+# The native suites run side by side, one more than cores (some of their
+# tests wait on loopback peers in other processes): each has its own
 # loopback ports (chosen by the system) and scratch directories.
-CTEST := ctest --output-on-failure -j$(shell nproc)
+CTEST := ctest --output-on-failure -j$(shell echo $$(( $$(nproc) + 1 )))
 SANITIZER_OPTIONS := UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 ifeq ($(NATIVE_SUITES),sanitized)
 NATIVE_TESTS := $(SANITIZER_OPTIONS) $(CTEST) --test-dir $(SANITIZE_DIR) && $(CTEST) --test-dir $(BUILD_DIR) -R '^command$$'

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <functional>
@@ -116,6 +117,7 @@ class OrderedMap {
   std::pair<iterator, bool> emplace(K&& key, Arguments&&... arguments) {
     const size_type found = position_of(key);
     if (found != size()) return {begin() + static_cast<difference_type>(found), false};
+    make_room();
     members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
                           std::forward_as_tuple(std::forward<Arguments>(arguments)...));
     index_last();
@@ -173,6 +175,26 @@ class OrderedMap {
       if (position == kEmpty) return size();
       if (name_of(members_[position]) == key) return position;
     }
+  }
+
+  // Room for one more member. A name is const, so the vector's own growth
+  // would copy every member whole, its value however deep; here the names
+  // are copied and the values moved. Should a name's copy fail, the values
+  // moved so far go back.
+  void make_room() {
+    if (members_.size() < members_.capacity()) return;
+    Container grown(members_.get_allocator());
+    grown.reserve(std::max<size_type>(1, 2 * members_.capacity()));
+    try {
+      for (auto& member : members_) {
+        grown.emplace_back(std::piecewise_construct, std::forward_as_tuple(member.first),
+                           std::forward_as_tuple(std::move(member.second)));
+      }
+    } catch (...) {
+      for (size_type i = 0; i < grown.size(); ++i) members_[i].second = std::move(grown[i].second);
+      throw;
+    }
+    members_.swap(grown);
   }
 
   // Records the member just appended.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/value/json.hpp"
+#include "base/value/ordered_map.hpp"
 
 namespace velk::json {
 namespace {
@@ -93,6 +94,36 @@ TEST(OrderedMap, CopiesAndComparesMemberByMember) {
   // The value type compares objects in member order, as nlohmann's ordered
   // map does; json_values_equal is the order-blind comparison.
   EXPECT_NE(Json::parse(R"({"a":1,"b":2})"), Json::parse(R"({"b":2,"a":1})"));
+}
+
+// A value that counts its copies.
+struct Counted {
+  static inline int copies = 0;
+  int value = 0;
+  Counted() = default;
+  explicit Counted(int v) : value(v) {}
+  Counted(const Counted& other) : value(other.value) { ++copies; }
+  Counted(Counted&&) noexcept = default;
+  Counted& operator=(const Counted& other) {
+    value = other.value;
+    ++copies;
+    return *this;
+  }
+  Counted& operator=(Counted&&) noexcept = default;
+  bool operator==(const Counted&) const = default;
+  auto operator<=>(const Counted&) const = default;
+};
+
+// Growing the member list moves the values already there: an object whose
+// members hold large values is not copied over again as it grows.
+TEST(OrderedMap, GrowingMovesTheValuesItHolds) {
+  OrderedMap<std::string, Counted> map;
+  Counted::copies = 0;
+  for (int i = 0; i < 1000; ++i) map.emplace(name_of(i), i);
+  EXPECT_EQ(Counted::copies, 0);
+  ASSERT_EQ(map.size(), 1000U);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(map.at(name_of(i)).value, i);
+  EXPECT_EQ(map.begin()->first, "m0");
 }
 
 }  // namespace
