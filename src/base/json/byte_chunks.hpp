@@ -17,16 +17,20 @@ inline std::uint64_t load_eight(const char* bytes) {
   return chunk;
 }
 
-// Whether any of the eight bytes cannot stand in a JSON string as it is: a
+// The bytes of the eight that cannot stand in a JSON string as they are: a
 // byte below 0x20, a quotation mark or a backslash. Each test sets the high
 // bit of the bytes it finds; a subtraction borrows from the next byte only
-// past a byte found, so a byte not found never sets it.
-inline bool has_string_stop(std::uint64_t chunk) {
+// past a byte found, so the lowest bit set is that of the first such byte
+// (bytes after it may be marked without being one).
+inline std::uint64_t string_stops(std::uint64_t chunk) {
   const std::uint64_t quote = chunk ^ (kEachByte * '"');
   const std::uint64_t backslash = chunk ^ (kEachByte * '\\');
   const std::uint64_t found =
       ((chunk - kEachByte * 0x20) & ~chunk) | ((quote - kEachByte) & ~quote) | ((backslash - kEachByte) & ~backslash);
-  return (found & kHighBitOfEachByte) != 0;
+  return found & kHighBitOfEachByte;
 }
+
+// Whether any of the eight bytes cannot stand in a JSON string as it is.
+inline bool has_string_stop(std::uint64_t chunk) { return string_stops(chunk) != 0; }
 
 }  // namespace velk::json

@@ -1,6 +1,7 @@
 #include "base/json/json_lexer.hpp"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -57,13 +58,23 @@ std::string_view Lexer::parse_string() {
   unsigned char high_bits = 0;
   std::uint64_t high_chunks = 0;
   for (;;) {
-    while (offset_ + 8 <= text_.size()) {
+    // Eight bytes at a time while eight remain, the bytes before the first
+    // stop of a chunk taken at once; then byte by byte.
+    bool stopped = false;
+    while (!stopped && offset_ + 8 <= text_.size()) {
       const std::uint64_t chunk = load_eight(text_.data() + offset_);
-      if (has_string_stop(chunk)) break;
-      high_chunks |= chunk;
-      offset_ += 8;
+      const std::uint64_t stops = string_stops(chunk);
+      if (stops == 0) {
+        high_chunks |= chunk;
+        offset_ += 8;
+        continue;
+      }
+      const int plain_bytes = std::countr_zero(stops) / 8;
+      high_chunks |= chunk & ((std::uint64_t{1} << (8 * plain_bytes)) - 1);
+      offset_ += static_cast<std::size_t>(plain_bytes);
+      stopped = true;
     }
-    while (offset_ < text_.size()) {
+    while (!stopped && offset_ < text_.size()) {
       const auto c = static_cast<unsigned char>(text_[offset_]);
       if (kStringStops[c]) break;
       high_bits |= c;
@@ -347,8 +358,13 @@ void Lexer::end_document() {
 
 void Lexer::skip_string() {
   for (;;) {
-    while (offset_ + 8 <= text_.size() && !has_string_stop(load_eight(text_.data() + offset_))) offset_ += 8;
-    while (offset_ < text_.size() && !kStringStops[static_cast<unsigned char>(text_[offset_])]) {
+    bool stopped = false;
+    while (!stopped && offset_ + 8 <= text_.size()) {
+      const std::uint64_t stops = string_stops(load_eight(text_.data() + offset_));
+      offset_ += stops == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stops) / 8);
+      stopped = stops != 0;
+    }
+    while (!stopped && offset_ < text_.size() && !kStringStops[static_cast<unsigned char>(text_[offset_])]) {
       ++offset_;
     }
     if (offset_ == text_.size()) fail(syntax::kEofWhileParsingString);

@@ -78,6 +78,40 @@ void PackedRow::load_into(ArrowArrayView& view) const {
 
 void PackedRowWriter::absent_buffer() { *grow(1) = kAbsentBuffer; }
 
+// array(), the buffers and their sizes written as buffer() writes them, at
+// once.
+void PackedRowWriter::text_array(std::string_view text, bool null, std::size_t offset_width) {
+  const std::size_t offset_words = offset_width == sizeof(std::int32_t) ? 1 : 2;
+  const std::size_t text_words = words_for(static_cast<std::int64_t>(text.size()));
+  in_columns_ = size_ > 0;
+  std::uint64_t* word = grow(3 + (null ? 2 : 1) + 1 + offset_words + 1 + text_words);
+  *word++ = 1;
+  *word++ = 0;
+  *word++ = null ? 1 : 0;
+  if (null) {
+    // A bitmap of one byte whose bit is clear.
+    *word++ = 1;
+    *word++ = 0;
+  } else {
+    *word++ = kAbsentBuffer;
+  }
+  *word++ = 2 * offset_width;
+  if (offset_words == 1) {
+    const std::int32_t offsets[2] = {0, static_cast<std::int32_t>(text.size())};
+    std::memcpy(word, offsets, sizeof offsets);
+  } else {
+    const std::int64_t offsets[2] = {0, static_cast<std::int64_t>(text.size())};
+    std::memcpy(word, offsets, sizeof offsets);
+  }
+  word += offset_words;
+  *word++ = text.size();
+  if (text_words > 0) {
+    word[text_words - 1] = 0;
+    std::memcpy(word, text.data(), text.size());
+  }
+  if (in_columns_) column_bytes_ += (null ? 1 : 0) + 2 * offset_width + text.size();
+}
+
 PackedRow PackedRowWriter::row() const {
   PackedRow row;
   row.words_.assign(words_.begin(), words_.begin() + static_cast<std::ptrdiff_t>(size_));

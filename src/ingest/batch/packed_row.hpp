@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "nanoarrow/nanoarrow.hpp"
@@ -68,6 +69,10 @@ class PackedRowWriter {
     if (in_columns_) column_bytes_ += size;
   }
   void absent_buffer();
+  // A text (or binary) array of one entry, a null without bytes: its
+  // validity bitmap when null, its two offsets of `offset_width` bytes (4
+  // or 8) and its bytes.
+  void text_array(std::string_view text, bool null, std::size_t offset_width);
   // The bytes of the buffers of the arrays after the first (the columns
   // below the batch's own struct array).
   std::uint64_t column_bytes() const { return column_bytes_; }

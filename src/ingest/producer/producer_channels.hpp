@@ -82,8 +82,8 @@ class ProducerChannels {
   void end();
 
   // The task, holding `staged_bytes` in staging, is about to wait for its
-  // linger deadline: false, and nothing changes, when rows wait already;
-  // end_linger_wait once it woke.
+  // linger deadline or for a send's end: false, and nothing changes, when
+  // rows wait already; end_linger_wait once it woke.
   bool start_linger_wait(std::uint64_t staged_bytes);
   void end_linger_wait();
 

@@ -161,23 +161,11 @@ std::optional<RowBatchFailure> ProducerRowWriter::read_members(const RowCell& ce
 
 // A text (or binary) array of one entry: its offsets and its bytes.
 void ProducerRowWriter::write_text(std::string_view text, bool null, std::size_t offset_width) {
-  packed_.array(null ? 1 : 0);
-  if (null) {
-    packed_.buffer(&kNullBitmap, 1);
-  } else {
-    packed_.absent_buffer();
+  if (offset_width == sizeof(std::int32_t) &&
+      text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    throw std::runtime_error("the row's arrays could not take a value");
   }
-  if (offset_width == sizeof(std::int32_t)) {
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-      throw std::runtime_error("the row's arrays could not take a value");
-    }
-    const std::int32_t offsets[2] = {0, static_cast<std::int32_t>(text.size())};
-    packed_.buffer(offsets, sizeof offsets);
-  } else {
-    const std::int64_t offsets[2] = {0, static_cast<std::int64_t>(text.size())};
-    packed_.buffer(offsets, sizeof offsets);
-  }
-  packed_.buffer(text.data(), text.size());
+  packed_.text_array(text, null, offset_width);
 }
 
 // A scalar column's array of one entry, a null without value; nulls hold

@@ -56,6 +56,9 @@ runtime::Task<void> ProducerTask::serve(std::shared_ptr<ProducerTask> self) {
       FlushReport discarded;
       const SendResult result = apply_outcome(take_finished(), discarded);
       if (result.kind == SendResult::Kind::Dropped && result.error) record(*result.error);
+      // Rows that waited in the channel for this send's end go with the
+      // rows staged before them.
+      if (channels_->lifecycle() == ProducerLifecycle::Open) stage_waiting_rows();
       seal_if_due_and_dispatch(self);
       continue;
     }
@@ -78,9 +81,13 @@ runtime::Task<void> ProducerTask::serve(std::shared_ptr<ProducerTask> self) {
       seal_if_due_and_dispatch(self);
       continue;
     }
-    // Until the linger deadline, rows that arrive may wait in the channel:
-    // the deadline takes them in with the rest.
-    const bool lingering = wake_at && wake_at == linger_deadline_ && channels_->lifecycle() == ProducerLifecycle::Open;
+    // Until the linger deadline, or while every send slot is taken, rows
+    // that arrive may wait in the channel: the deadline, or the end of a
+    // send, which wakes the task, takes them in with the rest. A row that
+    // woke the task each time would cost its sender a wake-up of the task's
+    // thread.
+    const bool lingering =
+        ((wake_at && wake_at == linger_deadline_) || !slot_free()) && channels_->lifecycle() == ProducerLifecycle::Open;
     if (lingering && !channels_->start_linger_wait(queue_.staged_bytes())) continue;
     auto waiting = channels_->wait(wake_at);
     co_await std::move(waiting);

@@ -75,6 +75,14 @@ std::variant<VariantNumber, const char*> json_number_to_variant(std::string_view
   return "integer";
 }
 
+void append_number(VariantBuilder& builder, const VariantNumber& value) {
+  switch (value.kind) {
+    case VariantNumber::Kind::kInt: builder.append_int(value.int_value); return;
+    case VariantNumber::Kind::kDecimal16: builder.append_decimal16(value.decimal_value); return;
+    case VariantNumber::Kind::kDouble: builder.append_double(value.double_value); return;
+  }
+}
+
 }  // namespace
 
 // The nodes of a valid text, the root first, in one forward scan.
@@ -129,67 +137,6 @@ void JsonVariantEncoder::index_nodes() {
       i = end;
     }
   }
-}
-
-// The nodes of the value at the lexer, as index_nodes gives those of its
-// text, read the way the JSON reader reads it (the steps of its reading of
-// a value, in its order).
-void JsonVariantEncoder::read_node(json::Lexer& lexer, std::size_t name_start, std::size_t name_end) {
-  const int c = lexer.skip_whitespace();
-  const std::size_t node = nodes_.size();
-  nodes_.push_back(Node{lexer.offset(), 0, name_start, name_end, 0, 0});
-  switch (c) {
-    case json::Lexer::kEnd: lexer.fail_at_peek(json::syntax::kEofWhileParsingValue);
-    case 'n':
-      lexer.consume();
-      lexer.parse_ident("ull");
-      break;
-    case 't':
-      lexer.consume();
-      lexer.parse_ident("rue");
-      break;
-    case 'f':
-      lexer.consume();
-      lexer.parse_ident("alse");
-      break;
-    case '-':
-      lexer.consume();
-      lexer.parse_number(true);
-      break;
-    case '"':
-      lexer.consume();
-      lexer.parse_string();
-      break;
-    case '[':
-      lexer.enter_container();
-      lexer.consume();
-      for (bool first = true; lexer.next_element(first); first = false) {
-        ++nodes_[node].members;
-        read_node(lexer, 0, 0);
-      }
-      lexer.leave_container();
-      lexer.end_array();
-      break;
-    case '{':
-      lexer.enter_container();
-      lexer.consume();
-      for (bool first = true; lexer.next_key(first); first = false) {
-        const std::size_t quote = lexer.offset() - 1;
-        lexer.parse_string();
-        const std::size_t name_after = lexer.offset();
-        lexer.parse_colon();
-        ++nodes_[node].members;
-        read_node(lexer, quote, name_after);
-      }
-      lexer.leave_container();
-      lexer.end_object();
-      break;
-    default:
-      if (c < '0' || c > '9') lexer.fail_at_peek(json::syntax::kExpectedValue);
-      lexer.parse_number(false);
-  }
-  nodes_[node].end = lexer.offset();
-  nodes_[node].after = nodes_.size();
 }
 
 // The decoded content of the quoted text at [start, end): the text's own
@@ -331,13 +278,8 @@ void JsonVariantEncoder::encode_number(std::string_view text, const std::string_
     record_variant_issue(slots_, variant_issue::NumericOutOfRange{pointer(), *kind});
     return;
   }
-  const VariantNumber& value = std::get<VariantNumber>(number);
   if (name != nullptr) builder_.field_name(*name);
-  switch (value.kind) {
-    case VariantNumber::Kind::kInt: builder_.append_int(value.int_value); return;
-    case VariantNumber::Kind::kDecimal16: builder_.append_decimal16(value.decimal_value); return;
-    case VariantNumber::Kind::kDouble: builder_.append_double(value.double_value); return;
-  }
+  append_number(builder_, std::get<VariantNumber>(number));
 }
 
 // Walks a container refused as too deep, building nothing, for a number
@@ -416,11 +358,95 @@ std::optional<VariantIssue> JsonVariantEncoder::encode(std::string_view text) {
   return encode_nodes();
 }
 
+// Reads the value at the lexer the way the JSON reader reads it (the steps
+// of its reading of a value, in its order), encoding it on the way while
+// every object's names come in ascending order and no issue arises: then
+// text order is the encoder's walk order, and the bytes are those of
+// encode_nodes. Otherwise the value is only read, and `direct_` is false.
+void JsonVariantEncoder::read_and_encode(json::Lexer& lexer, std::uint32_t parent_depth) {
+  const int c = lexer.skip_whitespace();
+  const std::size_t start = lexer.offset();
+  const auto number = [&] {
+    if (!direct_) return;
+    const auto read = json_number_to_variant(text_.substr(start, lexer.offset() - start));
+    if (const VariantNumber* value = std::get_if<VariantNumber>(&read)) {
+      append_number(builder_, *value);
+    } else {
+      direct_ = false;
+    }
+  };
+  switch (c) {
+    case json::Lexer::kEnd: lexer.fail_at_peek(json::syntax::kEofWhileParsingValue);
+    case 'n':
+      lexer.consume();
+      lexer.parse_ident("ull");
+      if (direct_) builder_.append_null();
+      return;
+    case 't':
+      lexer.consume();
+      lexer.parse_ident("rue");
+      if (direct_) builder_.append_bool(true);
+      return;
+    case 'f':
+      lexer.consume();
+      lexer.parse_ident("alse");
+      if (direct_) builder_.append_bool(false);
+      return;
+    case '-':
+      lexer.consume();
+      lexer.parse_number(true);
+      number();
+      return;
+    case '"': {
+      lexer.consume();
+      const std::string_view decoded = lexer.parse_string();
+      if (direct_) builder_.append_string(decoded);
+      return;
+    }
+    case '[':
+      lexer.enter_container();
+      lexer.consume();
+      direct_ = direct_ && parent_depth + 1 <= kMaxVariantDepth;
+      if (direct_) builder_.begin_list();
+      for (bool first = true; lexer.next_element(first); first = false) read_and_encode(lexer, parent_depth + 1);
+      lexer.leave_container();
+      lexer.end_array();
+      if (direct_) builder_.finish_container();
+      return;
+    case '{':
+      lexer.enter_container();
+      lexer.consume();
+      direct_ = direct_ && parent_depth + 1 <= kMaxVariantDepth;
+      if (direct_) builder_.begin_object();
+      for (bool first = true; lexer.next_key(first); first = false) {
+        const std::string_view name = lexer.parse_string();
+        direct_ = direct_ && builder_.takes_field_name(name);
+        if (direct_) builder_.field_name(name);
+        lexer.parse_colon();
+        read_and_encode(lexer, parent_depth + 1);
+      }
+      lexer.leave_container();
+      lexer.end_object();
+      if (direct_) builder_.finish_container();
+      return;
+    default:
+      if (c < '0' || c > '9') lexer.fail_at_peek(json::syntax::kExpectedValue);
+      lexer.parse_number(false);
+      number();
+  }
+}
+
 std::optional<VariantIssue> JsonVariantEncoder::encode_read(json::Lexer& lexer) {
   text_ = lexer.text();
-  nodes_.clear();
-  read_node(lexer, 0, 0);
-  return encode_nodes();
+  builder_.clear();
+  direct_ = true;
+  lexer.skip_whitespace();
+  const std::size_t start = lexer.offset();
+  read_and_encode(lexer, 0);
+  // Names out of order, or an issue: the value's text is encoded by the
+  // walk, which reports the issue its order finds first.
+  if (!direct_) return encode(text_.substr(start, lexer.offset() - start));
+  return finish();
 }
 
 // Encodes the value of the nodes of text_.
@@ -439,10 +465,16 @@ std::optional<VariantIssue> JsonVariantEncoder::encode_nodes() {
     if (auto issue = first_variant_issue(slots_)) return issue;
     return VariantIssue{variant_issue::InvalidJson{""}};
   }
+  if (auto too_large = finish()) return too_large;
+  return first_variant_issue(slots_);
+}
+
+// Finishes the builder's value: a TooLarge issue for one over the ceiling.
+std::optional<VariantIssue> JsonVariantEncoder::finish() {
   builder_.finish();
   const std::uint64_t total = builder_.metadata().size() + builder_.value().size();
   if (total > kMaxVariantBytes) return VariantIssue{variant_issue::TooLarge{total}};
-  return first_variant_issue(slots_);
+  return std::nullopt;
 }
 
 std::variant<VariantBytes, VariantIssue> encode_json_as_variant(std::string_view text) {

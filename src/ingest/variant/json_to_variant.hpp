@@ -65,8 +65,9 @@ class JsonVariantEncoder {
   };
 
   void index_nodes();
-  void read_node(json::Lexer& lexer, std::size_t name_start, std::size_t name_end);
+  void read_and_encode(json::Lexer& lexer, std::uint32_t parent_depth);
   std::optional<VariantIssue> encode_nodes();
+  std::optional<VariantIssue> finish();
   std::optional<std::string_view> decoded_string(std::size_t start, std::size_t end);
   bool collect_members(std::size_t node);
   std::string pointer() const;
@@ -85,6 +86,8 @@ class JsonVariantEncoder {
   std::vector<Step> path_;
   VariantBuilder builder_;
   VariantIssueSlots slots_;
+  // Whether the value being read is encoded as it is read.
+  bool direct_ = false;
 };
 
 // The Variant of the text, or the one issue to report. JSON maps as:

@@ -14,10 +14,19 @@ namespace {
 // A dictionary of up to this many names is searched name by name.
 constexpr std::size_t kScannedNames = 16;
 
-void append_le(std::string& out, std::uint64_t value, int width) {
-  char bytes[8];
-  for (int i = 0; i < width; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-  out.append(bytes, static_cast<std::size_t>(width));
+// Writes the value's low `width` bytes, least significant first; returns
+// the place after them.
+char* put_le(char* out, std::uint64_t value, int width) {
+  for (int i = 0; i < width; ++i) out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out + width;
+}
+
+// Appends a primitive: its header, then the value's low `width` bytes.
+void append_primitive(std::string& out, std::uint8_t header, std::uint64_t value, int width) {
+  char bytes[9];
+  bytes[0] = static_cast<char>(header);
+  put_le(bytes + 1, value, width);
+  out.append(bytes, static_cast<std::size_t>(width) + 1);
 }
 
 }  // namespace
@@ -65,24 +74,23 @@ void VariantBuilder::append_int(std::int64_t value) {
     type = VariantPrimitive::kInt32;
     width = 4;
   }
-  value_.push_back(static_cast<char>(primitive_header(type)));
-  append_le(value_, static_cast<std::uint64_t>(value), width);
+  append_primitive(value_, primitive_header(type), static_cast<std::uint64_t>(value), width);
 }
 
 void VariantBuilder::append_double(double value) {
   before_value();
-  value_.push_back(static_cast<char>(primitive_header(VariantPrimitive::kDouble)));
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
-  append_le(value_, bits, 8);
+  append_primitive(value_, primitive_header(VariantPrimitive::kDouble), bits, 8);
 }
 
 void VariantBuilder::append_decimal16(std::uint64_t value) {
   before_value();
-  value_.push_back(static_cast<char>(primitive_header(VariantPrimitive::kDecimal16)));
-  value_.push_back('\0');  // scale
-  append_le(value_, value, 8);
-  append_le(value_, 0, 8);  // the upper half of a non-negative 128-bit integer
+  // Its scale, then the 128-bit integer, whose upper half is zero.
+  char bytes[18] = {};
+  bytes[0] = static_cast<char>(primitive_header(VariantPrimitive::kDecimal16));
+  put_le(bytes + 2, value, 8);
+  value_.append(bytes, sizeof bytes);
 }
 
 void VariantBuilder::append_string(std::string_view text) {
@@ -90,8 +98,7 @@ void VariantBuilder::append_string(std::string_view text) {
   if (text.size() <= kMaxShortStringBytes) {
     value_.push_back(static_cast<char>(short_string_header(text.size())));
   } else {
-    value_.push_back(static_cast<char>(primitive_header(VariantPrimitive::kString)));
-    append_le(value_, text.size(), 4);
+    append_primitive(value_, primitive_header(VariantPrimitive::kString), text.size(), 4);
   }
   value_.append(text);
 }
@@ -142,6 +149,11 @@ std::uint32_t VariantBuilder::field_id(std::string_view name) {
   return count;
 }
 
+bool VariantBuilder::takes_field_name(std::string_view name) const {
+  if (open_.empty() || !open_.back().object || open_.back().name_pending) return false;
+  return field_ids_.size() == open_.back().first_field_id || name_of(field_ids_.back()) < name;
+}
+
 // The header, count, field ids and offsets go in front of the members'
 // bytes, which were written in place.
 void VariantBuilder::finish_container() {
@@ -152,27 +164,31 @@ void VariantBuilder::finish_container() {
   const std::size_t count = starts_.size() - frame.first_start;
   const std::uint64_t data_size = value_.size() - frame.data_start;
   const bool large = count > 0xFF;
+  const int count_width = large ? 4 : 1;
   const int offset_width = byte_width(data_size);
-
-  head_.clear();
+  const std::size_t ids = frame.object ? field_ids_.size() - frame.first_field_id : 0;
+  int id_width = 0;
   if (frame.object) {
     std::uint32_t largest_id = 0;
     for (std::size_t i = frame.first_field_id; i < field_ids_.size(); ++i) {
       largest_id = std::max(largest_id, field_ids_[i]);
     }
-    const int id_width = byte_width(largest_id);
-    head_.push_back(static_cast<char>(object_header(large, id_width, offset_width)));
-    append_le(head_, count, large ? 4 : 1);
-    for (std::size_t i = frame.first_field_id; i < field_ids_.size(); ++i) append_le(head_, field_ids_[i], id_width);
-    field_ids_.resize(frame.first_field_id);
-  } else {
-    head_.push_back(static_cast<char>(array_header(large, offset_width)));
-    append_le(head_, count, large ? 4 : 1);
+    id_width = byte_width(largest_id);
   }
-  for (std::size_t i = frame.first_start; i < starts_.size(); ++i) append_le(head_, starts_[i], offset_width);
+  const std::size_t head_size = 1 + static_cast<std::size_t>(count_width) + ids * static_cast<std::size_t>(id_width) +
+                                (count + 1) * static_cast<std::size_t>(offset_width);
+  value_.insert(frame.data_start, head_size, '\0');
+  char* out = value_.data() + frame.data_start;
+  *out++ = static_cast<char>(frame.object ? object_header(large, id_width, offset_width)
+                                          : array_header(large, offset_width));
+  out = put_le(out, count, count_width);
+  for (std::size_t i = frame.first_field_id; i < frame.first_field_id + ids; ++i) {
+    out = put_le(out, field_ids_[i], id_width);
+  }
+  if (frame.object) field_ids_.resize(frame.first_field_id);
+  for (std::size_t i = frame.first_start; i < starts_.size(); ++i) out = put_le(out, starts_[i], offset_width);
   starts_.resize(frame.first_start);
-  append_le(head_, data_size, offset_width);
-  value_.insert(frame.data_start, head_);
+  put_le(out, data_size, offset_width);
 }
 
 void VariantBuilder::finish() {
@@ -181,11 +197,14 @@ void VariantBuilder::finish() {
     throw VariantBuilderError("VariantBuilder is empty; append a top-level value before calling finish()");
   const std::size_t names = name_ends_.size();
   const int width = byte_width(std::max<std::uint64_t>(names, name_bytes_.size()));
-  metadata_.clear();
-  metadata_.push_back(static_cast<char>(metadata_header(names > 0 && names_sorted_, width)));
-  append_le(metadata_, names, width);
-  append_le(metadata_, 0, width);
-  for (const std::size_t end : name_ends_) append_le(metadata_, end, width);
+  // The header, the dictionary's size, its offsets (the first is zero) and
+  // its names.
+  metadata_.assign(1 + (names + 2) * static_cast<std::size_t>(width), '\0');
+  char* out = metadata_.data();
+  *out++ = static_cast<char>(metadata_header(names > 0 && names_sorted_, width));
+  out = put_le(out, names, width);
+  out += width;
+  for (const std::size_t end : name_ends_) out = put_le(out, end, width);
   metadata_.append(name_bytes_);
 }
 

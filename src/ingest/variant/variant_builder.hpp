@@ -56,6 +56,10 @@ class VariantBuilder {
   // byte order within one object, each once.
   void field_name(std::string_view name);
 
+  // Whether the open object takes a field of that name next: it has no
+  // field yet, or the name sorts after its last one.
+  bool takes_field_name(std::string_view name) const;
+
   // Whether the top-level value has been appended (or opened).
   bool has_value() const { return has_value_; }
 
@@ -89,7 +93,6 @@ class VariantBuilder {
 
   std::string value_;
   std::string metadata_;
-  std::string head_;
   std::vector<Frame> open_;
   std::vector<std::uint32_t> starts_;
   std::vector<std::uint32_t> field_ids_;

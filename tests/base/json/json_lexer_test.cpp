@@ -111,6 +111,50 @@ TEST(JsonLexer, SkipStopsRightAfterTheValue) {
   lexer.end_document();
 }
 
+// A string's content is taken eight bytes at a time: its end, an escape,
+// a control byte or a byte beyond ASCII is found wherever it falls in a
+// chunk, and bytes after the closing quote are not the string's.
+TEST(JsonLexer, StringsEndWhereverTheirLastChunkStops) {
+  struct Case {
+    std::string body;     // after the opening quote
+    std::string decoded;  // or the message of the failure
+    std::size_t after;    // where the lexer stands once it is read
+  };
+  for (std::size_t plain = 0; plain <= 17; ++plain) {
+    const std::string run(plain, 'a');
+    const std::vector<Case> cases = {
+        {run + "\"x", run, plain + 1},
+        {run + "\"\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", run, plain + 1},
+        {run + "\\n" + run + "\"", run + "\n" + run, 2 * plain + 3},
+        {run + "\xC3\xA9\"", run + "\xC3\xA9", plain + 3},
+        {run + "\xFF\"", "invalid unicode code point", 0},
+        {run + "\x01\"", "control character (\\u0000-\\u001F) found while parsing a string", 0},
+        {run, "EOF while parsing a string", 0},
+    };
+    for (const Case& c : cases) {
+      const std::string text = "\"" + c.body;
+      SCOPED_TRACE(::testing::Message() << "text " << ::testing::PrintToString(text));
+      const std::string read = velk::testing::outcome_of(
+          [&] {
+            Lexer lexer(text);
+            lexer.consume();
+            const std::string decoded(lexer.parse_string());
+            EXPECT_EQ(decoded, c.decoded);
+            EXPECT_EQ(lexer.offset(), c.after + 1);
+          },
+          velk::testing::Place::Dropped);
+      if (c.after == 0) {
+        EXPECT_EQ(read, c.decoded);
+        continue;
+      }
+      EXPECT_EQ(read, "read");
+      Lexer skipping(text);
+      skipping.skip_value();
+      EXPECT_EQ(skipping.offset(), c.after + 1);
+    }
+  }
+}
+
 // Walks an object the way a record reader does, member by member.
 TEST(JsonLexer, WalksAnObjectMemberByMember) {
   Lexer lexer("{ \"n\" : -3 , \"s\" : \"t\\u00e9\" , \"f\" : 2.5 }");

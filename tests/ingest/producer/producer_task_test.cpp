@@ -229,6 +229,23 @@ TEST(ProducerTask, KeepsAtMostMaxInFlightSendsRunning) {
   EXPECT_TRUE(producer.envelope_idle());
 }
 
+// Rows admitted while the only send slot is taken wait for that send's
+// end, then go out together in the next message.
+TEST(ProducerTask, RowsAdmittedWhileEverySlotIsTakenGoInTheMessageAfterTheSend) {
+  auto sink = std::make_shared<ScriptedSink>(std::vector<Answer>{}, Answer::StallUntilReleased);
+  Producer producer(queue_config(0, 1), sink);
+  producer.handle->admit(producer_rows(1), std::nullopt);
+  ASSERT_TRUE(eventually([&] { return sink->call_count() == 1; }));
+  for (int i = 0; i < 4; ++i) producer.handle->admit(producer_rows(1), std::nullopt);
+  std::this_thread::sleep_for(milliseconds(20));
+  EXPECT_EQ(sink->call_count(), 1u);
+  sink->release();
+  ASSERT_TRUE(eventually([&] { return sink->call_count() == 2; }));
+  EXPECT_EQ(sink->calls()[1].rows, 4u);
+  EXPECT_FALSE(producer.flush());
+  EXPECT_TRUE(producer.envelope_idle());
+}
+
 TEST(ProducerTask, RetriesTheSameMessageAfterItsBackOff) {
   auto sink = std::make_shared<ScriptedSink>(std::vector<Answer>{Answer::Retryable, Answer::Retryable});
   Producer producer(queue_config(0), sink);

@@ -200,6 +200,18 @@ TEST(JsonToVariant, EncodesAValueReadFromTheLexerAsItsText) {
       "[",
       "",
       std::string(130, '[') + std::string(130, ']'),
+      // Encoded as read: names in order, no issue.
+      std::string(64, '[') + std::string(64, ']'),
+      R"({"a": {"b": 1, "c": [true, null]}, "b": {"a": -0, "b": -9223372036854775808}, "c": 18446744073709551615})",
+      R"({"a\n": "x", "b\u00e9": 2.5, "c": "\u00e9"})",
+      R"({"a": "123456789012345678901234567890123456789012345678901234567890123", "b": "1234567890123456789012345678901234567890123456789012345678901234"})",
+      R"({"k00": 0, "k01": 1, "k02": 2, "k03": 3, "k04": 4, "k05": 5, "k06": 6, "k07": 7, "k08": 8, "k09": 9, "k10": 10, "k11": 11, "k12": 12, "k13": 13, "k14": 14, "k15": 15, "k16": 16, "k17": {"k03": 3, "k18": 18}})",
+      // Out of order after members already encoded, and issues within an
+      // object whose names are in order.
+      R"({"a": [1, {"z": 1}], "b": {"y": 1, "x": 2}, "c": 3})",
+      R"({"a": {"n": 1}, "b": {"n": 2, "n": 3}})",
+      R"({"a": 1, "b": [18446744073709551616, )" + too_deep + "]}",
+      R"({"a": [)" + std::string(64, '[') + std::string(64, ']') + "]}",
   };
   for (const std::string& text : texts) {
     std::optional<std::string> refusal;
