@@ -52,7 +52,7 @@ void Lexer::fail_at_peek(std::string_view message) const { throw ReadError(std::
 
 // ---------------------------------------------------------------- strings
 
-std::string_view Lexer::parse_string() {
+std::string_view Lexer::parse_string_in_chunks() {
   std::size_t start = offset_;
   bool copied = false;
   unsigned char high_bits = 0;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "base/failure/read_error.hpp"
+#include "base/json/byte_chunks.hpp"
 
 namespace velk::json {
 
@@ -117,7 +119,23 @@ class Lexer {
   // leading surrogate not followed by "\u", "unexpected end of hex escape"
   // after the byte that is not "\" or "u"; content that is not UTF-8,
   // "invalid unicode code point" after the closing quote.
-  std::string_view parse_string();
+  std::string_view parse_string() {
+    // A string of plain ASCII that ends within the next eight bytes (a
+    // member name, most often) is its own bytes.
+    if (offset_ + 8 <= text_.size()) {
+      const std::uint64_t chunk = load_eight(text_.data() + offset_);
+      const std::uint64_t stops = string_stops(chunk);
+      const int plain_bytes = std::countr_zero(stops) / 8;
+      const std::uint64_t plain = chunk & ((std::uint64_t{1} << (8 * (plain_bytes & 7))) - 1);
+      if (stops != 0 && text_[offset_ + static_cast<std::size_t>(plain_bytes)] == '"' &&
+          (plain & kHighBitOfEachByte) == 0) {
+        const std::string_view content(text_.data() + offset_, static_cast<std::size_t>(plain_bytes));
+        offset_ += static_cast<std::size_t>(plain_bytes) + 1;
+        return content;
+      }
+    }
+    return parse_string_in_chunks();
+  }
 
   // Reads a number. `negative`: the "-" is already consumed. The first byte
   // is a digit (or, after "-", any byte). Errors at position(): end of text
@@ -192,6 +210,7 @@ class Lexer {
   void end_document();
 
  private:
+  std::string_view parse_string_in_chunks();
   void parse_escape();
   void parse_unicode_escape();
   unsigned decode_hex_escape();
