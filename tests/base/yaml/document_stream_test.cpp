@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -11,6 +13,15 @@
 
 namespace velk::yaml {
 namespace {
+
+// The CPU time this thread has used: what a bound on the work of a read
+// measures, whatever else shares the machine's cores (the sanitized suites
+// run side by side, more of them than cores).
+std::chrono::nanoseconds thread_cpu_time() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 // A document as the JSON value it holds.
 Json to_json(const Document& document) {
@@ -199,9 +210,9 @@ TEST(DocumentStreamTest, NestingStopsAfter128Levels) {
   EXPECT_STREQ(too_deep.failure->what(), "recursion limit exceeded at line 1 column 129");
 
   // Far deeper nesting is not followed to its end: the stream ends there.
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = thread_cpu_time();
   const std::vector<std::string> documents = summarize(nested_sequences(100000) + "\n---\nok\n");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(thread_cpu_time() - start, std::chrono::seconds(2));
   EXPECT_EQ(documents, std::vector<std::string>{"failure: recursion limit exceeded at line 1 column 129"});
 }
 
@@ -236,13 +247,14 @@ TEST(DocumentStreamTest, AliasBombsAreRefusedQuickly) {
   fan_out += "*a]\n";
 
   for (const std::string& text : {laughs, fan_out}) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = thread_cpu_time();
     const Document document = only_document(text);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto elapsed = thread_cpu_time() - start;
     ASSERT_TRUE(document.failure.has_value());
     EXPECT_STREQ(document.failure->what(), "repetition limit exceeded");
     EXPECT_FALSE(document.failure->position().has_value());
-    EXPECT_LT(elapsed, std::chrono::seconds(2));
+    // Expanding them would take minutes.
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
   }
 }
 
