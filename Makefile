@@ -70,7 +70,7 @@ $(TEST_EXTRA): pyproject.toml | $(BUILD_TOOLS)
 # One build tree serves the native tests and the extension module: pip's build
 # of the package (pyproject.toml) configures and builds this same tree, so each
 # source is compiled once.
-# OPTIMISATION=-O1 (CI's) compiles the optimised tree in about 75% of -O2's time.
+# OPTIMISATION=-Og (CI's) compiles the optimised tree in about 62% of -O2's time.
 OPTIMISATION ?= -O2
 configure: $(BUILD_TOOLS)
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_TESTS=ON -DVELK_BUILD_PYTHON=ON \
