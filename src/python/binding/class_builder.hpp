@@ -129,7 +129,7 @@ struct ClassSlots {
  private:
   template <auto Set, class P>
   static void set_value(PyObject* self, PyObject* value, const char* name, TypeList<P>) {
-    if (value == nullptr) throw_type_error("can't delete attribute");
+    if (value == nullptr) throw_attribute_error("property has no deleter");
     ExclusiveBorrow<T> instance(self);
     typename Argument<P>::Holder holder = extract_argument<P>(value, name);
     std::invoke(Set, instance.value(), Argument<P>::pass(holder));
