@@ -55,7 +55,7 @@ def test_property_refusals(probe):
     counter = probe.Counter()
     with pytest.raises(TypeError, match="^'str' object cannot be interpreted as an integer$"):
         counter.value = "x"
-    with pytest.raises(TypeError, match="^can't delete attribute$"):
+    with pytest.raises(AttributeError, match="^property has no deleter$"):
         del counter.value
     with pytest.raises(AttributeError):
         counter.step = 3

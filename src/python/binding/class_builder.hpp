@@ -127,7 +127,7 @@ struct ClassSlots {
  private:
   template <auto Set, class P>
   static void set_value(PyObject* self, PyObject* value, TypeList<P>) {
-    if (value == nullptr) throw_type_error("can't delete attribute");
+    if (value == nullptr) throw PythonError::with_message(PyExc_AttributeError, "property has no deleter");
     ExclusiveBorrow<T> instance(self);
     typename Argument<P>::Holder holder = Argument<P>::extract(value);
     std::invoke(Set, instance.value(), Argument<P>::pass(holder));
