@@ -86,7 +86,7 @@ struct StoredOperatorCodec {
 // members, its operator read by the stored rules, its values written with
 // their own depth limit.
 const RecordSpec& stored_assertion_result_spec() {
-  static const RecordSpec spec("AssertionResult", Unknown::Refuse, LeaveOff::DefaultedOnly,
+  static const RecordSpec spec("AssertionResult", Unknown::Refuse,
                                {
                                    required<&AssertionResult::task_id, TaskIdCodec>("task_id"),
                                    required<&AssertionResult::passed>("passed"),
@@ -192,7 +192,7 @@ const RecordSpec& describe(Tag<RunIdentity>) {
 }
 
 const RecordSpec& describe(Tag<TaskSummary>) {
-  static const RecordSpec spec("TaskSummary", Unknown::Ignore, LeaveOff::DefaultedOnly,
+  static const RecordSpec spec("TaskSummary", Unknown::Ignore,
                                {
                                    required<&TaskSummary::task_id, TaskIdCodec>("task_id"),
                                    required<&TaskSummary::passed>("passed"),
@@ -277,7 +277,7 @@ const RecordSpec& describe(Tag<ResultsConfig>) {
 }
 
 const RecordSpec& describe(Tag<EvalResults>) {
-  static const RecordSpec spec("EvalResults", Unknown::Ignore, LeaveOff::DefaultedOnly,
+  static const RecordSpec spec("EvalResults", Unknown::Ignore,
                                {
                                    required<&EvalResults::identity>("identity"),
                                    required<&EvalResults::scenarios, ScenarioMapCodec>("scenarios"),
