@@ -74,13 +74,13 @@ def test_json_lines_write_one_object_per_row_and_leave_nulls_out(query_peer, tmp
 def test_variant_and_timestamp_tz_columns_print_as_json_values(query_peer, tmp_path):
     done = query(query_peer, tmp_path, "--sql", "SELECT attrs, at FROM spans columns=special offsets=19800,0,90,-90")
     assert done.returncode == 0, done.stderr
-    # Offsets that are not whole minutes are cut to the minute toward zero,
+    # Offsets that are not whole minutes are rounded to the nearest minute,
     # and the wall time shown is the stored instant at that offset.
     assert done.stdout.splitlines() == [
         '{"attrs":{"a":2,"b":1},"at":"2024-01-01T05:30:00+05:30"}',
         '{"attrs":42,"at":"2024-01-01T00:00:00Z"}',
-        '{"attrs":"hi","at":"2024-01-01T00:01:00+00:01"}',
-        '{"attrs":null,"at":"2023-12-31T23:59:00-00:01"}',
+        '{"attrs":"hi","at":"2024-01-01T00:02:00+00:02"}',
+        '{"attrs":null,"at":"2023-12-31T23:58:00-00:02"}',
         '{"at":"2024-01-01T00:00:00Z"}',
     ]
 

@@ -187,12 +187,12 @@ def test_timestamp_tz_cells_render_at_their_own_offsets_across_batches(client):
     assert result.timestamp_tz_texts("e") == ["1970-01-01T00:00:00Z"] * 5
 
 
-def test_an_offset_that_is_not_whole_minutes_is_cut_and_names_the_same_instant(client):
+def test_an_offset_that_is_not_whole_minutes_is_rounded_and_names_the_same_instant(client):
     # local - utc: 5:30, 0, 90 s, -(5 h 30 s), 59 s; utc is 2024-01-01T00:00:00Z.
     result = Gandrel(client=client).sql("SELECT columns=special offsets=19800,0,90,-18030,59")
     assert result.timestamp_tz_texts("at") == [
-        "2024-01-01T05:30:00+05:30", "2024-01-01T00:00:00Z", "2024-01-01T00:01:00+00:01",
-        "2023-12-31T19:00:00-05:00", "2024-01-01T00:00:00Z"]
+        "2024-01-01T05:30:00+05:30", "2024-01-01T00:00:00Z", "2024-01-01T00:02:00+00:02",
+        "2023-12-31T18:59:00-05:01", "2024-01-01T00:01:00+00:01"]
 
 
 @pytest.mark.parametrize("sql, column", [

@@ -11,9 +11,10 @@ namespace velk::ingest {
 
 // `utc` is the instant and `local` the writer's wall clock at it, both in
 // microseconds since the epoch; `local` minus `utc` is the offset, which
-// must lie strictly within one day. The offset is cut to whole minutes
-// toward zero and the wall time shown is the instant at that offset, so the
-// text always names the stored instant: date "T" time, a fraction only when
+// must lie strictly within one day. The offset is taken in whole seconds
+// (toward zero), then to the nearest minute (half a minute away from zero,
+// at most 23:59), and the wall time shown is the instant at that offset, so
+// the text always names the stored instant: date "T" time, a fraction only when
 // the sub-second part is not zero (3 digits for whole milliseconds, else
 // 6), then "Z" for a zero offset or the sign, hours ":" minutes. None when
 // the offset is a day or more, or a date lies beyond the calendar's years.

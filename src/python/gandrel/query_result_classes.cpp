@@ -293,7 +293,7 @@ const ClassSpec& class_spec<QueryResultObject>() {
               "Renders a TIMESTAMP_TZ column as RFC 3339 texts in their stored offsets.\n"
               "\n"
               "One entry per row of the answer, `None` for a null row. An offset that is not a\n"
-              "whole number of minutes is cut to the minute toward zero, and the wall time shown\n"
+              "whole number of minutes is rounded to the nearest minute, and the wall time shown\n"
               "is the stored instant at that offset.\n"
               "\n"
               "# Errors\n"
