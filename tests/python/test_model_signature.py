@@ -22,6 +22,12 @@ def _shape(field):
     return [(dim.kind, dim.length if dim.kind == "Fixed" else dim.name) for dim in field.shape]
 
 
+def test_class_docstring_and_signatures():
+    assert ModelSignature.__doc__ == "Python-facing wrapper around `velk_spec::card::model::ModelSignature`."
+    assert ModelSignature.__text_signature__ == "(inputs, outputs)"
+    assert ModelSignature.from_data.__text_signature__ == "($cls, *, inputs, outputs)"
+
+
 def test_declared_fields_and_dictionary_form():
     signature = ModelSignature([FieldSpec("x", "float32", shape=[Dim.fixed(3)])], [{"name": "y", "dtype": "int64"}])
     first, second = signature.inputs, signature.inputs

@@ -63,7 +63,7 @@ template <>
 const ClassSpec& class_spec<ModelSignature>() {
   static const ClassSpec spec =
       ClassBuilder<ModelSignature>("ModelSignature", "velk.model",
-                                   "Python-facing wrapper around a model's input and output signature.")
+                                   "Python-facing wrapper around `velk_spec::card::model::ModelSignature`.")
           .constructor<"__new__(inputs, outputs)", &make_model_signature>()
           .getter<&signature_inputs>("inputs", "Return input fields in declaration order.")
           .getter<&signature_outputs>("outputs", "Return output fields in declaration order.")
