@@ -115,6 +115,34 @@ TEST(ProblemReplyTest, NestedRecordsInTheDetailsAreReadUnderTheirFamilysPrefix) 
   EXPECT_EQ(unknown.details().at("original_details"), table_details);
 }
 
+TEST(ProblemReplyTest, NestedRecordsInTheArrayFormNameTheirKindByAStringAlone) {
+  struct Case {
+    std::string_view code;
+    std::string_view details;
+    std::string_view mapped_code;
+  };
+  const Case cases[] = {
+      {"VELK_ZORV_404_GANDREL_TABLE_NOT_FOUND", R"(["table_not_found",{"table":"t"}])",
+       "VELK_ZORV_404_GANDREL_TABLE_NOT_FOUND"},
+      {"VELK_ZORV_404_GANDREL_TABLE_NOT_FOUND", R"([{"table_not_found":null},{"table":"t"}])",
+       "VELK_SPEC_502_UPSTREAM_FAILURE"},
+      {"VELK_ZORV_404_GANDREL_TABLE_NOT_FOUND", R"([32,{"table":"t"}])", "VELK_SPEC_502_UPSTREAM_FAILURE"},
+      {"VELK_STORAGE_500_BACKEND", R"(["backend",{"detail":"d"}])", "VELK_STORAGE_500_BACKEND"},
+      {"VELK_STORAGE_500_BACKEND", R"([{"backend":null},{"detail":"d"}])", "VELK_SPEC_502_UPSTREAM_FAILURE"},
+      {"VELK_STORAGE_400_SIZE_INVALID", R"(["size_invalid",42])", "VELK_STORAGE_400_SIZE_INVALID"},
+      {"VELK_STORAGE_400_SIZE_INVALID", R"(["size_invalid"])", "VELK_SPEC_502_UPSTREAM_FAILURE"},
+      {"VELK_STORAGE_400_SIZE_INVALID", R"(["size_invalid",42,1])", "VELK_SPEC_502_UPSTREAM_FAILURE"},
+  };
+  for (const Case& c : cases) {
+    const Json details = client_error_json(c.details);
+    const spec::VelkError error = velk_error_from_problem(c.code, "d", details);
+    EXPECT_EQ(spec::error_code_str(error), c.mapped_code) << c.details;
+    if (spec::error_code_str(error) == "VELK_SPEC_502_UPSTREAM_FAILURE") {
+      EXPECT_EQ(error.details().at("original_details"), details) << c.details;
+    }
+  }
+}
+
 // The failure an OAuth refusal body stands for: "code|message|details" of
 // the platform error, or "client|<display text>" of a client error.
 std::string oauth_refusal_outcome(std::string_view body) {

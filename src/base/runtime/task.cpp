@@ -30,7 +30,9 @@ void TaskHandle::cancel() noexcept {
 
 TaskHandle spawn(Runtime& runtime, Task<void> task) {
   auto spawned = std::make_shared<detail::SpawnedTask>(runtime.context_for_new_task().get_executor());
-  const Executor executor(spawned->executor, current_trace_context());
+  // A background task outlives the operation that started it and serves
+  // later callers too, so it carries no caller's trace context.
+  const Executor executor(spawned->executor, TraceContext{});
   asio::co_spawn(executor, std::move(task),
                  asio::bind_cancellation_slot(spawned->cancel.slot(), [spawned](std::exception_ptr error) {
                    detail::end_spawned_task(*spawned, error);

@@ -176,8 +176,9 @@ class TaskHandle {
   std::shared_ptr<detail::SpawnedTask> task_;
 };
 
-// Starts the task on the runtime (as task_executor places it), carrying the
-// calling thread's trace context. A background task handles its own failures:
+// Starts the task on the runtime (as task_executor places it), without a
+// trace context: the calling thread's does not follow it, so what it sends
+// carries no caller's trace. A background task handles its own failures:
 // cancellation ends it quietly, and any other exception escaping it is a bug
 // that ends the process (std::terminate).
 TaskHandle spawn(Runtime& runtime, Task<void> task);

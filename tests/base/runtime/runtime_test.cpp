@@ -146,7 +146,7 @@ Task<void> wait_briefly(std::promise<TraceContext>& ended) {
   ended.set_value(current_trace_context());
 }
 
-TEST(Runtime, ADetachedTaskRunsToItsEndWithItsSpawnersTraceContext) {
+TEST(Runtime, ADetachedTaskRunsToItsEndWithoutItsSpawnersTraceContext) {
   Runtime runtime(1);
   const TraceContext span = span_with_trace_state("detached=1");
   std::promise<TraceContext> ended;
@@ -156,7 +156,7 @@ TEST(Runtime, ADetachedTaskRunsToItsEndWithItsSpawnersTraceContext) {
   }
   auto outcome = ended.get_future();
   ASSERT_EQ(outcome.wait_for(5s), std::future_status::ready);
-  EXPECT_EQ(outcome.get(), span);
+  EXPECT_EQ(outcome.get(), nullptr);
 }
 
 TEST(Runtime, DestroyingTheRuntimeEndsABlockedCallWithAFault) {
