@@ -152,5 +152,6 @@ def test_the_class_is_documented_and_not_extended():
         "Resolve the latest Active version of one named Card to an exact reference.")
     assert Cards.delete.__doc__.startswith("Delete one registered Card, of any kind, by exact reference.")
     assert Cards.__module__ == "velk.cards" and CardEnvelope.__module__ == "velk.state"
+    assert CardEnvelope.spec.__doc__ == "Return owned JSON-compatible Card spec from the retained envelope."
     with pytest.raises(TypeError):
         CardEnvelope()

@@ -29,18 +29,15 @@ spec::VelkError internal_failure(std::string message, Json details) {
 }
 
 std::string yaml_text(const std::filesystem::path& path, const Json& value) {
-  try {
-    return cards::write_json_value_yaml(value);
-  } catch (const yaml::EmitError& error) {
-    throw internal_failure("failed to serialize hydrated bundle YAML",
-                           Json::object({{"path", path_text(path)}, {"error", error.what()}}));
-  } catch (const json::ValueTooDeepError& error) {
-    throw internal_failure("failed to serialize hydrated bundle YAML",
-                           Json::object({{"path", path_text(path)}, {"error", error.what()}}));
-  }
+  return serialize_bundle_document(path, [&] { return cards::write_json_value_yaml(value); });
 }
 
 }  // namespace
+
+spec::VelkError bundle_serialization_failure(const std::filesystem::path& path, const std::string& error) {
+  return internal_failure("failed to serialize hydrated bundle YAML",
+                          Json::object({{"path", path_text(path)}, {"error", error}}));
+}
 
 bool is_inside_bundle(const std::filesystem::path& root, const std::filesystem::path& path) {
   std::string relative;

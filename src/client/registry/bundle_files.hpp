@@ -8,9 +8,38 @@
 
 #include <filesystem>
 
+#include <string>
+#include <utility>
+
+#include "base/failure/write_error.hpp"
+#include "base/json/value_depth.hpp"
 #include "base/value/json.hpp"
+#include "base/yaml/emitter.hpp"
+#include "spec/error/velk_error.hpp"
 
 namespace velk::client {
+
+// VelkError VELK_SPEC_500_INTERNAL "failed to serialize hydrated bundle
+// YAML" with details `path` (the document's path) and `error` (the
+// writer's text).
+spec::VelkError bundle_serialization_failure(const std::filesystem::path& path, const std::string& error);
+
+// The result of `serialize`, which builds the document at `path` or its
+// text; a failure of a writer it calls (a member that cannot be written, a
+// value nested too deeply, a text that is not UTF-8) is thrown as
+// bundle_serialization_failure.
+template <class Serialize>
+auto serialize_bundle_document(const std::filesystem::path& path, Serialize&& serialize) {
+  try {
+    return std::forward<Serialize>(serialize)();
+  } catch (const WriteError& error) {
+    throw bundle_serialization_failure(path, error.what());
+  } catch (const yaml::EmitError& error) {
+    throw bundle_serialization_failure(path, error.what());
+  } catch (const json::ValueTooDeepError& error) {
+    throw bundle_serialization_failure(path, error.what());
+  }
+}
 
 // Whether `path` lies below `root` (lexically) and no existing component
 // between them, the last one included, is a symbolic link.

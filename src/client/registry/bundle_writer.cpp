@@ -86,7 +86,8 @@ class CardWriter {
     const std::filesystem::path relationships_file = card_dir / "relationships.yaml";
     const std::filesystem::path inventory_file = card_dir / "artifacts.yaml";
 
-    const Json card_value = cards::write_card_envelope_value(node.card);
+    const Json card_value =
+        serialize_bundle_document(card_file, [&] { return cards::write_card_envelope_value(node.card); });
     co_await write_document(staging_, card_file, card_value);
     const Json relationships_value = cards::relationships_to_json_value(node.card.relationships);
     co_await write_document(staging_, relationships_file, relationships_value);

@@ -36,10 +36,11 @@ const UnionSpec& describe(Tag<AnthropicDelta>) {
   return spec;
 }
 
+// Named in reader messages as the usage record it stands for.
 const RecordSpec& describe(Tag<AnthropicMessageDeltaUsage>) {
   using U = AnthropicMessageDeltaUsage;
   static const RecordSpec spec(
-      "AnthropicMessageDeltaUsage", Unknown::Ignore,
+      "AnthropicUsage", Unknown::Ignore, LeaveOff::DefaultedOnly,
       {optional<&U::input_tokens>("input_tokens"), required<&U::output_tokens>("output_tokens"),
        defaulted<&U::cache_creation_input_tokens>("cache_creation_input_tokens"),
        defaulted<&U::cache_read_input_tokens>("cache_read_input_tokens")});
@@ -47,7 +48,7 @@ const RecordSpec& describe(Tag<AnthropicMessageDeltaUsage>) {
 }
 
 const RecordSpec& describe(Tag<AnthropicMessageDeltaFields>) {
-  static const RecordSpec spec("AnthropicMessageDeltaFields", Unknown::Ignore,
+  static const RecordSpec spec("AnthropicMessageDeltaFields", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {optional<&AnthropicMessageDeltaFields::stop_reason>("stop_reason"),
                                 optional<&AnthropicMessageDeltaFields::stop_sequence>("stop_sequence")});
   return spec;

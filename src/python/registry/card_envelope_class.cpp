@@ -57,7 +57,7 @@ const ClassSpec& class_spec<CardEnvelopeObject>() {
           .getter<&envelope_card_ref>("card_ref", "Exact versioned Card reference.")
           .getter<&envelope_aliases>("aliases", "Aliases under which the state validated this Card.")
           .getter<&envelope_metadata>("metadata", "Card metadata as a Python value.")
-          .getter<&envelope_spec>("spec", "Card specification as a Python value.")
+          .getter<&envelope_spec>("spec", "Return owned JSON-compatible Card spec from the retained envelope.")
           .getter<&envelope_relationships>("relationships", "Card relationships as a Python value.")
           .getter<&envelope_status>("status", "Card verification status, or None.")
           .method<"model_dump()", &envelope_model_dump>("Return the complete envelope as a Python dictionary.")

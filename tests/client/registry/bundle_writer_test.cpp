@@ -10,6 +10,7 @@
 #include "client/registry/bundle_files.hpp"
 #include "client/registry/bundle_writer.hpp"
 #include "client/registry/registry_error.hpp"
+#include "spec/kinds/governance_specs.hpp"
 #include "support/oracle.hpp"
 #include "support/platform_peer.hpp"
 #include "support/scratch_directory.hpp"
@@ -285,6 +286,19 @@ TEST_F(BundleWriterTest, ALinkInsideTheStagingDirectoryIsNeverFollowed) {
                   ": Too many levels of symbolic links (os error 40)");
   }
   EXPECT_FALSE(std::filesystem::exists(victim));
+}
+
+TEST_F(BundleWriterTest, ACardEnvelopeThatCannotBeWrittenEndsTheBundleNamingItsFile) {
+  HydrationGraph graph = two_card_graph();
+  spec::AuditSpec audit;
+  audit.subject_refs = {spec::Ref{spec::PathRef{"bad\xc3"}}};
+  graph.nodes[1].card.kind = spec::CardKind::Audit;
+  graph.nodes[1].card.spec = audit;
+  EXPECT_EQ(velk_error_outcome_of([&] { write(graph, HydrationMode::Metadata); }, "ok"),
+            (VelkErrorOutcome{"VELK_SPEC_500_INTERNAL", "failed to serialize hydrated bundle YAML",
+                              Json::object({{"path", (staging_.path() / "cards/root/card.yaml").string()},
+                                            {"error", "path contains invalid UTF-8 characters"}})}));
+  EXPECT_FALSE(std::filesystem::exists(staging_.path() / "cards/root/card.yaml"));
 }
 
 TEST(BundleFilesTest, DocumentFailuresNameTheirPath) {
