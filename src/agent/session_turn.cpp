@@ -6,7 +6,7 @@ namespace velk::agent {
 
 const record::RecordSpec& describe(record::Tag<SessionTurn>) {
   using namespace velk::record;
-  static const RecordSpec spec("SessionTurn", Unknown::Ignore,
+  static const RecordSpec spec("SessionTurn", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {
                                    required<&SessionTurn::role>("role"),
                                    required<&SessionTurn::content>("content"),

@@ -43,7 +43,7 @@ std::vector<record::MemberSpec> envelope_members() {
       required<&Envelope::metadata>("metadata"),
       required<&Envelope::spec, SpecCodec>("spec"),
       defaulted<&Envelope::relationships>("relationships"),
-      leave_off(optional<&Envelope::status>("status")),
+      optional<&Envelope::status>("status"),
   };
 }
 

@@ -37,15 +37,15 @@ const record::RecordSpec& metadata_record_spec() {
       "Metadata", Unknown::Ignore,
       {
           required<&Metadata::name>("name"),
-          leave_off(optional<&Metadata::version, OptionalCodec<VersionPinCodec>>("version")),
-          leave_off(optional<&Metadata::bump, OptionalCodec<VersionBumpCodec>>("bump")),
-          leave_off(optional<&Metadata::space>("space")),
-          leave_off(optional<&Metadata::uid>("uid")),
+          optional<&Metadata::version, OptionalCodec<VersionPinCodec>>("version"),
+          optional<&Metadata::bump, OptionalCodec<VersionBumpCodec>>("bump"),
+          optional<&Metadata::space>("space"),
+          optional<&Metadata::uid>("uid"),
           defaulted_unless_empty<&Metadata::labels, spec::LabelMapCodec>("labels"),
           defaulted_unless_empty<&Metadata::annotations, BasicAnnotationMapCodec<Limit>>("annotations"),
-          leave_off(optional<&Metadata::spec_hash>("spec_hash")),
-          leave_off(optional<&Metadata::artifact_hash>("artifact_hash")),
-          leave_off(optional<&Metadata::origin>("origin")),
+          optional<&Metadata::spec_hash>("spec_hash"),
+          optional<&Metadata::artifact_hash>("artifact_hash"),
+          optional<&Metadata::origin>("origin"),
       });
   return spec;
 }

@@ -8,7 +8,7 @@ const record::RecordSpec& describe(record::Tag<Origin>) {
                                {
                                    required<&Origin::repo>("repo"),
                                    required<&Origin::commit, OriginCommitCodec>("commit"),
-                                   leave_off(optional<&Origin::path>("path")),
+                                   optional<&Origin::path>("path"),
                                    dirty_member(),
                                });
   return spec;

@@ -7,7 +7,7 @@ const record::RecordSpec& describe(record::Tag<CardRelationship>) {
   static const RecordSpec spec("CardRelationship", Unknown::Ignore,
                                {
                                    required<&CardRelationship::ref>("ref"),
-                                   leave_off(optional<&CardRelationship::alias>("alias")),
+                                   optional<&CardRelationship::alias>("alias"),
                                });
   return spec;
 }

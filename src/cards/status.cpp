@@ -29,7 +29,7 @@ const record::RecordSpec& describe(record::Tag<DriftBaselineStatus>) {
                                {
                                    required<&DriftBaselineStatus::state>("state"),
                                    required<&DriftBaselineStatus::data>("data"),
-                                   leave_off(optional<&DriftBaselineStatus::error>("error")),
+                                   optional<&DriftBaselineStatus::error>("error"),
                                });
   return spec;
 }
@@ -40,21 +40,20 @@ const record::RecordSpec& describe(record::Tag<VerificationStatus>) {
       "VerificationStatus", Unknown::Ignore,
       {
           defaulted_unless_empty<&VerificationStatus::binding_ids, record::ListCodec<BindingIdCodec>>("binding_ids"),
-          leave_off(optional<&VerificationStatus::baseline>("baseline")),
+          optional<&VerificationStatus::baseline>("baseline"),
       });
   return spec;
 }
 
 const record::RecordSpec& describe(record::Tag<Status>) {
   using namespace velk::record;
-  static const RecordSpec spec(
-      "Status", Unknown::Ignore,
-      {
-          required<&Status::phase>("phase"),
-          leave_off(optional<&Status::message>("message")),
-          leave_off(optional<&Status::updated_at, record::OptionalCodec<UtcInstantCodec>>("updated_at")),
-          leave_off(optional<&Status::verification>("verification")),
-      });
+  static const RecordSpec spec("Status", Unknown::Ignore,
+                               {
+                                   required<&Status::phase>("phase"),
+                                   optional<&Status::message>("message"),
+                                   optional<&Status::updated_at, record::OptionalCodec<UtcInstantCodec>>("updated_at"),
+                                   optional<&Status::verification>("verification"),
+                               });
   return spec;
 }
 

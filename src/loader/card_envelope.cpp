@@ -107,7 +107,7 @@ struct CardFileMetadataCodec {
 const record::RecordSpec& describe(record::Tag<ArtifactManifestEntry>) {
   using namespace velk::record;
   static const RecordSpec spec(
-      "ArtifactManifestEntry", Unknown::Refuse,
+      "ArtifactManifestEntry", Unknown::Refuse, LeaveOff::DefaultedOnly,
       {
           required<&ArtifactManifestEntry::relative_path, spec::ArtifactPathCodec>("relative_path"),
           optional<&ArtifactManifestEntry::sha256>("sha256"),

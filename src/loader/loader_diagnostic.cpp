@@ -38,7 +38,7 @@ const record::RecordSpec& describe(record::Tag<DiagnosticSpan>) {
 
 const record::RecordSpec& describe(record::Tag<DiagnosticEntry>) {
   using namespace velk::record;
-  static const RecordSpec spec("DiagnosticEntry", Unknown::Refuse,
+  static const RecordSpec spec("DiagnosticEntry", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    required<&DiagnosticEntry::code>("code"),
                                    required<&DiagnosticEntry::status>("status"),

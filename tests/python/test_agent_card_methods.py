@@ -84,3 +84,14 @@ def test_agents_that_cannot_be_saved_or_registered():
         named_agent(tools=[Tool()]).validate_registrable()
     assert caught.value.message == "runtime-local tool names are not registrable"
     assert caught.value.details["tool_names"] == ["lookup"]
+
+
+def test_a_file_name_that_is_not_utf8_is_saved_and_loaded_under_its_own_bytes(tmp_path):
+    name = os.fsdecode(b"planner\xff.yaml")
+    named_agent().save(tmp_path / name)
+    assert os.listdir(bytes(tmp_path)) == [b"planner\xff.yaml"]
+    assert Agent.from_yaml(str(tmp_path / name)).name == "planner"
+    with pytest.raises(AgentError) as caught:
+        Agent.from_yaml(tmp_path / os.fsdecode(b"missing\xff.yaml"))
+    assert caught.value.details["path"] == f"{tmp_path}/missing\ufffd.yaml"
+    assert caught.value.message.startswith(f"AgentCard IO failed at {tmp_path}/missing\ufffd.yaml: ")

@@ -53,9 +53,9 @@ def test_methods_static_methods_and_properties(probe):
 
 def test_property_refusals(probe):
     counter = probe.Counter()
-    with pytest.raises(TypeError, match="^'str' object cannot be interpreted as an integer$"):
+    with pytest.raises(TypeError, match="^argument 'value': 'str' object cannot be interpreted as an integer$"):
         counter.value = "x"
-    with pytest.raises(TypeError, match="^can't delete attribute$"):
+    with pytest.raises(AttributeError, match="^property has no deleter$"):
         del counter.value
     with pytest.raises(AttributeError):
         counter.step = 3

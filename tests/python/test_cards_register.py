@@ -24,7 +24,13 @@ FRAME = pd.DataFrame({"age": [20, 40, 60], "churned": [0, 1, 1]})
 
 
 @pytest.fixture
-def cards(bare_environment, upload_peer):
+def cards(bare_environment, upload_peer, monkeypatch, tmp_path):
+    # A temporary directory of the test's own, so that what other tests
+    # running beside it leave in the shared one is not counted as its own.
+    scratch = tmp_path / "tmp"
+    scratch.mkdir()
+    monkeypatch.setenv("TMPDIR", str(scratch))
+    monkeypatch.setattr(tempfile, "tempdir", str(scratch))
     return Cards(VelkClient(server_url=upload_peer.origin, credential=API_KEY))
 
 

@@ -159,6 +159,12 @@ def test_the_class_offers_no_request_method():
     assert not hasattr(velk.client.VelkClient, "request")
 
 
+def test_text_signatures_of_the_constructor_and_methods():
+    assert VelkClient.__text_signature__ == "(server_url=None, credential=None, grpc_url=None)"
+    assert VelkClient.access_token.__text_signature__ == "($self)"
+    assert VelkClient.on_behalf_of.__text_signature__ == '($self, subject_token, audience="gandrel")'
+
+
 def test_platform_request_sends_the_token_a_request_id_and_the_body(boundary, bare_environment, platform_peer):
     client = boundary.VelkClient(server_url=platform_peer.origin, credential=API_KEY)
     reply = boundary.platform_request(client, "POST", "/echo", json={"name": "x", "sizes": [1, 2]})

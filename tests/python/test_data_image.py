@@ -97,15 +97,20 @@ def test_manifest_ref_travels_in_the_record(reference, written):
 
 
 @pytest.mark.parametrize(
-    "reference",
-    [{"kind": "Data", "name": "images"}, {"kind": "Data", "name": "ab", "version": "1.0.0"},
-     {"kind": "Nope", "name": "images", "version": "1.0.0"}, {"kind": "Data", "name": "images", "version": "^1"}],
+    "reference, source",
+    [({"kind": "Data", "name": "images"}, "missing field `version`"),
+     ({"kind": "Data", "name": "ab", "version": "1.0.0"}, "identifier must match [a-z][a-z0-9_-]{2,63}"),
+     ({"kind": "Data", "name": "images", "version": "1.0.0", "uid": "x"}, "identifier must be a UUIDv7"),
+     ({"kind": "Nope", "name": "images", "version": "1.0.0"}, "unknown card kind: Nope"),
+     ({"kind": "Data", "name": "images", "version": "^1"}, "invalid semantic version"),
+     (["Data", "images"], "invalid length 2, expected struct CardRef with 5 elements"),
+     (5, "data did not match any variant of untagged enum Ref")],
 )
-def test_bad_manifest_refs(reference):
+def test_bad_manifest_refs_name_what_is_wrong(reference, source):
     with pytest.raises(VelkError) as caught:
         ImageInterface(manifest_ref=reference)
     assert (caught.value.code, caught.value.message) == ("VELK_SPEC_500_INTERNAL", "JSON conversion failed")
-    assert caught.value.details["source"]
+    assert caught.value.details["source"].startswith(source)
 
 
 @pytest.mark.parametrize("reference", ["cards/images.yaml", {"sibling": {"kind": "Data", "name": "images",

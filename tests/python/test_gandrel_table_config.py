@@ -150,6 +150,20 @@ def test_schema_ipc_refusals():
     assert reserved.code == "VELK_ZORV_400_GANDREL_RESERVED_COLUMN"
 
 
+@pytest.mark.parametrize("field, column, data_type", [
+    (pa.field("d", pa.dictionary(pa.int8(), pa.string())), "d", "Dictionary(Int8, Utf8)"),
+    (pa.field("s", pa.struct([pa.field("tag", pa.dictionary(pa.int32(), pa.int64()))])), "s.tag",
+     "Dictionary(Int32, Int64)"),
+    (pa.field("h", pa.float16()), "h", "Float16"),
+    (pa.field("xs", pa.list_(pa.field("item", pa.struct([pa.field("payload", pa.uint64())])))), "xs.item.payload",
+     "UInt64"),
+    (pa.field("at", pa.timestamp("ms", tz="Europe/Paris")), "at", 'Timestamp(Millisecond, Some("Europe/Paris"))'),
+])
+def test_columns_without_a_table_type_name_their_path_and_arrow_type(field, column, data_type):
+    error = velk_error(TableConfig.from_arrow_ipc, "a.b", schema_ipc(pa.schema([field])))
+    assert error.details == {"variant": "unsupported_type", "data": {"field": column, "data_type": data_type}}
+
+
 def test_open_json_columns_keep_their_variant_extension():
     config = TableConfig.from_json_schema("a.b", json.dumps({"type": "object", "properties": {"doc": {}}}))
     field = pa.ipc.open_stream(config.arrow_schema_ipc).schema.field("doc")

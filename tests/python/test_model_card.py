@@ -181,7 +181,7 @@ def test_label_and_annotation_checks(classifier, metadata):
     assert list(card.labels) == ["a", "b"]
     with pytest.raises(TypeError):
         card.labels = None
-    with pytest.raises(TypeError, match="^can't delete attribute$"):
+    with pytest.raises(AttributeError, match="^property has no deleter$"):
         del card.labels
     with pytest.raises(AttributeError):
         card.task_type = "regression"

@@ -15,7 +15,7 @@ def test_base_accepts_any_arguments_and_is_custom():
     assert ModelInterface.__text_signature__ == "(*args, **kwargs)"
     assert ModelInterface.__doc__ == (
         "Base class for Python model interfaces.\n\nSubclass this class to provide custom Python-only model "
-        "materialization.\nCustom subclasses must override `save` and `load`; the base\nimplementations raise "
+        "materialization.\nCustom subclasses must override `save` and `load`; the base implementations\nraise "
         "validation errors so missing overrides fail loudly.")
     assert ModelInterface.__module__ == "velk.model"
 

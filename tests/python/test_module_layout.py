@@ -192,6 +192,37 @@ def test_functions_report_the_module_they_were_added_to():
     assert native.cli.run_velk_cli is not native.run_velk_cli
 
 
+# The card, state and client classes name the public package modules; the
+# gandrel, gateway, observe, operators and auth classes their native submodule.
+CLASS_MODULES = [
+    ("cards", "CardRef", "velk.cards"),
+    ("cards", "AgentCard", "velk.cards.agent"),
+    ("cards.data", "DataCard", "velk.data"),
+    ("cards.model", "ModelCard", "velk.model"),
+    ("cards.prompt", "PromptCard", "velk.prompt"),
+    ("cards", "VersionBump", "velk.cards"),
+    ("cards", "Cards", "velk.cards"),
+    ("cards", "HydrationSummary", "velk.cards"),
+    ("state", "VelkState", "velk.state"),
+    ("state", "HydratedArtifact", "velk.state"),
+    ("client", "VelkClient", "velk.client"),
+    ("gandrel", "Gandrel", "velk._velk.gandrel"),
+    ("gandrel", "_NativeGandrelQueryStream", "velk._velk.gandrel"),
+    ("gateway", "Gateway", "velk._velk.gateway"),
+    ("observe", "Run", "velk._velk.observe"),
+    ("observe", "Observe", "velk._velk.observe"),
+    ("observe", "Judgment", "velk._velk.observe"),
+    ("operators", "OperatorConnections", "velk._velk.operators"),
+    ("auth", "Principals", "velk._velk.auth"),
+]
+
+
+@pytest.mark.parametrize("module_name, class_name, expected", CLASS_MODULES, ids=[row[1] for row in CLASS_MODULES])
+def test_classes_report_their_module_text(module_name, class_name, expected):
+    module = importlib.import_module(f"velk._velk.{module_name}")
+    assert getattr(module, class_name).__module__ == expected
+
+
 @pytest.mark.parametrize(
     "kind, expected",
     [

@@ -67,7 +67,7 @@ def test_set_model():
     assert prompt.model_dump()["model"] == " spaced "
     assert raised(setattr, prompt, "model", "   ")[0] == "VELK_PROMPT_400_EMPTY_MODEL"
     assert prompt.model == " spaced "
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match="^argument 'model': 'int' object is not an instance of 'str'$"):
         prompt.model = 3
     batch = Prompt.openai_chat("m")
     batch.request = {"provider": "google_batch_embed", "body": {"requests": [

@@ -259,7 +259,7 @@ def test_identity_setters_keep_any_text():
     for attribute in ["space", "name", "version", "uid"]:
         with pytest.raises(TypeError, match="^argument 'value': "):
             setattr(card, attribute, 1)
-    with pytest.raises(TypeError):
+    with pytest.raises(AttributeError, match="^property has no deleter$"):
         del card.name
     with pytest.raises(AttributeError):
         card.content_hash = "sha256:0"

@@ -25,6 +25,16 @@ class Answer(pydantic.BaseModel):
     note: Optional[str] = None
 
 
+@pytest.mark.parametrize("name, quoted", [
+    ('a"b\\c', '"a\\"b\\\\c"'),
+    ("t\tr\rn\n", '"t\\tr\\rn\\n"'),
+    ("\x00\x1f\x7f\x85", '"\\u{0}\\u{1f}\\u{7f}\\u{85}"'),
+    ("\u00e9\u0301\u200b\u00a0\U0001f600", '"\u00e9\u0301\u200b\u00a0\U0001f600"'),
+])
+def test_response_format_repr_quotes_only_quotes_backslashes_and_controls(name, quoted):
+    assert repr(ResponseFormat.json_schema(name, {})) == f"ResponseFormat.json_schema(name={quoted})"
+
+
 def test_response_format_values():
     assert ResponseFormat.text().to_dict() == {"type": "text"}
     assert ResponseFormat.json_object().to_dict() == {"type": "json_object"}

@@ -85,9 +85,9 @@ const record::RecordSpec& describe(record::Tag<AgentRun>) {
           required<&AgentRun::iterations>("iterations"),
           required<&AgentRun::finish_reason>("finish_reason"),
           required<&AgentRun::conversation>("conversation"),
-          leave_off(optional<&AgentRun::error>("error")),
+          optional<&AgentRun::error>("error"),
           defaulted<&AgentRun::errors>("errors"),
-          leave_off(optional<&AgentRun::structured_output, OptionalCodec<JsonObjectCodec>>("structured_output")),
+          optional<&AgentRun::structured_output, OptionalCodec<JsonObjectCodec>>("structured_output"),
       });
   return spec;
 }

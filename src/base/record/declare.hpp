@@ -112,7 +112,7 @@ MemberSpec member(std::string_view name, Presence presence) {
   MemberSpec spec;
   spec.name = name;
   spec.presence = presence;
-  spec.may_leave_off = presence == Presence::Defaulted;
+  spec.may_leave_off = presence == Presence::Defaulted || presence == Presence::Optional;
   if constexpr (requires(Source & source) { As::read(source); }) {
     spec.read = [](Source& source, void* record) { static_cast<Record*>(record)->*Pointer = As::read(source); };
   }
@@ -149,8 +149,8 @@ MemberSpec required(std::string_view name) {
   return detail::member<Pointer, As>(name, Presence::Required);
 }
 
-// A std::optional member: missing or null is absent. In positional form it
-// needs an element unless declared `.leave_off()`.
+// A std::optional member: missing or null is absent. A positional form may
+// end before it unless the record's LeaveOff rule says otherwise.
 template <auto Pointer, typename As = Codec<typename detail::MemberOf<Pointer>::Value>>
 MemberSpec optional(std::string_view name) {
   static_assert(detail::IsOptional<typename detail::MemberOf<Pointer>::Value>::value,
@@ -205,8 +205,10 @@ MemberSpec catch_all() {
 }
 
 // Member modifiers.
-inline MemberSpec leave_off(MemberSpec spec) {
-  spec.may_leave_off = true;
+// An optional member whose element the positional form needs (null for
+// absent) though the record's rule lets others be left off.
+inline MemberSpec needs_element(MemberSpec spec) {
+  spec.may_leave_off = false;
   return spec;
 }
 inline MemberSpec also_named(MemberSpec spec, std::string_view alias) {

@@ -26,6 +26,11 @@ enum class Presence {
 // no member claims.
 enum class Unknown { Refuse, Ignore };
 
+// Which members the positional form may end before: the optional and the
+// defaulted ones (the default), the defaulted ones alone, or none (the
+// array holds every member, null standing for an absent optional one).
+enum class LeaveOff { OptionalAndDefaulted, DefaultedOnly, Nothing };
+
 struct RecordSpec;
 struct UnionSpec;
 
@@ -35,7 +40,8 @@ struct MemberSpec {
   // name the member by `name`.
   std::vector<std::string_view> aliases;
   Presence presence = Presence::Required;
-  // In positional form the array may end before this member.
+  // In positional form the array may end before this member (the record's
+  // LeaveOff rule).
   bool may_leave_off = false;
   // When absent, written as null instead of left out.
   bool written_as_null = false;
@@ -56,6 +62,8 @@ struct MemberSpec {
 
 struct RecordSpec {
   RecordSpec(std::string_view record_name, Unknown unknown_fate, std::vector<MemberSpec> member_list);
+  RecordSpec(std::string_view record_name, Unknown unknown_fate, LeaveOff leave_off,
+             std::vector<MemberSpec> member_list);
 
   // Records that have no positional form (a record with a flattened part
   // never has one).

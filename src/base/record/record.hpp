@@ -35,8 +35,11 @@
 // members stand at this level, read from every member the record does not
 // claim) and catch_all<&T::m>() (a velk::Json object receiving every
 // unclaimed member). Members set aside for a flattened part are read after
-// the record's own members, as a buffered value. Wrap a member in
-// leave_off(...) to let the positional form end before it, in
+// the record's own members, as a buffered value. The positional form may
+// end before any optional or defaulted member, unless the record names a
+// stricter rule after Unknown: RecordSpec("Tool", Unknown::Refuse,
+// LeaveOff::DefaultedOnly, {...}) (or LeaveOff::Nothing). Wrap a member in
+// needs_element(...) to need its element whatever the record's rule, in
 // written_as_null(...) to write it as null when absent, in
 // also_named(..., "camelCase") to read it under a further key too. A second template
 // argument names the codec where the type alone is ambiguous:

@@ -489,6 +489,17 @@ RecordSpec::RecordSpec(std::string_view record_name, Unknown unknown_fate, std::
   distinct_keys = std::adjacent_find(keys.begin(), keys.end()) == keys.end();
 }
 
+RecordSpec::RecordSpec(std::string_view record_name, Unknown unknown_fate, LeaveOff leave_off,
+                       std::vector<MemberSpec> member_list)
+    : RecordSpec(record_name, unknown_fate, std::move(member_list)) {
+  for (auto& member : members) {
+    if (leave_off == LeaveOff::Nothing ||
+        (leave_off == LeaveOff::DefaultedOnly && member.presence == Presence::Optional)) {
+      member.may_leave_off = false;
+    }
+  }
+}
+
 RecordSpec&& RecordSpec::without_positional_form() && {
   positional = false;
   return std::move(*this);

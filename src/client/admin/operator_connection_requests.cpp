@@ -102,7 +102,7 @@ const record::UnionSpec& describe(record::Tag<CreateOperatorConnectionRequest>) 
 
 const record::RecordSpec& describe(record::Tag<SlackConnectionUpdate>) {
   using namespace record;
-  static const RecordSpec spec("SlackConnectionUpdate", Unknown::Refuse,
+  static const RecordSpec spec("SlackConnectionUpdate", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    optional<&SlackConnectionUpdate::workspace_id>("workspace_id"),
                                    optional<&SlackConnectionUpdate::bot_token>("bot_token"),
@@ -113,7 +113,7 @@ const record::RecordSpec& describe(record::Tag<SlackConnectionUpdate>) {
 
 const record::RecordSpec& describe(record::Tag<PagerDutyConnectionUpdate>) {
   using namespace record;
-  static const RecordSpec spec("PagerDutyConnectionUpdate", Unknown::Refuse,
+  static const RecordSpec spec("PagerDutyConnectionUpdate", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    optional<&PagerDutyConnectionUpdate::integration_key>("integration_key"),
                                    optional<&PagerDutyConnectionUpdate::status>("status"),
@@ -123,7 +123,7 @@ const record::RecordSpec& describe(record::Tag<PagerDutyConnectionUpdate>) {
 
 const record::RecordSpec& describe(record::Tag<HttpConnectionUpdate>) {
   using namespace record;
-  static const RecordSpec spec("HttpConnectionUpdate", Unknown::Refuse,
+  static const RecordSpec spec("HttpConnectionUpdate", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    optional<&HttpConnectionUpdate::origin, OptionalCodec<OriginCodec>>("origin"),
                                    optional<&HttpConnectionUpdate::auth>("auth"),

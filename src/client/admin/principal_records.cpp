@@ -45,21 +45,20 @@ const record::RecordSpec& describe(record::Tag<PrincipalSummary>) {
                                    required<&PrincipalSummary::principal_id, UuidCodec>("principal_id"),
                                    required<&PrincipalSummary::kind>("kind"),
                                    required<&PrincipalSummary::status>("status"),
-                                   leave_off(written_as_null(optional<&PrincipalSummary::email>("email"))),
-                                   leave_off(written_as_null(optional<&PrincipalSummary::name>("name"))),
-                                   leave_off(written_as_null(optional<&PrincipalSummary::card_ref>("card_ref"))),
+                                   written_as_null(optional<&PrincipalSummary::email>("email")),
+                                   written_as_null(optional<&PrincipalSummary::name>("name")),
+                                   written_as_null(optional<&PrincipalSummary::card_ref>("card_ref")),
                                });
   return spec;
 }
 
 const record::RecordSpec& describe(record::Tag<PrincipalPage>) {
   using namespace record;
-  static const RecordSpec spec(
-      "PrincipalPage", Unknown::Refuse,
-      {
-          required<&PrincipalPage::principals>("principals"),
-          leave_off(written_as_null(optional<&PrincipalPage::next, OptionalCodec<UuidCodec>>("next"))),
-      });
+  static const RecordSpec spec("PrincipalPage", Unknown::Refuse,
+                               {
+                                   required<&PrincipalPage::principals>("principals"),
+                                   written_as_null(optional<&PrincipalPage::next, OptionalCodec<UuidCodec>>("next")),
+                               });
   return spec;
 }
 
@@ -99,16 +98,15 @@ const record::RecordSpec& describe(record::Tag<RoleAssignmentChange>) {
 
 const record::RecordSpec& describe(record::Tag<CredentialMetadata>) {
   using namespace record;
-  static const RecordSpec spec(
-      "CredentialMetadata", Unknown::Ignore,
-      {
-          required<&CredentialMetadata::id, UuidCodec>("id"),
-          required<&CredentialMetadata::prefix>("prefix"),
-          required<&CredentialMetadata::created_at>("created_at"),
-          leave_off(written_as_null(optional<&CredentialMetadata::expires_at>("expires_at"))),
-          leave_off(written_as_null(optional<&CredentialMetadata::revoked_at>("revoked_at"))),
-          leave_off(written_as_null(optional<&CredentialMetadata::last_used_at>("last_used_at"))),
-      });
+  static const RecordSpec spec("CredentialMetadata", Unknown::Ignore,
+                               {
+                                   required<&CredentialMetadata::id, UuidCodec>("id"),
+                                   required<&CredentialMetadata::prefix>("prefix"),
+                                   required<&CredentialMetadata::created_at>("created_at"),
+                                   written_as_null(optional<&CredentialMetadata::expires_at>("expires_at")),
+                                   written_as_null(optional<&CredentialMetadata::revoked_at>("revoked_at")),
+                                   written_as_null(optional<&CredentialMetadata::last_used_at>("last_used_at")),
+                               });
   return spec;
 }
 
@@ -146,7 +144,7 @@ const record::RecordSpec& describe(record::Tag<CreateServicePrincipalRequest>) {
       {
           required<&CreateServicePrincipalRequest::name>("name"),
           required<&CreateServicePrincipalRequest::roles>("roles"),
-          leave_off(written_as_null(optional<&CreateServicePrincipalRequest::description>("description"))),
+          written_as_null(optional<&CreateServicePrincipalRequest::description>("description")),
       });
   return spec;
 }
@@ -163,7 +161,7 @@ const record::RecordSpec& describe(record::Tag<RevokePrincipalRequest>) {
 
 const record::RecordSpec& describe(record::Tag<PrincipalQuery>) {
   using namespace record;
-  static const RecordSpec spec("PrincipalQuery", Unknown::Refuse,
+  static const RecordSpec spec("PrincipalQuery", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    optional<&PrincipalQuery::kind>("kind"),
                                    optional<&PrincipalQuery::email>("email"),

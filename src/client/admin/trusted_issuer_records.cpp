@@ -13,7 +13,7 @@ const record::Enumeration<IssuerClientAuth>& describe(record::Tag<IssuerClientAu
 
 const record::RecordSpec& describe(record::Tag<ClaimMappingPayload>) {
   using namespace record;
-  static const RecordSpec spec("ClaimMappingPayload", Unknown::Refuse,
+  static const RecordSpec spec("ClaimMappingPayload", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    required<&ClaimMappingPayload::subject>("subject"),
                                    optional<&ClaimMappingPayload::email>("email"),
@@ -24,7 +24,7 @@ const record::RecordSpec& describe(record::Tag<ClaimMappingPayload>) {
 
 const record::RecordSpec& describe(record::Tag<TrustedIssuerPayload>) {
   using namespace record;
-  static const RecordSpec spec("TrustedIssuerPayload", Unknown::Refuse,
+  static const RecordSpec spec("TrustedIssuerPayload", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    required<&TrustedIssuerPayload::issuer>("issuer"),
                                    required<&TrustedIssuerPayload::expected_audience>("expected_audience"),
@@ -60,7 +60,7 @@ const record::RecordSpec& describe(record::Tag<TrustedIssuerView>) {
 
 const record::RecordSpec& describe(record::Tag<WorkloadBindingPayload>) {
   using namespace record;
-  static const RecordSpec spec("WorkloadBindingPayload", Unknown::Refuse,
+  static const RecordSpec spec("WorkloadBindingPayload", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    required<&WorkloadBindingPayload::issuer>("issuer"),
                                    required<&WorkloadBindingPayload::subject>("subject"),
@@ -72,7 +72,7 @@ const record::RecordSpec& describe(record::Tag<WorkloadBindingPayload>) {
 
 const record::RecordSpec& describe(record::Tag<WorkloadBindingView>) {
   using namespace record;
-  static const RecordSpec spec("WorkloadBindingView", Unknown::Refuse,
+  static const RecordSpec spec("WorkloadBindingView", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    required<&WorkloadBindingView::issuer>("issuer"),
                                    required<&WorkloadBindingView::subject>("subject"),

@@ -5,7 +5,7 @@ namespace velk::client {
 const record::RecordSpec& describe(record::Tag<DeviceAuthorization>) {
   using namespace velk::record;
   static const RecordSpec spec(
-      "DeviceAuthorizationResponse", Unknown::Ignore,
+      "DeviceAuthorizationResponse", Unknown::Ignore, LeaveOff::DefaultedOnly,
       {
           required<&DeviceAuthorization::device_code>("device_code"),
           required<&DeviceAuthorization::user_code>("user_code"),

@@ -27,7 +27,7 @@ struct OAuthTokenReply {
 
 const record::RecordSpec& describe(record::Tag<OAuthTokenReply>) {
   using namespace velk::record;
-  static const RecordSpec spec("StandardTokenResponse", Unknown::Ignore,
+  static const RecordSpec spec("StandardTokenResponse", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {
                                    required<&OAuthTokenReply::access_token>("access_token"),
                                    required<&OAuthTokenReply::token_type>("token_type"),
@@ -47,7 +47,7 @@ struct StandardErrorRecord {
 
 const record::RecordSpec& describe(record::Tag<StandardErrorRecord>) {
   using namespace velk::record;
-  static const RecordSpec spec("StandardErrorResponse", Unknown::Ignore,
+  static const RecordSpec spec("StandardErrorResponse", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {
                                    required<&StandardErrorRecord::error>("error"),
                                    optional<&StandardErrorRecord::error_description>("error_description"),

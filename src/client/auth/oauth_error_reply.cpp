@@ -52,7 +52,7 @@ const record::RecordSpec& describe(record::Tag<OAuthErrorResponse>) {
   static const RecordSpec spec("OAuthErrorResponse", Unknown::Ignore,
                                {
                                    required<&OAuthErrorResponse::error>("error"),
-                                   leave_off(optional<&OAuthErrorResponse::error_description>("error_description")),
+                                   optional<&OAuthErrorResponse::error_description>("error_description"),
                                });
   return spec;
 }

@@ -9,7 +9,7 @@ const record::Enumeration<AccessTokenType>& describe(record::Tag<AccessTokenType
 
 const record::RecordSpec& describe(record::Tag<TokenResponse>) {
   using namespace velk::record;
-  static const RecordSpec spec("TokenResponse", Unknown::Ignore,
+  static const RecordSpec spec("TokenResponse", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {
                                    required<&TokenResponse::access_token>("access_token"),
                                    required<&TokenResponse::token_type>("token_type"),

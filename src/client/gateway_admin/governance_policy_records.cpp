@@ -82,7 +82,7 @@ const record::UnionSpec& describe(record::Tag<GatewayPolicyTarget>) {
 const record::RecordSpec& describe(record::Tag<GatewayLimit>) {
   using namespace velk::record;
   static const RecordSpec spec(
-      "GatewayLimit", Unknown::Refuse,
+      "GatewayLimit", Unknown::Refuse, LeaveOff::DefaultedOnly,
       {
           required<&GatewayLimit::subject>("subject"),
           required<&GatewayLimit::target>("target"),

@@ -73,8 +73,8 @@ const record::RecordSpec& describe(record::Tag<ProviderCredentialView>) {
           required<&ProviderCredentialView::state>("state"),
           required<&ProviderCredentialView::created_at, UtcInstantCodec>("created_at"),
           required<&ProviderCredentialView::updated_at, UtcInstantCodec>("updated_at"),
-          written_as_null(leave_off(optional<&ProviderCredentialView::rotated_at, OptionalInstant>("rotated_at"))),
-          written_as_null(leave_off(optional<&ProviderCredentialView::revoked_at, OptionalInstant>("revoked_at"))),
+          written_as_null(optional<&ProviderCredentialView::rotated_at, OptionalInstant>("rotated_at")),
+          written_as_null(optional<&ProviderCredentialView::revoked_at, OptionalInstant>("revoked_at")),
       });
   return spec;
 }

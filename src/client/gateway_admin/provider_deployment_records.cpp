@@ -93,16 +93,15 @@ const record::Enumeration<DeploymentAccess>& describe(record::Tag<DeploymentAcce
 
 const record::RecordSpec& describe(record::Tag<ProviderDeployment>) {
   using namespace velk::record;
-  static const RecordSpec spec(
-      "ProviderDeployment", Unknown::Refuse,
-      {
-          required<&ProviderDeployment::name, IdentifierTextCodec>("name"),
-          required<&ProviderDeployment::adapter>("adapter"),
-          required<&ProviderDeployment::auth>("auth"),
-          leave_off(optional<&ProviderDeployment::models, ModelListCodec>("models")),
-          leave_off(optional<&ProviderDeployment::capabilities, CapabilitySetCodec>("capabilities")),
-          defaulted<&ProviderDeployment::access>("access"),
-      });
+  static const RecordSpec spec("ProviderDeployment", Unknown::Refuse,
+                               {
+                                   required<&ProviderDeployment::name, IdentifierTextCodec>("name"),
+                                   required<&ProviderDeployment::adapter>("adapter"),
+                                   required<&ProviderDeployment::auth>("auth"),
+                                   optional<&ProviderDeployment::models, ModelListCodec>("models"),
+                                   optional<&ProviderDeployment::capabilities, CapabilitySetCodec>("capabilities"),
+                                   defaulted<&ProviderDeployment::access>("access"),
+                               });
   return spec;
 }
 

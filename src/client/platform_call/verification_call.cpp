@@ -138,7 +138,7 @@ const record::RecordSpec& describe(record::Tag<Judgment>) {
                                    required<&Judgment::kind>("kind"),
                                    required<&Judgment::verdict>("verdict"),
                                    required<&Judgment::summary>("summary"),
-                                   leave_off(optional<&Judgment::counts>("counts")),
+                                   optional<&Judgment::counts>("counts"),
                                    required<&Judgment::detail>("detail"),
                                });
   return spec;

@@ -107,7 +107,7 @@ PreparedSubmission prepare_submission(RegistrationRequest request) {
 const record::RecordSpec& body_artifact_spec() {
   using namespace record;
   static const RecordSpec spec(
-      "ArtifactManifestEntry", Unknown::Refuse,
+      "ArtifactManifestEntry", Unknown::Refuse, LeaveOff::DefaultedOnly,
       {
           required<&loader::ArtifactManifestEntry::relative_path>("relative_path"),
           optional<&loader::ArtifactManifestEntry::sha256>("sha256"),

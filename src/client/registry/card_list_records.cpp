@@ -43,7 +43,7 @@ CardStatus match_card_status_name(std::string_view text) {
 
 const record::RecordSpec& describe(record::Tag<CardSummary>) {
   using namespace record;
-  static const RecordSpec spec("CardSummary", Unknown::Refuse,
+  static const RecordSpec spec("CardSummary", Unknown::Refuse, LeaveOff::Nothing,
                                {
                                    required<&CardSummary::card_uid, spec::UuidV7TextCodec>("card_uid"),
                                    required<&CardSummary::kind>("kind"),
@@ -61,7 +61,7 @@ const record::RecordSpec& describe(record::Tag<CardSummary>) {
 
 const record::RecordSpec& describe(record::Tag<ListCardsResponse>) {
   using namespace record;
-  static const RecordSpec spec("ListCardsResponse", Unknown::Refuse,
+  static const RecordSpec spec("ListCardsResponse", Unknown::Refuse, LeaveOff::Nothing,
                                {
                                    required<&ListCardsResponse::items>("items"),
                                    optional<&ListCardsResponse::next_cursor>("next_cursor"),

@@ -4,7 +4,7 @@ namespace velk::client {
 
 const record::RecordSpec& describe(record::Tag<HydratedArtifactManifest>) {
   using namespace record;
-  static const RecordSpec spec("HydratedArtifactManifest", Unknown::Refuse,
+  static const RecordSpec spec("HydratedArtifactManifest", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    required<&HydratedArtifactManifest::relative_path>("relative_path"),
                                    required<&HydratedArtifactManifest::sha256>("sha256"),

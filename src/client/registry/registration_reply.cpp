@@ -17,7 +17,7 @@ const record::Enumeration<RegistrationOutcomeKind>& describe(record::Tag<Registr
 const record::RecordSpec& describe(record::Tag<CardRegistrationOutcome>) {
   using namespace record;
   static const RecordSpec spec(
-      "CardRegistrationOutcome", Unknown::Refuse,
+      "CardRegistrationOutcome", Unknown::Refuse, LeaveOff::DefaultedOnly,
       {
           required<&CardRegistrationOutcome::card_ref>("card_ref"),
           required<&CardRegistrationOutcome::spec_hash>("spec_hash"),

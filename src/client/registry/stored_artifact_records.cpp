@@ -7,7 +7,7 @@ namespace velk::client {
 
 const record::RecordSpec& describe(record::Tag<DownloadInitRequest>) {
   using namespace record;
-  static const RecordSpec spec("DownloadInitRequest", Unknown::Refuse,
+  static const RecordSpec spec("DownloadInitRequest", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    required<&DownloadInitRequest::card_uid>("card_uid"),
                                    required<&DownloadInitRequest::relative_path>("relative_path"),
@@ -40,7 +40,7 @@ const record::RecordSpec& describe(record::Tag<DownloadInitResponse>) {
 const record::RecordSpec& describe(record::Tag<StoredArtifactEntry>) {
   using namespace record;
   static const RecordSpec spec(
-      "StoredArtifactEntry", Unknown::Refuse,
+      "StoredArtifactEntry", Unknown::Refuse, LeaveOff::DefaultedOnly,
       {
           required<&StoredArtifactEntry::relative_path, spec::ArtifactPathCodec>("relative_path"),
           required<&StoredArtifactEntry::sha256>("sha256"),
@@ -59,7 +59,7 @@ const record::RecordSpec& describe(record::Tag<ArtifactInventoryResponse>) {
 
 const record::RecordSpec& describe(record::Tag<StoredObjectRef>) {
   using namespace record;
-  static const RecordSpec spec("StoredObjectRef", Unknown::Refuse,
+  static const RecordSpec spec("StoredObjectRef", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    required<&StoredObjectRef::storage_path>("storage_path"),
                                    required<&StoredObjectRef::size_bytes>("size_bytes"),

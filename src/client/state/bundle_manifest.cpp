@@ -31,7 +31,7 @@ const record::Enumeration<spec::HydrationMode>& hydration_modes() {
 
 const record::RecordSpec& bundle_artifact_spec() {
   using namespace velk::record;
-  static const RecordSpec spec("HydratedArtifactManifest", Unknown::Ignore,
+  static const RecordSpec spec("HydratedArtifactManifest", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {
                                    required<&HydratedArtifactManifest::relative_path>("relative_path"),
                                    required<&HydratedArtifactManifest::sha256>("sha256"),

@@ -7,7 +7,7 @@ const record::RecordSpec& describe(record::Tag<AnthropicCacheControl>) {
   static const RecordSpec spec("AnthropicCacheControl", Unknown::Refuse,
                                {
                                    required<&AnthropicCacheControl::kind>("type"),
-                                   leave_off(optional<&AnthropicCacheControl::ttl>("ttl")),
+                                   optional<&AnthropicCacheControl::ttl>("ttl"),
                                });
   return spec;
 }

@@ -8,7 +8,7 @@ using namespace record;
 
 const RecordSpec& describe(Tag<AnthropicCharLocation>) {
   using C = AnthropicCharLocation;
-  static const RecordSpec spec("AnthropicCharLocation", Unknown::Ignore,
+  static const RecordSpec spec("AnthropicCharLocation", Unknown::Ignore, LeaveOff::Nothing,
                                {
                                    required<&C::cited_text>("cited_text"),
                                    required<&C::document_index>("document_index"),
@@ -21,7 +21,7 @@ const RecordSpec& describe(Tag<AnthropicCharLocation>) {
 
 const RecordSpec& describe(Tag<AnthropicPageLocation>) {
   using C = AnthropicPageLocation;
-  static const RecordSpec spec("AnthropicPageLocation", Unknown::Ignore,
+  static const RecordSpec spec("AnthropicPageLocation", Unknown::Ignore, LeaveOff::Nothing,
                                {
                                    required<&C::cited_text>("cited_text"),
                                    required<&C::document_index>("document_index"),
@@ -34,7 +34,7 @@ const RecordSpec& describe(Tag<AnthropicPageLocation>) {
 
 const RecordSpec& describe(Tag<AnthropicContentBlockLocation>) {
   using C = AnthropicContentBlockLocation;
-  static const RecordSpec spec("AnthropicContentBlockLocation", Unknown::Ignore,
+  static const RecordSpec spec("AnthropicContentBlockLocation", Unknown::Ignore, LeaveOff::Nothing,
                                {
                                    required<&C::cited_text>("cited_text"),
                                    required<&C::document_index>("document_index"),
@@ -47,7 +47,7 @@ const RecordSpec& describe(Tag<AnthropicContentBlockLocation>) {
 
 const RecordSpec& describe(Tag<AnthropicWebSearchResultLocation>) {
   using C = AnthropicWebSearchResultLocation;
-  static const RecordSpec spec("AnthropicWebSearchResultLocation", Unknown::Ignore,
+  static const RecordSpec spec("AnthropicWebSearchResultLocation", Unknown::Ignore, LeaveOff::Nothing,
                                {
                                    required<&C::cited_text>("cited_text"),
                                    written_as_null(optional<&C::title>("title")),
@@ -59,7 +59,7 @@ const RecordSpec& describe(Tag<AnthropicWebSearchResultLocation>) {
 
 const RecordSpec& describe(Tag<AnthropicSearchResultLocation>) {
   using C = AnthropicSearchResultLocation;
-  static const RecordSpec spec("AnthropicSearchResultLocation", Unknown::Ignore,
+  static const RecordSpec spec("AnthropicSearchResultLocation", Unknown::Ignore, LeaveOff::Nothing,
                                {
                                    required<&C::cited_text>("cited_text"),
                                    required<&C::source>("source"),

@@ -11,8 +11,8 @@ const RecordSpec& describe(Tag<AnthropicTextBlock>) {
   static const RecordSpec spec("AnthropicTextBlock", Unknown::Ignore,
                                {
                                    required<&B::text>("text"),
-                                   leave_off(optional<&B::cache_control>("cache_control")),
-                                   leave_off(optional<&B::citations>("citations")),
+                                   optional<&B::cache_control>("cache_control"),
+                                   optional<&B::citations>("citations"),
                                });
   return spec;
 }
@@ -22,7 +22,7 @@ const RecordSpec& describe(Tag<AnthropicImageBlock>) {
   static const RecordSpec spec("AnthropicImageBlock", Unknown::Ignore,
                                {
                                    required<&B::source>("source"),
-                                   leave_off(optional<&B::cache_control>("cache_control")),
+                                   optional<&B::cache_control>("cache_control"),
                                });
   return spec;
 }
@@ -32,10 +32,10 @@ const RecordSpec& describe(Tag<AnthropicDocumentBlock>) {
   static const RecordSpec spec("AnthropicDocumentBlock", Unknown::Ignore,
                                {
                                    required<&B::source>("source"),
-                                   leave_off(optional<&B::cache_control>("cache_control")),
-                                   leave_off(optional<&B::title>("title")),
-                                   leave_off(optional<&B::context>("context")),
-                                   leave_off(optional<&B::citations>("citations")),
+                                   optional<&B::cache_control>("cache_control"),
+                                   optional<&B::title>("title"),
+                                   optional<&B::context>("context"),
+                                   optional<&B::citations>("citations"),
                                });
   return spec;
 }
@@ -73,8 +73,8 @@ const RecordSpec& describe(Tag<AnthropicToolResultBlock>) {
                                {
                                    required<&B::tool_use_id>("tool_use_id"),
                                    required<&B::content>("content"),
-                                   leave_off(optional<&B::is_error>("is_error")),
-                                   leave_off(optional<&B::cache_control>("cache_control")),
+                                   optional<&B::is_error>("is_error"),
+                                   optional<&B::cache_control>("cache_control"),
                                });
   return spec;
 }

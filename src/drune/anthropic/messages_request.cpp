@@ -17,7 +17,7 @@ const RecordSpec& describe(Tag<AnthropicSystemTextBlock>) {
   static const RecordSpec spec("AnthropicSystemTextBlock", Unknown::Refuse,
                                {
                                    required<&AnthropicSystemTextBlock::text>("text"),
-                                   leave_off(optional<&AnthropicSystemTextBlock::cache_control>("cache_control")),
+                                   optional<&AnthropicSystemTextBlock::cache_control>("cache_control"),
                                });
   return spec;
 }
@@ -42,13 +42,13 @@ const RecordSpec& describe(Tag<AnthropicTool>) {
   static const RecordSpec spec("AnthropicTool", Unknown::Refuse,
                                {
                                    required<&T::name>("name"),
-                                   optional<&T::description>("description"),
+                                   needs_element(optional<&T::description>("description")),
                                    required<&T::input_schema>("input_schema"),
-                                   leave_off(optional<&T::cache_control>("cache_control")),
-                                   leave_off(optional<&T::kind>("type")),
-                                   leave_off(optional<&T::display_width_px>("display_width_px")),
-                                   leave_off(optional<&T::display_height_px>("display_height_px")),
-                                   leave_off(optional<&T::display_number>("display_number")),
+                                   optional<&T::cache_control>("cache_control"),
+                                   optional<&T::kind>("type"),
+                                   optional<&T::display_width_px>("display_width_px"),
+                                   optional<&T::display_height_px>("display_height_px"),
+                                   optional<&T::display_number>("display_number"),
                                });
   return spec;
 }
@@ -75,14 +75,14 @@ const RecordSpec& describe(Tag<AnthropicThinkingConfig>) {
   static const RecordSpec spec("AnthropicThinkingConfig", Unknown::Refuse,
                                {
                                    required<&AnthropicThinkingConfig::kind>("type"),
-                                   leave_off(optional<&AnthropicThinkingConfig::budget_tokens>("budget_tokens")),
+                                   optional<&AnthropicThinkingConfig::budget_tokens>("budget_tokens"),
                                });
   return spec;
 }
 
 const RecordSpec& describe(Tag<AnthropicMessagesSettings>) {
   using S = AnthropicMessagesSettings;
-  static const RecordSpec spec("AnthropicMessagesSettings", Unknown::Ignore,
+  static const RecordSpec spec("AnthropicMessagesSettings", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {
                                    required<&S::max_tokens>("max_tokens"),
                                    optional<&S::temperature>("temperature"),
@@ -98,7 +98,7 @@ const RecordSpec& describe(Tag<AnthropicMessagesSettings>) {
 
 const RecordSpec& describe(Tag<AnthropicMessagesRequest>) {
   using R = AnthropicMessagesRequest;
-  static const RecordSpec spec("AnthropicMessagesRequest", Unknown::Ignore,
+  static const RecordSpec spec("AnthropicMessagesRequest", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {
                                    required<&R::model>("model"),
                                    required<&R::messages>("messages"),

@@ -30,7 +30,7 @@ const RecordSpec& describe(Tag<AnthropicUsage>) {
 const RecordSpec& describe(Tag<AnthropicMessagesResponse>) {
   using R = AnthropicMessagesResponse;
   static const RecordSpec spec(
-      "AnthropicMessagesResponse", Unknown::Ignore,
+      "AnthropicMessagesResponse", Unknown::Ignore, LeaveOff::Nothing,
       {required<&R::id>("id"), required<&R::kind>("type"), required<&R::role>("role"), required<&R::model>("model"),
        required<&R::content>("content"), written_as_null(optional<&R::stop_reason>("stop_reason")),
        written_as_null(optional<&R::stop_sequence>("stop_sequence")), required<&R::usage>("usage")});

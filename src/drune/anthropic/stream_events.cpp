@@ -40,7 +40,7 @@ const UnionSpec& describe(Tag<AnthropicDelta>) {
 const RecordSpec& describe(Tag<AnthropicMessageDeltaUsage>) {
   using U = AnthropicMessageDeltaUsage;
   static const RecordSpec spec(
-      "AnthropicUsage", Unknown::Ignore,
+      "AnthropicUsage", Unknown::Ignore, LeaveOff::DefaultedOnly,
       {optional<&U::input_tokens>("input_tokens"), required<&U::output_tokens>("output_tokens"),
        defaulted<&U::cache_creation_input_tokens>("cache_creation_input_tokens"),
        defaulted<&U::cache_read_input_tokens>("cache_read_input_tokens")});
@@ -48,7 +48,7 @@ const RecordSpec& describe(Tag<AnthropicMessageDeltaUsage>) {
 }
 
 const RecordSpec& describe(Tag<AnthropicMessageDeltaFields>) {
-  static const RecordSpec spec("AnthropicMessageDeltaFields", Unknown::Ignore,
+  static const RecordSpec spec("AnthropicMessageDeltaFields", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {optional<&AnthropicMessageDeltaFields::stop_reason>("stop_reason"),
                                 optional<&AnthropicMessageDeltaFields::stop_sequence>("stop_sequence")});
   return spec;

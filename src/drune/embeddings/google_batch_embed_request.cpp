@@ -17,7 +17,7 @@ const record::RecordSpec& describe(record::Tag<GoogleEmbedContent>) {
 const record::RecordSpec& describe(record::Tag<GoogleEmbedRequest>) {
   using namespace record;
   using R = GoogleEmbedRequest;
-  static const RecordSpec spec("GoogleEmbedRequest", Unknown::Refuse,
+  static const RecordSpec spec("GoogleEmbedRequest", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    required<&R::model>("model"),
                                    required<&R::content>("content"),

@@ -15,7 +15,7 @@ const record::UnionSpec& describe(record::Tag<OpenAiEmbeddingsInput>) {
 const record::RecordSpec& describe(record::Tag<OpenAiEmbeddingsRequest>) {
   using namespace record;
   using R = OpenAiEmbeddingsRequest;
-  static const RecordSpec spec("OpenAiEmbeddingsRequest", Unknown::Refuse,
+  static const RecordSpec spec("OpenAiEmbeddingsRequest", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    required<&R::model>("model"),
                                    required<&R::input>("input"),

@@ -7,15 +7,15 @@ const record::RecordSpec& describe(record::Tag<VertexEmbedInstance>) {
   static const RecordSpec spec("VertexEmbedInstance", Unknown::Refuse,
                                {
                                    required<&VertexEmbedInstance::content>("content"),
-                                   leave_off(optional<&VertexEmbedInstance::task_type>("task_type")),
-                                   leave_off(optional<&VertexEmbedInstance::title>("title")),
+                                   optional<&VertexEmbedInstance::task_type>("task_type"),
+                                   optional<&VertexEmbedInstance::title>("title"),
                                });
   return spec;
 }
 
 const record::RecordSpec& describe(record::Tag<VertexEmbedParameters>) {
   using namespace record;
-  static const RecordSpec spec("VertexEmbedParameters", Unknown::Ignore,
+  static const RecordSpec spec("VertexEmbedParameters", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {
                                    optional<&VertexEmbedParameters::auto_truncate>("auto_truncate"),
                                    optional<&VertexEmbedParameters::output_dimensionality>("output_dimensionality"),
@@ -25,7 +25,7 @@ const record::RecordSpec& describe(record::Tag<VertexEmbedParameters>) {
 
 const record::RecordSpec& describe(record::Tag<VertexPredictRequest>) {
   using namespace record;
-  static const RecordSpec spec("VertexPredictRequest", Unknown::Refuse,
+  static const RecordSpec spec("VertexPredictRequest", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    required<&VertexPredictRequest::instances>("instances"),
                                    optional<&VertexPredictRequest::parameters>("parameters"),

@@ -6,10 +6,9 @@ namespace velk::drune {
 
 const record::RecordSpec& describe(record::Tag<VertexEmbeddingPayload>) {
   using namespace record;
-  static const RecordSpec spec(
-      "VertexEmbeddingPayload", Unknown::Ignore,
-      {required<&VertexEmbeddingPayload::values, EmbeddingValuesCodec>("values"),
-       written_as_null(leave_off(optional<&VertexEmbeddingPayload::statistics>("statistics")))});
+  static const RecordSpec spec("VertexEmbeddingPayload", Unknown::Ignore,
+                               {required<&VertexEmbeddingPayload::values, EmbeddingValuesCodec>("values"),
+                                written_as_null(optional<&VertexEmbeddingPayload::statistics>("statistics"))});
   return spec;
 }
 
@@ -24,7 +23,7 @@ const record::RecordSpec& describe(record::Tag<VertexPredictResponse>) {
   using namespace record;
   static const RecordSpec spec("VertexPredictResponse", Unknown::Ignore,
                                {required<&VertexPredictResponse::predictions>("predictions"),
-                                written_as_null(leave_off(optional<&VertexPredictResponse::metadata>("metadata")))});
+                                written_as_null(optional<&VertexPredictResponse::metadata>("metadata"))});
   return spec;
 }
 

@@ -5,7 +5,7 @@ namespace velk::drune {
 using namespace velk::record;
 
 const RecordSpec& describe(Tag<OpenAiError>) {
-  static const RecordSpec spec("OpenAiError", Unknown::Ignore,
+  static const RecordSpec spec("OpenAiError", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {required<&OpenAiError::message>("message"), required<&OpenAiError::kind>("type"),
                                 optional<&OpenAiError::param>("param"), optional<&OpenAiError::code>("code")});
   return spec;
@@ -18,7 +18,7 @@ const RecordSpec& describe(Tag<OpenAiErrorEnvelope>) {
 }
 
 const RecordSpec& describe(Tag<AnthropicError>) {
-  static const RecordSpec spec("AnthropicError", Unknown::Ignore,
+  static const RecordSpec spec("AnthropicError", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {required<&AnthropicError::kind>("type"), required<&AnthropicError::message>("message"),
                                 optional<&AnthropicError::code>("code")});
   return spec;

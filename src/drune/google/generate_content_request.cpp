@@ -37,7 +37,7 @@ void write_google_generate_content_request_text(const GoogleGenerateContentReque
 
 const record::RecordSpec& describe(record::Tag<GoogleFunctionDeclaration>) {
   using namespace record;
-  static const RecordSpec spec("GoogleFunctionDeclaration", Unknown::Refuse,
+  static const RecordSpec spec("GoogleFunctionDeclaration", Unknown::Refuse, LeaveOff::Nothing,
                                {
                                    required<&GoogleFunctionDeclaration::name>("name"),
                                    optional<&GoogleFunctionDeclaration::description>("description"),
@@ -48,7 +48,7 @@ const record::RecordSpec& describe(record::Tag<GoogleFunctionDeclaration>) {
 
 const record::RecordSpec& describe(record::Tag<GoogleTool>) {
   using namespace record;
-  static const RecordSpec spec("GoogleTool", Unknown::Refuse,
+  static const RecordSpec spec("GoogleTool", Unknown::Refuse, LeaveOff::Nothing,
                                {
                                    optional<&GoogleTool::function_declarations>("function_declarations"),
                                    optional<&GoogleTool::google_search>("google_search"),
@@ -62,7 +62,7 @@ const record::RecordSpec& describe(record::Tag<GoogleTool>) {
 const record::RecordSpec& describe(record::Tag<GoogleFunctionCallingConfig>) {
   using namespace record;
   static const RecordSpec spec(
-      "GoogleFunctionCallingConfig", Unknown::Refuse,
+      "GoogleFunctionCallingConfig", Unknown::Refuse, LeaveOff::Nothing,
       {
           required<&GoogleFunctionCallingConfig::mode>("mode"),
           optional<&GoogleFunctionCallingConfig::allowed_function_names>("allowed_function_names"),
@@ -80,7 +80,7 @@ const record::RecordSpec& describe(record::Tag<GoogleToolConfig>) {
 const record::RecordSpec& describe(record::Tag<GoogleGenerateContentRequest>) {
   using namespace record;
   using R = GoogleGenerateContentRequest;
-  static const RecordSpec spec("GoogleGenerateContentRequest", Unknown::Ignore,
+  static const RecordSpec spec("GoogleGenerateContentRequest", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {
                                    optional<&R::model>("model"),
                                    required<&R::contents>("contents"),

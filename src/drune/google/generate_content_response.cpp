@@ -23,7 +23,7 @@ const Enumeration<GoogleFinishReason>& describe(Tag<GoogleFinishReason>) {
 const RecordSpec& describe(Tag<GoogleAnswerContent>) {
   static const RecordSpec spec(
       "GoogleAnswerContent", Unknown::Refuse,
-      {leave_off(optional<&GoogleAnswerContent::role>("role")), defaulted<&GoogleAnswerContent::parts>("parts")});
+      {optional<&GoogleAnswerContent::role>("role"), defaulted<&GoogleAnswerContent::parts>("parts")});
   return spec;
 }
 
@@ -31,7 +31,7 @@ const RecordSpec& describe(Tag<GoogleSafetyRating>) {
   static const RecordSpec spec(
       "GoogleSafetyRating", Unknown::Ignore,
       {required<&GoogleSafetyRating::category>("category"), required<&GoogleSafetyRating::probability>("probability"),
-       written_as_null(leave_off(optional<&GoogleSafetyRating::blocked>("blocked")))});
+       written_as_null(optional<&GoogleSafetyRating::blocked>("blocked"))});
   return spec;
 }
 
@@ -40,13 +40,12 @@ const RecordSpec& describe(Tag<GoogleCandidate>) {
   static const RecordSpec spec(
       "GoogleCandidate", Unknown::Ignore,
       {defaulted<&C::content>("content"),
-       also_named(written_as_null(leave_off(optional<&C::finish_reason>("finish_reason"))), "finishReason"),
-       written_as_null(leave_off(optional<&C::index>("index"))),
+       also_named(written_as_null(optional<&C::finish_reason>("finish_reason")), "finishReason"),
+       written_as_null(optional<&C::index>("index")),
        also_named(defaulted<&C::safety_ratings>("safety_ratings"), "safetyRatings"),
-       also_named(written_as_null(leave_off(optional<&C::citation_metadata>("citation_metadata"))), "citationMetadata"),
-       also_named(written_as_null(leave_off(optional<&C::grounding_metadata>("grounding_metadata"))),
-                  "groundingMetadata"),
-       also_named(written_as_null(leave_off(optional<&C::avg_logprobs>("avg_logprobs"))), "avgLogprobs")});
+       also_named(written_as_null(optional<&C::citation_metadata>("citation_metadata")), "citationMetadata"),
+       also_named(written_as_null(optional<&C::grounding_metadata>("grounding_metadata")), "groundingMetadata"),
+       also_named(written_as_null(optional<&C::avg_logprobs>("avg_logprobs")), "avgLogprobs")});
   return spec;
 }
 
@@ -67,11 +66,11 @@ const RecordSpec& describe(Tag<GoogleGenerateContentResponse>) {
   static const RecordSpec spec(
       "GoogleGenerateContentResponse", Unknown::Refuse,
       {defaulted<&R::candidates>("candidates"),
-       also_named(written_as_null(leave_off(optional<&R::usage_metadata>("usage_metadata"))), "usageMetadata"),
-       also_named(written_as_null(leave_off(optional<&R::model_version>("model_version"))), "modelVersion"),
-       also_named(written_as_null(leave_off(optional<&R::prompt_feedback>("prompt_feedback"))), "promptFeedback"),
-       also_named(leave_off(optional<&R::response_id>("response_id")), "responseId"),
-       also_named(leave_off(optional<&R::create_time>("create_time")), "createTime")});
+       also_named(written_as_null(optional<&R::usage_metadata>("usage_metadata")), "usageMetadata"),
+       also_named(written_as_null(optional<&R::model_version>("model_version")), "modelVersion"),
+       also_named(written_as_null(optional<&R::prompt_feedback>("prompt_feedback")), "promptFeedback"),
+       also_named(optional<&R::response_id>("response_id"), "responseId"),
+       also_named(optional<&R::create_time>("create_time"), "createTime")});
   return spec;
 }
 

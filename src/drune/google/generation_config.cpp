@@ -4,7 +4,7 @@ namespace velk::drune {
 
 const record::RecordSpec& describe(record::Tag<GoogleThinkingConfig>) {
   using namespace record;
-  static const RecordSpec spec("GoogleThinkingConfig", Unknown::Refuse,
+  static const RecordSpec spec("GoogleThinkingConfig", Unknown::Refuse, LeaveOff::Nothing,
                                {
                                    optional<&GoogleThinkingConfig::include_thoughts>("include_thoughts"),
                                    optional<&GoogleThinkingConfig::thinking_budget>("thinking_budget"),
@@ -25,7 +25,7 @@ const record::RecordSpec& describe(record::Tag<GoogleSafetySetting>) {
 const record::RecordSpec& describe(record::Tag<GoogleGenerationConfig>) {
   using namespace record;
   using C = GoogleGenerationConfig;
-  static const RecordSpec spec("GoogleGenerationConfig", Unknown::Ignore,
+  static const RecordSpec spec("GoogleGenerationConfig", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {
                                    optional<&C::temperature>("temperature"),
                                    optional<&C::top_p>("top_p"),
@@ -49,7 +49,7 @@ const record::RecordSpec& describe(record::Tag<GoogleGenerationConfig>) {
 const record::RecordSpec& describe(record::Tag<GoogleGenerateSettings>) {
   using namespace record;
   using S = GoogleGenerateSettings;
-  static const RecordSpec spec("GoogleGenerateSettings", Unknown::Ignore,
+  static const RecordSpec spec("GoogleGenerateSettings", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {
                                    optional<&S::generation_config>("generation_config"),
                                    optional<&S::safety_settings>("safety_settings"),

@@ -11,7 +11,7 @@ TokenJson::~TokenJson() {
 
 const record::RecordSpec& describe(record::Tag<TokenJson>) {
   using namespace record;
-  static const RecordSpec spec("TokenJson", Unknown::Ignore,
+  static const RecordSpec spec("TokenJson", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {
                                    optional<&TokenJson::access_token>("access_token"),
                                    optional<&TokenJson::expires_in>("expires_in"),

@@ -17,7 +17,7 @@ const RecordSpec& describe(Tag<KuvNoulQuestion>) {
   static const RecordSpec spec("KuvNoulQuestion", Unknown::Refuse,
                                {
                                    required<&KuvNoulQuestion::instructions>("instructions"),
-                                   leave_off(optional<&KuvNoulQuestion::criteria>("criteria")),
+                                   optional<&KuvNoulQuestion::criteria>("criteria"),
                                });
   return spec;
 }

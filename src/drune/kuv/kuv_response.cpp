@@ -19,10 +19,10 @@ const RecordSpec& describe(Tag<KuvChoiceAnswer>) {
 
 // In the array form the two optional members may be left off the end.
 const RecordSpec& describe(Tag<KuvScoreAnswer>) {
-  static const RecordSpec spec("KuvScoreAnswer", Unknown::Ignore,
-                               {required<&KuvScoreAnswer::score>("score"), required<&KuvScoreAnswer::legend>("legend"),
-                                leave_off(optional<&KuvScoreAnswer::confidence>("confidence")),
-                                leave_off(optional<&KuvScoreAnswer::probabilities>("probabilities"))});
+  static const RecordSpec spec(
+      "KuvScoreAnswer", Unknown::Ignore,
+      {required<&KuvScoreAnswer::score>("score"), required<&KuvScoreAnswer::legend>("legend"),
+       optional<&KuvScoreAnswer::confidence>("confidence"), optional<&KuvScoreAnswer::probabilities>("probabilities")});
   return spec;
 }
 
@@ -44,7 +44,7 @@ const RecordSpec& describe(Tag<KuvUsage>) {
 const RecordSpec& describe(Tag<KuvResponse>) {
   static const RecordSpec spec("KuvResponse", Unknown::Ignore,
                                {required<&KuvResponse::model>("model"), required<&KuvResponse::answers>("answers"),
-                                leave_off(optional<&KuvResponse::usage>("usage"))});
+                                optional<&KuvResponse::usage>("usage")});
   return spec;
 }
 

@@ -5,7 +5,7 @@ namespace velk::drune {
 using namespace velk::record;
 
 const RecordSpec& describe(Tag<OpenAiImageUrl>) {
-  static const RecordSpec spec("OpenAiImageUrl", Unknown::Refuse,
+  static const RecordSpec spec("OpenAiImageUrl", Unknown::Refuse, LeaveOff::Nothing,
                                {required<&OpenAiImageUrl::url>("url"), optional<&OpenAiImageUrl::detail>("detail")});
   return spec;
 }
@@ -19,7 +19,7 @@ const RecordSpec& describe(Tag<OpenAiInputAudio>) {
 
 const RecordSpec& describe(Tag<OpenAiFilePart>) {
   static const RecordSpec spec(
-      "OpenAiFilePart", Unknown::Refuse,
+      "OpenAiFilePart", Unknown::Refuse, LeaveOff::Nothing,
       {optional<&OpenAiFilePart::file_id>("file_id"), optional<&OpenAiFilePart::file_data>("file_data"),
        optional<&OpenAiFilePart::filename>("filename")});
   return spec;

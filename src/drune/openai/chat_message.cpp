@@ -50,7 +50,7 @@ const RecordSpec& describe(Tag<OpenAiMessageAudio>) {
 
 const RecordSpec& describe(Tag<OpenAiChatMessage>) {
   static const RecordSpec spec(
-      "OpenAiChatMessage", Unknown::Ignore,
+      "OpenAiChatMessage", Unknown::Ignore, LeaveOff::DefaultedOnly,
       {required<&OpenAiChatMessage::role>("role"), optional<&OpenAiChatMessage::content>("content"),
        optional<&OpenAiChatMessage::name>("name"), optional<&OpenAiChatMessage::tool_calls>("tool_calls"),
        optional<&OpenAiChatMessage::tool_call_id>("tool_call_id"), optional<&OpenAiChatMessage::refusal>("refusal"),

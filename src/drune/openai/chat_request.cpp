@@ -5,7 +5,7 @@ namespace velk::drune {
 using namespace velk::record;
 
 const RecordSpec& describe(Tag<OpenAiStreamOptions>) {
-  static const RecordSpec spec("OpenAiStreamOptions", Unknown::Refuse,
+  static const RecordSpec spec("OpenAiStreamOptions", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {optional<&OpenAiStreamOptions::include_usage>("include_usage"),
                                 optional<&OpenAiStreamOptions::include_obfuscation>("include_obfuscation")});
   return spec;
@@ -13,7 +13,7 @@ const RecordSpec& describe(Tag<OpenAiStreamOptions>) {
 
 const RecordSpec& describe(Tag<OpenAiChatRequest>) {
   using R = OpenAiChatRequest;
-  static const RecordSpec spec("OpenAiChatRequest", Unknown::Ignore,
+  static const RecordSpec spec("OpenAiChatRequest", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {required<&R::model>("model"), required<&R::messages>("messages"),
                                 optional<&R::response_format>("response_format"), optional<&R::stream>("stream"),
                                 optional<&R::stream_options>("stream_options"), optional<&R::tools>("tools"),

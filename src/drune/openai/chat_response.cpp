@@ -18,8 +18,8 @@ const RecordSpec& describe(Tag<OpenAiChatChoice>) {
   static const RecordSpec spec(
       "OpenAiChatChoice", Unknown::Ignore,
       {required<&OpenAiChatChoice::index>("index"), required<&OpenAiChatChoice::message>("message"),
-       written_as_null(leave_off(optional<&OpenAiChatChoice::finish_reason>("finish_reason"))),
-       written_as_null(leave_off(optional<&OpenAiChatChoice::logprobs>("logprobs")))});
+       written_as_null(optional<&OpenAiChatChoice::finish_reason>("finish_reason")),
+       written_as_null(optional<&OpenAiChatChoice::logprobs>("logprobs"))});
   return spec;
 }
 
@@ -47,8 +47,8 @@ const RecordSpec& describe(Tag<OpenAiUsage>) {
       {required<&OpenAiUsage::prompt_tokens>("prompt_tokens"),
        required<&OpenAiUsage::completion_tokens>("completion_tokens"),
        required<&OpenAiUsage::total_tokens>("total_tokens"),
-       written_as_null(leave_off(optional<&OpenAiUsage::prompt_tokens_details>("prompt_tokens_details"))),
-       written_as_null(leave_off(optional<&OpenAiUsage::completion_tokens_details>("completion_tokens_details")))});
+       written_as_null(optional<&OpenAiUsage::prompt_tokens_details>("prompt_tokens_details")),
+       written_as_null(optional<&OpenAiUsage::completion_tokens_details>("completion_tokens_details"))});
   return spec;
 }
 
@@ -58,9 +58,9 @@ const RecordSpec& describe(Tag<OpenAiChatResponse>) {
       {required<&OpenAiChatResponse::id>("id"), required<&OpenAiChatResponse::object>("object"),
        required<&OpenAiChatResponse::created>("created"), required<&OpenAiChatResponse::model>("model"),
        required<&OpenAiChatResponse::choices>("choices"),
-       written_as_null(leave_off(optional<&OpenAiChatResponse::usage>("usage"))),
-       written_as_null(leave_off(optional<&OpenAiChatResponse::system_fingerprint>("system_fingerprint"))),
-       written_as_null(leave_off(optional<&OpenAiChatResponse::service_tier>("service_tier")))});
+       written_as_null(optional<&OpenAiChatResponse::usage>("usage")),
+       written_as_null(optional<&OpenAiChatResponse::system_fingerprint>("system_fingerprint")),
+       written_as_null(optional<&OpenAiChatResponse::service_tier>("service_tier"))});
   return spec;
 }
 

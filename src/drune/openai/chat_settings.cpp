@@ -91,7 +91,7 @@ const RecordSpec& describe(Tag<OpenAiPredictionContent>) {
 const RecordSpec& describe(Tag<OpenAiChatSettings>) {
   using S = OpenAiChatSettings;
   using JsonObject = OptionalCodec<JsonObjectCodec>;
-  static const RecordSpec spec("OpenAiChatSettings", Unknown::Ignore,
+  static const RecordSpec spec("OpenAiChatSettings", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {optional<&S::temperature>("temperature"),
                                 optional<&S::top_p>("top_p"),
                                 optional<&S::max_tokens>("max_tokens"),

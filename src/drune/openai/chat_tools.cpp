@@ -6,7 +6,7 @@ using namespace velk::record;
 
 const RecordSpec& describe(Tag<OpenAiFunction>) {
   static const RecordSpec spec(
-      "OpenAiFunction", Unknown::Refuse,
+      "OpenAiFunction", Unknown::Refuse, LeaveOff::DefaultedOnly,
       {required<&OpenAiFunction::name>("name"), optional<&OpenAiFunction::description>("description"),
        optional<&OpenAiFunction::parameters, OptionalCodec<JsonObjectCodec>>("parameters"),
        optional<&OpenAiFunction::strict>("strict")});
@@ -35,7 +35,7 @@ const UnionSpec& describe(Tag<OpenAiCustomToolFormat>) {
 
 const RecordSpec& describe(Tag<OpenAiCustomTool>) {
   static const RecordSpec spec(
-      "OpenAiCustomTool", Unknown::Refuse,
+      "OpenAiCustomTool", Unknown::Refuse, LeaveOff::DefaultedOnly,
       {required<&OpenAiCustomTool::name>("name"), optional<&OpenAiCustomTool::description>("description"),
        optional<&OpenAiCustomTool::format>("format")});
   return spec;

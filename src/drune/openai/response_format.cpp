@@ -6,7 +6,7 @@ using namespace velk::record;
 
 const RecordSpec& describe(Tag<OpenAiJsonSchema>) {
   static const RecordSpec spec(
-      "OpenAiJsonSchema", Unknown::Refuse,
+      "OpenAiJsonSchema", Unknown::Refuse, LeaveOff::Nothing,
       {required<&OpenAiJsonSchema::name>("name"), optional<&OpenAiJsonSchema::description>("description"),
        optional<&OpenAiJsonSchema::schema, OptionalCodec<JsonObjectCodec>>("schema"),
        optional<&OpenAiJsonSchema::strict>("strict")});

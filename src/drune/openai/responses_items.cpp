@@ -18,7 +18,7 @@ const RecordSpec& describe(Tag<OpenAiOutputTextPart>) {
 const RecordSpec& describe(Tag<OpenAiInputImagePart>) {
   static const RecordSpec spec("OpenAiInputImagePart", Unknown::Ignore,
                                {required<&OpenAiInputImagePart::image_url>("image_url"),
-                                written_as_null(leave_off(optional<&OpenAiInputImagePart::detail>("detail")))});
+                                written_as_null(optional<&OpenAiInputImagePart::detail>("detail"))});
   return spec;
 }
 
@@ -83,8 +83,8 @@ const RecordSpec& describe(Tag<OpenAiFunctionCallOutputItem>) {
 const RecordSpec& describe(Tag<OpenAiReasoningItem>) {
   static const RecordSpec spec(
       "OpenAiReasoningItem", Unknown::Ignore,
-      {leave_off(optional<&OpenAiReasoningItem::id>("id")), defaulted<&OpenAiReasoningItem::summary>("summary"),
-       leave_off(optional<&OpenAiReasoningItem::encrypted_content>("encrypted_content"))});
+      {optional<&OpenAiReasoningItem::id>("id"), defaulted<&OpenAiReasoningItem::summary>("summary"),
+       optional<&OpenAiReasoningItem::encrypted_content>("encrypted_content")});
   return spec;
 }
 
@@ -95,9 +95,9 @@ const RecordSpec& describe(Tag<OpenAiInputFileItem>) {
 }
 
 const RecordSpec& describe(Tag<OpenAiInputImageItem>) {
-  static const RecordSpec spec("OpenAiInputImageItem", Unknown::Ignore,
-                               {required<&OpenAiInputImageItem::image_url>("image_url"),
-                                leave_off(optional<&OpenAiInputImageItem::detail>("detail"))});
+  static const RecordSpec spec(
+      "OpenAiInputImageItem", Unknown::Ignore,
+      {required<&OpenAiInputImageItem::image_url>("image_url"), optional<&OpenAiInputImageItem::detail>("detail")});
   return spec;
 }
 

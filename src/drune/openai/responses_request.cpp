@@ -41,7 +41,7 @@ const UnionSpec& describe(Tag<OpenAiResponsesInput>) {
 const RecordSpec& describe(Tag<OpenAiTextFormatJsonSchema>) {
   using F = OpenAiTextFormatJsonSchema;
   static const RecordSpec spec(
-      "OpenAiTextFormatJsonSchema", Unknown::Refuse,
+      "OpenAiTextFormatJsonSchema", Unknown::Refuse, LeaveOff::DefaultedOnly,
       {required<&F::name>("name"), optional<&F::description>("description"),
        optional<&F::schema, OptionalCodec<JsonObjectCodec>>("schema"), optional<&F::strict>("strict")});
   return spec;
@@ -57,7 +57,7 @@ const UnionSpec& describe(Tag<OpenAiTextResponseFormat>) {
 }
 
 const RecordSpec& describe(Tag<OpenAiResponsesText>) {
-  static const RecordSpec spec("OpenAiResponsesText", Unknown::Refuse,
+  static const RecordSpec spec("OpenAiResponsesText", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {optional<&OpenAiResponsesText::format>("format")});
   return spec;
 }
@@ -98,7 +98,7 @@ const RecordSpec& describe(Tag<OpenAiResponsesFunctionToolChoice>) {
 }
 
 const RecordSpec& describe(Tag<OpenAiResponsesMcpToolChoice>) {
-  static const RecordSpec spec("OpenAiResponsesMcpToolChoice", Unknown::Refuse,
+  static const RecordSpec spec("OpenAiResponsesMcpToolChoice", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {required<&OpenAiResponsesMcpToolChoice::kind>("type"),
                                 required<&OpenAiResponsesMcpToolChoice::server_label>("server_label"),
                                 optional<&OpenAiResponsesMcpToolChoice::name>("name")});
@@ -146,7 +146,7 @@ const Enumeration<OpenAiReasoningSummary>& describe(Tag<OpenAiReasoningSummary>)
 
 const RecordSpec& describe(Tag<OpenAiReasoning>) {
   static const RecordSpec spec(
-      "OpenAiReasoning", Unknown::Refuse,
+      "OpenAiReasoning", Unknown::Refuse, LeaveOff::DefaultedOnly,
       {optional<&OpenAiReasoning::effort>("effort"), optional<&OpenAiReasoning::summary>("summary"),
        optional<&OpenAiReasoning::generate_summary>("generate_summary")});
   return spec;
@@ -155,7 +155,7 @@ const RecordSpec& describe(Tag<OpenAiReasoning>) {
 const RecordSpec& describe(Tag<OpenAiResponsesSettings>) {
   using S = OpenAiResponsesSettings;
   static const RecordSpec spec(
-      "OpenAiResponsesSettings", Unknown::Ignore,
+      "OpenAiResponsesSettings", Unknown::Ignore, LeaveOff::DefaultedOnly,
       {optional<&S::temperature>("temperature"), optional<&S::top_p>("top_p"),
        optional<&S::max_output_tokens>("max_output_tokens"), optional<&S::reasoning>("reasoning"),
        optional<&S::store>("store"), optional<&S::include>("include"),
@@ -166,7 +166,7 @@ const RecordSpec& describe(Tag<OpenAiResponsesSettings>) {
 const RecordSpec& describe(Tag<OpenAiResponsesRequest>) {
   using R = OpenAiResponsesRequest;
   static const RecordSpec spec(
-      "OpenAiResponsesRequest", Unknown::Ignore,
+      "OpenAiResponsesRequest", Unknown::Ignore, LeaveOff::DefaultedOnly,
       {required<&R::model>("model"), required<&R::input>("input"), optional<&R::instructions>("instructions"),
        optional<&R::text>("text"), optional<&R::tools>("tools"), optional<&R::tool_choice>("tool_choice"),
        optional<&R::parallel_tool_calls>("parallel_tool_calls"),

@@ -22,19 +22,18 @@ const RecordSpec& describe(Tag<OpenAiResponsesUsage>) {
       "OpenAiResponsesUsage", Unknown::Ignore,
       {required<&U::input_tokens>("input_tokens"), required<&U::output_tokens>("output_tokens"),
        required<&U::total_tokens>("total_tokens"),
-       written_as_null(leave_off(optional<&U::input_tokens_details>("input_tokens_details"))),
-       written_as_null(leave_off(optional<&U::output_tokens_details>("output_tokens_details")))});
+       written_as_null(optional<&U::input_tokens_details>("input_tokens_details")),
+       written_as_null(optional<&U::output_tokens_details>("output_tokens_details"))});
   return spec;
 }
 
 const RecordSpec& describe(Tag<OpenAiResponsesResponse>) {
   using R = OpenAiResponsesResponse;
-  static const RecordSpec spec(
-      "OpenAiResponsesResponse", Unknown::Ignore,
-      {required<&R::id>("id"), required<&R::object>("object"), required<&R::model>("model"),
-       required<&R::status>("status"), required<&R::created_at>("created_at"), required<&R::output>("output"),
-       written_as_null(leave_off(optional<&R::usage>("usage"))),
-       written_as_null(leave_off(optional<&R::previous_response_id>("previous_response_id")))});
+  static const RecordSpec spec("OpenAiResponsesResponse", Unknown::Ignore,
+                               {required<&R::id>("id"), required<&R::object>("object"), required<&R::model>("model"),
+                                required<&R::status>("status"), required<&R::created_at>("created_at"),
+                                required<&R::output>("output"), written_as_null(optional<&R::usage>("usage")),
+                                written_as_null(optional<&R::previous_response_id>("previous_response_id"))});
   return spec;
 }
 

@@ -28,7 +28,7 @@ const UnionSpec& describe(Tag<OpenAiResponsesCustomToolFormat>) {
 const RecordSpec& describe(Tag<OpenAiResponsesFunctionTool>) {
   using T = OpenAiResponsesFunctionTool;
   static const RecordSpec spec(
-      "OpenAiResponsesFunctionTool", Unknown::Ignore,
+      "OpenAiResponsesFunctionTool", Unknown::Ignore, LeaveOff::DefaultedOnly,
       {required<&T::name>("name"), optional<&T::description>("description"),
        optional<&T::parameters, OptionalCodec<JsonObjectCodec>>("parameters"), optional<&T::strict>("strict")});
   return spec;
@@ -42,14 +42,14 @@ const RecordSpec& describe(Tag<OpenAiFileSearchTool>) {
 
 const RecordSpec& describe(Tag<OpenAiMcpTool>) {
   static const RecordSpec spec(
-      "OpenAiMcpTool", Unknown::Ignore,
+      "OpenAiMcpTool", Unknown::Ignore, LeaveOff::DefaultedOnly,
       {required<&OpenAiMcpTool::server_label>("server_label"), required<&OpenAiMcpTool::server_url>("server_url"),
        written_as_null(optional<&OpenAiMcpTool::allowed_tools>("allowed_tools"))});
   return spec;
 }
 
 const RecordSpec& describe(Tag<OpenAiResponsesCustomTool>) {
-  static const RecordSpec spec("OpenAiResponsesCustomTool", Unknown::Ignore,
+  static const RecordSpec spec("OpenAiResponsesCustomTool", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {required<&OpenAiResponsesCustomTool::name>("name"),
                                 optional<&OpenAiResponsesCustomTool::description>("description"),
                                 optional<&OpenAiResponsesCustomTool::format>("format")});

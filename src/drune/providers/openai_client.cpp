@@ -32,28 +32,32 @@ OpenAiClient::OpenAiClient(OpenAiClientSettings settings, const ProviderClientCo
       config_(config),
       http_(build_provider_http_client(config_, std::move(transport_options))) {}
 
-runtime::Task<std::string> OpenAiClient::post(std::string_view path, std::string body) const {
+runtime::Task<std::string> OpenAiClient::post(std::string_view path, ProviderHeaders headers, std::string body) const {
   std::string url = settings_.base_url;
   url.append(path);
-  ProviderHeaders headers = openai_headers(settings_);
   co_return co_await post_json_with_retry(*http_, config_, std::string(kOpenAiProvider), "POST", std::move(url),
                                           std::move(headers), std::move(body));
 }
 
+// A call builds the headers before it writes the body; a stream writes the
+// body first.
 runtime::Task<ProviderResponse> OpenAiClient::call(ProviderRequest request) const {
   if (const auto* chat = std::get_if<OpenAiChatRequest>(&request)) {
+    ProviderHeaders headers = openai_headers(settings_);
     std::string body = write_openai_chat_request_body(*chat);
-    const std::string reply = co_await post("/chat/completions", std::move(body));
+    const std::string reply = co_await post("/chat/completions", std::move(headers), std::move(body));
     co_return openai_read_reply<OpenAiChatResponse>(reply);
   }
   if (const auto* responses = std::get_if<OpenAiResponsesRequest>(&request)) {
+    ProviderHeaders headers = openai_headers(settings_);
     std::string body = write_openai_responses_request_body(*responses);
-    const std::string reply = co_await post("/responses", std::move(body));
+    const std::string reply = co_await post("/responses", std::move(headers), std::move(body));
     co_return openai_read_reply<OpenAiResponsesResponse>(reply);
   }
   if (const auto* embeddings = std::get_if<OpenAiEmbeddingsRequest>(&request)) {
+    ProviderHeaders headers = openai_headers(settings_);
     std::string body = write_openai_embeddings_request_body(*embeddings);
-    const std::string reply = co_await post("/embeddings", std::move(body));
+    const std::string reply = co_await post("/embeddings", std::move(headers), std::move(body));
     co_return openai_read_reply<OpenAiEmbeddingsResponse>(reply);
   }
   if (const auto* raw = std::get_if<RawV1>(&request)) {
@@ -66,12 +70,12 @@ runtime::Task<ProviderResponse> OpenAiClient::call(ProviderRequest request) cons
 runtime::Task<ProviderStream> OpenAiClient::stream(ProviderRequest request) const {
   if (const auto* chat = std::get_if<OpenAiChatRequest>(&request)) {
     std::string body = write_openai_chat_request_body(*chat);
-    const std::string reply = co_await post("/chat/completions", std::move(body));
+    const std::string reply = co_await post("/chat/completions", openai_headers(settings_), std::move(body));
     co_return openai_chat_stream_chunks(reply);
   }
   if (const auto* responses = std::get_if<OpenAiResponsesRequest>(&request)) {
     std::string body = write_openai_responses_request_body(*responses);
-    const std::string reply = co_await post("/responses", std::move(body));
+    const std::string reply = co_await post("/responses", openai_headers(settings_), std::move(body));
     co_return openai_responses_stream_events(reply);
   }
   throw variant_mismatch_error(request.kind(), kOpenAiProvider);

@@ -5,6 +5,7 @@
 // retries) and read into the dialect's reply records; chat completions and
 // Responses also as event streams, read whole once the reply has ended.
 
+#include "drune/providers/client_headers.hpp"
 #include "drune/providers/client_settings.hpp"
 #include "drune/providers/provider_client.hpp"
 #include "drune/providers/provider_http_client.hpp"
@@ -39,7 +40,7 @@ class OpenAiClient final : public ProviderClient {
  private:
   // Posts the body to the base URL followed by `path`, with the client's
   // headers, and gives the reply text.
-  runtime::Task<std::string> post(std::string_view path, std::string body) const;
+  runtime::Task<std::string> post(std::string_view path, ProviderHeaders headers, std::string body) const;
 
   OpenAiClientSettings settings_;
   ProviderClientConfig config_;

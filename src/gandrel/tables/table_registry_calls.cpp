@@ -41,18 +41,17 @@ std::string register_table_request_body(const RegisterTableRequest& request) {
 
 const record::RecordSpec& describe(record::Tag<GandrelTableDescription>) {
   using namespace record;
-  static const RecordSpec spec("GandrelTableDescription", Unknown::Ignore,
-                               {
-                                   required<&GandrelTableDescription::entry>("entry"),
-                                   required<&GandrelTableDescription::user_fields>("user_fields"),
-                                   required<&GandrelTableDescription::correlation_fields>("correlation_fields"),
-                                   leave_off(optional<&GandrelTableDescription::canonical_physical_fingerprint>(
-                                       "canonical_physical_fingerprint")),
-                                   required<&GandrelTableDescription::physical_layout>("physical_layout"),
-                                   leave_off(optional<&GandrelTableDescription::compaction_target_file_size_bytes>(
-                                       "compaction_target_file_size_bytes")),
-                                   leave_off(optional<&GandrelTableDescription::compaction_type>("compaction_type")),
-                               });
+  static const RecordSpec spec(
+      "GandrelTableDescription", Unknown::Ignore,
+      {
+          required<&GandrelTableDescription::entry>("entry"),
+          required<&GandrelTableDescription::user_fields>("user_fields"),
+          required<&GandrelTableDescription::correlation_fields>("correlation_fields"),
+          optional<&GandrelTableDescription::canonical_physical_fingerprint>("canonical_physical_fingerprint"),
+          required<&GandrelTableDescription::physical_layout>("physical_layout"),
+          optional<&GandrelTableDescription::compaction_target_file_size_bytes>("compaction_target_file_size_bytes"),
+          optional<&GandrelTableDescription::compaction_type>("compaction_type"),
+      });
   return spec;
 }
 

@@ -42,12 +42,11 @@ const RecordSpec& fixed_size_binary_parameters() {
 }
 
 const RecordSpec& timestamp_parameters() {
-  static const RecordSpec spec(
-      "Timestamp", record::Unknown::Ignore,
-      {
-          record::required<&DataTypeSpec::unit>("unit"),
-          record::written_as_null(record::leave_off(record::optional<&DataTypeSpec::tz>("tz"))),
-      });
+  static const RecordSpec spec("Timestamp", record::Unknown::Ignore,
+                               {
+                                   record::required<&DataTypeSpec::unit>("unit"),
+                                   record::written_as_null(record::optional<&DataTypeSpec::tz>("tz")),
+                               });
   return spec;
 }
 

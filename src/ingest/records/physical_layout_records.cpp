@@ -47,7 +47,7 @@ const record::RecordSpec& describe(record::Tag<PhysicalLayoutWire>) {
   static const RecordSpec spec("PhysicalLayoutWire", Unknown::Ignore,
                                {
                                    required<&PhysicalLayoutWire::partition_granularity>("partition_granularity"),
-                                   leave_off(optional<&PhysicalLayoutWire::time_column>("time_column")),
+                                   optional<&PhysicalLayoutWire::time_column>("time_column"),
                                    defaulted<&PhysicalLayoutWire::sort_keys>("sort_keys"),
                                    defaulted<&PhysicalLayoutWire::bloom_columns>("bloom_columns"),
                                });

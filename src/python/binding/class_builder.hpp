@@ -50,10 +50,12 @@ struct ClassSlots {
     return guarded_call([&] { return Get(self); });
   }
 
+  // `closure` is the property's name (see make_tables), which a refused
+  // value names: "argument '<name>': ...".
   template <auto Set>
-  static int set(PyObject* self, PyObject* value, void* /*closure*/) noexcept {
+  static int set(PyObject* self, PyObject* value, void* closure) noexcept {
     using Params = typename MethodTraits<decltype(Set)>::Params;
-    return guarded_status([&] { set_value<Set>(self, value, Params{}); });
+    return guarded_status([&] { set_value<Set>(self, value, static_cast<const char*>(closure), Params{}); });
   }
 
   template <auto Fn>
@@ -126,10 +128,10 @@ struct ClassSlots {
 
  private:
   template <auto Set, class P>
-  static void set_value(PyObject* self, PyObject* value, TypeList<P>) {
-    if (value == nullptr) throw_type_error("can't delete attribute");
+  static void set_value(PyObject* self, PyObject* value, const char* name, TypeList<P>) {
+    if (value == nullptr) throw_attribute_error("property has no deleter");
     ExclusiveBorrow<T> instance(self);
-    typename Argument<P>::Holder holder = Argument<P>::extract(value);
+    typename Argument<P>::Holder holder = extract_argument<P>(value, name);
     std::invoke(Set, instance.value(), Argument<P>::pass(holder));
   }
 

@@ -30,8 +30,11 @@ TypeTables* make_tables(const ClassSpec& spec) {
   for (const MethodEntry& method : spec.methods) tables->methods.push_back(method.definition());
   tables->methods.push_back(PyMethodDef{nullptr, nullptr, 0, nullptr});
   for (const PropertyEntry& property : spec.properties) {
+    // A setter without a closure of its own is handed the property's name.
+    void* closure = property.closure;
+    if (closure == nullptr && property.set != nullptr) closure = const_cast<char*>(property.name.c_str());
     tables->properties.push_back(PyGetSetDef{property.name.c_str(), property.get, property.set,
-                                             property.doc.empty() ? nullptr : property.doc.c_str(), property.closure});
+                                             property.doc.empty() ? nullptr : property.doc.c_str(), closure});
   }
   tables->properties.push_back(PyGetSetDef{nullptr, nullptr, nullptr, nullptr, nullptr});
 

@@ -29,8 +29,11 @@ struct PropertyEntry {
   std::string name;
   std::string doc;
   getter get = nullptr;
-  setter set = nullptr;      // null for a read-only property
-  void* closure = nullptr;   // handed to get and set; lives as long as the type
+  setter set = nullptr;  // null for a read-only property
+  // Handed to get and set; lives as long as the type. A property with a
+  // setter and no closure gets its name, which the setter's argument errors
+  // name.
+  void* closure = nullptr;
   bool from_record = false;  // generated from a record's declaration
 };
 

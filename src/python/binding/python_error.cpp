@@ -75,6 +75,8 @@ std::string PythonError::text() const {
 
 void throw_type_error(std::string_view message) { throw PythonError::with_message(PyExc_TypeError, message); }
 
+void throw_attribute_error(std::string_view message) { throw PythonError::with_message(PyExc_AttributeError, message); }
+
 void throw_runtime_error(std::string_view message) { throw PythonError::with_message(PyExc_RuntimeError, message); }
 
 std::string_view utf8_view(PyObject* text) {

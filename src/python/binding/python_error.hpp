@@ -41,6 +41,7 @@ class PythonError : public std::exception {
 };
 
 [[noreturn]] void throw_type_error(std::string_view message);
+[[noreturn]] void throw_attribute_error(std::string_view message);
 [[noreturn]] void throw_runtime_error(std::string_view message);
 
 // The UTF-8 text of a str object; other objects throw the conversion error.

@@ -6,7 +6,8 @@
 
 namespace velk::python {
 
-// A path given from Python: a str, or an object whose os.fspath() is a str.
+// A path given from Python: a str, or an object whose os.fspath() is a str,
+// encoded with the file system encoding (escaped bytes given back as bytes).
 // Bytes paths are refused.
 struct FileSystemPath {
   std::filesystem::path path;

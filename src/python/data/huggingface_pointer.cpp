@@ -9,10 +9,10 @@ const record::RecordSpec& describe(record::Tag<HuggingfacePointer>) {
   using namespace record;
   static const RecordSpec spec("HuggingfacePointer", Unknown::Ignore,
                                {
-                                   leave_off(optional<&HuggingfacePointer::config>("config")),
+                                   optional<&HuggingfacePointer::config>("config"),
                                    required<&HuggingfacePointer::dataset_id>("dataset_id"),
                                    required<&HuggingfacePointer::revision>("revision"),
-                                   leave_off(optional<&HuggingfacePointer::split>("split")),
+                                   optional<&HuggingfacePointer::split>("split"),
                                });
   return spec;
 }

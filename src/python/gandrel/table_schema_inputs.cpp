@@ -138,8 +138,12 @@ ArrowField field_of(const ::ArrowSchema& schema) {
   field.metadata = metadata_of(schema.metadata);
   if (schema.dictionary != nullptr) {
     field.dict_is_ordered = (schema.flags & ARROW_FLAG_DICTIONARY_ORDERED) != 0;
+    // The view names a dictionary by its own type; the index type is the
+    // storage type.
+    ArrowSchemaView index_view = view;
+    index_view.type = view.storage_type;
     ArrowType key;
-    key.id = simple_type_id(key, view);
+    key.id = simple_type_id(key, index_view);
     field.type.id = ArrowTypeId::Dictionary;
     field.type.arguments = {std::move(key), field_of(*schema.dictionary).type};
     return field;

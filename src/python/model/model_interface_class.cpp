@@ -15,7 +15,7 @@ struct ModelInterfaceTexts {
   static constexpr std::string_view kModule = "velk.model";
   static constexpr std::string_view kDoc =
       "Base class for Python model interfaces.\n\nSubclass this class to provide custom Python-only model "
-      "materialization.\nCustom subclasses must override `save` and `load`; the base\nimplementations raise "
+      "materialization.\nCustom subclasses must override `save` and `load`; the base implementations\nraise "
       "validation errors so missing overrides fail loudly.";
   static constexpr std::string_view kKindDoc = "Return the stable interface kind used in `ModelCard` metadata.";
   static constexpr std::string_view kSaveDoc = "Save custom model bytes into a local `ModelCard` artifact directory.";

@@ -42,7 +42,7 @@ Ref detail(const JudgmentObject& self) { return json_value_into_python(record::w
 template <>
 const ClassSpec& class_spec<JudgmentObject>() {
   static const ClassSpec spec =
-      ClassBuilder<JudgmentObject>("Judgment", "velk.observe", std::string(kJudgmentDoc))
+      ClassBuilder<JudgmentObject>("Judgment", "velk._velk.observe", std::string(kJudgmentDoc))
           .getter<&execution_id>("execution_id",
                                  "The transient identity of this execution, as a lower-case hyphenated UUID.")
           .getter<&verifier>("verifier", "The exact Verifier `CardRef` that was executed.")

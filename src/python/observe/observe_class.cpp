@@ -71,7 +71,7 @@ void observe_record(const ObserveObject& self, std::string table, PyObject* row)
 template <>
 const ClassSpec& class_spec<ObserveObject>() {
   static const ClassSpec spec =
-      ClassBuilder<ObserveObject>("Observe", "velk.observe",
+      ClassBuilder<ObserveObject>("Observe", "velk._velk.observe",
                                   "The emit surface of one run view: drift and eval observations, dataset rows and "
                                   "direct verification of its subject Card.")
           .method<"drift(features, *, session_id=None)", &observe_drift>(

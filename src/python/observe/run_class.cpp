@@ -114,7 +114,7 @@ template <>
 const ClassSpec& class_spec<RunObject>() {
   static const ClassSpec spec = [] {
     ClassSpec built =
-        ClassBuilder<RunObject>("Run", "velk.observe",
+        ClassBuilder<RunObject>("Run", "velk._velk.observe",
                                 "An immutable card-scoped view of one local invocation over a hydrated VelkState.")
             .getter<&run_id>("run_id", "The invocation identity this run and every view of it shares.")
             .getter<&run_alias>("alias",

@@ -133,9 +133,9 @@ FamilyReader<Family> build_family_reader() {
   envelope.tagging = record::Tagging::Adjacent;
   envelope.tag = "variant";
   envelope.content = "data";
-  // The tag is a name, or a one-member map naming the kind; never a
-  // position, even from a buffered value.
-  envelope.tag_read = record::AdjacentTag::Name;
+  // The tag is a name, or in the object form a one-member map naming the
+  // kind; never a position, even from a buffered value.
+  envelope.tag_read = record::AdjacentTag::NameInObjectForm;
   envelope.positions_in_buffered = false;
   envelope.expected = "adjacently tagged enum " + std::string(Family::kName);
   for (const NestedErrorEntry& entry : Family::entries()) {

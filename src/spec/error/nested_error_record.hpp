@@ -12,6 +12,7 @@ namespace velk::spec {
 // kind's data: null or nothing for a kind without data, the bare value for
 // a kind that holds one, a map of named fields otherwise; no positional
 // form). "data" may come before "variant"; other members are passed over.
+// As a pair [tag, data] the tag is the wire name only.
 // Failures are record::ReadError with the reader wording ("missing field
 // `variant`", "invalid type: sequence, expected struct variant
 // GandrelError::TableNotFound", "invalid type: map, expected unit variant

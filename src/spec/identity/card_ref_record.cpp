@@ -13,8 +13,8 @@ const record::RecordSpec& describe(record::Tag<CardRef>) {
                                    required<&CardRef::kind>("kind"),
                                    required<&CardRef::name>("name"),
                                    required<&CardRef::version>("version"),
-                                   leave_off(optional<&CardRef::space>("space")),
-                                   leave_off(optional<&CardRef::uid>("uid")),
+                                   optional<&CardRef::space>("space"),
+                                   optional<&CardRef::uid>("uid"),
                                });
   return spec;
 }

@@ -11,9 +11,9 @@ const record::RecordSpec& describe(record::Tag<MetricEntry>) {
                                {
                                    required<&MetricEntry::name>("name"),
                                    required<&MetricEntry::value>("value"),
-                                   leave_off(optional<&MetricEntry::step>("step")),
-                                   leave_off(optional<&MetricEntry::timestamp, InstantCodec>("timestamp")),
-                                   leave_off(optional<&MetricEntry::created_at, InstantCodec>("created_at")),
+                                   optional<&MetricEntry::step>("step"),
+                                   optional<&MetricEntry::timestamp, InstantCodec>("timestamp"),
+                                   optional<&MetricEntry::created_at, InstantCodec>("created_at"),
                                    defaulted<&MetricEntry::is_eval>("is_eval"),
                                });
   return spec;
@@ -23,13 +23,13 @@ const record::RecordSpec& describe(record::Tag<ExperimentSpec>) {
   using namespace velk::record;
   static const RecordSpec spec("ExperimentSpec", Unknown::Ignore,
                                {
-                                   leave_off(optional<&ExperimentSpec::experiment_type>("experiment_type")),
-                                   leave_off(optional<&ExperimentSpec::description>("description")),
+                                   optional<&ExperimentSpec::experiment_type>("experiment_type"),
+                                   optional<&ExperimentSpec::description>("description"),
                                    defaulted_unless_empty<&ExperimentSpec::target_refs>("target_refs"),
                                    defaulted_unless_empty<&ExperimentSpec::default_parameters>("default_parameters"),
                                    defaulted_unless_empty<&ExperimentSpec::run_refs>("run_refs"),
                                    defaulted_unless_empty<&ExperimentSpec::summary_metrics>("summary_metrics"),
-                                   leave_off(optional<&ExperimentSpec::best_run_ref>("best_run_ref")),
+                                   optional<&ExperimentSpec::best_run_ref>("best_run_ref"),
                                    defaulted_unless_empty<&ExperimentSpec::card_refs>("card_refs"),
                                    defaulted_unless_empty<&ExperimentSpec::details, ValueMapCodec>("details"),
                                });

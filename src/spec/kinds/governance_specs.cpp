@@ -18,9 +18,9 @@ const record::RecordSpec& describe(record::Tag<PolicySpec>) {
   using namespace velk::record;
   static const RecordSpec spec("PolicySpec", Unknown::Ignore,
                                {
-                                   leave_off(optional<&PolicySpec::description>("description")),
+                                   optional<&PolicySpec::description>("description"),
                                    defaulted_unless_empty<&PolicySpec::rules>("rules"),
-                                   leave_off(optional<&PolicySpec::enforcement>("enforcement")),
+                                   optional<&PolicySpec::enforcement>("enforcement"),
                                    defaulted_unless_empty<&PolicySpec::details, ValueMapCodec>("details"),
                                });
   return spec;
@@ -30,9 +30,9 @@ const record::RecordSpec& describe(record::Tag<McpSpec>) {
   using namespace velk::record;
   static const RecordSpec spec("McpSpec", Unknown::Ignore,
                                {
-                                   leave_off(optional<&McpSpec::description>("description")),
+                                   optional<&McpSpec::description>("description"),
                                    required<&McpSpec::server_name>("server_name"),
-                                   leave_off(optional<&McpSpec::transport>("transport")),
+                                   optional<&McpSpec::transport>("transport"),
                                    defaulted_unless_empty<&McpSpec::tool_refs>("tool_refs"),
                                    defaulted_unless_empty<&McpSpec::scopes>("scopes"),
                                    defaulted_unless_empty<&McpSpec::details, ValueMapCodec>("details"),
@@ -44,7 +44,7 @@ const record::RecordSpec& describe(record::Tag<AuditSpec>) {
   using namespace velk::record;
   static const RecordSpec spec("AuditSpec", Unknown::Ignore,
                                {
-                                   leave_off(optional<&AuditSpec::description>("description")),
+                                   optional<&AuditSpec::description>("description"),
                                    defaulted_unless_empty<&AuditSpec::subject_refs>("subject_refs"),
                                    defaulted_unless_empty<&AuditSpec::policy_refs>("policy_refs"),
                                    defaulted_unless_empty<&AuditSpec::evidence_refs>("evidence_refs"),
@@ -70,12 +70,12 @@ const record::RecordSpec& describe(record::Tag<ArtifactSpec>) {
                                {
                                    required<&ArtifactSpec::artifact_kind>("artifact_kind"),
                                    defaulted_unless_empty<&ArtifactSpec::artifact_uris>("artifact_uris"),
-                                   leave_off(optional<&ArtifactSpec::content_type>("content_type")),
-                                   leave_off(optional<&ArtifactSpec::size_bytes>("size_bytes")),
-                                   leave_off(optional<&ArtifactSpec::integrity>("integrity")),
-                                   leave_off(optional<&ArtifactSpec::schema_ref>("schema_ref")),
-                                   leave_off(optional<&ArtifactSpec::framework_adapter>("framework_adapter")),
-                                   leave_off(optional<&ArtifactSpec::external_uri>("external_uri")),
+                                   optional<&ArtifactSpec::content_type>("content_type"),
+                                   optional<&ArtifactSpec::size_bytes>("size_bytes"),
+                                   optional<&ArtifactSpec::integrity>("integrity"),
+                                   optional<&ArtifactSpec::schema_ref>("schema_ref"),
+                                   optional<&ArtifactSpec::framework_adapter>("framework_adapter"),
+                                   optional<&ArtifactSpec::external_uri>("external_uri"),
                                    defaulted_unless_empty<&ArtifactSpec::metadata, ValueMapCodec>("metadata"),
                                });
   return spec;

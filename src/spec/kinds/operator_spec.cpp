@@ -105,10 +105,10 @@ const record::RecordSpec& describe(record::Tag<HttpAction>) {
                                    required<&HttpAction::method>("method"),
                                    required<&HttpAction::url>("url"),
                                    defaulted_unless_empty<&HttpAction::headers, OperatorHeadersCodec>("headers"),
-                                   leave_off(optional<&HttpAction::body>("body")),
-                                   leave_off(optional<&HttpAction::auth>("auth")),
-                                   leave_off(optional<&HttpAction::timeout_seconds>("timeout_seconds")),
-                                   leave_off(optional<&HttpAction::expect_status>("expect_status")),
+                                   optional<&HttpAction::body>("body"),
+                                   optional<&HttpAction::auth>("auth"),
+                                   optional<&HttpAction::timeout_seconds>("timeout_seconds"),
+                                   optional<&HttpAction::expect_status>("expect_status"),
                                });
   return spec;
 }
@@ -121,7 +121,7 @@ const record::RecordSpec& describe(record::Tag<PagerDutyChannel>) {
                                    required<&PagerDutyChannel::route>("route"),
                                    required<&PagerDutyChannel::severity>("severity"),
                                    required<&PagerDutyChannel::summary>("summary"),
-                                   leave_off(optional<&PagerDutyChannel::dedup_key>("dedup_key")),
+                                   optional<&PagerDutyChannel::dedup_key>("dedup_key"),
                                });
   return spec;
 }
@@ -163,15 +163,15 @@ const record::RecordSpec& describe(record::Tag<OperatorBudget>) {
   using namespace velk::record;
   static const RecordSpec spec("OperatorBudget", Unknown::Refuse,
                                {
-                                   leave_off(optional<&OperatorBudget::max_wall_seconds>("max_wall_seconds")),
-                                   leave_off(optional<&OperatorBudget::max_tool_calls>("max_tool_calls")),
+                                   optional<&OperatorBudget::max_wall_seconds>("max_wall_seconds"),
+                                   optional<&OperatorBudget::max_tool_calls>("max_tool_calls"),
                                });
   return spec;
 }
 
 const record::RecordSpec& describe(record::Tag<OperatorSpec>) {
   using namespace velk::record;
-  static const RecordSpec spec("OperatorSpec", Unknown::Refuse,
+  static const RecordSpec spec("OperatorSpec", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    optional<&OperatorSpec::description>("description"),
                                    flattened_union<&OperatorSpec::action>(),

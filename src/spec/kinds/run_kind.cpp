@@ -33,7 +33,7 @@ const record::RecordSpec& describe(record::Tag<RunRef>) {
                                {
                                    required<&RunRef::uid>("uid"),
                                    required<&RunRef::kind>("kind"),
-                                   leave_off(optional<&RunRef::space>("space")),
+                                   optional<&RunRef::space>("space"),
                                    defaulted_unless_empty<&RunRef::labels, LabelMapCodec>("labels"),
                                });
   return spec;

@@ -52,11 +52,11 @@ const RecordSpec& describe(Tag<ServiceRuntime>) {
   static const RecordSpec spec("ServiceRuntime", Unknown::Ignore,
                                {
                                    required<&ServiceRuntime::kind>("kind"),
-                                   leave_off(optional<&ServiceRuntime::framework>("framework")),
-                                   leave_off(optional<&ServiceRuntime::mode>("mode")),
-                                   leave_off(optional<&ServiceRuntime::strict>("strict")),
+                                   optional<&ServiceRuntime::framework>("framework"),
+                                   optional<&ServiceRuntime::mode>("mode"),
+                                   optional<&ServiceRuntime::strict>("strict"),
                                    defaulted_unless_empty<&ServiceRuntime::config, ValueMapCodec>("config"),
-                                   leave_off(optional<&ServiceRuntime::policy>("policy")),
+                                   optional<&ServiceRuntime::policy>("policy"),
                                });
   return spec;
 }
@@ -67,7 +67,7 @@ const RecordSpec& describe(Tag<ServiceComponent>) {
                                    required<&ServiceComponent::alias>("alias"),
                                    required<&ServiceComponent::ref>("ref"),
                                    defaulted_unless_empty<&ServiceComponent::verified_by, Bindings>("verified_by"),
-                                   leave_off(optional<&ServiceComponent::source>("source")),
+                                   optional<&ServiceComponent::source>("source"),
                                    defaulted_unless_empty<&ServiceComponent::config, ValueMapCodec>("config"),
                                    defaulted_unless_empty<&ServiceComponent::credential_refs>("credential_refs"),
                                });
@@ -78,18 +78,18 @@ const RecordSpec& describe(Tag<ServiceSpec>) {
   static const RecordSpec spec(
       "ServiceSpec", Unknown::Refuse,
       {
-          leave_off(optional<&ServiceSpec::description>("description")),
-          leave_off(optional<&ServiceSpec::service_type>("service_type")),
+          optional<&ServiceSpec::description>("description"),
+          optional<&ServiceSpec::service_type>("service_type"),
           defaulted_unless_empty<&ServiceSpec::components>("components"),
           defaulted_unless_empty<&ServiceSpec::verified_by, Bindings>("verified_by"),
           defaulted_unless_empty<&ServiceSpec::tables>("tables"),
-          leave_off(optional<&ServiceSpec::entry_point>("entry_point")),
+          optional<&ServiceSpec::entry_point>("entry_point"),
           defaulted_unless_empty<&ServiceSpec::deployment, ValueMapCodec>("deployment"),
-          leave_off(optional<&ServiceSpec::runtime>("runtime")),
+          optional<&ServiceSpec::runtime>("runtime"),
           defaulted_unless_empty<&ServiceSpec::service_config, ValueMapCodec>("service_config"),
           defaulted_unless_empty<&ServiceSpec::credential_refs>("credential_refs"),
-          leave_off(optional<&ServiceSpec::content_hash>("content_hash")),
-          leave_off(optional<&ServiceSpec::lock_hash>("lock_hash")),
+          optional<&ServiceSpec::content_hash>("content_hash"),
+          optional<&ServiceSpec::lock_hash>("lock_hash"),
           defaulted_unless_empty<&ServiceSpec::metadata, ValueMapCodec>("metadata"),
       });
   return spec;

@@ -4,7 +4,6 @@ namespace velk::spec {
 
 using record::defaulted;
 using record::defaulted_unless_empty;
-using record::leave_off;
 using record::optional;
 using record::RecordSpec;
 using record::required;
@@ -50,10 +49,10 @@ const RecordSpec& describe(Tag<LokiConnection>) {
 }
 
 const RecordSpec& describe(Tag<ElasticsearchConnection>) {
-  static const RecordSpec spec("ElasticsearchConnection", Unknown::Ignore,
-                               {required<&ElasticsearchConnection::endpoint>("endpoint"),
-                                leave_off(optional<&ElasticsearchConnection::index>("index")),
-                                defaulted<&ElasticsearchConnection::auth>("auth")});
+  static const RecordSpec spec(
+      "ElasticsearchConnection", Unknown::Ignore,
+      {required<&ElasticsearchConnection::endpoint>("endpoint"), optional<&ElasticsearchConnection::index>("index"),
+       defaulted<&ElasticsearchConnection::auth>("auth")});
   return spec;
 }
 
@@ -88,10 +87,10 @@ const RecordSpec& describe(Tag<DatadogConnection>) {
 }
 
 const RecordSpec& describe(Tag<CloudwatchConnection>) {
-  static const RecordSpec spec("CloudwatchConnection", Unknown::Ignore,
-                               {required<&CloudwatchConnection::region>("region"),
-                                leave_off(optional<&CloudwatchConnection::namespace_name>("namespace")),
-                                defaulted<&CloudwatchConnection::auth>("auth")});
+  static const RecordSpec spec(
+      "CloudwatchConnection", Unknown::Ignore,
+      {required<&CloudwatchConnection::region>("region"), optional<&CloudwatchConnection::namespace_name>("namespace"),
+       defaulted<&CloudwatchConnection::auth>("auth")});
   return spec;
 }
 
@@ -106,8 +105,8 @@ const UnionSpec& describe(Tag<MetricsConnection>) {
 const RecordSpec& describe(Tag<BigQueryConnection>) {
   static const RecordSpec spec(
       "BigQueryConnection", Unknown::Ignore,
-      {required<&BigQueryConnection::project>("project"), leave_off(optional<&BigQueryConnection::dataset>("dataset")),
-       leave_off(optional<&BigQueryConnection::location>("location")), defaulted<&BigQueryConnection::auth>("auth")});
+      {required<&BigQueryConnection::project>("project"), optional<&BigQueryConnection::dataset>("dataset"),
+       optional<&BigQueryConnection::location>("location"), defaulted<&BigQueryConnection::auth>("auth")});
   return spec;
 }
 
@@ -115,9 +114,8 @@ const RecordSpec& describe(Tag<SnowflakeConnection>) {
   static const RecordSpec spec(
       "SnowflakeConnection", Unknown::Ignore,
       {required<&SnowflakeConnection::account>("account"), required<&SnowflakeConnection::warehouse>("warehouse"),
-       required<&SnowflakeConnection::database>("database"),
-       leave_off(optional<&SnowflakeConnection::schema>("schema")),
-       leave_off(optional<&SnowflakeConnection::role>("role")), defaulted<&SnowflakeConnection::auth>("auth")});
+       required<&SnowflakeConnection::database>("database"), optional<&SnowflakeConnection::schema>("schema"),
+       optional<&SnowflakeConnection::role>("role"), defaulted<&SnowflakeConnection::auth>("auth")});
   return spec;
 }
 
@@ -125,8 +123,8 @@ const RecordSpec& describe(Tag<PostgresConnection>) {
   static const RecordSpec spec(
       "PostgresConnection", Unknown::Ignore,
       {required<&PostgresConnection::host>("host"), optional<&PostgresConnection::port>("port"),
-       required<&PostgresConnection::database>("database"),
-       leave_off(optional<&PostgresConnection::sslmode>("sslmode")), defaulted<&PostgresConnection::auth>("auth")});
+       required<&PostgresConnection::database>("database"), optional<&PostgresConnection::sslmode>("sslmode"),
+       defaulted<&PostgresConnection::auth>("auth")});
   return spec;
 }
 

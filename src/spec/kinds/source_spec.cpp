@@ -4,7 +4,6 @@ namespace velk::spec {
 
 using record::defaulted;
 using record::defaulted_unless_empty;
-using record::leave_off;
 using record::optional;
 using record::RecordSpec;
 using record::required;
@@ -64,7 +63,7 @@ const UnionSpec& describe(Tag<SourceKind>) {
 const RecordSpec& describe(Tag<SourceSpec>) {
   static const RecordSpec spec(
       "SourceSpec", Unknown::Ignore,
-      {leave_off(optional<&SourceSpec::description>("description")), required<&SourceSpec::source>("source"),
+      {optional<&SourceSpec::description>("description"), required<&SourceSpec::source>("source"),
        defaulted_unless_empty<&SourceSpec::defaults, ValueMapCodec>("defaults")});
   return spec;
 }

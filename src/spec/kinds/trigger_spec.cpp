@@ -7,7 +7,7 @@ const record::RecordSpec& describe(record::Tag<ScheduleTrigger>) {
   static const RecordSpec spec("ScheduleTrigger", Unknown::Refuse,
                                {
                                    required<&ScheduleTrigger::cron>("cron"),
-                                   leave_off(optional<&ScheduleTrigger::tz>("tz")),
+                                   optional<&ScheduleTrigger::tz>("tz"),
                                });
   return spec;
 }
@@ -28,7 +28,7 @@ const record::UnionSpec& describe(record::Tag<TriggerKind>) {
 
 const record::RecordSpec& describe(record::Tag<TriggerSpec>) {
   using namespace velk::record;
-  static const RecordSpec spec("TriggerSpec", Unknown::Refuse,
+  static const RecordSpec spec("TriggerSpec", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    optional<&TriggerSpec::description>("description"),
                                    flattened_union<&TriggerSpec::kind>(),

@@ -9,7 +9,7 @@ const RecordSpec& describe(Tag<VerificationBinding>) {
       "VerificationBinding", Unknown::Refuse,
       {
           required<&VerificationBinding::verifier>("verifier"),
-          leave_off(optional<&VerificationBinding::runs_on, OptionalCodec<InlineableRefCodec<TriggerSpec>>>("runs_on")),
+          optional<&VerificationBinding::runs_on, OptionalCodec<InlineableRefCodec<TriggerSpec>>>("runs_on"),
           defaulted_unless_empty<&VerificationBinding::on_failure, ListCodec<InlineableRefCodec<OperatorSpec>>>(
               "on_failure"),
       });

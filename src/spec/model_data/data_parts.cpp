@@ -101,8 +101,8 @@ const UnionSpec& describe(Tag<SplitStrategy>) {
 const RecordSpec& describe(Tag<DataStats>) {
   static const RecordSpec spec("DataStats", Unknown::Ignore,
                                {
-                                   leave_off(optional<&DataStats::row_count>("row_count")),
-                                   leave_off(optional<&DataStats::col_count>("col_count")),
+                                   optional<&DataStats::row_count>("row_count"),
+                                   optional<&DataStats::col_count>("col_count"),
                                    required<&DataStats::byte_count>("byte_count"),
                                    required<&DataStats::sha256>("sha256"),
                                });
@@ -110,12 +110,11 @@ const RecordSpec& describe(Tag<DataStats>) {
 }
 
 const RecordSpec& describe(Tag<SqlLogic>) {
-  static const RecordSpec spec(
-      "SqlLogic", Unknown::Ignore,
-      {
-          required<&SqlLogic::queries, ShortNameKeyedMapCodec<Codec<std::string>>>("queries"),
-          leave_off(optional<&SqlLogic::default_query, OptionalCodec<ShortNameCodec>>("default_query")),
-      });
+  static const RecordSpec spec("SqlLogic", Unknown::Ignore,
+                               {
+                                   required<&SqlLogic::queries, ShortNameKeyedMapCodec<Codec<std::string>>>("queries"),
+                                   optional<&SqlLogic::default_query, OptionalCodec<ShortNameCodec>>("default_query"),
+                               });
   return spec;
 }
 

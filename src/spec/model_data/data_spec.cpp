@@ -91,7 +91,7 @@ const RecordSpec& describe(Tag<ParquetMeta>) {
   static const RecordSpec spec("ParquetMeta", Unknown::Ignore,
                                {
                                    defaulted<&ParquetMeta::compression>("compression"),
-                                   leave_off(optional<&ParquetMeta::row_group_size>("row_group_size")),
+                                   optional<&ParquetMeta::row_group_size>("row_group_size"),
                                });
   return spec;
 }
@@ -119,7 +119,7 @@ const RecordSpec& describe(Tag<SqlMeta>) {
   static const RecordSpec spec("SqlMeta", Unknown::Ignore,
                                {
                                    required<&SqlMeta::dialect>("dialect"),
-                                   leave_off(optional<&SqlMeta::connection_hint>("connection_hint")),
+                                   optional<&SqlMeta::connection_hint>("connection_hint"),
                                });
   return spec;
 }
@@ -128,7 +128,7 @@ const RecordSpec& describe(Tag<JsonlMeta>) {
   static const RecordSpec spec("JsonlMeta", Unknown::Ignore,
                                {
                                    required<&JsonlMeta::compression>("compression"),
-                                   leave_off(optional<&JsonlMeta::lines_per_file>("lines_per_file")),
+                                   optional<&JsonlMeta::lines_per_file>("lines_per_file"),
                                });
   return spec;
 }
@@ -137,7 +137,7 @@ const RecordSpec& describe(Tag<ImageMeta>) {
   static const RecordSpec spec("ImageMeta", Unknown::Ignore,
                                {
                                    required<&ImageMeta::format>("format"),
-                                   leave_off(optional<&ImageMeta::manifest_ref>("manifest_ref")),
+                                   optional<&ImageMeta::manifest_ref>("manifest_ref"),
                                    required<&ImageMeta::color_mode>("color_mode"),
                                });
   return spec;
@@ -147,7 +147,7 @@ const RecordSpec& describe(Tag<TextMeta>) {
   static const RecordSpec spec("TextMeta", Unknown::Ignore,
                                {
                                    defaulted<&TextMeta::encoding>("encoding"),
-                                   leave_off(optional<&TextMeta::manifest_ref>("manifest_ref")),
+                                   optional<&TextMeta::manifest_ref>("manifest_ref"),
                                });
   return spec;
 }
@@ -156,9 +156,9 @@ const RecordSpec& describe(Tag<HuggingfaceMeta>) {
   static const RecordSpec spec("HuggingfaceMeta", Unknown::Ignore,
                                {
                                    required<&HuggingfaceMeta::dataset_id>("dataset_id"),
-                                   leave_off(optional<&HuggingfaceMeta::revision>("revision")),
-                                   leave_off(optional<&HuggingfaceMeta::split>("split")),
-                                   leave_off(optional<&HuggingfaceMeta::config>("config")),
+                                   optional<&HuggingfaceMeta::revision>("revision"),
+                                   optional<&HuggingfaceMeta::split>("split"),
+                                   optional<&HuggingfaceMeta::config>("config"),
                                });
   return spec;
 }
@@ -208,7 +208,7 @@ const RecordSpec& describe(Tag<DataSpec>) {
           defaulted<&DataSpec::card_refs>("card_refs"),
           defaulted_unless_empty<&DataSpec::splits, ShortNameKeyedMapCodec<Codec<DataSplit>>>("splits"),
           defaulted_unless_empty<&DataSpec::target_columns, ListCodec<ShortNameCodec>>("target_columns"),
-          leave_off(optional<&DataSpec::sql>("sql")),
+          optional<&DataSpec::sql>("sql"),
           required<&DataSpec::stats>("stats"),
       });
   return spec;

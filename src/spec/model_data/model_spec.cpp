@@ -106,7 +106,7 @@ const RecordSpec& describe(Tag<PlainMeta<Framework>>) {
   static const RecordSpec spec(kPlainNames[static_cast<std::size_t>(Framework)], Unknown::Ignore,
                                {
                                    required<&Meta::framework_version>("framework_version"),
-                                   leave_off(optional<&Meta::model_subtype>("model_subtype")),
+                                   optional<&Meta::model_subtype>("model_subtype"),
                                });
   return spec;
 }
@@ -121,7 +121,7 @@ const RecordSpec& describe(Tag<TorchMeta>) {
   static const RecordSpec spec("TorchMeta", Unknown::Ignore,
                                {
                                    required<&TorchMeta::framework_version>("framework_version"),
-                                   leave_off(optional<&TorchMeta::model_subtype>("model_subtype")),
+                                   optional<&TorchMeta::model_subtype>("model_subtype"),
                                    required<&TorchMeta::save_format>("save_format"),
                                });
   return spec;
@@ -131,7 +131,7 @@ const RecordSpec& describe(Tag<TensorflowMeta>) {
   static const RecordSpec spec("TensorflowMeta", Unknown::Ignore,
                                {
                                    required<&TensorflowMeta::framework_version>("framework_version"),
-                                   leave_off(optional<&TensorflowMeta::model_subtype>("model_subtype")),
+                                   optional<&TensorflowMeta::model_subtype>("model_subtype"),
                                    required<&TensorflowMeta::save_format>("save_format"),
                                });
   return spec;
@@ -141,10 +141,10 @@ const RecordSpec& describe(Tag<HuggingfaceMeta>) {
   static const RecordSpec spec("HuggingfaceMeta", Unknown::Ignore,
                                {
                                    required<&HuggingfaceMeta::framework_version>("framework_version"),
-                                   leave_off(optional<&HuggingfaceMeta::model_subtype>("model_subtype")),
+                                   optional<&HuggingfaceMeta::model_subtype>("model_subtype"),
                                    required<&HuggingfaceMeta::hf_task>("hf_task"),
-                                   leave_off(optional<&HuggingfaceMeta::repo_id>("repo_id")),
-                                   leave_off(optional<&HuggingfaceMeta::revision>("revision")),
+                                   optional<&HuggingfaceMeta::repo_id>("repo_id"),
+                                   optional<&HuggingfaceMeta::revision>("revision"),
                                });
   return spec;
 }
@@ -153,7 +153,7 @@ const RecordSpec& describe(Tag<CustomMeta>) {
   static const RecordSpec spec("CustomMeta", Unknown::Ignore,
                                {
                                    required<&CustomMeta::framework_version>("framework_version"),
-                                   leave_off(optional<&CustomMeta::model_subtype>("model_subtype")),
+                                   optional<&CustomMeta::model_subtype>("model_subtype"),
                                    required<&CustomMeta::loader_module>("loader_module"),
                                    required<&CustomMeta::loader_class>("loader_class"),
                                    defaulted_unless_empty<&CustomMeta::extra>("extra"),
@@ -186,7 +186,7 @@ const RecordSpec& describe(Tag<ModelSpec>) {
                                    required<&ModelSpec::interface>("interface"),
                                    required<&ModelSpec::task_type>("task_type"),
                                    required<&ModelSpec::signature>("signature"),
-                                   leave_off(optional<&ModelSpec::sample_input>("sample_input")),
+                                   optional<&ModelSpec::sample_input>("sample_input"),
                                    defaulted<&ModelSpec::card_refs>("card_refs"),
                                });
   return spec;

@@ -21,18 +21,17 @@ using OptionalJsonObject = record::OptionalCodec<record::JsonObjectCodec>;
 
 const record::RecordSpec& describe(record::Tag<AuthoredPrompt>) {
   using namespace velk::record;
-  static const RecordSpec spec(
-      "AuthoredPrompt", Unknown::Refuse,
-      {
-          required<&AuthoredPrompt::provider, RequiredProviderCodec>("provider"),
-          required<&AuthoredPrompt::model>("model"),
-          leave_off(optional<&AuthoredPrompt::format>("format")),
-          leave_off(optional<&AuthoredPrompt::body, OptionalJsonObject>("body")),
-          leave_off(optional<&AuthoredPrompt::system>("system")),
-          leave_off(optional<&AuthoredPrompt::messages>("messages")),
-          leave_off(optional<&AuthoredPrompt::settings>("settings")),
-          leave_off(optional<&AuthoredPrompt::response_format, OptionalJsonObject>("response_format")),
-      });
+  static const RecordSpec spec("AuthoredPrompt", Unknown::Refuse,
+                               {
+                                   required<&AuthoredPrompt::provider, RequiredProviderCodec>("provider"),
+                                   required<&AuthoredPrompt::model>("model"),
+                                   optional<&AuthoredPrompt::format>("format"),
+                                   optional<&AuthoredPrompt::body, OptionalJsonObject>("body"),
+                                   optional<&AuthoredPrompt::system>("system"),
+                                   optional<&AuthoredPrompt::messages>("messages"),
+                                   optional<&AuthoredPrompt::settings>("settings"),
+                                   optional<&AuthoredPrompt::response_format, OptionalJsonObject>("response_format"),
+                               });
   return spec;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/failure/write_error.hpp"
 #include "base/json/float_text.hpp"
 #include "base/json/value_depth.hpp"
 
@@ -100,6 +101,13 @@ std::string write_canonical_json(const Json& value) {
   return out;
 }
 
+CanonicalSink::Open& CanonicalSink::innermost(bool object) {
+  // Only a writer that closes what it never opened, or gives a key outside
+  // an object, gets here.
+  if (open_.empty() || open_.back().object != object) throw WriteError("oh no");
+  return open_.back();
+}
+
 std::string& CanonicalSink::slot() {
   if (open_.empty()) return root_;
   Open& container = open_.back();
@@ -114,13 +122,13 @@ void CanonicalSink::begin_object() {
 }
 
 void CanonicalSink::key(std::string_view name) {
-  std::string& key = open_.back().key;
+  std::string& key = innermost(true).key;
   key.clear();
   write_text(key, name);
 }
 
 void CanonicalSink::end_object() {
-  std::vector<std::pair<std::string, std::string>> members = std::move(open_.back().members);
+  std::vector<std::pair<std::string, std::string>> members = std::move(innermost(true).members);
   open_.pop_back();
   // Escaped keys compare as the keys do; of a key written twice, the last
   // value stands.
@@ -143,7 +151,7 @@ void CanonicalSink::end_object() {
 void CanonicalSink::begin_array() { open_.emplace_back().array_text = "["; }
 
 void CanonicalSink::end_array() {
-  std::string text = std::move(open_.back().array_text);
+  std::string text = std::move(innermost(false).array_text);
   open_.pop_back();
   text += ']';
   slot() += text;

@@ -26,7 +26,8 @@ std::string write_canonical_json(const Json& value);
 // Writes a record straight into canonical JSON: the text write_canonical_json
 // gives for the value record::ValueSink would build of it (a member written
 // twice keeps its last value; a single-precision float is the double of
-// exactly its value; stored values are checked for depth as there).
+// exactly its value; stored values are checked for depth as there). A key
+// or a close with no matching open container is refused with WriteError.
 class CanonicalSink final : public record::Sink {
  public:
   void begin_object() override;
@@ -55,6 +56,9 @@ class CanonicalSink final : public record::Sink {
     std::string array_text;
   };
 
+  // The innermost open container, which must be an object (or an array);
+  // WriteError otherwise.
+  Open& innermost(bool object);
   // Where the text of the next value goes.
   std::string& slot();
 

@@ -3,7 +3,6 @@
 namespace velk::spec {
 
 using record::Enumeration;
-using record::leave_off;
 using record::optional;
 using record::RecordSpec;
 using record::required;
@@ -28,9 +27,8 @@ const Enumeration<PromptFormat>& describe(Tag<PromptFormat>) {
 }
 
 const RecordSpec& describe(Tag<UrlMedia>) {
-  static const RecordSpec spec(
-      "UrlMedia", Unknown::Ignore,
-      {required<&UrlMedia::url>("url"), leave_off(optional<&UrlMedia::mime_type>("mime_type"))});
+  static const RecordSpec spec("UrlMedia", Unknown::Ignore,
+                               {required<&UrlMedia::url>("url"), optional<&UrlMedia::mime_type>("mime_type")});
   return spec;
 }
 
@@ -41,9 +39,8 @@ const RecordSpec& describe(Tag<Base64Media>) {
 }
 
 const RecordSpec& describe(Tag<FileMedia>) {
-  static const RecordSpec spec(
-      "FileMedia", Unknown::Ignore,
-      {required<&FileMedia::uri>("uri"), leave_off(optional<&FileMedia::mime_type>("mime_type"))});
+  static const RecordSpec spec("FileMedia", Unknown::Ignore,
+                               {required<&FileMedia::uri>("uri"), optional<&FileMedia::mime_type>("mime_type")});
   return spec;
 }
 

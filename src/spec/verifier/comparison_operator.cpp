@@ -220,7 +220,7 @@ ParameterizedComparisonOperator parameterized_operator_from_json_value(const Jso
   return read_from_value<ParameterizedComparisonOperator>(value);
 }
 
-ComparisonOperator read_comparison_operator(Source& source) {
+ComparisonOperator read_task_operator(Source& source) {
   switch (source.peek()) {
     case Kind::String: {
       const std::string name = source.take_string();

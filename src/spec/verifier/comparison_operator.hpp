@@ -130,7 +130,7 @@ OperatorKind operator_kind_of(const ComparisonOperator& op) noexcept;
 
 // Reads an `operator` member: a text names a plain operator, an object is a
 // parameterized operator, anything else is refused.
-ComparisonOperator read_comparison_operator(record::Source& source);
+ComparisonOperator read_task_operator(record::Source& source);
 ParameterizedComparisonOperator read_parameterized_operator(record::Source& source);
 
 // A parameterized operator from a JSON object already read whole (a member
@@ -139,7 +139,7 @@ ParameterizedComparisonOperator read_parameterized_operator(record::Source& sour
 ParameterizedComparisonOperator parameterized_operator_from_json_value(const Json& value);
 
 struct ComparisonOperatorCodec {
-  static ComparisonOperator read(record::Source& source) { return read_comparison_operator(source); }
+  static ComparisonOperator read(record::Source& source) { return read_task_operator(source); }
   static void write(record::Sink& sink, const ComparisonOperator& op);
 };
 

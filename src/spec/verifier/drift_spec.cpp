@@ -175,11 +175,11 @@ const UnionSpec& describe(Tag<DriftCondition>) {
 const RecordSpec& describe(Tag<DriftSpec>) {
   static const RecordSpec spec("DriftSpec", Unknown::Refuse,
                                {
-                                   leave_off(optional<&DriftSpec::description>("description")),
+                                   optional<&DriftSpec::description>("description"),
                                    required<&DriftSpec::method>("method"),
                                    required<&DriftSpec::signal>("signal"),
                                    required<&DriftSpec::condition>("condition"),
-                                   leave_off(optional<&DriftSpec::profile>("profile")),
+                                   optional<&DriftSpec::profile>("profile"),
                                });
   return spec;
 }

@@ -48,7 +48,7 @@ const RecordSpec& describe(Tag<EvalCondition>) {
                           required<&EvalCondition::path, JsonPathCodec>("path"),
                           required<&EvalCondition::op, ComparisonOperatorCodec>("operator"),
                           required<&EvalCondition::expected>("expected"),
-                          leave_off(optional<&EvalCondition::combinator>("combinator")),
+                          optional<&EvalCondition::combinator>("combinator"),
                           subsequent,
                       });
   }();

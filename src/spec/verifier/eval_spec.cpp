@@ -42,12 +42,12 @@ Ref DatasetRefCodec::read(Source& source) {
 const RecordSpec& describe(Tag<EvalSpec>) {
   static const RecordSpec spec("EvalSpec", Unknown::Refuse,
                                {
-                                   leave_off(optional<&EvalSpec::dataset, OptionalCodec<DatasetRefCodec>>("dataset")),
+                                   optional<&EvalSpec::dataset, OptionalCodec<DatasetRefCodec>>("dataset"),
                                    required<&EvalSpec::tasks, TaskMapCodec>("tasks"),
-                                   leave_off(optional<&EvalSpec::workflow>("workflow")),
-                                   leave_off(optional<&EvalSpec::sampling>("sampling")),
-                                   leave_off(optional<&EvalSpec::pass_gate>("pass_gate")),
-                                   leave_off(optional<&EvalSpec::context_capture>("context_capture")),
+                                   optional<&EvalSpec::workflow>("workflow"),
+                                   optional<&EvalSpec::sampling>("sampling"),
+                                   optional<&EvalSpec::pass_gate>("pass_gate"),
+                                   optional<&EvalSpec::context_capture>("context_capture"),
                                });
   return spec;
 }

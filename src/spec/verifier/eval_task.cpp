@@ -15,17 +15,16 @@ using OptionalJsonPath = OptionalCodec<JsonPathCodec>;
 }  // namespace
 
 const RecordSpec& describe(Tag<AssertionTask>) {
-  static const RecordSpec spec(
-      "AssertionTask", Unknown::Refuse,
-      {
-          required<&AssertionTask::id, TaskIdCodec>("id"),
-          leave_off(optional<&AssertionTask::context_path, OptionalJsonPath>("context_path")),
-          leave_off(optional<&AssertionTask::item_context_path, OptionalJsonPath>("item_context_path")),
-          required<&AssertionTask::op, ComparisonOperatorCodec>("operator"),
-          required<&AssertionTask::expected>("expected"),
-          defaulted_unless_empty<&AssertionTask::depends_on, TaskIdList>("depends_on"),
-          leave_off(optional<&AssertionTask::condition>("condition")),
-      });
+  static const RecordSpec spec("AssertionTask", Unknown::Refuse,
+                               {
+                                   required<&AssertionTask::id, TaskIdCodec>("id"),
+                                   optional<&AssertionTask::context_path, OptionalJsonPath>("context_path"),
+                                   optional<&AssertionTask::item_context_path, OptionalJsonPath>("item_context_path"),
+                                   required<&AssertionTask::op, ComparisonOperatorCodec>("operator"),
+                                   required<&AssertionTask::expected>("expected"),
+                                   defaulted_unless_empty<&AssertionTask::depends_on, TaskIdList>("depends_on"),
+                                   optional<&AssertionTask::condition>("condition"),
+                               });
   return spec;
 }
 
@@ -34,12 +33,12 @@ const RecordSpec& describe(Tag<LlmJudgeTask>) {
                                {
                                    required<&LlmJudgeTask::id, TaskIdCodec>("id"),
                                    required<&LlmJudgeTask::judge_ref, InlineableRefCodec<AgentSpec>>("judge_ref"),
-                                   leave_off(optional<&LlmJudgeTask::context_path, OptionalJsonPath>("context_path")),
+                                   optional<&LlmJudgeTask::context_path, OptionalJsonPath>("context_path"),
                                    required<&LlmJudgeTask::expected>("expected"),
                                    required<&LlmJudgeTask::op, ComparisonOperatorCodec>("operator"),
                                    defaulted_unless_empty<&LlmJudgeTask::depends_on, TaskIdList>("depends_on"),
                                    defaulted<&LlmJudgeTask::max_retries>("max_retries"),
-                                   leave_off(optional<&LlmJudgeTask::condition>("condition")),
+                                   optional<&LlmJudgeTask::condition>("condition"),
                                });
   return spec;
 }
@@ -52,7 +51,7 @@ const RecordSpec& describe(Tag<TraceAssertionTask>) {
                                    required<&TraceAssertionTask::op, ComparisonOperatorCodec>("operator"),
                                    required<&TraceAssertionTask::expected>("expected"),
                                    defaulted_unless_empty<&TraceAssertionTask::depends_on, TaskIdList>("depends_on"),
-                                   leave_off(optional<&TraceAssertionTask::condition>("condition")),
+                                   optional<&TraceAssertionTask::condition>("condition"),
                                });
   return spec;
 }
@@ -66,7 +65,7 @@ const RecordSpec& describe(Tag<AgentAssertionTask>) {
           required<&AgentAssertionTask::op, ComparisonOperatorCodec>("operator"),
           required<&AgentAssertionTask::expected>("expected"),
           defaulted_unless_empty<&AgentAssertionTask::depends_on, TaskIdList>("depends_on"),
-          leave_off(optional<&AgentAssertionTask::condition>("condition")),
+          optional<&AgentAssertionTask::condition>("condition"),
       });
   return spec;
 }

@@ -30,7 +30,7 @@ const record::RecordSpec& describe(record::Tag<MediaRef>) {
                                    required<&MediaRef::id, MediaIdCodec>("id"),
                                    required<&MediaRef::kind>("kind"),
                                    required<&MediaRef::uri>("uri"),
-                                   leave_off(optional<&MediaRef::media_type>("media_type")),
+                                   optional<&MediaRef::media_type>("media_type"),
                                });
   return spec;
 }

@@ -92,7 +92,7 @@ const UnionSpec& describe(Tag<VerifierCounts>) {
 }
 
 const RecordSpec& describe(Tag<FeatureDriftReport>) {
-  static const RecordSpec spec("FeatureDriftReport", Unknown::Ignore,
+  static const RecordSpec spec("FeatureDriftReport", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {
                                    required<&FeatureDriftReport::feature, FeatureNameCodec>("feature"),
                                    written_as_null(optional<&FeatureDriftReport::score>("score")),
@@ -114,7 +114,7 @@ const RecordSpec& describe(Tag<DriftReport>) {
 }
 
 const RecordSpec& describe(Tag<AssertionResult>) {
-  static const RecordSpec spec("AssertionResult", Unknown::Refuse,
+  static const RecordSpec spec("AssertionResult", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    required<&AssertionResult::task_id, TaskIdCodec>("task_id"),
                                    required<&AssertionResult::passed>("passed"),
@@ -131,7 +131,7 @@ const RecordSpec& describe(Tag<AssertionResult>) {
 
 const RecordSpec& describe(Tag<SkippedTask>) {
   static const RecordSpec spec(
-      "SkippedTask", Unknown::Refuse,
+      "SkippedTask", Unknown::Refuse, LeaveOff::DefaultedOnly,
       {
           required<&SkippedTask::task_id, TaskIdCodec>("task_id"),
           required<&SkippedTask::reason>("reason"),

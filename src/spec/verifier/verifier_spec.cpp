@@ -36,7 +36,7 @@ const UnionSpec& describe(Tag<VerifierImplementation>) {
 const RecordSpec& describe(Tag<VerifierSpec>) {
   static const RecordSpec spec("VerifierSpec", Unknown::Refuse,
                                {
-                                   leave_off(optional<&VerifierSpec::description>("description")),
+                                   optional<&VerifierSpec::description>("description"),
                                    required<&VerifierSpec::implementation>("implementation"),
                                });
   return spec;

@@ -79,12 +79,12 @@ const RecordSpec& describe(Tag<EvalRecordObservation>) {
       "EvalRecordObservation", Unknown::Refuse,
       {
           required<&EvalRecordObservation::record_id, AnyVersionUuidCodec>("record_id"),
-          optional<&EvalRecordObservation::session_id, OptionalCodec<AnyVersionUuidCodec>>("session_id"),
+          needs_element(optional<&EvalRecordObservation::session_id, OptionalCodec<AnyVersionUuidCodec>>("session_id")),
           required<&EvalRecordObservation::context>("context"),
           optional<&EvalRecordObservation::trace_id, OptionalCodec<TraceIdCodec>>("trace_id"),
           optional<&EvalRecordObservation::span_id, OptionalCodec<SpanIdCodec>>("span_id"),
           required<&EvalRecordObservation::created_at, spec::UtcInstantCodec>("created_at"),
-          leave_off(optional<&EvalRecordObservation::media>("media")),
+          optional<&EvalRecordObservation::media>("media"),
       });
   return spec;
 }

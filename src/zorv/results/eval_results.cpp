@@ -86,7 +86,7 @@ struct StoredOperatorCodec {
 // members, its operator read by the stored rules, its values written with
 // their own depth limit.
 const RecordSpec& stored_assertion_result_spec() {
-  static const RecordSpec spec("AssertionResult", Unknown::Refuse,
+  static const RecordSpec spec("AssertionResult", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    required<&AssertionResult::task_id, TaskIdCodec>("task_id"),
                                    required<&AssertionResult::passed>("passed"),
@@ -192,7 +192,7 @@ const RecordSpec& describe(Tag<RunIdentity>) {
 }
 
 const RecordSpec& describe(Tag<TaskSummary>) {
-  static const RecordSpec spec("TaskSummary", Unknown::Ignore,
+  static const RecordSpec spec("TaskSummary", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {
                                    required<&TaskSummary::task_id, TaskIdCodec>("task_id"),
                                    required<&TaskSummary::passed>("passed"),
@@ -268,17 +268,16 @@ const RecordSpec& describe(Tag<PassGateVerdict>) {
 }
 
 const RecordSpec& describe(Tag<ResultsConfig>) {
-  static const RecordSpec spec(
-      "ResultsConfig", Unknown::Ignore,
-      {
-          leave_off(optional<&ResultsConfig::context_capture, StoredCaptureModeCodec>("context_capture")),
-          leave_off(optional<&ResultsConfig::pass_gate, StoredOptionalPassGateCodec>("pass_gate")),
-      });
+  static const RecordSpec spec("ResultsConfig", Unknown::Ignore,
+                               {
+                                   optional<&ResultsConfig::context_capture, StoredCaptureModeCodec>("context_capture"),
+                                   optional<&ResultsConfig::pass_gate, StoredOptionalPassGateCodec>("pass_gate"),
+                               });
   return spec;
 }
 
 const RecordSpec& describe(Tag<EvalResults>) {
-  static const RecordSpec spec("EvalResults", Unknown::Ignore,
+  static const RecordSpec spec("EvalResults", Unknown::Ignore, LeaveOff::DefaultedOnly,
                                {
                                    required<&EvalResults::identity>("identity"),
                                    required<&EvalResults::scenarios, ScenarioMapCodec>("scenarios"),

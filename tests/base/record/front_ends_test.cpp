@@ -53,7 +53,7 @@ TEST(RecordFrontEnds, PositionalFormLengths) {
       {"[]", "invalid length 0, expected struct Point with 3 elements at line 1 column 2",
        "invalid length 0, expected struct Point with 3 elements",
        "invalid length 0, expected struct Point with 3 elements"},
-      // An optional member needs its element unless declared otherwise.
+      // The record's rule: an optional member needs its element.
       {"[1]", "invalid length 1, expected struct Point with 3 elements at line 1 column 3",
        "invalid length 1, expected struct Point with 3 elements",
        "invalid length 1, expected struct Point with 3 elements"},
@@ -68,6 +68,19 @@ TEST(RecordFrontEnds, PositionalFormLengths) {
        "invalid length 0, expected struct Pair with 2 elements"},
       {R"(["a", 1, 2])", "trailing characters at line 1 column 10",
        "invalid length 3, expected fewer elements in array", "invalid length 3, expected 2 elements in sequence"},
+  });
+  // The count names the first member that may not be left off.
+  expect_outcomes<Gap>({
+      {R"(["a", null, "c"])", "read", "read", "read"},
+      {R"(["a"])", "invalid length 2, expected struct Gap with 4 elements at line 1 column 5",
+       "invalid length 2, expected struct Gap with 4 elements",
+       "invalid length 2, expected struct Gap with 4 elements"},
+  });
+  expect_outcomes<Whole>({
+      {R"(["a", []])", "read", "read", "read"},
+      {R"(["a"])", "invalid length 1, expected struct Whole with 2 elements at line 1 column 5",
+       "invalid length 1, expected struct Whole with 2 elements",
+       "invalid length 1, expected struct Whole with 2 elements"},
   });
 }
 

@@ -19,8 +19,10 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
+// Its positional form needs the optional member's element; the defaulted
+// tail may be left off.
 inline const RecordSpec& describe(Tag<Point>) {
-  static const RecordSpec spec("Point", Unknown::Refuse,
+  static const RecordSpec spec("Point", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {
                                    required<&Point::x>("x"),
                                    optional<&Point::label>("label"),
@@ -40,7 +42,43 @@ inline const RecordSpec& describe(Tag<Pair>) {
   static const RecordSpec spec("Pair", Unknown::Ignore,
                                {
                                    required<&Pair::first>("first"),
-                                   leave_off(optional<&Pair::second>("second")),
+                                   optional<&Pair::second>("second"),
+                               });
+  return spec;
+}
+
+// An optional member before a required one, and a record whose positional
+// form needs every element.
+struct Gap {
+  std::string first;
+  std::optional<std::string> middle;
+  std::string last;
+  std::vector<std::string> tags;
+  friend bool operator==(const Gap&, const Gap&) = default;
+};
+
+inline const RecordSpec& describe(Tag<Gap>) {
+  static const RecordSpec spec("Gap", Unknown::Ignore,
+                               {
+                                   required<&Gap::first>("first"),
+                                   optional<&Gap::middle>("middle"),
+                                   required<&Gap::last>("last"),
+                                   defaulted<&Gap::tags>("tags"),
+                               });
+  return spec;
+}
+
+struct Whole {
+  std::string first;
+  std::vector<std::string> tags;
+  friend bool operator==(const Whole&, const Whole&) = default;
+};
+
+inline const RecordSpec& describe(Tag<Whole>) {
+  static const RecordSpec spec("Whole", Unknown::Ignore, LeaveOff::Nothing,
+                               {
+                                   required<&Whole::first>("first"),
+                                   defaulted<&Whole::tags>("tags"),
                                });
   return spec;
 }
@@ -100,7 +138,7 @@ struct Square {
 };
 
 inline const RecordSpec& describe(Tag<Square>) {
-  static const RecordSpec spec("Square", Unknown::Refuse,
+  static const RecordSpec spec("Square", Unknown::Refuse, LeaveOff::DefaultedOnly,
                                {required<&Square::side>("side"), optional<&Square::colour>("colour")});
   return spec;
 }

@@ -381,6 +381,21 @@ TEST_F(OpenAiClientCalls, KeysAndHeaderValuesAHeaderCannotHoldFailBeforeSending)
   EXPECT_EQ(openai_client_header(recorded, "openai-project"), "<0 headers>");
 }
 
+TEST_F(OpenAiClientCalls, ACallBuildsItsHeadersBeforeItsBodyAndAStreamWritesItsBodyFirst) {
+  Json deep = Json::array();
+  for (int level = 0; level < 200; ++level) deep = Json::array({std::move(deep)});
+  OpenAiChatRequest unwritable = openai_client_chat("x");
+  unwritable.settings.metadata = deep;
+  OpenAiClientSettings broken = settings();
+  broken.api_key = net::SensitiveText("sk\nx");
+  const OpenAiClient openai = client(std::move(broken));
+  EXPECT_STREQ(call_failure(openai, unwritable).what(), "openai response decode failed: failed to parse header value");
+  const ProviderError streamed =
+      openai_client_failure_of([&] { runtime::block_on(runtime::shared_runtime(), openai.stream(unwritable)); });
+  EXPECT_STREQ(streamed.what(), "openai response decode failed: JSON value nested deeper than 128 levels");
+  EXPECT_TRUE(server_->requests().empty());
+}
+
 TEST_F(OpenAiClientCalls, TheBaseUrlAndThePathAreJoinedAsTheyAre) {
   const ProviderError error = call_failure(client(settings("/v1/")), openai_client_chat("x"));
   EXPECT_EQ(std::get<ProviderError::Status>(error.failure()).status, 404);

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/failure/read_error.hpp"
+#include "base/json/json_reader.hpp"
+#include "base/record/record.hpp"
 #include "spec/error/gandrel_error.hpp"
+#include "spec/error/nested_error_record.hpp"
 
 namespace velk::spec {
 namespace {
@@ -355,6 +359,66 @@ TEST(GandrelError, LayoutValuesHaveWireAndDisplayNames) {
                             {"t", LayoutField::TimeColumn, LayoutViolation::Missing, "ts"});
   EXPECT_EQ(layout.field("column").text(), "ts");
   EXPECT_EQ(gandrel_error_to_string(layout), "invalid physical layout for table t: TimeColumn/Missing");
+}
+
+// The reader's outcome for a details text: the record's debug form, or
+// "refused".
+std::string gandrel_details_outcome(std::string_view text) {
+  try {
+    const Json details = json::parse_json_text(text);
+    record::ParsedSource source(details, record::Form::Parsed, record::kJsonFlavour);
+    return read_gandrel_error_record(source).debug_form();
+  } catch (const ReadError&) {
+    return "refused";
+  }
+}
+
+TEST(GandrelError, DetailsReadInEitherMemberOrderOrAsAPair) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"({"variant": "table_not_found", "data": {"table": "t"}})", R"(TableNotFound { table: "t" })"},
+      {R"({"data": {"table": "t"}, "variant": "table_not_found"})", R"(TableNotFound { table: "t" })"},
+      {R"(["table_not_found", {"table": "t"}])", R"(TableNotFound { table: "t" })"},
+      {R"({"variant": "table_not_found", "data": {"table": "t", "extra": 1}})", R"(TableNotFound { table: "t" })"},
+      {R"({"variant": "query_timeout"})", "QueryTimeout"},
+      {R"({"variant": "query_timeout", "data": null})", "QueryTimeout"},
+      {R"(["query_timeout", null])", "QueryTimeout"},
+      {R"({"variant": {"internal": null}, "data": {"detail": "x"}})", R"(Internal { detail: "x" })"},
+      {R"({"variant": "redaction_failed", "data": "x"})", R"(RedactionFailed("x"))"},
+      {R"({"variant": "invalid_physical_layout", "data": {"table": "t", "field": {"sort_key": null}, "violation": "too_many_keys"}})",
+       R"(InvalidPhysicalLayout { table: "t", field: "sort_key", violation: "too_many_keys", column: null })"},
+      {R"({"variant": "invalid_physical_layout", "data": {"table": "t", "field": "sort_key", "violation": "too_many_keys", "column": null}})",
+       R"(InvalidPhysicalLayout { table: "t", field: "sort_key", violation: "too_many_keys", column: null })"},
+      {R"({"variant": "query_timeout", "data": {}})", "refused"},
+      {R"({"variant": "internal"})", "refused"},
+      {R"({"data": {"detail": "x"}})", "refused"},
+      {R"({})", "refused"},
+      {R"({"variant": {"internal": 1}, "data": {"detail": "x"}})", "refused"},
+      {R"({"variant": {"query_timeout": {}}})", "refused"},
+      {R"({"variant": {}, "data": {"detail": "x"}})", "refused"},
+      {R"({"variant": 7, "data": {"detail": "x"}})", "refused"},
+      {R"({"variant": "no_such_kind"})", "refused"},
+      {R"(["table_not_found"])", "refused"},
+      {R"(["query_timeout"])", "refused"},
+      {R"([])", "refused"},
+      {R"(["table_not_found", {"table": "t"}, 1])", "refused"},
+      {R"([{"table_not_found": null}, {"table": "t"}])", "refused"},
+      {R"({"variant": "table_not_found", "data": ["t"]})", "refused"},
+      {R"({"data": ["t"], "variant": "table_not_found"})", "refused"},
+      {R"({"variant": "table_not_found", "variant": "query_timeout", "data": {"table": "t"}})", "refused"},
+      {R"({"variant": "redaction_failed", "data": {"detail": "x"}})", "refused"},
+      {R"({"variant": "variant_too_deep", "data": {"field": "f", "row": 1, "path": "$", "depth": 4294967296, "limit": 1}})",
+       "refused"},
+      {R"({"variant": "variant_invalid_json", "data": {"field": "f", "row": -1, "path": "$"}})", "refused"},
+      {R"({"variant": "variant_invalid_json", "data": {"field": "f", "row": 1.5, "path": "$"}})", "refused"},
+      {R"({"variant": "payload_too_large", "data": {"bytes": -1, "limit": 2}})", "refused"},
+      {R"({"variant": "invalid_physical_layout", "data": {"table": "t", "field": "sort", "violation": "missing"}})",
+       "refused"},
+      {R"("table_not_found")", "refused"},
+      {R"(5)", "refused"},
+      {R"(true)", "refused"},
+      {R"(null)", "refused"},
+  };
+  for (const auto& [text, outcome] : cases) EXPECT_EQ(gandrel_details_outcome(text), outcome) << text;
 }
 
 }  // namespace

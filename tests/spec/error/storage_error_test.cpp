@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/failure/read_error.hpp"
+#include "base/json/json_reader.hpp"
+#include "base/record/record.hpp"
+#include "spec/error/nested_error_record.hpp"
 #include "spec/error/storage_error.hpp"
 #include "spec/error/velk_error.hpp"
 
@@ -190,6 +194,53 @@ TEST(StorageError, TitlesAndRemediationsAreDistinctButForTheSharedUploadIdText) 
   EXPECT_EQ(remediations.size(), 21u);
   EXPECT_EQ(remediations["Use the upload_id returned by POST /v1/cards/upload/init."],
             (std::vector<std::string_view>{"InvalidUploadId", "UploadNotFound"}));
+}
+
+// The reader's outcome for a details text: the record's debug form, or
+// "refused".
+std::string storage_details_outcome(std::string_view text) {
+  try {
+    const Json details = json::parse_json_text(text);
+    record::ParsedSource source(details, record::Form::Parsed, record::kJsonFlavour);
+    return read_storage_error_record(source).debug_form();
+  } catch (const ReadError&) {
+    return "refused";
+  }
+}
+
+TEST(StorageError, DetailsReadInEitherMemberOrderOrAsAPair) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"({"variant": "object_not_found", "data": {"storage_path": "p"}})", R"(ObjectNotFound { storage_path: "p" })"},
+      {R"({"data": {"storage_path": "p"}, "variant": "object_not_found"})", R"(ObjectNotFound { storage_path: "p" })"},
+      {R"(["object_not_found", {"storage_path": "p"}])", R"(ObjectNotFound { storage_path: "p" })"},
+      {R"({"variant": "upload_not_found"})", "UploadNotFound"},
+      {R"({"variant": "upload_not_found", "data": null})", "UploadNotFound"},
+      {R"({"variant": {"upload_not_found": null}})", "UploadNotFound"},
+      {R"({"variant": "size_invalid", "data": 42})", "SizeInvalid(42)"},
+      {R"({"variant": "artifact_too_large", "data": {"actual": 10, "limit": 5, "extra": 1}})",
+       "ArtifactTooLarge { actual: 10, limit: 5 }"},
+      {R"({"variant": "backend_unavailable", "data": {"status": 503}})", "BackendUnavailable { status: 503 }"},
+      {R"({"variant": "upload_not_found", "data": {}})", "refused"},
+      {R"({"variant": "size_invalid"})", "refused"},
+      {R"({"variant": "size_invalid", "data": -1})", "refused"},
+      {R"({"variant": "artifact_too_large", "data": {"actual": 10}})", "refused"},
+      {R"({"variant": "backend_unavailable", "data": {"status": 65536}})", "refused"},
+      {R"({"variant": "backend_unavailable", "data": {"status": 1.5}})", "refused"},
+      {R"({"variant": "SizeMismatch", "data": {}})", "refused"},
+      {R"(["upload_not_pending"])", "refused"},
+      {R"([])", "refused"},
+      {R"(["object_not_found", {"storage_path": "p"}, 1])", "refused"},
+      {R"([{"backend": null}, {"detail": "x"}])", "refused"},
+      {R"({"variant": "sha256_mismatch", "data": ["a", "b"]})", "refused"},
+      {R"({"data": ["a", "b"], "variant": "sha256_mismatch"})", "refused"},
+      {R"({"data": {"detail": "x"}})", "refused"},
+      {R"({})", "refused"},
+      {R"("backend")", "refused"},
+      {R"(5)", "refused"},
+      {R"(false)", "refused"},
+      {R"(null)", "refused"},
+  };
+  for (const auto& [text, outcome] : cases) EXPECT_EQ(storage_details_outcome(text), outcome) << text;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/crypto/sha256.hpp"
+#include "base/failure/write_error.hpp"
 #include "base/json/value_depth.hpp"
 #include "base/record/sink.hpp"
 #include "spec/prompt/canonical_json.hpp"
@@ -60,6 +61,36 @@ TEST(CanonicalSink, RefusesStoredValuesTooDeepAsTheValueDoes) {
   sink.begin_object();
   sink.key("a");
   EXPECT_THROW(sink.json(deep), json::ValueTooDeepError);
+}
+
+TEST(CanonicalSink, RefusesKeysAndClosesWithoutTheirContainer) {
+  using Misuse = void (*)(CanonicalSink&);
+  const Misuse misuses[] = {
+      [](CanonicalSink& sink) { sink.key("a"); },
+      [](CanonicalSink& sink) { sink.end_object(); },
+      [](CanonicalSink& sink) { sink.end_array(); },
+      [](CanonicalSink& sink) {
+        sink.begin_array();
+        sink.key("a");
+      },
+      [](CanonicalSink& sink) {
+        sink.begin_array();
+        sink.end_object();
+      },
+      [](CanonicalSink& sink) {
+        sink.begin_object();
+        sink.end_array();
+      },
+  };
+  for (const Misuse misuse : misuses) {
+    CanonicalSink sink;
+    try {
+      misuse(sink);
+      ADD_FAILURE() << "the misuse was written";
+    } catch (const WriteError& error) {
+      EXPECT_STREQ(error.what(), "oh no");
+    }
+  }
 }
 
 TEST(CanonicalJson, WritesValuesInCanonicalForm) {

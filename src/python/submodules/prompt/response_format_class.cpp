@@ -1,5 +1,8 @@
+#include <charconv>
+#include <string>
+#include <string_view>
+
 #include "base/json/json_writer.hpp"
-#include "base/text/debug.hpp"
 #include "python/binding/binding.hpp"
 #include "python/convert/json_into_python.hpp"
 #include "python/submodules/prompt/prompt_arguments.hpp"
@@ -24,11 +27,49 @@ std::string response_format_str(const ResponseFormatObject& format) {
   return json::indented_json_text(response_format_to_json(format.value));
 }
 
+void append_escaped_control(std::string& out, unsigned code_point) {
+  char digits[2];
+  const auto written = std::to_chars(digits, digits + sizeof digits, code_point, 16);
+  out += "\\u{";
+  out.append(digits, written.ptr);
+  out += '}';
+}
+
+// The name between double quotes: a double quote and a backslash get a
+// backslash before them, tab, carriage return and line feed are \t, \r and
+// \n, every other control character (U+0000 to U+001F, U+007F to U+009F)
+// is \u{hex}; all other characters stand as they are.
+std::string response_format_quoted_name(std::string_view name) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += name[i];
+    } else if (byte == '\t') {
+      out += "\\t";
+    } else if (byte == '\r') {
+      out += "\\r";
+    } else if (byte == '\n') {
+      out += "\\n";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      append_escaped_control(out, byte);
+    } else if (byte == 0xc2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9f) {
+      // U+0080 to U+009F, encoded as 0xC2 followed by 0x80 to 0x9F.
+      append_escaped_control(out, static_cast<unsigned char>(name[++i]));
+    } else {
+      out += name[i];
+    }
+  }
+  out += '"';
+  return out;
+}
+
 std::string response_format_repr(const ResponseFormatObject& format) {
   if (std::holds_alternative<ResponseFormatText>(format.value)) return "ResponseFormat.text()";
   if (std::holds_alternative<ResponseFormatJsonObject>(format.value)) return "ResponseFormat.json_object()";
   return "ResponseFormat.json_schema(name=" +
-         text::debug_quoted(std::get<ResponseFormatJsonSchema>(format.value).name) + ")";
+         response_format_quoted_name(std::get<ResponseFormatJsonSchema>(format.value).name) + ")";
 }
 
 }  // namespace
