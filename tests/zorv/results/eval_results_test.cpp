@@ -189,6 +189,44 @@ TEST(EvalResultsFile, ReadingRefusesWhatTheRecordsDoNotAllow) {
   for (const RefusalCase& c : cases) EXPECT_EQ(read_message(c.text), c.message) << c.text;
 }
 
+template <typename Record>
+std::string positional_outcome(const std::string& text) {
+  return velk::testing::outcome_of([&] { record::read_from_text<Record>(text); }, velk::testing::Place::Dropped);
+}
+
+TEST(EvalResultsFile, PositionalFormsEndOnlyWhereTheRecordsAllow) {
+  constexpr std::string_view kIdentity =
+      R"({"run_id":"r","eval_ref":["Verifier","checks","1.0.0"],"started_at":"2026-03-01T09:15:02Z",)"
+      R"("ended_at":"2026-03-01T09:15:02Z"})";
+  constexpr std::string_view kMetrics =
+      R"({"total_tasks":0,"passed_tasks":0,"pass_rate":0,"per_task_pass_rate":{},"per_subject_pass_rate":{},)"
+      R"("total_scenarios":0,"passed_scenarios":0,"scenario_pass_rate":0})";
+  const std::string root = "[" + std::string(kIdentity) + ",{},{}," + std::string(kMetrics);
+  struct PositionalCase {
+    std::string text;
+    std::string outcome;
+  };
+  // A card reference may stop after its version or its space, a config
+  // anywhere; elsewhere the array may end only where a required member
+  // follows no missing one, and the count names that member's place.
+  const std::vector<PositionalCase> card_refs = {
+      {R"(["Model","churn","1.2.0"])", "read"},
+      {R"(["Model","churn","1.2.0","team-a"])", "read"},
+      {R"(["Model","churn"])", "invalid length 2, expected struct CardRef with 5 elements"},
+  };
+  for (const PositionalCase& c : card_refs) EXPECT_EQ(positional_outcome<spec::CardRef>(c.text), c.outcome) << c.text;
+  for (const char* text : {"[]", R"(["hash"])", R"([null,{"kind":"all_pass"}])"}) {
+    EXPECT_EQ(positional_outcome<ResultsConfig>(text), "read") << text;
+  }
+  EXPECT_EQ(positional_outcome<ScenarioResult>(R"(["records",{},[]])"),
+            "invalid length 4, expected struct ScenarioResult with 7 elements");
+  EXPECT_EQ(positional_outcome<ScenarioResult>(R"(["records",{},[],[],true,"2026-03-01T09:15:02Z",1])"), "read");
+  EXPECT_EQ(positional_outcome<EvalResults>(root + ",null]"),
+            "invalid length 5, expected struct EvalResults with 6 elements");
+  EXPECT_EQ(positional_outcome<EvalResults>(root + ",null,[]]"), "read");
+  EXPECT_EQ(positional_outcome<EvalResults>(root + ",null,[],1]"), "trailing characters");
+}
+
 TEST(EvalResultsFile, ReadingKeepsWhatTheRulesKeep) {
   const EvalResults read = read_eval_results_json(document(
       "records",
