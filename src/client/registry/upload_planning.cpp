@@ -27,7 +27,7 @@ bool is_value_byte(unsigned char c) { return c == '\t' || (c >= 0x20 && c != 0x7
 
 const record::RecordSpec& describe(record::Tag<PartUrlResponse>) {
   using namespace record;
-  static const RecordSpec spec("PartUrlResponse", Unknown::Ignore,
+  static const RecordSpec spec("PartUrlResponse", Unknown::Refuse,
                                {
                                    required<&PartUrlResponse::url>("url"),
                                    required<&PartUrlResponse::ttl_secs>("ttl_secs"),

@@ -19,10 +19,11 @@
 
 namespace velk::client {
 
-// The URL of one multipart part, as the platform minted it.
+// The URL of one multipart part, as the platform minted it; no other
+// member is accepted.
 struct PartUrlResponse {
   std::string url;
-  std::uint64_t ttl_secs = 0;
+  std::uint32_t ttl_secs = 0;
 };
 
 const record::RecordSpec& describe(record::Tag<PartUrlResponse>);

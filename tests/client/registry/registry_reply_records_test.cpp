@@ -9,6 +9,7 @@
 #include "client/registry/registration_reply.hpp"
 #include "client/registry/stored_artifact_records.hpp"
 #include "client/registry/upload_plan.hpp"
+#include "client/registry/upload_planning.hpp"
 
 namespace velk::client {
 namespace {
@@ -377,6 +378,23 @@ TEST(StoredArtifactRecordsTest, WritesTheDownloadInitRequestWithItsLifetimeAlway
   EXPECT_EQ(write_download_init_request_json({std::string(kUid), "model/weights.bin", std::nullopt}),
             R"({"card_uid":")" + std::string(kUid) + R"(","relative_path":"model/weights.bin","ttl_secs":null})");
   EXPECT_EQ(write_download_init_request_json({"u", "a", 60u}), R"({"card_uid":"u","relative_path":"a","ttl_secs":60})");
+}
+
+TEST(PartUrlResponseTest, ReadsBothFormsAndRefusesWhatItDoesNotKnow) {
+  const auto read = [](const std::string& text) { return record::read_from_text<PartUrlResponse>(text); };
+  EXPECT_EQ(read(R"({"ttl_secs":900,"url":"https://s/p1"})").url, "https://s/p1");
+  EXPECT_EQ(read(R"(["https://s/p1",900])").ttl_secs, 900U);
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"({"url":"u","ttl_secs":1,"expires_at":"later"})", "unknown field `expires_at`, expected `url` or `ttl_secs`"},
+      {R"({"url":"u"})", "missing field `ttl_secs`"},
+      {R"({"url":"u","url":"v","ttl_secs":1})", "duplicate field `url`"},
+      {R"({"url":"u","ttl_secs":4294967296})", "invalid value: integer `4294967296`, expected u32"},
+      {R"("u")", "expected struct PartUrlResponse"},
+  };
+  for (const auto& [text, expected] : cases) {
+    const std::string failure = message_of(read, std::string(text));
+    EXPECT_NE(failure.find(expected), std::string::npos) << text << "\n" << failure;
+  }
 }
 
 }  // namespace
