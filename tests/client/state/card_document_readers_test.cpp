@@ -138,6 +138,30 @@ TEST(CardDocumentReaders, LabelsAnnotationsAndVersions) {
   });
 }
 
+// A record of a card document is a mapping: its members given as a
+// sequence, short or complete, are refused and never read by position.
+TEST(CardDocumentReaders, RecordsAreNeverReadFromASequence) {
+  const std::string data = "{kind: Data, name: abc, version: 1.0.0}";
+  run({
+      {"metadata", "kind: Policy\nspec: {}\nmetadata: [abc]\n",
+       "metadata: invalid type: sequence, expected struct Metadata"},
+      {"relationships", "kind: Policy\nspec: {}\nmetadata: {name: abc}\nrelationships: [[], [], [], []]\n",
+       "relationships: invalid type: sequence, expected struct Relationships"},
+      {"a relationship", policy("", "relationships: {outbound_refs: [[" + data + "]]}\n"),
+       "relationships.outbound_refs[0]: invalid type: sequence, expected struct CardRelationship"},
+      {"a relationship's ref", policy("", "relationships: {outbound_refs: [{ref: [Data, abc, 1.0.0]}]}\n"),
+       "relationships.outbound_refs[0].ref: invalid type: sequence, expected struct CardRef"},
+      {"verification", policy("", "status: {phase: a, verification: [[]]}\n"),
+       "status.verification: invalid type: sequence, expected struct VerificationStatus"},
+      {"baseline", policy("", "status: {phase: a, verification: {baseline: [ready, " + data + "]}}\n"),
+       "status.verification.baseline: invalid type: sequence, expected struct DriftBaselineStatus"},
+      {"baseline error",
+       policy("", "status: {phase: a, verification: {baseline: {state: ready, data: " + data + ", error: [c, m]}}}\n"),
+       "status.verification.baseline.error: invalid type: sequence, expected struct VerificationError"},
+      {"origin", policy("  origin: [r, abcdef1]\n"), "metadata.origin: invalid type: sequence, expected struct Origin"},
+  });
+}
+
 TEST(CardDocumentReaders, OriginAndBump) {
   run({
       {"origin with empty texts", policy("  origin:\n    repo:\n    commit: abcdef1\n    path: ''\n"), "read"},

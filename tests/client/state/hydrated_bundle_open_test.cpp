@@ -374,6 +374,17 @@ TEST(HydratedBundleOpen, OneCardDisagreesWithItself) {
              Json{{"path", (root / "aliases/rules.yaml").string()},
                   {"source", "unknown field `note`, expected one of `alias`, `card_ref`, `card_path`"}}};
        }},
+      {"alias file as a sequence of its members",
+       [&](HydratedBundleFixture& bundle) {
+         Json& record = bundle.documents["aliases/rules.yaml"];
+         record = Json::array({record["alias"], record["card_ref"], record["card_path"]});
+       },
+       {},
+       [&](const fs::path& root) {
+         return VelkErrorOutcome{kInvalid, "hydrated bundle YAML is invalid",
+                                 Json{{"path", (root / "aliases/rules.yaml").string()},
+                                      {"source", "invalid type: sequence, expected struct AliasRecord"}}};
+       }},
   });
 }
 

@@ -50,6 +50,9 @@ TEST(PerCardReading, RelationshipProjections) {
   const auto two = bundle.write("c.yaml", "outbound: []\n---\noutbound: []\n");
   EXPECT_EQ(outcome([&] { read_relationship_projection(two); }),
             invalid_yaml(two, "deserializing from YAML containing more than one document is not supported"));
+  const auto as_sequence = bundle.write("e.yaml", "[[], [], [], []]\n");
+  EXPECT_EQ(outcome([&] { read_relationship_projection(as_sequence); }),
+            invalid_yaml(as_sequence, "invalid type: sequence, expected struct Relationships"));
   const auto null_list = bundle.write("d.yaml", "outbound_refs: ~\n");
   EXPECT_EQ(
       outcome([&] { read_relationship_projection(null_list); }),
