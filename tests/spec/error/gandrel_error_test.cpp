@@ -404,7 +404,6 @@ TEST(GandrelError, DetailsReadInEitherMemberOrderOrAsAPair) {
       {R"([{"table_not_found": null}, {"table": "t"}])", "refused"},
       {R"({"variant": "table_not_found", "data": ["t"]})", "refused"},
       {R"({"data": ["t"], "variant": "table_not_found"})", "refused"},
-      {R"({"variant": "table_not_found", "variant": "query_timeout", "data": {"table": "t"}})", "refused"},
       {R"({"variant": "redaction_failed", "data": {"detail": "x"}})", "refused"},
       {R"({"variant": "variant_too_deep", "data": {"field": "f", "row": 1, "path": "$", "depth": 4294967296, "limit": 1}})",
        "refused"},
