@@ -88,8 +88,13 @@ def test_arguments_of_the_wrong_python_type_are_type_errors(connections, admin_p
             connections.get(value)
     with pytest.raises(TypeError):
         connections.list("extra")
-    with pytest.raises(OverflowError):
+    assert admin_peer.requests() == []
+
+
+def test_a_request_python_cannot_convert_is_raised_as_the_error_its_exception_stands_for(connections, admin_peer):
+    with pytest.raises(VelkError) as caught:
         connections.create({"provider": "pager_duty", "name": "ops", "integration_key": 2**70})
+    assert caught.value.details["python_exception"] == "OverflowError"
     assert admin_peer.requests() == []
 
 

@@ -117,6 +117,17 @@ def test_arguments_of_the_wrong_python_type_are_type_errors(principals, admin_pe
     assert admin_peer.requests() == []
 
 
+@pytest.mark.parametrize("call, args", [
+    ("create_service_principal", ({"name": 2**70, "roles": []},)),
+    ("revoke_principal", (USER_ID, {"principal_kind": "user", "reason": 2**70})),
+])
+def test_a_request_python_cannot_convert_is_raised_as_the_error_its_exception_stands_for(principals, admin_peer, call,
+                                                                                       args):
+    error = refusal(getattr(principals, call), *args)
+    assert error.details["python_exception"] == "OverflowError"
+    assert admin_peer.requests() == []
+
+
 def test_platform_refusals_are_raised_with_their_codes(principals, admin_peer):
     assert refusal(principals.grant_role, USER_ID, "root").code == "VELK_SPEC_404_NOT_FOUND"
     assert refusal(principals.revoke_role, USER_ID, "..").code == "VELK_SPEC_400_VALIDATION"

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "python/convert/py_to_json.hpp"
+#include "python/errors/error_from_python.hpp"
+
 namespace velk::python {
 
 std::optional<client::VelkClient> handle_client_argument(const VelkClientObject* client) {
@@ -14,6 +17,10 @@ std::optional<client::VelkClient> handle_client_argument(const VelkClientObject*
 spec::VelkError wire_contract_error(std::string_view field) {
   return spec::VelkError(spec::VelkErrorKind::Validation, std::string(field) + " does not match the wire contract",
                          Json{{"field", std::string(field)}, {"category", "Data"}});
+}
+
+Json request_json_value(PyObject* request) {
+  return converting_python_errors([request] { return py_to_json_value(request); });
 }
 
 void wipe_json_texts(Json& value) noexcept {

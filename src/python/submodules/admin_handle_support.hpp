@@ -3,6 +3,8 @@
 // What the Python administration handles share: the optional client
 // argument and the refusal of an argument that does not fit its record.
 
+#include <Python.h>
+
 #include <optional>
 #include <string_view>
 
@@ -19,6 +21,10 @@ std::optional<client::VelkClient> handle_client_argument(const VelkClientObject*
 // Validation "<field> does not match the wire contract" {field, category:
 // "Data"}: the reader's own message is never passed on.
 spec::VelkError wire_contract_error(std::string_view field);
+
+// The JSON value of a request argument; a Python exception raised while it
+// is converted is raised as the VelkError it stands for.
+Json request_json_value(PyObject* request);
 
 // Overwrites every string of the value with zeros: what a caller's request
 // held, secrets included, once it has been read.

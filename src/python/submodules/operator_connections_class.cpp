@@ -6,7 +6,6 @@
 #include "client/admin/operator_connection_calls.hpp"
 #include "python/binding/binding.hpp"
 #include "python/convert/json_into_python.hpp"
-#include "python/convert/py_to_json.hpp"
 #include "python/runtime/client_handle.hpp"
 #include "python/runtime/run_blocking.hpp"
 #include "python/submodules/admin_handle_support.hpp"
@@ -89,7 +88,7 @@ id::Uuid connection_id_argument(std::string_view text) {
 
 template <typename R, R (*Read)(const Json&)>
 R connection_request_argument(PyObject* request) {
-  Json value = py_to_json_value(request);
+  Json value = request_json_value(request);
   try {
     R read = Read(value);
     wipe_json_texts(value);

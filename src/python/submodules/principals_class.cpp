@@ -4,7 +4,6 @@
 
 #include "client/admin/principal_calls.hpp"
 #include "python/binding/binding.hpp"
-#include "python/convert/py_to_json.hpp"
 #include "python/records/record_into_python.hpp"
 #include "python/runtime/client_handle.hpp"
 #include "python/runtime/run_blocking.hpp"
@@ -110,7 +109,7 @@ PrincipalsObject connect_principals(const VelkClientObject* client) {
 // does not fit.
 template <typename R>
 R principal_request_argument(PyObject* request, std::string_view field) {
-  const Json value = py_to_json_value(request);
+  const Json value = request_json_value(request);
   try {
     return record::read_from_value<R>(value);
   } catch (const ReadError&) {
