@@ -11,7 +11,6 @@
 #include "cli/card_value_checks.hpp"
 #include "cli/interrupt/interruptible_command.hpp"
 #include "client/registry/registry_error.hpp"
-#include "client/registry/registry_reads.hpp"
 
 namespace velk::cli {
 namespace {
@@ -46,7 +45,7 @@ runtime::Task<std::uint8_t> load_card(LoadArgs args) {
   if (destination.empty()) throw invalid_card_spec("artifact load did not produce a destination");
   const std::string card_uid = reply.card.metadata.uid->text();
   co_await cards.download(card_uid, destination);
-  const spec::CardRef loaded = client::resolved_ref_from_reply(reply);
+  const spec::CardRef loaded = exact_card_ref_from_reply(reply);
   if (args.format == OutputFormat::Json) {
     print_json_document(Json{{"card_ref", card_ref_json(loaded)}, {"materialized", true}});
   } else {

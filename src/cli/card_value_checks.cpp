@@ -137,4 +137,23 @@ void check_card_verb_values(const Commands& command) {
   }
 }
 
+spec::CardRef exact_card_ref_from_reply(const client::GetCardResponse& reply) {
+  const cards::Metadata& metadata = reply.card.metadata;
+  if (!metadata.version || metadata.version->kind != spec::RegisterVersion::Kind::Pin) {
+    throw spec::VelkError(spec::VelkErrorKind::RegistryInvalidCardSpec,
+                          "server response did not contain an exact card version", Json::object());
+  }
+  if (!metadata.space) {
+    throw spec::VelkError(spec::VelkErrorKind::RegistryInvalidCardSpec, "server response did not contain a card space",
+                          Json::object());
+  }
+  spec::CardRef ref;
+  ref.kind = reply.card.kind;
+  ref.space = metadata.space;
+  ref.name = metadata.name;
+  ref.version = spec::VersionBlock::parse(metadata.version->text);
+  ref.uid = metadata.uid;
+  return ref;
+}
+
 }  // namespace velk::cli

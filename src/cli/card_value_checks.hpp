@@ -5,6 +5,8 @@
 
 #include "cli/commands/commands.hpp"
 #include "cli/error/cli_error.hpp"
+#include "client/platform_call/get_card_response.hpp"
+#include "spec/identity/card_ref.hpp"
 #include "spec/identity/card_selector.hpp"
 
 namespace velk::cli {
@@ -32,5 +34,12 @@ spec::CardSelector card_selector_from_args(const SelectorArgs& options, bool req
 // client, in the body's order (list: limit, kind, space, name, status,
 // filter; get: the selector, then --output-dir); other verbs pass.
 void check_card_verb_values(const Commands& command);
+
+// The exact reference of a fetched card: kind, space, name, exact version
+// and the uid when present. A version that is no exact pin, then a missing
+// space, is VELK_REGISTRY_400_INVALID_CARD_SPEC ("server response did not
+// contain an exact card version", "server response did not contain a card
+// space").
+spec::CardRef exact_card_ref_from_reply(const client::GetCardResponse& reply);
 
 }  // namespace velk::cli

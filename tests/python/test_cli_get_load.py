@@ -143,6 +143,28 @@ def test_load_refuses_a_card_without_uid(upload_peer, home, scratch):
     assert list(scratch.iterdir()) == []
 
 
+@pytest.mark.parametrize(("metadata", "message"), [
+    ({"space": "team", "version": "1.0"}, "server response did not contain an exact card version"),
+    ({"version": "1.0"}, "server response did not contain an exact card version"),
+    ({"version": "1.0.0"}, "server response did not contain a card space"),
+])
+def test_load_refuses_a_reply_without_an_exact_version_or_a_space(upload_peer, home, scratch, metadata, message):
+    uid = "01890a5d-ac96-774b-bcce-b302099a8403"
+    _post(upload_peer, "/v1/cards/test/downloads", {"card_uid": uid, "artifacts": []})
+    card = {"apiVersion": "velk/v1", "kind": "Policy",
+            "metadata": {"name": "churn-policy", "uid": uid, "spec_hash": "sha256:p", **metadata}, "spec": {}}
+    upload_peer.script(f"GET /v1/cards/by-uid/Policy/{uid}",
+                       {"status": 200, "headers": [["content-type", "application/json"]],
+                        "body": json.dumps({"card": card, "created_at": "2026-03-01T12:00:00Z",
+                                            "updated_at": "2026-03-01T12:00:00Z"})})
+    done = velk(upload_peer, home, scratch, "load", "--kind", "Policy", "--uid", uid)
+    assert (done.returncode, done.stdout) == (64, "")
+    report = error_report(done.stderr)
+    assert (report["code"], report["message"]) == ("VELK_REGISTRY_400_INVALID_CARD_SPEC",
+                                                   f"[VELK_REGISTRY_400_INVALID_CARD_SPEC] {message}")
+    assert list(scratch.iterdir()) == []
+
+
 def _post(peer, path, value):
     import urllib.request
 
