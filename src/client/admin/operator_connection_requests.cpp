@@ -2,10 +2,12 @@
 
 #include <openssl/crypto.h>
 
+#include <array>
 #include <optional>
 
 #include "base/failure/read_error.hpp"
 #include "base/json/json_lexer.hpp"
+#include "base/record/messages.hpp"
 #include "base/record/yaml_source.hpp"
 #include "base/yaml/document_stream.hpp"
 #include "spec/identity/identifier_codecs.hpp"
@@ -56,6 +58,23 @@ T read_single_document(std::string_view text) {
   return value;
 }
 
+// The `provider` tag, as the position of its variant. In a body text every
+// scalar is taken as its text as written, so an unquoted 5 or true is an
+// unknown provider; elsewhere only a string names one.
+std::size_t read_provider_tag(record::Source& source) {
+  static constexpr std::array<std::string_view, 3> kProviders = {"slack", "pager_duty", "http"};
+  const record::Kind kind = source.form() == record::Form::Yaml ? source.peek() : source.peek_for(record::Kind::String);
+  const bool names_text = source.form() == record::Form::Yaml
+                              ? kind != record::Kind::Array && kind != record::Kind::Object
+                              : kind == record::Kind::String;
+  if (!names_text) source.fail_invalid_type("variant identifier");
+  const std::string text = source.take_string();
+  for (std::size_t index = 0; index < kProviders.size(); ++index) {
+    if (kProviders[index] == text) return index;
+  }
+  source.fail_here(record::unknown_variant(text, kProviders));
+}
+
 }  // namespace
 
 const record::RecordSpec& describe(record::Tag<SlackConnectionCreate>) {
@@ -94,6 +113,7 @@ const record::UnionSpec& describe(record::Tag<CreateOperatorConnectionRequest>) 
   using namespace record;
   static const UnionSpec spec =
       UnionDecl<CreateOperatorConnectionRequest>::internally_tagged("CreateOperatorConnectionRequest", "provider")
+          .tag_read_by(&read_provider_tag)
           .struct_variant<SlackConnectionCreate>("slack", "Slack")
           .struct_variant<PagerDutyConnectionCreate>("pager_duty", "PagerDuty")
           .struct_variant<HttpConnectionCreate>("http", "Http");
@@ -136,6 +156,7 @@ const record::UnionSpec& describe(record::Tag<UpdateOperatorConnectionRequest>) 
   using namespace record;
   static const UnionSpec spec =
       UnionDecl<UpdateOperatorConnectionRequest>::internally_tagged("UpdateOperatorConnectionRequest", "provider")
+          .tag_read_by(&read_provider_tag)
           .struct_variant<SlackConnectionUpdate>("slack", "Slack")
           .struct_variant<PagerDutyConnectionUpdate>("pager_duty", "PagerDuty")
           .struct_variant<HttpConnectionUpdate>("http", "Http");

@@ -4,7 +4,8 @@
 // connection, secrets included (the platform stores them). Tagged by
 // "provider" ("slack", "pager_duty", "http"), `provider` anywhere in the
 // object. Read from a body text (one YAML document; JSON is YAML too; a
-// plain 123, true or ~ is not a string) or from a JSON value built from a
+// plain 123, true or ~ is not a string, though as the `provider` tag it is
+// a provider text like any other) or from a JSON value built from a
 // caller's arguments, with the same shapes and messages. Written compact:
 // `provider`, then the members present in declared order. Secrets are
 // SensitiveText: zeroed when the request is released, also when a read

@@ -150,6 +150,10 @@ TEST(CreateOperatorConnectionRequestTest, RefusalsNameTheirCause) {
       {"provider: pager_duty\nname: ops\nintegration_key: k\n---\nprovider: slack\n",
        "deserializing from YAML containing more than one document is not supported"},
       {"provider: Slack\n", "unknown variant `Slack`, expected one of `slack`, `pager_duty`, `http`"},
+      // Any scalar tag is a provider text as written; only a collection is no identifier.
+      {"provider: 5\nname: ops\n", "unknown variant `5`, expected one of `slack`, `pager_duty`, `http`"},
+      {"provider: true\n", "unknown variant `true`, expected one of `slack`, `pager_duty`, `http`"},
+      {"provider: [slack]\n", "invalid type: sequence, expected variant identifier"},
       {"name: ops\n", "missing field `provider`"},
       {"provider: pager_duty\nname: ops\nintegration_key: k\nworkspace_id: w\n",
        "unknown field `workspace_id`, expected `name` or `integration_key`"},
@@ -185,10 +189,22 @@ TEST(CreateOperatorConnectionRequestTest, RefusalsNameTheirCause) {
     EXPECT_EQ(connection_failure_of([&, &body = body] { read_create_operator_connection_text(body); }), message)
         << body;
   }
-  EXPECT_EQ(connection_failure_of([] {
-              read_create_operator_connection_value(Json{{"provider", 5}});
-            }),
-            "invalid type: integer `5`, expected variant identifier");
+  // From a caller's value only a string names a provider.
+  const std::pair<Json, std::string_view> value_tags[] = {
+      {Json(5), "invalid type: integer `5`, expected variant identifier"},
+      {Json(true), "invalid type: boolean `true`, expected variant identifier"},
+      {Json(), "invalid type: null, expected variant identifier"},
+  };
+  for (const auto& [provider, message] : value_tags) {
+    EXPECT_EQ(connection_failure_of([&, &provider = provider] {
+                read_create_operator_connection_value(Json{{"provider", provider}});
+              }),
+              message);
+    EXPECT_EQ(connection_failure_of([&, &provider = provider] {
+                read_update_operator_connection_value(Json{{"provider", provider}});
+              }),
+              message);
+  }
 }
 
 TEST(UpdateOperatorConnectionRequestTest, OnlyThePresentMembersAreWritten) {
@@ -213,6 +229,8 @@ TEST(UpdateOperatorConnectionRequestTest, RefusalsNameTheirCause) {
        "unknown field `workspace_id`, expected `integration_key` or `status`"},
       {"provider: http\nurl: u\n", "unknown field `url`, expected one of `origin`, `auth`, `status`"},
       {"workspace_id: w\nbot_token: t\n", "missing field `provider`"},
+      {"provider: 5\n", "unknown variant `5`, expected one of `slack`, `pager_duty`, `http`"},
+      {"provider: {slack: ~}\n", "invalid type: map, expected variant identifier"},
       {"provider: slack\nstatus: ACTIVE\n", "unknown variant `ACTIVE`, expected `active` or `disabled`"},
       {"provider: slack\nworkspace_id: 123\n", "invalid type: integer `123`, expected a string"},
       {"provider: pager_duty\nintegration_key: ~\nintegration_key: k\n", "duplicate field `integration_key`"},
