@@ -122,7 +122,7 @@ const record::UnionSpec& describe(record::Tag<CreateOperatorConnectionRequest>) 
 
 const record::RecordSpec& describe(record::Tag<SlackConnectionUpdate>) {
   using namespace record;
-  static const RecordSpec spec("SlackConnectionUpdate", Unknown::Refuse, LeaveOff::DefaultedOnly,
+  static const RecordSpec spec("SlackConnectionUpdate", Unknown::Refuse,
                                {
                                    optional<&SlackConnectionUpdate::workspace_id>("workspace_id"),
                                    optional<&SlackConnectionUpdate::bot_token>("bot_token"),
@@ -133,7 +133,7 @@ const record::RecordSpec& describe(record::Tag<SlackConnectionUpdate>) {
 
 const record::RecordSpec& describe(record::Tag<PagerDutyConnectionUpdate>) {
   using namespace record;
-  static const RecordSpec spec("PagerDutyConnectionUpdate", Unknown::Refuse, LeaveOff::DefaultedOnly,
+  static const RecordSpec spec("PagerDutyConnectionUpdate", Unknown::Refuse,
                                {
                                    optional<&PagerDutyConnectionUpdate::integration_key>("integration_key"),
                                    optional<&PagerDutyConnectionUpdate::status>("status"),
@@ -143,7 +143,7 @@ const record::RecordSpec& describe(record::Tag<PagerDutyConnectionUpdate>) {
 
 const record::RecordSpec& describe(record::Tag<HttpConnectionUpdate>) {
   using namespace record;
-  static const RecordSpec spec("HttpConnectionUpdate", Unknown::Refuse, LeaveOff::DefaultedOnly,
+  static const RecordSpec spec("HttpConnectionUpdate", Unknown::Refuse,
                                {
                                    optional<&HttpConnectionUpdate::origin, OptionalCodec<OriginCodec>>("origin"),
                                    optional<&HttpConnectionUpdate::auth>("auth"),

@@ -216,6 +216,9 @@ TEST(UpdateOperatorConnectionRequestTest, OnlyThePresentMembersAreWritten) {
       {"provider: slack\nbot_token: ''\n", R"({"provider":"slack","bot_token":""})"},
       {"provider: http\norigin: https://H.example:443/\nauth: null\nstatus: active\n",
        R"({"provider":"http","origin":"https://h.example","status":"active"})"},
+      // An array form may end before any member.
+      {R"(["slack"])", R"({"provider":"slack"})"},
+      {R"(["pager_duty", "k"])", R"({"provider":"pager_duty","integration_key":"k"})"},
   };
   for (const auto& [body, written] : cases) {
     EXPECT_EQ(record::write_text(read_update_operator_connection_text(body)), written) << body;
