@@ -127,3 +127,31 @@ def test_gemini_parts_read_in_both_cases_and_written_in_snake_case():
     assert camel.message == snake.message == {"role": "user", "parts": [
         {"inline_data": {"mime_type": "image/png", "data": "AA=="}},
         {"file_data": {"mime_type": "application/pdf", "file_uri": "gs://b/f.pdf"}}]}
+
+
+# Content handed to a builder is read as it was given, so a block's tag must
+# be its name; content inside a tool result is always read from a buffered
+# copy, where a tag may also be the kind's position.
+@pytest.mark.parametrize("content, source", [
+    ({"type": 0, "text": "x"}, "invalid type: integer `0`, expected variant identifier"),
+    ([TEXT_BLOCK, {"type": 0, "text": "x"}], "invalid type: integer `0`, expected variant identifier"),
+    (["text"], 'invalid type: string "text", expected internally tagged enum AnthropicContentBlock'),
+    ([["thinking", "t"]], "invalid length 1, expected struct variant AnthropicContentBlock::Thinking with 2 elements"),
+    ([{"type": "tool_result", "tool_use_id": "t", "content": [{"type": 7}]}],
+     "data did not match any variant of untagged enum AnthropicToolResultContent"),
+])
+def test_anthropic_builder_refusals_name_the_reader_text(content, source):
+    prompt = Prompt.anthropic("c").user("kept")
+    assert raised(prompt.assistant, content) == ("VELK_SPEC_500_INTERNAL", "JSON conversion failed", {"source": source})
+    assert prompt.messages == [{"role": "user", "content": [{"type": "text", "text": "kept"}]}]
+
+
+def test_builder_content_forms_of_anthropic_and_gemini():
+    result = {"type": "tool_result", "tool_use_id": "t", "content": [{"type": 0, "text": "x"}]}
+    assert Prompt.anthropic("c").user(result).message["content"] == [
+        {"type": "tool_result", "tool_use_id": "t", "content": [{"type": "text", "text": "x"}]}]
+    assert Prompt.anthropic("c").user([["text", "x"]]).message["content"] == [
+        {"type": "text", "text": "x"}]
+    assert Prompt.vertex("g").user({"text": "x", "other": 1}).message == {"role": "user", "parts": [{"text": "x"}]}
+    assert raised(Prompt.gemini("g").user, [{"text": "x"}, {"thought": True}])[2] == {
+        "source": "data did not match any variant of untagged enum GooglePart"}

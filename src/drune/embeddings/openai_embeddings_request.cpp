@@ -5,8 +5,8 @@ namespace velk::drune {
 const record::UnionSpec& describe(record::Tag<OpenAiEmbeddingsInput>) {
   using namespace record;
   static const UnionSpec spec = UnionDecl<OpenAiEmbeddingsInput>::untagged("OpenAiEmbeddingsInput")
-                                    .variant<std::string>("Text")
-                                    .variant<std::vector<std::string>>("TextList")
+                                    .variant<std::string>("SingleText")
+                                    .variant<std::vector<std::string>>("Texts")
                                     .variant<std::vector<std::uint32_t>>("Tokens")
                                     .variant<std::vector<std::vector<std::uint32_t>>>("TokenLists");
   return spec;
