@@ -153,6 +153,9 @@ TEST(OpenAiIntake, ChatSettingsAndExtraMembers) {
       {
           {intake_chat_with(R"("temperature":3,"foo":{"a":1},"bar":null)"), "read"},
           {intake_chat_with(R"("temperature":"0.7")"), "invalid type: string \"0.7\", expected f32"},
+          // Beyond single precision a float would become an infinity, written as
+          // null: it is refused instead.
+          {intake_chat_with(R"("temperature":1e39)"), "invalid value: floating point `1e39`, expected f32"},
           {intake_chat_with(R"("max_tokens":-1)"), "invalid value: integer `-1`, expected u32"},
           {intake_chat_with(R"("max_tokens":1.5)"), "invalid type: floating point `1.5`, expected u32"},
           {intake_chat_with(R"("seed":-5)"), "read"},
@@ -456,6 +459,7 @@ TEST(OpenAiIntake, ResponsesRequestSettingsAndTextFormat) {
           {R"({"model":"m","input":"hi"})", "read"},
           {R"({"temperature":"x"})", "missing field `model`"},
           {intake_responses_with(R"("temperature":"0.7")"), "invalid type: string \"0.7\", expected f32"},
+          {intake_responses_with(R"("top_p":-1e39)"), "invalid value: floating point `-1e39`, expected f32"},
           {intake_responses_with(R"("max_output_tokens":4294967295)"), "read"},
           {intake_responses_with(R"("max_output_tokens":4294967296)"),
            "invalid value: integer `4294967296`, expected u32"},
