@@ -155,12 +155,13 @@ runtime::Task<std::uint8_t> run_deployment_verb(GatewayDeploymentCommand verb, c
 // --- policies --------------------------------------------------------------
 
 runtime::Task<std::uint8_t> run_fallback_verb(GatewayPolicyCommand verb, const client::VelkClient& platform) {
-  std::optional<client::GatewayFallbackPolicy> policy;
-  if (const auto* document = std::get_if<DocumentArg>(&verb)) policy = read_fallback_policy_file(document->file);
+  std::optional<client::GatewayFallbackPolicy> document_policy;
+  if (const auto* document = std::get_if<DocumentArg>(&verb))
+    document_policy = read_fallback_policy_file(document->file);
   const client::Gateway gateway = co_await client::gateway_connect(platform);
   switch (static_cast<GatewayPolicyVerb>(verb.index())) {
     case GatewayPolicyVerb::Put: {
-      const client::GatewayFallbackPolicy stored = co_await client::put_fallback_policy(gateway, *policy);
+      const client::GatewayFallbackPolicy stored = co_await client::put_fallback_policy(gateway, *document_policy);
       print_fallback_policy(stored);
       break;
     }
@@ -175,12 +176,13 @@ runtime::Task<std::uint8_t> run_fallback_verb(GatewayPolicyCommand verb, const c
 }
 
 runtime::Task<std::uint8_t> run_governance_verb(GatewayPolicyCommand verb, const client::VelkClient& platform) {
-  std::optional<client::GatewayGovernancePolicy> policy;
-  if (const auto* document = std::get_if<DocumentArg>(&verb)) policy = read_governance_policy_file(document->file);
+  std::optional<client::GatewayGovernancePolicy> document_policy;
+  if (const auto* document = std::get_if<DocumentArg>(&verb))
+    document_policy = read_governance_policy_file(document->file);
   const client::Gateway gateway = co_await client::gateway_connect(platform);
   switch (static_cast<GatewayPolicyVerb>(verb.index())) {
     case GatewayPolicyVerb::Put: {
-      const client::GatewayGovernancePolicy stored = co_await client::put_governance_policy(gateway, *policy);
+      const client::GatewayGovernancePolicy stored = co_await client::put_governance_policy(gateway, *document_policy);
       print_governance_policy(stored);
       break;
     }
