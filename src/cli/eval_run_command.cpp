@@ -28,7 +28,6 @@ runtime::Task<std::uint8_t> run_eval_command(EvalRunArgs args) {
   LoadedEvalCard loaded = load_eval_verifier_card(args.eval);
   const std::vector<zorv::EvalRecordObservation> records = read_eval_records(args.records);
   std::shared_ptr<const zorv::JudgeInvoker> judge = print_judge_mock_notice(*loaded.eval, args.judge_mock);
-  const bool judge_scripted = judge != nullptr && has_llm_judge_tasks(*loaded.eval);
   zorv::EvalExecutor executor;
   try {
     executor = zorv::build_eval_executor(loaded.eval, std::move(judge));
@@ -47,7 +46,7 @@ runtime::Task<std::uint8_t> run_eval_command(EvalRunArgs args) {
   results.identity.ended_at = time::UtcInstant::now();
   const std::optional<zorv::RunComparison> comparison = read_eval_results_file(args.baseline, results);
   const std::filesystem::path directory = write_eval_results_files(args.out, results, comparison);
-  print_to_standard_output(eval_summary_text(results, comparison, directory, judge_scripted));
+  print_to_standard_output(eval_summary_text(results, comparison, directory));
   const bool gate_failed = results.pass_gate_verdict && !results.pass_gate_verdict->passed;
   co_return args.fail_on_gate&& gate_failed ? kGateFailedStatus : 0;
 }

@@ -17,9 +17,6 @@ constexpr std::size_t kSubjectKeyWidth = 48;
 constexpr std::size_t kScenarioIdWidth = 32;
 constexpr std::size_t kSubjectRuleWidth = 78;
 constexpr std::size_t kScenarioRuleWidth = 56;
-constexpr std::string_view kScriptedJudgeLine =
-    "judge: scripted (--judge-mock): every LLM judge verdict is {\"passed\": true}; judge results are scripted "
-    "and do not reflect real judge behavior\n";
 
 std::string left(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
@@ -46,7 +43,7 @@ std::string lower(std::string_view text) {
 }  // namespace
 
 std::string eval_summary_text(const zorv::EvalResults& results, const std::optional<zorv::RunComparison>& comparison,
-                              const std::filesystem::path& output_directory, bool judge_scripted) {
+                              const std::filesystem::path& output_directory) {
   const zorv::RunIdentity& identity = results.identity;
   const zorv::EvalMetrics& metrics = results.metrics;
   std::string text =
@@ -61,7 +58,6 @@ std::string eval_summary_text(const zorv::EvalResults& results, const std::optio
   } else {
     text += "pass_gate: (none)\n";
   }
-  if (judge_scripted) text += kScriptedJudgeLine;
   text += "\n" + left("subject_key", kSubjectKeyWidth) + " | " + right("pass_rate", 10) + " | " +
           left("passed / total", 14) + "\n" + std::string(kSubjectRuleWidth, '-') + "\n";
   for (const auto& [key, subject] : results.subjects) {

@@ -10,10 +10,9 @@
 namespace velk::cli {
 
 // The summary `velk eval run` prints: the run line, the overall counts, the
-// pass gate, a line saying that judge verdicts are scripted when they were,
-// the subject and scenario tables, the comparison line when there is a
-// comparison and the path of results.json.
+// pass gate, the subject and scenario tables, the comparison line when there
+// is a comparison and the path of results.json.
 std::string eval_summary_text(const zorv::EvalResults& results, const std::optional<zorv::RunComparison>& comparison,
-                              const std::filesystem::path& output_directory, bool judge_scripted);
+                              const std::filesystem::path& output_directory);
 
 }  // namespace velk::cli

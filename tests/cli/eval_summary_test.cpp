@@ -16,7 +16,7 @@ zorv::EvalResults empty_run() {
 }
 
 TEST(EvalSummary, AnEmptyRunPrintsBothTablesWithoutRows) {
-  EXPECT_EQ(eval_summary_text(empty_run(), std::nullopt, "out", false),
+  EXPECT_EQ(eval_summary_text(empty_run(), std::nullopt, "out"),
             "EvalRun run-7 | eval_ref=verifier::checks | started 2024-05-01T12:00:00+00:00 | ended "
             "2024-05-01T12:00:00.250+00:00\n"
             "overall: 0 / 0 tasks passed (0.0000); 0 / 0 scenarios passed (0.0000)\n"
@@ -52,9 +52,9 @@ TEST(EvalSummary, RowsAreShortenedAndRatesPrintedWithFourDigits) {
   results.pass_gate_verdict = zorv::PassGateVerdict{spec::AllPassGate{}, false, 1.0, 2.0, "1 / 2 tasks passed"};
   zorv::RunComparison comparison;
   comparison.subjects.emplace("a", zorv::SubjectComparison{});
-  const std::string text = eval_summary_text(results, comparison, "out", true);
+  const std::string text = eval_summary_text(results, comparison, "out");
   EXPECT_NE(text.find("(0.5000); 0 / 0 scenarios"), std::string::npos) << text;
-  EXPECT_NE(text.find("\npass_gate: FAIL - 1 / 2 tasks passed\njudge: scripted"), std::string::npos) << text;
+  EXPECT_NE(text.find("\npass_gate: FAIL - 1 / 2 tasks passed\n\nsubject_key "), std::string::npos) << text;
   EXPECT_NE(text.find("\n" + exact_key + " |     0.6667 | 2 / 3\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n" + std::string(45, 'k') + "... |     0.6667 | 2 / 3\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n" + std::string(29, 's') + "... |   true |       1234\n"), std::string::npos) << text;

@@ -203,10 +203,8 @@ TEST(EvalRunProcess, FailuresReportTheirCodeAndWriteNothing) {
   EXPECT_EQ(mocked.status, 0) << mocked.err;
   EXPECT_EQ(mocked.err,
             "[judge-mock] LlmJudge tasks will return {\"passed\": true}; enable a provider for real verdicts.\n");
-  EXPECT_NE(mocked.out.find("\njudge: scripted (--judge-mock): every LLM judge verdict is {\"passed\": true}; judge "
-                            "results are scripted and do not reflect real judge behavior\n"),
-            std::string::npos)
-      << mocked.out;
+  // The notice on standard error is the only word on scripted verdicts.
+  EXPECT_NE(mocked.out.find("\npass_gate: (none)\n\nsubject_key "), std::string::npos) << mocked.out;
   EXPECT_NE(mocked.out.find("overall: 4 / 4 tasks passed"), std::string::npos);
 }
 

@@ -201,6 +201,20 @@ def test_policy_and_credential_documents_refused(gateway, gateway_peer, tmp_path
     assert gateway_requests(gateway_peer) == []
 
 
+@pytest.mark.parametrize("resource", ["deployment", "credential", "fallback-policy", "governance-policy",
+                                      "capture-policy"])
+def test_a_refused_document_sends_no_token_exchange(gateway_peer, tmp_path, resource):  # noqa: F811
+    # An API key is exchanged for a token when the command connects: a
+    # refused document must stop the command before that exchange.
+    home = tmp_path / "home"
+    home.mkdir(mode=0o700)
+    path = document(tmp_path, "[")
+    run = run_velk(home, "gateway", resource, "put", "--file", path, "--server", gateway_peer.origin,
+                   VELK_API_KEY="velk_key_for_the_exchange")
+    assert file_error(run).startswith(f"invalid --file {path}: ")
+    assert gateway_peer.requests() == []
+
+
 def test_a_capture_policy_has_no_delete(gateway):
     assert gateway("capture-policy", "delete").returncode == 64
 

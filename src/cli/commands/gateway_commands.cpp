@@ -20,11 +20,10 @@ namespace {
 // Every argument of a co_await call is named first: GCC 12 may destroy a
 // temporary of a co_await expression twice.
 
-runtime::Task<client::Gateway> connect_gateway(const std::optional<std::string>& server) {
+client::VelkClient gateway_client(const std::optional<std::string>& server) {
   std::optional<std::string_view> server_text;
   if (server) server_text = *server;
-  const client::VelkClient client = build_cli_client(server_text);
-  co_return co_await client::gateway_connect(client);
+  return build_cli_client(server_text);
 }
 
 // --- credentials: requests the command line sends on its own --------------
@@ -48,12 +47,17 @@ runtime::Task<void> delete_provider_credential(const client::Gateway& gateway, c
   co_await client::send_empty_reply_request("DELETE", gateway.client, path);
 }
 
-runtime::Task<std::uint8_t> run_credential_verb(GatewayCredentialCommand verb, const client::Gateway& gateway) {
+// Each verb reads a put's document before it connects: connecting may send a
+// request already (an API key is exchanged for a token), and a refused
+// document must leave nothing sent.
+
+runtime::Task<std::uint8_t> run_credential_verb(GatewayCredentialCommand verb, const client::VelkClient& platform) {
+  std::optional<client::ProviderCredentialWrite> write;
+  if (const auto* document = std::get_if<DocumentArg>(&verb)) write = read_provider_credential_argument(document->file);
+  const client::Gateway gateway = co_await client::gateway_connect(platform);
   switch (static_cast<GatewayCredentialVerb>(verb.index())) {
     case GatewayCredentialVerb::Put: {
-      const client::ProviderCredentialWrite write =
-          read_provider_credential_argument(std::get<static_cast<std::size_t>(GatewayCredentialVerb::Put)>(verb).file);
-      const client::ProviderCredentialView view = co_await put_provider_credential(gateway, write);
+      const client::ProviderCredentialView view = co_await put_provider_credential(gateway, *write);
       print_provider_credential(view);
       break;
     }
@@ -114,15 +118,16 @@ runtime::Task<std::uint8_t> put_deployment_list(const client::Gateway& gateway,
   co_return 0;
 }
 
-runtime::Task<std::uint8_t> run_deployment_verb(GatewayDeploymentCommand verb, const client::Gateway& gateway) {
+runtime::Task<std::uint8_t> run_deployment_verb(GatewayDeploymentCommand verb, const client::VelkClient& platform) {
+  std::optional<DeploymentsDocument> document;
+  if (const auto* put = std::get_if<DocumentArg>(&verb)) document = read_deployments_file(put->file);
+  const client::Gateway gateway = co_await client::gateway_connect(platform);
   switch (static_cast<GatewayDeploymentVerb>(verb.index())) {
     case GatewayDeploymentVerb::Put: {
-      DeploymentsDocument document =
-          read_deployments_file(std::get<static_cast<std::size_t>(GatewayDeploymentVerb::Put)>(verb).file);
-      if (const auto* list = std::get_if<std::vector<client::ProviderDeployment>>(&document)) {
+      if (const auto* list = std::get_if<std::vector<client::ProviderDeployment>>(&*document)) {
         co_return co_await put_deployment_list(gateway, *list);
       }
-      const client::ProviderDeployment& single = std::get<client::ProviderDeployment>(document);
+      const client::ProviderDeployment& single = std::get<client::ProviderDeployment>(*document);
       const client::ProviderDeployment stored = co_await client::put_provider_deployment(gateway, single);
       print_provider_deployment(stored);
       break;
@@ -149,12 +154,14 @@ runtime::Task<std::uint8_t> run_deployment_verb(GatewayDeploymentCommand verb, c
 
 // --- policies --------------------------------------------------------------
 
-runtime::Task<std::uint8_t> run_fallback_verb(GatewayPolicyCommand verb, const client::Gateway& gateway) {
+runtime::Task<std::uint8_t> run_fallback_verb(GatewayPolicyCommand verb, const client::VelkClient& platform) {
+  std::optional<client::GatewayFallbackPolicy> document_policy;
+  if (const auto* document = std::get_if<DocumentArg>(&verb))
+    document_policy = read_fallback_policy_file(document->file);
+  const client::Gateway gateway = co_await client::gateway_connect(platform);
   switch (static_cast<GatewayPolicyVerb>(verb.index())) {
     case GatewayPolicyVerb::Put: {
-      const client::GatewayFallbackPolicy policy =
-          read_fallback_policy_file(std::get<static_cast<std::size_t>(GatewayPolicyVerb::Put)>(verb).file);
-      const client::GatewayFallbackPolicy stored = co_await client::put_fallback_policy(gateway, policy);
+      const client::GatewayFallbackPolicy stored = co_await client::put_fallback_policy(gateway, *document_policy);
       print_fallback_policy(stored);
       break;
     }
@@ -168,12 +175,14 @@ runtime::Task<std::uint8_t> run_fallback_verb(GatewayPolicyCommand verb, const c
   co_return 0;
 }
 
-runtime::Task<std::uint8_t> run_governance_verb(GatewayPolicyCommand verb, const client::Gateway& gateway) {
+runtime::Task<std::uint8_t> run_governance_verb(GatewayPolicyCommand verb, const client::VelkClient& platform) {
+  std::optional<client::GatewayGovernancePolicy> document_policy;
+  if (const auto* document = std::get_if<DocumentArg>(&verb))
+    document_policy = read_governance_policy_file(document->file);
+  const client::Gateway gateway = co_await client::gateway_connect(platform);
   switch (static_cast<GatewayPolicyVerb>(verb.index())) {
     case GatewayPolicyVerb::Put: {
-      const client::GatewayGovernancePolicy policy =
-          read_governance_policy_file(std::get<static_cast<std::size_t>(GatewayPolicyVerb::Put)>(verb).file);
-      const client::GatewayGovernancePolicy stored = co_await client::put_governance_policy(gateway, policy);
+      const client::GatewayGovernancePolicy stored = co_await client::put_governance_policy(gateway, *document_policy);
       print_governance_policy(stored);
       break;
     }
@@ -187,13 +196,15 @@ runtime::Task<std::uint8_t> run_governance_verb(GatewayPolicyCommand verb, const
   co_return 0;
 }
 
-runtime::Task<std::uint8_t> run_capture_verb(GatewayCapturePolicyCommand verb, const client::Gateway& gateway) {
+runtime::Task<std::uint8_t> run_capture_verb(GatewayCapturePolicyCommand verb, const client::VelkClient& platform) {
   if (const auto* document = std::get_if<DocumentArg>(&verb)) {
     const client::GatewayCapturePolicyWrite policy = read_capture_policy_file(document->file);
+    const client::Gateway gateway = co_await client::gateway_connect(platform);
     const client::GatewayCapturePolicy stored = co_await client::put_capture_policy(gateway, policy);
     print_capture_policy(stored);
     co_return 0;
   }
+  const client::Gateway gateway = co_await client::gateway_connect(platform);
   const client::GatewayCapturePolicy policy = co_await client::get_capture_policy(gateway);
   print_capture_policy(policy);
   co_return 0;
@@ -202,27 +213,27 @@ runtime::Task<std::uint8_t> run_capture_verb(GatewayCapturePolicyCommand verb, c
 }  // namespace
 
 runtime::Task<std::uint8_t> run_gateway_command(GatewayCommand command) {
-  const client::Gateway gateway = co_await connect_gateway(command.server);
+  const client::VelkClient platform = gateway_client(command.server);
   GatewayResource resource = std::move(command.command);
   if (auto* verb = std::get_if<static_cast<std::size_t>(GatewayResourceKind::Credential)>(&resource)) {
     GatewayCredentialCommand credential = std::move(*verb);
-    co_return co_await run_credential_verb(std::move(credential), gateway);
+    co_return co_await run_credential_verb(std::move(credential), platform);
   }
   if (auto* verb = std::get_if<static_cast<std::size_t>(GatewayResourceKind::Deployment)>(&resource)) {
     GatewayDeploymentCommand deployment = std::move(*verb);
-    co_return co_await run_deployment_verb(std::move(deployment), gateway);
+    co_return co_await run_deployment_verb(std::move(deployment), platform);
   }
   if (auto* verb = std::get_if<static_cast<std::size_t>(GatewayResourceKind::FallbackPolicy)>(&resource)) {
     GatewayPolicyCommand fallback = std::move(*verb);
-    co_return co_await run_fallback_verb(std::move(fallback), gateway);
+    co_return co_await run_fallback_verb(std::move(fallback), platform);
   }
   if (auto* verb = std::get_if<static_cast<std::size_t>(GatewayResourceKind::GovernancePolicy)>(&resource)) {
     GatewayPolicyCommand governance = std::move(*verb);
-    co_return co_await run_governance_verb(std::move(governance), gateway);
+    co_return co_await run_governance_verb(std::move(governance), platform);
   }
   GatewayCapturePolicyCommand capture =
       std::move(std::get<static_cast<std::size_t>(GatewayResourceKind::CapturePolicy)>(resource));
-  co_return co_await run_capture_verb(std::move(capture), gateway);
+  co_return co_await run_capture_verb(std::move(capture), platform);
 }
 
 }  // namespace velk::cli
