@@ -43,8 +43,8 @@ CliError unverified(std::string detail) { return CliError(CliErrorKind::ServerRe
 
 // Whether the failure came while the body was being read.
 bool failed_in_body(const net::HttpError& failure) {
-  return failure.kind() == net::HttpErrorKind::Closed || failure.kind() == net::HttpErrorKind::Timeout ||
-         failure.kind() == net::HttpErrorKind::BodyTooLarge;
+  return failure.kind() == net::HttpErrorKind::Closed || failure.kind() == net::HttpErrorKind::BodyCut ||
+         failure.kind() == net::HttpErrorKind::Timeout || failure.kind() == net::HttpErrorKind::BodyTooLarge;
 }
 
 bool is_redirect(int status) {

@@ -72,7 +72,9 @@ runtime::Task<drune::ProviderResponse> gateway_exchange(VelkClient client, drune
   } catch (const net::HttpError& failure) {
     // The whole reply is read by the send: a connection cut inside the body
     // is a failed body read.
-    if (failure.kind() == net::HttpErrorKind::Closed) throw response_body_read_error(failure);
+    if (failure.kind() == net::HttpErrorKind::Closed || failure.kind() == net::HttpErrorKind::BodyCut) {
+      throw response_body_read_error(failure);
+    }
     throw transport_error(failure);
   }
   if (response.status == 401) {

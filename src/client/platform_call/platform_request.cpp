@@ -72,6 +72,9 @@ runtime::Task<net::HttpResponse> execute_platform_request(const VelkClient& clie
   while (true) {
     Next next = Next::Done;
     net::HttpResponse response;
+    // A reply whose head arrived and whose body could not be read: its
+    // status decides as any reply's does, with no body to read.
+    std::optional<net::HttpError> unread_body;
     {
       const net::SensitiveText token = co_await client_access_token(client);
       net::HttpRequest attempt = platform_attempt(client, request, token);
@@ -80,19 +83,23 @@ runtime::Task<net::HttpResponse> execute_platform_request(const VelkClient& clie
         response = co_await client.http().send(std::move(attempt));
       } catch (const net::HttpError& failure) {
         const bool retries_left = retries < kMaxRetries;
-        if (failure.kind() == net::HttpErrorKind::Connect && retries_left) {
+        if (failure.status() != 0) {
+          response.status = failure.status();
+          unread_body = failure;
+        } else if (failure.kind() == net::HttpErrorKind::Connect && retries_left) {
           next = Next::Retry;
         } else if (failure.kind() == net::HttpErrorKind::Timeout && retryable && retries_left) {
           next = Next::Retry;
-        } else if (failure.kind() == net::HttpErrorKind::Closed || failure.kind() == net::HttpErrorKind::BodyTooLarge) {
-          throw response_body_read_error(failure);
         } else {
           throw transport_error(failure);
         }
       }
     }
     if (next == Next::Done) {
-      if (response.status >= 200 && response.status <= 299) co_return response;
+      if (response.status >= 200 && response.status <= 299) {
+        if (unread_body) throw response_body_read_error(*unread_body);
+        co_return response;
+      }
       if (response.status == 401 && !refreshed) {
         next = Next::Refresh;
       } else if (retried_on_status(response.status) && retryable && retries < kMaxRetries) {

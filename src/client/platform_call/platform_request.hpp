@@ -64,11 +64,13 @@ bool is_idempotent_method(std::string_view method) noexcept;
 // A failed connection is retried whatever the method; a time-out, 408, 429
 // and 5xx only when the method is idempotent or a key is given; at most two
 // retries, after kPlatformRetryDelays. The first 401 forces one token
-// refresh and one resend that spends no retry. Throws VelkError: the token's
-// failure; Internal "transport error: ..." {transport: http} for a failed
-// exchange; Internal "transport error reading response body: ..." for a
-// reply cut short or past the cap; else the error the refusal's problem
-// body names (an unreadable body counts as {}).
+// refresh and one resend that spends no retry. A reply whose body is cut
+// short or past the cap is decided by its status all the same. Throws
+// VelkError: the token's failure; Internal "transport error: ..."
+// {transport: http} for an exchange that got no reply; Internal "transport
+// error reading response body: ..." for a success whose body cannot be
+// read; else the error the refusal's problem body names (an unreadable body
+// counts as {}).
 runtime::Task<net::HttpResponse> execute_platform_request(const VelkClient& client, PlatformRequest request);
 
 }  // namespace velk::client

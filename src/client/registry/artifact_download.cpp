@@ -90,7 +90,10 @@ runtime::Task<void> fetch_from_platform(const VelkClient& client, const std::str
     response = co_await client.http().send(std::move(request));
   } catch (const net::HttpError& failure) {
     // Once the reply has begun, a failure is the body stream breaking.
-    if (writer.received() || failure.kind() == net::HttpErrorKind::Closed) throw transport_failure();
+    if (writer.received() || failure.kind() == net::HttpErrorKind::Closed ||
+        failure.kind() == net::HttpErrorKind::BodyCut) {
+      throw transport_failure();
+    }
     throw transfer_failure(transport_error(failure));
   }
   if (!is_success(response.status)) throw transfer_failure(refusal_error(response.body));

@@ -28,6 +28,7 @@ ProviderError map_transport_error(std::string_view provider, const net::HttpErro
       return E(E::Upstream{std::string(provider), static_cast<std::uint16_t>(error.status()), error.what()});
     case net::HttpErrorKind::Request:
     case net::HttpErrorKind::Closed:
+    case net::HttpErrorKind::BodyCut:
     case net::HttpErrorKind::NotResent:
     case net::HttpErrorKind::Protocol: break;
   }

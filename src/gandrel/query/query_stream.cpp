@@ -58,7 +58,8 @@ spec::VelkError refusal_error(const net::HttpResponse& response) {
                                {"phase", "response_body"},
                                {"timeout", kind == net::HttpErrorKind::Timeout},
                                {"connect", kind == net::HttpErrorKind::Connect},
-                               {"body", kind == net::HttpErrorKind::Closed || kind == net::HttpErrorKind::BodyTooLarge},
+                               {"body", kind == net::HttpErrorKind::Closed || kind == net::HttpErrorKind::BodyCut ||
+                                            kind == net::HttpErrorKind::BodyTooLarge},
                                {"decode", kind == net::HttpErrorKind::Protocol}});
   }
 }

@@ -59,7 +59,9 @@ runtime::Task<net::HttpResponse> exchange(const client::VelkClient& platform, ne
   try {
     co_return co_await platform.http().send(std::move(request));
   } catch (const net::HttpError& failure) {
-    const std::optional<int> status = failure.status() != 0 ? std::optional<int>(failure.status()) : std::nullopt;
+    // A reply cut short is a failed exchange, whatever its head said.
+    const bool carries_status = failure.status() != 0 && failure.kind() != net::HttpErrorKind::BodyCut;
+    const std::optional<int> status = carries_status ? std::optional<int>(failure.status()) : std::nullopt;
     throw TransportFailure(TransportFailureKind::HttpClient, failure.what(), status);
   }
 }

@@ -11,7 +11,8 @@ enum class HttpErrorKind {
   Request,           // the request could not be made: a refused URL, an unreadable body file
   Connect,           // no connection: refused, unreachable, unresolved, or the connect time-out
   Timeout,           // the attempt's time-out ran out after connecting
-  Closed,            // the peer closed the connection before the response was complete
+  Closed,            // the peer closed the connection before any reply head
+  BodyCut,           // the peer closed the connection after the reply head, before the whole body
   NotResent,         // a kept connection closed before any reply to a request that may not be resent
   BodyTooLarge,      // the response body passed the request's cap
   BadCertificate,    // the server's certificate is not trusted (issuer, dates, signature)
@@ -27,8 +28,8 @@ class HttpError : public velk::Failure {
   HttpError(HttpErrorKind kind, const std::string& message, int status = 0)
       : velk::Failure(message), kind_(kind), status_(status) {}
   HttpErrorKind kind() const noexcept { return kind_; }
-  // The status of the reply whose body was too large; 0 for every other
-  // failure.
+  // The status of the reply whose head arrived before the body failed
+  // (BodyCut, BodyTooLarge); 0 for every other failure.
   int status() const noexcept { return status_; }
 
   FailureReport report() const override;

@@ -329,7 +329,13 @@ std::exception_ptr Transfer::outcome(CURLcode code) {
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
-    case CURLE_HTTP2_STREAM: return fail(HttpErrorKind::Closed, text);
+    case CURLE_HTTP2_STREAM: {
+      // An informational head (100 Continue) is no reply yet.
+      long status = 0;
+      curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+      if (status < 200) return fail(HttpErrorKind::Closed, text);
+      return std::make_exception_ptr(HttpError(HttpErrorKind::BodyCut, text, static_cast<int>(status)));
+    }
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_SSL_CACERT_BADFILE: return fail(HttpErrorKind::Request, text);

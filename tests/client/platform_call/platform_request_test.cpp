@@ -7,9 +7,12 @@
 #include "base/json/json_reader.hpp"
 #include "base/json/json_writer.hpp"
 #include "base/runtime/trace_scope.hpp"
+#include "client/config/client_config.hpp"
+#include "client/error/problem_reply.hpp"
 #include "client/platform_call/json_call.hpp"
 #include "client/platform_call/platform_request.hpp"
 #include "client/request_parts.hpp"
+#include "support/fake_server.hpp"
 #include "support/platform_peer.hpp"
 
 namespace velk::client {
@@ -223,6 +226,47 @@ TEST_F(PlatformRequestTest, ABodyCutShortIsAFailedRead) {
   const spec::VelkError error = thrown_by(execute_platform_request(client, request(client, "GET")));
   EXPECT_TRUE(error.message().starts_with("transport error reading response body: ")) << error.message();
   EXPECT_EQ(error.details(), json::parse_json_text(R"({"transport":"http"})"));
+}
+
+// A reply whose head arrived but whose body was cut or too long is decided by
+// its status like any reply: only a success reads its body.
+TEST_F(PlatformRequestTest, AnUnreadableBodyIsDecidedByTheReplysStatus) {
+  const VelkClient client = token_client();
+  Json cut_refusal = problem_reply(404, "VELK_REGISTRY_404_CARD_NOT_FOUND");
+  cut_refusal["close_after"] = 4;
+  Json long_refusal = status_reply(404);
+  long_refusal["body_size"] = kMaxPlatformReplyBytes + 1;
+  const spec::VelkError empty_problem = velk_error_from_problem_json(Json::object());
+  for (const Json& refusal : {cut_refusal, long_refusal}) {
+    script("GET", replies({refusal}));
+    const spec::VelkError error = thrown_by(execute_platform_request(client, request(client, "GET")));
+    EXPECT_EQ(spec::error_code_str(error), spec::error_code_str(empty_problem)) << refusal.dump();
+    EXPECT_EQ(error.message(), empty_problem.message()) << refusal.dump();
+    peer_->server().reset();
+  }
+  Json cut_unavailable = status_reply(503, R"({"code":"busy"})");
+  cut_unavailable["close_after"] = 4;
+  script("GET", replies({cut_unavailable, status_reply(200, "{}")}));
+  EXPECT_EQ(block(execute_platform_request(client, request(client, "GET"))).status, 200);
+  EXPECT_EQ(sent("GET").size(), 2U);
+}
+
+TEST(PlatformRequestClosed, AConnectionClosedBeforeAnyReplyIsATransportError) {
+  velk::testing::FakeServer server(
+      velk::testing::FakeServer::Options{.program = "closing_peer.py", .dialect = "echo", .max_lifetime_seconds = 120});
+  server.script("POST " + std::string(kRoutePath), Json::array({Json{{"close", true}}}));
+  const VelkClient client =
+      build_client(resolve_client_config(EnvSource::fixed({{"VELK_ACCESS_TOKEN", "ready"}}), {}, server.url("")),
+                   net::HttpClientOptions{server.ca_file()});
+  PlatformRequest post;
+  post.method = "POST";
+  post.url = resolve_request_url(client, kRoutePath);
+  post.request_id = request_id_or_new(std::nullopt);
+  const spec::VelkError error = thrown_by(execute_platform_request(client, post));
+  EXPECT_EQ(spec::error_code_str(error), "VELK_SPEC_500_INTERNAL");
+  EXPECT_TRUE(error.message().starts_with("transport error: ")) << error.message();
+  EXPECT_EQ(error.details(), json::parse_json_text(R"({"transport":"http"})"));
+  EXPECT_EQ(server.requests().size(), 1U);
 }
 
 TEST_F(PlatformRequestTest, ARedirectIsNotFollowed) {

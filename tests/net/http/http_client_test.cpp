@@ -284,11 +284,17 @@ TEST_F(HttpClientTest, ARequestThatCannotBeMadeIsRefusedBeforeAnythingIsSent) {
   }
 }
 
-TEST_F(HttpClientTest, AConnectionClosedMidBodyGivesTheClosedError) {
+TEST_F(HttpClientTest, AConnectionClosedMidBodyGivesTheBodyCutErrorWithTheReplysStatus) {
   HttpClient client(*runtime_, trusting_the_fakes());
   for (FakeServer* server : {secure_, plain_}) {
-    server->script("GET /cut", Json::array({{{"status", 200}, {"body_size", 100000}, {"close_after", 1000}}}));
-    EXPECT_EQ(failure_of(client, get(server->url("/cut"))).first, HttpErrorKind::Closed) << server->url("");
+    server->script("GET /cut", Json::array({{{"status", 202}, {"body_size", 100000}, {"close_after", 1000}}}));
+    try {
+      send(client, get(server->url("/cut")));
+      ADD_FAILURE() << "a cut body was read whole from " << server->url("");
+    } catch (const HttpError& error) {
+      EXPECT_EQ(error.kind(), HttpErrorKind::BodyCut) << server->url("");
+      EXPECT_EQ(error.status(), 202) << server->url("");
+    }
     // The client carries on with a new connection.
     EXPECT_EQ(send(client, get(server->url("/json"))).status, 200);
   }

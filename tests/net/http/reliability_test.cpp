@@ -97,7 +97,7 @@ TEST(HttpReliability, AThousandRequestsWithRandomFaultsLeaveNoDescriptorBehind) 
   EXPECT_GT(outcomes["status 200"], 500);
   EXPECT_GT(outcomes["status 503"], 50);
   EXPECT_GT(outcomes["cancelled"], 30);
-  EXPECT_GT(outcomes["error " + std::to_string(static_cast<int>(HttpErrorKind::Closed))], 50);
+  EXPECT_GT(outcomes["error " + std::to_string(static_cast<int>(HttpErrorKind::BodyCut))], 50);
   EXPECT_GT(outcomes["error " + std::to_string(static_cast<int>(HttpErrorKind::BodyTooLarge))], 50);
   EXPECT_GT(outcomes["error " + std::to_string(static_cast<int>(HttpErrorKind::Timeout))], 10);
   int total = 0;
