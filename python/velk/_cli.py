@@ -3,6 +3,8 @@
 
 import sys
 
+__all__ = ["main"]
+
 
 def main() -> None:
     from velk._velk import run_velk_cli

@@ -21,6 +21,8 @@ except ImportError as missing:  # pragma: no cover - exercised only without the 
         "velk.otel needs the OpenTelemetry packages: install velk with its `otel` extra (pip install 'velk[otel]')"
     ) from missing
 
+__all__ = ["VelkSpanProcessor", "CARD_UID_ATTRIBUTE", "RUN_ID_ATTRIBUTE"]
+
 CARD_UID_ATTRIBUTE = "velk.card_uid"
 RUN_ID_ATTRIBUTE = "velk.run_id"
 

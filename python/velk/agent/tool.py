@@ -1,5 +1,7 @@
 """Tool objects of agents."""
 
+__all__ = ["_ToolCallable"]
+
 
 class _ToolCallable:
     """A tool object: the callable `fn` with its name, description and schemas, as agents read them.

@@ -1,30 +1,23 @@
-"""Cards: `CardRef`, `CardKind` and `AgentCard`, from the native submodule `velk._velk.cards`.
+"""Cards: `CardRef`, `CardKind` and `AgentCard`, the card registry `Cards` with its typed views, their arguments
+and results, from the native submodule `velk._velk.cards`; this module re-exports every name that module lists, in
+its order.
 
-The card kinds' own modules are `velk.cards.agent`, `velk.data`, `velk.model` and `velk.prompt`.
+The card kinds' homes are `velk.cards.agent`, `velk.data`, `velk.model` and `velk.prompt`; `velk.cards.data`,
+`velk.cards.model` and `velk.cards.prompt` are aliases of the last three.
 """
 
-from velk._velk.cards import AgentCard, CardKind, CardRef
-
-# The card registry: the `Cards` handle, its typed views, their results and arguments.
 from velk._velk.cards import (
-    CardList,
-    Cards,
-    CardSummary,
-    DataCardRegistry,
-    DataLoadArgs,
-    DataSaveArgs,
-    ModelCardRegistry,
-    ModelLoadArgs,
-    ModelSaveArgs,
-    PromptCardRegistry,
-    VersionBump,
+    AgentCard, CardKind, CardList, CardRef, CardSummary, Cards, DataCardRegistry, DataLoadArgs, DataSaveArgs,
+    HydrationSummary, ModelCardRegistry, ModelLoadArgs, ModelSaveArgs, PromptCardRegistry, RegistrationOutcome,
+    RegistrationReceipt, VersionBump,
 )
 
-__all__ = ["CardRef", "CardKind", "AgentCard"]
-__all__ += ["VersionBump", "DataSaveArgs", "ModelSaveArgs", "DataLoadArgs", "ModelLoadArgs", "Cards",
-            "DataCardRegistry", "ModelCardRegistry", "PromptCardRegistry", "CardSummary", "CardList"]
+# The modules of the card kinds, as the native module holds its submodules.
+from velk.cards import agent, data, model, prompt
 
-# The results of registration and hydration.
-from velk._velk.cards import HydrationSummary, RegistrationOutcome, RegistrationReceipt  # noqa: E402
-
-__all__ += ["RegistrationOutcome", "RegistrationReceipt", "HydrationSummary"]
+__all__ = [
+    "CardRef", "CardKind", "AgentCard", "data", "model", "prompt", "agent", "VersionBump", "DataSaveArgs",
+    "ModelSaveArgs", "DataLoadArgs", "ModelLoadArgs", "Cards", "DataCardRegistry", "ModelCardRegistry",
+    "PromptCardRegistry", "CardSummary", "CardList", "RegistrationOutcome", "RegistrationReceipt",
+    "HydrationSummary",
+]

@@ -1,11 +1,13 @@
-"""Agent cards: `AgentCard`, which `Agent.to_card()` returns.
+"""Agent cards: `AgentCard`, which `Agent.to_card()` returns; this module is its home.
 
-The class lives in the native submodule `velk._velk.cards.agent`; this module re-exports the names that
-module lists.
+The class lives in the native submodule `velk._velk.cards.agent`; this module re-exports every name that module
+lists, in its order. `velk.cards.AgentCard` is the same class.
 """
 
-from velk._velk.cards import agent as _native
-from velk._velk.cards.agent import *  # noqa: F403
+from velk._velk.cards.agent import (
+    AgentCard, AgentError, SessionError, ToolError, VelkError, build_velk_error,
+)
 
-__all__: list[str] = []
-__all__ += _native.__all__
+__all__ = [
+    "VelkError", "AgentError", "ToolError", "SessionError", "build_velk_error", "AgentCard",
+]

@@ -1,11 +1,15 @@
-"""Data cards: `DataCard` and `DataCardMetadata`, with the data interfaces and schema classes beside them.
+"""An alias of `velk.data`, the home of Data cards: the same objects under the same names."""
 
-The classes live in the native submodule `velk._velk.cards.data`; this module re-exports the names that
-module lists. Their public home is `velk.data`.
-"""
+from velk.data import (
+    AgentError, ArrowInterface, DataCard, DataCardMetadata, DataInterface, DataSchema, DataStats, Dim, FieldSpec,
+    HuggingfaceInterface, ImageInterface, JsonlInterface, NumpyInterface, PandasInterface, ParquetInterface,
+    PolarsInterface, SessionError, Split, SqlInterface, TextInterface, ToolError, TorchInterface, VelkError,
+    build_velk_error,
+)
 
-from velk._velk.cards import data as _native
-from velk._velk.cards.data import *  # noqa: F403
-
-__all__: list[str] = []
-__all__ += _native.__all__
+__all__ = [
+    "VelkError", "AgentError", "ToolError", "SessionError", "build_velk_error", "DataInterface", "PandasInterface",
+    "PolarsInterface", "ArrowInterface", "ParquetInterface", "NumpyInterface", "TorchInterface", "SqlInterface",
+    "JsonlInterface", "ImageInterface", "TextInterface", "HuggingfaceInterface", "Dim", "FieldSpec", "DataSchema",
+    "Split", "DataStats", "DataCard", "DataCardMetadata",
+]

@@ -1,11 +1,57 @@
-"""Prompt cards: `PromptCard`, `PromptCardMetadata` and `PromptReference`, with the prompt classes beside them.
+"""An alias of `velk.prompt`, the home of Prompt cards and prompts: the same objects under the same names."""
 
-The classes live in the native submodule `velk._velk.cards.prompt`; this module re-exports the names that
-module lists.
-"""
+from velk.prompt import (
+    AgentError, AnthropicCacheControl, AnthropicCitationV1, AnthropicContentBlock, AnthropicDocumentSource,
+    AnthropicImageSource, AnthropicMessage, AnthropicMessagesRequest, AnthropicMessagesResponse,
+    AnthropicMessagesSettings, AnthropicOutputConfig, AnthropicSettings, AnthropicSystem, AnthropicSystemBlock,
+    AnthropicThinkingConfig, AnthropicTool, AnthropicToolResultContent, AnthropicUsage, GeminiRequest,
+    GeminiResponse, GeminiSettings, GoogleCandidate, GoogleCodeExecutionResult, GoogleContent,
+    GoogleExecutableCode, GoogleFileData, GoogleFunctionCall, GoogleFunctionCallingConfig,
+    GoogleFunctionDeclaration, GoogleFunctionResponse, GoogleGenerationConfig, GoogleInlineData, GooglePart,
+    GoogleSafetyRating, GoogleSafetySetting, GoogleThinkingConfig, GoogleTool, GoogleToolConfig,
+    GoogleUsageMetadata, MediaRef, OpenAIResponsesSettings, OpenAISettings, OpenAiAllowedTools,
+    OpenAiAllowedToolsChoice, OpenAiChatAudio, OpenAiChatChoice, OpenAiChatLogprobs, OpenAiChatMessage,
+    OpenAiChatRequest, OpenAiChatResponse, OpenAiChatSettings, OpenAiChatToolChoice, OpenAiCompletionTokensDetails,
+    OpenAiContentPart, OpenAiCustomChoice, OpenAiCustomTool, OpenAiCustomToolFormat, OpenAiFilePart,
+    OpenAiFunction, OpenAiFunctionChoice, OpenAiGrammar, OpenAiImageUrl, OpenAiInputAudio, OpenAiJsonSchema,
+    OpenAiMessageAnnotation, OpenAiMessageAudio, OpenAiMessageContent, OpenAiNamedCustomToolChoice,
+    OpenAiNamedFunctionToolChoice, OpenAiPredictionContent, OpenAiPredictionContentPart, OpenAiPredictionPayload,
+    OpenAiPromptTokensDetails, OpenAiReasoning, OpenAiResponseContentPart, OpenAiResponseFormat,
+    OpenAiResponseItem, OpenAiResponsesAllowedToolsChoice, OpenAiResponsesApplyPatchToolChoice,
+    OpenAiResponsesCustomToolChoice, OpenAiResponsesFunctionToolChoice, OpenAiResponsesGrammar,
+    OpenAiResponsesHostedToolChoice, OpenAiResponsesInputTokensDetails, OpenAiResponsesMcpToolChoice,
+    OpenAiResponsesOutputTokensDetails, OpenAiResponsesRequest, OpenAiResponsesResponse, OpenAiResponsesSettings,
+    OpenAiResponsesShellToolChoice, OpenAiResponsesText, OpenAiResponsesTool, OpenAiResponsesToolChoice,
+    OpenAiResponsesUsage, OpenAiStop, OpenAiStreamOptions, OpenAiTool, OpenAiToolCall, OpenAiToolFunctionCall,
+    OpenAiUrlCitation, OpenAiUsage, OpenAiVoice, Prompt, PromptCard, PromptCardMetadata, PromptReference,
+    ProviderRequest, ProviderResponse, ResponseFormat, SessionError, ToolError, VelkError, build_velk_error,
+)
 
-from velk._velk.cards import prompt as _native
-from velk._velk.cards.prompt import *  # noqa: F403
-
-__all__: list[str] = []
-__all__ += _native.__all__
+__all__ = [
+    "VelkError", "AgentError", "ToolError", "SessionError", "build_velk_error", "Prompt", "ProviderRequest",
+    "MediaRef", "ResponseFormat", "OpenAISettings", "OpenAIResponsesSettings", "AnthropicSettings",
+    "GeminiSettings", "ProviderResponse", "OpenAiChatRequest", "OpenAiChatSettings", "OpenAiStop",
+    "OpenAiChatAudio", "OpenAiVoice", "OpenAiPredictionContent", "OpenAiPredictionPayload",
+    "OpenAiPredictionContentPart", "OpenAiStreamOptions", "OpenAiResponseFormat", "OpenAiJsonSchema", "OpenAiTool",
+    "OpenAiFunction", "OpenAiCustomTool", "OpenAiCustomToolFormat", "OpenAiGrammar", "OpenAiChatToolChoice",
+    "OpenAiAllowedToolsChoice", "OpenAiAllowedTools", "OpenAiNamedFunctionToolChoice", "OpenAiFunctionChoice",
+    "OpenAiNamedCustomToolChoice", "OpenAiCustomChoice", "OpenAiChatMessage", "OpenAiMessageContent",
+    "OpenAiContentPart", "OpenAiImageUrl", "OpenAiInputAudio", "OpenAiFilePart", "OpenAiToolCall",
+    "OpenAiToolFunctionCall", "OpenAiMessageAnnotation", "OpenAiUrlCitation", "OpenAiMessageAudio",
+    "OpenAiChatResponse", "OpenAiChatChoice", "OpenAiChatLogprobs", "OpenAiUsage", "OpenAiPromptTokensDetails",
+    "OpenAiCompletionTokensDetails", "AnthropicMessagesRequest", "AnthropicMessagesSettings", "AnthropicSystem",
+    "AnthropicSystemBlock", "AnthropicCacheControl", "AnthropicThinkingConfig", "AnthropicMessage",
+    "AnthropicContentBlock", "AnthropicImageSource", "AnthropicDocumentSource", "AnthropicToolResultContent",
+    "AnthropicTool", "AnthropicOutputConfig", "AnthropicCitationV1", "AnthropicMessagesResponse", "AnthropicUsage",
+    "GeminiRequest", "GoogleContent", "GooglePart", "GoogleInlineData", "GoogleFileData", "GoogleFunctionCall",
+    "GoogleFunctionResponse", "GoogleExecutableCode", "GoogleCodeExecutionResult", "GoogleGenerationConfig",
+    "GoogleThinkingConfig", "GoogleSafetySetting", "GoogleTool", "GoogleFunctionDeclaration", "GoogleToolConfig",
+    "GoogleFunctionCallingConfig", "GeminiResponse", "GoogleCandidate", "GoogleUsageMetadata",
+    "GoogleSafetyRating", "OpenAiResponsesRequest", "OpenAiResponsesSettings", "OpenAiResponsesText",
+    "OpenAiReasoning", "OpenAiResponsesToolChoice", "OpenAiResponsesAllowedToolsChoice",
+    "OpenAiResponsesHostedToolChoice", "OpenAiResponsesFunctionToolChoice", "OpenAiResponsesMcpToolChoice",
+    "OpenAiResponsesCustomToolChoice", "OpenAiResponsesApplyPatchToolChoice", "OpenAiResponsesShellToolChoice",
+    "OpenAiResponseItem", "OpenAiResponseContentPart", "OpenAiResponsesTool", "OpenAiResponsesGrammar",
+    "OpenAiResponsesResponse", "OpenAiResponsesUsage", "OpenAiResponsesInputTokensDetails",
+    "OpenAiResponsesOutputTokensDetails", "PromptReference", "PromptCard", "PromptCardMetadata",
+]

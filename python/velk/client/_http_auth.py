@@ -14,6 +14,8 @@ except ImportError:
             "VelkClient.http_auth needs httpx: install the `gateway` extra (pip install 'velk[gateway]')"
         ) from missing
 
+__all__ = ["HttpAuth", "ACCESS_TOKEN_HEADER"]
+
 ACCESS_TOKEN_HEADER = "x-velk-access-token"
 
 
