@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "python/binding/binding.hpp"
+#include "python/binding/type_registry.hpp"
 #include "python/cli/cli_function.hpp"
 #include "python/errors/error_registration.hpp"
 #include "python/errors/native_failures.hpp"
@@ -69,6 +70,7 @@ void exec_velk(PyObject* top) {
   register_error_classes(top);
   add_function(top, run_velk_cli_entry());
   add_function(top, timestamp_format_entry());
+  add_function(top, typed_signatures_entry());
   add_filled_submodule(top, "agent", &register_agent_module);
   add_cards(top);
   add_state(top);
