@@ -24,6 +24,7 @@ namespace velk::python {
 // zeroed when released, with no other native copy.
 template <>
 struct FromPython<net::SensitiveText> {
+  static constexpr std::string_view python_type = "str";
   static net::SensitiveText convert(PyObject* object) {
     if (!PyUnicode_Check(object)) throw_not_an_instance(object, "str");
     return net::SensitiveText(utf8_view(object));
