@@ -45,6 +45,10 @@ MODULE_NAMES = {"os"}  # modules a type may name a member of: "os.PathLike[str]"
 ALIASES = {
     "JsonValue": ("Any", "a value JSON can hold: None, bool, int, float, str, and lists and str-keyed dicts of them"),
     "JsonObject": ("dict[str, Any]", "a JSON object: a dict from str to JSON values"),
+    "Tool": ("Any", "an object with `name`, `description`, `input_schema`, `output_schema` and `fn`, as "
+                    "velk.tool's `tool` decorator and `Agent.as_tool` make"),
+    "SessionStore": ("Any", "an object with callable `recent` and `append`, an agent's session memory"),
+    "HttpxAuth": ("Any", "an `httpx.Auth` (or `httpx2.Auth`); httpx is an optional dependency"),
 }
 NAME = re.compile(r"[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*")
 
@@ -162,9 +166,9 @@ class ModuleWriter:
         aliases = []
         for alias in sorted(self.aliases):
             target, meaning = ALIASES[alias]
-            aliases += ["", f"# {alias}: {meaning}.", f"_{alias} = {target}"]
-        return "\n".join(head + ["", *imports, *self.imports, *self.class_imports.values(), *aliases,
-                                 *self.body]) + "\n"
+            aliases.append(f"_{alias} = {target}  # {meaning}")
+        return "\n".join(head + ["", *imports, *self.imports, *self.class_imports.values(),
+                                 *([""] + aliases if aliases else []), *self.body]) + "\n"
 
     def type_text(self, text, where):
         """A type the binding gives, as this stub writes it: classes by their name here, aliases by their

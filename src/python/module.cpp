@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "python/binding/binding.hpp"
-#include "python/binding/type_registry.hpp"
 #include "python/cli/cli_function.hpp"
 #include "python/errors/error_registration.hpp"
 #include "python/errors/native_failures.hpp"

@@ -233,10 +233,13 @@ class ClassBuilder {
 
   // A read-only property given the instance's own Python object
   // (Get(PyObject* self) -> Ref), for a value that hands the object on to
-  // Python code; no borrow of the native value is taken.
-  template <auto Get>
+  // Python code; no borrow of the native value is taken. `Type` writes its
+  // Python type.
+  template <auto Get, LiteralText Type = "">
   ClassBuilder& object_getter(std::string name, std::string doc = {}) {
-    add_property({std::move(name), std::move(doc), &ClassSlots<T>::template get_object<Get>});
+    PropertyEntry entry{std::move(name), std::move(doc), &ClassSlots<T>::template get_object<Get>};
+    entry.type = &written_type<Type>;
+    add_property(std::move(entry));
     return *this;
   }
 

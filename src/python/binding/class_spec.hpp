@@ -51,7 +51,7 @@ struct PropertyEntry {
   // setter and no closure gets its name, which the setter's argument errors
   // name.
   void* closure = nullptr;
-  bool from_record = false;  // generated from a record's declaration
+  bool from_record = false;   // generated from a record's declaration
   TypeTextOf type = nullptr;  // null where the getter's result does not tell it
 };
 
@@ -74,13 +74,13 @@ constexpr NativeClassKey native_class_key() {
 
 // Everything the type object of a native class is made from.
 struct ClassSpec {
-  std::string name;    // the Python class name
-  std::string module;  // the class's __module__ text
-  std::string doc;     // the full class docstring
+  std::string name;                       // the Python class name
+  std::string module;                     // the class's __module__ text
+  std::string doc;                        // the full class docstring
   NativeClassKey native_class = nullptr;  // the native type whose instances it holds
   std::size_t basic_size = 0;
   destructor dealloc = nullptr;
-  newfunc constructor = nullptr;      // null: the class cannot be instantiated from Python
+  newfunc constructor = nullptr;  // null: the class cannot be instantiated from Python
   CallableTypesOf constructor_types = nullptr;
   bool subclassable = true;           // false: Python code cannot derive a class from it
   PyTypeObject* (*base)() = nullptr;  // the native base class's type; null: object

@@ -84,9 +84,7 @@ struct MethodBody {
 
   static std::string_view owner() { return class_spec<T>().name; }
 
-  static CallableTypes types() {
-    return CallableTypesFor<S, typename Traits::Params, typename Traits::Result>::make();
-  }
+  static CallableTypes types() { return CallableTypesFor<S, typename Traits::Params, typename Traits::Result>::make(); }
 
   static Ref run(PyObject* self, const BoundArguments& bound) {
     auto instance = Argument<typename Traits::Self>::extract(self);
@@ -111,9 +109,7 @@ struct FunctionBody {
     }
   }
 
-  static CallableTypes types() {
-    return CallableTypesFor<S, typename Traits::Params, typename Traits::Result>::make();
-  }
+  static CallableTypes types() { return CallableTypesFor<S, typename Traits::Params, typename Traits::Result>::make(); }
 
   static Ref run(PyObject* /*receiver*/, const BoundArguments& bound) {
     return Invoker<typename Traits::Params>::template call<S>(bound, [&](auto&&... args) {

@@ -166,6 +166,12 @@ struct CallableTypesFor<S, TypeList<Params...>, Result> {
   }
 };
 
+// A type as a binding writes it; empty when it writes none.
+template <LiteralText Type>
+std::string written_type() {
+  return std::string(Type.view());
+}
+
 // The type of a property read by Get from a const T&, or the annotation
 // written for it where Get's result leaves it open.
 template <class T, auto Get, LiteralText Annotation>
@@ -175,7 +181,7 @@ std::string property_type() {
     return ResultType<Result>::text();
   } else {
     static_assert(!ResultType<Result>::known, "the getter's result type gives the Python type: write no type for it");
-    return std::string(Annotation.view());
+    return written_type<Annotation>();
   }
 }
 

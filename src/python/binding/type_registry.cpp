@@ -66,7 +66,8 @@ void add_methods(PyObject* signatures, const std::string& owner, const std::vect
 
 void add_class(PyObject* signatures, const ClassSpec& spec) {
   const std::string owner = qualified_name(spec);
-  if (spec.constructor_types != nullptr) set_item(signatures, owner + ".__new__", types_value(spec.constructor_types()));
+  if (spec.constructor_types != nullptr)
+    set_item(signatures, owner + ".__new__", types_value(spec.constructor_types()));
   add_methods(signatures, owner, spec.methods);
   for (const PropertyEntry& property : spec.properties) {
     if (property.type == nullptr) continue;
@@ -97,7 +98,8 @@ Ref typed_signatures() {
   Ref signatures = Ref::checked(PyDict_New());
   for (const NativeClassRecord& record : registry().classes) add_class(signatures.get(), *record.spec);
   for (const AddedMethodsRecord& record : registry().added_methods) {
-    if (const ClassSpec* spec = spec_of_type(record.type)) add_methods(signatures.get(), qualified_name(*spec), *record.methods);
+    if (const ClassSpec* spec = spec_of_type(record.type))
+      add_methods(signatures.get(), qualified_name(*spec), *record.methods);
   }
   for (const ModuleFunctionRecord& record : registry().functions) {
     if (record.entry->types() == nullptr) continue;
