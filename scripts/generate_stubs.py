@@ -2,15 +2,19 @@
 
 The stubs come from the module's own introspection, so the binding layer stays
 their one source: the text signatures it gives every class, method and
-function (`__text_signature__`), its docstrings, and the module tree that
-importing it enters into `sys.modules`. Every native module gets a stub under
-each name `sys.modules` holds it by (`velk._velk.config` and `velk.config`).
-A class is written once, in the first module that holds it, and re-exported
-by the others. The binding layer states types in one place only: a class's
-`__annotations__` (texts) declare the attributes its instances are given,
-and the stub declares them with those types. Every other value is `Any`;
-what the type objects tell is kept: a class that cannot be subclassed is
-`@final`, one with an instance layout of its own is a `@disjoint_base`.
+function (`__text_signature__`), its docstrings, the module tree that
+importing it enters into `sys.modules`, and the types of parameters, results
+and properties that `velk._velk._typed_signatures()` gives (worked out from
+the native types, or written in the text signatures where those leave them
+open). Every native module gets a stub under each name `sys.modules` holds it
+by (`velk._velk.config` and `velk.config`). A class is written once, in the
+first module that holds it, and re-exported by the others; a class named in a
+type is imported from there. A class's `__annotations__` (texts) declare the
+attributes its instances are given. A type the binding does not tell is
+`Any`; a value of a kind no class describes is one of the ALIASES, which a
+stub using it defines with what it stands for. What the type objects tell is
+kept: a class that cannot be subclassed is `@final`, one with an instance
+layout of its own is a `@disjoint_base`.
 
 Usage: generate_stubs.py EXTENSION OUTPUT_DIR
 """
@@ -18,6 +22,7 @@ Usage: generate_stubs.py EXTENSION OUTPUT_DIR
 import importlib.util
 import inspect
 import pathlib
+import re
 import struct
 import sys
 import types
@@ -29,6 +34,23 @@ CLASS_INTERNALS = {"__doc__", "__module__", "__dict__", "__weakref__", "__new__"
                    "__annotations__"}
 METHOD_KINDS = (types.MethodDescriptorType, types.WrapperDescriptorType, types.BuiltinFunctionType)
 ATTRIBUTE_KINDS = (types.GetSetDescriptorType, types.MemberDescriptorType)
+
+# The names a binding's type may use besides the module's classes (named by qualified name).
+BUILTIN_NAMES = {"None", "bool", "bytes", "dict", "float", "int", "list", "object", "str", "tuple", "type"}
+TYPING_NAMES = {"Any", "Self"}
+ABC_NAMES = {"Callable", "Iterable", "Iterator", "Mapping", "Sequence"}
+MODULE_NAMES = {"os"}  # modules a type may name a member of: "os.PathLike[str]"
+# Values of a kind that no class describes, each with what it stands for. A stub defines them private:
+# stubtest holds every public name of a stub to the runtime module.
+ALIASES = {
+    "JsonValue": ("Any", "a value JSON can hold: None, bool, int, float, str, and lists and str-keyed dicts of them"),
+    "JsonObject": ("dict[str, Any]", "a JSON object: a dict from str to JSON values"),
+    "Tool": ("Any", "an object with `name`, `description`, `input_schema`, `output_schema` and `fn`, as "
+                    "velk.tool's `tool` decorator and `Agent.as_tool` make"),
+    "SessionStore": ("Any", "an object with callable `recent` and `append`, an agent's session memory"),
+    "HttpxAuth": ("Any", "an `httpx.Auth` (or `httpx2.Auth`); httpx is an optional dependency"),
+}
+NAME = re.compile(r"[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*")
 
 
 class _Text:
@@ -44,8 +66,8 @@ class _Text:
 # Py_TPFLAGS_BASETYPE: the class may be subclassed.
 SUBCLASSABLE = 1 << 10
 
-ANY = _Text("Any")
 ELLIPSIS = _Text("...")
+UNTYPED = ({}, None)
 
 
 def load_extension(path):
@@ -63,6 +85,10 @@ def native_modules(top):
              if module is top or (name.startswith("velk.") and isinstance(module, types.ModuleType)
                                   and getattr(module, "__file__", None) is None)]
     return sorted(named, key=lambda entry: not entry[0].startswith(TOP))
+
+
+def qualified_name(cls):
+    return f"{cls.__module__}.{cls.__qualname__}"
 
 
 def docstring_body(obj):
@@ -83,11 +109,12 @@ def quoted(text, indent):
     return f'{indent}"""{lines[0]}\n{inner}\n{indent}"""'
 
 
-def rendered_signature(callable_object, first=None):
-    """The parameters as a stub writes them: each typed `Any`, each default `...`; `first` names the
-    receiver when the signature has none of its own."""
+def rendered_signature(callable_object, type_of, first=None):
+    """The parameters as a stub writes them: each typed `type_of(name)`, each default `...`; `first` names
+    the receiver when the signature has none of its own."""
     signature = inspect.signature(callable_object)
-    parameters = [parameter.replace(annotation=ANY if parameter.name not in ("self", "cls") else parameter.empty,
+    parameters = [parameter.replace(annotation=_Text(type_of(parameter.name)) if parameter.name not in ("self", "cls")
+                                    else parameter.empty,
                                     default=ELLIPSIS if parameter.default is not parameter.empty else parameter.empty)
                   for parameter in signature.parameters.values()]
     if first is not None:
@@ -98,26 +125,23 @@ def rendered_signature(callable_object, first=None):
     return str(signature.replace(parameters=parameters, return_annotation=signature.empty))
 
 
-def function_lines(name, callable_object, indent, returns="Any", first=None, decorator=None):
-    lines = [f"{indent}@{decorator}"] if decorator else []
-    definition = f"{indent}def {name}{rendered_signature(callable_object, first)} -> {returns}:"
-    doc = docstring_body(callable_object)
-    if doc:
-        lines += [definition, quoted(doc, indent + "    ")]
-    else:
-        lines.append(definition + " ...")
-    return lines
-
-
 class ModuleWriter:
-    """The stub text of one module; `homes` maps every class already written to its module's name."""
+    """The stub text of one module. `homes` maps every class to the module its stub is written in,
+    `classes` each class's qualified name to the class, and `typed` is what
+    `velk._velk._typed_signatures()` gives."""
 
-    def __init__(self, name, module, homes, children):
+    def __init__(self, name, module, homes, classes, typed, children):
         self.name = name
         self.module = module
         self.homes = homes
+        self.classes = classes
+        self.typed = typed
         self.children = children
         self.imports = []
+        self.class_imports = {}  # local name: its import
+        self.abc_names = set()
+        self.modules = set()
+        self.aliases = set()
         self.body = []
 
     def text(self):
@@ -129,36 +153,83 @@ class ModuleWriter:
             elif isinstance(value, type):
                 self.add_class(attribute, value)
             elif callable(value):
-                self.body += ["", *function_lines(attribute, value, "")]
+                self.body += ["", *self.function_lines(attribute, value, f"{value.__module__}.{value.__name__}", "")]
         exported = getattr(self.module, "__all__", None)
         if exported is not None:
             self.body += ["", f"__all__ = {list(exported)!r}"]
         doc = self.module.__doc__
         head = [quoted(doc, "")] if doc else []
-        return "\n".join(head + ["", "from typing import Any, ClassVar, Self, final", "from typing_extensions import disjoint_base",
-                              *self.imports, *self.body]) + "\n"
+        imports = ["from typing import Any, ClassVar, Self, final", "from typing_extensions import disjoint_base"]
+        if self.abc_names:
+            imports.append(f"from collections.abc import {', '.join(sorted(self.abc_names))}")
+        imports += [f"import {module}" for module in sorted(self.modules)]
+        aliases = []
+        for alias in sorted(self.aliases):
+            target, meaning = ALIASES[alias]
+            aliases.append(f"_{alias} = {target}  # {meaning}")
+        return "\n".join(head + ["", *imports, *self.imports, *self.class_imports.values(),
+                                 *([""] + aliases if aliases else []), *self.body]) + "\n"
+
+    def type_text(self, text, where):
+        """A type the binding gives, as this stub writes it: classes by their name here, aliases by their
+        private name; a type not told (None) is `Any`."""
+        if text is None:
+            return "Any"
+        return NAME.sub(lambda match: self.local_name(match.group(0), where), text)
+
+    def local_name(self, name, where):
+        if name in BUILTIN_NAMES or name in TYPING_NAMES:
+            return name
+        if name in ABC_NAMES:
+            self.abc_names.add(name)
+            return name
+        if name in ALIASES:
+            self.aliases.add(name)
+            return f"_{name}"
+        module = name.partition(".")[0]
+        if module in MODULE_NAMES:
+            self.modules.add(module)
+            return name
+        cls = self.classes.get(name)
+        if cls is None:
+            raise SystemExit(f"the type of {where} names `{name}`: no class of the module, alias or known name")
+        home = self.homes[cls]
+        if home == self.name:
+            return cls.__name__
+        local = f"_{cls.__name__}"
+        line = f"from {home} import {cls.__name__} as {local}"
+        if self.class_imports.setdefault(local, line) != line:
+            raise SystemExit(f"the stub of {self.name} names two classes called {cls.__name__}")
+        return local
+
+    def function_lines(self, name, callable_object, key, indent, returns=None, first=None, decorator=None):
+        parameters, result = self.typed.get(key, UNTYPED)
+        lines = [f"{indent}@{decorator}"] if decorator else []
+        signature = rendered_signature(callable_object, lambda parameter: self.type_text(parameters.get(parameter), key),
+                                       first)
+        definition = f"{indent}def {name}{signature} -> {returns or self.type_text(result, key)}:"
+        doc = docstring_body(callable_object)
+        if doc:
+            lines += [definition, quoted(doc, indent + "    ")]
+        else:
+            lines.append(definition + " ...")
+        return lines
 
     def add_child(self, attribute, module):
         if module in self.children:
             self.imports.append(f"from . import {attribute} as {attribute}")
 
     def add_class(self, attribute, cls):
-        home = self.homes.get(cls)
-        if home is not None and home != self.name:
+        home = self.homes[cls]
+        if home != self.name:
             self.imports.append(f"from {home} import {cls.__name__} as {attribute}")
             return
-        self.homes[cls] = self.name
         self.body += ["", *self.class_lines(cls)]
 
     def base_name(self, base):
         if base.__module__ == "builtins":
             return base.__name__
-        home = self.homes[base]
-        if home == self.name:
-            return base.__name__
-        alias = f"_{base.__name__}"
-        self.imports.append(f"from {home} import {base.__name__} as {alias}")
-        return alias
+        return self.local_name(qualified_name(base), f"the bases of a class of {self.name}")
 
     def class_lines(self, cls):
         bases = [self.base_name(base) for base in cls.__bases__ if base is not object]
@@ -167,27 +238,28 @@ class ModuleWriter:
         doc = docstring_body(cls)
         members = [quoted(doc, "    ")] if doc else []
         members += [f"    {name}: {annotation}" for name, annotation in vars(cls).get("__annotations__", {}).items()]
+        owner = qualified_name(cls)
         if getattr(cls, "__text_signature__", None):
-            members += function_lines("__new__", cls, "    ", returns="Self", first="cls")
+            members += self.function_lines("__new__", cls, f"{owner}.__new__", "    ", returns="Self", first="cls")
         # A native `__init__` (a slot, without a text signature) takes any arguments.
         if isinstance(vars(cls).get("__init__"), types.WrapperDescriptorType):
             members.append("    def __init__(self, *args: Any, **kwargs: Any) -> None: ...")
         for name, member in vars(cls).items():
             if name not in CLASS_INTERNALS:
-                members += self.member_lines(cls, name, member)
+                members += self.member_lines(cls, name, member, f"{owner}.{name}")
         return lines + (members or ["    ..."])
 
-    def member_lines(self, cls, name, member):
+    def member_lines(self, cls, name, member, key):
         if name == "__hash__" and member is None:
             return ["    __hash__: ClassVar[None]  # type: ignore[assignment]"]
         if isinstance(member, types.ClassMethodDescriptorType):
-            return function_lines(name, getattr(cls, name), "    ", first="cls", decorator="classmethod")
+            return self.function_lines(name, getattr(cls, name), key, "    ", first="cls", decorator="classmethod")
         if isinstance(member, staticmethod):
-            return function_lines(name, member.__func__, "    ", decorator="staticmethod")
+            return self.function_lines(name, member.__func__, key, "    ", decorator="staticmethod")
         if isinstance(member, METHOD_KINDS):
-            return function_lines(name, member, "    ")
+            return self.function_lines(name, member, key, "    ")
         if isinstance(member, ATTRIBUTE_KINDS):
-            return [f"    {name}: Any"]
+            return [f"    {name}: {self.type_text(self.typed.get(key, UNTYPED)[1], key)}"]
         if name == "__text_signature__":
             return []
         kind = cls.__name__ if isinstance(member, cls) else "Any"
@@ -222,18 +294,30 @@ def stub_path(output, name, package_names):
     return output.joinpath(*parts[:-1], parts[-1] + ".pyi")
 
 
+def class_homes(modules):
+    """Each class of the module tree with the module its stub is written in: the first that holds it."""
+    homes = {}
+    for name, module in modules:
+        for value in vars(module).values():
+            if isinstance(value, type):
+                homes.setdefault(value, name)
+    return homes
+
+
 def write_stubs(extension, output):
     top = load_extension(extension)
     modules = native_modules(top)
     names = [name for name, _ in modules]
     package_names = {name for name in names if any(other.startswith(name + ".") for other in names)}
-    homes = {}
+    homes = class_homes(modules)
+    classes = {qualified_name(cls): cls for cls in homes}
+    typed = top._typed_signatures()
     written = set()
     for name, module in modules:
         children = {sys.modules.get(other) for other in names if other.rpartition(".")[0] == name}
         path = stub_path(output, name, package_names)
         path.parent.mkdir(parents=True, exist_ok=True)
-        text = ModuleWriter(name, module, homes, children).text()
+        text = ModuleWriter(name, module, homes, classes, typed, children).text()
         if not path.exists() or path.read_text() != text:
             path.write_text(text)
         written.add(path)

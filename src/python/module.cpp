@@ -69,6 +69,7 @@ void exec_velk(PyObject* top) {
   register_error_classes(top);
   add_function(top, run_velk_cli_entry());
   add_function(top, timestamp_format_entry());
+  add_function(top, typed_signatures_entry());
   add_filled_submodule(top, "agent", &register_agent_module);
   add_cards(top);
   add_state(top);

@@ -10,8 +10,8 @@ def test_names_are_listed_in_all_in_the_order_added(probe):
         "no_args", "one", "echo", "three", "pos_only", "keywords", "collect", "join_texts", "call", "panic",
         "panic_without_text", "fail_typed", "fail_in_outcome", "holds_interpreter", "record_around_release",
         "release_on_native_thread", "wait_for_gate", "open_gate", "make_token", "make_broken_class", "is_broken",
-        "set_lazy_hook", "lazy_class", "enter_module", "literal_defaults", "set_second_translator", "Counter", "Holder",
-        "Token", "extras",
+        "set_lazy_hook", "lazy_class", "enter_module", "literal_defaults", "set_second_translator", "annotated",
+        "counters", "_typed_signatures", "Counter", "Holder", "Token", "extras",
     ]
     for name in probe.__all__:
         assert hasattr(probe, name)

@@ -43,6 +43,7 @@ def test_top_level_all_lists_names_in_the_order_added():
     assert native.__all__ == ERROR_NAMES + [
         "run_velk_cli",
         "timestamp_format",
+        "_typed_signatures",
         "agent",
         "cards",
         "state",

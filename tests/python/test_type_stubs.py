@@ -46,6 +46,14 @@ def test_mypy_accepts_typed_code_written_against_the_stubs(tmp_path):
         ("import velk.config\nvelk.config.VelkConfg\n", 'Module has no attribute "VelkConfg"'),
         ("from velk import ToolError\ndef f(e: ToolError) -> int:\n    return e.code\n",
          'Incompatible return value type (got "str", expected "int")'),
+        ("from velk.client import VelkClient\nVelkClient(server_url=3)\n",
+         'Argument "server_url" to "VelkClient" has incompatible type "int"; expected "str | None"'),
+        ("from velk.agent import Agent\ndef f(a: Agent) -> int:\n    return a.to_card()\n",
+         'Incompatible return value type (got "AgentCard", expected "int")'),
+        ("from velk.agent import Agent\ndef f(a: Agent) -> int:\n    return a.prompt\n",
+         'Incompatible return value type (got "Prompt", expected "int")'),
+        ("from velk.cards import Cards\ndef f(c: Cards) -> None:\n    c.list(limit=[1])\n",
+         'Argument "limit" to "list" of "Cards" has incompatible type "list[int]"; expected "str | int | None"'),
     ],
 )
 def test_mypy_reports_names_and_arguments_the_stubs_do_not_have(tmp_path, code, error):

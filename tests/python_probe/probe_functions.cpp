@@ -171,6 +171,16 @@ std::vector<Ref> literal_defaults(std::int64_t zero, std::int64_t lowest, std::i
           to_python(std::move(nothing))};
 }
 
+// Types its parameters and result in its text signature, where the native
+// types leave them open; gives back the row.
+Ref annotated(Ref row, python::VarArgs /*items*/, PyObject* /*callback*/, python::VarKwargs /*extra*/) { return row; }
+
+std::vector<Counter> counters(std::int64_t count) {
+  std::vector<Counter> made;
+  for (std::int64_t i = 0; i < count; ++i) made.emplace_back(i, 1);
+  return made;
+}
+
 bool translate_other_errors(const std::exception_ptr& /*error*/) { return false; }
 
 // Tries to give the module a second failure translator.
@@ -215,6 +225,11 @@ void add_probe_functions(PyObject* module) {
                "maybe=3, nothing=None)",
                &literal_defaults>("Returns what each parameter received."),
       function<"set_second_translator()", &set_second_translator>("Sets a second failure translator."),
+      function<"annotated(row: JsonObject, *items: int, callback: Callable[[int], str] | None = None, "
+               "**extra: str) -> dict[str, int]",
+               &annotated>("Returns the row."),
+      function<"counters(count)", &counters>("Makes counters from 0 up."),
+      python::typed_signatures_entry(),
   };
   for (const python::MethodEntry& entry : kFunctions) python::add_function(module, entry);
   python::set_failure_translator(&translate_probe_errors);

@@ -88,34 +88,46 @@ const ClassSpec& class_spec<AgentObject>() {
   static const ClassSpec spec =
       ClassBuilder<AgentObject>("Agent", "velk.agent", std::string(kAgentDoc))
           .constructor<
-              "__new__(*, prompt, name=None, version=None, space=None, id=None, tools=None, run_config=None, "
-              "before_agent_callback=None, after_agent_callback=None, before_model_callback=None, "
-              "after_model_callback=None, before_tool_callback=None, after_tool_callback=None, session=None, "
-              "labels=None, annotations=None, provider_base_url=None, provider_api_key=None, "
-              "output_type=None, mock_provider=None, execution_route=None)",
+              "__new__(*, prompt: velk.prompt.Prompt | JsonValue, name=None, version=None, space=None, id=None, "
+              "tools: Sequence[Tool] | None = None, run_config: velk.agent.RunConfig | None = None, "
+              "before_agent_callback: Callable[..., Any] | None = None, "
+              "after_agent_callback: Callable[..., Any] | None = None, "
+              "before_model_callback: Callable[..., Any] | None = None, "
+              "after_model_callback: Callable[..., Any] | None = None, "
+              "before_tool_callback: Callable[..., Any] | None = None, "
+              "after_tool_callback: Callable[..., Any] | None = None, session: SessionStore | None = None, "
+              "labels: dict[str, str] | None = None, annotations: dict[str, str] | None = None, "
+              "provider_base_url: str | None = None, provider_api_key: str | None = None, "
+              "output_type: Callable[..., Any] | None = None, mock_provider: velk.agent.MockProvider | None = None, "
+              "execution_route: JsonObject | None = None)",
               &make_agent_object>()
           .getter<&agent_name>("name", "Optional envelope name.")
           .getter<&agent_version>("version", "Optional envelope version.")
           .getter<&agent_space>("space", "Optional envelope space.")
           .getter<&agent_id>("id", "Stable runtime id used for diagnostics.")
-          .getter<&agent_prompt>("prompt", "Resolved Prompt that owns provider and model identity.")
+          .getter<&agent_prompt, "velk.prompt.Prompt">("prompt",
+                                                       "Resolved Prompt that owns provider and model identity.")
           .getter<&agent_provider>("provider", "Provider name read from the resolved Prompt.")
           .getter<&agent_model>("model", "Model name read from the resolved Prompt.")
           .getter<&agent_tool_names>("tool_names", "Runtime-local tool names attached to this Agent.")
           .method<"save(path)", &agent_save>("Save this Agent as a YAML Agent Card on local disk.")
-          .static_method<"from_yaml(path)", &agent_from_yaml>("Load an Agent from a YAML Agent Card on local disk.")
+          .static_method<"from_yaml(path) -> velk.agent.Agent", &agent_from_yaml>(
+              "Load an Agent from a YAML Agent Card on local disk.")
           .method<"to_yaml_string()", &agent_to_yaml_string>("Return this Agent Card envelope as a YAML string.")
-          .method<"to_card()", &agent_to_card>(
+          .method<"to_card() -> velk.cards.agent.AgentCard", &agent_to_card>(
               "Return this Agent as a typed `velk.cards.agent.AgentCard`.\n"
               "\n"
               "The native Agent Card is built here and handed to the card package's\n"
               "draft constructor as JSON.")
           .method<"model_dump_json()", &agent_model_dump_json>("Return this Agent Card envelope as JSON.")
-          .static_method<"model_validate_json(data)", &agent_model_validate_json>(
+          .static_method<"model_validate_json(data) -> velk.agent.Agent", &agent_model_validate_json>(
               "Validate an Agent Card envelope JSON payload into an Agent.")
           .method<"validate_registrable()", &agent_validate_registrable>(
               "Validate whether this local Agent can be durably registered.")
-          .method<"run(input, *, session_id=None, output_type=None, execution_route=None)", &agent_run>(
+          .method<
+              "run(input: JsonValue, *, session_id=None, output_type: Callable[..., Any] | None = None, "
+              "execution_route: JsonObject | None = None) -> velk.agent.AgentRun",
+              &agent_run>(
               "Run the bounded tool loop and return an AgentRun value.\n"
               "\n"
               "`execution_route`, when given, replaces the declared route whole for\n"
@@ -126,23 +138,26 @@ const ClassSpec& class_spec<AgentObject>() {
               "Raises `VelkError` when the input, route, or output type cannot be\n"
               "converted, the run fails, or the structured output does not instantiate\n"
               "the output type.")
-          .method<"add_tool(tool)", &agent_add_tool_method>("Add one runtime-local tool in place.")
-          .method<"set_tools(tools)", &agent_set_tools_method>("Replace runtime-local tools in place.")
-          .method<"with_prompt(prompt)", &agent_with_prompt>("Replace the resolved Prompt in place.")
-          .method<"with_session(session)", &agent_with_session>("Replace the session memory backend in place.")
+          .method<"add_tool(tool: Tool)", &agent_add_tool_method>("Add one runtime-local tool in place.")
+          .method<"set_tools(tools: Sequence[Tool])", &agent_set_tools_method>("Replace runtime-local tools in place.")
+          .method<"with_prompt(prompt: velk.prompt.Prompt)", &agent_with_prompt>(
+              "Replace the resolved Prompt in place.")
+          .method<"with_session(session: SessionStore)", &agent_with_session>(
+              "Replace the session memory backend in place.")
           .method<"with_run_config(run_config)", &agent_with_run_config>("Replace run configuration in place.")
-          .method<"as_tool(*, description=None)", &agent_as_tool>("Return this Agent as a runtime-local delegate tool.")
-          .method<"add_before_agent(callback)", &agent_add_hook_method<HookPoint::BeforeAgent>>(
+          .method<"as_tool(*, description=None) -> Tool", &agent_as_tool>(
+              "Return this Agent as a runtime-local delegate tool.")
+          .method<"add_before_agent(callback: Callable[..., Any])", &agent_add_hook_method<HookPoint::BeforeAgent>>(
               "Register a before-agent callback in place.")
-          .method<"add_after_agent(callback)", &agent_add_hook_method<HookPoint::AfterAgent>>(
+          .method<"add_after_agent(callback: Callable[..., Any])", &agent_add_hook_method<HookPoint::AfterAgent>>(
               "Register an after-agent callback in place.")
-          .method<"add_before_model(callback)", &agent_add_hook_method<HookPoint::BeforeModel>>(
+          .method<"add_before_model(callback: Callable[..., Any])", &agent_add_hook_method<HookPoint::BeforeModel>>(
               "Register a before-model callback in place.")
-          .method<"add_after_model(callback)", &agent_add_hook_method<HookPoint::AfterModel>>(
+          .method<"add_after_model(callback: Callable[..., Any])", &agent_add_hook_method<HookPoint::AfterModel>>(
               "Register an after-model callback in place.")
-          .method<"add_before_tool(callback)", &agent_add_hook_method<HookPoint::BeforeTool>>(
+          .method<"add_before_tool(callback: Callable[..., Any])", &agent_add_hook_method<HookPoint::BeforeTool>>(
               "Register a before-tool callback in place.")
-          .method<"add_after_tool(callback)", &agent_add_hook_method<HookPoint::AfterTool>>(
+          .method<"add_after_tool(callback: Callable[..., Any])", &agent_add_hook_method<HookPoint::AfterTool>>(
               "Register an after-tool callback in place.")
           .repr<&agent_repr>()
           .build();

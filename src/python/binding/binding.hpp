@@ -11,3 +11,4 @@
 #include "python/binding/python_error.hpp"
 #include "python/binding/ref.hpp"
 #include "python/binding/thread_record.hpp"
+#include "python/binding/type_registry.hpp"

@@ -18,6 +18,7 @@
 #include "python/binding/instance.hpp"
 #include "python/binding/invoke.hpp"
 #include "python/binding/panic.hpp"
+#include "python/binding/python_types.hpp"
 #include "python/binding/signature.hpp"
 
 namespace velk::python {
@@ -184,6 +185,7 @@ class ClassBuilder {
   ClassBuilder(std::string name, std::string module, std::string description) : description_(std::move(description)) {
     spec_.name = std::move(name);
     spec_.module = std::move(module);
+    spec_.native_class = native_class_key<T>();
     spec_.basic_size = sizeof(Instance<T>);
     spec_.dealloc = &instance_dealloc<T>;
   }
@@ -191,6 +193,7 @@ class ClassBuilder {
   template <LiteralText Text, auto Make>
   ClassBuilder& constructor() {
     spec_.constructor = &ConstructorEntry<T, kSignatureOf<Text>, Make>::call;
+    spec_.constructor_types = &ConstructorEntry<T, kSignatureOf<Text>, Make>::types;
     constructor_signature_ = text_signature(kSignatureOf<Text>, spec_.name, Receiver::none);
     return *this;
   }
@@ -217,26 +220,35 @@ class ClassBuilder {
   }
 
   // A getter or property named like a generated record property replaces
-  // it, whichever is declared first.
-  template <auto Get>
+  // it, whichever is declared first. Its Python type is Get's result type;
+  // where that leaves it open (a Ref), `Type` writes it:
+  // `.getter<&agent_prompt, "velk.prompt.Prompt">("prompt", "...")`.
+  template <auto Get, LiteralText Type = "">
   ClassBuilder& getter(std::string name, std::string doc = {}) {
-    add_property({std::move(name), std::move(doc), &ClassSlots<T>::template get<Get>});
+    PropertyEntry entry{std::move(name), std::move(doc), &ClassSlots<T>::template get<Get>};
+    entry.type = &property_type<T, Get, Type>;
+    add_property(std::move(entry));
     return *this;
   }
 
   // A read-only property given the instance's own Python object
   // (Get(PyObject* self) -> Ref), for a value that hands the object on to
-  // Python code; no borrow of the native value is taken.
-  template <auto Get>
+  // Python code; no borrow of the native value is taken. `Type` writes its
+  // Python type.
+  template <auto Get, LiteralText Type = "">
   ClassBuilder& object_getter(std::string name, std::string doc = {}) {
-    add_property({std::move(name), std::move(doc), &ClassSlots<T>::template get_object<Get>});
+    PropertyEntry entry{std::move(name), std::move(doc), &ClassSlots<T>::template get_object<Get>};
+    entry.type = &written_type<Type>;
+    add_property(std::move(entry));
     return *this;
   }
 
-  template <auto Get, auto Set>
+  template <auto Get, auto Set, LiteralText Type = "">
   ClassBuilder& property(std::string name, std::string doc = {}) {
-    add_property(
-        {std::move(name), std::move(doc), &ClassSlots<T>::template get<Get>, &ClassSlots<T>::template set<Set>});
+    PropertyEntry entry{std::move(name), std::move(doc), &ClassSlots<T>::template get<Get>,
+                        &ClassSlots<T>::template set<Set>};
+    entry.type = &property_type<T, Get, Type>;
+    add_property(std::move(entry));
     return *this;
   }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "python/binding/python_error.hpp"
+#include "python/binding/type_registry.hpp"
 
 namespace velk::python {
 namespace {
@@ -55,10 +56,11 @@ TypeTables* make_tables(const ClassSpec& spec) {
 
 }  // namespace
 
-MethodEntry::MethodEntry(std::string name, PyCFunction function, int flags, std::string doc)
+MethodEntry::MethodEntry(std::string name, PyCFunction function, int flags, std::string doc, CallableTypesOf types_of)
     : name_(std::make_shared<const std::string>(std::move(name))),
       doc_(std::make_shared<const std::string>(std::move(doc))),
-      definition_{name_->c_str(), function, flags, doc_->c_str()} {}
+      definition_{name_->c_str(), function, flags, doc_->c_str()},
+      types_(types_of) {}
 
 PyTypeObject* create_type(const ClassSpec& spec) {
   TypeTables* tables = make_tables(spec);
@@ -96,7 +98,9 @@ PyTypeObject* create_type(const ClassSpec& spec) {
     }
   }
   // The tables stay allocated with the type; both live until the process ends.
-  return reinterpret_cast<PyTypeObject*>(type.release());
+  auto* created_type = reinterpret_cast<PyTypeObject*>(type.release());
+  register_native_class(spec, created_type);
+  return created_type;
 }
 
 void add_methods_to_class(PyTypeObject* type, const std::vector<MethodEntry>& methods) {
@@ -108,6 +112,7 @@ void add_methods_to_class(PyTypeObject* type, const std::vector<MethodEntry>& me
       PythonError::throw_pending();
     }
   }
+  register_added_methods(type, methods);
 }
 
 }  // namespace velk::python

@@ -21,17 +21,20 @@ inline constexpr std::string_view kTextForSequenceMessage = "Can't extract `str`
 
 // Conversions of a Python object into a native value. Each throws a
 // PythonError (a TypeError for an object of the wrong kind). Types without a
-// specialization have none.
+// specialization have none. A conversion names the Python type it accepts,
+// as the stubs write it, in `python_type` (python_types.hpp).
 template <class T>
 struct FromPython {};
 
 template <>
 struct FromPython<std::string> {
+  static constexpr std::string_view python_type = "str";
   static std::string convert(PyObject* object);
 };
 
 template <>
 struct FromPython<std::int64_t> {
+  static constexpr std::string_view python_type = "int";
   static std::int64_t convert(PyObject* object);
 };
 
@@ -40,6 +43,7 @@ struct FromPython<std::int64_t> {
 // target type".
 template <>
 struct FromPython<std::uint32_t> {
+  static constexpr std::string_view python_type = "int";
   static std::uint32_t convert(PyObject* object);
 };
 
@@ -47,22 +51,26 @@ struct FromPython<std::uint32_t> {
 // interpreter's unsigned conversion: OverflowError below 0 or beyond 64 bits.
 template <>
 struct FromPython<std::uint64_t> {
+  static constexpr std::string_view python_type = "int";
   static std::uint64_t convert(PyObject* object);
 };
 
 template <>
 struct FromPython<bool> {
+  static constexpr std::string_view python_type = "bool";
   static bool convert(PyObject* object);
 };
 
 template <>
 struct FromPython<double> {
+  static constexpr std::string_view python_type = "float";
   static double convert(PyObject* object);
 };
 
 // Any sequence of str but a str itself, read by iteration in order.
 template <>
 struct FromPython<std::vector<std::string>> {
+  static constexpr std::string_view python_type = "Sequence[str]";
   static std::vector<std::string> convert(PyObject* object);
 };
 
@@ -78,6 +86,7 @@ Ref new_instance(T&& value);
 
 // Conversions of a native value into a new Python object. Values of types
 // without a conversion of their own become instances of their native class.
+// A conversion names the Python type it makes in `python_type`.
 template <class T>
 struct ToPython {
   static Ref convert(T&& value) { return new_instance<T>(std::move(value)); }
@@ -85,26 +94,31 @@ struct ToPython {
 
 template <>
 struct ToPython<bool> {
+  static constexpr std::string_view python_type = "bool";
   static Ref convert(bool value) { return Ref::borrow(value ? Py_True : Py_False); }
 };
 
 template <std::signed_integral T>
 struct ToPython<T> {
+  static constexpr std::string_view python_type = "int";
   static Ref convert(T value) { return Ref::checked(PyLong_FromLongLong(value)); }
 };
 
 template <std::unsigned_integral T>
 struct ToPython<T> {
+  static constexpr std::string_view python_type = "int";
   static Ref convert(T value) { return Ref::checked(PyLong_FromUnsignedLongLong(value)); }
 };
 
 template <>
 struct ToPython<double> {
+  static constexpr std::string_view python_type = "float";
   static Ref convert(double value) { return Ref::checked(PyFloat_FromDouble(value)); }
 };
 
 template <>
 struct ToPython<std::string_view> {
+  static constexpr std::string_view python_type = "str";
   static Ref convert(std::string_view value) {
     return Ref::checked(PyUnicode_FromStringAndSize(value.data(), static_cast<Py_ssize_t>(value.size())));
   }
@@ -112,6 +126,7 @@ struct ToPython<std::string_view> {
 
 template <>
 struct ToPython<std::string> {
+  static constexpr std::string_view python_type = "str";
   static Ref convert(const std::string& value) { return ToPython<std::string_view>::convert(value); }
 };
 

@@ -12,6 +12,7 @@
 #include "python/binding/guard.hpp"
 #include "python/binding/instance.hpp"
 #include "python/binding/invoke.hpp"
+#include "python/binding/python_types.hpp"
 #include "python/binding/signature.hpp"
 
 namespace velk::python {
@@ -43,7 +44,8 @@ constexpr int flags_of(EntryShape shape) {
 
 // The three entry functions of one call. `Body::run(receiver, bound)` is the
 // call's body once its arguments are read; `Body::owner()` is the class name
-// in messages (empty for module functions).
+// in messages (empty for module functions); `Body::types()` the Python types
+// of its parameters and result, for the stubs.
 template <const Signature& S, class Body>
 struct EntryPoints {
   static PyObject* no_argument(PyObject* receiver, PyObject* /*unused*/) noexcept {
@@ -68,7 +70,7 @@ struct EntryPoints {
       function = as_method_function(&vector_call);
     }
     return MethodEntry(std::string(S.function), function, flags_of(shape) | extra_flags,
-                       docstring(text_signature(S, S.function, receiver), description));
+                       docstring(text_signature(S, S.function, receiver), description), &Body::types);
   }
 };
 
@@ -81,6 +83,8 @@ struct MethodBody {
                 "a method's receiver must be the class's native type");
 
   static std::string_view owner() { return class_spec<T>().name; }
+
+  static CallableTypes types() { return CallableTypesFor<S, typename Traits::Params, typename Traits::Result>::make(); }
 
   static Ref run(PyObject* self, const BoundArguments& bound) {
     auto instance = Argument<typename Traits::Self>::extract(self);
@@ -95,6 +99,8 @@ struct MethodBody {
 // native function takes no receiver.
 template <class T, const Signature& S, auto Fn>
 struct FunctionBody {
+  using Traits = FunctionTraits<decltype(Fn)>;
+
   static std::string_view owner() {
     if constexpr (std::is_void_v<T>) {
       return {};
@@ -103,8 +109,10 @@ struct FunctionBody {
     }
   }
 
+  static CallableTypes types() { return CallableTypesFor<S, typename Traits::Params, typename Traits::Result>::make(); }
+
   static Ref run(PyObject* /*receiver*/, const BoundArguments& bound) {
-    return Invoker<typename FunctionTraits<decltype(Fn)>::Params>::template call<S>(bound, [&](auto&&... args) {
+    return Invoker<typename Traits::Params>::template call<S>(bound, [&](auto&&... args) {
       return convert_result([&]() -> decltype(auto) { return Fn(std::forward<decltype(args)>(args)...); });
     });
   }
@@ -116,6 +124,10 @@ struct FunctionBody {
 template <class T, const Signature& S, auto Make>
 struct ConstructorEntry {
   static_assert(S.function == "__new__", "a constructor's text signature is written __new__(...)");
+
+  static CallableTypes types() {
+    return CallableTypesFor<S, typename FunctionTraits<decltype(Make)>::Params, T>::make();
+  }
 
   static PyObject* call(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) noexcept {
     return guarded_call([&] {

@@ -21,7 +21,7 @@ namespace velk::python {
 template <class... T>
 struct TypeList {};
 
-// The receiver and parameters of a native method: a member function, or a
+// The receiver, parameters and result of a native method: a member function, or a
 // free function whose first parameter is the instance.
 template <class F>
 struct MethodTraits;
@@ -30,6 +30,7 @@ template <class R, class C, class... A>
 struct MethodTraits<R (C::*)(A...)> {
   using Self = C&;
   using Params = TypeList<A...>;
+  using Result = R;
 };
 template <class R, class C, class... A>
 struct MethodTraits<R (C::*)(A...) noexcept> : MethodTraits<R (C::*)(A...)> {};
@@ -37,6 +38,7 @@ template <class R, class C, class... A>
 struct MethodTraits<R (C::*)(A...) const> {
   using Self = const C&;
   using Params = TypeList<A...>;
+  using Result = R;
 };
 template <class R, class C, class... A>
 struct MethodTraits<R (C::*)(A...) const noexcept> : MethodTraits<R (C::*)(A...) const> {};
@@ -44,17 +46,19 @@ template <class R, class S, class... A>
 struct MethodTraits<R (*)(S, A...)> {
   using Self = S;
   using Params = TypeList<A...>;
+  using Result = R;
 };
 template <class R, class S, class... A>
 struct MethodTraits<R (*)(S, A...) noexcept> : MethodTraits<R (*)(S, A...)> {};
 
-// The parameters of a native function without receiver.
+// The parameters and result of a native function without receiver.
 template <class F>
 struct FunctionTraits;
 
 template <class R, class... A>
 struct FunctionTraits<R (*)(A...)> {
   using Params = TypeList<A...>;
+  using Result = R;
 };
 template <class R, class... A>
 struct FunctionTraits<R (*)(A...) noexcept> : FunctionTraits<R (*)(A...)> {};

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "python/binding/type_registry.hpp"
+
 namespace velk::python {
 namespace {
 
@@ -57,6 +59,7 @@ void add_function(PyObject* module, const MethodEntry& entry) {
   auto* definition = const_cast<PyMethodDef*>(&entry.definition());
   Ref function = Ref::checked(PyCFunction_NewEx(definition, module, module_name.get()));
   add_to_module(module, entry.definition().ml_name, function);
+  register_module_function(std::string(utf8_view(module_name.get())), entry);
 }
 
 }  // namespace velk::python

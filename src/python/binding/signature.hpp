@@ -19,13 +19,19 @@ struct Parameter {
   // The default as a Python literal (None, True, False, a number, a quoted
   // text or ...); empty for a required parameter.
   std::string_view default_text;
+  // The Python type written after the name ("row: JsonObject"), for the
+  // stubs only; empty when the signature gives none.
+  std::string_view annotation;
 
   constexpr bool required() const { return default_text.empty(); }
 };
 
 // The parameter description of one function, method or constructor, read at
 // compile time from its text signature: "add(amount, times=1, /, *, label=None)".
-// The receiver ($self) is not written; the kind of entry adds it.
+// The receiver ($self) is not written; the kind of entry adds it. A parameter
+// may name its Python type after a colon and the list the result's after
+// "->" ("insert(row: JsonObject, card_uid=None) -> None"): the stubs show
+// them, the runtime text signature leaves them out.
 struct Signature {
   std::string_view function;
   std::array<Parameter, kMaxParameters> positional{};
@@ -36,6 +42,9 @@ struct Signature {
   std::size_t keyword_only_count = 0;
   std::string_view var_args;    // the name after "*", empty when not accepted
   std::string_view var_kwargs;  // the name after "**", empty when not accepted
+  std::string_view var_args_annotation;
+  std::string_view var_kwargs_annotation;
+  std::string_view result_annotation;  // the type after "->", empty when not written
 
   // Named parameters: the positional ones, then the keyword-only ones.
   constexpr std::size_t named_count() const { return positional_count + keyword_only_count; }
@@ -72,31 +81,50 @@ constexpr bool is_name(std::string_view text) {
          std::all_of(text.begin(), text.end(), is_name_char);
 }
 
-// The end of the parameter that starts at `from`: the next comma outside
-// quotes and brackets, or the end of the list.
-constexpr std::size_t parameter_end(std::string_view list, std::size_t from) {
+// The index of the first `stop` at or after `from` outside quotes and
+// brackets, or the text's size when there is none.
+constexpr std::size_t find_outside(std::string_view text, std::size_t from, char stop) {
   int depth = 0;
   char quote = 0;
-  for (std::size_t i = from; i < list.size(); ++i) {
-    const char c = list[i];
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
     if (quote != 0) {
       if (c == '\\') {
         ++i;
       } else if (c == quote) {
         quote = 0;
       }
+    } else if (c == stop && depth == 0) {
+      return i;
     } else if (c == '\'' || c == '"') {
       quote = c;
     } else if (c == '(' || c == '[' || c == '{') {
       ++depth;
     } else if (c == ')' || c == ']' || c == '}') {
       --depth;
-    } else if (c == ',' && depth == 0) {
-      return i;
     }
   }
-  if (quote != 0 || depth != 0) throw "unbalanced default value in a text signature";
-  return list.size();
+  if (quote != 0 || depth != 0) throw "unbalanced quotes or brackets in a text signature";
+  return text.size();
+}
+
+// The end of the parameter that starts at `from`: the next comma outside
+// quotes and brackets, or the end of the list.
+constexpr std::size_t parameter_end(std::string_view list, std::size_t from) { return find_outside(list, from, ','); }
+
+// A name with an optional annotation, "row: JsonObject": the name, and the
+// annotation (empty when there is no colon).
+struct AnnotatedName {
+  std::string_view name;
+  std::string_view annotation;
+};
+
+constexpr AnnotatedName read_annotated_name(std::string_view text) {
+  const std::size_t colon = index_of(text, ':');
+  if (colon == std::string_view::npos) return {trim(text), {}};
+  const std::string_view annotation = trim(text.substr(colon + 1));
+  if (annotation.empty()) throw "empty annotation";
+  return {trim(text.substr(0, colon)), annotation};
 }
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -216,10 +244,18 @@ consteval Signature parse_signature(std::string_view text) {
   using namespace signature_detail;
   Signature signature;
   const std::size_t open = index_of(text, '(');
-  if (open == std::string_view::npos || text.back() != ')') throw "a text signature is name(parameters)";
+  if (open == std::string_view::npos) throw "a text signature is name(parameters)";
+  const std::size_t close = find_outside(text, open + 1, ')');
+  if (close == text.size()) throw "a text signature is name(parameters)";
   signature.function = text.substr(0, open);
   if (!signature.function.empty() && !is_name(signature.function)) throw "bad function name";
-  const std::string_view list = text.substr(open + 1, text.size() - open - 2);
+  const std::string_view after = trim(text.substr(close + 1));
+  if (!after.empty()) {
+    if (!after.starts_with("->")) throw "only a result type (-> T) may follow the parameter list";
+    signature.result_annotation = trim(after.substr(2));
+    if (signature.result_annotation.empty()) throw "empty result type";
+  }
+  const std::string_view list = text.substr(open + 1, close - open - 1);
   if (trim(list).empty()) return signature;
 
   bool seen_slash = false;
@@ -238,22 +274,28 @@ consteval Signature parse_signature(std::string_view text) {
       continue;
     }
     if (item.starts_with("**")) {
-      if (!is_name(item.substr(2))) throw "bad **kwargs name";
-      signature.var_kwargs = item.substr(2);
+      const AnnotatedName kwargs = read_annotated_name(item.substr(2));
+      if (!is_name(kwargs.name)) throw "bad **kwargs name";
+      signature.var_kwargs = kwargs.name;
+      signature.var_kwargs_annotation = kwargs.annotation;
       continue;
     }
     if (item.starts_with("*")) {
       if (keyword_only) throw "a second *";
       keyword_only = true;
       if (item != "*") {
-        if (!is_name(item.substr(1))) throw "bad *args name";
-        signature.var_args = item.substr(1);
+        const AnnotatedName args = read_annotated_name(item.substr(1));
+        if (!is_name(args.name)) throw "bad *args name";
+        signature.var_args = args.name;
+        signature.var_args_annotation = args.annotation;
       }
       continue;
     }
     Parameter parameter;
     const std::size_t equals = index_of(item, '=');
-    parameter.name = trim(item.substr(0, equals));
+    const AnnotatedName named = read_annotated_name(item.substr(0, equals));
+    parameter.name = named.name;
+    parameter.annotation = named.annotation;
     if (equals != std::string_view::npos) {
       parameter.default_text = trim(item.substr(equals + 1));
       if (parameter.default_text.empty()) throw "empty default value";

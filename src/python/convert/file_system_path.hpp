@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "python/binding/conversion.hpp"
 
@@ -15,6 +16,7 @@ struct FileSystemPath {
 
 template <>
 struct FromPython<FileSystemPath> {
+  static constexpr std::string_view python_type = "str | os.PathLike[str]";
   static FileSystemPath convert(PyObject* object);
 };
 

@@ -3,6 +3,7 @@
 // Argument kinds of the data interface classes.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "python/binding/conversion.hpp"
@@ -18,6 +19,7 @@ struct KeywordDict {
 
 template <>
 struct FromPython<KeywordDict> {
+  static constexpr std::string_view python_type = "dict[str, Any]";
   static KeywordDict convert(PyObject* object);
 };
 
@@ -27,6 +29,7 @@ bool is_numpy_bool(PyObject* object);
 // A sequence of integers (not a str), as a NumPy shape is given.
 template <>
 struct FromPython<std::vector<std::int64_t>> {
+  static constexpr std::string_view python_type = "Sequence[int]";
   static std::vector<std::int64_t> convert(PyObject* object);
 };
 

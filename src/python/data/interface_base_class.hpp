@@ -50,6 +50,7 @@ struct InterfaceBaseClass {
   // raised exception.
   struct FromMetadataBody {
     static std::string_view owner() { return Texts::kClass; }
+    static CallableTypes types() { return {{{"metadata", ""}}, "Self"}; }
     static Ref run(PyObject* cls, const BoundArguments& /*bound*/) {
       Ref instance = Ref::steal(PyObject_CallNoArgs(cls));
       if (instance) return instance;

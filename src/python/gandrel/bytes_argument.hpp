@@ -21,6 +21,7 @@ struct BytesArgument {
 
 template <>
 struct FromPython<BytesArgument> {
+  static constexpr std::string_view python_type = "bytes";
   static BytesArgument convert(PyObject* object);
 };
 

@@ -21,6 +21,7 @@ struct TextArgument {
 
 template <>
 struct FromPython<TextArgument> {
+  static constexpr std::string_view python_type = "str";
   static TextArgument convert(PyObject* object);
 };
 

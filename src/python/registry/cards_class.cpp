@@ -174,10 +174,16 @@ const ClassSpec& class_spec<CardsObject>() {
           .constructor<"__new__(client=None)", &make_cards>()
           .static_method<"connect(client=None)", &connect_cards>(kCardsConnectDoc)
           .method<"get(card_ref)", &cards_get>(kGetDoc)
-          .method<"list(*, kind=None, **kwargs)", &cards_list>(kListDoc)
-          .method<"resolve_latest(kind, space, name)", &cards_resolve_latest>(kResolveLatestDoc)
+          .method<"list(*, kind: velk.cards.CardKind | str | None = None, **kwargs: str | int | None)", &cards_list>(
+              kListDoc)
+          .method<"resolve_latest(kind: velk.cards.CardKind | str, space, name) -> velk.cards.CardRef",
+                  &cards_resolve_latest>(kResolveLatestDoc)
           .method<"delete(card_ref)", &cards_delete>(kDeleteDoc)
-          .method<"register(card, version_bump=None, save_args=None)", &cards_register>(kRegisterDoc)
+          .method<
+              "register(card: velk.data.DataCard | velk.model.ModelCard | velk.prompt.PromptCard, "
+              "version_bump: velk.cards.VersionBump | None = None, "
+              "save_args: velk.cards.DataSaveArgs | velk.cards.ModelSaveArgs | None = None)",
+              &cards_register>(kRegisterDoc)
           .method<"register_from_path(path)", &cards_register_from_path>(kRegisterFromPathDoc)
           .method<"hydrate(card_ref, destination, metadata_only=False)", &cards_hydrate>(kHydrateDoc)
           .getter<&cards_data>("data", "Return the typed view for `DataCard` operations.")

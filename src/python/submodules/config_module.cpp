@@ -27,6 +27,7 @@ struct MetadataDict {
 
 template <>
 struct FromPython<MetadataDict> {
+  static constexpr std::string_view python_type = "dict[str, Any]";
   static MetadataDict convert(PyObject* object) {
     if (!PyDict_Check(object)) throw_not_an_instance(object, "dict");
     return MetadataDict{Ref::borrow(object)};

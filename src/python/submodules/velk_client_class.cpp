@@ -24,6 +24,7 @@ namespace velk::python {
 // zeroed when released, with no other native copy.
 template <>
 struct FromPython<net::SensitiveText> {
+  static constexpr std::string_view python_type = "str";
   static net::SensitiveText convert(PyObject* object) {
     if (!PyUnicode_Check(object)) throw_not_an_instance(object, "str");
     return net::SensitiveText(utf8_view(object));
@@ -157,11 +158,11 @@ const ClassSpec& class_spec<VelkClientObject>() {
   static const ClassSpec spec =
       ClassBuilder<VelkClientObject>("VelkClient", "velk.client", std::string(kVelkClientDoc))
           .constructor<"__new__(server_url=None, credential=None, grpc_url=None)", &make_velk_client>()
-          .method<"access_token()", &velk_client_access_token>(kAccessTokenDoc)
+          .method<"access_token() -> str", &velk_client_access_token>(kAccessTokenDoc)
           .method<"on_behalf_of(subject_token, audience=\"gandrel\")", &velk_client_on_behalf_of>(kOnBehalfOfDoc)
           .getter<&velk_client_server_url>("server_url", std::string(kServerUrlDoc))
           .getter<&velk_client_grpc_url>("grpc_url", std::string(kGrpcUrlDoc))
-          .object_getter<&velk_client_http_auth>("http_auth", std::string(kHttpAuthDoc))
+          .object_getter<&velk_client_http_auth, "HttpxAuth">("http_auth", std::string(kHttpAuthDoc))
           .build();
   return spec;
 }

@@ -26,6 +26,7 @@ struct ToolInvokerKwargs {
 
 template <>
 struct FromPython<ToolInvokerKwargs> {
+  static constexpr std::string_view python_type = "dict[str, Any]";
   static ToolInvokerKwargs convert(PyObject* object) {
     if (!PyDict_Check(object)) throw_not_an_instance(object, "dict");
     return ToolInvokerKwargs{Ref::borrow(object)};

@@ -15,6 +15,7 @@ struct MediaRefBytes {
 
 template <>
 struct FromPython<MediaRefBytes> {
+  static constexpr std::string_view python_type = "bytes";
   static MediaRefBytes convert(PyObject* object) {
     if (!PyBytes_Check(object)) throw_not_an_instance(object, "bytes");
     char* data = nullptr;

@@ -62,12 +62,12 @@ const ClassSpec& class_spec<PromptObject>() {
           .method<"bind_media(name, media)", &prompt_bind_media>(
               "Return a copy with a media placeholder bound to a provider-native value.")
           .method<"bind_media_mut(name, media)", &prompt_bind_media_mut>("Bind a media placeholder in place.")
-          .method<"render(**kwargs)", &prompt_render>(
+          .method<"render(**kwargs) -> velk.prompt.ProviderRequest", &prompt_render>(
               "Render declared variables and return an opaque provider request.")
           .method<"model_dump_json()", &prompt_model_dump_json>(
               "Return this prompt as a JSON string.\n\n# Errors\nRaises `VelkError` when the authored form does not "
               "serialize.")
-          .method<"model_dump()", &prompt_model_dump>(
+          .method<"model_dump() -> JsonObject", &prompt_model_dump>(
               "Return the authored prompt JSON as a Python dictionary.\n\n# Errors\nRaises `VelkError` when the "
               "authored form does not serialize or convert\nto a Python value.")
           .method<"dump(path)", &prompt_dump>("Dump a bare prompt spec to JSON or YAML.")
@@ -75,43 +75,47 @@ const ClassSpec& class_spec<PromptObject>() {
           .static_method<"model_validate_json(data)", &prompt_model_validate_json>(
               "Build a prompt from serialized authored prompt JSON.\n\n# Errors\nRaises `VelkError` when `data` is "
               "not JSON or does not compile as an\nauthored Prompt.")
-          .static_method<"openai_image_url(url, detail=None)", &openai_image_url_part>(
+          .static_method<"openai_image_url(url, detail=None) -> JsonObject", &openai_image_url_part>(
               "Return an `OpenAI` Chat image URL content part as a native JSON shape.")
-          .static_method<"openai_audio(data, format)", &openai_audio_part>(
+          .static_method<"openai_audio(data, format) -> JsonObject", &openai_audio_part>(
               "Return an `OpenAI` Chat audio content part as a native JSON shape.")
-          .static_method<"openai_file_id(file_id)", &openai_file_id_part>(
+          .static_method<"openai_file_id(file_id) -> JsonObject", &openai_file_id_part>(
               "Return an `OpenAI` Chat file-id content part as a native JSON shape.")
-          .static_method<"openai_file_data(file_data, filename=None)", &openai_file_data_part>(
+          .static_method<"openai_file_data(file_data, filename=None) -> JsonObject", &openai_file_data_part>(
               "Return an `OpenAI` Chat inline file content part as a native JSON shape.")
-          .static_method<"anthropic_image_url(url)", &anthropic_image_url_part>(
+          .static_method<"anthropic_image_url(url) -> JsonObject", &anthropic_image_url_part>(
               "Return an Anthropic image URL content block as a native JSON shape.")
-          .static_method<"anthropic_image_base64(media_type, data)", &anthropic_image_base64_part>(
+          .static_method<"anthropic_image_base64(media_type, data) -> JsonObject", &anthropic_image_base64_part>(
               "Return an Anthropic base64 image content block as a native JSON shape.")
-          .static_method<"anthropic_image_file_id(file_id)", &anthropic_image_file_id_part>(
+          .static_method<"anthropic_image_file_id(file_id) -> JsonObject", &anthropic_image_file_id_part>(
               "Return an Anthropic image file-id content block as a native JSON shape.")
-          .static_method<"anthropic_document_text(media_type, data, title=None)", &anthropic_document_text_part>(
+          .static_method<"anthropic_document_text(media_type, data, title=None) -> JsonObject",
+                         &anthropic_document_text_part>(
               "Return an Anthropic text document content block as a native JSON shape.")
-          .static_method<"anthropic_document_file_id(file_id, title=None)", &anthropic_document_file_id_part>(
+          .static_method<"anthropic_document_file_id(file_id, title=None) -> JsonObject",
+                         &anthropic_document_file_id_part>(
               "Return an Anthropic document file-id content block as a native JSON shape.")
-          .static_method<"google_inline_data(mime_type, data)", &google_inline_data_part>(
+          .static_method<"google_inline_data(mime_type, data) -> JsonObject", &google_inline_data_part>(
               "Return a Google inline-data part as a native JSON shape.")
-          .static_method<"google_file_data(mime_type, file_uri)", &google_file_data_part>(
+          .static_method<"google_file_data(mime_type, file_uri) -> JsonObject", &google_file_data_part>(
               "Return a Google file-data part as a native JSON shape.")
-          .static_method<"image_base64(media_type, data)", &anthropic_image_base64_part>(
+          .static_method<"image_base64(media_type, data) -> JsonObject", &anthropic_image_base64_part>(
               "Return an Anthropic image base64 block as a native JSON shape.")
-          .static_method<"file_uri(mime_type, file_uri)", &google_file_data_part>(
+          .static_method<"file_uri(mime_type, file_uri) -> JsonObject", &google_file_data_part>(
               "Return a Google file URI part as a native JSON shape.")
-          .static_method<"file_id(file_id)", &openai_file_id_part>(
+          .static_method<"file_id(file_id) -> JsonObject", &openai_file_id_part>(
               "Return an `OpenAI` file-id content part as a native JSON shape.")
-          .static_method<"document_text(media_type, data, title=None)", &anthropic_document_text_part>(
+          .static_method<"document_text(media_type, data, title=None) -> JsonObject", &anthropic_document_text_part>(
               "Return an Anthropic text document block as a native JSON shape.")
-          .static_method<"image_url(url, *, detail=None, provider='openai')", &image_url_part>(
+          .static_method<"image_url(url, *, detail=None, provider='openai') -> JsonObject", &image_url_part>(
               "Return a provider-native image URL part for the current prompt provider.\n\n# Errors\n\nRaises "
               "`VelkError` for an invalid provider name or a provider with no\nimage URL part, and when the part "
               "cannot be converted to Python.")
           .getter<&prompt_provider>("provider", "Return the provider name native dispatch sends this prompt to.")
-          .getter<&prompt_model_settings>("model_settings",
-                                          "Return typed provider generation settings, or `None` for raw prompts.")
+          .getter<&prompt_model_settings,
+                  "velk.prompt.OpenAISettings | velk.prompt.OpenAIResponsesSettings | velk.prompt.AnthropicSettings | "
+                  "velk.prompt.GeminiSettings | None">(
+              "model_settings", "Return typed provider generation settings, or `None` for raw prompts.")
           .getter<&prompt_messages>("messages", "Return native request messages or content turns as Python objects.")
           .getter<&prompt_last_message>("message", "Return the last native request message or content turn.")
           .getter<&prompt_system_messages>("system_messages",
@@ -119,14 +123,14 @@ const ClassSpec& class_spec<PromptObject>() {
           .property<&prompt_model, &set_prompt_model>(
               "model",
               "Return the native model string.\n\nSet the prompt model string and any native request model field.")
-          .property<&prompt_request, &set_prompt_request>(
+          .property<&prompt_request, &set_prompt_request, "velk.prompt.ProviderRequest">(
               "request",
               "Return the native provider request wrapper.\n\nReplace the native provider request from a wrapper or "
               "JSON-like object.")
           .getter<&prompt_variables>("variables", "Return declared render variables.")
           .getter<&prompt_media_variables>("media_variables", "Return declared media variables.")
-          .getter<&prompt_response_schema>("response_schema",
-                                           "Return the declared structured-output JSON Schema, or `None` for text.")
+          .getter<&prompt_response_schema, "JsonObject | None">(
+              "response_schema", "Return the declared structured-output JSON Schema, or `None` for text.")
           .getter<&prompt_response_schema_name>(
               "response_schema_name", "Return the declared structured-output schema name, or `None` for text.")
           .repr<&prompt_repr>()
