@@ -75,7 +75,8 @@ TEST(Runtime, ManyWaitingTasksShareTheWorkersWithoutAThreadEach) {
   std::vector<Task<Clock::duration>> sleepers;
   for (int i = 0; i < 200; ++i) sleepers.push_back(sleep_and_measure(50ms));
   const auto results = block_on(runtime, run_capped(std::move(sleepers), 200, 10s));
-  EXPECT_EQ(velk::testing::live_thread_count(), threads_before);
+  // No thread was started for them (a thread an earlier test left may have ended meanwhile).
+  EXPECT_LE(velk::testing::live_thread_count(), threads_before);
   for (const auto& each : results) {
     ASSERT_EQ(each.outcome, RunOutcome::Completed);
     EXPECT_GE(*each.value, 50ms);
