@@ -10,11 +10,12 @@ class Answer(BaseModel):
     text: str
 
 
-def ask(client: OpenAI, question: str) -> str:
+def ask(question: str) -> tuple[str | None, int]:
+    client = OpenAI()
     messages: list[ChatCompletionMessageParam] = [{"role": "user", "content": question}]
     completion = client.chat.completions.create(model="gpt-4o", messages=messages)
-    tokens = completion.usage.total_tokens if completion.usage else 0
-    return f"{completion.choices[0].message.content} after {tokens} tokens"
+    usage = completion.usage
+    return completion.choices[0].message.content, usage.total_tokens if usage else 0
 
 
 def models(client: OpenAI) -> list[str]:
@@ -26,6 +27,6 @@ def structured(client: OpenAI, messages: list[ChatCompletionMessageParam]) -> An
     return parsed.choices[0].message.parsed
 
 
-def streamed(client: OpenAI, messages: list[ChatCompletionMessageParam]) -> str:
+def streamed(client: OpenAI, messages: list[ChatCompletionMessageParam]) -> list[str]:
     stream = client.chat.completions.create(model="gpt-4o", messages=messages, stream=True)
-    return "".join(chunk.choices[0].delta.content or "" for chunk in stream if chunk.choices)
+    return [chunk.choices[0].delta.content or "" for chunk in stream]
