@@ -49,6 +49,10 @@ def _public_classes():
             if not name.startswith("_") and inspect.isclass(value := getattr(module, name))}
 
 
+def _qualified(classes):
+    return sorted(f"{cls.__module__}.{cls.__qualname__}" for cls in classes)
+
+
 def _classes_named_by(source):
     """The classes of velk that a module imports, each of them also used beyond its import."""
     tree = ast.parse(source)
@@ -159,8 +163,7 @@ def test_the_checker_reports_the_planted_error_on_its_line(checked, checker):
 def test_the_typed_module_uses_every_public_class():
     named = _classes_named_by(USES_EVERY_CLASS.read_text())
     public = _public_classes()
-    qualified = lambda classes: sorted(f"{cls.__module__}.{cls.__qualname__}" for cls in classes)  # noqa: E731
-    assert (qualified(public - named), qualified(named - public)) == ([], [])
+    assert (_qualified(public - named), _qualified(named - public)) == ([], [])
 
 
 def test_the_typed_module_imports_and_its_offline_parts_run():
