@@ -29,6 +29,7 @@ CASES = {
     f"{COUNTER}.visit": ({"callback": None}, None),
     f"{COUNTER}.from_text": ({"text": "str"}, COUNTER),
     f"{COUNTER}.value": ({}, "int"),
+    f"{COUNTER}.__getitem__": ({"key": "int"}, "int"),  # a slot: the key's and the item's native types
     "velk.probe.Token.name": ({}, "str"),
 }
 

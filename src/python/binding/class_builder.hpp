@@ -320,10 +320,13 @@ class ClassBuilder {
     return *this;
   }
 
-  // `Key` names the key in argument errors ("argument '<key>': ...").
-  template <LiteralText Key, auto Fn>
+  // `Key` names the key in argument errors ("argument '<key>': ..."). The
+  // key's and the item's Python types are Fn's, or `Type` writes the item's
+  // where Fn's result leaves it open.
+  template <LiteralText Key, auto Fn, LiteralText Type = "">
   ClassBuilder& subscript() {
     spec_.slots.push_back({Py_mp_subscript, reinterpret_cast<void*>(&ClassSlots<T>::template subscript<Key, Fn>)});
+    spec_.slot_types.push_back({"__getitem__", &subscript_types<Fn, Type>});
     return *this;
   }
 

@@ -91,6 +91,9 @@ struct ClassSpec {
   std::vector<PropertyEntry> properties;
   std::vector<ClassAttribute> class_attributes;
   std::vector<PyType_Slot> slots;  // further type slots (length, subscript, comparison, representation)
+  // The types of slots whose Python types the data model leaves open, by
+  // the name of the method Python shows for the slot ("__getitem__").
+  std::vector<std::pair<std::string, CallableTypesOf>> slot_types;
 };
 
 // Creates the type object, which lives for the rest of the process, and

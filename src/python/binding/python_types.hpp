@@ -185,4 +185,23 @@ std::string property_type(const void* /*closure*/) {
   }
 }
 
+// The types of `__getitem__` over Fn(self, key) -> item: the key's is
+// Fn's, the item's Fn's result or `Type` where that leaves it open.
+template <class Params>
+struct FirstOf;
+template <class First, class... Rest>
+struct FirstOf<TypeList<First, Rest...>> {
+  using Type = First;
+};
+
+template <auto Fn, LiteralText Type>
+CallableTypes subscript_types() {
+  using Traits = MethodTraits<decltype(Fn)>;
+  using Item = typename Traits::Result;
+  static_assert(Type.view().empty() || !ResultType<Item>::known,
+                "the item's native type gives the Python type: write no type for it");
+  const std::string key = ParameterType<typename FirstOf<typename Traits::Params>::Type>::text();
+  return CallableTypes{{{"key", key}}, Type.view().empty() ? ResultType<Item>::text() : std::string(Type.view())};
+}
+
 }  // namespace velk::python

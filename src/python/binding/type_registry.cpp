@@ -69,6 +69,7 @@ void add_class(PyObject* signatures, const ClassSpec& spec) {
   if (spec.constructor_types != nullptr)
     set_item(signatures, owner + ".__new__", types_value(spec.constructor_types()));
   add_methods(signatures, owner, spec.methods);
+  for (const auto& [name, types] : spec.slot_types) set_item(signatures, owner + "." + name, types_value(types()));
   for (const PropertyEntry& property : spec.properties) {
     if (property.type == nullptr) continue;
     set_item(signatures, owner + "." + property.name, types_value(CallableTypes{{}, property.type(property.closure)}));
