@@ -54,6 +54,12 @@ def test_mypy_accepts_typed_code_written_against_the_stubs(tmp_path):
          'Incompatible return value type (got "Prompt", expected "int")'),
         ("from velk.cards import Cards\ndef f(c: Cards) -> None:\n    c.list(limit=[1])\n",
          'Argument "limit" to "list" of "Cards" has incompatible type "list[int]"; expected "str | int | None"'),
+        ("from velk.state import VelkState\ndef f(s: VelkState) -> int:\n    return s.model('m')\n",
+         'Incompatible return value type (got "ModelCard", expected "int")'),
+        ("from velk._velk.gateway import Gateway\ndef f(g: Gateway) -> None:\n    g.put_deployment('d')\n",
+         'Argument 1 to "put_deployment" of "Gateway" has incompatible type "str"; expected "dict[str, Any]"'),
+        ("from velk.gandrel import Gandrel\ndef f(g: Gandrel) -> None:\n    g.sql('select 1', params=[b'x'])\n",
+         'List item 0 has incompatible type "bytes"; expected "int | float | str | None"'),
     ],
 )
 def test_mypy_reports_names_and_arguments_the_stubs_do_not_have(tmp_path, code, error):

@@ -1,5 +1,6 @@
 """VelkState's by-alias accessors and their refusals, and the artifact trust check over every model kind."""
 
+import importlib
 import json
 import shutil
 
@@ -8,6 +9,7 @@ import yaml
 
 from state_support import MODEL_UID, hydrated_graph  # noqa: F401
 from test_velk_state_hydrated import state, trusted  # noqa: F401
+import velk._velk
 from velk import VelkError
 from velk.cards import CardRef
 from velk.state import CardEnvelope, VelkState
@@ -116,3 +118,19 @@ def test_a_model_without_artifacts_is_refused(hydrated_graph, tmp_path):
     (bundle / "metadata.yaml").write_text(json.dumps(metadata))
     error = refusal(VelkState.from_path, bundle)
     assert error.details["reason"] == "executable model has no artifact manifest"
+
+
+def _named_class(qualified):
+    module, _, name = qualified.rpartition(".")
+    return getattr(importlib.import_module(module), name)
+
+
+@pytest.mark.parametrize("method, alias", [
+    ("get", "churn"), ("get", "training"), ("get", "greeting"), ("get", "helper"), ("get", "exact"),
+    ("model", "churn"), ("data", "training"), ("prompt", "greeting"), ("agent", "helper"),
+    ("card", "root"), ("verifier", "exact"), ("card_ref", "churn"), ("run", "churn"),
+])
+def test_a_lookup_gives_an_instance_of_a_class_its_stub_names(state, method, alias):
+    _, result = velk._velk._typed_signatures()[f"velk.state.VelkState.{method}"]
+    named = tuple(_named_class(text) for text in result.split(" | "))
+    assert isinstance(getattr(state, method)(alias), named)

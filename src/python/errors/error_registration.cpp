@@ -32,17 +32,18 @@ void register_error_classes(PyObject* module) {
 }
 
 const MethodEntry& build_velk_error_entry() {
-  static const MethodEntry entry = function<"build_velk_error(code, message, details=None)", &build_velk_error>(
-      "Build a fully populated Velk exception instance from a catalog code.\n"
-      "\n"
-      "Pure Python surfaces cannot reach the derive-backed catalog, so they call\n"
-      "this instead of instantiating an exception and assigning a subset of its\n"
-      "attributes. An unknown code still yields a structured exception, because the\n"
-      "catalog reconstruction falls back to agent validation.\n"
-      "\n"
-      "# Errors\n"
-      "Returns a Python error when `details` is not JSON-convertible or exception\n"
-      "construction fails.");
+  static const MethodEntry entry =
+      function<"build_velk_error(code, message, details: JsonValue = None) -> velk._velk.VelkError", &build_velk_error>(
+          "Build a fully populated Velk exception instance from a catalog code.\n"
+          "\n"
+          "Pure Python surfaces cannot reach the derive-backed catalog, so they call\n"
+          "this instead of instantiating an exception and assigning a subset of its\n"
+          "attributes. An unknown code still yields a structured exception, because the\n"
+          "catalog reconstruction falls back to agent validation.\n"
+          "\n"
+          "# Errors\n"
+          "Returns a Python error when `details` is not JSON-convertible or exception\n"
+          "construction fails.");
   return entry;
 }
 

@@ -298,10 +298,11 @@ const ClassSpec& class_spec<GandrelObject>() {
   static const ClassSpec spec =
       ClassBuilder<GandrelObject>("Gandrel", "velk._velk.gandrel", std::string(kGandrelDoc))
           .constructor<"__new__(table=None, client=None, client_byte_limit_bytes=None)", &make_gandrel>()
-          .static_method<"connect(table=None, client=None, client_byte_limit_bytes=None)", &connect_gandrel_now>(
-              kConnectDoc)
-          .getter<&gandrel_table>("table", "The active write binding, if any. Local; never connects.")
-          .method<"use_table(table)", &use_table>(kUseTableDoc)
+          .static_method<"connect(table=None, client=None, client_byte_limit_bytes=None) -> velk._velk.gandrel.Gandrel",
+                         &connect_gandrel_now>(kConnectDoc)
+          .getter<&gandrel_table, "velk._velk.gandrel.TableConfig | None">(
+              "table", "The active write binding, if any. Local; never connects.")
+          .method<"use_table(table) -> velk._velk.gandrel.TableConfig | None", &use_table>(kUseTableDoc)
           .getter<&dropped>("dropped",
                             "Rows dropped by the fire-and-drop observation path under backpressure; always "
                             "zero for `insert`, which refuses rather than drops, and before the first server "
@@ -311,17 +312,18 @@ const ClassSpec& class_spec<GandrelObject>() {
                                    "first server operation. Local; never connects.")
           .method<"insert(row, card_uid=None, run_id=None)", &insert>(kInsertDoc)
           .method<"write_batch(table, batch_ipc)", &write_batch>(kWriteBatchDoc)
-          .method<"list_tables()", &list_tables>(kListTablesDoc)
-          .method<"describe_table(namespace, name)", &describe_table>(kDescribeTableDoc)
-          .method<"sql(query, params=None)", &sql>(kSqlDoc)
-          .method<"running()", &running>(kRunningDoc)
-          .method<"status(request_id)", &status>(kStatusDoc)
-          .method<"cancel(request_id)", &cancel>(kCancelDoc)
+          .method<"list_tables() -> list[JsonObject]", &list_tables>(kListTablesDoc)
+          .method<"describe_table(namespace, name) -> JsonObject", &describe_table>(kDescribeTableDoc)
+          .method<"sql(query, params: Sequence[bool | int | float | str | None] | None = None)", &sql>(kSqlDoc)
+          .method<"running() -> list[JsonObject]", &running>(kRunningDoc)
+          .method<"status(request_id) -> JsonObject", &status>(kStatusDoc)
+          .method<"cancel(request_id) -> JsonObject", &cancel>(kCancelDoc)
           .method<"flush()", &flush>(kFlushDoc)
           .method<"shutdown()", &shutdown>(kShutdownDoc)
           // Streamed queries and the trace timeline.
-          .method<"stream(query, params=None, deadline_ms=None)", &gandrel_stream>(kStreamDoc)
-          .method<"trace_timeline(trace_id)", &gandrel_trace_timeline>(kTraceTimelineDoc)
+          .method<"stream(query, params: Sequence[bool | int | float | str | None] | None = None, deadline_ms=None)",
+                  &gandrel_stream>(kStreamDoc)
+          .method<"trace_timeline(trace_id) -> list[JsonObject]", &gandrel_trace_timeline>(kTraceTimelineDoc)
           // Registering the active table and binding a registered one by name.
           .method<"register()", &register_table>(kRegisterDoc)
           .method<"use_table_by_name(table)", &use_table_by_name>(kUseTableByNameDoc)

@@ -270,7 +270,8 @@ const ClassSpec& class_spec<QueryTerminalObject>() {
                                "Stable `VelkError` code of a failed terminal's problem, otherwise `None`.")
           .getter<&query_class>("query_class", "Path Davrin ran the query on: `interactive` or `analytical`.")
           .getter<&error_detail>("error_detail", "Scrubbed problem detail of a failed terminal, otherwise `None`.")
-          .getter<&source_completion>("source_completion", "Completion outcome per source tier present in the cut.")
+          .getter<&source_completion, "dict[str, str]">("source_completion",
+                                                        "Completion outcome per source tier present in the cut.")
           .repr<&terminal_repr>()
           .not_subclassable()
           .build();
@@ -281,15 +282,15 @@ template <>
 const ClassSpec& class_spec<QueryResultObject>() {
   static const ClassSpec spec =
       ClassBuilder<QueryResultObject>("QueryResult", "velk._velk.gandrel", std::string(kQueryResultDoc))
-          .method<"to_bytes()", &to_bytes>("Encodes the whole result as one Arrow IPC stream.")
+          .method<"to_bytes() -> bytes", &to_bytes>("Encodes the whole result as one Arrow IPC stream.")
           .getter<&result_terminal>("terminal", "The validated terminal frame the server closed the stream with.")
           .len<&result_row_total>()
-          .method<"timestamp_kinds()", &timestamp_kinds>(
+          .method<"timestamp_kinds() -> list[tuple[str, str]]", &timestamp_kinds>(
               "Names the top-level timestamp columns and their types.\n"
               "\n"
               "A list of (column, type) pairs in schema order, the type being \"TIMESTAMP_NTZ\",\n"
               "\"TIMESTAMP_LTZ\" or \"TIMESTAMP_TZ\".")
-          .method<"timestamp_tz_texts(column)", &timestamp_tz_texts>(
+          .method<"timestamp_tz_texts(column) -> list[str | None]", &timestamp_tz_texts>(
               "Renders a TIMESTAMP_TZ column as RFC 3339 texts in their stored offsets.\n"
               "\n"
               "One entry per row of the answer, `None` for a null row. An offset that is not a\n"
@@ -299,7 +300,7 @@ const ClassSpec& class_spec<QueryResultObject>() {
               "# Errors\n"
               "`VelkError` `VELK_SPEC_500_INTERNAL` when the column is missing, of another shape,\n"
               "or holds an offset of a day or more or a date out of range.")
-          .static_method<"variant_to_python(metadata, value)", &variant_to_python>(
+          .static_method<"variant_to_python(metadata, value) -> JsonValue", &variant_to_python>(
               "Decodes one Variant cell's metadata and value bytes into a Python value.\n"
               "\n"
               "# Errors\n"

@@ -266,7 +266,7 @@ template <>
 const ClassSpec& class_spec<QueryStreamObject>() {
   static const ClassSpec spec =
       ClassBuilder<QueryStreamObject>("_NativeGandrelQueryStream", "velk._velk.gandrel", std::string(kQueryStreamDoc))
-          .method<"next_ipc()", &next_ipc>(kNextIpcDoc)
+          .method<"next_ipc() -> bytes | None", &next_ipc>(kNextIpcDoc)
           .getter<&stream_terminal>("terminal", "Returns the typed terminal after validated completion, else `None`.")
           .getter<&stream_request_id>("request_id", "Returns the canonical server lifecycle request identity.")
           .method<"close()", &close_stream>(kCloseDoc)

@@ -163,7 +163,8 @@ const ClassSpec& class_spec<TableConfigObject>() {
               &from_arrow_ipc>(kFromArrowIpcDoc)
           .static_method<"describe(table, client=None)", &describe>(kDescribeDoc)
           .getter<&fqn>("fqn", "The `namespace.name` this config addresses.")
-          .getter<&resolved>("resolved", "The server-assigned `(table_uid, fingerprint)`, or `None` while inert.")
+          .getter<&resolved, "tuple[str, str] | None">(
+              "resolved", "The server-assigned `(table_uid, fingerprint)`, or `None` while inert.")
           .getter<&compaction_type>("compaction_type",
                                     "The explicit Kelst compaction type, as declared or as fetched; `None` "
                                     "leaves it to the service, which compacts with `small-files`.")
@@ -171,8 +172,8 @@ const ClassSpec& class_spec<TableConfigObject>() {
               "compaction_target_file_size_bytes",
               "The explicit Kelst file target in bytes, as declared or as fetched; `None` follows the "
               "service's deployment default.")
-          .getter<&arrow_schema_ipc>("arrow_schema_ipc",
-                                     "The declared user columns as one schema-only Arrow IPC stream.")
+          .getter<&arrow_schema_ipc, "bytes">("arrow_schema_ipc",
+                                              "The declared user columns as one schema-only Arrow IPC stream.")
           .not_subclassable()
           .build();
   return spec;

@@ -45,14 +45,16 @@ const ClassSpec& class_spec<JudgmentObject>() {
       ClassBuilder<JudgmentObject>("Judgment", "velk._velk.observe", std::string(kJudgmentDoc))
           .getter<&execution_id>("execution_id",
                                  "The transient identity of this execution, as a lower-case hyphenated UUID.")
-          .getter<&verifier>("verifier", "The exact Verifier `CardRef` that was executed.")
-          .getter<&subject>("subject", "The exact subject `CardRef` that was judged.")
+          .getter<&verifier, "velk.cards.CardRef">("verifier", "The exact Verifier `CardRef` that was executed.")
+          .getter<&subject, "velk.cards.CardRef">("subject", "The exact subject `CardRef` that was judged.")
           .getter<&kind>("kind", "The server's classification of the Verifier, such as \"drift_psi\".")
           .getter<&verdict>("verdict", "\"passed\", \"failed\" or \"inconclusive\".")
           .getter<&passed>("passed", "True exactly when the verdict is \"passed\".")
           .getter<&summary>("summary", "The server's short human-readable summary of the verdict.")
-          .getter<&counts>("counts", "The count rollup as a dict, \"implementation\" first, or None.")
-          .getter<&detail>("detail", "The engine report as a dict with one key: \"drift\", \"eval\" or \"task\".")
+          .getter<&counts, "JsonObject | None">("counts",
+                                                "The count rollup as a dict, \"implementation\" first, or None.")
+          .getter<&detail, "JsonObject">("detail",
+                                         "The engine report as a dict with one key: \"drift\", \"eval\" or \"task\".")
           .not_subclassable()
           .build();
   return spec;

@@ -74,19 +74,25 @@ const ClassSpec& class_spec<ObserveObject>() {
       ClassBuilder<ObserveObject>("Observe", "velk._velk.observe",
                                   "The emit surface of one run view: drift and eval observations, dataset rows and "
                                   "direct verification of its subject Card.")
-          .method<"drift(features, *, session_id=None)", &observe_drift>(
+          .method<"drift(features: object, *, session_id=None)", &observe_drift>(
               "Emit one drift observation of scalar features for this view's Card: one row per feature of "
               "zorv.drift.observations, enqueued on the state's started writer.")
-          .method<"eval(context, *, session_id=None, media=None, trace_id=None, span_id=None)", &observe_eval>(
+          .method<
+              "eval(context: object, *, session_id=None, media: list[Any] | None = None, trace_id=None, "
+              "span_id=None)",
+              &observe_eval>(
               "Emit one eval observation for this view's Card: its context, media descriptors, session and the "
               "trace and span it belongs to (the current span's when neither is given), as one row of "
               "zorv.eval.observations.")
-          .method<"record(table, row)", &observe_record>(
+          .method<"record(table, row: object)", &observe_record>(
               "Write one row (a mapping, dataclass instance or Pydantic model) into an already registered "
               "zorv.datasets.<name> table through the state's started writer; the first row of a table fetches "
               "its definition. Queued until the state's flush or shutdown.")
           // Direct verification of this view's Card.
-          .method<"verify(verifier, input, *, media=None)", &observe_verify>(
+          .method<
+              "verify(verifier, input: object, *, media: list[Any] | None = None) -> "
+              "velk._velk.observe.Judgment",
+              &observe_verify>(
               "Judge this view's Card with the Verifier named `verifier` that the bundle binds to it, by one "
               "platform call, and return its `Judgment`. Eval and task Verifiers take one context mapping, "
               "dataclass instance or Pydantic model plus optional media; Drift Verifiers take a list of flat "

@@ -120,12 +120,13 @@ const ClassSpec& class_spec<RunObject>() {
             .getter<&run_alias>("alias",
                                 "The alias this view was opened with; `state.card_ref(alias)` is its exact Card "
                                 "reference.")
-            .getter<&run_observe>("observe", "The emit surface for this view.")
-            .method<"for_card(alias)", &run_for_card>("An immutable sibling view scoped to a registered alias.")
-            .method<"__exit__(exc_type=None, exc_value=None, traceback=None)", &run_exit>(
+            .getter<&run_observe, "velk._velk.observe.Observe">("observe", "The emit surface for this view.")
+            .method<"for_card(alias) -> velk._velk.observe.Run", &run_for_card>(
+                "An immutable sibling view scoped to a registered alias.")
+            .method<"__exit__(exc_type: object = None, exc_value: object = None, traceback: object = None)", &run_exit>(
                 "Restore the correlation that was ambient before the matching entry: velk.otel pops the "
                 "innermost run scope when it is this view's Card UID and run_id.")
-            .method<"invoke(variables=None, *, route=None)", &run_invoke>(
+            .method<"invoke(variables: dict[str, str] | None = None, *, route: JsonObject | None = None)", &run_invoke>(
                 "Invoke this view's tool-free Agent once with string variables and return its final text. A "
                 "given route (a dict such as {\"kind\": \"velk_gateway\", \"deployment\": ...}) is decoded "
                 "into an ExecutionRoute that replaces the card's declared route whole; on velk_gateway every "

@@ -31,7 +31,7 @@ void state_shutdown_method(const VelkStateObject& object) { state_shutdown(objec
 
 void add_velk_state_observation_methods() {
   static const std::vector<MethodEntry> methods{
-      instance_method<VelkStateObject, "run(alias=None)", &state_run>(
+      instance_method<VelkStateObject, "run(alias=None) -> velk._velk.observe.Run", &state_run>(
           "Open a local run: an immutable view of a new invocation scoped to `alias` (the root Service Card under "
           "the alias \"root\" when None), with a fresh run_id. No network call, no server-side run."),
       instance_method<VelkStateObject, "start_gandrel(table=None, client_byte_limit_bytes=None)",

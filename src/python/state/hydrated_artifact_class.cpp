@@ -21,7 +21,7 @@ const ClassSpec& class_spec<HydratedArtifactObject>() {
       ClassBuilder<HydratedArtifactObject>("HydratedArtifact", "velk.state",
                                            "Immutable Python descriptor for one verified local artifact.")
           .getter<&artifact_relative_path>("relative_path", "Return the manifest-relative artifact path.")
-          .getter<&artifact_local_path>("local_path", "Return the absolute confined payload path.")
+          .getter<&artifact_local_path, "os.PathLike[str]">("local_path", "Return the absolute confined payload path.")
           .getter<&artifact_sha256>("sha256", "Return the verified base64-encoded SHA-256 digest.")
           .getter<&artifact_size_bytes>("size_bytes", "Return the verified payload length.")
           .getter<&artifact_content_type>("content_type", "Return the declared media type, when present.")

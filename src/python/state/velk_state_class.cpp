@@ -115,26 +115,35 @@ const ClassSpec& class_spec<VelkStateObject>() {
   static const ClassSpec spec =
       ClassBuilder<VelkStateObject>("VelkState", "velk.state", "Python wrapper for a locally hydrated `VelkState`.")
           .static_method<
-              "from_path(path, client=None, *, interfaces=None, load_kwargs=None, trusted_artifact_hashes=None)",
+              "from_path(path, client=None, *, interfaces: Mapping[str, object] | None = None, "
+              "load_kwargs: Mapping[str, velk.cards.ModelLoadArgs | velk.cards.DataLoadArgs | Mapping[str, JsonValue]] "
+              "| None = None, trusted_artifact_hashes: Mapping[str, str] | None = None)",
               &state_from_path>(
               "Load a hydrated bundle offline and build every Card holder; executable models need their exact "
               "trusted artifact manifest hash.")
-          .method<"get(alias)", &state_get>(
-              "Return the typed holder of a Data, Model, Prompt or Agent Card, else its `CardEnvelope`.")
+          .method<
+              "get(alias) -> velk.data.DataCard | velk.model.ModelCard | velk.prompt.PromptCard | velk.cards.agent.AgentCard | velk.state.CardEnvelope",
+              &state_get>("Return the typed holder of a Data, Model, Prompt or Agent Card, else its `CardEnvelope`.")
           .subscript<"alias", &state_get>()
-          .method<"card(alias)", &state_card>("Return the `CardEnvelope` of any Card.")
-          .method<"card_ref(alias)", &state_card_ref>("Return the exact `CardRef` of a Card.")
-          .method<"artifacts(alias)", &state_artifacts>("Return the verified local artifacts of a Card.")
-          .method<"model(alias)", &state_typed_holder<CardKind::Model>>("Return the `ModelCard` holder.")
-          .method<"data(alias)", &state_typed_holder<CardKind::Data>>("Return the `DataCard` holder.")
-          .method<"agent(alias)", &state_typed_holder<CardKind::Agent>>("Return the `AgentCard` holder.")
-          .method<"prompt(alias)", &state_typed_holder<CardKind::Prompt>>("Return the `PromptCard` holder.")
-          .method<"verifier(alias)", &state_verifier>("Return the `CardEnvelope` of a Verifier Card.")
+          .method<"card(alias) -> velk.state.CardEnvelope", &state_card>("Return the `CardEnvelope` of any Card.")
+          .method<"card_ref(alias) -> velk.cards.CardRef", &state_card_ref>("Return the exact `CardRef` of a Card.")
+          .method<"artifacts(alias) -> tuple[velk.state.HydratedArtifact, ...]", &state_artifacts>(
+              "Return the verified local artifacts of a Card.")
+          .method<"model(alias) -> velk.model.ModelCard", &state_typed_holder<CardKind::Model>>(
+              "Return the `ModelCard` holder.")
+          .method<"data(alias) -> velk.data.DataCard", &state_typed_holder<CardKind::Data>>(
+              "Return the `DataCard` holder.")
+          .method<"agent(alias) -> velk.cards.agent.AgentCard", &state_typed_holder<CardKind::Agent>>(
+              "Return the `AgentCard` holder.")
+          .method<"prompt(alias) -> velk.prompt.PromptCard", &state_typed_holder<CardKind::Prompt>>(
+              "Return the `PromptCard` holder.")
+          .method<"verifier(alias) -> velk.state.CardEnvelope", &state_verifier>(
+              "Return the `CardEnvelope` of a Verifier Card.")
           .method<"start_telemetry()", &state_start_telemetry>(
               "Install the application's OpenTelemetry tracer provider once, through `velk.otel`.")
-          .getter<&state_aliases>("aliases", "Return every alias of the bundle in stable order.")
-          .getter<&state_service>("service", "Return the root Service `CardEnvelope`.")
-          .getter<&state_root_ref>("root_ref", "Return the exact root `CardRef`.")
+          .getter<&state_aliases, "tuple[str, ...]">("aliases", "Return every alias of the bundle in stable order.")
+          .getter<&state_service, "velk.state.CardEnvelope">("service", "Return the root Service `CardEnvelope`.")
+          .getter<&state_root_ref, "velk.cards.CardRef">("root_ref", "Return the exact root `CardRef`.")
           .not_subclassable()
           .build();
   return spec;

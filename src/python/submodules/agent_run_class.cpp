@@ -81,9 +81,10 @@ template <>
 const ClassSpec& class_spec<AgentRunObject>() {
   static const ClassSpec spec =
       ClassBuilder<AgentRunObject>("AgentRun", "velk.agent", "Output of one successful `Agent::run`.")
-          .getter<&agent_run_finish_reason>("finish_reason",
-                                            "Return why the run terminated.\n\n"
-                                            "Returns:\n    FinishReason: Run termination reason.")
+          .getter<&agent_run_finish_reason, "velk.agent.FinishReason">(
+              "finish_reason",
+              "Return why the run terminated.\n\n"
+              "Returns:\n    FinishReason: Run termination reason.")
           .getter<&agent_run_output>("output",
                                      "Return final assistant output text.\n\n"
                                      "Returns:\n    str: Final assistant output text.")
@@ -96,27 +97,29 @@ const ClassSpec& class_spec<AgentRunObject>() {
           .getter<&agent_run_tokens_out>("tokens_out",
                                          "Return provider output token count.\n\n"
                                          "Returns:\n    int: Provider output token count.")
-          .getter<&agent_run_conversation>("conversation",
-                                           "Return the run conversation.\n\n"
-                                           "Returns:\n    dict: JSON-compatible conversation mapping.\n\n"
-                                           "Raises:\n    VelkError: When conversation conversion fails.")
-          .getter<&agent_run_error>("error",
-                                    "Return the structured terminal error.\n\n"
-                                    "Returns:\n    VelkError | None: Terminal error for abort-shaped runs.\n\n"
-                                    "Raises:\n"
-                                    "    VelkError: When the terminal error cannot be built as a Python\n"
-                                    "        exception object. The failure is surfaced rather than silently\n"
-                                    "        collapsed to `None`, which would report an aborted run as one\n"
-                                    "        that ended without an error.")
-          .getter<&agent_run_structured_output>(
+          .getter<&agent_run_conversation, "JsonObject">("conversation",
+                                                         "Return the run conversation.\n\n"
+                                                         "Returns:\n    dict: JSON-compatible conversation mapping.\n\n"
+                                                         "Raises:\n    VelkError: When conversation conversion fails.")
+          .getter<&agent_run_error, "velk._velk.VelkError | None">(
+              "error",
+              "Return the structured terminal error.\n\n"
+              "Returns:\n    VelkError | None: Terminal error for abort-shaped runs.\n\n"
+              "Raises:\n"
+              "    VelkError: When the terminal error cannot be built as a Python\n"
+              "        exception object. The failure is surfaced rather than silently\n"
+              "        collapsed to `None`, which would report an aborted run as one\n"
+              "        that ended without an error.")
+          .getter<&agent_run_structured_output, "JsonObject | None">(
               "structured_output",
               "Return parsed structured output, when the prompt declared an output schema.\n\n"
               "Returns:\n    dict[str, Any] | None: Parsed JSON object for structured-output prompts.")
-          .getter<&agent_run_parsed>("parsed",
-                                     "Return the typed model instance when the prompt declared an output class.\n\n"
-                                     "Returns:\n    Any | None: Typed model instance, or None when no class was "
-                                     "declared.")
-          .getter<&agent_run_provider_response>(
+          .getter<&agent_run_parsed, "object | None">(
+              "parsed",
+              "Return the typed model instance when the prompt declared an output class.\n\n"
+              "Returns:\n    Any | None: Typed model instance, or None when no class was "
+              "declared.")
+          .getter<&agent_run_provider_response, "velk.prompt.ProviderResponse | None">(
               "provider_response",
               "Return the final provider response as a typed wrapper, if the run reached one.\n\n"
               "Returns:\n    ProviderResponse | None: Typed provider response wrapper.")

@@ -117,7 +117,7 @@ const ClassSpec& class_spec<VelkConfig>() {
   static const ClassSpec spec =
       ClassBuilder<VelkConfig>("VelkConfig", "velk.config", "Python-visible wrapper around `VelkConfig`.")
           .class_method<"load(path=None)", &load_velk_config>("Load `velk.toml`.")
-          .method<"apply_defaults(metadata, kind)", &apply_config_defaults>(
+          .method<"apply_defaults(metadata, kind: object)", &apply_config_defaults>(
               "Apply defaults to a metadata dict in-place, dispatched on kind.")
           .getter<&config_defaults>("defaults", "Return the workspace `[defaults]` table as typed values.")
           .repr<&velk_config_repr>()
@@ -133,9 +133,10 @@ const ClassSpec& class_spec<MetadataDefaults>() {
           "Python-visible read-only view of the workspace `[defaults]` table.\n\n"
           "A class of its own, so that the configuration record itself carries no Python methods.")
           .getter<&defaults_space>("space", "Return the default `metadata.space`, or `None` when unset.")
-          .getter<&defaults_labels>("labels", "Return the default labels merged into `metadata.labels`.")
-          .getter<&defaults_annotations>("annotations",
-                                         "Return the default annotations merged into `metadata.annotations`.")
+          .getter<&defaults_labels, "dict[str, str]">("labels",
+                                                      "Return the default labels merged into `metadata.labels`.")
+          .getter<&defaults_annotations, "dict[str, str]">(
+              "annotations", "Return the default annotations merged into `metadata.annotations`.")
           .build();
   return spec;
 }

@@ -78,12 +78,12 @@ template <>
 const ClassSpec& class_spec<ConversationTurn>() {
   static const ClassSpec spec =
       ClassBuilder<ConversationTurn>("ConversationTurn", "velk.agent", std::string(kConversationTurnDoc))
-          .getter<&conversation_turn_role_object>("role", "Role that produced the turn.")
+          .getter<&conversation_turn_role_object, "velk.session.Role">("role", "Role that produced the turn.")
           .getter<&conversation_turn_content>("content",
                                               "Text content of a system or user turn; `None` for assistant and tool\n"
                                               "turns, whose payloads are provider-native.")
           .getter<&conversation_turn_call_id>("call_id", "Provider tool call id of a tool result turn.")
-          .method<"to_dict()", &conversation_turn_to_dict>(
+          .method<"to_dict() -> JsonObject", &conversation_turn_to_dict>(
               "Return the turn as its JSON-compatible wire mapping.\n\n"
               "# Errors\nRaises `VelkError` when the turn cannot be converted to Python values.")
           .build();

@@ -132,8 +132,6 @@ Ref run_into_python(runtime::Task<T> operation) {
   return record_into_python(result);
 }
 
-Ref none() { return Ref::borrow(Py_None); }
-
 Ref credential(const GatewayObject& self, std::string name) {
   const std::string checked = checked_name(std::move(name), kCredentialName);
   const client::Gateway& gateway = connected_gateway(self);
@@ -161,11 +159,10 @@ Ref put_deployment(const GatewayObject& self, PyObject* value) {
   return run_into_python(client::put_provider_deployment(gateway, record));
 }
 
-Ref delete_deployment(const GatewayObject& self, std::string name) {
+void delete_deployment(const GatewayObject& self, std::string name) {
   const std::string checked = check_deployment_name(std::move(name));
   const client::Gateway& gateway = connected_gateway(self);
   run_blocking_traced(client::delete_provider_deployment(gateway, checked));
-  return none();
 }
 
 Ref capture_policy(const GatewayObject& self) {
@@ -190,9 +187,8 @@ Ref put_fallback_policy(const GatewayObject& self, PyObject* value) {
   return run_into_python(client::put_fallback_policy(gateway, record));
 }
 
-Ref delete_fallback_policy(const GatewayObject& self) {
+void delete_fallback_policy(const GatewayObject& self) {
   run_blocking_traced(client::delete_fallback_policy(connected_gateway(self)));
-  return none();
 }
 
 Ref governance_policy(const GatewayObject& self) {
@@ -206,9 +202,8 @@ Ref put_governance_policy(const GatewayObject& self, PyObject* value) {
   return run_into_python(client::put_governance_policy(gateway, record));
 }
 
-Ref delete_governance_policy(const GatewayObject& self) {
+void delete_governance_policy(const GatewayObject& self) {
   run_blocking_traced(client::delete_governance_policy(connected_gateway(self)));
-  return none();
 }
 
 std::string doc(std::string_view summary, std::string_view errors) {
@@ -223,26 +218,31 @@ const ClassSpec& class_spec<GatewayObject>() {
       ClassBuilder<GatewayObject>("Gateway", "velk._velk.gateway", std::string(kGatewayDoc))
           .constructor<"__new__(client=None)", &make_gateway>()
           .static_method<"connect(client=None)", &connect_gateway_now>(kConnectDoc)
-          .method<"credential(name)", &credential>(doc("Reads one redacted provider credential.", kReadNameErrors))
-          .method<"credentials()", &credentials>(
+          .method<"credential(name) -> JsonObject", &credential>(
+              doc("Reads one redacted provider credential.", kReadNameErrors))
+          .method<"credentials() -> list[JsonObject]", &credentials>(
               doc("Lists redacted provider credentials ordered by name.", kServerErrors))
-          .method<"deployment(name)", &deployment>(doc("Reads one provider deployment.", kReadNameErrors))
-          .method<"deployments()", &deployments>(doc("Lists provider deployments ordered by name.", kServerErrors))
-          .method<"put_deployment(deployment)", &put_deployment>(
+          .method<"deployment(name) -> JsonObject", &deployment>(doc("Reads one provider deployment.", kReadNameErrors))
+          .method<"deployments() -> list[JsonObject]", &deployments>(
+              doc("Lists provider deployments ordered by name.", kServerErrors))
+          .method<"put_deployment(deployment: JsonObject) -> JsonObject", &put_deployment>(
               doc("Creates or replaces a provider deployment.", kBodyErrors))
           .method<"delete_deployment(name)", &delete_deployment>(doc(
               "Deletes a provider deployment; an absent name succeeds.",
               "# Errors\n\nRaises `VelkError` for an invalid name or the server's permission or\navailability error."))
-          .method<"capture_policy()", &capture_policy>(doc("Reads the tenant capture policy.", kServerErrors))
-          .method<"put_capture_policy(policy)", &put_capture_policy>(
+          .method<"capture_policy() -> JsonObject", &capture_policy>(
+              doc("Reads the tenant capture policy.", kServerErrors))
+          .method<"put_capture_policy(policy: JsonObject) -> JsonObject", &put_capture_policy>(
               doc("Replaces the tenant capture policy and returns its versioned view.", kBodyErrors))
-          .method<"fallback_policy()", &fallback_policy>(doc("Reads the tenant fallback policy.", kServerErrors))
-          .method<"put_fallback_policy(policy)", &put_fallback_policy>(
+          .method<"fallback_policy() -> JsonObject", &fallback_policy>(
+              doc("Reads the tenant fallback policy.", kServerErrors))
+          .method<"put_fallback_policy(policy: JsonObject) -> JsonObject", &put_fallback_policy>(
               doc("Replaces the tenant fallback policy.", kBodyErrors))
           .method<"delete_fallback_policy()", &delete_fallback_policy>(
               doc("Restores the default fallback policy.", kServerErrors))
-          .method<"governance_policy()", &governance_policy>(doc("Reads the tenant governance policy.", kServerErrors))
-          .method<"put_governance_policy(policy)", &put_governance_policy>(doc(
+          .method<"governance_policy() -> JsonObject", &governance_policy>(
+              doc("Reads the tenant governance policy.", kServerErrors))
+          .method<"put_governance_policy(policy: JsonObject) -> JsonObject", &put_governance_policy>(doc(
               "Replaces the tenant governance policy.",
               "# Errors\n\nRaises `VelkError` for an invalid body or the server's permission,\ninvalid-configuration, "
               "or availability error. A changed stored pricing\nversion is an invalid-configuration error."))

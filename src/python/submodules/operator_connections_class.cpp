@@ -176,11 +176,12 @@ const ClassSpec& class_spec<OperatorConnectionsObject>() {
                                               std::string(kOperatorConnectionsDoc))
           .constructor<"__new__(client=None)", &make_operator_connections>()
           .static_method<"connect(client=None)", &connect_operator_connections>(kConnectionsConnectDoc)
-          .method<"get(connection_id)", &connections_get>(kConnectionsGetDoc)
-          .method<"list()", &connections_list>(kConnectionsListDoc)
-          .method<"create(request)", &connections_create>(kConnectionsCreateDoc)
-          .method<"update(connection_id, request)", &connections_update>(kConnectionsUpdateDoc)
-          .method<"disable(connection_id)", &connections_disable>(kConnectionsDisableDoc)
+          .method<"get(connection_id) -> JsonObject", &connections_get>(kConnectionsGetDoc)
+          .method<"list() -> list[JsonObject]", &connections_list>(kConnectionsListDoc)
+          .method<"create(request: JsonObject) -> JsonObject", &connections_create>(kConnectionsCreateDoc)
+          .method<"update(connection_id, request: JsonObject) -> JsonObject", &connections_update>(
+              kConnectionsUpdateDoc)
+          .method<"disable(connection_id) -> JsonObject", &connections_disable>(kConnectionsDisableDoc)
           .build();
   return spec;
 }

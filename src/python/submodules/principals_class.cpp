@@ -233,16 +233,18 @@ const ClassSpec& class_spec<PrincipalsObject>() {
       ClassBuilder<PrincipalsObject>("Principals", "velk._velk.auth", std::string(kPrincipalsDoc))
           .constructor<"__new__(client=None)", &make_principals>()
           .static_method<"connect(client=None)", &connect_principals>(kPrincipalsConnectDoc)
-          .method<"list(*, kind=None, email=None, name=None, limit=None, after=None)", &principals_list>(
+          .method<"list(*, kind=None, email=None, name=None, limit=None, after=None) -> JsonObject", &principals_list>(
               kPrincipalsListDoc)
-          .method<"roles(principal_id)", &principals_roles>(kRolesDoc)
-          .method<"grant_role(principal_id, role)", &principals_grant_role>(kGrantRoleDoc)
-          .method<"revoke_role(principal_id, role)", &principals_revoke_role>(kRevokeRoleDoc)
-          .method<"issue_credential(principal_id)", &principals_issue_credential>(kIssueCredentialDoc)
-          .method<"list_credentials(principal_id)", &principals_list_credentials>(kListCredentialsDoc)
-          .method<"revoke_principal(principal_id, request)", &principals_revoke_principal>(kRevokePrincipalDoc)
+          .method<"roles(principal_id) -> JsonObject", &principals_roles>(kRolesDoc)
+          .method<"grant_role(principal_id, role) -> JsonObject", &principals_grant_role>(kGrantRoleDoc)
+          .method<"revoke_role(principal_id, role) -> JsonObject", &principals_revoke_role>(kRevokeRoleDoc)
+          .method<"issue_credential(principal_id) -> JsonObject", &principals_issue_credential>(kIssueCredentialDoc)
+          .method<"list_credentials(principal_id) -> JsonObject", &principals_list_credentials>(kListCredentialsDoc)
+          .method<"revoke_principal(principal_id, request: JsonObject)", &principals_revoke_principal>(
+              kRevokePrincipalDoc)
           .method<"revoke_credential(principal_id, credential_id)", &principals_revoke_credential>(kRevokeCredentialDoc)
-          .method<"create_service_principal(request)", &principals_create_service_principal>(kCreateServicePrincipalDoc)
+          .method<"create_service_principal(request: JsonObject) -> JsonObject", &principals_create_service_principal>(
+              kCreateServicePrincipalDoc)
           .build();
   return spec;
 }

@@ -71,8 +71,8 @@ const ClassSpec& class_spec<agent::RunConfig>() {
   static const ClassSpec spec =
       ClassBuilder<agent::RunConfig>("RunConfig", "velk.agent", "Configuration for the bounded tool loop.")
           .constructor<
-              "__new__(*, max_iterations=10, tool_concurrency_cap=..., session_recent_limit=None, "
-              "timeout_ms=None)",
+              "__new__(*, max_iterations=10, tool_concurrency_cap: int | None = ..., "
+              "session_recent_limit: int | None = None, timeout_ms: int | None = None)",
               &make_run_config>()
           .getter<&run_config_max_iterations>("max_iterations", "Return maximum loop iterations.")
           .getter<&run_config_tool_concurrency_cap>("tool_concurrency_cap", "Return maximum concurrent tool calls.")

@@ -70,18 +70,18 @@ template <>
 const ClassSpec& class_spec<SessionTurn>() {
   static const ClassSpec spec =
       ClassBuilder<SessionTurn>("SessionTurn", "velk.session", "Persistable text-oriented session turn.")
-          .constructor<"__new__(*, role, content, call_id=None)", &make_session_turn>()
+          .constructor<"__new__(*, role: velk.session.Role | str, content, call_id=None)", &make_session_turn>()
           .record_properties()
           .property_doc("role", "Role string for this turn.")
           .property_doc("content", "Text content for this turn.")
           .property_doc("call_id", "Provider tool call id for tool-result turns.")
           .repr<&session_turn_repr>()
-          .method<"model_dump()", &model_dump<SessionTurn>>("Return this turn as a Python dictionary.")
+          .method<"model_dump() -> JsonObject", &model_dump<SessionTurn>>("Return this turn as a Python dictionary.")
           // A flat record of texts: its writer has no failure to report.
           .method<"model_dump_json()", &model_dump_json<SessionTurn>>("Return this turn as JSON.")
-          .static_method<"model_validate(value)", &session_turn_validate>(
-              "Validate a Python mapping or `SessionTurn` instance.")
-          .static_method<"model_validate_json(data)", &session_turn_validate_json>(
+          .static_method<"model_validate(value: velk.session.SessionTurn | JsonObject) -> velk.session.SessionTurn",
+                         &session_turn_validate>("Validate a Python mapping or `SessionTurn` instance.")
+          .static_method<"model_validate_json(data) -> velk.session.SessionTurn", &session_turn_validate_json>(
               "Validate JSON into a `SessionTurn`.")
           .build();
   return spec;

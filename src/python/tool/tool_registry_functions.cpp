@@ -27,8 +27,9 @@ void register_python_tool(std::string name, std::string description, PyObject* i
 
 void add_tool_registry_functions(PyObject* module) {
   static const MethodEntry entries[] = {
-      function<"_register_tool(name, description, input_schema, output_schema, callable)", &register_python_tool>(
-          "Register a Python callable in the active runtime-local tool registry."),
+      function<"_register_tool(name, description, input_schema: JsonValue, output_schema: JsonValue, "
+               "callable: Callable[..., JsonValue])",
+               &register_python_tool>("Register a Python callable in the active runtime-local tool registry."),
       function<"_push_tool_registry_scope()", &agent::push_tool_registry_scope>(
           "Push a fresh Python tool registry scope."),
       function<"_pop_tool_registry_scope()", &agent::pop_tool_registry_scope>(
