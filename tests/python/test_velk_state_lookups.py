@@ -129,8 +129,16 @@ def _named_class(qualified):
     ("get", "churn"), ("get", "training"), ("get", "greeting"), ("get", "helper"), ("get", "exact"),
     ("model", "churn"), ("data", "training"), ("prompt", "greeting"), ("agent", "helper"),
     ("card", "root"), ("verifier", "exact"), ("card_ref", "churn"), ("run", "churn"),
+    ("__getitem__", "churn"), ("__getitem__", "exact"),
 ])
 def test_a_lookup_gives_an_instance_of_a_class_its_stub_names(state, method, alias):
     _, result = velk._velk._typed_signatures()[f"velk.state.VelkState.{method}"]
     named = tuple(_named_class(text) for text in result.split(" | "))
     assert isinstance(getattr(state, method)(alias), named)
+
+
+def test_a_run_entered_is_the_run_itself(state):
+    assert velk._velk._typed_signatures()["velk._velk.observe.Run.__enter__"] == ({}, "Self")
+    run = state.run("churn")
+    with run as entered:
+        assert entered is run

@@ -95,7 +95,7 @@ def offline_answer(question: str) -> str:
     reason: FinishReason = run.finish_reason
     card: AgentCard = agent.to_card()
     turn: SessionTurn = SessionTurn(role=Role.User, content=question)
-    role: Role = turn.role
+    role: str = turn.role
     print(reason, card.name, role, config.max_iterations, mock.remaining)
     answer: str = run.output
     return answer
@@ -417,7 +417,7 @@ def gandrel_query(client: VelkClient) -> list[str]:
 def hydrated_run(folder: pathlib.Path) -> list[str]:
     state: VelkState = VelkState.from_path(folder)
     envelope: CardEnvelope = state.card("scorer")
-    artifacts: list[HydratedArtifact] = state.artifacts("scorer")
+    artifacts: tuple[HydratedArtifact, ...] = state.artifacts("scorer")
     run: Run = state.run("scorer")
     observe: Observe = run.observe
     observe.eval({"answer": "yes"})
