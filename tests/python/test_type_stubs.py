@@ -54,6 +54,13 @@ def test_mypy_accepts_typed_code_written_against_the_stubs(tmp_path):
          'Incompatible return value type (got "Prompt", expected "int")'),
         ("from velk.cards import Cards\ndef f(c: Cards) -> None:\n    c.list(limit=[1])\n",
          'Argument "limit" to "list" of "Cards" has incompatible type "list[int]"; expected "str | int | None"'),
+        ("from velk.prompt import Prompt\nPrompt('hi', 'gpt-4o', provider=3)\n",
+         'Argument "provider" to "Prompt" has incompatible type "int"; expected "str"'),
+        ("from velk.data import DataSchema\ndef f(s: DataSchema) -> str:\n    return s.column('a').name\n",
+         'Item "None" of "FieldSpec | None" has no attribute "name"'),
+        ("from velk.cards import DataCardRegistry\nfrom velk.model import ModelCard\n"
+         "def f(r: DataCardRegistry, c: ModelCard) -> None:\n    r.register(c)\n",
+         'Argument 1 to "register" of "DataCardRegistry" has incompatible type "ModelCard"; expected "DataCard"'),
     ],
 )
 def test_mypy_reports_names_and_arguments_the_stubs_do_not_have(tmp_path, code, error):
