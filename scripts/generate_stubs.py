@@ -6,7 +6,8 @@ function (`__text_signature__`), its docstrings, the module tree that
 importing it enters into `sys.modules`, and the types of parameters, results
 and properties that `velk._velk._typed_signatures()` gives (worked out from
 the native types, or written in the text signatures where those leave them
-open). Every native module gets a stub under each name `sys.modules` holds it
+open); slots the interpreter calls (`__repr__`, `__len__`, comparisons) take
+the types Python's data model gives them (SLOT_TYPES). Every native module gets a stub under each name `sys.modules` holds it
 by (`velk._velk.config` and `velk.config`). A class is written once, in the
 first module that holds it, and re-exported by the others; a class named in a
 type is imported from there. A class's `__annotations__` (texts) declare the
@@ -37,7 +38,7 @@ ATTRIBUTE_KINDS = (types.GetSetDescriptorType, types.MemberDescriptorType)
 
 # The names a binding's type may use besides the module's classes (named by qualified name).
 BUILTIN_NAMES = {"None", "bool", "bytes", "dict", "float", "int", "list", "object", "str", "tuple", "type"}
-TYPING_NAMES = {"Any", "Self"}
+TYPING_NAMES = {"Any", "Literal", "Self"}
 ABC_NAMES = {"Callable", "Iterable", "Iterator", "Mapping", "Sequence"}
 MODULE_NAMES = {"os"}  # modules a type may name a member of: "os.PathLike[str]"
 # Values of a kind that no class describes, each with what it stands for. A stub defines them private:
@@ -53,7 +54,18 @@ ALIASES = {
                       "the content of one prompt message: a text, or the provider's native content parts "
                       "(JSON objects), one or a sequence of them"),
 }
-NAME = re.compile(r"[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*")
+# The types Python's data model gives the slots a class fills (shown as wrapper descriptors): what the
+# interpreter requires of each slot's result, and any object on the other side of a comparison (one the
+# class does not compare with answers NotImplemented).
+SLOT_TYPES = {
+    **{name: ({}, "str") for name in ("__repr__", "__str__")},
+    **{name: ({}, "int") for name in ("__len__", "__int__", "__index__", "__hash__")},
+    "__bool__": ({}, "bool"),
+    **{name: ({"value": "object"}, "bool")
+       for name in ("__eq__", "__ne__", "__lt__", "__le__", "__gt__", "__ge__")},
+}
+# A name in a type, or a quoted text (a Literal's value), which is kept as it stands.
+NAME = re.compile(r"'(?:[^'\\]|\\.)*'|[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*")
 
 
 class _Text:
@@ -162,7 +174,8 @@ class ModuleWriter:
             self.body += ["", f"__all__ = {list(exported)!r}"]
         doc = self.module.__doc__
         head = [quoted(doc, "")] if doc else []
-        imports = ["from typing import Any, ClassVar, Self, final", "from typing_extensions import disjoint_base"]
+        imports = ["from typing import Any, ClassVar, Literal, Self, final",
+                   "from typing_extensions import disjoint_base"]
         if self.abc_names:
             imports.append(f"from collections.abc import {', '.join(sorted(self.abc_names))}")
         imports += [f"import {module}" for module in sorted(self.modules)]
@@ -181,7 +194,7 @@ class ModuleWriter:
         return NAME.sub(lambda match: self.local_name(match.group(0), where), text)
 
     def local_name(self, name, where):
-        if name in BUILTIN_NAMES or name in TYPING_NAMES:
+        if name.startswith("'") or name in BUILTIN_NAMES or name in TYPING_NAMES:
             return name
         if name in ABC_NAMES:
             self.abc_names.add(name)
@@ -206,7 +219,8 @@ class ModuleWriter:
         return local
 
     def function_lines(self, name, callable_object, key, indent, returns=None, first=None, decorator=None):
-        parameters, result = self.typed.get(key, UNTYPED)
+        slot = SLOT_TYPES.get(name, UNTYPED) if isinstance(callable_object, types.WrapperDescriptorType) else UNTYPED
+        parameters, result = self.typed.get(key, slot)
         lines = [f"{indent}@{decorator}"] if decorator else []
         signature = rendered_signature(callable_object, lambda parameter: self.type_text(parameters.get(parameter), key),
                                        first)

@@ -4,8 +4,10 @@ The mock provider answers with the texts queued on it; an after-model
 callback turns its first answer into a call of the tool, as a real model
 would ask for it."""
 
-from velk.agent import Agent, MockProvider
-from velk.prompt import Prompt
+from typing import Any
+
+from velk.agent import Agent, CallbackContext, MockProvider
+from velk.prompt import Prompt, ProviderResponse
 
 
 class Weather:
@@ -15,11 +17,11 @@ class Weather:
     output_schema = {"type": "string"}
 
     @staticmethod
-    def fn(city):
+    def fn(city: str) -> str:
         return f"sunny in {city}"
 
 
-def call_the_tool_first(context, response):
+def call_the_tool_first(context: CallbackContext, response: ProviderResponse) -> dict[str, Any] | None:
     if context.iteration > 0:
         return None  # keep the mock's answer
     call = {"id": "call_1", "type": "function", "function": {"name": "weather", "arguments": '{"city": "Oslo"}'}}

@@ -95,6 +95,28 @@ def test_property_values_for_every_member_kind(full, name, expected, kind):
     assert type(value) is kind
 
 
+# The type stubs give each generated property the Python type of what its member's codec writes.
+PROPERTY_TYPES = {
+    "name": "str", "count": "int", "serial": "int", "weight": "float", "fragile": "bool",
+    "priority": "int | None",  # an optional member is None when absent
+    "colour": "Literal['red', 'deep_blue']",  # an enumeration's names
+    "boxes": "list[JsonObject]",  # a nested record is its dict
+    "stock": "dict[str, int]", "extra": "JsonValue",
+    "label": "int | str",  # an untagged union: its variants' bodies
+    "content": "JsonObject",  # a tagged union: an object
+    "city": "str", "port": "str | None",  # the flattened record's members
+    "mode": "Literal['road', 'air', 'pickup']",  # a flattened union's tag
+    "carrier": "str | None", "days": "int | None", "flight": "str | None",  # a variant's members: None when not held
+    "unit": "str", "total": "int",
+}
+
+
+@pytest.mark.parametrize("name", PROPERTY_TYPES)
+def test_each_generated_property_is_typed_by_what_its_member_writes(boundary, name):
+    owner = "Tally" if name in ("unit", "total") else "Shipment"
+    assert boundary._typed_signatures()[f"velk.probe.{owner}.{name}"] == ({}, PROPERTY_TYPES[name])
+
+
 def test_map_keys_come_in_the_order_the_member_writes_them(full):
     assert list(full.stock) == ["a", "b"]
     assert list(full.extra) == ["z", "a"]

@@ -14,6 +14,7 @@
 #include "base/record/record.hpp"
 #include "base/value/json.hpp"
 #include "python/binding/binding.hpp"
+#include "python/binding/type_registry.hpp"
 #include "python/convert/json_into_python.hpp"
 #include "python/records/record_class.hpp"
 #include "spec/error/velk_error.hpp"
@@ -337,11 +338,12 @@ namespace velk::boundary_probe {
 void add_shipment_classes(PyObject* module) {
   python::add_class<ShipmentHandle>(module);
   python::add_class<Tally>(module);
-  static const python::MethodEntry kFaultyClasses[] = {
+  static const python::MethodEntry kFunctions[] = {
       python::function<"misdeclared_class()", &misdeclared_class>("Creates the class Misdeclared."),
       python::function<"twice_class()", &twice_class>("Creates the class Twice."),
+      python::typed_signatures_entry(),
   };
-  for (const python::MethodEntry& entry : kFaultyClasses) python::add_function(module, entry);
+  for (const python::MethodEntry& entry : kFunctions) python::add_function(module, entry);
 }
 
 }  // namespace velk::boundary_probe

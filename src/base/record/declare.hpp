@@ -45,6 +45,7 @@ struct Codec<T> {
     return value;
   }
   static void write(Sink& sink, const T& value) { write_record(sink, describe(Tag<T>{}), &value); }
+  static Shape shape() { return {Shape::Kind::Object}; }
 };
 
 template <DescribedUnion T>
@@ -55,6 +56,7 @@ struct Codec<T> {
     return value;
   }
   static void write(Sink& sink, const T& value) { write_union(sink, describe(Tag<T>{}), &value); }
+  static Shape shape() { return union_shape(describe(Tag<T>{})); }
 };
 
 // A C++ enumeration read and written by name.
@@ -71,6 +73,7 @@ class Enumeration {
       if (held == value) sink.string(name);
     }
   }
+  Shape shape() const { return names_shape(spec_.as_union.tags); }
 
  private:
   static std::vector<std::string_view> names_of(const std::vector<std::pair<E, std::string_view>>& values) {
@@ -87,6 +90,7 @@ template <DescribedEnum E>
 struct Codec<E> {
   static E read(Source& source) { return describe(Tag<E>{}).read(source); }
   static void write(Sink& sink, E value) { describe(Tag<E>{}).write(sink, value); }
+  static Shape shape() { return describe(Tag<E>{}).shape(); }
 };
 
 namespace detail {
@@ -126,6 +130,7 @@ MemberSpec member(std::string_view name, Presence presence) {
   spec.write = [](Sink& sink, const void* record) { As::write(sink, static_cast<const Record*>(record)->*Pointer); };
   spec.member = [](void* record) -> void* { return &(static_cast<Record*>(record)->*Pointer); };
   spec.member_of = [](const void* record) -> const void* { return &(static_cast<const Record*>(record)->*Pointer); };
+  spec.shape = &shape_of<As>;
   return spec;
 }
 
@@ -272,6 +277,7 @@ class UnionDecl {
     spec.write_body = [](Sink& sink, const void* value) {
       As::write(sink, std::get<X>(detail::as_variant(*static_cast<const U*>(value))));
     };
+    spec.body_shape = &shape_of<As>;
     spec_.variants.push_back(std::move(spec));
     return std::move(*this);
   }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/record/shape.hpp"
 #include "base/record/sink.hpp"
 #include "base/record/source.hpp"
 
@@ -58,6 +59,8 @@ struct MemberSpec {
   const RecordSpec& (*flattened)() = nullptr;
   // Flattened unions: the description of the member's union.
   const UnionSpec& (*flattened_union)() = nullptr;
+  // What the member's codec writes.
+  Shape (*shape)() = nullptr;
 };
 
 struct RecordSpec {
@@ -123,6 +126,8 @@ struct VariantSpec {
   // The held body: a value (newtype) or a record (struct variants).
   const void* (*body)(const void* value) = nullptr;
   void (*write_body)(Sink& sink, const void* value) = nullptr;
+  // Newtype variants: what the body's codec writes.
+  Shape (*body_shape)() = nullptr;
   // Adjacent tagging: the content is a std::optional, absent when the
   // content member is missing.
   bool content_optional = false;
@@ -161,6 +166,10 @@ struct UnionSpec {
 };
 
 void read_union(Source& source, const UnionSpec& spec, void* value);
+// What the union's writer writes: an object for a tagged variant with a
+// body, the tag's text for a member-less variant of an externally tagged
+// union, the body for an untagged one (null when member-less).
+Shape union_shape(const UnionSpec& spec);
 
 // The body left after the tag of a member-less variant: an object is
 // accepted whatever it holds, an array must be empty, anything else is

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/record/shape.hpp"
 #include "base/record/sink.hpp"
 #include "base/record/source.hpp"
 #include "base/value/ordered_map.hpp"
@@ -49,66 +50,77 @@ template <>
 struct Codec<std::string> {
   static std::string read(Source& source) { return read_text(source); }
   static void write(Sink& sink, const std::string& value) { sink.string(value); }
+  static Shape shape() { return {Shape::Kind::Text}; }
 };
 
 template <>
 struct Codec<bool> {
   static bool read(Source& source) { return read_boolean(source); }
   static void write(Sink& sink, bool value) { sink.boolean(value); }
+  static Shape shape() { return {Shape::Kind::Boolean}; }
 };
 
 template <>
 struct Codec<std::uint8_t> {
   static std::uint8_t read(Source& source) { return read_u8(source); }
   static void write(Sink& sink, std::uint8_t value) { sink.unsigned_integer(value); }
+  static Shape shape() { return {Shape::Kind::Integer}; }
 };
 
 template <>
 struct Codec<std::uint16_t> {
   static std::uint16_t read(Source& source) { return read_u16(source); }
   static void write(Sink& sink, std::uint16_t value) { sink.unsigned_integer(value); }
+  static Shape shape() { return {Shape::Kind::Integer}; }
 };
 
 template <>
 struct Codec<std::uint32_t> {
   static std::uint32_t read(Source& source) { return read_u32(source); }
   static void write(Sink& sink, std::uint32_t value) { sink.unsigned_integer(value); }
+  static Shape shape() { return {Shape::Kind::Integer}; }
 };
 
 template <>
 struct Codec<std::uint64_t> {
   static std::uint64_t read(Source& source) { return read_u64(source); }
   static void write(Sink& sink, std::uint64_t value) { sink.unsigned_integer(value); }
+  static Shape shape() { return {Shape::Kind::Integer}; }
 };
 
 template <>
 struct Codec<std::int8_t> {
   static std::int8_t read(Source& source) { return read_i8(source); }
   static void write(Sink& sink, std::int8_t value) { sink.signed_integer(value); }
+  static Shape shape() { return {Shape::Kind::Integer}; }
 };
 
 template <>
 struct Codec<std::int32_t> {
   static std::int32_t read(Source& source) { return read_i32(source); }
   static void write(Sink& sink, std::int32_t value) { sink.signed_integer(value); }
+  static Shape shape() { return {Shape::Kind::Integer}; }
 };
 
 template <>
 struct Codec<std::int64_t> {
   static std::int64_t read(Source& source) { return read_i64(source); }
   static void write(Sink& sink, std::int64_t value) { sink.signed_integer(value); }
+  static Shape shape() { return {Shape::Kind::Integer}; }
 };
 
 template <>
 struct Codec<float> {
   static float read(Source& source) { return read_f32(source); }
   static void write(Sink& sink, float value) { sink.single(value); }
+  static Shape shape() { return {Shape::Kind::Number}; }
 };
 
 template <>
 struct Codec<double> {
   static double read(Source& source) { return read_f64(source); }
   static void write(Sink& sink, double value) { sink.double_float(value); }
+  static Shape shape() { return {Shape::Kind::Number}; }
 };
 
 // Any JSON value, null included, held unchanged.
@@ -116,6 +128,7 @@ template <>
 struct Codec<Json> {
   static Json read(Source& source) { return read_json_value(source); }
   static void write(Sink& sink, const Json& value) { sink.json(value); }
+  static Shape shape() { return {Shape::Kind::Any}; }
 };
 
 // A JSON object held unchanged ("a map" when refused). Name it in a member
@@ -123,6 +136,7 @@ struct Codec<Json> {
 struct JsonObjectCodec {
   static Json read(Source& source) { return read_json_object(source); }
   static void write(Sink& sink, const Json& value) { sink.json(value); }
+  static Shape shape() { return {Shape::Kind::Object}; }
 };
 
 // Null is absent; anything else is read by the inner codec. A YAML node
@@ -145,6 +159,7 @@ struct OptionalCodec {
       sink.null();
     }
   }
+  static Shape shape() { return either_shape({shape_of<Inner>(), {Shape::Kind::Null}}); }
 };
 
 // Null reads as the value's default (an empty list, say); anything else is
@@ -162,6 +177,7 @@ struct NullAsDefaultCodec {
     return Inner::read(source);
   }
   static void write(Sink& sink, const Value& value) { Inner::write(sink, value); }
+  static Shape shape() { return shape_of<Inner>(); }
 };
 
 // Room reserved ahead for a list of known length: at most 1 MiB worth.
@@ -187,6 +203,7 @@ struct ListCodec {
     for (const auto& element : list) Inner::write(sink, element);
     sink.end_array();
   }
+  static Shape shape() { return list_shape(shape_of<Inner>()); }
 };
 
 // A map from text to values kept in insertion order; a name given again
@@ -229,6 +246,7 @@ struct MapCodec {
     }
     sink.end_object();
   }
+  static Shape shape() { return map_shape(shape_of<Inner>()); }
 
  private:
   template <typename X>

@@ -22,8 +22,9 @@ struct CallableTypes {
   std::string result;
 };
 using CallableTypesOf = CallableTypes (*)();
-// The Python type of a property: its getter's result.
-using TypeTextOf = std::string (*)();
+// The Python type of a property: its getter's result, or for a property
+// generated from a record what its closure's member writes.
+using TypeTextOf = std::string (*)(const void* closure);
 
 // One method table entry whose name and docstring it owns; copies share the
 // texts, so the definition stays valid wherever the entry is kept.

@@ -168,14 +168,14 @@ struct CallableTypesFor<S, TypeList<Params...>, Result> {
 
 // A type as a binding writes it; empty when it writes none.
 template <LiteralText Type>
-std::string written_type() {
+std::string written_type(const void* /*closure*/ = nullptr) {
   return std::string(Type.view());
 }
 
 // The type of a property read by Get from a const T&, or the annotation
 // written for it where Get's result leaves it open.
 template <class T, auto Get, LiteralText Annotation>
-std::string property_type() {
+std::string property_type(const void* /*closure*/) {
   using Result = std::invoke_result_t<decltype(Get), const T&>;
   if constexpr (Annotation.view().empty()) {
     return ResultType<Result>::text();

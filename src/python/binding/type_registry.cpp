@@ -71,7 +71,7 @@ void add_class(PyObject* signatures, const ClassSpec& spec) {
   add_methods(signatures, owner, spec.methods);
   for (const PropertyEntry& property : spec.properties) {
     if (property.type == nullptr) continue;
-    set_item(signatures, owner + "." + property.name, types_value(CallableTypes{{}, property.type()}));
+    set_item(signatures, owner + "." + property.name, types_value(CallableTypes{{}, property.type(property.closure)}));
   }
 }
 

@@ -1,9 +1,11 @@
 #include "python/records/record_class.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/record/description.hpp"
 #include "python/binding/panic.hpp"
+#include "python/records/shape_type.hpp"
 
 namespace velk::python {
 namespace {
@@ -11,6 +13,7 @@ namespace {
 using record::MemberSpec;
 using record::Presence;
 using record::RecordSpec;
+using record::Shape;
 using record::UnionSpec;
 using record::VariantSpec;
 
@@ -84,6 +87,49 @@ bool write_field(record::Sink& sink, const RecordSpec& spec, const void* record,
   return false;
 }
 
+// What field `name` of records of `spec` writes, as write_field writes it;
+// empty when no member has the name. A member of a flattened union's
+// variant is None while another variant is held.
+std::optional<Shape> field_shape(const RecordSpec& spec, std::string_view name) {
+  for (const MemberSpec& member : spec.members) {
+    switch (member.presence) {
+      case Presence::Flattened:
+        if (auto shape = field_shape(member.flattened(), name)) return shape;
+        break;
+      case Presence::FlattenedUnion: {
+        const UnionSpec& union_spec = member.flattened_union();
+        if (name == union_spec.tag) return record::names_shape(union_spec.tags);
+        std::vector<Shape> alternatives;
+        bool every_variant = true;
+        for (const VariantSpec& variant : union_spec.variants) {
+          auto shape = variant.record != nullptr ? field_shape(variant.record(), name) : std::nullopt;
+          if (shape) {
+            alternatives.push_back(std::move(*shape));
+          } else {
+            every_variant = false;
+          }
+        }
+        if (alternatives.empty()) break;
+        if (!every_variant) alternatives.push_back({Shape::Kind::Null});
+        return record::either_shape(std::move(alternatives));
+      }
+      case Presence::CatchAll: break;
+      default: {
+        if (member.name != name) break;
+        Shape written = member.shape != nullptr ? member.shape() : Shape{};
+        if (member.presence != Presence::Optional) return written;
+        return record::either_shape({std::move(written), {Shape::Kind::Null}});
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::string record_property_type(const void* closure) {
+  const auto& property = *static_cast<const RecordProperty*>(closure);
+  return python_type_of(field_shape(*property.spec, property.name).value_or(Shape{}));
+}
+
 }  // namespace
 
 std::vector<PropertyEntry> record_property_entries(const RecordSpec& spec, std::string_view class_name, getter get,
@@ -101,7 +147,7 @@ std::vector<PropertyEntry> record_property_entries(const RecordSpec& spec, std::
     if (std::find(options.leave_out.begin(), options.leave_out.end(), name) != options.leave_out.end()) continue;
     // Lives as long as the class's type object, which is the rest of the process.
     auto* property = new RecordProperty{&spec, std::string(name)};
-    entries.push_back({std::string(name), {}, get, nullptr, property, true});
+    entries.push_back({std::string(name), {}, get, nullptr, property, true, &record_property_type});
   }
   return entries;
 }
