@@ -50,6 +50,9 @@ ALIASES = {
                     "velk.tool's `tool` decorator and `Agent.as_tool` make"),
     "SessionStore": ("Any", "an object with callable `recent` and `append`, an agent's session memory"),
     "HttpxAuth": ("Any", "an `httpx.Auth` (or `httpx2.Auth`); httpx is an optional dependency"),
+    "PromptContent": ("str | dict[str, Any] | list[dict[str, Any]] | tuple[dict[str, Any], ...]",
+                      "the content of one prompt message: a text, or the provider's native content parts "
+                      "(JSON objects), one or a sequence of them"),
 }
 # The types Python's data model gives the slots a class fills (shown as wrapper descriptors): what the
 # interpreter requires of each slot's result, and any object on the other side of a comparison (one the

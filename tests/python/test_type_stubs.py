@@ -60,6 +60,13 @@ def test_mypy_accepts_typed_code_written_against_the_stubs(tmp_path):
          'Argument 1 to "put_deployment" of "Gateway" has incompatible type "str"; expected "dict[str, Any]"'),
         ("from velk.gandrel import Gandrel\ndef f(g: Gandrel) -> None:\n    g.sql('select 1', params=[b'x'])\n",
          'List item 0 has incompatible type "bytes"; expected "int | float | str | None"'),
+        ("from velk.prompt import Prompt\nPrompt('hi', 'gpt-4o', provider=3)\n",
+         'Argument "provider" to "Prompt" has incompatible type "int"; expected "str"'),
+        ("from velk.data import DataSchema\ndef f(s: DataSchema) -> str:\n    return s.column('a').name\n",
+         'Item "None" of "FieldSpec | None" has no attribute "name"'),
+        ("from velk.cards import DataCardRegistry\nfrom velk.model import ModelCard\n"
+         "def f(r: DataCardRegistry, c: ModelCard) -> None:\n    r.register(c)\n",
+         'Argument 1 to "register" of "DataCardRegistry" has incompatible type "ModelCard"; expected "DataCard"'),
     ],
 )
 def test_mypy_reports_names_and_arguments_the_stubs_do_not_have(tmp_path, code, error):

@@ -90,11 +90,12 @@ const ClassSpec& class_spec<AgentCardObject>() {
   static const ClassSpec spec =
       ClassBuilder<AgentCardObject>("AgentCard", "velk.cards.agent", kAgentCardDoc)
           .constructor<
-              "__new__(prompt, *, execution_route, space=None, name=None, version=None, uid=None, "
-              "labels=None, annotations=None)",
+              "__new__(prompt, *, execution_route: JsonObject, space: str | None = None, name: str | None = None, "
+              "version: str | None = None, uid: str | None = None, labels: dict[str, str] | None = None, "
+              "annotations: dict[str, str] | None = None)",
               &make_agent_card>()
           .getter<&agent_card_prompt_ref>("prompt_ref", "Return the durable prompt reference.")
-          .method<"prompt()", &agent_card_prompt>(
+          .method<"prompt() -> velk.prompt.PromptCard", &agent_card_prompt>(
               "Return the hydrated Prompt Card this Agent pins.\n"
               "\n"
               "A local read of the holder state attached during `VelkState`\n"
@@ -103,9 +104,10 @@ const ClassSpec& class_spec<AgentCardObject>() {
               "# Errors\n"
               "Returns a validation error when this Agent was not hydrated through\n"
               "`VelkState`; an authored inline prompt is read through `prompt_ref`.")
-          .method<"model_dump()", &agent_card_model_dump>("Return this Agent Card as a Python dictionary.")
+          .method<"model_dump() -> JsonObject", &agent_card_model_dump>(
+              "Return this Agent Card as a Python dictionary.")
           .method<"model_dump_json()", &agent_card_model_dump_json>("Return this Agent Card as a JSON envelope string.")
-          .static_method<"_from_draft_json(json_string)", &agent_card_from_draft_json>(
+          .static_method<"_from_draft_json(json_string) -> velk.cards.agent.AgentCard", &agent_card_from_draft_json>(
               "Project a local, possibly unregistered Agent Card envelope.\n"
               "\n"
               "`Agent.to_card()` routes here: an Agent that was never registered has\n"
@@ -114,7 +116,8 @@ const ClassSpec& class_spec<AgentCardObject>() {
               "\n"
               "# Errors\n"
               "Returns a Velk error when the JSON is not a valid Agent Card envelope.")
-          .static_method<"model_validate_json(json_string)", &agent_card_model_validate_json>(
+          .static_method<"model_validate_json(json_string) -> velk.cards.agent.AgentCard",
+                         &agent_card_model_validate_json>(
               "Hydrate an Agent Card from a complete JSON envelope.\n"
               "\n"
               "# Errors\n"

@@ -124,13 +124,13 @@ template <>
 const ClassSpec& class_spec<CardRef>() {
   static const ClassSpec spec =
       ClassBuilder<CardRef>("CardRef", "velk.cards", "Python wrapper for a Velk card reference.")
-          .constructor<"__new__(kind, name, version, *, space, uid=None)", &make_card_ref>()
+          .constructor<"__new__(kind: velk.cards.CardKind | str, name, version, *, space, uid=None)", &make_card_ref>()
           .getter<&card_ref_kind>("kind", "Card kind.")
           .getter<&card_ref_name>("name", "Referenced card name.")
           .getter<&card_ref_version>("version", "Exact referenced card version.")
           .getter<&card_ref_space>("space", "Space pinning identity together with name and version.")
           .getter<&card_ref_uid>("uid", "Optional resolved UID.")
-          .method<"to_dict()", &model_dump<CardRef>>(
+          .method<"to_dict() -> JsonObject", &model_dump<CardRef>>(
               "Return the reference as a dict of kind, name, version, space and uid (left out when absent), so that a "
               "CardRef satisfies the CardRefLike protocol wherever a boundary takes one.")
           .str<&card_ref_str>()

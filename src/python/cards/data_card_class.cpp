@@ -104,8 +104,9 @@ const ClassSpec& class_spec<DataCardObject>() {
   static const ClassSpec spec =
       ClassBuilder<DataCardObject>("DataCard", "velk.data", kDataCardDoc)
           .constructor<
-              "__new__(data, space=None, name=None, version=None, uid=None, labels=None, annotations=None, "
-              "metadata=None, splits=None, target_columns=None)",
+              "__new__(data: object, space=None, name=None, version=None, uid=None, labels: dict[str, str] | None = None, "
+              "annotations: dict[str, str] | None = None, metadata: velk.data.DataCardMetadata | None = None, "
+              "splits: dict[str, velk.data.Split] | None = None, target_columns: Sequence[str] | None = None)",
               &make_data_card>()
           .property<&data_card_interface, &set_data_card_interface>(
               "interface", "Return the held live interface, if one is attached.")
@@ -126,19 +127,24 @@ const ClassSpec& class_spec<DataCardObject>() {
           .getter<&data_card_stats>("stats", "Return the `DataCard` byte and shape statistics.")
           .getter<&data_card_splits>("splits", "Return declared split strategies keyed by split label.")
           .getter<&data_card_target_columns>("target_columns", "Return declared target column names.")
-          .method<"as_card_ref()", &data_card_as_card_ref>(
+          .method<"as_card_ref() -> velk.cards.CardRef", &data_card_as_card_ref>(
               "Convert this `DataCard`'s identity into a Velk `CardRef`.\n\n# Errors\n"
               "Returns a Velk validation error when identity fields fail newtype\ninvariants.")
-          .method<"model_dump()", &data_card_model_dump>("Return this `DataCard` as a Python dictionary.")
+          .method<"model_dump() -> JsonObject", &data_card_model_dump>("Return this `DataCard` as a Python dictionary.")
           .method<"model_dump_json()", &data_card_model_dump_json>(
               "Return this `DataCard` as a JSON string.\n\n# Errors\nReturns a Velk error when serialization fails.")
           .method<"_to_card_envelope_json()", &data_card_model_dump_json>(
               "Return the single card-envelope JSON conversion used by registry\nadapters.")
-          .static_method<"model_validate_json(json_string, interface=None)", &data_card_model_validate_json>(
-              kModelValidateJsonDoc)
-          .static_method<"from_path(path, interface=None, load_kwargs=None)", &data_card_from_path>(kFromPathDoc)
+          .static_method<
+              "model_validate_json(json_string, interface: velk.data.DataInterface | type[velk.data.DataInterface] | None = None)",
+              &data_card_model_validate_json>(kModelValidateJsonDoc)
+          .static_method<
+              "from_path(path, interface: velk.data.DataInterface | type[velk.data.DataInterface] | None = None, "
+              "load_kwargs: velk.cards.DataLoadArgs | dict[str, Any] | None = None)",
+              &data_card_from_path>(kFromPathDoc)
           .method<"save(path, save_kwargs=None)", &data_card_save>(kSaveDoc)
-          .method<"load(path=None, load_kwargs=None)", &data_card_load>(kLoadDoc)
+          .method<"load(path=None, load_kwargs: velk.cards.DataLoadArgs | dict[str, Any] | None = None)",
+                  &data_card_load>(kLoadDoc)
           .str<&data_card_str>()
           .build();
   return spec;

@@ -17,8 +17,9 @@ const ClassSpec& class_spec<ModelCardObject>() {
           "Local Model card: its identity, labels, annotations and metadata, and the live model\ninterface it saves "
           "and loads through. A raw framework model is wrapped in the interface of\nits framework.")
           .constructor<
-              "__new__(model_or_interface, space=None, name=None, version=None, uid=None, labels=None, "
-              "annotations=None, metadata=None)",
+              "__new__(model_or_interface: object, space: str | None = None, name: str | None = None, "
+              "version: str | None = None, uid: str | None = None, labels: dict[str, str] | None = None, "
+              "annotations: dict[str, str] | None = None, metadata: velk.model.ModelCardMetadata | None = None)",
               &make_model_card>()
           .property<&model_card_interface, &set_model_card_interface>("interface",
                                                                       "Return the live model interface, if any.")
@@ -43,16 +44,22 @@ const ClassSpec& class_spec<ModelCardObject>() {
           .getter<&model_card_sample_input>("sample_input", "Return the sample input shell, if any.")
           .method<"save(path, save_kwargs=None)", &save_model_card>(
               "Save the model through its interface and write `card.json` into the directory.")
-          .method<"load(path=None, load_kwargs=None)", &load_model_card>(
-              "Load the model artifacts of a directory through the interface.")
+          .method<"load(path=None, load_kwargs: velk.cards.ModelLoadArgs | dict[str, Any] | None = None)",
+                  &load_model_card>("Load the model artifacts of a directory through the interface.")
           .method<"model_dump_json()", &model_card_dump_json>("Return the card envelope as compact JSON text.")
           .method<"_to_card_envelope_json()", &model_card_dump_json>("Return the card envelope as compact JSON text.")
-          .method<"model_dump()", &model_card_dump>("Return the card envelope as a dictionary.")
-          .method<"as_card_ref()", &model_card_as_card_ref>("Return the exact `CardRef` of this card.")
-          .static_method<"model_validate_json(json_string, interface=None)", &model_card_model_validate_json>(
+          .method<"model_dump() -> JsonObject", &model_card_dump>("Return the card envelope as a dictionary.")
+          .method<"as_card_ref() -> velk.cards.CardRef", &model_card_as_card_ref>(
+              "Return the exact `CardRef` of this card.")
+          .static_method<
+              "model_validate_json(json_string, interface: velk.model.ModelInterface | type[velk.model.ModelInterface] | None = None) "
+              "-> velk.model.ModelCard",
+              &model_card_model_validate_json>(
               "Read a card from its JSON text and attach its interface, without loading the model.")
-          .static_method<"from_path(path, interface=None, load_kwargs=None)", &model_card_from_path>(
-              "Read a card from a saved directory (loading the model) or from a card file.")
+          .static_method<
+              "from_path(path, interface: velk.model.ModelInterface | type[velk.model.ModelInterface] | None = None, "
+              "load_kwargs: velk.cards.ModelLoadArgs | dict[str, Any] | None = None) -> velk.model.ModelCard",
+              &model_card_from_path>("Read a card from a saved directory (loading the model) or from a card file.")
           .str<&model_card_str>()
           .not_subclassable()
           .build();

@@ -36,8 +36,10 @@ const ClassSpec& class_spec<PromptCardObject>() {
   static const ClassSpec spec =
       ClassBuilder<PromptCardObject>("PromptCard", "velk.prompt", kPromptCardDoc)
           .constructor<
-              "__new__(prompt, space=None, name=None, version=None, uid=None, labels=None, annotations=None, "
-              "metadata=None, model_settings=None)",
+              "__new__(prompt: velk.prompt.Prompt, space: str | None = None, name: str | None = None, "
+              "version: str | None = None, uid: str | None = None, labels: dict[str, str] | None = None, "
+              "annotations: dict[str, str] | None = None, metadata: velk.prompt.PromptCardMetadata | None = None, "
+              "model_settings: velk.prompt.OpenAISettings | velk.prompt.OpenAIResponsesSettings | velk.prompt.AnthropicSettings | velk.prompt.GeminiSettings | JsonObject | None = None)",
               &make_prompt_card>()
           .property<&prompt_card_prompt, &set_prompt_card_prompt>("prompt",
                                                                   "Return the held live prompt, if one is attached.")
@@ -74,7 +76,7 @@ const ClassSpec& class_spec<PromptCardObject>() {
               "Accepts both the stored native format and the declarative authoring\n"
               "format (when the `spec` has a `provider` key). Alias for `from_path`.\n\n"
               "# Errors\nReturns a Velk error when filesystem IO, parsing, or envelope validation\nfails.")
-          .method<"model_dump()", &prompt_card_model_dump>(
+          .method<"model_dump() -> JsonObject", &prompt_card_model_dump>(
               "Return this `PromptCard` as a Python dictionary.\n\n"
               "# Errors\nReturns a Velk error when the envelope cannot be validated or converted\nto Python values.")
           .method<"model_dump_json()", &prompt_card_model_dump_json>(
@@ -85,7 +87,7 @@ const ClassSpec& class_spec<PromptCardObject>() {
           .method<"save(path)", &prompt_card_save>(
               "Save this `PromptCard` envelope to a local JSON or YAML file.\n\n"
               "# Errors\nReturns a Velk error when `PromptSpec` validation, serialization, or\nfilesystem IO fails.")
-          .method<"as_card_ref()", &prompt_card_as_card_ref>(
+          .method<"as_card_ref() -> velk.cards.CardRef", &prompt_card_as_card_ref>(
               with_errors("Convert this `PromptCard`'s identity into a Velk `CardRef`.", kIdentityErrors))
           .getter<&prompt_card_as_card_ref>(
               "ref", with_errors("Return this Prompt Card's exact identity, carrying its registered\n"

@@ -50,11 +50,14 @@ const ClassSpec& class_spec<PromptCardMetadataObject>() {
           "Python-holder metadata accumulated by a local `PromptCard`.\n\n"
           "This is not a registry record. It stores the native Drune prompt that will\n"
           "be wrapped in a Velk `PromptSpec` when the holder is serialized.")
-          .constructor<"__new__(prompt=None, *, model_settings=None)", &make_prompt_card_metadata>()
-          .method<"to_dict()", &prompt_card_metadata_to_dict>(
+          .constructor<
+              "__new__(prompt: velk.prompt.Prompt | None = None, *, "
+              "model_settings: velk.prompt.OpenAISettings | velk.prompt.OpenAIResponsesSettings | velk.prompt.AnthropicSettings | velk.prompt.GeminiSettings | JsonObject | None = None)",
+              &make_prompt_card_metadata>()
+          .method<"to_dict() -> JsonObject", &prompt_card_metadata_to_dict>(
               "Convert this metadata to a Python dictionary for inspection.\n\n"
               "# Errors\nReturns a Velk error when JSON conversion fails.")
-          .method<"to_spec()", &prompt_card_metadata_to_spec>(
+          .method<"to_spec() -> JsonObject", &prompt_card_metadata_to_spec>(
               "Convert this metadata into a `PromptSpec` dictionary.\n\n"
               "# Errors\nReturns a Velk error when `PromptSpec` validation or JSON conversion fails.")
           .build();

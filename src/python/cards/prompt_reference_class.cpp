@@ -79,10 +79,11 @@ const ClassSpec& class_spec<PromptReferenceObject>() {
                                           "Python-facing inlineable prompt reference.\n\n"
                                           "This is the Python authoring surface for an Agent's prompt slot. It points\n"
                                           "at a registered Prompt Card or carries a native inline prompt.")
-          .static_method<"card(name, version, *, space, uid=None)", &prompt_reference_card>(
+          .static_method<"card(name, version, *, space, uid=None) -> velk.prompt.PromptReference",
+                         &prompt_reference_card>(
               "Build a prompt reference that points at a registered Prompt Card.\n\n"
               "# Errors\nReturns a Velk error when the card identity fields are invalid.")
-          .static_method<"inline(prompt)", &prompt_reference_inline>(
+          .static_method<"inline(prompt: velk.prompt.Prompt) -> velk.prompt.PromptReference", &prompt_reference_inline>(
               "Build an inline prompt reference from a Python `Prompt`.\n\n"
               "# Errors\nReturns a Velk error when the prompt is invalid.")
           .getter<&prompt_reference_kind>("kind", "Return `card` or `inline`.")
@@ -92,13 +93,14 @@ const ClassSpec& class_spec<PromptReferenceObject>() {
                                             "Return the typed runtime Prompt when this reference is inline.\n\n"
                                             "# Errors\nReturns a Python allocation error when the runtime wrapper "
                                             "cannot be\ncreated.")
-          .method<"model_dump()", &prompt_reference_model_dump>(
+          .method<"model_dump() -> JsonObject", &prompt_reference_model_dump>(
               "Return this prompt reference as a Python dictionary.\n\n"
               "# Errors\nReturns a Velk error when JSON conversion fails.")
           .method<"model_dump_json()", &prompt_reference_model_dump_json>(
               "Return this prompt reference as JSON.\n\n"
               "# Errors\nReturns a Velk error when JSON serialization fails.")
-          .static_method<"model_validate_json(data)", &prompt_reference_model_validate_json>(
+          .static_method<"model_validate_json(data) -> velk.prompt.PromptReference",
+                         &prompt_reference_model_validate_json>(
               "Rebuild a prompt reference from caller-supplied JSON.\n\n"
               "# Errors\nReturns `VELK_SPEC_400_VALIDATION` when the JSON is malformed or names\n"
               "a reference kind other than `card` or `inline`.")

@@ -40,7 +40,7 @@ const ClassSpec& class_spec<DataCardMetadata>() {
           "Metadata accumulated by a local `DataCard`: its interface, schema, card references,\nsplits, target "
           "columns, SQL logic and statistics. It is not the durable registry\nrecord; the card converts it into its "
           "`DataSpec` when a spec body is needed.")
-          .method<"to_dict()", &data_card_metadata_to_dict>(
+          .method<"to_dict() -> JsonObject", &data_card_metadata_to_dict>(
               "Return the metadata as a dictionary for inspection, with every member present.")
           .not_subclassable()
           .build();

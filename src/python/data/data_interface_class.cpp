@@ -23,6 +23,9 @@ struct DataInterfaceTexts {
       "Load the interface's data from `path`; concrete interfaces override it.";
   static constexpr std::string_view kFromMetadataDoc =
       "Instantiate the class with no arguments; override it for classes that need arguments.";
+  // The card reads the statistics of the saved data from what `save` returns.
+  static constexpr LiteralText kSaveSignature = "save(path, save_kwargs=None) -> velk.data.DataStats";
+  static constexpr std::string_view kMetadataType = "velk.data.DataCardMetadata";
   static spec::VelkError refusal(std::string message) { return data_validation_error(std::move(message)); }
 };
 

@@ -81,16 +81,17 @@ template <>
 const ClassSpec& class_spec<DataSchema>() {
   static const ClassSpec spec =
       ClassBuilder<DataSchema>("DataSchema", "velk.data", "Python-facing wrapper for a Velk `DataSchema`.")
-          .constructor<"__new__(columns=None)", &make_data_schema>()
+          .constructor<"__new__(columns: Iterable[velk.data.FieldSpec | JsonObject] | None = None)",
+                       &make_data_schema>()
           .getter<&schema_columns>("columns", "Fields in schema order.")
           .getter<&schema_columns>("fields", "Alias of `columns`.")
           .method<"is_empty()", &schema_is_empty>("Return `true` when the schema has no fields.")
           .method<"contains_column(name)", &schema_contains_column>("Return whether a field named `name` exists." +
                                                                     std::string(kColumnNameErrors))
-          .method<"column(name)", &schema_column>("Return the field named `name`, or `None` when it is absent." +
-                                                  std::string(kColumnNameErrors))
+          .method<"column(name) -> velk.data.FieldSpec | None", &schema_column>(
+              "Return the field named `name`, or `None` when it is absent." + std::string(kColumnNameErrors))
           .method<"column_names()", &schema_column_names>("Return field names in schema order.")
-          .method<"to_dict()", &schema_to_dict>(
+          .method<"to_dict() -> JsonObject", &schema_to_dict>(
               "Return this schema as a JSON-compatible spec dictionary.\n\n# Errors\n\nReturns a Velk error when JSON "
               "conversion fails.")
           .not_subclassable()

@@ -30,7 +30,8 @@ const ClassSpec& class_spec<DataStats>() {
           .property_doc("sha256", "Hex SHA-256 digest of the artifact bytes.")
           .property_doc("row_count", "Row count, or `None` when unknown.")
           .property_doc("col_count", "Column count, or `None` when unknown.")
-          .method<"to_dict()", &model_dump<DataStats>>("Return the statistics as a JSON-compatible dictionary.")
+          .method<"to_dict() -> JsonObject", &model_dump<DataStats>>(
+              "Return the statistics as a JSON-compatible dictionary.")
           .not_subclassable()
           .build();
   return spec;

@@ -168,14 +168,17 @@ template <>
 const ClassSpec& class_spec<FieldSpec>() {
   static const ClassSpec spec =
       ClassBuilder<FieldSpec>("FieldSpec", "velk.data", "Python-facing wrapper for a Velk `FieldSpec`.")
-          .constructor<"__new__(name, dtype, shape=None, nullable=False, extra=None)", &make_field_spec>()
+          .constructor<
+              "__new__(name, dtype, shape: Iterable[velk.data.Dim] | Sequence[int] | Sequence[JsonObject] | None = None, "
+              "nullable: bool = False, extra: dict[str, str] | None = None)",
+              &make_field_spec>()
           .getter<&field_name>("name", "Field name.")
           .getter<&field_dtype>("dtype", "Declared Arrow logical dtype name.")
           .getter<&field_shape>("shape", "Return the field shape as typed dimensions.")
           .getter<&field_shape>("dims", "Return the field shape as typed dimensions; alias of `shape`.")
           .getter<&field_nullable>("nullable", "Whether the field may hold nulls.")
           .getter<&field_extra>("extra", "String metadata stored with the field.")
-          .method<"to_dict()", &field_to_dict>(
+          .method<"to_dict() -> JsonObject", &field_to_dict>(
               "Return this field as a JSON-compatible spec dictionary.\n\n# Errors\n\nReturns a Velk error when JSON "
               "conversion fails.")
           .not_subclassable()

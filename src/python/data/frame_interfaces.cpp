@@ -97,12 +97,13 @@ const ClassSpec& class_spec<PandasInterfaceObject>() {
           "Data interface for pandas `DataFrame` values.\n\n`save` validates a pandas `DataFrame`, writes "
           "`data/data.parquet` with the\nconfigured parquet compression, and returns deterministic `DataStats`.\n"
           "`load` reads the local parquet artifact back into a pandas `DataFrame`.")
-          .constructor<"__new__(*, data=None, compression=\"snappy\")", &make_pandas_interface>()
+          .constructor<"__new__(*, data: object = None, compression=\"snappy\")", &make_pandas_interface>()
           .base<DataInterfaceObject>()
           .getter<&pandas_compression>("compression")
           .getter<&has_source<PandasState>>("has_source", std::string(interface_docs::kHasSource))
-          .method<"to_dict()", &interface_to_dict<PandasState>>(interface_docs::kToDict)
-          .method<"save(path, save_kwargs=None)", &save_through_staging<PandasState>>(interface_docs::kSave)
+          .method<"to_dict() -> JsonObject", &interface_to_dict<PandasState>>(interface_docs::kToDict)
+          .method<"save(path, save_kwargs=None) -> velk.data.DataStats", &save_through_staging<PandasState>>(
+              interface_docs::kSave)
           .method<"load(path, load_kwargs=None)", &pandas_load>(interface_docs::kLoad)
           .not_subclassable()
           .build();
@@ -117,12 +118,13 @@ const ClassSpec& class_spec<PolarsInterfaceObject>() {
           "Data interface for polars `DataFrame` values.\n\n`save` validates a polars `DataFrame`, writes "
           "`data/data.parquet` with the\nconfigured parquet compression, and returns deterministic `DataStats`.\n"
           "`load` reads the local parquet artifact back into a polars `DataFrame`.")
-          .constructor<"__new__(*, data=None, compression=\"snappy\")", &make_polars_interface>()
+          .constructor<"__new__(*, data: object = None, compression=\"snappy\")", &make_polars_interface>()
           .base<DataInterfaceObject>()
           .getter<&polars_compression>("compression")
           .getter<&has_source<PolarsState>>("has_source", std::string(interface_docs::kHasSource))
-          .method<"to_dict()", &interface_to_dict<PolarsState>>(interface_docs::kToDict)
-          .method<"save(path, save_kwargs=None)", &save_through_staging<PolarsState>>(interface_docs::kSave)
+          .method<"to_dict() -> JsonObject", &interface_to_dict<PolarsState>>(interface_docs::kToDict)
+          .method<"save(path, save_kwargs=None) -> velk.data.DataStats", &save_through_staging<PolarsState>>(
+              interface_docs::kSave)
           .method<"load(path, load_kwargs=None)", &polars_load>(interface_docs::kLoad)
           .not_subclassable()
           .build();

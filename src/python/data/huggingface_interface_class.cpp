@@ -127,7 +127,7 @@ const ClassSpec& class_spec<HuggingfaceInterfaceObject>() {
           "when live data is present,\nor a pinned remote pointer to `data/dataset_pointer.json` when only\nmetadata "
           "is available. `load` restores local datasets or requires\n`load_kwargs[\"allow_remote\"] = True` before "
           "loading a remote pointer.")
-          .constructor<"__new__(*, data=None, dataset_id, revision=None, split=None, config=None)",
+          .constructor<"__new__(*, data: object = None, dataset_id, revision=None, split=None, config=None)",
                        &make_huggingface_interface>()
           .base<DataInterfaceObject>()
           .getter<&dataset_id>("dataset_id")
@@ -135,8 +135,9 @@ const ClassSpec& class_spec<HuggingfaceInterfaceObject>() {
           .getter<&split>("split")
           .getter<&config>("config")
           .getter<&has_source<HuggingfaceDataState>>("has_source", std::string(interface_docs::kHasSource))
-          .method<"to_dict()", &interface_to_dict<HuggingfaceDataState>>(interface_docs::kToDict)
-          .method<"save(path, save_kwargs=None)", &save_through_staging<HuggingfaceDataState>>(interface_docs::kSave)
+          .method<"to_dict() -> JsonObject", &interface_to_dict<HuggingfaceDataState>>(interface_docs::kToDict)
+          .method<"save(path, save_kwargs=None) -> velk.data.DataStats", &save_through_staging<HuggingfaceDataState>>(
+              interface_docs::kSave)
           .method<"load(path, load_kwargs=None)", &huggingface_load>(interface_docs::kLoad)
           .not_subclassable()
           .build();

@@ -54,14 +54,16 @@ const ClassSpec& class_spec<ImageInterfaceObject>() {
           "Data interface for image datasets named by files.\n\n`save` records a directory, a list of paths or a "
           "manifest object in\n`data/manifest.json`, with `save_kwargs[\"copy_bytes\"] = True` also copying\nthe "
           "files into `data/images`. `load` holds the manifest document again.")
-          .constructor<"__new__(*, data=None, format=\"mixed\", color_mode=\"rgb\", manifest_ref=None)",
-                       &make_image_interface>()
+          .constructor<
+              "__new__(*, data: object = None, format=\"mixed\", color_mode=\"rgb\", manifest_ref: JsonObject | None = None)",
+              &make_image_interface>()
           .base<DataInterfaceObject>()
           .getter<&image_format>("format")
           .getter<&image_color_mode>("color_mode")
           .getter<&has_source<ImageState>>("has_source", std::string(interface_docs::kHasSource))
-          .method<"to_dict()", &interface_to_dict<ImageState>>(interface_docs::kToDict)
-          .method<"save(path, save_kwargs=None)", &save_through_staging<ImageState>>(interface_docs::kSave)
+          .method<"to_dict() -> JsonObject", &interface_to_dict<ImageState>>(interface_docs::kToDict)
+          .method<"save(path, save_kwargs=None) -> velk.data.DataStats", &save_through_staging<ImageState>>(
+              interface_docs::kSave)
           .method<"load(path, load_kwargs=None)", &image_load>(interface_docs::kLoad)
           .not_subclassable()
           .build();

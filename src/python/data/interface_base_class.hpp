@@ -8,7 +8,9 @@
 //
 // `Texts` names the class and describes it:
 //   kClass, kModule, kDoc, kKindDoc, kSaveDoc, kLoadDoc, kFromMetadataDoc
-//   (std::string_view), and
+//   (std::string_view), kSaveSignature (the text signature of `save`, with
+//   the result an override gives), kMetadataType (the Python type of what
+//   `from_metadata` receives), and
 //   static spec::VelkError refusal(std::string message), the card kind's
 //   validation error.
 
@@ -50,7 +52,7 @@ struct InterfaceBaseClass {
   // raised exception.
   struct FromMetadataBody {
     static std::string_view owner() { return Texts::kClass; }
-    static CallableTypes types() { return {{{"metadata", ""}}, "Self"}; }
+    static CallableTypes types() { return {{{"metadata", std::string(Texts::kMetadataType)}}, "Self"}; }
     static Ref run(PyObject* cls, const BoundArguments& /*bound*/) {
       Ref instance = Ref::steal(PyObject_CallNoArgs(cls));
       if (instance) return instance;
@@ -68,11 +70,11 @@ struct InterfaceBaseClass {
   static ClassSpec build() {
     ClassSpec built =
         ClassBuilder<Object>(std::string(Texts::kClass), std::string(Texts::kModule), std::string(Texts::kDoc))
-            .template constructor<"__new__(*args, **kwargs)", &make>()
+            .template constructor<"__new__(*args: object, **kwargs: object)", &make>()
             .template initializer<&init>()
             .template getter<&kind>("kind", std::string(Texts::kKindDoc))
-            .template method<"save(path, save_kwargs=None)", &save>(Texts::kSaveDoc)
-            .template method<"load(path, load_kwargs=None)", &load>(Texts::kLoadDoc)
+            .template method<Texts::kSaveSignature, &save>(Texts::kSaveDoc)
+            .template method<"load(path, load_kwargs=None) -> object", &load>(Texts::kLoadDoc)
             .build();
     built.methods.push_back(EntryPoints<kSignatureOf<"from_metadata(metadata)">, FromMetadataBody>::entry(
         Texts::kFromMetadataDoc, Receiver::type, METH_CLASS));

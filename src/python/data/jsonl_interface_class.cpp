@@ -96,13 +96,15 @@ const ClassSpec& class_spec<JsonlInterfaceObject>() {
           "per line,\nor the text of a `.jsonl`, `.jsonl.gz` or `.jsonl.zst` file, as\n`data/data.jsonl`, "
           "compressed as `compression` says (`data.jsonl.gz`,\n`data.jsonl.zst`). `load` reads the artifact back "
           "as a list of the\nparsed records.")
-          .constructor<"__new__(*, data=None, compression=\"none\", lines_per_file=None)", &make_jsonl_interface>()
+          .constructor<"__new__(*, data: object = None, compression=\"none\", lines_per_file=None)",
+                       &make_jsonl_interface>()
           .base<DataInterfaceObject>()
           .getter<&jsonl_compression>("compression")
           .getter<&jsonl_lines_per_file>("lines_per_file")
           .getter<&has_source<JsonlState>>("has_source", std::string(interface_docs::kHasSource))
-          .method<"to_dict()", &interface_to_dict<JsonlState>>(interface_docs::kToDict)
-          .method<"save(path, save_kwargs=None)", &save_through_staging<JsonlState>>(interface_docs::kSave)
+          .method<"to_dict() -> JsonObject", &interface_to_dict<JsonlState>>(interface_docs::kToDict)
+          .method<"save(path, save_kwargs=None) -> velk.data.DataStats", &save_through_staging<JsonlState>>(
+              interface_docs::kSave)
           .method<"load(path, load_kwargs=None)", &jsonl_load>(interface_docs::kLoad)
           .not_subclassable()
           .build();

@@ -81,14 +81,16 @@ const ClassSpec& class_spec<NumpyInterfaceObject>() {
           "Data interface for NumPy `ndarray` values.\n\n`save` validates a `numpy.ndarray` and writes "
           "`data/data.npy`, or `data/data.npz`\nholding the array under `value`. `load` reads the artifact back with "
           "pickle\nloading disabled.")
-          .constructor<"__new__(*, data=None, dtype=None, shape=None, format=\"npy\")", &make_numpy_interface>()
+          .constructor<"__new__(*, data: object = None, dtype=None, shape=None, format=\"npy\")",
+                       &make_numpy_interface>()
           .base<DataInterfaceObject>()
           .getter<&numpy_dtype>("dtype")
           .getter<&numpy_shape_option>("shape")
           .getter<&numpy_format>("format")
           .getter<&has_source<NumpyState>>("has_source", std::string(interface_docs::kHasSource))
-          .method<"to_dict()", &interface_to_dict<NumpyState>>(interface_docs::kToDict)
-          .method<"save(path, save_kwargs=None)", &save_through_staging<NumpyState>>(interface_docs::kSave)
+          .method<"to_dict() -> JsonObject", &interface_to_dict<NumpyState>>(interface_docs::kToDict)
+          .method<"save(path, save_kwargs=None) -> velk.data.DataStats", &save_through_staging<NumpyState>>(
+              interface_docs::kSave)
           .method<"load(path, load_kwargs=None)", &numpy_load>(interface_docs::kLoad)
           .not_subclassable()
           .build();

@@ -28,13 +28,13 @@ template <>
 const ClassSpec& class_spec<SplitStrategy>() {
   static const ClassSpec spec =
       ClassBuilder<SplitStrategy>("Split", "velk.data", "Python-facing builder for a Velk `SplitStrategy`.")
-          .static_method<"column(col, op, value)", &split_column>(
+          .static_method<"column(col, op, value: object)", &split_column>(
               "Select rows whose column `col` satisfies `op` against `value`.\n\n"
               "`op` is one of `==`, `!=`, `<`, `<=`, `>`, `>=`, or `in`; `value` is a\n"
               "`bool`, `int`, `float`, `str`, `datetime`, or a list of those.\n\n"
               "# Errors\nReturns `VELK_DATA_400_INVALID_SPLIT_RULE` for an invalid column name,\n"
               "unknown operator, or unsupported value type.")
-          .static_method<"materialized(card_ref)", &split_materialized>(
+          .static_method<"materialized(card_ref: velk.cards.CardRef | JsonObject)", &split_materialized>(
               "Use rows already materialized in the Artifact card `card_ref` names.\n\n"
               "# Errors\nReturns `VELK_DATA_400_INVALID_SPLIT_RULE` when `card_ref` is not a\n"
               "valid `CardRef` or does not target an Artifact card.")
@@ -48,7 +48,7 @@ const ClassSpec& class_spec<SplitStrategy>() {
           .getter<&split_strategy_mapping>("strategy",
                                            "Serialized split strategy; the same value `to_dict` returns.\n\n"
                                            "# Errors\nReturns a Velk error when JSON conversion fails.")
-          .method<"to_dict()", &split_strategy_mapping>(
+          .method<"to_dict() -> JsonObject", &split_strategy_mapping>(
               "Return this split strategy as a JSON-compatible dictionary.\n\n"
               "# Errors\nReturns a Velk error when JSON conversion fails.")
           .not_subclassable()

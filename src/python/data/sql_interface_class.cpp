@@ -83,13 +83,14 @@ const ClassSpec& class_spec<SqlInterfaceObject>() {
           "order,\nso that equal bundles give equal bytes. `load` reads the file back.\nThe dialect and the "
           "connection hint say where the queries run; the\nhint never holds credentials: name an operator "
           "connection instead.")
-          .constructor<"__new__(*, data=None, dialect, connection_hint=None)", &make_sql_interface>()
+          .constructor<"__new__(*, data: object = None, dialect, connection_hint=None)", &make_sql_interface>()
           .base<DataInterfaceObject>()
           .getter<&sql_dialect>("dialect")
           .getter<&sql_connection_hint>("connection_hint")
           .getter<&has_source<SqlState>>("has_source", std::string(interface_docs::kHasSource))
-          .method<"to_dict()", &interface_to_dict<SqlState>>(interface_docs::kToDict)
-          .method<"save(path, save_kwargs=None)", &save_through_staging<SqlState>>(interface_docs::kSave)
+          .method<"to_dict() -> JsonObject", &interface_to_dict<SqlState>>(interface_docs::kToDict)
+          .method<"save(path, save_kwargs=None) -> velk.data.DataStats", &save_through_staging<SqlState>>(
+              interface_docs::kSave)
           .method<"load(path, load_kwargs=None)", &sql_load>(interface_docs::kLoad)
           .not_subclassable()
           .build();

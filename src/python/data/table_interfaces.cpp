@@ -153,12 +153,13 @@ const ClassSpec& class_spec<ArrowInterfaceObject>() {
           "Data interface for `PyArrow` table values.\n\n`save` validates a `pyarrow.Table` and writes either "
           "`data/data.parquet` or\n`data/data.arrow` based on `format`. `load` restores the table from the\nmatching "
           "local artifact.")
-          .constructor<"__new__(*, data=None, format=\"parquet\")", &make_arrow_interface>()
+          .constructor<"__new__(*, data: object = None, format=\"parquet\")", &make_arrow_interface>()
           .base<DataInterfaceObject>()
           .getter<&arrow_format>("format")
           .getter<&has_source<ArrowState>>("has_source", std::string(interface_docs::kHasSource))
-          .method<"to_dict()", &interface_to_dict<ArrowState>>(interface_docs::kToDict)
-          .method<"save(path, save_kwargs=None)", &save_through_staging<ArrowState>>(interface_docs::kSave)
+          .method<"to_dict() -> JsonObject", &interface_to_dict<ArrowState>>(interface_docs::kToDict)
+          .method<"save(path, save_kwargs=None) -> velk.data.DataStats", &save_through_staging<ArrowState>>(
+              interface_docs::kSave)
           .method<"load(path, load_kwargs=None)", &arrow_load>(interface_docs::kLoad)
           .not_subclassable()
           .build();
@@ -173,13 +174,15 @@ const ClassSpec& class_spec<ParquetInterfaceObject>() {
           "Data interface for an existing parquet file or table-like parquet source.\n\n`save` copies a path-like "
           "parquet file or writes a table-like source to\n`data/data.parquet`. `load` restores the local artifact as "
           "a `PyArrow` table.")
-          .constructor<"__new__(*, data=None, compression=\"snappy\", row_group_size=None)", &make_parquet_interface>()
+          .constructor<"__new__(*, data: object = None, compression=\"snappy\", row_group_size=None)",
+                       &make_parquet_interface>()
           .base<DataInterfaceObject>()
           .getter<&parquet_compression>("compression")
           .getter<&parquet_row_group_size>("row_group_size")
           .getter<&has_source<ParquetState>>("has_source", std::string(interface_docs::kHasSource))
-          .method<"to_dict()", &interface_to_dict<ParquetState>>(interface_docs::kToDict)
-          .method<"save(path, save_kwargs=None)", &save_through_staging<ParquetState>>(interface_docs::kSave)
+          .method<"to_dict() -> JsonObject", &interface_to_dict<ParquetState>>(interface_docs::kToDict)
+          .method<"save(path, save_kwargs=None) -> velk.data.DataStats", &save_through_staging<ParquetState>>(
+              interface_docs::kSave)
           .method<"load(path, load_kwargs=None)", &parquet_load>(interface_docs::kLoad)
           .not_subclassable()
           .build();

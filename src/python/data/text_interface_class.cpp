@@ -46,12 +46,14 @@ const ClassSpec& class_spec<TextInterfaceObject>() {
           "Data interface for text datasets named by files.\n\n`save` records a directory, a list of paths or a "
           "manifest object in\n`data/manifest.json` with the `encoding`, with `save_kwargs[\"copy_bytes\"] = True`\n"
           "also copying the files into `data/files`. `load` holds the manifest document\nagain.")
-          .constructor<"__new__(*, data=None, encoding=\"utf-8\", manifest_ref=None)", &make_text_interface>()
+          .constructor<"__new__(*, data: object = None, encoding=\"utf-8\", manifest_ref: JsonObject | None = None)",
+                       &make_text_interface>()
           .base<DataInterfaceObject>()
           .getter<&text_encoding>("encoding")
           .getter<&has_source<TextState>>("has_source", std::string(interface_docs::kHasSource))
-          .method<"to_dict()", &interface_to_dict<TextState>>(interface_docs::kToDict)
-          .method<"save(path, save_kwargs=None)", &save_through_staging<TextState>>(interface_docs::kSave)
+          .method<"to_dict() -> JsonObject", &interface_to_dict<TextState>>(interface_docs::kToDict)
+          .method<"save(path, save_kwargs=None) -> velk.data.DataStats", &save_through_staging<TextState>>(
+              interface_docs::kSave)
           .method<"load(path, load_kwargs=None)", &text_load>(interface_docs::kLoad)
           .not_subclassable()
           .build();

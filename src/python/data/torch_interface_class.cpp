@@ -121,12 +121,13 @@ const ClassSpec& class_spec<TorchDataInterfaceObject>() {
           "to tensors as\n`data/data.safetensors` (a single tensor under the name `value`) or,\nwith "
           "`save_format=\"pickle\"`, `data/data.pt` through `torch.save`.\n`load` reads the artifact back with "
           "safetensors, or with `torch.load`\nrestricted to weights.")
-          .constructor<"__new__(*, data=None, save_format=\"safetensors\")", &make_torch_interface>()
+          .constructor<"__new__(*, data: object = None, save_format=\"safetensors\")", &make_torch_interface>()
           .base<DataInterfaceObject>()
           .getter<&torch_save_format>("save_format")
           .getter<&has_source<TorchDataState>>("has_source", std::string(interface_docs::kHasSource))
-          .method<"to_dict()", &interface_to_dict<TorchDataState>>(interface_docs::kToDict)
-          .method<"save(path, save_kwargs=None)", &save_through_staging<TorchDataState>>(interface_docs::kSave)
+          .method<"to_dict() -> JsonObject", &interface_to_dict<TorchDataState>>(interface_docs::kToDict)
+          .method<"save(path, save_kwargs=None) -> velk.data.DataStats", &save_through_staging<TorchDataState>>(
+              interface_docs::kSave)
           .method<"load(path, load_kwargs=None)", &torch_load>(interface_docs::kLoad)
           .not_subclassable()
           .build();

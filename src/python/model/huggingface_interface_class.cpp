@@ -109,8 +109,9 @@ const ClassSpec& class_spec<HuggingfaceModelInterfaceObject>() {
   static const ClassSpec spec =
       ClassBuilder<HuggingfaceModelInterfaceObject>("HuggingfaceInterface", "velk.model",
                                                     "Python builder for the Huggingface model interface.")
-          .constructor<"__new__(*, model=None, hf_task, processor=None, repo_id=None, revision=None)",
-                       &make_huggingface_model_interface>()
+          .constructor<
+              "__new__(*, model: object = None, hf_task, processor: object = None, repo_id=None, revision=None)",
+              &make_huggingface_model_interface>()
           .base<ModelInterfaceObject>()
           .getter<&interface_has_model<HuggingfaceState>>("has_model", std::string(model_docs::kHasModel))
           .getter<&interface_framework_version<HuggingfaceState>>("framework_version",

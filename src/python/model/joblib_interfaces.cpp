@@ -77,7 +77,8 @@ ClassSpec joblib_class_spec() {
   using State = JoblibState<Framework>;
   constexpr JoblibTraits traits = joblib_traits(Framework);
   return ClassBuilder<Object>(std::string(traits.class_name), "velk.model", std::string(traits.description))
-      .template constructor<"__new__(*, model=None, preprocessor=None)", &make_joblib_interface<Framework>>()
+      .template constructor<"__new__(*, model: object = None, preprocessor: object = None)",
+                            &make_joblib_interface<Framework>>()
       .template base<ModelInterfaceObject>()
       .template getter<&interface_has_model<State>>("has_model", std::string(model_docs::kHasModel))
       .template getter<&interface_framework_version<State>>("framework_version",

@@ -84,7 +84,8 @@ const ClassSpec& class_spec<LightningInterfaceObject>() {
   static const ClassSpec spec =
       ClassBuilder<LightningInterfaceObject>("LightningInterface", "velk.model",
                                              "Python builder for the Lightning model interface.")
-          .constructor<"__new__(*, model=None, trainer=None, preprocessor=None)", &make_lightning_interface>()
+          .constructor<"__new__(*, model: object = None, trainer: object = None, preprocessor: object = None)",
+                       &make_lightning_interface>()
           .base<ModelInterfaceObject>()
           .getter<&interface_has_model<LightningState>>("has_model", std::string(model_docs::kHasModel))
           .getter<&interface_framework_version<LightningState>>("framework_version",

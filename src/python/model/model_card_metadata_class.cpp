@@ -142,12 +142,14 @@ const ClassSpec& class_spec<ModelCardMetadata>() {
           "card references. It is not the durable registry record; the\ncard converts it into its `ModelSpec` when a "
           "spec body is needed.")
           .constructor<
-              "__new__(*, interface=None, task_type=\"other\", signature=None, sample_input=None, "
-              "card_refs=None)",
+              "__new__(*, interface: velk.model.ModelInterface | JsonObject | None = None, task_type=\"other\", "
+              "signature: velk.model.ModelSignature | JsonObject | None = None, "
+              "sample_input: velk.model.SampleInput | JsonObject | None = None, "
+              "card_refs: Sequence[JsonObject] | None = None)",
               &make_model_card_metadata>()
           .getter<&metadata_task_type>("task_type", "Return the canonical task type token.")
           .getter<&metadata_interface_kind>("interface_kind", "Return the kind of the stored model interface.")
-          .method<"to_dict()", &metadata_to_dict>(
+          .method<"to_dict() -> JsonObject", &metadata_to_dict>(
               "Return the metadata as a dictionary for inspection.\n\n# Errors\n\nReturns a Velk error when JSON "
               "conversion fails.")
           .not_subclassable()

@@ -22,6 +22,9 @@ struct ModelInterfaceTexts {
   static constexpr std::string_view kLoadDoc = "Load custom model bytes from a local `ModelCard` artifact directory.";
   static constexpr std::string_view kFromMetadataDoc =
       "Build an interface instance from serialized `ModelCard` metadata.";
+  // The card does not read what `save` returns.
+  static constexpr LiteralText kSaveSignature = "save(path, save_kwargs=None) -> object";
+  static constexpr std::string_view kMetadataType = "velk.model.ModelCardMetadata";
   static spec::VelkError refusal(std::string message) { return model_validation_error(std::move(message)); }
 };
 

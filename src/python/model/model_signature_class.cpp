@@ -64,14 +64,16 @@ const ClassSpec& class_spec<ModelSignature>() {
   static const ClassSpec spec =
       ClassBuilder<ModelSignature>("ModelSignature", "velk.model",
                                    "Python-facing wrapper around `velk_spec::card::model::ModelSignature`.")
-          .constructor<"__new__(inputs, outputs)", &make_model_signature>()
+          .constructor<
+              "__new__(inputs: Iterable[velk.data.FieldSpec | JsonObject], outputs: Iterable[velk.data.FieldSpec | JsonObject])",
+              &make_model_signature>()
           .getter<&signature_inputs>("inputs", "Return input fields in declaration order.")
           .getter<&signature_outputs>("outputs", "Return output fields in declaration order.")
-          .method<"to_dict()", &signature_to_dict>(
+          .method<"to_dict() -> JsonObject", &signature_to_dict>(
               "Return the metadata representation as a Python dictionary.\n\n# Errors\n\nReturns a Velk error "
               "when JSON conversion fails.")
-          .class_method<"from_data(*, inputs, outputs)", &signature_from_data>(
-              "Infer a model signature from live sample input and output objects.")
+          .class_method<"from_data(*, inputs: object, outputs: object) -> velk.model.ModelSignature",
+                        &signature_from_data>("Infer a model signature from live sample input and output objects.")
           .not_subclassable()
           .build();
   return spec;

@@ -60,13 +60,13 @@ const ClassSpec& class_spec<SampleInputObject>() {
   static const ClassSpec spec =
       ClassBuilder<SampleInputObject>("SampleInput", "velk.model",
                                       "Python-facing wrapper around `velk_spec::card::model::SampleInput`.")
-          .constructor<"__new__(*, kind=\"none\", value=None)", &make_sample_input>()
+          .constructor<"__new__(*, kind=\"none\", value: object = None)", &make_sample_input>()
           .getter<&kind_token>("kind_token", "Return the canonical sample kind token.")
           .getter<&has_value>("has_value", "Return whether this shell holds a live Python sample value.")
-          .method<"to_dict()", &sample_input_to_dict>(
+          .method<"to_dict() -> JsonObject", &sample_input_to_dict>(
               "Return the metadata representation as a Python dictionary.\n\n# Errors\n\nReturns a Velk error "
               "when conversion fails.")
-          .class_method<"from_python_object(value)", &from_python_object>(
+          .class_method<"from_python_object(value: object) -> velk.model.SampleInput", &from_python_object>(
               "Classify a live Python object as a sample input.")
           .method<"save(path, save_kwargs=None)", &sample_input_save>(
               "Write the held sample input beside the local model artifact.")

@@ -78,7 +78,8 @@ const ClassSpec& class_spec<TensorflowInterfaceObject>() {
   static const ClassSpec spec =
       ClassBuilder<TensorflowInterfaceObject>("TensorflowInterface", "velk.model",
                                               "Python builder for the Tensorflow model interface.")
-          .constructor<"__new__(*, model=None, preprocessor=None, save_format=\"keras\")", &make_tensorflow_interface>()
+          .constructor<"__new__(*, model: object = None, preprocessor: object = None, save_format=\"keras\")",
+                       &make_tensorflow_interface>()
           .base<ModelInterfaceObject>()
           .getter<&interface_has_model<TensorflowState>>("has_model", std::string(model_docs::kHasModel))
           .getter<&interface_framework_version<TensorflowState>>("framework_version",

@@ -107,7 +107,7 @@ const ClassSpec& class_spec<TorchModelInterfaceObject>() {
   static const ClassSpec spec =
       ClassBuilder<TorchModelInterfaceObject>("TorchInterface", "velk.model",
                                               "Python builder for the Torch model interface.")
-          .constructor<"__new__(*, model=None, preprocessor=None, save_format=\"safetensors\")",
+          .constructor<"__new__(*, model: object = None, preprocessor: object = None, save_format=\"safetensors\")",
                        &make_torch_model_interface>()
           .base<ModelInterfaceObject>()
           .getter<&interface_has_model<TorchState>>("has_model", std::string(model_docs::kHasModel))

@@ -59,8 +59,9 @@ const ClassSpec& class_spec<DataLoadArgsObject>() {
   static const ClassSpec spec =
       ClassBuilder<DataLoadArgsObject>("DataLoadArgs", "velk.cards",
                                        "Typed Python options passed to `DataCard` interface `load` calls.")
-          .constructor<"__new__(values=None)", &make_call_options<DataLoadPurpose>>()
-          .method<"to_dict()", &call_options_to_dict<DataLoadPurpose>>(kInterfaceCallsDoc)
+          .constructor<"__new__(values: Mapping[str, object] | Iterable[tuple[str, object]] | None = None)",
+                       &make_call_options<DataLoadPurpose>>()
+          .method<"to_dict() -> dict[str, Any]", &call_options_to_dict<DataLoadPurpose>>(kInterfaceCallsDoc)
           .build();
   return spec;
 }
@@ -70,8 +71,10 @@ const ClassSpec& class_spec<DataSaveArgsObject>() {
   static const ClassSpec spec =
       ClassBuilder<DataSaveArgsObject>("DataSaveArgs", "velk.cards",
                                        "Typed Python options passed to `DataCard` interface `save` calls.")
-          .constructor<"__new__(values=None, copy_bytes=None)", &make_data_save_args>()
-          .method<"to_dict()", &call_options_to_dict<DataSavePurpose>>(
+          .constructor<
+              "__new__(values: Mapping[str, object] | Iterable[tuple[str, object]] | None = None, copy_bytes=None)",
+              &make_data_save_args>()
+          .method<"to_dict() -> dict[str, Any]", &call_options_to_dict<DataSavePurpose>>(
               "Return the options as a Python dictionary for the data interface.")
           .build();
   return spec;
@@ -82,8 +85,9 @@ const ClassSpec& class_spec<ModelLoadArgsObject>() {
   static const ClassSpec spec =
       ClassBuilder<ModelLoadArgsObject>("ModelLoadArgs", "velk.cards",
                                         "Typed Python options passed to `ModelCard` interface `load` calls.")
-          .constructor<"__new__(values=None)", &make_call_options<ModelLoadPurpose>>()
-          .method<"to_dict()", &call_options_to_dict<ModelLoadPurpose>>(kInterfaceCallsDoc)
+          .constructor<"__new__(values: Mapping[str, object] | Iterable[tuple[str, object]] | None = None)",
+                       &make_call_options<ModelLoadPurpose>>()
+          .method<"to_dict() -> dict[str, Any]", &call_options_to_dict<ModelLoadPurpose>>(kInterfaceCallsDoc)
           .build();
   return spec;
 }
@@ -93,8 +97,9 @@ const ClassSpec& class_spec<ModelSaveArgsObject>() {
   static const ClassSpec spec =
       ClassBuilder<ModelSaveArgsObject>("ModelSaveArgs", "velk.cards",
                                         "Typed Python options passed to `ModelCard` interface `save` calls.")
-          .constructor<"__new__(values=None)", &make_call_options<ModelSavePurpose>>()
-          .method<"to_dict()", &call_options_to_dict<ModelSavePurpose>>(kInterfaceCallsDoc)
+          .constructor<"__new__(values: Mapping[str, object] | Iterable[tuple[str, object]] | None = None)",
+                       &make_call_options<ModelSavePurpose>>()
+          .method<"to_dict() -> dict[str, Any]", &call_options_to_dict<ModelSavePurpose>>(kInterfaceCallsDoc)
           .build();
   return spec;
 }

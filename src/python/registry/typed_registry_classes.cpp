@@ -261,12 +261,16 @@ const ClassSpec& class_spec<DataCardRegistryObject>() {
   static const std::string enroll = register_doc("Data", "upload its saved data artifacts");
   static const ClassSpec spec =
       ClassBuilder<DataCardRegistryObject>("DataCardRegistry", "velk.cards", "Typed registry view for `DataCard`s.")
-          .method<"get(card_ref=None, **kwargs)", &data_registry_get>(get)
-          .method<"list(**kwargs)", &registry_list<CardKind::Data>>(list)
+          .method<"get(card_ref=None, **kwargs: object)", &data_registry_get>(get)
+          .method<"list(**kwargs: str | int | None)", &registry_list<CardKind::Data>>(list)
           .method<"delete(card_ref=None, *, uid=None, space=None, name=None, version=None)",
                   &registry_delete<CardKind::Data>>(remove)
-          .method<"register(card, version_bump=None, save_args=None)", &registry_register<CardKind::Data>>(enroll)
-          .method<"resolve_latest(*, space, name)", &registry_resolve_latest<CardKind::Data>>(latest)
+          .method<
+              "register(card: velk.data.DataCard, version_bump: velk.cards.VersionBump | None = None, "
+              "save_args: velk.cards.DataSaveArgs | None = None)",
+              &registry_register<CardKind::Data>>(enroll)
+          .method<"resolve_latest(*, space, name) -> velk.cards.CardRef", &registry_resolve_latest<CardKind::Data>>(
+              latest)
           .build();
   return spec;
 }
@@ -280,12 +284,16 @@ const ClassSpec& class_spec<ModelCardRegistryObject>() {
   static const std::string enroll = register_doc("Model", "upload its saved model artifacts");
   static const ClassSpec spec =
       ClassBuilder<ModelCardRegistryObject>("ModelCardRegistry", "velk.cards", "Typed registry view for `ModelCard`s.")
-          .method<"get(card_ref=None, **kwargs)", &model_registry_get>(get)
-          .method<"list(**kwargs)", &registry_list<CardKind::Model>>(list)
+          .method<"get(card_ref=None, **kwargs: object) -> velk.model.ModelCard", &model_registry_get>(get)
+          .method<"list(**kwargs: str | int | None)", &registry_list<CardKind::Model>>(list)
           .method<"delete(card_ref=None, *, uid=None, space=None, name=None, version=None)",
                   &registry_delete<CardKind::Model>>(remove)
-          .method<"register(card, version_bump=None, save_args=None)", &registry_register<CardKind::Model>>(enroll)
-          .method<"resolve_latest(*, space, name)", &registry_resolve_latest<CardKind::Model>>(latest)
+          .method<
+              "register(card: velk.model.ModelCard, version_bump: velk.cards.VersionBump | None = None, "
+              "save_args: velk.cards.ModelSaveArgs | None = None)",
+              &registry_register<CardKind::Model>>(enroll)
+          .method<"resolve_latest(*, space, name) -> velk.cards.CardRef", &registry_resolve_latest<CardKind::Model>>(
+              latest)
           .build();
   return spec;
 }
@@ -301,11 +309,13 @@ const ClassSpec& class_spec<PromptCardRegistryObject>() {
       ClassBuilder<PromptCardRegistryObject>("PromptCardRegistry", "velk.cards",
                                              "Typed registry view for `PromptCard`s.")
           .method<"get(card_ref=None, *, uid=None, space=None, name=None, version=None)", &prompt_registry_get>(get)
-          .method<"list(**kwargs)", &registry_list<CardKind::Prompt>>(list)
+          .method<"list(**kwargs: str | int | None)", &registry_list<CardKind::Prompt>>(list)
           .method<"delete(card_ref=None, *, uid=None, space=None, name=None, version=None)",
                   &registry_delete<CardKind::Prompt>>(remove)
-          .method<"register(card, version_bump=None)", &prompt_registry_register>(enroll)
-          .method<"resolve_latest(*, space, name)", &registry_resolve_latest<CardKind::Prompt>>(latest)
+          .method<"register(card: velk.prompt.PromptCard, version_bump: velk.cards.VersionBump | None = None)",
+                  &prompt_registry_register>(enroll)
+          .method<"resolve_latest(*, space, name) -> velk.cards.CardRef", &registry_resolve_latest<CardKind::Prompt>>(
+              latest)
           .build();
   return spec;
 }

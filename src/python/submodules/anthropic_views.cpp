@@ -274,7 +274,7 @@ const ClassSpec& class_spec<AnView<AnKind::ContentBlock>>() {
           .method<"as_text()", &anthropic_block_text>(variant_method_doc("Return the `text` of a `\"text\"` block."))
           .method<"as_tool_use_id()", &anthropic_block_tool_use_id>("")
           .method<"as_tool_use_name()", &anthropic_block_tool_use_name>("")
-          .method<"as_tool_use_input()", &anthropic_block_tool_use_input>("")
+          .method<"as_tool_use_input() -> JsonValue", &anthropic_block_tool_use_input>("")
           .method<"as_thinking()", &anthropic_block_thinking>("")
           .repr<&anthropic_block_repr>()
           .build();
@@ -283,12 +283,13 @@ const ClassSpec& class_spec<AnView<AnKind::ContentBlock>>() {
 
 template <>
 const ClassSpec& class_spec<AnView<AnKind::System>>() {
-  static const ClassSpec spec = anthropic_class<AnView<AnKind::System>>("AnthropicSystem")
-                                    .getter<&anthropic_system_kind>("kind")
-                                    .method<"as_text()", &anthropic_system_text>("")
-                                    .method<"as_blocks()", &anthropic_system_blocks>("")
-                                    .repr<&anthropic_system_repr>()
-                                    .build();
+  static const ClassSpec spec =
+      anthropic_class<AnView<AnKind::System>>("AnthropicSystem")
+          .getter<&anthropic_system_kind>("kind")
+          .method<"as_text()", &anthropic_system_text>("")
+          .method<"as_blocks() -> list[velk.prompt.AnthropicSystemBlock]", &anthropic_system_blocks>("")
+          .repr<&anthropic_system_repr>()
+          .build();
   return spec;
 }
 

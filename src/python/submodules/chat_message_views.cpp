@@ -254,7 +254,7 @@ const ClassSpec& class_spec<ContentView>() {
           .not_subclassable()
           .getter<&chat_msg_content_kind>("kind", "`\"text\"` or `\"parts\"`.")
           .method<"as_text()", &chat_msg_content_text>(variant_method_doc("Return the string content."))
-          .method<"as_parts()", &chat_msg_content_parts>(
+          .method<"as_parts() -> list[velk.prompt.OpenAiContentPart]", &chat_msg_content_parts>(
               variant_method_doc("Return the content parts when `kind` is `\"parts\"`."))
           .repr<&chat_msg_content_repr>()
           .build();
@@ -268,11 +268,12 @@ const ClassSpec& class_spec<PartView>() {
           .not_subclassable()
           .getter<&chat_msg_part_kind>("kind", "`\"text\"`, `\"image_url\"`, `\"input_audio\"`, or `\"file\"`.")
           .method<"as_text()", &chat_msg_part_as_text>(variant_method_doc("Return the `text` of a `\"text\"` part."))
-          .method<"as_image_url()", &chat_msg_part_as_image_url>(
+          .method<"as_image_url() -> velk.prompt.OpenAiImageUrl", &chat_msg_part_as_image_url>(
               variant_method_doc("Return the `image_url` of an `\"image_url\"` part."))
-          .method<"as_input_audio()", &chat_msg_part_as_input_audio>(
+          .method<"as_input_audio() -> velk.prompt.OpenAiInputAudio", &chat_msg_part_as_input_audio>(
               variant_method_doc("Return the `input_audio` of an `\"input_audio\"` part."))
-          .method<"as_file()", &chat_msg_part_as_file>(variant_method_doc("Return the `file` of a `\"file\"` part."))
+          .method<"as_file() -> velk.prompt.OpenAiFilePart", &chat_msg_part_as_file>(
+              variant_method_doc("Return the `file` of a `\"file\"` part."))
           .repr<&chat_msg_part_repr>()
           .build();
   return spec;

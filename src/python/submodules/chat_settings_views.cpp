@@ -263,7 +263,7 @@ template <>
 const ClassSpec& class_spec<SetView<SetKind::Voice>>() {
   static const ClassSpec spec = chat_set_class<SetKind::Voice>("OpenAiVoice")
                                     .getter<&chat_set_voice_kind>("kind")
-                                    .method<"as_built_in()", &chat_set_voice_built_in>("")
+                                    .method<"as_built_in() -> str", &chat_set_voice_built_in>("")
                                     .method<"as_custom()", &chat_set_voice_custom>("")
                                     .repr<&chat_set_voice_repr>()
                                     .build();
@@ -282,12 +282,13 @@ const ClassSpec& class_spec<SetView<SetKind::Prediction>>() {
 
 template <>
 const ClassSpec& class_spec<SetView<SetKind::PredictionPayload>>() {
-  static const ClassSpec spec = chat_set_class<SetKind::PredictionPayload>("OpenAiPredictionPayload")
-                                    .getter<&chat_set_payload_kind>("kind")
-                                    .method<"as_text()", &chat_set_payload_text>("")
-                                    .method<"as_parts()", &chat_set_payload_parts>("")
-                                    .repr<&chat_set_payload_repr>()
-                                    .build();
+  static const ClassSpec spec =
+      chat_set_class<SetKind::PredictionPayload>("OpenAiPredictionPayload")
+          .getter<&chat_set_payload_kind>("kind")
+          .method<"as_text()", &chat_set_payload_text>("")
+          .method<"as_parts() -> list[velk.prompt.OpenAiPredictionContentPart]", &chat_set_payload_parts>("")
+          .repr<&chat_set_payload_repr>()
+          .build();
   return spec;
 }
 
@@ -312,11 +313,12 @@ const ClassSpec& class_spec<SetView<SetKind::StreamOptions>>() {
 
 template <>
 const ClassSpec& class_spec<SetView<SetKind::ResponseFormat>>() {
-  static const ClassSpec spec = chat_set_class<SetKind::ResponseFormat>("OpenAiResponseFormat")
-                                    .getter<&chat_set_format_kind>("kind")
-                                    .method<"as_json_schema()", &chat_set_format_json_schema>("")
-                                    .repr<&chat_set_format_repr>()
-                                    .build();
+  static const ClassSpec spec =
+      chat_set_class<SetKind::ResponseFormat>("OpenAiResponseFormat")
+          .getter<&chat_set_format_kind>("kind")
+          .method<"as_json_schema() -> velk.prompt.OpenAiJsonSchema", &chat_set_format_json_schema>("")
+          .repr<&chat_set_format_repr>()
+          .build();
   return spec;
 }
 

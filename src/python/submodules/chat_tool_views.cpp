@@ -195,12 +195,13 @@ ClassBuilder<ToolView<K>> chat_tool_class(std::string name) {
 
 template <>
 const ClassSpec& class_spec<ToolView<ToolKind::Tool>>() {
-  static const ClassSpec spec = chat_tool_class<ToolKind::Tool>("OpenAiTool")
-                                    .getter<&chat_tool_kind>("kind")
-                                    .method<"as_function()", &chat_tool_as_function>("")
-                                    .method<"as_custom_tool()", &chat_tool_as_custom_tool>("")
-                                    .repr<&chat_tool_repr>()
-                                    .build();
+  static const ClassSpec spec =
+      chat_tool_class<ToolKind::Tool>("OpenAiTool")
+          .getter<&chat_tool_kind>("kind")
+          .method<"as_function() -> velk.prompt.OpenAiFunction", &chat_tool_as_function>("")
+          .method<"as_custom_tool() -> velk.prompt.OpenAiCustomTool", &chat_tool_as_custom_tool>("")
+          .repr<&chat_tool_repr>()
+          .build();
   return spec;
 }
 
@@ -225,11 +226,12 @@ const ClassSpec& class_spec<ToolView<ToolKind::CustomTool>>() {
 
 template <>
 const ClassSpec& class_spec<ToolView<ToolKind::CustomToolFormat>>() {
-  static const ClassSpec spec = chat_tool_class<ToolKind::CustomToolFormat>("OpenAiCustomToolFormat")
-                                    .getter<&chat_tool_format_kind>("kind")
-                                    .method<"as_grammar()", &chat_tool_format_as_grammar>("")
-                                    .repr<&chat_tool_format_repr>()
-                                    .build();
+  static const ClassSpec spec =
+      chat_tool_class<ToolKind::CustomToolFormat>("OpenAiCustomToolFormat")
+          .getter<&chat_tool_format_kind>("kind")
+          .method<"as_grammar() -> velk.prompt.OpenAiGrammar", &chat_tool_format_as_grammar>("")
+          .repr<&chat_tool_format_repr>()
+          .build();
   return spec;
 }
 
@@ -244,14 +246,16 @@ const ClassSpec& class_spec<ToolView<ToolKind::Grammar>>() {
 
 template <>
 const ClassSpec& class_spec<ToolView<ToolKind::ToolChoice>>() {
-  static const ClassSpec spec = chat_tool_class<ToolKind::ToolChoice>("OpenAiChatToolChoice")
-                                    .getter<&chat_tool_choice_kind>("kind")
-                                    .method<"as_mode()", &chat_tool_choice_as_mode>("")
-                                    .method<"as_allowed()", &chat_tool_choice_as_allowed>("")
-                                    .method<"as_function_choice()", &chat_tool_choice_as_function>("")
-                                    .method<"as_custom_choice()", &chat_tool_choice_as_custom>("")
-                                    .repr<&chat_tool_choice_repr>()
-                                    .build();
+  static const ClassSpec spec =
+      chat_tool_class<ToolKind::ToolChoice>("OpenAiChatToolChoice")
+          .getter<&chat_tool_choice_kind>("kind")
+          .method<"as_mode() -> str", &chat_tool_choice_as_mode>("")
+          .method<"as_allowed() -> velk.prompt.OpenAiAllowedToolsChoice", &chat_tool_choice_as_allowed>("")
+          .method<"as_function_choice() -> velk.prompt.OpenAiNamedFunctionToolChoice", &chat_tool_choice_as_function>(
+              "")
+          .method<"as_custom_choice() -> velk.prompt.OpenAiNamedCustomToolChoice", &chat_tool_choice_as_custom>("")
+          .repr<&chat_tool_choice_repr>()
+          .build();
   return spec;
 }
 

@@ -198,10 +198,10 @@ const ClassSpec& class_spec<GgView<GgKind::Part>>() {
               "The part variant.\n\nOne of `\"text\"`, `\"inline_data\"`, `\"file_data\"`, `\"function_call\"`, "
               "`\"function_response\"`,\n`\"thought\"`, `\"executable_code\"`, or `\"code_execution_result\"`.")
           .method<"as_text()", &google_part_text>(variant_method_doc("Return the `text` of a `\"text\"` part."))
-          .method<"as_inline_data()", &google_part_inline_data>("")
-          .method<"as_file_data()", &google_part_file_data>("")
-          .method<"as_function_call()", &google_part_function_call>("")
-          .method<"as_function_response()", &google_part_function_response>("")
+          .method<"as_inline_data() -> velk.prompt.GoogleInlineData", &google_part_inline_data>("")
+          .method<"as_file_data() -> velk.prompt.GoogleFileData", &google_part_file_data>("")
+          .method<"as_function_call() -> velk.prompt.GoogleFunctionCall", &google_part_function_call>("")
+          .method<"as_function_response() -> velk.prompt.GoogleFunctionResponse", &google_part_function_response>("")
           .repr<&google_part_repr>()
           .build();
   return spec;

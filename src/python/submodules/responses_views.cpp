@@ -318,18 +318,20 @@ ClassBuilder<T> responses_class(std::string name, std::string doc = {}) {
 
 template <>
 const ClassSpec& class_spec<RqView<RqKind::ToolChoice>>() {
-  static const ClassSpec spec = responses_class<RqView<RqKind::ToolChoice>>("OpenAiResponsesToolChoice")
-                                    .getter<&responses_choice_kind>("kind")
-                                    .method<"as_mode()", &responses_choice_as_mode>("")
-                                    .method<"as_hosted()", &responses_choice_as_hosted>("")
-                                    .method<"as_function_choice()", &responses_choice_as_function>("")
-                                    .method<"as_allowed()", &responses_choice_as_allowed>("")
-                                    .method<"as_mcp()", &responses_choice_as_mcp>("")
-                                    .method<"as_custom_choice()", &responses_choice_as_custom>("")
-                                    .method<"as_apply_patch()", &responses_choice_as_apply_patch>("")
-                                    .method<"as_shell()", &responses_choice_as_shell>("")
-                                    .repr<&responses_choice_repr>()
-                                    .build();
+  static const ClassSpec spec =
+      responses_class<RqView<RqKind::ToolChoice>>("OpenAiResponsesToolChoice")
+          .getter<&responses_choice_kind>("kind")
+          .method<"as_mode() -> str", &responses_choice_as_mode>("")
+          .method<"as_hosted() -> velk.prompt.OpenAiResponsesHostedToolChoice", &responses_choice_as_hosted>("")
+          .method<"as_function_choice() -> velk.prompt.OpenAiResponsesFunctionToolChoice",
+                  &responses_choice_as_function>("")
+          .method<"as_allowed() -> velk.prompt.OpenAiResponsesAllowedToolsChoice", &responses_choice_as_allowed>("")
+          .method<"as_mcp() -> velk.prompt.OpenAiResponsesMcpToolChoice", &responses_choice_as_mcp>("")
+          .method<"as_custom_choice() -> velk.prompt.OpenAiResponsesCustomToolChoice", &responses_choice_as_custom>("")
+          .method<"as_apply_patch()", &responses_choice_as_apply_patch>("")
+          .method<"as_shell()", &responses_choice_as_shell>("")
+          .repr<&responses_choice_repr>()
+          .build();
   return spec;
 }
 

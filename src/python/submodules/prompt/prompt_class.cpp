@@ -22,47 +22,55 @@ const ClassSpec& class_spec<PromptObject>() {
                                  "Ergonomic builder wrapper around a native `drune_spec::Prompt`.")
           .not_subclassable()
           .constructor<
-              "__new__(messages, model, *, provider, system=None, response_format=None, output=None, "
-              "operation=None, cache=None, model_settings=None)",
+              "__new__(messages: PromptContent | list[PromptContent] | tuple[PromptContent, ...], model, *, provider: str, "
+              "system=None, response_format: velk.prompt.ResponseFormat | JsonObject | type | None = None, "
+              "output: velk.prompt.ResponseFormat | type | dict[str, Any] | None = None, operation=None, cache: object = None, "
+              "model_settings: velk.prompt.OpenAISettings | velk.prompt.OpenAIResponsesSettings | velk.prompt.AnthropicSettings | velk.prompt.GeminiSettings | JsonObject | None = None)",
               &make_prompt>()
           .static_method<
-              "openai_chat(model, *, system=None, messages=None, response_format=None, output=None, "
-              "cache=None, model_settings=None)",
+              "openai_chat(model, *, system=None, messages: str | Iterable[str] | None = None, "
+              "response_format: velk.prompt.ResponseFormat | JsonObject | type | None = None, output: velk.prompt.ResponseFormat | type | dict[str, Any] | None = None, "
+              "cache: object = None, model_settings: velk.prompt.OpenAISettings | JsonObject | None = None)",
               &prompt_openai_chat>(
               prompt_dialect_doc("Build an `OpenAI` Chat prompt from native constructor arguments."))
           .static_method<
-              "openai_responses(model, *, instructions=None, messages=None, response_format=None, "
-              "output=None, model_settings=None)",
+              "openai_responses(model, *, instructions=None, messages: str | Iterable[str] | None = None, "
+              "response_format: velk.prompt.ResponseFormat | JsonObject | type | None = None, output: velk.prompt.ResponseFormat | type | dict[str, Any] | None = None, "
+              "model_settings: velk.prompt.OpenAIResponsesSettings | JsonObject | None = None)",
               &prompt_openai_responses>(
               prompt_dialect_doc("Build an `OpenAI` Responses prompt from native constructor arguments."))
           .static_method<
-              "anthropic(model, *, system=None, messages=None, response_format=None, output=None, "
-              "model_settings=None)",
+              "anthropic(model, *, system=None, messages: str | Iterable[str] | None = None, "
+              "response_format: velk.prompt.ResponseFormat | JsonObject | type | None = None, output: velk.prompt.ResponseFormat | type | dict[str, Any] | None = None, "
+              "model_settings: velk.prompt.AnthropicSettings | JsonObject | None = None)",
               &prompt_anthropic>(
               prompt_dialect_doc("Build an Anthropic Messages prompt from native constructor arguments."))
           .static_method<
-              "gemini(model, *, system=None, messages=None, response_format=None, output=None, "
-              "model_settings=None)",
+              "gemini(model, *, system=None, messages: str | Iterable[str] | None = None, "
+              "response_format: velk.prompt.ResponseFormat | JsonObject | type | None = None, output: velk.prompt.ResponseFormat | type | dict[str, Any] | None = None, "
+              "model_settings: velk.prompt.GeminiSettings | JsonObject | None = None)",
               &prompt_gemini>(
               prompt_dialect_doc("Build a Google Gemini `GenerateContent` prompt from native constructor arguments."))
           .static_method<
-              "vertex(model, *, system=None, messages=None, response_format=None, output=None, "
-              "model_settings=None)",
+              "vertex(model, *, system=None, messages: str | Iterable[str] | None = None, "
+              "response_format: velk.prompt.ResponseFormat | JsonObject | type | None = None, output: velk.prompt.ResponseFormat | type | dict[str, Any] | None = None, "
+              "model_settings: velk.prompt.GeminiSettings | JsonObject | None = None)",
               &prompt_vertex>(
               prompt_dialect_doc("Build a Vertex `GenerateContent` prompt from native constructor arguments."))
           .method<"system(text)", &prompt_system>("Return a copy with a system message applied.")
-          .method<"user(content)", &prompt_user>("Return a copy with a user message appended.")
-          .method<"assistant(content)", &prompt_assistant>("Return a copy with an assistant message appended.")
+          .method<"user(content: PromptContent)", &prompt_user>("Return a copy with a user message appended.")
+          .method<"assistant(content: PromptContent)", &prompt_assistant>(
+              "Return a copy with an assistant message appended.")
           .method<"tool_result(tool_use_id, content, is_error=False)", &prompt_tool_result>(
               "Return a copy with a tool result appended.")
-          .method<"bind(name=None, value=None, **kwargs)", &prompt_bind>(
+          .method<"bind(name=None, value: object = None, **kwargs: object)", &prompt_bind>(
               "Return a copy with one or more prompt variables bound.")
-          .method<"bind_mut(name=None, value=None, **kwargs)", &prompt_bind_mut>(
+          .method<"bind_mut(name=None, value: object = None, **kwargs: object)", &prompt_bind_mut>(
               "Bind one or more prompt variables in place.")
           .method<"bind_media(name, media)", &prompt_bind_media>(
               "Return a copy with a media placeholder bound to a provider-native value.")
           .method<"bind_media_mut(name, media)", &prompt_bind_media_mut>("Bind a media placeholder in place.")
-          .method<"render(**kwargs) -> velk.prompt.ProviderRequest", &prompt_render>(
+          .method<"render(**kwargs: object) -> velk.prompt.ProviderRequest", &prompt_render>(
               "Render declared variables and return an opaque provider request.")
           .method<"model_dump_json()", &prompt_model_dump_json>(
               "Return this prompt as a JSON string.\n\n# Errors\nRaises `VelkError` when the authored form does not "

@@ -84,9 +84,10 @@ const ClassSpec& class_spec<ResponseFormatObject>() {
           .static_method<"text()", &response_format_text>("Python constructor for plain text responses.")
           .static_method<"json_object()", &response_format_json_object>(
               "Python constructor for OpenAI-compatible JSON object responses.")
-          .static_method<"json_schema(name, schema)", &response_format_json_schema>(
+          .static_method<"json_schema(name, schema: JsonObject | type)", &response_format_json_schema>(
               "Python constructor for named JSON Schema responses.")
-          .method<"to_dict()", &response_format_to_dict>("Return a JSON-serializable dict for inspection.")
+          .method<"to_dict() -> JsonObject", &response_format_to_dict>(
+              "Return a JSON-serializable dict for inspection.")
           .str<&response_format_str>()
           .repr<&response_format_repr>()
           .build();
