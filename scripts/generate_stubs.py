@@ -260,7 +260,7 @@ class ModuleWriter:
             members += self.function_lines("__new__", cls, f"{owner}.__new__", "    ", returns="Self", first="cls")
         # A native `__init__` (a slot, without a text signature) takes any arguments.
         if isinstance(vars(cls).get("__init__"), types.WrapperDescriptorType):
-            members.append("    def __init__(self, *args: Any, **kwargs: Any) -> None: ...")
+            members.append("    def __init__(self, *args: object, **kwargs: object) -> None: ...")
         for name, member in vars(cls).items():
             if name not in CLASS_INTERNALS:
                 members += self.member_lines(cls, name, member, f"{owner}.{name}")
