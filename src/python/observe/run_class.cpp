@@ -133,8 +133,9 @@ const ClassSpec& class_spec<RunObject>() {
                 "model call carries this run's run_id and the Agent card's UID.")
             .not_subclassable()
             .build();
-    built.methods.emplace_back("__enter__", &run_enter, METH_NOARGS, kEnterDoc,
-                               [] { return CallableTypes{{}, "Self"}; });
+    built.methods.emplace_back("__enter__", &run_enter, METH_NOARGS, kEnterDoc, [] {
+      return CallableTypes{{}, "Self"};
+    });
     return built;
   }();
   return spec;

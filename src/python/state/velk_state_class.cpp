@@ -124,9 +124,10 @@ const ClassSpec& class_spec<VelkStateObject>() {
           .method<
               "get(alias) -> velk.data.DataCard | velk.model.ModelCard | velk.prompt.PromptCard | velk.cards.agent.AgentCard | velk.state.CardEnvelope",
               &state_get>("Return the typed holder of a Data, Model, Prompt or Agent Card, else its `CardEnvelope`.")
-          .subscript<"alias", &state_get,
-                      "velk.data.DataCard | velk.model.ModelCard | velk.prompt.PromptCard | velk.cards.agent.AgentCard | "
-                      "velk.state.CardEnvelope">()
+          .subscript<
+              "alias", &state_get,
+              "velk.data.DataCard | velk.model.ModelCard | velk.prompt.PromptCard | velk.cards.agent.AgentCard | "
+              "velk.state.CardEnvelope">()
           .method<"card(alias) -> velk.state.CardEnvelope", &state_card>("Return the `CardEnvelope` of any Card.")
           .method<"card_ref(alias) -> velk.cards.CardRef", &state_card_ref>("Return the exact `CardRef` of a Card.")
           .method<"artifacts(alias) -> tuple[velk.state.HydratedArtifact, ...]", &state_artifacts>(
