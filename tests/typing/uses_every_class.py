@@ -106,7 +106,7 @@ def offline_answer(question: str) -> str:
     reason: FinishReason = run.finish_reason
     card: AgentCard = agent.to_card()
     turn: SessionTurn = SessionTurn(role=Role.User, content=question)
-    role: Role = turn.role
+    role: str = turn.role
     print(reason, card.name, role, config.max_iterations, mock.remaining)
     answer: str = run.output
     return answer
