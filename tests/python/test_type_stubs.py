@@ -67,6 +67,16 @@ def test_mypy_accepts_typed_code_written_against_the_stubs(tmp_path):
         ("from velk.cards import DataCardRegistry\nfrom velk.model import ModelCard\n"
          "def f(r: DataCardRegistry, c: ModelCard) -> None:\n    r.register(c)\n",
          'Argument 1 to "register" of "DataCardRegistry" has incompatible type "ModelCard"; expected "DataCard"'),
+        ("from velk.prompt import ProviderRequest\ndef f(r: ProviderRequest) -> None:\n"
+         "    r.openai().messages[0].contnt\n",
+         '"OpenAiChatMessage" has no attribute "contnt"'),
+        ("from velk.prompt import OpenAiChatMessage\ndef f(m: OpenAiChatMessage) -> str:\n    return m.content.kind\n",
+         'Item "None" of "OpenAiMessageContent | None" has no attribute "kind"'),
+        ("from velk.prompt import ProviderResponse\ndef f(r: ProviderResponse) -> int:\n"
+         "    return r.anthropic().usage\n",
+         'Incompatible return value type (got "AnthropicUsage", expected "int")'),
+        ("from velk.data import DataCard\ndef f(c: DataCard) -> list[str]:\n    return c.labels\n",
+         'Incompatible return value type (got "dict[str, str]", expected "list[str]")'),
     ],
 )
 def test_mypy_reports_names_and_arguments_the_stubs_do_not_have(tmp_path, code, error):

@@ -6,6 +6,7 @@ locally built prompts, with no server); the other functions need a platform and 
 """
 
 import pathlib
+from typing import TypeVar
 
 from velk import AgentError, SessionError, ToolError, VelkError
 from velk.agent import (
@@ -64,6 +65,16 @@ from velk.state import CardEnvelope, HydratedArtifact, VelkState
 # Errors and agents.
 
 
+Present = TypeVar("Present")
+
+
+def present(value: Present | None) -> Present:
+    """A member the request or response at hand carries: the views give None for one it leaves out."""
+    if value is None:
+        raise LookupError("the member is absent")
+    return value
+
+
 def error_codes(error: VelkError) -> list[str]:
     codes: list[str] = [error.code]
     if isinstance(error, AgentError):
@@ -116,7 +127,7 @@ def registry_round(client: VelkClient, folder: pathlib.Path, frame: object) -> l
     data_card: DataCard = data_registry.get(ref)
     receipt: RegistrationReceipt = cards.register(data_card, VersionBump.Minor, DataSaveArgs({"format": "parquet"}))
     outcomes: list[RegistrationOutcome] = receipt.outcomes
-    model_receipt: RegistrationReceipt = model_registry.register(frame, save_args=ModelSaveArgs({}))
+    model_receipt: RegistrationReceipt = model_registry.register(ModelCard(frame), save_args=ModelSaveArgs({}))
     model_card: ModelCard = model_registry.get(ref, load_args=ModelLoadArgs({}))
     reloaded: DataCard = data_registry.get(ref, load_args=DataLoadArgs({}))
     prompt_card: PromptCard = prompt_registry.get(space="churn", name="summary", version="1.0.0")
@@ -227,21 +238,21 @@ def prompt_parts(image: pathlib.Path) -> list[str]:
 def chat_request_parts(request: ProviderRequest) -> list[str]:
     chat: OpenAiChatRequest = request.openai()
     settings: OpenAiChatSettings = chat.settings
-    stop: OpenAiStop = settings.stop
-    audio: OpenAiChatAudio = settings.audio
+    stop: OpenAiStop = present(settings.stop)
+    audio: OpenAiChatAudio = present(settings.audio)
     voice: OpenAiVoice = audio.voice
-    prediction: OpenAiPredictionContent = settings.prediction
+    prediction: OpenAiPredictionContent = present(settings.prediction)
     payload: OpenAiPredictionPayload = prediction.content
     predicted: list[OpenAiPredictionContentPart] = payload.as_parts()
-    stream_options: OpenAiStreamOptions = chat.stream_options
-    response_format: OpenAiResponseFormat = chat.response_format
+    stream_options: OpenAiStreamOptions = present(chat.stream_options)
+    response_format: OpenAiResponseFormat = present(chat.response_format)
     json_schema: OpenAiJsonSchema = response_format.as_json_schema()
     tools: list[OpenAiTool] = chat.tools
     function: OpenAiFunction = tools[0].as_function()
     custom_tool: OpenAiCustomTool = tools[1].as_custom_tool()
-    tool_format: OpenAiCustomToolFormat = custom_tool.format
+    tool_format: OpenAiCustomToolFormat = present(custom_tool.format)
     grammar: OpenAiGrammar = tool_format.as_grammar()
-    tool_choice: OpenAiChatToolChoice = chat.tool_choice
+    tool_choice: OpenAiChatToolChoice = present(chat.tool_choice)
     return [stop.kind, voice.kind, prediction.kind, predicted[0].as_text(), str(stream_options.include_usage),
             str(json_schema.name), str(function.name), str(grammar.syntax), tool_choice.kind]
 
@@ -288,24 +299,24 @@ def chat_response_parts(response: ProviderResponse) -> list[str]:
     annotations: list[OpenAiMessageAnnotation] = message.annotations
     citation: OpenAiUrlCitation = annotations[0].url_citation
     audio: OpenAiMessageAudio | None = message.audio
-    usage: OpenAiUsage = chat.usage
-    prompt_details: OpenAiPromptTokensDetails = usage.prompt_tokens_details
-    completion_details: OpenAiCompletionTokensDetails = usage.completion_tokens_details
+    usage: OpenAiUsage = present(chat.usage)
+    prompt_details: OpenAiPromptTokensDetails = present(usage.prompt_tokens_details)
+    completion_details: OpenAiCompletionTokensDetails = present(usage.completion_tokens_details)
     return [str(citation.url), str(logprobs is None), str(audio is None), str(usage.total_tokens),
             str(prompt_details.cached_tokens), str(completion_details.reasoning_tokens)]
 
 
 def anthropic_request_parts(request: ProviderRequest) -> list[str]:
     messages_request: AnthropicMessagesRequest = request.anthropic()
-    system: AnthropicSystem = messages_request.system
+    system: AnthropicSystem = present(messages_request.system)
     blocks: list[AnthropicSystemBlock] = system.as_blocks()
-    cache_control: AnthropicCacheControl = blocks[0].cache_control
+    cache_control: AnthropicCacheControl = present(blocks[0].cache_control)
     settings: AnthropicMessagesSettings = messages_request.settings
-    thinking: AnthropicThinkingConfig = settings.thinking
+    thinking: AnthropicThinkingConfig = present(settings.thinking)
     messages: list[AnthropicMessage] = messages_request.messages
     content: list[AnthropicContentBlock] = messages[0].content
     tools: list[AnthropicTool] = messages_request.tools
-    output_config: AnthropicOutputConfig = messages_request.output_config
+    output_config: AnthropicOutputConfig = present(messages_request.output_config)
     return [cache_control.kind, thinking.kind, content[0].as_text(), str(tools[0].name), output_config.format_kind]
 
 
@@ -346,7 +357,7 @@ def gemini_response_parts(response: ProviderResponse) -> list[str]:
     gemini: GeminiResponse = response.gemini()
     candidates: list[GoogleCandidate] = gemini.candidates
     ratings: list[GoogleSafetyRating] = candidates[0].safety_ratings
-    usage: GoogleUsageMetadata = gemini.usage_metadata
+    usage: GoogleUsageMetadata = present(gemini.usage_metadata)
     return [str(candidates[0].finish_reason), str(ratings[0].probability), str(usage.total_token_count)]
 
 
@@ -355,8 +366,8 @@ def responses_request_parts(request: ProviderRequest) -> list[str]:
     items: list[OpenAiResponseItem] = responses.input
     tools: list[OpenAiResponsesTool] = responses.tools
     settings: OpenAiResponsesSettings = responses.settings
-    reasoning: OpenAiReasoning = settings.reasoning
-    choice: OpenAiResponsesToolChoice = responses.tool_choice
+    reasoning: OpenAiReasoning = present(settings.reasoning)
+    choice: OpenAiResponsesToolChoice = present(responses.tool_choice)
     return [items[0].as_message_role(), tools[0].as_function_name(), str(reasoning.effort), choice.kind]
 
 
@@ -379,9 +390,9 @@ def responses_pieces(text: OpenAiResponsesText, part: OpenAiResponseContentPart,
 
 def responses_response_parts(response: ProviderResponse) -> list[str]:
     responses: OpenAiResponsesResponse = response.openai_responses()
-    usage: OpenAiResponsesUsage = responses.usage
-    input_details: OpenAiResponsesInputTokensDetails = usage.input_tokens_details
-    output_details: OpenAiResponsesOutputTokensDetails = usage.output_tokens_details
+    usage: OpenAiResponsesUsage = present(responses.usage)
+    input_details: OpenAiResponsesInputTokensDetails = present(usage.input_tokens_details)
+    output_details: OpenAiResponsesOutputTokensDetails = present(usage.output_tokens_details)
     return [str(responses.status), str(input_details.cached_tokens), str(output_details.reasoning_tokens)]
 
 

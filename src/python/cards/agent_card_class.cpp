@@ -94,7 +94,8 @@ const ClassSpec& class_spec<AgentCardObject>() {
               "version: str | None = None, uid: str | None = None, labels: dict[str, str] | None = None, "
               "annotations: dict[str, str] | None = None)",
               &make_agent_card>()
-          .getter<&agent_card_prompt_ref>("prompt_ref", "Return the durable prompt reference.")
+          .getter<&agent_card_prompt_ref, "velk.prompt.PromptReference">("prompt_ref",
+                                                                         "Return the durable prompt reference.")
           .method<"prompt() -> velk.prompt.PromptCard", &agent_card_prompt>(
               "Return the hydrated Prompt Card this Agent pins.\n"
               "\n"
@@ -127,10 +128,11 @@ const ClassSpec& class_spec<AgentCardObject>() {
           .getter<&agent_card_name>("name", "Return the Agent Card name.")
           .getter<&agent_card_version>("version", "Return the Agent Card version.")
           .getter<&agent_card_uid>("uid", "Return the Agent Card UID.")
-          .getter<&agent_card_labels>("labels", "Return queryable Agent Card labels.")
-          .getter<&agent_card_annotations>("annotations", "Return free-form Agent Card annotations.")
-          .getter<&agent_card_spec>("spec", "Return the durable Agent spec as a Python dictionary.")
-          .getter<&agent_card_cascade_children>("cascade_children", "Return derived prompt cascade children.")
+          .getter<&agent_card_labels, "dict[str, str]">("labels", "Return queryable Agent Card labels.")
+          .getter<&agent_card_annotations, "dict[str, str]">("annotations", "Return free-form Agent Card annotations.")
+          .getter<&agent_card_spec, "JsonObject">("spec", "Return the durable Agent spec as a Python dictionary.")
+          .getter<&agent_card_cascade_children, "list[velk.cards.CardRef]">("cascade_children",
+                                                                            "Return derived prompt cascade children.")
           .getter<&agent_card_kind>("kind", "Return the Agent Card kind.")
           .method<"_to_card_envelope_json()", &agent_card_model_dump_json>(
               "Return the private registry conversion used by registration.")

@@ -125,7 +125,7 @@ const ClassSpec& class_spec<CardRef>() {
   static const ClassSpec spec =
       ClassBuilder<CardRef>("CardRef", "velk.cards", "Python wrapper for a Velk card reference.")
           .constructor<"__new__(kind: velk.cards.CardKind | str, name, version, *, space, uid=None)", &make_card_ref>()
-          .getter<&card_ref_kind>("kind", "Card kind.")
+          .getter<&card_ref_kind, "velk.cards.CardKind">("kind", "Card kind.")
           .getter<&card_ref_name>("name", "Referenced card name.")
           .getter<&card_ref_version>("version", "Exact referenced card version.")
           .getter<&card_ref_space>("space", "Space pinning identity together with name and version.")

@@ -108,24 +108,26 @@ const ClassSpec& class_spec<DataCardObject>() {
               "annotations: dict[str, str] | None = None, metadata: velk.data.DataCardMetadata | None = None, "
               "splits: dict[str, velk.data.Split] | None = None, target_columns: Sequence[str] | None = None)",
               &make_data_card>()
-          .property<&data_card_interface, &set_data_card_interface>(
+          .property<&data_card_interface, &set_data_card_interface, "velk.data.DataInterface | None">(
               "interface", "Return the held live interface, if one is attached.")
-          .getter<&data_card_data>("data",
-                                   "Return live local data from the held interface.\n\n# Errors\n"
-                                   "Returns a Velk error when no interface or no live source data is\nattached.")
+          .getter<&data_card_data, "Any">("data",
+                                          "Return live local data from the held interface.\n\n# Errors\n"
+                                          "Returns a Velk error when no interface or no live source data is\nattached.")
           .property<&DataCardIdentity::space, &DataCardIdentity::set_space>("space", "Return the `DataCard` space.")
           .property<&DataCardIdentity::name, &DataCardIdentity::set_name>("name", "Return the `DataCard` name.")
           .property<&DataCardIdentity::version, &DataCardIdentity::set_version>("version",
                                                                                 "Return the `DataCard` version.")
           .property<&DataCardIdentity::uid, &DataCardIdentity::set_uid>("uid", "Return the `DataCard` UID.")
-          .property<&DataCardIdentity::labels, &DataCardIdentity::set_labels>("labels",
-                                                                              "Return queryable `DataCard` labels.")
-          .property<&DataCardIdentity::annotations, &DataCardIdentity::set_annotations>(
+          .property<&DataCardIdentity::labels, &DataCardIdentity::set_labels, "dict[str, str]">(
+              "labels", "Return queryable `DataCard` labels.")
+          .property<&DataCardIdentity::annotations, &DataCardIdentity::set_annotations, "dict[str, str]">(
               "annotations", "Return free-form `DataCard` annotations.")
-          .property<&data_card_metadata, &set_data_card_metadata>("metadata", "Return `DataCard` holder metadata.")
-          .getter<&data_card_schema>("schema", "Return the `DataCard` schema.")
-          .getter<&data_card_stats>("stats", "Return the `DataCard` byte and shape statistics.")
-          .getter<&data_card_splits>("splits", "Return declared split strategies keyed by split label.")
+          .property<&data_card_metadata, &set_data_card_metadata, "velk.data.DataCardMetadata">(
+              "metadata", "Return `DataCard` holder metadata.")
+          .getter<&data_card_schema, "velk.data.DataSchema">("schema", "Return the `DataCard` schema.")
+          .getter<&data_card_stats, "velk.data.DataStats">("stats", "Return the `DataCard` byte and shape statistics.")
+          .getter<&data_card_splits, "dict[str, velk.data.Split]">(
+              "splits", "Return declared split strategies keyed by split label.")
           .getter<&data_card_target_columns>("target_columns", "Return declared target column names.")
           .method<"as_card_ref() -> velk.cards.CardRef", &data_card_as_card_ref>(
               "Convert this `DataCard`'s identity into a Velk `CardRef`.\n\n# Errors\n"

@@ -21,11 +21,11 @@ const ClassSpec& class_spec<ModelCardObject>() {
               "version: str | None = None, uid: str | None = None, labels: dict[str, str] | None = None, "
               "annotations: dict[str, str] | None = None, metadata: velk.model.ModelCardMetadata | None = None)",
               &make_model_card>()
-          .property<&model_card_interface, &set_model_card_interface>("interface",
-                                                                      "Return the live model interface, if any.")
-          .getter<&model_card_model>("model", "Return the live framework model, if any.")
-          .getter<&model_card_preprocessor>("preprocessor", "Return the live preprocessing object, if any.")
-          .getter<&model_card_processor>("processor", "Return the live Hugging Face processor, if any.")
+          .property<&model_card_interface, &set_model_card_interface, "velk.model.ModelInterface | None">(
+              "interface", "Return the live model interface, if any.")
+          .getter<&model_card_model, "Any">("model", "Return the live framework model, if any.")
+          .getter<&model_card_preprocessor, "Any">("preprocessor", "Return the live preprocessing object, if any.")
+          .getter<&model_card_processor, "Any">("processor", "Return the live Hugging Face processor, if any.")
           .property<&ModelCardIdentity::space, &ModelCardIdentity::set_space>("space", "Return the `ModelCard` space.")
           .property<&ModelCardIdentity::name, &ModelCardIdentity::set_name>("name", "Return the `ModelCard` name.")
           .property<&ModelCardIdentity::version, &ModelCardIdentity::set_version>("version",
@@ -33,15 +33,16 @@ const ClassSpec& class_spec<ModelCardObject>() {
           .property<&ModelCardIdentity::uid, &ModelCardIdentity::set_uid>("uid", "Return the `ModelCard` UID.")
           .getter<&model_card_artifact_hash>("artifact_hash",
                                              "Return the server-derived artifact manifest hash, if any.")
-          .property<&ModelCardIdentity::labels, &ModelCardIdentity::set_labels>("labels",
-                                                                                "Return queryable `ModelCard` labels.")
-          .property<&ModelCardIdentity::annotations, &ModelCardIdentity::set_annotations>(
+          .property<&ModelCardIdentity::labels, &ModelCardIdentity::set_labels, "dict[str, str]">(
+              "labels", "Return queryable `ModelCard` labels.")
+          .property<&ModelCardIdentity::annotations, &ModelCardIdentity::set_annotations, "dict[str, str]">(
               "annotations", "Return free-form `ModelCard` annotations.")
-          .property<&model_card_metadata, &set_model_card_metadata>("metadata",
-                                                                    "Return a copy of the `ModelCard` metadata.")
+          .property<&model_card_metadata, &set_model_card_metadata, "velk.model.ModelCardMetadata">(
+              "metadata", "Return a copy of the `ModelCard` metadata.")
           .getter<&model_card_task_type>("task_type", "Return the model task type token.")
-          .getter<&model_card_signature>("signature", "Return the model signature.")
-          .getter<&model_card_sample_input>("sample_input", "Return the sample input shell, if any.")
+          .getter<&model_card_signature, "velk.model.ModelSignature">("signature", "Return the model signature.")
+          .getter<&model_card_sample_input, "velk.model.SampleInput | None">("sample_input",
+                                                                             "Return the sample input shell, if any.")
           .method<"save(path, save_kwargs=None)", &save_model_card>(
               "Save the model through its interface and write `card.json` into the directory.")
           .method<"load(path=None, load_kwargs: velk.cards.ModelLoadArgs | dict[str, Any] | None = None)",

@@ -41,22 +41,24 @@ const ClassSpec& class_spec<PromptCardObject>() {
               "annotations: dict[str, str] | None = None, metadata: velk.prompt.PromptCardMetadata | None = None, "
               "model_settings: velk.prompt.OpenAISettings | velk.prompt.OpenAIResponsesSettings | velk.prompt.AnthropicSettings | velk.prompt.GeminiSettings | JsonObject | None = None)",
               &make_prompt_card>()
-          .property<&prompt_card_prompt, &set_prompt_card_prompt>("prompt",
-                                                                  "Return the held live prompt, if one is attached.")
-          .getter<&prompt_card_model_settings>("model_settings",
-                                               "Return typed provider generation settings, or `None` for raw prompts.")
+          .property<&prompt_card_prompt, &set_prompt_card_prompt, "velk.prompt.Prompt">(
+              "prompt", "Return the held live prompt, if one is attached.")
+          .getter<&prompt_card_model_settings,
+                  "velk.prompt.OpenAISettings | velk.prompt.OpenAIResponsesSettings | velk.prompt.AnthropicSettings | "
+                  "velk.prompt.GeminiSettings | None">(
+              "model_settings", "Return typed provider generation settings, or `None` for raw prompts.")
           .property<&PromptCardIdentity::space, &PromptCardIdentity::set_space>("space",
                                                                                 "Return the `PromptCard` space.")
           .property<&PromptCardIdentity::name, &PromptCardIdentity::set_name>("name", "Return the `PromptCard` name.")
           .property<&PromptCardIdentity::version, &PromptCardIdentity::set_version>("version",
                                                                                     "Return the `PromptCard` version.")
           .property<&PromptCardIdentity::uid, &PromptCardIdentity::set_uid>("uid", "Return the `PromptCard` UID.")
-          .property<&PromptCardIdentity::labels, &PromptCardIdentity::set_labels>(
+          .property<&PromptCardIdentity::labels, &PromptCardIdentity::set_labels, "dict[str, str]">(
               "labels", "Return queryable `PromptCard` labels.")
-          .property<&PromptCardIdentity::annotations, &PromptCardIdentity::set_annotations>(
+          .property<&PromptCardIdentity::annotations, &PromptCardIdentity::set_annotations, "dict[str, str]">(
               "annotations", "Return free-form `PromptCard` annotations.")
-          .property<&prompt_card_metadata, &set_prompt_card_metadata>("metadata",
-                                                                      "Return the `PromptCard` holder metadata.")
+          .property<&prompt_card_metadata, &set_prompt_card_metadata, "velk.prompt.PromptCardMetadata">(
+              "metadata", "Return the `PromptCard` holder metadata.")
           .getter<&prompt_card_content_hash>("content_hash",
                                              with_errors("Return the `PromptSpec` content hash.", kSpecErrors))
           .getter<&prompt_card_parameters>("parameters", with_errors("Return declared text parameters.", kSpecErrors))
@@ -89,7 +91,7 @@ const ClassSpec& class_spec<PromptCardObject>() {
               "# Errors\nReturns a Velk error when `PromptSpec` validation, serialization, or\nfilesystem IO fails.")
           .method<"as_card_ref() -> velk.cards.CardRef", &prompt_card_as_card_ref>(
               with_errors("Convert this `PromptCard`'s identity into a Velk `CardRef`.", kIdentityErrors))
-          .getter<&prompt_card_as_card_ref>(
+          .getter<&prompt_card_as_card_ref, "velk.cards.CardRef">(
               "ref", with_errors("Return this Prompt Card's exact identity, carrying its registered\n"
                                  "version and UID; the same value `as_card_ref()` returns.",
                                  kIdentityErrors))

@@ -87,12 +87,13 @@ const ClassSpec& class_spec<PromptReferenceObject>() {
               "Build an inline prompt reference from a Python `Prompt`.\n\n"
               "# Errors\nReturns a Velk error when the prompt is invalid.")
           .getter<&prompt_reference_kind>("kind", "Return `card` or `inline`.")
-          .getter<&prompt_reference_card_ref>("card_ref",
-                                              "Return the exact Card reference when this is a card-backed prompt.")
-          .getter<&prompt_reference_prompt>("prompt",
-                                            "Return the typed runtime Prompt when this reference is inline.\n\n"
-                                            "# Errors\nReturns a Python allocation error when the runtime wrapper "
-                                            "cannot be\ncreated.")
+          .getter<&prompt_reference_card_ref, "velk.cards.CardRef | None">(
+              "card_ref", "Return the exact Card reference when this is a card-backed prompt.")
+          .getter<&prompt_reference_prompt, "velk.prompt.Prompt | None">(
+              "prompt",
+              "Return the typed runtime Prompt when this reference is inline.\n\n"
+              "# Errors\nReturns a Python allocation error when the runtime wrapper "
+              "cannot be\ncreated.")
           .method<"model_dump() -> JsonObject", &prompt_reference_model_dump>(
               "Return this prompt reference as a Python dictionary.\n\n"
               "# Errors\nReturns a Velk error when JSON conversion fails.")

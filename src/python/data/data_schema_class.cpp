@@ -83,8 +83,8 @@ const ClassSpec& class_spec<DataSchema>() {
       ClassBuilder<DataSchema>("DataSchema", "velk.data", "Python-facing wrapper for a Velk `DataSchema`.")
           .constructor<"__new__(columns: Iterable[velk.data.FieldSpec | JsonObject] | None = None)",
                        &make_data_schema>()
-          .getter<&schema_columns>("columns", "Fields in schema order.")
-          .getter<&schema_columns>("fields", "Alias of `columns`.")
+          .getter<&schema_columns, "list[velk.data.FieldSpec]">("columns", "Fields in schema order.")
+          .getter<&schema_columns, "list[velk.data.FieldSpec]">("fields", "Alias of `columns`.")
           .method<"is_empty()", &schema_is_empty>("Return `true` when the schema has no fields.")
           .method<"contains_column(name)", &schema_contains_column>("Return whether a field named `name` exists." +
                                                                     std::string(kColumnNameErrors))

@@ -177,7 +177,7 @@ const ClassSpec& class_spec<FieldSpec>() {
           .getter<&field_shape>("shape", "Return the field shape as typed dimensions.")
           .getter<&field_shape>("dims", "Return the field shape as typed dimensions; alias of `shape`.")
           .getter<&field_nullable>("nullable", "Whether the field may hold nulls.")
-          .getter<&field_extra>("extra", "String metadata stored with the field.")
+          .getter<&field_extra, "dict[str, str]">("extra", "String metadata stored with the field.")
           .method<"to_dict() -> JsonObject", &field_to_dict>(
               "Return this field as a JSON-compatible spec dictionary.\n\n# Errors\n\nReturns a Velk error when JSON "
               "conversion fails.")

@@ -45,9 +45,10 @@ const ClassSpec& class_spec<SplitStrategy>() {
               "Select explicit row indices.\n\n"
               "# Errors\nReturns `VELK_DATA_400_INVALID_SPLIT_RULE` when `values` is empty or\n"
               "contains a negative or duplicate index.")
-          .getter<&split_strategy_mapping>("strategy",
-                                           "Serialized split strategy; the same value `to_dict` returns.\n\n"
-                                           "# Errors\nReturns a Velk error when JSON conversion fails.")
+          .getter<&split_strategy_mapping, "JsonObject">(
+              "strategy",
+              "Serialized split strategy; the same value `to_dict` returns.\n\n"
+              "# Errors\nReturns a Velk error when JSON conversion fails.")
           .method<"to_dict() -> JsonObject", &split_strategy_mapping>(
               "Return this split strategy as a JSON-compatible dictionary.\n\n"
               "# Errors\nReturns a Velk error when JSON conversion fails.")

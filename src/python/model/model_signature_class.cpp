@@ -67,8 +67,9 @@ const ClassSpec& class_spec<ModelSignature>() {
           .constructor<
               "__new__(inputs: Iterable[velk.data.FieldSpec | JsonObject], outputs: Iterable[velk.data.FieldSpec | JsonObject])",
               &make_model_signature>()
-          .getter<&signature_inputs>("inputs", "Return input fields in declaration order.")
-          .getter<&signature_outputs>("outputs", "Return output fields in declaration order.")
+          .getter<&signature_inputs, "list[velk.data.FieldSpec]">("inputs", "Return input fields in declaration order.")
+          .getter<&signature_outputs, "list[velk.data.FieldSpec]">("outputs",
+                                                                   "Return output fields in declaration order.")
           .method<"to_dict() -> JsonObject", &signature_to_dict>(
               "Return the metadata representation as a Python dictionary.\n\n# Errors\n\nReturns a Velk error "
               "when JSON conversion fails.")

@@ -115,9 +115,10 @@ const ClassSpec& class_spec<TorchModelInterfaceObject>() {
                                                             std::string(model_docs::kFrameworkVersion))
           .getter<&interface_model_subtype<TorchState>>("model_subtype", std::string(model_docs::kModelSubtype))
           .getter<&torch_model_save_format>("save_format", std::string(model_docs::kSaveFormat))
-          .getter<&torch_state_dict>("state_dict",
-                                     "Return the state dictionary a pickled load read while no module was held to "
-                                     "receive it, or `None`.")
+          .getter<&torch_state_dict, "Any">(
+              "state_dict",
+              "Return the state dictionary a pickled load read while no module was held to "
+              "receive it, or `None`.")
           .method<"save(path, save_kwargs=None)", &save_model_through_staging<TorchState>>(model_docs::kSave)
           .method<"load(path, load_kwargs=None)", &torch_model_load>(model_docs::kLoad)
           .not_subclassable()

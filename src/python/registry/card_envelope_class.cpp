@@ -53,14 +53,16 @@ const ClassSpec& class_spec<CardEnvelopeObject>() {
   static const ClassSpec spec =
       ClassBuilder<CardEnvelopeObject>("CardEnvelope", "velk.state",
                                        "Immutable Python projection of one complete Card envelope.")
-          .getter<&envelope_kind>("kind", "Card kind.")
-          .getter<&envelope_card_ref>("card_ref", "Exact versioned Card reference.")
-          .getter<&envelope_aliases>("aliases", "Aliases under which the state validated this Card.")
-          .getter<&envelope_metadata>("metadata", "Card metadata as a Python value.")
-          .getter<&envelope_spec>("spec", "Return owned JSON-compatible Card spec from the retained envelope.")
-          .getter<&envelope_relationships>("relationships", "Card relationships as a Python value.")
-          .getter<&envelope_status>("status", "Card verification status, or None.")
-          .method<"model_dump()", &envelope_model_dump>("Return the complete envelope as a Python dictionary.")
+          .getter<&envelope_kind, "velk.cards.CardKind">("kind", "Card kind.")
+          .getter<&envelope_card_ref, "velk.cards.CardRef">("card_ref", "Exact versioned Card reference.")
+          .getter<&envelope_aliases, "tuple[str, ...]">("aliases", "Aliases under which the state validated this Card.")
+          .getter<&envelope_metadata, "JsonObject">("metadata", "Card metadata as a Python value.")
+          .getter<&envelope_spec, "JsonObject">("spec",
+                                                "Return owned JSON-compatible Card spec from the retained envelope.")
+          .getter<&envelope_relationships, "JsonObject">("relationships", "Card relationships as a Python value.")
+          .getter<&envelope_status, "JsonObject | None">("status", "Card verification status, or None.")
+          .method<"model_dump() -> JsonObject", &envelope_model_dump>(
+              "Return the complete envelope as a Python dictionary.")
           .method<"model_dump_json()", &envelope_model_dump_json>("Return the complete envelope as compact JSON.")
           .build();
   return spec;

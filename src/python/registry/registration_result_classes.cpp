@@ -53,7 +53,7 @@ const ClassSpec& class_spec<CardRegistrationOutcome>() {
   static const ClassSpec spec =
       ClassBuilder<CardRegistrationOutcome>("RegistrationOutcome", "velk.cards",
                                             "One dependency-first registration outcome.")
-          .getter<&outcome_card_ref>("card_ref", "Server-resolved identity.")
+          .getter<&outcome_card_ref, "velk.cards.CardRef">("card_ref", "Server-resolved identity.")
           .getter<&outcome_spec_hash>("spec_hash", "Resolved specification hash.")
           .getter<&outcome_artifact_hash>("artifact_hash", "Resolved artifact manifest hash.")
           .getter<&outcome_status>("status", "Final lifecycle status.")
@@ -68,7 +68,7 @@ const ClassSpec& class_spec<RegistrationResult>() {
   static const ClassSpec spec =
       ClassBuilder<RegistrationResult>("RegistrationReceipt", "velk.cards",
                                        "Public registration result returned after upload and completion succeed.")
-          .getter<&receipt_root>("root", "Server-resolved graph root.")
+          .getter<&receipt_root, "velk.cards.CardRef">("root", "Server-resolved graph root.")
           .getter<&receipt_outcomes>("outcomes", "Dependency-first registration outcomes.")
           .build();
   return spec;
@@ -79,8 +79,8 @@ const ClassSpec& class_spec<HydrationSummary>() {
   static const ClassSpec spec =
       ClassBuilder<HydrationSummary>("HydrationSummary", "velk.cards",
                                      "Result of one published hydration: `Cards.hydrate` and the test CLI `get`.")
-          .getter<&summary_root>("root", "The exact resolved root reference.")
-          .getter<&summary_destination>("destination", "The published bundle directory.")
+          .getter<&summary_root, "velk.cards.CardRef">("root", "The exact resolved root reference.")
+          .getter<&summary_destination, "os.PathLike[str]">("destination", "The published bundle directory.")
           .getter<&summary_mode>("mode", "`\"complete\"` or `\"metadata\"`.")
           .getter<&summary_card_count>("card_count", "Number of unique Cards in the bundle.")
           .getter<&summary_artifact_count>("artifact_count", "Number of server-owned artifact inventory entries.")

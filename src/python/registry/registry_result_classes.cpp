@@ -36,7 +36,7 @@ const ClassSpec& class_spec<CardSummary>() {
   static const ClassSpec spec =
       ClassBuilder<CardSummary>("CardSummary", "velk.cards", "A metadata-only Card list item.")
           .getter<&summary_uid>("uid", "Card UID.")
-          .getter<&summary_kind>("kind", "Card kind.")
+          .getter<&summary_kind, "velk.cards.CardKind">("kind", "Card kind.")
           .getter<&summary_space>("space", "Card space.")
           .getter<&summary_name>("name", "Card name.")
           .getter<&summary_version>("version", "Exact resolved version.")
@@ -45,7 +45,8 @@ const ClassSpec& class_spec<CardSummary>() {
           .getter<&summary_status>("status", "Server lifecycle status.")
           .getter<&summary_created_at>("created_at", "Creation timestamp in RFC 3339 form.")
           .getter<&summary_updated_at>("updated_at", "Last update timestamp in RFC 3339 form.")
-          .getter<&summary_card_ref>("card_ref", "Exact Card reference represented by this summary.")
+          .getter<&summary_card_ref, "velk.cards.CardRef">("card_ref",
+                                                           "Exact Card reference represented by this summary.")
           .build();
   return spec;
 }

@@ -256,7 +256,8 @@ const ClassSpec& class_spec<AnView<AnKind::Message>>() {
                                     "AnthropicMessage", "One entry of an Anthropic Messages request's `messages`.")
                                     .record_properties<&anthropic_message<AnKind::Message>>()
                                     .property_doc("role", "The `role`, `\"user\"` or `\"assistant\"`.")
-                                    .getter<&anthropic_message_content>("content", "The `content` blocks.")
+                                    .getter<&anthropic_message_content, "list[velk.prompt.AnthropicContentBlock]">(
+                                        "content", "The `content` blocks.")
                                     .repr<&anthropic_message_repr>()
                                     .build();
   return spec;
@@ -295,12 +296,13 @@ const ClassSpec& class_spec<AnView<AnKind::System>>() {
 
 template <>
 const ClassSpec& class_spec<AnView<AnKind::SystemBlock>>() {
-  static const ClassSpec spec = anthropic_class<AnView<AnKind::SystemBlock>>("AnthropicSystemBlock")
-                                    .getter<&anthropic_system_block_kind>("kind")
-                                    .method<"as_text()", &anthropic_system_block_text>("")
-                                    .getter<&anthropic_system_block_cache_control>("cache_control")
-                                    .repr<&anthropic_bare_repr<AnView<AnKind::SystemBlock>>>()
-                                    .build();
+  static const ClassSpec spec =
+      anthropic_class<AnView<AnKind::SystemBlock>>("AnthropicSystemBlock")
+          .getter<&anthropic_system_block_kind>("kind")
+          .method<"as_text()", &anthropic_system_block_text>("")
+          .getter<&anthropic_system_block_cache_control, "velk.prompt.AnthropicCacheControl | None">("cache_control")
+          .repr<&anthropic_bare_repr<AnView<AnKind::SystemBlock>>>()
+          .build();
   return spec;
 }
 
@@ -338,7 +340,7 @@ template <>
 const ClassSpec& class_spec<AnView<AnKind::OutputConfig>>() {
   static const ClassSpec spec = anthropic_class<AnView<AnKind::OutputConfig>>("AnthropicOutputConfig")
                                     .getter<&anthropic_output_format_kind>("format_kind")
-                                    .getter<&anthropic_output_schema>("schema")
+                                    .getter<&anthropic_output_schema, "JsonValue">("schema")
                                     .repr<&anthropic_bare_repr<AnView<AnKind::OutputConfig>>>()
                                     .build();
   return spec;
@@ -358,7 +360,7 @@ const ClassSpec& class_spec<AnResult<AnResultKind::Response>>() {
                         "The `stop_reason`.\n\nOne of `\"end_turn\"`, `\"max_tokens\"`, `\"stop_sequence\"`, "
                         "`\"tool_use\"`, `\"pause_turn\"`, or\n`\"refusal\"`.")
           .property_doc("stop_sequence", "The `stop_sequence` that ended generation, if any.")
-          .getter<&anthropic_response_usage>("usage", "The token `usage`.")
+          .getter<&anthropic_response_usage, "velk.prompt.AnthropicUsage">("usage", "The token `usage`.")
           .repr<&anthropic_response_repr>()
           .build();
   return spec;

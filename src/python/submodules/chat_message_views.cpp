@@ -237,10 +237,14 @@ const ClassSpec& class_spec<MessageView>() {
           .property_doc("name", "The participant `name`.")
           .property_doc("tool_call_id", "The `tool_call_id` a `tool` message answers.")
           .property_doc("refusal", "The assistant `refusal` text.")
-          .getter<&chat_msg_content_view>("content", "The `content`, or `None` when absent.")
-          .getter<&chat_msg_tool_calls>("tool_calls", "The assistant `tool_calls`, or `None` when absent.")
-          .getter<&chat_msg_annotations>("annotations", "The `annotations` list, empty when absent.")
-          .getter<&chat_msg_audio_view>("audio", "The assistant `audio` output, or `None` when absent.")
+          .getter<&chat_msg_content_view, "velk.prompt.OpenAiMessageContent | None">(
+              "content", "The `content`, or `None` when absent.")
+          .getter<&chat_msg_tool_calls, "list[velk.prompt.OpenAiToolCall] | None">(
+              "tool_calls", "The assistant `tool_calls`, or `None` when absent.")
+          .getter<&chat_msg_annotations, "list[velk.prompt.OpenAiMessageAnnotation]">(
+              "annotations", "The `annotations` list, empty when absent.")
+          .getter<&chat_msg_audio_view, "velk.prompt.OpenAiMessageAudio | None">(
+              "audio", "The assistant `audio` output, or `None` when absent.")
           .repr<&chat_msg_repr>()
           .build();
   return spec;
@@ -329,7 +333,8 @@ const ClassSpec& class_spec<ToolCallView>() {
           .record_properties<&chat_msg_tool_call<MsgKind::ToolCall>>({.leave_out = {"type"}})
           .property_doc("id", "The tool call `id`; a `tool` message answers it by this id.")
           .getter<&chat_msg_tool_call_kind>("kind", "The call `type`, such as `\"function\"`.")
-          .getter<&chat_msg_tool_call_function>("function", "The called `function`.")
+          .getter<&chat_msg_tool_call_function, "velk.prompt.OpenAiToolFunctionCall">("function",
+                                                                                      "The called `function`.")
           .repr<&chat_msg_tool_call_repr>()
           .build();
   return spec;
@@ -356,7 +361,8 @@ const ClassSpec& class_spec<AnnotationView>() {
                                    "One entry of an `OpenAI` Chat message's `annotations`.")
           .not_subclassable()
           .getter<&chat_msg_annotation_kind>("kind", "The annotation `type`, such as `\"url_citation\"`.")
-          .getter<&chat_msg_annotation_url_citation>("url_citation", "The `url_citation` object.")
+          .getter<&chat_msg_annotation_url_citation, "velk.prompt.OpenAiUrlCitation">("url_citation",
+                                                                                      "The `url_citation` object.")
           .repr<&chat_msg_annotation_repr>()
           .build();
   return spec;

@@ -125,8 +125,9 @@ const ClassSpec& class_spec<CrView<CrKind::Response>>() {
           .property_doc("model", "The `model` that produced the completion.")
           .property_doc("system_fingerprint", "The `system_fingerprint` backend configuration id.")
           .property_doc("service_tier", "The `service_tier` that served the request.")
-          .getter<&chat_reply_usage_view>("usage", "The token `usage`, or `None` when the provider omitted it.")
-          .getter<&chat_reply_choices>("choices", "The `choices` list.")
+          .getter<&chat_reply_usage_view, "velk.prompt.OpenAiUsage | None">(
+              "usage", "The token `usage`, or `None` when the provider omitted it.")
+          .getter<&chat_reply_choices, "list[velk.prompt.OpenAiChatChoice]">("choices", "The `choices` list.")
           .repr<&chat_reply_repr>()
           .build();
   return spec;
@@ -140,8 +141,9 @@ const ClassSpec& class_spec<CrView<CrKind::Choice>>() {
           .record_properties<&chat_reply_choice<CrKind::Choice>>()
           .property_doc("index", "The choice `index`.")
           .property_doc("finish_reason", "The `finish_reason`, such as `\"stop\"`, `\"length\"`, or `\"tool_calls\"`.")
-          .getter<&chat_reply_message>("message", "The generated `message`.")
-          .getter<&chat_reply_logprobs_view>("logprobs", "The `logprobs`, or `None` when not requested.")
+          .getter<&chat_reply_message, "velk.prompt.OpenAiChatMessage">("message", "The generated `message`.")
+          .getter<&chat_reply_logprobs_view, "velk.prompt.OpenAiChatLogprobs | None">(
+              "logprobs", "The `logprobs`, or `None` when not requested.")
           .repr<&chat_reply_choice_repr>()
           .build();
   return spec;
@@ -169,10 +171,10 @@ const ClassSpec& class_spec<CrView<CrKind::Usage>>() {
           .property_doc("prompt_tokens", "The `prompt_tokens` count.")
           .property_doc("completion_tokens", "The `completion_tokens` count.")
           .property_doc("total_tokens", "The `total_tokens` count.")
-          .getter<&chat_reply_prompt_details_view>("prompt_tokens_details",
-                                                   "The `prompt_tokens_details` breakdown, when present.")
-          .getter<&chat_reply_completion_details_view>("completion_tokens_details",
-                                                       "The `completion_tokens_details` breakdown, when present.")
+          .getter<&chat_reply_prompt_details_view, "velk.prompt.OpenAiPromptTokensDetails | None">(
+              "prompt_tokens_details", "The `prompt_tokens_details` breakdown, when present.")
+          .getter<&chat_reply_completion_details_view, "velk.prompt.OpenAiCompletionTokensDetails | None">(
+              "completion_tokens_details", "The `completion_tokens_details` breakdown, when present.")
           .repr<&chat_reply_usage_repr>()
           .build();
   return spec;

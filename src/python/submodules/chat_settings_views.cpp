@@ -227,14 +227,15 @@ ClassBuilder<SetView<K>> chat_set_class(std::string name) {
 
 template <>
 const ClassSpec& class_spec<SetView<SetKind::Settings>>() {
-  static const ClassSpec spec = chat_set_class<SetKind::Settings>("OpenAiChatSettings")
-                                    .record_properties<&chat_set_settings<SetKind::Settings>>()
-                                    .getter<&chat_set_stop_view>("stop")
-                                    .getter<&chat_set_audio_view>("audio")
-                                    .getter<&chat_set_prediction_view>("prediction")
-                                    .getter<&chat_set_extra>("extra")
-                                    .repr<&chat_set_bare_repr<SetKind::Settings>>()
-                                    .build();
+  static const ClassSpec spec =
+      chat_set_class<SetKind::Settings>("OpenAiChatSettings")
+          .record_properties<&chat_set_settings<SetKind::Settings>>()
+          .getter<&chat_set_stop_view, "velk.prompt.OpenAiStop | None">("stop")
+          .getter<&chat_set_audio_view, "velk.prompt.OpenAiChatAudio | None">("audio")
+          .getter<&chat_set_prediction_view, "velk.prompt.OpenAiPredictionContent | None">("prediction")
+          .getter<&chat_set_extra, "JsonObject">("extra")
+          .repr<&chat_set_bare_repr<SetKind::Settings>>()
+          .build();
   return spec;
 }
 
@@ -253,7 +254,7 @@ template <>
 const ClassSpec& class_spec<SetView<SetKind::Audio>>() {
   static const ClassSpec spec = chat_set_class<SetKind::Audio>("OpenAiChatAudio")
                                     .record_properties<&chat_set_audio<SetKind::Audio>>()
-                                    .getter<&chat_set_voice_view>("voice")
+                                    .getter<&chat_set_voice_view, "velk.prompt.OpenAiVoice">("voice")
                                     .repr<&chat_set_bare_repr<SetKind::Audio>>()
                                     .build();
   return spec;
@@ -272,11 +273,12 @@ const ClassSpec& class_spec<SetView<SetKind::Voice>>() {
 
 template <>
 const ClassSpec& class_spec<SetView<SetKind::Prediction>>() {
-  static const ClassSpec spec = chat_set_class<SetKind::Prediction>("OpenAiPredictionContent")
-                                    .getter<&chat_set_prediction_kind>("kind")
-                                    .getter<&chat_set_prediction_payload>("content")
-                                    .repr<&chat_set_bare_repr<SetKind::Prediction>>()
-                                    .build();
+  static const ClassSpec spec =
+      chat_set_class<SetKind::Prediction>("OpenAiPredictionContent")
+          .getter<&chat_set_prediction_kind>("kind")
+          .getter<&chat_set_prediction_payload, "velk.prompt.OpenAiPredictionPayload">("content")
+          .repr<&chat_set_bare_repr<SetKind::Prediction>>()
+          .build();
   return spec;
 }
 

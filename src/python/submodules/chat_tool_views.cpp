@@ -216,11 +216,12 @@ const ClassSpec& class_spec<ToolView<ToolKind::Function>>() {
 
 template <>
 const ClassSpec& class_spec<ToolView<ToolKind::CustomTool>>() {
-  static const ClassSpec spec = chat_tool_class<ToolKind::CustomTool>("OpenAiCustomTool")
-                                    .record_properties<&chat_tool_custom<ToolKind::CustomTool>>()
-                                    .getter<&chat_tool_custom_format>("format")
-                                    .repr<&chat_tool_custom_repr>()
-                                    .build();
+  static const ClassSpec spec =
+      chat_tool_class<ToolKind::CustomTool>("OpenAiCustomTool")
+          .record_properties<&chat_tool_custom<ToolKind::CustomTool>>()
+          .getter<&chat_tool_custom_format, "velk.prompt.OpenAiCustomToolFormat | None">("format")
+          .repr<&chat_tool_custom_repr>()
+          .build();
   return spec;
 }
 
@@ -265,8 +266,8 @@ const ClassSpec& class_spec<ToolView<ToolKind::AllowedToolsChoice>>() {
   static const ClassSpec spec =
       chat_tool_class<ToolKind::AllowedToolsChoice>("OpenAiAllowedToolsChoice")
           .getter<&chat_tool_choice_type<Choice, ToolKind::AllowedToolsChoice>>("kind")
-          .getter<&chat_tool_choice_member<Choice, ToolKind::AllowedTools, ToolKind::AllowedToolsChoice>>(
-              "allowed_tools")
+          .getter<&chat_tool_choice_member<Choice, ToolKind::AllowedTools, ToolKind::AllowedToolsChoice>,
+                  "velk.prompt.OpenAiAllowedTools">("allowed_tools")
           .repr<&chat_tool_bare_repr<ToolKind::AllowedToolsChoice>>()
           .build();
   return spec;
@@ -287,7 +288,8 @@ const ClassSpec& class_spec<ToolView<ToolKind::NamedFunctionChoice>>() {
   static const ClassSpec spec =
       chat_tool_class<ToolKind::NamedFunctionChoice>("OpenAiNamedFunctionToolChoice")
           .getter<&chat_tool_choice_type<Choice, ToolKind::NamedFunctionChoice>>("kind")
-          .getter<&chat_tool_choice_member<Choice, ToolKind::FunctionChoice, ToolKind::NamedFunctionChoice>>("function")
+          .getter<&chat_tool_choice_member<Choice, ToolKind::FunctionChoice, ToolKind::NamedFunctionChoice>,
+                  "velk.prompt.OpenAiFunctionChoice">("function")
           .repr<&chat_tool_bare_repr<ToolKind::NamedFunctionChoice>>()
           .build();
   return spec;
@@ -308,7 +310,8 @@ const ClassSpec& class_spec<ToolView<ToolKind::NamedCustomChoice>>() {
   static const ClassSpec spec =
       chat_tool_class<ToolKind::NamedCustomChoice>("OpenAiNamedCustomToolChoice")
           .getter<&chat_tool_choice_type<Choice, ToolKind::NamedCustomChoice>>("kind")
-          .getter<&chat_tool_choice_member<Choice, ToolKind::CustomChoice, ToolKind::NamedCustomChoice>>("custom")
+          .getter<&chat_tool_choice_member<Choice, ToolKind::CustomChoice, ToolKind::NamedCustomChoice>,
+                  "velk.prompt.OpenAiCustomChoice">("custom")
           .repr<&chat_tool_bare_repr<ToolKind::NamedCustomChoice>>()
           .build();
   return spec;

@@ -96,11 +96,12 @@ ClassSpec settings_class_spec(std::string name, std::string description) {
   using Settings = GenerationSettings<Record>;
   constexpr auto kRecord = &Settings::record;
   return ClassBuilder<Settings>(std::move(name), "velk.prompt", std::move(description))
-      .template constructor<"__new__(**kwargs)", &settings_from_kwargs<Record>>()
+      .template constructor<"__new__(**kwargs: JsonValue)", &settings_from_kwargs<Record>>()
       .not_subclassable()
-      .template static_method<"from_dict(value)", &settings_from_dict<Record>>(
+      .template static_method<"from_dict(value: JsonObject)", &settings_from_dict<Record>>(
           "Build provider settings from a Python dictionary.")
-      .template method<"to_dict()", &model_dump<Settings, kRecord>>("Return settings as a Python dictionary.")
+      .template method<"to_dict() -> JsonObject", &model_dump<Settings, kRecord>>(
+          "Return settings as a Python dictionary.")
       .template method<"model_dump_json()", &model_dump_json<Settings, kRecord>>("Return settings as JSON.")
       .template repr<&settings_repr<Record>>()
       .build();

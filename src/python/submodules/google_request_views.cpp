@@ -183,7 +183,7 @@ const ClassSpec& class_spec<GgView<GgKind::Content>>() {
       google_class<GgView<GgKind::Content>>("GoogleContent")
           .record_properties<&google_content<GgKind::Content>>()
           .property_doc("role", "The turn `role`, such as `\"user\"`, `\"model\"`, or `\"function\"`.")
-          .getter<&google_content_parts>("parts", "The turn `parts`.")
+          .getter<&google_content_parts, "list[velk.prompt.GooglePart]">("parts", "The turn `parts`.")
           .repr<&google_content_repr>()
           .build();
   return spec;
@@ -265,12 +265,13 @@ const ClassSpec& class_spec<GoogleOwnedRecord<drune::GoogleCodeExecutionResult>>
 
 template <>
 const ClassSpec& class_spec<GgView<GgKind::GenerationConfig>>() {
-  static const ClassSpec spec = google_class<GgView<GgKind::GenerationConfig>>("GoogleGenerationConfig")
-                                    .record_properties<&google_generation_config<GgKind::GenerationConfig>>(
-                                        {.leave_out = {"response_schema", "response_modalities", "speech_config"}})
-                                    .getter<&google_config_thinking>("thinking_config")
-                                    .repr<&google_bare_repr<GgView<GgKind::GenerationConfig>>>()
-                                    .build();
+  static const ClassSpec spec =
+      google_class<GgView<GgKind::GenerationConfig>>("GoogleGenerationConfig")
+          .record_properties<&google_generation_config<GgKind::GenerationConfig>>(
+              {.leave_out = {"response_schema", "response_modalities", "speech_config"}})
+          .getter<&google_config_thinking, "velk.prompt.GoogleThinkingConfig | None">("thinking_config")
+          .repr<&google_bare_repr<GgView<GgKind::GenerationConfig>>>()
+          .build();
   return spec;
 }
 
@@ -285,10 +286,11 @@ const ClassSpec& class_spec<GgView<GgKind::ThinkingConfig>>() {
 
 template <>
 const ClassSpec& class_spec<GgView<GgKind::Tool>>() {
-  static const ClassSpec spec = google_class<GgView<GgKind::Tool>>("GoogleTool")
-                                    .getter<&google_tool_declarations>("function_declarations")
-                                    .repr<&google_bare_repr<GgView<GgKind::Tool>>>()
-                                    .build();
+  static const ClassSpec spec =
+      google_class<GgView<GgKind::Tool>>("GoogleTool")
+          .getter<&google_tool_declarations, "list[velk.prompt.GoogleFunctionDeclaration]">("function_declarations")
+          .repr<&google_bare_repr<GgView<GgKind::Tool>>>()
+          .build();
   return spec;
 }
 
@@ -303,10 +305,11 @@ const ClassSpec& class_spec<GgView<GgKind::FunctionDeclaration>>() {
 
 template <>
 const ClassSpec& class_spec<GgView<GgKind::ToolConfig>>() {
-  static const ClassSpec spec = google_class<GgView<GgKind::ToolConfig>>("GoogleToolConfig")
-                                    .getter<&google_tool_config_calling>("function_calling_config")
-                                    .repr<&google_bare_repr<GgView<GgKind::ToolConfig>>>()
-                                    .build();
+  static const ClassSpec spec =
+      google_class<GgView<GgKind::ToolConfig>>("GoogleToolConfig")
+          .getter<&google_tool_config_calling, "velk.prompt.GoogleFunctionCallingConfig">("function_calling_config")
+          .repr<&google_bare_repr<GgView<GgKind::ToolConfig>>>()
+          .build();
   return spec;
 }
 

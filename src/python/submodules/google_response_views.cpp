@@ -89,9 +89,9 @@ const ClassSpec& class_spec<GrView<GrKind::Response>>() {
   static const ClassSpec spec =
       google_reply_class<GrView<GrKind::Response>>("GeminiResponse",
                                                    "Read-only view of a Gemini `GenerateContent` response.")
-          .getter<&google_reply_candidates>("candidates", "The `candidates` list.")
-          .getter<&google_reply_usage_view>("usage_metadata",
-                                            "The `usageMetadata` token counts, or `None` when omitted.")
+          .getter<&google_reply_candidates, "list[velk.prompt.GoogleCandidate]">("candidates", "The `candidates` list.")
+          .getter<&google_reply_usage_view, "velk.prompt.GoogleUsageMetadata | None">(
+              "usage_metadata", "The `usageMetadata` token counts, or `None` when omitted.")
           .record_properties<&google_reply<GrKind::Response>>(
               {.leave_out = {"candidates", "usage_metadata", "prompt_feedback", "response_id", "create_time"}})
           .repr<&google_reply_bare_repr<GrView<GrKind::Response>>>()
@@ -111,7 +111,7 @@ const ClassSpec& class_spec<GrView<GrKind::Candidate>>() {
           .record_properties<&google_reply_candidate<GrKind::Candidate>>(
               {.leave_out = {"content", "finish_reason", "safety_ratings", "citation_metadata", "grounding_metadata"}})
           .property_doc("index", "The candidate `index`.")
-          .getter<&google_reply_ratings>("safety_ratings")
+          .getter<&google_reply_ratings, "list[velk.prompt.GoogleSafetyRating]">("safety_ratings")
           .repr<&google_reply_candidate_repr>()
           .build();
   return spec;

@@ -116,38 +116,40 @@ const ClassSpec& class_spec<ProviderRequestObject>() {
   static const ClassSpec spec =
       ClassBuilder<ProviderRequestObject>("ProviderRequest", "velk.prompt", std::string(kProviderRequestDoc))
           .not_subclassable()
-          .method<"model_dump()", &provider_request_model_dump>(
+          .method<"model_dump() -> JsonObject", &provider_request_model_dump>(
               "Return the native provider request as a Python dictionary.\n"
               "Escape hatch for `RawV1` and any provider variant without a typed projection.")
           .method<"model_dump_json()", &provider_request_model_dump_json>(
               "Return the native provider request as a JSON string.\n"
               "Escape hatch for `RawV1` and any provider variant without a typed projection.")
-          .static_method<"model_validate_json(json_data)", &provider_request_model_validate_json>(
+          .static_method<"model_validate_json(json_data) -> velk.prompt.ProviderRequest",
+                         &provider_request_model_validate_json>(
               "Read a native provider request from the JSON text of `model_dump_json`.")
           .getter<&provider_request_provider_text>(
               "provider",
               "Return the request dialect's default provider, such as \"google\" for a "
               "Vertex body.\n`Prompt.provider` names the dispatch destination.")
-          .method<"openai()", &provider_request_openai>(
+          .method<"openai() -> velk.prompt.OpenAiChatRequest", &provider_request_openai>(
               "Return a typed `OpenAI` Chat Completions request accessor.\n"
               "Raises `VelkError` when the provider is not openai chat.")
-          .method<"openai_responses()", &provider_request_openai_responses>(
+          .method<"openai_responses() -> velk.prompt.OpenAiResponsesRequest", &provider_request_openai_responses>(
               "Return a typed `OpenAI` Responses API request accessor.\n"
               "Raises `VelkError` when the provider is not openai responses.\n\n# Errors\n\n"
               "Returns [`PromptBuilderError::WrongProvider`] for another request format.")
-          .method<"anthropic()", &provider_request_anthropic>(
+          .method<"anthropic() -> velk.prompt.AnthropicMessagesRequest", &provider_request_anthropic>(
               "Return a typed Anthropic Messages request accessor.\n"
               "Raises `VelkError` when the provider is not anthropic.\n\n# Errors\n\n"
               "Returns [`PromptBuilderError::WrongProvider`] for another request format.")
-          .method<"gemini()", &provider_request_gemini>(
+          .method<"gemini() -> velk.prompt.GeminiRequest", &provider_request_gemini>(
               "Return a typed Google Gemini request accessor.\n"
               "Raises `VelkError` when the provider is not google/gemini.\n\n# Errors\n\n"
               "Returns [`PromptBuilderError::WrongProvider`] for another request format.")
-          .getter<&provider_request_messages>("messages",
-                                              "Return native request messages or content turns as Python objects.")
-          .getter<&provider_request_last_message>("message", "Return the last native request message or content turn.")
-          .getter<&provider_request_system>("system",
-                                            "Return native system instructions when the provider has that field.")
+          .getter<&provider_request_messages, "list[JsonObject] | None">(
+              "messages", "Return native request messages or content turns as Python objects.")
+          .getter<&provider_request_last_message, "JsonObject | None">(
+              "message", "Return the last native request message or content turn.")
+          .getter<&provider_request_system, "str | list[JsonObject] | JsonObject | None">(
+              "system", "Return native system instructions when the provider has that field.")
           .repr<&provider_request_repr>()
           .str<&provider_request_str>()
           .build();

@@ -96,7 +96,7 @@ const ClassSpec& class_spec<ProviderResponseObject>() {
   static const ClassSpec spec =
       ClassBuilder<ProviderResponseObject>("ProviderResponse", "velk.prompt", std::string(kProviderResponseDoc))
           .not_subclassable()
-          .static_method<"text(text)", &provider_response_text>(
+          .static_method<"text(text) -> velk.prompt.ProviderResponse", &provider_response_text>(
               "Build a finished OpenAI Chat Completions response whose one choice is\n"
               "an assistant message carrying `text`.\n\n"
               "Return it from an `after_model_callback` to replace the model's answer;\n"
@@ -105,25 +105,26 @@ const ClassSpec& class_spec<ProviderResponseObject>() {
               "provider",
               "Return the response dialect's default provider, such as \"google\" for a "
               "Vertex body.\n`Prompt.provider` names the dispatch destination.")
-          .method<"openai()", &provider_response_openai>(
+          .method<"openai() -> velk.prompt.OpenAiChatResponse", &provider_response_openai>(
               std::string("Return the typed `OpenAI` Chat Completions view, sharing this response.") +
               std::string(kProviderResponseViewErrors))
-          .method<"openai_responses()", &provider_response_openai_responses>(
+          .method<"openai_responses() -> velk.prompt.OpenAiResponsesResponse", &provider_response_openai_responses>(
               std::string("Return the typed `OpenAI` Responses view, sharing this response.") +
               std::string(kProviderResponseViewErrors))
-          .method<"anthropic()", &provider_response_anthropic>(
+          .method<"anthropic() -> velk.prompt.AnthropicMessagesResponse", &provider_response_anthropic>(
               std::string("Return the typed Anthropic Messages view, sharing this response.") +
               std::string(kProviderResponseViewErrors))
-          .method<"gemini()", &provider_response_gemini>(
+          .method<"gemini() -> velk.prompt.GeminiResponse", &provider_response_gemini>(
               std::string("Return the typed Gemini `GenerateContent` view, sharing this response.") +
               std::string(kProviderResponseViewErrors))
-          .method<"model_dump()", &provider_response_model_dump>(
+          .method<"model_dump() -> JsonValue", &provider_response_model_dump>(
               "Return the native provider response as a Python dictionary.\n\n"
               "# Errors\nReturns a Velk error when serialization or Python conversion fails.")
           .method<"model_dump_json()", &provider_response_model_dump_json>(
               "Return the native provider response as a JSON string.\n\n"
               "# Errors\nReturns a Velk error when JSON serialization fails.")
-          .static_method<"model_validate_json(json_data)", &provider_response_model_validate_json>(
+          .static_method<"model_validate_json(json_data) -> velk.prompt.ProviderResponse",
+                         &provider_response_model_validate_json>(
               "Read a provider response from JSON text, recognising its dialect by its members;\n"
               "text that no dialect reads is kept as a raw response.")
           .repr<&provider_response_repr>()

@@ -202,11 +202,12 @@ const ClassSpec& class_spec<ResponsesRequestView>() {
           .own_record_properties<&responses_body>()
           .property_doc("model", kRequestViewModelDoc)
           .property_doc("instructions", "The `instructions` system text, or `None` when unset.")
-          .getter<&responses_input>("input", "Input items; text shorthand input is shown as its one user message.")
-          .getter<&responses_text>("text")
-          .getter<&responses_tools>("tools")
-          .getter<&responses_tool_choice>("tool_choice")
-          .getter<&responses_settings_view>("settings")
+          .getter<&responses_input, "list[velk.prompt.OpenAiResponseItem]">(
+              "input", "Input items; text shorthand input is shown as its one user message.")
+          .getter<&responses_text, "velk.prompt.OpenAiResponsesText | None">("text")
+          .getter<&responses_tools, "list[velk.prompt.OpenAiResponsesTool]">("tools")
+          .getter<&responses_tool_choice, "velk.prompt.OpenAiResponsesToolChoice | None">("tool_choice")
+          .getter<&responses_settings_view, "velk.prompt.OpenAiResponsesSettings">("settings")
           .repr<&responses_request_repr>()
           .build();
   return spec;
@@ -214,13 +215,14 @@ const ClassSpec& class_spec<ResponsesRequestView>() {
 
 template <>
 const ClassSpec& class_spec<ResponsesSettingsView>() {
-  static const ClassSpec spec = ClassBuilder<ResponsesSettingsView>("OpenAiResponsesSettings", "velk.prompt", "")
-                                    .not_subclassable()
-                                    .record_properties<&responses_settings>({.leave_out = {"include"}})
-                                    .getter<&responses_settings_reasoning>("reasoning")
-                                    .getter<&responses_settings_extra>("extra")
-                                    .repr<&responses_settings_repr>()
-                                    .build();
+  static const ClassSpec spec =
+      ClassBuilder<ResponsesSettingsView>("OpenAiResponsesSettings", "velk.prompt", "")
+          .not_subclassable()
+          .record_properties<&responses_settings>({.leave_out = {"include"}})
+          .getter<&responses_settings_reasoning, "velk.prompt.OpenAiReasoning | None">("reasoning")
+          .getter<&responses_settings_extra, "JsonObject">("extra")
+          .repr<&responses_settings_repr>()
+          .build();
   return spec;
 }
 
@@ -236,43 +238,46 @@ const ClassSpec& class_spec<ReasoningView>() {
 
 template <>
 const ClassSpec& class_spec<AnthropicRequestView>() {
-  static const ClassSpec spec = ClassBuilder<AnthropicRequestView>("AnthropicMessagesRequest", "velk.prompt",
-                                                                   "Read-only view of an Anthropic Messages request.")
-                                    .not_subclassable()
-                                    .own_record_properties<&anthropic_body>({.leave_out = {"tool_choice"}})
-                                    .property_doc("model", kRequestViewModelDoc)
-                                    .getter<&anthropic_messages>("messages")
-                                    .getter<&request_anthropic_system>("system")
-                                    .getter<&anthropic_tools>("tools")
-                                    .getter<&anthropic_output_config>("output_config")
-                                    .getter<&anthropic_settings_view>("settings")
-                                    .repr<&anthropic_request_repr>()
-                                    .build();
+  static const ClassSpec spec =
+      ClassBuilder<AnthropicRequestView>("AnthropicMessagesRequest", "velk.prompt",
+                                         "Read-only view of an Anthropic Messages request.")
+          .not_subclassable()
+          .own_record_properties<&anthropic_body>({.leave_out = {"tool_choice"}})
+          .property_doc("model", kRequestViewModelDoc)
+          .getter<&anthropic_messages, "list[velk.prompt.AnthropicMessage]">("messages")
+          .getter<&request_anthropic_system, "velk.prompt.AnthropicSystem | None">("system")
+          .getter<&anthropic_tools, "list[velk.prompt.AnthropicTool]">("tools")
+          .getter<&anthropic_output_config, "velk.prompt.AnthropicOutputConfig | None">("output_config")
+          .getter<&anthropic_settings_view, "velk.prompt.AnthropicMessagesSettings">("settings")
+          .repr<&anthropic_request_repr>()
+          .build();
   return spec;
 }
 
 template <>
 const ClassSpec& class_spec<AnthropicSettingsView>() {
-  static const ClassSpec spec = ClassBuilder<AnthropicSettingsView>("AnthropicMessagesSettings", "velk.prompt", "")
-                                    .not_subclassable()
-                                    .record_properties<&anthropic_settings>({.leave_out = {"metadata"}})
-                                    .getter<&anthropic_settings_thinking>("thinking")
-                                    .getter<&anthropic_settings_extra>("extra")
-                                    .repr<&anthropic_settings_repr>()
-                                    .build();
+  static const ClassSpec spec =
+      ClassBuilder<AnthropicSettingsView>("AnthropicMessagesSettings", "velk.prompt", "")
+          .not_subclassable()
+          .record_properties<&anthropic_settings>({.leave_out = {"metadata"}})
+          .getter<&anthropic_settings_thinking, "velk.prompt.AnthropicThinkingConfig | None">("thinking")
+          .getter<&anthropic_settings_extra, "JsonObject">("extra")
+          .repr<&anthropic_settings_repr>()
+          .build();
   return spec;
 }
 
 template <>
 const ClassSpec& class_spec<GeminiRequestView>() {
-  static const ClassSpec spec = ClassBuilder<GeminiRequestView>("GeminiRequest", "velk.prompt",
-                                                                "Read-only view of a Gemini `GenerateContent` request.")
-                                    .not_subclassable()
-                                    .getter<&gemini_contents>("contents", "The `contents` turns, in order.")
-                                    .getter<&gemini_system_instruction>("system_instruction")
-                                    .getter<&gemini_settings>("settings")
-                                    .repr<&gemini_request_repr>()
-                                    .build();
+  static const ClassSpec spec =
+      ClassBuilder<GeminiRequestView>("GeminiRequest", "velk.prompt",
+                                      "Read-only view of a Gemini `GenerateContent` request.")
+          .not_subclassable()
+          .getter<&gemini_contents, "list[velk.prompt.GoogleContent]">("contents", "The `contents` turns, in order.")
+          .getter<&gemini_system_instruction, "velk.prompt.GoogleContent | None">("system_instruction")
+          .getter<&gemini_settings, "velk.prompt.GoogleGenerationConfig">("settings")
+          .repr<&gemini_request_repr>()
+          .build();
   return spec;
 }
 
@@ -286,12 +291,12 @@ const ClassSpec& class_spec<ChatRequestView>() {
           .property_doc("model", kRequestViewModelDoc)
           .property_doc("stream", "The `stream` flag, or `None` when unset.")
           .property_doc("parallel_tool_calls", "The `parallel_tool_calls` flag, or `None` when unset.")
-          .getter<&chat_messages>("messages", "The `messages` list, in order.")
-          .getter<&chat_response_format>("response_format")
-          .getter<&chat_stream_options>("stream_options")
-          .getter<&chat_tools>("tools")
-          .getter<&request_chat_tool_choice>("tool_choice")
-          .getter<&chat_settings>("settings")
+          .getter<&chat_messages, "list[velk.prompt.OpenAiChatMessage]">("messages", "The `messages` list, in order.")
+          .getter<&chat_response_format, "velk.prompt.OpenAiResponseFormat | None">("response_format")
+          .getter<&chat_stream_options, "velk.prompt.OpenAiStreamOptions | None">("stream_options")
+          .getter<&chat_tools, "list[velk.prompt.OpenAiTool]">("tools")
+          .getter<&request_chat_tool_choice, "velk.prompt.OpenAiChatToolChoice | None">("tool_choice")
+          .getter<&chat_settings, "velk.prompt.OpenAiChatSettings">("settings")
           .repr<&chat_request_repr>()
           .build();
   return spec;

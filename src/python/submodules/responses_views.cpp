@@ -474,7 +474,8 @@ const ClassSpec& class_spec<RsView<RsKind::Response>>() {
           .property_doc("id", "The response `id`.")
           .property_doc("model", "The `model` that produced the response.")
           .property_doc("status", "The response `status`, such as `\"completed\"` or `\"incomplete\"`.")
-          .getter<&responses_response_usage>("usage", "The token `usage`, or `None` when omitted.")
+          .getter<&responses_response_usage, "velk.prompt.OpenAiResponsesUsage | None">(
+              "usage", "The token `usage`, or `None` when omitted.")
           .repr<&responses_response_repr>()
           .build();
   return spec;
@@ -482,16 +483,19 @@ const ClassSpec& class_spec<RsView<RsKind::Response>>() {
 
 template <>
 const ClassSpec& class_spec<RsView<RsKind::Usage>>() {
-  static const ClassSpec spec = responses_class<RsView<RsKind::Usage>>(
-                                    "OpenAiResponsesUsage", "The `usage` object of an `OpenAI` Responses response.")
-                                    .record_properties<&responses_usage<RsKind::Usage>>()
-                                    .property_doc("input_tokens", "The `input_tokens` count.")
-                                    .property_doc("output_tokens", "The `output_tokens` count.")
-                                    .property_doc("total_tokens", "The `total_tokens` count.")
-                                    .getter<&responses_usage_input_details>("input_tokens_details")
-                                    .getter<&responses_usage_output_details>("output_tokens_details")
-                                    .repr<&responses_bare_repr<RsView<RsKind::Usage>>>()
-                                    .build();
+  static const ClassSpec spec =
+      responses_class<RsView<RsKind::Usage>>("OpenAiResponsesUsage",
+                                             "The `usage` object of an `OpenAI` Responses response.")
+          .record_properties<&responses_usage<RsKind::Usage>>()
+          .property_doc("input_tokens", "The `input_tokens` count.")
+          .property_doc("output_tokens", "The `output_tokens` count.")
+          .property_doc("total_tokens", "The `total_tokens` count.")
+          .getter<&responses_usage_input_details, "velk.prompt.OpenAiResponsesInputTokensDetails | None">(
+              "input_tokens_details")
+          .getter<&responses_usage_output_details, "velk.prompt.OpenAiResponsesOutputTokensDetails | None">(
+              "output_tokens_details")
+          .repr<&responses_bare_repr<RsView<RsKind::Usage>>>()
+          .build();
   return spec;
 }
 

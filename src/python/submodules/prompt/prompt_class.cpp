@@ -124,10 +124,12 @@ const ClassSpec& class_spec<PromptObject>() {
                   "velk.prompt.OpenAISettings | velk.prompt.OpenAIResponsesSettings | velk.prompt.AnthropicSettings | "
                   "velk.prompt.GeminiSettings | None">(
               "model_settings", "Return typed provider generation settings, or `None` for raw prompts.")
-          .getter<&prompt_messages>("messages", "Return native request messages or content turns as Python objects.")
-          .getter<&prompt_last_message>("message", "Return the last native request message or content turn.")
-          .getter<&prompt_system_messages>("system_messages",
-                                           "Return native system instructions when the provider has that field.")
+          .getter<&prompt_messages, "list[JsonObject]">(
+              "messages", "Return native request messages or content turns as Python objects.")
+          .getter<&prompt_last_message, "JsonObject | None">("message",
+                                                             "Return the last native request message or content turn.")
+          .getter<&prompt_system_messages, "str | list[JsonObject] | JsonObject | None">(
+              "system_messages", "Return native system instructions when the provider has that field.")
           .property<&prompt_model, &set_prompt_model>(
               "model",
               "Return the native model string.\n\nSet the prompt model string and any native request model field.")
