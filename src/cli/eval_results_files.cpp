@@ -1,5 +1,6 @@
 #include "cli/eval_results_files.hpp"
 
+#include <functional>
 #include <system_error>
 
 #include "base/failure/failure.hpp"
@@ -11,6 +12,7 @@
 #include "cards/path_text.hpp"
 #include "cli/error/cli_error.hpp"
 #include "zorv/operators/eval_error.hpp"
+#include "zorv/results/spooled_results.hpp"
 
 namespace velk::cli {
 
@@ -18,6 +20,8 @@ namespace {
 
 constexpr std::string_view kResultsFile = "results.json";
 constexpr std::string_view kComparisonFile = "comparison.json";
+// results.json goes to its file in pieces of about this size.
+constexpr std::size_t kWriteBytes = std::size_t{1} << 20;
 
 [[noreturn]] void fail_results(const zorv::EvalError& error) {
   throw CliError(CliErrorKind::EvalEngine, {error.message()});
@@ -26,6 +30,26 @@ constexpr std::string_view kComparisonFile = "comparison.json";
 void write_output_file(const std::filesystem::path& path, const std::string& text) {
   try {
     fs::write_file_atomically(path, text);
+  } catch (const fs::FsError& error) {
+    fail_results(zorv::ResultsIo{cards::path_display_text(path), error.what()});
+  }
+}
+
+// results.json, gathered into pieces of kWriteBytes on its way to the file.
+void write_results_file(const std::filesystem::path& path, const zorv::ResultsOutline& outline,
+                        const zorv::ResultsSpool& spool) {
+  try {
+    fs::write_file_atomically(path, [&](const std::function<void(std::string_view)>& write) {
+      std::string piece;
+      piece.reserve(kWriteBytes);
+      zorv::write_spooled_results_json(outline.results, spool, [&](std::string_view text) {
+        piece += text;
+        if (piece.size() < kWriteBytes) return;
+        write(piece);
+        piece.clear();
+      });
+      write(piece);
+    });
   } catch (const fs::FsError& error) {
     fail_results(zorv::ResultsIo{cards::path_display_text(path), error.what()});
   }
@@ -45,22 +69,36 @@ std::string serialized(Write write) {
 }  // namespace
 
 std::filesystem::path eval_output_directory(const std::optional<std::filesystem::path>& out,
-                                            const zorv::EvalResults& results) {
+                                            const std::string& run_id) {
   if (out) return *out;
-  return std::filesystem::path(".velk") / "eval" / results.identity.run_id;
+  return std::filesystem::path(".velk") / "eval" / run_id;
+}
+
+std::unique_ptr<zorv::ResultsSpool> open_results_spool(const std::optional<std::filesystem::path>& out,
+                                                       const std::string& run_id) {
+  const std::filesystem::path directory = eval_output_directory(out, run_id);
+  std::filesystem::path existing = directory;
+  std::error_code failure;
+  while (!existing.empty() && !std::filesystem::is_directory(existing, failure)) existing = existing.parent_path();
+  if (existing.empty()) existing = ".";
+  try {
+    return std::make_unique<zorv::ResultsSpool>(existing);
+  } catch (const fs::FsError& error) {
+    fail_results(zorv::ResultsIo{cards::path_display_text(directory / kResultsFile), error.what()});
+  }
 }
 
 std::filesystem::path write_eval_results_files(const std::optional<std::filesystem::path>& out,
-                                               const zorv::EvalResults& results,
+                                               const zorv::ResultsOutline& outline, const zorv::ResultsSpool& spool,
                                                const std::optional<zorv::RunComparison>& comparison) {
-  // Rendered before the directory is made: a run whose results cannot be
-  // written leaves nothing behind.
-  const std::string results_text = serialized([&] { return zorv::write_eval_results_json(results); });
-  const std::filesystem::path directory = eval_output_directory(out, results);
+  // A result the writer refused fails before the directory is made: a run
+  // whose results cannot be written leaves nothing behind.
+  if (const std::optional<std::string> refusal = spool.refusal()) fail_results(zorv::SerializeResults{*refusal});
+  const std::filesystem::path directory = eval_output_directory(out, outline.results.identity.run_id);
   std::error_code failure;
   std::filesystem::create_directories(directory, failure);
   if (failure) throw CliError(CliErrorKind::Io, {fs::os_error_text(failure.value())});
-  write_output_file(directory / kResultsFile, results_text);
+  write_results_file(directory / kResultsFile, outline, spool);
   if (comparison) {
     write_output_file(directory / kComparisonFile,
                       serialized([&] { return zorv::write_run_comparison_json(*comparison); }));
@@ -69,7 +107,7 @@ std::filesystem::path write_eval_results_files(const std::optional<std::filesyst
 }
 
 std::optional<zorv::RunComparison> read_eval_results_file(const std::optional<std::filesystem::path>& baseline,
-                                                          const zorv::EvalResults& results) {
+                                                          const zorv::ResultsOutline& outline) {
   if (!baseline) return std::nullopt;
   const std::string shown = cards::path_display_text(*baseline);
   std::string text;
@@ -85,7 +123,7 @@ std::optional<zorv::RunComparison> read_eval_results_file(const std::optional<st
   } catch (const ReadError& error) {
     fail_results(zorv::DeserializeResults{error.what()});
   }
-  return zorv::compare_runs(earlier, results);
+  return zorv::compare_runs(earlier, outline);
 }
 
 }  // namespace velk::cli

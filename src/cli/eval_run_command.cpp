@@ -36,16 +36,20 @@ runtime::Task<std::uint8_t> run_eval_command(EvalRunArgs args) {
   }
   const time::UtcInstant started_at = time::UtcInstant::now();
   zorv::RunIdentity identity{id::Uuid::new_v7().hyphenated(), loaded.eval_ref, started_at, started_at};
-  zorv::EvalResults results;
+  // The assertion results go to the spool as they are scored; only the
+  // outline and the counts stay in memory until results.json is written.
+  const std::unique_ptr<zorv::ResultsSpool> spool = open_results_spool(args.out, identity.run_id);
+  zorv::ResultsOutline outline;
   try {
     const std::optional<spec::CardRef> subject = args.subject;
-    results = co_await zorv::execute_eval_run(executor, records, identity, subject);
+    outline = co_await zorv::execute_spooled_eval_run(executor, records, identity, subject, *spool);
   } catch (const zorv::EvalRunError& error) {
     throw CliError(CliErrorKind::Orchestrator, {error.what()});
   }
+  zorv::EvalResults& results = outline.results;
   results.identity.ended_at = time::UtcInstant::now();
-  const std::optional<zorv::RunComparison> comparison = read_eval_results_file(args.baseline, results);
-  const std::filesystem::path directory = write_eval_results_files(args.out, results, comparison);
+  const std::optional<zorv::RunComparison> comparison = read_eval_results_file(args.baseline, outline);
+  const std::filesystem::path directory = write_eval_results_files(args.out, outline, *spool, comparison);
   print_to_standard_output(eval_summary_text(results, comparison, directory));
   const bool gate_failed = results.pass_gate_verdict && !results.pass_gate_verdict->passed;
   co_return args.fail_on_gate&& gate_failed ? kGateFailedStatus : 0;

@@ -50,21 +50,27 @@ mode_t replacement_mode(const std::filesystem::path& destination, std::optional<
   throw FsError::from_errno(errno, destination);
 }
 
-void write_through_links(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+using ContentWriter = std::function<void(const std::function<void(std::string_view)>&)>;
+
+void write_through_links(const std::filesystem::path& target, const ContentWriter& write_content,
                          std::optional<mode_t> new_file_mode) {
   const std::filesystem::path destination = write_destination(target);
   std::filesystem::path directory = destination.parent_path();
   if (directory.empty()) directory = ".";
   TempFile file = TempFile::create_in(directory);
-  file.write_all(bytes);
+  write_content([&](std::string_view piece) { file.write_all(piece); });
   file.set_permissions(replacement_mode(destination, new_file_mode));
   file.sync();
   file.persist(destination);
   sync_directory(directory);
 }
 
-std::span<const std::uint8_t> bytes_of(std::string_view text) {
-  return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+ContentWriter whole(std::string_view bytes) {
+  return [bytes](const std::function<void(std::string_view)>& write) { write(bytes); };
+}
+
+std::string_view text_of(std::span<const std::uint8_t> bytes) {
+  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 }  // namespace
@@ -83,15 +89,19 @@ mode_t mode_under_umask(mode_t requested) {
 }
 
 void write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
-  write_through_links(target, bytes, std::nullopt);
+  write_through_links(target, whole(text_of(bytes)), std::nullopt);
 }
 
 void write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
-  write_through_links(target, bytes_of(bytes), std::nullopt);
+  write_through_links(target, whole(bytes), std::nullopt);
 }
 
 void write_file_atomically(const std::filesystem::path& target, std::string_view bytes, mode_t new_file_mode) {
-  write_through_links(target, bytes_of(bytes), new_file_mode);
+  write_through_links(target, whole(bytes), new_file_mode);
+}
+
+void write_file_atomically(const std::filesystem::path& target, const ContentWriter& write_content) {
+  write_through_links(target, write_content, std::nullopt);
 }
 
 }  // namespace velk::fs

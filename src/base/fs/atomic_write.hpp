@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -29,5 +30,11 @@ void write_file_atomically(const std::filesystem::path& target, std::string_view
 // The same, a new file getting `new_file_mode` as it is (the umask plays no
 // part): for a file that must not be readable by others from the start.
 void write_file_atomically(const std::filesystem::path& target, std::string_view bytes, mode_t new_file_mode);
+// The same for a file too large to hold in memory: `write_content` writes
+// the bytes in pieces, each through the callback it is given (which throws
+// FsError). Whatever `write_content` throws removes the temporary file and
+// leaves the target as it was.
+void write_file_atomically(const std::filesystem::path& target,
+                           const std::function<void(const std::function<void(std::string_view)>&)>& write_content);
 
 }  // namespace velk::fs

@@ -33,14 +33,29 @@ TaskDelta task_delta(const std::string& task_id, double baseline, double candida
   return TaskDelta{task_id, baseline, candidate, delta, classify_change(delta)};
 }
 
-double results_pass_rate(const TaskResultsMap& tasks) {
-  std::uint64_t total = 0;
-  std::uint64_t passed = 0;
-  for (const auto& [task_id, results] : tasks) {
-    total += results.size();
-    for (const AssertionResult& result : results) passed += result.passed ? 1 : 0;
+// The counts of each subject's results in each scenario, from the lists.
+ScenarioSubjectCounts counts_of_lists(const EvalResults& results) {
+  ScenarioSubjectCounts counts;
+  for (const auto& [scenario_id, scenario] : results.scenarios) {
+    std::map<std::string, ResultCounts>& subjects = counts[scenario_id];
+    for (const auto& [subject_key, tasks] : scenario.mechanic_results) {
+      ResultCounts& subject = subjects[subject_key];
+      for (const auto& [task_id, list] : tasks) {
+        subject.total += list.size();
+        for (const AssertionResult& result : list) subject.passed += result.passed ? 1 : 0;
+      }
+    }
   }
-  return total == 0 ? 0.0 : static_cast<double>(passed) / static_cast<double>(total);
+  return counts;
+}
+
+double subject_pass_rate(const ScenarioSubjectCounts& counts, const std::string& scenario_id,
+                         const std::string& subject_key) {
+  const auto scenario = counts.find(scenario_id);
+  if (scenario == counts.end()) return 0.0;
+  const auto subject = scenario->second.find(subject_key);
+  if (subject == scenario->second.end() || subject->second.total == 0) return 0.0;
+  return static_cast<double>(subject->second.passed) / static_cast<double>(subject->second.total);
 }
 
 SubjectComparison compare_subject(const std::string& key, const SubjectResults& baseline,
@@ -69,7 +84,8 @@ SubjectComparison compare_subject(const std::string& key, const SubjectResults& 
 }
 
 ScenarioComparison compare_scenario(const std::string& key, const ScenarioResult& baseline,
-                                    const ScenarioResult& candidate) {
+                                    const ScenarioSubjectCounts& baseline_counts, const ScenarioResult& candidate,
+                                    const ScenarioSubjectCounts& candidate_counts) {
   ScenarioComparison comparison;
   comparison.scenario_id = key;
   comparison.baseline_passed = baseline.scenario_passed;
@@ -78,7 +94,8 @@ ScenarioComparison compare_scenario(const std::string& key, const ScenarioResult
   for (const auto& [subject_key, tasks] : baseline.mechanic_results) {
     const auto found = candidate.mechanic_results.find(subject_key);
     if (found == candidate.mechanic_results.end()) continue;
-    comparison.per_subject_deltas.emplace(subject_key, results_pass_rate(found->second) - results_pass_rate(tasks));
+    comparison.per_subject_deltas.emplace(subject_key, subject_pass_rate(candidate_counts, key, subject_key) -
+                                                           subject_pass_rate(baseline_counts, key, subject_key));
   }
   comparison.missing_subjects_candidate_only = keys_missing_from(baseline.mechanic_results, candidate.mechanic_results);
   comparison.missing_subjects_baseline_only = keys_missing_from(candidate.mechanic_results, baseline.mechanic_results);
@@ -94,7 +111,11 @@ ChangeFlag classify_change(double delta) {
   return ChangeFlag::Unchanged;
 }
 
-RunComparison compare_runs(const EvalResults& baseline, const EvalResults& candidate) {
+namespace {
+
+RunComparison compare_counted_runs(const EvalResults& baseline, const EvalResults& candidate,
+                                   const ScenarioSubjectCounts& candidate_counts) {
+  const ScenarioSubjectCounts baseline_counts = counts_of_lists(baseline);
   RunComparison comparison;
   comparison.baseline_run_id = baseline.identity.run_id;
   comparison.candidate_run_id = candidate.identity.run_id;
@@ -117,7 +138,7 @@ RunComparison compare_runs(const EvalResults& baseline, const EvalResults& candi
   for (const auto& [key, before] : baseline.scenarios) {
     const auto found = candidate.scenarios.find(key);
     if (found == candidate.scenarios.end()) continue;
-    ScenarioComparison scenario = compare_scenario(key, before, found->second);
+    ScenarioComparison scenario = compare_scenario(key, before, baseline_counts, found->second, candidate_counts);
     comparison.system.scenario_status_changes += scenario.status_changed ? 1 : 0;
     comparison.scenarios.emplace(key, std::move(scenario));
   }
@@ -138,6 +159,16 @@ RunComparison compare_runs(const EvalResults& baseline, const EvalResults& candi
   }
   comparison.created_at = time::UtcInstant::now();
   return comparison;
+}
+
+}  // namespace
+
+RunComparison compare_runs(const EvalResults& baseline, const EvalResults& candidate) {
+  return compare_counted_runs(baseline, candidate, counts_of_lists(candidate));
+}
+
+RunComparison compare_runs(const EvalResults& baseline, const ResultsOutline& candidate) {
+  return compare_counted_runs(baseline, candidate.results, candidate.scenario_counts);
 }
 
 std::string write_run_comparison_json(const RunComparison& comparison) { return write_indented_text(comparison); }

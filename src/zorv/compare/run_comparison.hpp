@@ -96,6 +96,9 @@ ChangeFlag classify_change(double delta);
 
 // Reads the clock once, for created_at; cannot fail.
 RunComparison compare_runs(const EvalResults& baseline, const EvalResults& candidate);
+// The same with a candidate whose assertion results were written out: the
+// scenarios' per-subject rates come from the outline's counts.
+RunComparison compare_runs(const EvalResults& baseline, const ResultsOutline& candidate);
 
 // The document as comparison.json holds it: two-space indentation, no final
 // line feed.

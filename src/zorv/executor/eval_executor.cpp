@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -87,14 +88,11 @@ bool condition_holds(const CompiledForms& forms, const spec::TaskId& task, const
 }
 
 // A task of a plan stage, resolved once for a run: the task (none when the
-// plan names a task the executor lacks), whether some task depends on it,
-// and the list its results were last added to.
+// plan names a task the executor lacks) and whether some task depends on it.
 struct StageTask {
   const spec::TaskId* id = nullptr;
   const spec::EvalTask* task = nullptr;
   bool depended_on = false;
-  const spec::TaskId* list_key = nullptr;
-  std::vector<spec::AssertionResult>* list = nullptr;
 };
 
 struct StagePlan {
@@ -102,13 +100,80 @@ struct StagePlan {
   std::vector<StageTask> tasks;
 };
 
-// What a run keeps across its records: the resolved stages, the results of
-// each task in record order, and the outcomes of the stage being run.
+// Where a run puts its assertion results, one by one as they are scored, in
+// record order.
+class RunResults {
+ public:
+  RunResults() = default;
+  RunResults(const RunResults&) = delete;
+  RunResults& operator=(const RunResults&) = delete;
+  virtual ~RunResults() = default;
+  virtual void add(AssertionResult&& result) = 0;
+};
+
+// What a run keeps across its records: the resolved stages, where the
+// results go, and the outcomes of the stage being run.
 struct RunState {
   std::vector<StagePlan> stages;
-  std::size_t record_count = 0;
-  TaskResultsMap task_results;
+  RunResults& results;
   std::vector<std::optional<TaskOutcome>> outcomes;
+};
+
+// The results kept whole, each task's list taking room for one result a
+// record at once (a task gives at most one result a record).
+class ResultLists final : public RunResults {
+ public:
+  explicit ResultLists(std::size_t record_count) : record_count_(record_count) {}
+
+  void add(AssertionResult&& result) override {
+    if (list_ == nullptr || *list_key_ != result.task_id) {
+      const auto [entry, added] = lists_.try_emplace(result.task_id);
+      if (added) entry->second.reserve(record_count_);
+      list_key_ = &entry->first;
+      list_ = &entry->second;
+    }
+    list_->push_back(std::move(result));
+  }
+
+  TaskResultsMap take() { return std::move(lists_); }
+
+ private:
+  std::size_t record_count_;
+  TaskResultsMap lists_;
+  const TaskId* list_key_ = nullptr;
+  std::vector<AssertionResult>* list_ = nullptr;
+};
+
+// The results written to a spool as they come, the capture policy applied
+// first. A result whose value cannot be captured is kept out; the first
+// such failure in document order (by task, then in record order) ends the
+// run once every record has run, as scoring whole lists would.
+class SpooledResults final : public RunResults {
+ public:
+  SpooledResults(ResultsSpool& spool, std::optional<spec::ContextCapture> mode) : spool_(spool), mode_(mode) {}
+
+  void add(AssertionResult&& result) override {
+    received_any_ = true;
+    try {
+      capture_context(result, mode_);
+    } catch (const EvalFailure& failure) {
+      capture_failures_.try_emplace(result.task_id, failure);
+      return;
+    }
+    spool_.add(result);
+  }
+
+  bool received_any() const noexcept { return received_any_; }
+
+  void throw_first_capture_failure() const {
+    if (!capture_failures_.empty()) throw capture_failures_.begin()->second;
+  }
+
+ private:
+  ResultsSpool& spool_;
+  std::optional<spec::ContextCapture> mode_;
+  std::map<TaskId, EvalFailure> capture_failures_;
+  bool received_any_ = false;
 };
 
 std::vector<StagePlan> resolve_stages(const EvalExecutor& executor) {
@@ -125,18 +190,6 @@ std::vector<StagePlan> resolve_stages(const EvalExecutor& executor) {
     stages.push_back(std::move(plan));
   }
   return stages;
-}
-
-// Adds a result to its task's list, in record order. A task gives at most
-// one result a record: its list takes room for that many at once.
-void add_result(RunState& run, StageTask& slot, spec::AssertionResult&& result) {
-  if (slot.list == nullptr || *slot.list_key != result.task_id) {
-    const auto [entry, added] = run.task_results.try_emplace(result.task_id);
-    if (added) entry->second.reserve(run.record_count);
-    slot.list_key = &entry->first;
-    slot.list = &entry->second;
-  }
-  slot.list->push_back(std::move(result));
 }
 
 struct RecordRun {
@@ -213,10 +266,10 @@ runtime::Task<void> run_stage(const EvalExecutor& executor, StagePlan& plan, Rec
     if (!outcome) continue;
     StageTask& slot = plan.tasks[i];
     if (!slot.depended_on) {
-      add_result(run, slot, std::move(outcome->result));
+      run.results.add(std::move(outcome->result));
       continue;
     }
-    add_result(run, slot, spec::AssertionResult(outcome->result));
+    run.results.add(spec::AssertionResult(outcome->result));
     if (!recorded) recorded = std::make_shared<RecordedResults>(*context.recorded);
     recorded->insert_or_assign(slot.id->text(), std::make_shared<const TaskOutcome>(std::move(*outcome)));
   }
@@ -262,28 +315,83 @@ std::uint64_t elapsed_ms(const time::UtcInstant& from, const time::UtcInstant& t
   return static_cast<std::uint64_t>(nanos / 1'000'000);
 }
 
-runtime::Task<EvalResults> run_records(const EvalExecutor& executor, const std::vector<EvalRecordObservation>& records,
-                                       RunIdentity identity, std::optional<spec::CardRef> subject) {
+// The one scenario of a run over records, timed from its first record.
+struct RecordsScenario {
+  time::UtcInstant started_at;
+  std::uint64_t duration_ms = 0;
+};
+
+runtime::Task<RecordsScenario> run_records(const EvalExecutor& executor,
+                                           const std::vector<EvalRecordObservation>& records,
+                                           const RunIdentity& identity, RunResults& results) {
   try {
     spec::parse_task_id("scenario_id", kRecordsScenario);
   } catch (const spec::VelkError& error) {
     throw EvalRunError(EvalRunError::Invariant{"static records scenario id failed validation: " + error.text()});
   }
   const time::UtcInstant run_start = time::UtcInstant::now();
-  RunState run{resolve_stages(executor), records.size(), {}, {}};
+  RunState run{resolve_stages(executor), results, {}};
   for (const EvalRecordObservation& observation : records) co_await run_record(executor, identity, observation, run);
+  co_return RecordsScenario{run_start, elapsed_ms(run_start, time::UtcInstant::now())};
+}
+
+// The records scenario with the subject's task lists; a run with results
+// needs a subject.
+ScenarioOutcome records_outcome(const RecordsScenario& run, const std::optional<spec::CardRef>& subject,
+                                TaskResultsMap task_results) {
   ScenarioOutcome scenario;
   scenario.scenario_id = std::string(kRecordsScenario);
-  scenario.started_at = run_start;
-  scenario.duration_ms = elapsed_ms(run_start, time::UtcInstant::now());
-  if (!run.task_results.empty()) {
+  scenario.started_at = run.started_at;
+  scenario.duration_ms = run.duration_ms;
+  if (!task_results.empty()) {
     if (!subject) throw EvalRunError(EvalRunError::MissingPublisherSubject{});
-    scenario.mechanic_results.emplace(subject_key(*subject), SubjectOutcome{*subject, std::move(run.task_results)});
+    scenario.mechanic_results.emplace(subject_key(*subject), SubjectOutcome{*subject, std::move(task_results)});
   }
-  ResultsConfig config{executor.spec->context_capture, executor.spec->pass_gate};
+  return scenario;
+}
+
+ResultsConfig results_config(const EvalExecutor& executor) {
+  return ResultsConfig{executor.spec->context_capture, executor.spec->pass_gate};
+}
+
+runtime::Task<EvalResults> run_whole(const EvalExecutor& executor, const std::vector<EvalRecordObservation>& records,
+                                     RunIdentity identity, std::optional<spec::CardRef> subject) {
+  ResultLists lists(records.size());
+  const RecordsScenario run = co_await run_records(executor, records, identity, lists);
   std::vector<ScenarioOutcome> scenarios;
-  scenarios.push_back(std::move(scenario));
-  co_return score_run(std::move(config), std::move(identity), std::move(scenarios));
+  scenarios.push_back(records_outcome(run, subject, lists.take()));
+  co_return score_run(results_config(executor), std::move(identity), std::move(scenarios));
+}
+
+runtime::Task<ResultsOutline> run_spooled(const EvalExecutor& executor,
+                                          const std::vector<EvalRecordObservation>& records, RunIdentity identity,
+                                          std::optional<spec::CardRef> subject, ResultsSpool& spool) {
+  SpooledResults spooled(spool, executor.spec->context_capture);
+  const RecordsScenario run = co_await run_records(executor, records, identity, spooled);
+  if (spooled.received_any() && !subject) throw EvalRunError(EvalRunError::MissingPublisherSubject{});
+  spooled.throw_first_capture_failure();
+  const TaskCountsMap counts = spool.counts();
+  TaskResultsMap empty_lists;
+  for (const auto& [task, task_counts] : counts) empty_lists.emplace(task, std::vector<AssertionResult>{});
+  std::vector<ScenarioOutcome> scenarios;
+  scenarios.push_back(records_outcome(run, subject, std::move(empty_lists)));
+  std::vector<std::map<std::string, TaskCountsMap>> scenario_counts(1);
+  if (subject && !counts.empty()) scenario_counts.front().emplace(subject_key(*subject), counts);
+  co_return score_counted_run(results_config(executor), std::move(identity), std::move(scenarios), scenario_counts);
+}
+
+// Maps the failures of a run to EvalRunError.
+template <typename Result>
+runtime::Task<Result> as_run_failure(runtime::Task<Result> run) {
+  try {
+    co_return co_await std::move(run);
+  } catch (const EvalFailure& failure) {
+    fail_engine(failure.error());
+  } catch (const EvalRunError&) {
+    throw;
+  } catch (const std::exception& crash) {
+    fail_engine(DagInvalid{std::string("task join failure: ") + crash.what()});
+  }
 }
 
 }  // namespace
@@ -300,15 +408,14 @@ std::size_t stage_job_cap() {
 runtime::Task<EvalResults> execute_eval_run(const EvalExecutor& executor,
                                             const std::vector<EvalRecordObservation>& records, RunIdentity identity,
                                             std::optional<spec::CardRef> subject) {
-  try {
-    co_return co_await run_records(executor, records, std::move(identity), std::move(subject));
-  } catch (const EvalFailure& failure) {
-    fail_engine(failure.error());
-  } catch (const EvalRunError&) {
-    throw;
-  } catch (const std::exception& crash) {
-    fail_engine(DagInvalid{std::string("task join failure: ") + crash.what()});
-  }
+  return as_run_failure(run_whole(executor, records, std::move(identity), std::move(subject)));
+}
+
+runtime::Task<ResultsOutline> execute_spooled_eval_run(const EvalExecutor& executor,
+                                                       const std::vector<EvalRecordObservation>& records,
+                                                       RunIdentity identity, std::optional<spec::CardRef> subject,
+                                                       ResultsSpool& spool) {
+  return as_run_failure(run_spooled(executor, records, std::move(identity), std::move(subject), spool));
 }
 
 std::string subject_key(const spec::CardRef& subject) {

@@ -20,6 +20,7 @@
 #include "zorv/operators/eval_error.hpp"
 #include "zorv/records/eval_record.hpp"
 #include "zorv/results/eval_results.hpp"
+#include "zorv/results/results_spool.hpp"
 #include "zorv/tasks/task_executor.hpp"
 
 namespace velk::zorv {
@@ -74,6 +75,15 @@ std::size_t stage_job_cap();
 runtime::Task<EvalResults> execute_eval_run(const EvalExecutor& executor,
                                             const std::vector<EvalRecordObservation>& records, RunIdentity identity,
                                             std::optional<spec::CardRef> subject);
+
+// The same run with its assertion results written to `spool` as they are
+// scored: gives the outline of the results (every task list empty) with the
+// counts of the lists. A result the spool refuses to write fails the run
+// only when its document is written (ResultsSpool::refusal()).
+runtime::Task<ResultsOutline> execute_spooled_eval_run(const EvalExecutor& executor,
+                                                       const std::vector<EvalRecordObservation>& records,
+                                                       RunIdentity identity, std::optional<spec::CardRef> subject,
+                                                       ResultsSpool& spool);
 
 // "model::risk::churn::1.2.0"; "<missing-space>" stands for an absent space.
 std::string subject_key(const spec::CardRef& subject);

@@ -291,6 +291,10 @@ const RecordSpec& describe(Tag<EvalResults>) {
 
 std::string write_eval_results_json(const EvalResults& results) { return write_indented_text(results); }
 
+std::string write_assertion_result_json(const AssertionResult& result) {
+  return write_indented_text<AssertionResult, StoredAssertionResultCodec>(result);
+}
+
 EvalResults read_eval_results_json(std::string_view text) { return read_from_text<EvalResults>(text); }
 
 }  // namespace velk::zorv

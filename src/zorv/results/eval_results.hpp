@@ -106,9 +106,33 @@ struct EvalResults {
   ResultsConfig config;
 };
 
+// How many results a task's list held, and how many of them passed.
+struct ResultCounts {
+  std::uint64_t total = 0;
+  std::uint64_t passed = 0;
+  friend bool operator==(const ResultCounts&, const ResultCounts&) = default;
+};
+using TaskCountsMap = std::map<TaskId, ResultCounts>;
+// Scenario id -> subject key -> the counts of the subject's results in the
+// scenario, its tasks together.
+using ScenarioSubjectCounts = std::map<std::string, std::map<std::string, ResultCounts>>;
+
+// A run whose assertion results were written out as they were scored: its
+// results with every task's list left empty (the task's key stays), and the
+// counts those lists held.
+struct ResultsOutline {
+  EvalResults results;
+  ScenarioSubjectCounts scenario_counts;
+};
+
 // The document as results.json holds it: two-space indentation, no final
 // line feed.
 std::string write_eval_results_json(const EvalResults& results);
+
+// One assertion result as an element of a task's list in that document,
+// written as if it stood outside any container. Throws
+// json::ValueTooDeepError for a value nested past the JSON limit.
+std::string write_assertion_result_json(const AssertionResult& result);
 
 // Reads a whole results document; only white space may follow it. Throws
 // ReadError with the first fault (and its line and column).

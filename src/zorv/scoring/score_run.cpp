@@ -29,29 +29,8 @@ std::string fixed4(double value) {
   return std::string(buffer, end);
 }
 
-void capture_context(AssertionResult& result, const std::optional<spec::ContextCapture>& mode) {
-  if (!mode || *mode == spec::ContextCapture::Full) return;
-  if (*mode == spec::ContextCapture::Redact) {
-    result.actual.reset();
-    return;
-  }
-  if (!result.actual) return;
-  std::string text;
-  try {
-    text = record::write_text(*result.actual);
-  } catch (const std::exception& error) {
-    throw EvalFailure(Canonicalize{error.what()});
-  }
-  result.actual = Json(crypto::sha256_hex(text));
-}
-
-struct TaskCounts {
-  std::uint64_t total = 0;
-  std::uint64_t passed = 0;
-};
-
-TaskCounts count(const std::vector<AssertionResult>& results) {
-  TaskCounts counts{results.size(), 0};
+ResultCounts count(const std::vector<AssertionResult>& results) {
+  ResultCounts counts{results.size(), 0};
   for (const AssertionResult& result : results) counts.passed += result.passed ? 1 : 0;
   return counts;
 }
@@ -66,12 +45,12 @@ bool scenario_passed(std::uint64_t attestations, bool all_attestations_passed,
 struct SubjectAggregate {
   CardRef subject_ref;
   TaskResultsMap task_results;
+  TaskCountsMap counts;
 };
 
-SubjectMetrics subject_metrics(const TaskResultsMap& task_results) {
+SubjectMetrics subject_metrics(const TaskCountsMap& task_counts) {
   SubjectMetrics metrics;
-  for (const auto& [task_id, results] : task_results) {
-    const TaskCounts counts = count(results);
+  for (const auto& [task_id, counts] : task_counts) {
     metrics.per_task_pass_rate.emplace(task_id, rate(counts.passed, counts.total));
     metrics.total_tasks += counts.total;
     metrics.passed_tasks += counts.passed;
@@ -81,16 +60,16 @@ SubjectMetrics subject_metrics(const TaskResultsMap& task_results) {
 }
 
 EvalMetrics run_metrics(const std::map<std::string, SubjectResults>& subjects,
+                        const std::map<std::string, SubjectAggregate>& aggregate,
                         const std::map<std::string, ScenarioResult>& scenarios) {
   EvalMetrics metrics;
-  std::map<TaskId, TaskCounts> pooled;
+  TaskCountsMap pooled;
   for (const auto& [key, subject] : subjects) {
     metrics.total_tasks += subject.metrics.total_tasks;
     metrics.passed_tasks += subject.metrics.passed_tasks;
     metrics.per_subject_pass_rate.emplace(key, subject.metrics.pass_rate);
-    for (const auto& [task_id, results] : subject.task_results) {
-      const TaskCounts counts = count(results);
-      TaskCounts& sum = pooled[task_id];
+    for (const auto& [task_id, counts] : aggregate.at(key).counts) {
+      ResultCounts& sum = pooled[task_id];
       sum.total += counts.total;
       sum.passed += counts.passed;
     }
@@ -139,26 +118,36 @@ PassGateVerdict gate_verdict(const spec::EvalPassGate& gate, const EvalMetrics& 
 
 }  // namespace
 
-EvalResults score_run(ResultsConfig config, RunIdentity identity, std::vector<ScenarioOutcome> scenarios) {
-  EvalResults results;
+ResultsOutline score_counted_run(ResultsConfig config, RunIdentity identity, std::vector<ScenarioOutcome> scenarios,
+                                 const std::vector<std::map<std::string, TaskCountsMap>>& counts) {
+  ResultsOutline outline;
+  EvalResults& results = outline.results;
   std::map<std::string, SubjectAggregate> aggregate;
-  for (ScenarioOutcome& outcome : scenarios) {
+  for (std::size_t index = 0; index < scenarios.size(); ++index) {
+    ScenarioOutcome& outcome = scenarios[index];
+    const std::map<std::string, TaskCountsMap>& scenario_counts = counts[index];
     std::map<std::string, TaskResultsMap> mechanic_results;
-    std::uint64_t attestations = 0;
-    bool all_passed = true;
+    std::map<std::string, ResultCounts> subject_counts;
+    ResultCounts attestations;
     for (auto& [subject_key, subject] : outcome.mechanic_results) {
+      const auto counted = scenario_counts.find(subject_key);
       TaskResultsMap captured_tasks;
+      ResultCounts& subject_total = subject_counts[subject_key];
       for (auto& [task_id, list] : subject.task_results) {
-        for (AssertionResult& result : list) {
-          capture_context(result, config.context_capture);
-          all_passed = all_passed && result.passed;
-        }
-        attestations += list.size();
+        const ResultCounts task_counts =
+            counted == scenario_counts.end() ? ResultCounts{} : counted->second.at(task_id);
+        attestations.total += task_counts.total;
+        attestations.passed += task_counts.passed;
+        subject_total.total += task_counts.total;
+        subject_total.passed += task_counts.passed;
         std::vector<AssertionResult>& captured = captured_tasks[task_id];
         captured.insert(captured.end(), list.begin(), list.end());
-        auto [entry, inserted] = aggregate.try_emplace(subject_key, SubjectAggregate{subject.subject_ref, {}});
+        auto [entry, inserted] = aggregate.try_emplace(subject_key, SubjectAggregate{subject.subject_ref, {}, {}});
         std::vector<AssertionResult>& pooled = entry->second.task_results[task_id];
         pooled.insert(pooled.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+        ResultCounts& pooled_counts = entry->second.counts[task_id];
+        pooled_counts.total += task_counts.total;
+        pooled_counts.passed += task_counts.passed;
       }
       mechanic_results.insert_or_assign(subject_key, std::move(captured_tasks));
     }
@@ -169,19 +158,52 @@ EvalResults score_run(ResultsConfig config, RunIdentity identity, std::vector<Sc
                             false,
                             outcome.started_at,
                             outcome.duration_ms};
-    scenario.scenario_passed = scenario_passed(attestations, all_passed, scenario.passenger_tasks);
+    scenario.scenario_passed =
+        scenario_passed(attestations.total, attestations.passed == attestations.total, scenario.passenger_tasks);
+    outline.scenario_counts.insert_or_assign(outcome.scenario_id, std::move(subject_counts));
     results.scenarios.insert_or_assign(std::move(outcome.scenario_id), std::move(scenario));
   }
   for (auto& [subject_key, entry] : aggregate) {
-    SubjectMetrics metrics = subject_metrics(entry.task_results);
-    results.subjects.emplace(
-        subject_key, SubjectResults{std::move(entry.subject_ref), std::move(entry.task_results), std::move(metrics)});
+    SubjectMetrics metrics = subject_metrics(entry.counts);
+    results.subjects.emplace(subject_key, SubjectResults{entry.subject_ref, std::move(entry.task_results), std::move(metrics)});
   }
-  results.metrics = run_metrics(results.subjects, results.scenarios);
+  results.metrics = run_metrics(results.subjects, aggregate, results.scenarios);
   if (config.pass_gate) results.pass_gate_verdict = gate_verdict(*config.pass_gate, results.metrics, results.subjects);
   results.identity = std::move(identity);
   results.config = std::move(config);
-  return results;
+  return outline;
+}
+
+EvalResults score_run(ResultsConfig config, RunIdentity identity, std::vector<ScenarioOutcome> scenarios) {
+  std::vector<std::map<std::string, TaskCountsMap>> counts;
+  counts.reserve(scenarios.size());
+  for (ScenarioOutcome& outcome : scenarios) {
+    std::map<std::string, TaskCountsMap>& scenario_counts = counts.emplace_back();
+    for (auto& [subject_key, subject] : outcome.mechanic_results) {
+      TaskCountsMap& task_counts = scenario_counts[subject_key];
+      for (auto& [task_id, list] : subject.task_results) {
+        for (AssertionResult& result : list) capture_context(result, config.context_capture);
+        task_counts.emplace(task_id, count(list));
+      }
+    }
+  }
+  return score_counted_run(std::move(config), std::move(identity), std::move(scenarios), counts).results;
+}
+
+void capture_context(AssertionResult& result, const std::optional<spec::ContextCapture>& mode) {
+  if (!mode || *mode == spec::ContextCapture::Full) return;
+  if (*mode == spec::ContextCapture::Redact) {
+    result.actual.reset();
+    return;
+  }
+  if (!result.actual) return;
+  std::string text;
+  try {
+    text = record::write_text(*result.actual);
+  } catch (const std::exception& error) {
+    throw EvalFailure(Canonicalize{error.what()});
+  }
+  result.actual = Json(crypto::sha256_hex(text));
 }
 
 std::string truncate_with_ellipsis(const std::string& text, std::size_t max_bytes) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,19 @@ struct ScenarioOutcome {
 // Scores the scenarios, in execution order. Throws EvalFailure
 // (Canonicalize) when an actual value cannot be written for hashing.
 EvalResults score_run(ResultsConfig config, RunIdentity identity, std::vector<ScenarioOutcome> scenarios);
+
+// Scores scenarios whose results were written out as they were scored
+// (context capture applied then): every task list of `scenarios` is empty,
+// and `counts` holds, scenario by scenario in the same order, subject key
+// -> the counts of each task's list.
+ResultsOutline score_counted_run(ResultsConfig config, RunIdentity identity, std::vector<ScenarioOutcome> scenarios,
+                                 const std::vector<std::map<std::string, TaskCountsMap>>& counts);
+
+// The context-capture policy applied to one result: "full" (or none) keeps
+// the actual value, "redact" drops it, "hash" puts the SHA-256 hex of its
+// compact text in its place. Throws EvalFailure (Canonicalize) when the
+// value cannot be written.
+void capture_context(AssertionResult& result, const std::optional<spec::ContextCapture>& mode);
 
 // The text cut to at most `max_bytes` bytes: a longer one becomes its first
 // max_bytes - 3 bytes (moved down to a character boundary) and "...".
