@@ -39,6 +39,7 @@ void write_output_file(const std::filesystem::path& path, const std::string& tex
 void write_results_file(const std::filesystem::path& path, const zorv::ResultsOutline& outline,
                         const zorv::ResultsSpool& spool) {
   try {
+    spool.check_written();
     fs::write_file_atomically(path, [&](const std::function<void(std::string_view)>& write) {
       std::string piece;
       piece.reserve(kWriteBytes);

@@ -17,8 +17,7 @@
 namespace velk::cli {
 
 // The --out directory, else .velk/eval/<run id> under the current directory.
-std::filesystem::path eval_output_directory(const std::optional<std::filesystem::path>& out,
-                                            const std::string& run_id);
+std::filesystem::path eval_output_directory(const std::optional<std::filesystem::path>& out, const std::string& run_id);
 
 // The spool of a run, a temporary file in the output directory, or in its
 // nearest existing ancestor while the directory does not exist yet (it is

@@ -41,8 +41,10 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// One run of the command in `directory`, VELK_EVAL_OUT unset.
-EvalRun run_velk(const std::vector<std::string>& args, const std::filesystem::path& directory) {
+// One run of the command in `directory`, VELK_EVAL_OUT unset, started
+// through `launcher` when one is given.
+EvalRun run_velk(const std::vector<std::string>& args, const std::filesystem::path& directory,
+                 const std::vector<std::string>& launcher = {}) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     if (std::string_view(*entry).rfind("VELK_EVAL_OUT=", 0) != 0) environment.emplace_back(*entry);
@@ -50,7 +52,8 @@ EvalRun run_velk(const std::vector<std::string>& args, const std::filesystem::pa
   std::vector<char*> env_pointers;
   for (std::string& entry : environment) env_pointers.push_back(entry.data());
   env_pointers.push_back(nullptr);
-  std::vector<std::string> command{VELK_COMMAND_PATH};
+  std::vector<std::string> command = launcher;
+  command.emplace_back(VELK_COMMAND_PATH);
   command.insert(command.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : command) argv.push_back(arg.data());
@@ -206,6 +209,70 @@ TEST(EvalRunProcess, FailuresReportTheirCodeAndWriteNothing) {
   // The notice on standard error is the only word on scripted verdicts.
   EXPECT_NE(mocked.out.find("\npass_gate: (none)\n\nsubject_key "), std::string::npos) << mocked.out;
   EXPECT_NE(mocked.out.find("overall: 4 / 4 tasks passed"), std::string::npos);
+}
+
+// The entries of a directory whose names start with ".tmp".
+std::vector<std::string> temporary_files(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  if (!std::filesystem::exists(directory)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".tmp", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(EvalRunProcess, AFailedWriteOrRunLeavesNeitherResultsNorTemporaryFiles) {
+  const ScratchDirectory scratch;
+  std::string many;
+  const std::string lines = file_text(example("eval/offer-records.jsonl"));
+  for (int i = 0; i < 20; ++i) many += lines;
+  write_file(scratch.path() / "many.jsonl", many);
+  std::string failing = lines;
+  failing +=
+      "{\"record_id\":\"67e55044-10b1-426f-9247-bb680e5fe0c8\",\"created_at\":\"2026-03-01T09:15:02Z\","
+      "\"context\":{}}\n";
+  write_file(scratch.path() / "failing.jsonl", failing);
+  // Files of at most 64 blocks of 512 bytes: results.json cannot be
+  // written, and with many records neither can the results on their way
+  // to it (a task's text goes to the file in blocks of 64 KiB).
+  const std::vector<std::string> small_files = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 64; exec \"$@\"", "sh"};
+  struct Case {
+    std::string_view name;
+    std::string records;
+    std::string out;
+    std::vector<std::string> launcher;
+    int status;
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {"results.json too large", example("eval/offer-records.jsonl"), "out", small_files, 1,
+       "error: eval engine failed: eval results IO failed at out/results.json: File too large"},
+      {"spooled results too large", "many.jsonl", "out", small_files, 1,
+       "error: eval engine failed: eval results IO failed at out/results.json: File too large"},
+      {"an existing directory", "many.jsonl", "existing", small_files, 1,
+       "error: eval engine failed: eval results IO failed at existing/results.json: File too large"},
+      {"a record failing after others were scored",
+       "failing.jsonl",
+       "out",
+       {},
+       1,
+       "error: eval orchestrator failed: engine scoring failed: task TaskId(\"at_risk_discount\"): condition path"},
+  };
+  std::filesystem::create_directory(scratch.path() / "existing");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EvalRun run = run_velk({"eval", "run", "--eval", example("eval/offer-eval.yml"), "--records", c.records,
+                                  "--subject", "churn/Agent/retention-agent@1.0.0", "--out", c.out},
+                                 scratch.path(), c.launcher);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / c.out / "results.json"));
+    EXPECT_EQ(temporary_files(scratch.path()), std::vector<std::string>{});
+    EXPECT_EQ(temporary_files(scratch.path() / c.out), std::vector<std::string>{});
+  }
+  // Only a run that failed writing made its directory.
+  EXPECT_TRUE(std::filesystem::exists(scratch.path() / "out"));
 }
 
 // A records line whose context holds "v", an array nested `arrays` deep: the

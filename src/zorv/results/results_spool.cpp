@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "base/failure/failure.hpp"
-#include "base/fs/fs_error.hpp"
 
 namespace velk::zorv {
 
@@ -49,7 +48,7 @@ void ResultsSpool::add(const AssertionResult& result) {
   const bool first = list.counts.total == 0;
   ++list.counts.total;
   list.counts.passed += result.passed ? 1 : 0;
-  if (list.refusal) return;
+  if (list.refusal || write_failure_) return;
   std::string text;
   try {
     text = write_assertion_result_json(result);
@@ -64,7 +63,13 @@ void ResultsSpool::add(const AssertionResult& result) {
 }
 
 void ResultsSpool::flush(TaskList& list) {
-  file_.write_all(list.pending);
+  try {
+    file_.write_all(list.pending);
+  } catch (const fs::FsError& failure) {
+    write_failure_ = failure;
+    list.pending.clear();
+    return;
+  }
   list.blocks.push_back(Block{file_size_, list.pending.size()});
   file_size_ += list.pending.size();
   list.pending.clear();
@@ -83,8 +88,13 @@ std::optional<std::string> ResultsSpool::refusal() const {
   return std::nullopt;
 }
 
+void ResultsSpool::check_written() const {
+  if (write_failure_) throw *write_failure_;
+}
+
 void ResultsSpool::write_list(const TaskId& task, std::size_t depth,
                               const std::function<void(std::string_view)>& write) const {
+  check_written();
   const auto found = tasks_.find(task);
   if (found == tasks_.end()) return;
   const TaskList& list = found->second;
@@ -94,8 +104,8 @@ void ResultsSpool::write_list(const TaskId& task, std::size_t depth,
     block.resize(place.size);
     std::size_t done = 0;
     while (done < place.size) {
-      const ssize_t got = ::pread(reader_, block.data() + done, place.size - done,
-                                  static_cast<off_t>(place.offset + done));
+      const ssize_t got =
+          ::pread(reader_, block.data() + done, place.size - done, static_cast<off_t>(place.offset + done));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) throw fs::FsError::from_errno(got < 0 ? errno : EIO, file_.path());
       done += static_cast<std::size_t>(got);

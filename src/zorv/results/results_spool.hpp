@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/fs/fs_error.hpp"
 #include "base/fs/temp_file.hpp"
 #include "zorv/results/eval_results.hpp"
 
@@ -31,7 +32,9 @@ class ResultsSpool {
 
   // Appends a result to its task's list. A result the writer refuses (a
   // value nested past the JSON limit) is counted but not written, and the
-  // first refusal of its task is kept (refusal()). Throws fs::FsError.
+  // first refusal of its task is kept (refusal()). A failure to write the
+  // file is kept too, for the document's writer (write_list, check_written):
+  // the run goes on and only counts from then on.
   void add(const AssertionResult& result);
 
   // The tasks met so far with the counts of their lists.
@@ -41,9 +44,12 @@ class ResultsSpool {
   // the first refusal of the first task (by id) that has one.
   std::optional<std::string> refusal() const;
 
+  // Throws the fs::FsError of a write to the file that failed.
+  void check_written() const;
+
   // Writes the elements of `task`'s list, in the order added, to `write` as
   // they stand in the document inside `depth` open containers: each on its
-  // own line, separated by commas. Throws fs::FsError.
+  // own line, separated by commas. Throws fs::FsError, the kept one first.
   void write_list(const TaskId& task, std::size_t depth, const std::function<void(std::string_view)>& write) const;
 
  private:
@@ -63,6 +69,7 @@ class ResultsSpool {
   fs::TempFile file_;
   int reader_ = -1;
   std::uint64_t file_size_ = 0;
+  std::optional<fs::FsError> write_failure_;
   std::map<TaskId, TaskList> tasks_;
 };
 

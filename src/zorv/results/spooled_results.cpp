@@ -59,7 +59,8 @@ void write_spooled_results_json(const EvalResults& outline, const ResultsSpool& 
     }
   }
   for (const auto& [subject_key, subject] : outline.subjects) {
-    for (const auto& [task, list] : subject.task_results) text.write_up_to_list(task, kSubjectTaskKeyDepth, spool, write);
+    for (const auto& [task, list] : subject.task_results)
+      text.write_up_to_list(task, kSubjectTaskKeyDepth, spool, write);
   }
   text.write_rest(write);
 }

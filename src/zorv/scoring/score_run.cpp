@@ -165,7 +165,8 @@ ResultsOutline score_counted_run(ResultsConfig config, RunIdentity identity, std
   }
   for (auto& [subject_key, entry] : aggregate) {
     SubjectMetrics metrics = subject_metrics(entry.counts);
-    results.subjects.emplace(subject_key, SubjectResults{entry.subject_ref, std::move(entry.task_results), std::move(metrics)});
+    results.subjects.emplace(subject_key,
+                             SubjectResults{entry.subject_ref, std::move(entry.task_results), std::move(metrics)});
   }
   results.metrics = run_metrics(results.subjects, aggregate, results.scenarios);
   if (config.pass_gate) results.pass_gate_verdict = gate_verdict(*config.pass_gate, results.metrics, results.subjects);

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,26 @@ TEST_F(FsTest, AtomicWriteCreatesAndReplacesWithoutLeavingTheTemporaryFile) {
   write_file_atomically(target, binary);
   EXPECT_EQ(read_file(target), binary);
   EXPECT_EQ(names(), std::vector<std::string>{"config.toml"});
+}
+
+TEST_F(FsTest, AtomicWriteInPiecesReplacesWholeOrNotAtAll) {
+  const stdfs::path target = dir_ / "results.json";
+  using Write = std::function<void(std::string_view)>;
+  write_file_atomically(target, [](const Write& write) {
+    write("{");
+    write("");
+    write("}");
+  });
+  EXPECT_EQ(read_file(target), "{}");
+  // A writer that fails after some pieces leaves the earlier file.
+  EXPECT_THROW(write_file_atomically(target,
+                                     [](const Write& write) {
+                                       write("partial");
+                                       throw std::runtime_error("scoring failed");
+                                     }),
+               std::runtime_error);
+  EXPECT_EQ(read_file(target), "{}");
+  EXPECT_EQ(names(), std::vector<std::string>{"results.json"});
 }
 
 TEST_F(FsTest, AtomicWriteKeepsTheModeOfTheFileItReplaces) {
