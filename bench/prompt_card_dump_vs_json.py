@@ -4,9 +4,11 @@ velk: `PromptCard.model_dump_json()` of each card, built once.
 peers: the same envelopes as dicts (each card's `model_dump()`, taken once) written by
 `json.dumps(separators=(",", ":"), ensure_ascii=False)`, and by `orjson.dumps` when orjson can be imported.
 
-The cards vary: portable and native prompts, 1 to 8 messages, labels and annotations on some. Both sides
-give the same text for every card (checked before timing). The contenders run alternately in rounds; the
-figures are the minimum and the median of a pass over all cards and the ratio of the medians.
+The cards vary: portable and native prompts, 1 to 8 messages, labels and annotations on some. Every side
+gives the same text for every card (checked before timing). Each output is dropped as soon as it is made,
+on every side: keeping 10,000 outputs alive slows the writers that allocate them. The contenders run
+alternately in rounds; the figures are the minimum and the median of a pass over all cards, and the median
+and range of velk's time over each peer's in the same round.
 Run: .venv/bin/python bench/prompt_card_dump_vs_json.py [rounds]
 """
 
@@ -44,6 +46,22 @@ def compact(document):
     return json.dumps(document, separators=(",", ":"), ensure_ascii=False)
 
 
+def each_card_json(cards):
+    for one in cards:
+        one.model_dump_json()
+
+
+def each_compact(documents):
+    for document in documents:
+        compact(document)
+
+
+def each_orjson(documents):
+    dumps = orjson.dumps
+    for document in documents:
+        dumps(document)
+
+
 def timed(write):
     started = time.perf_counter()
     write()
@@ -55,12 +73,14 @@ def main():
     cards = [card(index) for index in range(CARD_COUNT)]
     documents = [one.model_dump() for one in cards]
     assert all(one.model_dump_json() == compact(document) for one, document in zip(cards, documents))
+    if orjson is not None:
+        assert all(one.model_dump_json() == orjson.dumps(document).decode() for one, document in zip(cards, documents))
     contenders = {
-        "velk model_dump_json": lambda: [one.model_dump_json() for one in cards],
-        "json.dumps(compact)": lambda: [compact(document) for document in documents],
+        "velk model_dump_json": lambda: each_card_json(cards),
+        "json.dumps(compact)": lambda: each_compact(documents),
     }
     if orjson is not None:
-        contenders["orjson.dumps"] = lambda: [orjson.dumps(document) for document in documents]
+        contenders["orjson.dumps"] = lambda: each_orjson(documents)
     times = {label: [] for label in contenders}
     for _ in range(rounds):
         for label, write in contenders.items():
@@ -68,9 +88,12 @@ def main():
     medians = {label: statistics.median(values) for label, values in times.items()}
     for label, values in times.items():
         print(f"{label:22} min {min(values):7.1f} ms, median {medians[label]:7.1f} ms ({CARD_COUNT} cards)")
-    for label in contenders:
+    velk = times["velk model_dump_json"]
+    for label, values in times.items():
         if label != "velk model_dump_json":
-            print(f"velk takes {medians['velk model_dump_json'] / medians[label]:.2f}x the time of {label}")
+            ratios = [ours / theirs for ours, theirs in zip(velk, values)]
+            print(f"velk takes {medians['velk model_dump_json'] / medians[label]:.2f}x the time of {label} "
+                  f"(each round: median {statistics.median(ratios):.2f}x, range {min(ratios):.2f}-{max(ratios):.2f}x)")
     if orjson is None:
         print("orjson is not installed: compared against json.dumps only")
 

@@ -1,6 +1,7 @@
 #include "base/json/json_writer.hpp"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -27,22 +28,16 @@ constexpr std::array<std::string_view, 256> kEscapes = [] {
   return escapes;
 }();
 
-// Whether any byte of the text has an escape: eight bytes at a time (the
-// last eight overlapping those before), a text shorter than eight byte by
-// byte.
-bool has_escape(std::string_view text) {
+// The offset of the first byte at or after `from` that has an escape, or the
+// size of the text: eight bytes at a time, the last few byte by byte.
+std::size_t next_escape(std::string_view text, std::size_t from) {
   const char* const bytes = text.data();
-  const std::size_t size = text.size();
-  if (size < 8) {
-    for (const char c : text) {
-      if (!kEscapes[static_cast<unsigned char>(c)].empty()) return true;
-    }
-    return false;
+  for (; from + 8 <= text.size(); from += 8) {
+    const std::uint64_t stops = string_stops(load_eight(bytes + from));
+    if (stops != 0) return from + static_cast<std::size_t>(std::countr_zero(stops) / 8);
   }
-  for (std::size_t i = 0; i + 8 <= size; i += 8) {
-    if (has_string_stop(load_eight(bytes + i))) return true;
-  }
-  return size % 8 != 0 && has_string_stop(load_eight(bytes + size - 8));
+  while (from < text.size() && kEscapes[static_cast<unsigned char>(bytes[from])].empty()) ++from;
+  return from;
 }
 
 template <typename Integer>
@@ -146,7 +141,8 @@ class TextWriter {
 }  // namespace
 
 void append_json_string(TextOutput& out, std::string_view text) {
-  if (!has_escape(text)) {
+  std::size_t escape_at = next_escape(text, 0);
+  if (escape_at == text.size()) {
     char* const quoted = out.room(text.size() + 2);
     quoted[0] = '"';
     std::memcpy(quoted + 1, text.data(), text.size());
@@ -154,14 +150,14 @@ void append_json_string(TextOutput& out, std::string_view text) {
     out.advance(quoted + text.size() + 2);
     return;
   }
+  // Each run of plain bytes is copied whole, then the escape after it.
   out.put('"');
   std::size_t run_start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::string_view escape = kEscapes[static_cast<unsigned char>(text[i])];
-    if (escape.empty()) continue;
-    out.put(text.substr(run_start, i - run_start));
-    out.put(escape);
-    run_start = i + 1;
+  while (escape_at < text.size()) {
+    out.put(text.substr(run_start, escape_at - run_start));
+    out.put(kEscapes[static_cast<unsigned char>(text[escape_at])]);
+    run_start = escape_at + 1;
+    escape_at = next_escape(text, run_start);
   }
   out.put(text.substr(run_start));
   out.put('"');
@@ -172,7 +168,7 @@ void append_json_string(std::string& out, std::string_view text) {
   append_json_string(output, text);
 }
 
-void append_compact_json(TextOutput& out, const Json& value) { TextWriter(out, "").write(value, 0); }
+void append_compact_json(TextOutput& out, const Json& value, int open) { TextWriter(out, "").write(value, open); }
 
 void append_compact_json(std::string& out, const Json& value) {
   TextOutput output(out);
@@ -185,9 +181,11 @@ std::string compact_json_text(const Json& value) {
   return out;
 }
 
+void append_indented_json(TextOutput& out, const Json& value, int open) { TextWriter(out, "  ").write(value, open); }
+
 void append_indented_json(std::string& out, const Json& value) {
   TextOutput output(out);
-  TextWriter(output, "  ").write(value, 0);
+  append_indented_json(output, value);
 }
 
 std::string indented_json_text(const Json& value) {

@@ -21,8 +21,6 @@ void append_json_string(TextOutput& out, std::string_view text);
 // number, see parse_json_text_keeping_number_text). Throws ValueTooDeepError for values nested deeper
 // than kMaxValueDepth.
 void append_compact_json(std::string& out, const Json& value);
-// The same text written through `out`.
-void append_compact_json(TextOutput& out, const Json& value);
 std::string compact_json_text(const Json& value);
 
 // Indented JSON text: each member or element on its own line, two spaces per
@@ -30,5 +28,13 @@ std::string compact_json_text(const Json& value);
 // break. Otherwise as the compact text.
 void append_indented_json(std::string& out, const Json& value);
 std::string indented_json_text(const Json& value);
+
+// The same texts written through `out` as part of a larger text, inside
+// `open` containers written before: those count toward kMaxValueDepth, and
+// each indented line starts two spaces further in per open container. The
+// depth is checked while the value is written, so a refused value leaves the
+// text written before the refusal in `out`.
+void append_compact_json(TextOutput& out, const Json& value, int open = 0);
+void append_indented_json(TextOutput& out, const Json& value, int open = 0);
 
 }  // namespace velk::json

@@ -192,17 +192,14 @@ void TextSink::string(std::string_view text) {
 }
 
 void TextSink::json(const Json& value) {
-  check_stored_depth(value, empty_.size());
+  // The open containers count toward the value's depth, checked as it is
+  // written; its indented lines continue at the current level.
+  const int open = static_cast<int>(empty_.size());
   before_value();
   if (layout_ == Layout::Compact) {
-    json::append_compact_json(out_, value);
+    json::append_compact_json(out_, value, open);
   } else {
-    // The value's own lines continue at the current level of indentation.
-    const std::string indentation(2 * empty_.size(), ' ');
-    for (const char c : json::indented_json_text(value)) {
-      out_.put(c);
-      if (c == '\n') out_.put(indentation);
-    }
+    json::append_indented_json(out_, value, open);
   }
   after_value();
 }

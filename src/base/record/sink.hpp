@@ -86,7 +86,8 @@ class ValueSink final : public Sink {
 // Appends JSON text: compact (no whitespace) or indented by two spaces per
 // level. A single-precision float is written as the shortest decimal that
 // reads back as the same single-precision value. The text of each value
-// written at the outermost level is in `out` as soon as it is complete.
+// written at the outermost level is in `out` as soon as it is complete; a
+// stored value refused as too deep leaves part of its text behind.
 class TextSink final : public Sink {
  public:
   enum class Layout { Compact, Indented };

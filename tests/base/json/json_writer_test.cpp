@@ -104,6 +104,32 @@ TEST(JsonWriter, EveryByteAtEveryPlaceOfShortAndLongTexts) {
   EXPECT_EQ(out, "\"\"");
 }
 
+TEST(JsonWriter, RunsBetweenSeveralEscapesOfOneText) {
+  // Two escapes at every pair of places, among the bytes the eight-byte
+  // test may mark after an escape ('#' after a quote, ']' after a
+  // backslash, a space after a control byte), also side by side.
+  const std::string escapes = std::string("\"\\\n") + '\x01';
+  const std::string fillers = "# ]";
+  for (std::size_t length = 2; length <= 20; ++length) {
+    for (std::size_t first = 0; first < length; ++first) {
+      for (std::size_t second = first + 1; second < length; ++second) {
+        for (const char escape : escapes) {
+          std::string text(length, fillers[(first + second) % fillers.size()]);
+          text[first] = escape;
+          text[second] = escapes[(second + static_cast<std::size_t>(escape)) % escapes.size()];
+          std::string out;
+          append_json_string(out, text);
+          ASSERT_EQ(out, escaped_byte_by_byte(text)) << length << " " << first << " " << second;
+        }
+      }
+    }
+  }
+  const std::string long_text = std::string(300, 'a') + '"' + std::string(300, 'b') + "\n" + std::string(9, 'c');
+  std::string out;
+  append_json_string(out, long_text);
+  EXPECT_EQ(out, escaped_byte_by_byte(long_text));
+}
+
 TEST(JsonWriter, NumbersByKind) {
   const Json numbers =
       Json::array({std::numeric_limits<std::uint64_t>::max(), std::numeric_limits<std::int64_t>::min(), std::int64_t{5},
@@ -130,6 +156,32 @@ TEST(JsonWriter, StopsAtTheDepthLimit) {
   EXPECT_EQ(compact_json_text(nested_arrays(kMaxValueDepth)).size(), 2 * static_cast<std::size_t>(kMaxValueDepth));
   EXPECT_THROW(compact_json_text(nested_arrays(kMaxValueDepth + 1)), ValueTooDeepError);
   EXPECT_THROW(indented_json_text(nested_arrays(100000)), ValueTooDeepError);
+}
+
+// A value written inside containers already open: they count toward the
+// limit, and its indented lines continue at their level.
+TEST(JsonWriter, ValueInsideOpenContainers) {
+  for (const int open : {0, 1, 2, 127, 128}) {
+    SCOPED_TRACE(open);
+    const int room = kMaxValueDepth - open;
+    std::string within;
+    std::string past;
+    {
+      TextOutput out(within);
+      if (room > 0) append_compact_json(out, nested_arrays(room), open);
+      append_compact_json(out, Json(1U), open);
+    }
+    EXPECT_EQ(within, std::string(room, '[') + std::string(room, ']') + "1");
+    TextOutput out(past);
+    EXPECT_THROW(append_compact_json(out, nested_arrays(room + 1), open), ValueTooDeepError);
+    EXPECT_THROW(append_indented_json(out, nested_arrays(room + 1), open), ValueTooDeepError);
+  }
+  std::string indented = "[";
+  {
+    TextOutput out(indented);
+    append_indented_json(out, Json::parse(R"({"a":[1],"b":{}})"), 1);
+  }
+  EXPECT_EQ(indented, "[{\n    \"a\": [\n      1\n    ],\n    \"b\": {}\n  }");
 }
 
 }  // namespace

@@ -117,6 +117,18 @@ TEST(NestingLimits, StoredValuesAreWrittenWithinTheLimitCountedFromTheRoot) {
   EXPECT_THROW(write_indented_text(request), json::ValueTooDeepError);
 }
 
+TEST(NestingLimits, StoredValuesInTextAreCheckedAsTheyAreWritten) {
+  // As above, in both layouts of text: the open containers count.
+  Request request;
+  request.model = "m";
+  request.metadata = Json{{"k", velk::testing::nested_arrays(126)}};
+  EXPECT_EQ(read_from_value<Request>(Json::parse(write_text(request))), request);
+  EXPECT_EQ(read_from_value<Request>(Json::parse(write_indented_text(request))), request);
+  request.metadata = Json{{"k", velk::testing::nested_arrays(127)}};
+  EXPECT_THROW(write_text(request), json::ValueTooDeepError);
+  EXPECT_THROW(write_indented_text(request), json::ValueTooDeepError);
+}
+
 TEST(NestingLimits, ValuesBuiltInMemoryOfAnyDepth) {
   const Json deep = velk::testing::nested_arrays(200000);
   EXPECT_TRUE(json::nests_deeper_than(deep, json::kMaxValueDepth));
