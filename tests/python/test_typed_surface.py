@@ -70,7 +70,7 @@ def _classes_named_by(source):
 
 
 def _mypy(files, work):
-    work.mkdir()
+    work.mkdir(exist_ok=True)
     done = subprocess.run(
         [sys.executable, "-m", "mypy", "--strict", "--config-file", str(TYPING / "mypy.ini"), "--no-incremental",
          "--cache-dir", str(work / ".mypy_cache"), "--show-absolute-path", *map(str, files)],
@@ -83,7 +83,7 @@ def _mypy(files, work):
 
 
 def _basedpyright(files, work):
-    work.mkdir()
+    work.mkdir(exist_ok=True)
     done = subprocess.run(
         [sys.executable, "-m", "basedpyright", "-p", str(TYPING / "pyrightconfig.json"), "--pythonpath",
          sys.executable, "--outputjson", *map(str, files)],
