@@ -27,12 +27,19 @@ constexpr std::array<bool, 256> kStringStops = [] {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of each hex digit, -1 for the other bytes.
+constexpr std::array<signed char, 256> kHexValues = [] {
+  std::array<signed char, 256> values{};
+  values.fill(-1);
+  for (int c = 0; c < 10; ++c) values[static_cast<std::size_t>('0' + c)] = static_cast<signed char>(c);
+  for (int c = 0; c < 6; ++c) {
+    values[static_cast<std::size_t>('a' + c)] = static_cast<signed char>(10 + c);
+    values[static_cast<std::size_t>('A' + c)] = static_cast<signed char>(10 + c);
+  }
+  return values;
+}();
+
+int hex_value(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -57,7 +64,7 @@ void Lexer::fail_at_peek(std::string_view message) const { throw ReadError(std::
 // string that receives it: the bytes beyond its size are the room being
 // written, given back when it is finished. The room grows by doubling, and
 // reaches beyond what the rest of the input can decode to only by the eight
-// bytes a whole-word store may write.
+// bytes a whole-chunk store may write.
 class Lexer::DecodedText {
  public:
   DecodedText(std::string& text, std::size_t bound) : text_(text), bound_(bound + sizeof(std::uint64_t)) {
@@ -72,8 +79,22 @@ class Lexer::DecodedText {
     return text_.data() + size_;
   }
   void advance(std::size_t count) { size_ += count; }
-  // Writes all eight bytes; advance() then keeps those that belong.
-  void put_eight(std::uint64_t chunk) { std::memcpy(room(sizeof chunk), &chunk, sizeof chunk); }
+  // A writer that stores straight into the room: where its next byte goes
+  // and where the room made so far ends.
+  struct Cursor {
+    char* next;
+    char* end;
+  };
+  Cursor cursor() { return Cursor{text_.data() + size_, text_.data() + text_.size()}; }
+  // The cursor with room for `count` bytes more, the bytes before `at.next`
+  // kept as written.
+  Cursor room_after(Cursor at, std::size_t count) {
+    if (static_cast<std::size_t>(at.end - at.next) >= count) return at;
+    written_to(at.next);
+    room(count);
+    return cursor();
+  }
+  void written_to(const char* end) { size_ = static_cast<std::size_t>(end - text_.data()); }
   void append(const char* bytes, std::size_t count) {
     std::memcpy(room(count), bytes, count);
     size_ += count;
@@ -128,29 +149,35 @@ int Lexer::read_plain_run(DecodedText* decoded, bool& invalid_utf8) {
   const char* const bytes = text_.data();
   const std::size_t size = text_.size();
   std::size_t at = offset_;
+  // Where copied bytes go.
+  DecodedText::Cursor out{};
+  if constexpr (kCopy) out = decoded->cursor();
   for (;;) {
     // Eight bytes at a time while eight remain: a chunk of plain ASCII at
     // once, else the plain ASCII before its first quote, backslash, control
-    // byte or byte beyond ASCII.
+    // byte or byte beyond ASCII. A copy stores the whole chunk and keeps
+    // what belongs.
     while (at + 8 <= size) {
       const std::uint64_t chunk = load_eight(bytes + at);
       const std::uint64_t special = string_stops(chunk) | (chunk & kHighBitOfEachByte);
-      if constexpr (kCopy) decoded->put_eight(chunk);
-      if (special != 0) {
-        const auto plain = static_cast<std::size_t>(std::countr_zero(special) / 8);
-        if constexpr (kCopy) decoded->advance(plain);
-        at += plain;
-        break;
+      if constexpr (kCopy) {
+        out = decoded->room_after(out, sizeof chunk);
+        std::memcpy(out.next, &chunk, sizeof chunk);
       }
-      if constexpr (kCopy) decoded->advance(8);
-      at += 8;
+      const std::size_t plain = special == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(special) / 8);
+      if constexpr (kCopy) out.next += plain;
+      at += plain;
+      if (special != 0) break;
     }
     if (at == size) break;
     const auto c = static_cast<unsigned char>(bytes[at]);
     if (c < 0x80) {
       if (kStringStops[c]) break;
       // Plain ASCII within the last eight bytes.
-      if constexpr (kCopy) decoded->push_back(static_cast<char>(c));
+      if constexpr (kCopy) {
+        out = decoded->room_after(out, 1);
+        *out.next++ = static_cast<char>(c);
+      }
       ++at;
       continue;
     }
@@ -159,9 +186,13 @@ int Lexer::read_plain_run(DecodedText* decoded, bool& invalid_utf8) {
     // at its end.
     const std::size_t taken = length == 0 ? 1 : length;
     invalid_utf8 = invalid_utf8 || length == 0;
-    if constexpr (kCopy) decoded->append(bytes + at, taken);
+    if constexpr (kCopy) {
+      out = decoded->room_after(out, taken);
+      for (std::size_t i = 0; i < taken; ++i) *out.next++ = bytes[at + i];
+    }
     at += taken;
   }
+  if constexpr (kCopy) decoded->written_to(out.next);
   offset_ = at;
   return at == size ? kEnd : static_cast<unsigned char>(bytes[at]);
 }
