@@ -63,7 +63,7 @@ void Lexer::fail_at_peek(std::string_view message) const { throw ReadError(std::
 // The decoded content of a string with escapes, written straight into the
 // string that receives it: the bytes beyond its size are the room being
 // written, given back when it is finished. The room grows by doubling, and
-// reaches beyond what the rest of the input can decode to only by the eight
+// doubling stops at what the rest of the input can decode to, plus the eight
 // bytes a whole-chunk store may write.
 class Lexer::DecodedText {
  public:
@@ -106,9 +106,10 @@ class Lexer::DecodedText {
   void finish() { text_.resize(size_); }
 
  private:
+  // The room the string already has comes first: its own short buffer, or
+  // a scratch string's capacity.
   void grow(std::size_t needed) {
-    constexpr std::size_t kFirstRoom = 64;
-    text_.resize(std::max(needed, std::min(std::max(2 * text_.size(), kFirstRoom), bound_)));
+    text_.resize(std::max({needed, std::min(2 * text_.size(), bound_), text_.capacity()}));
   }
 
   std::string& text_;
