@@ -1,11 +1,17 @@
-"""Reading a 1 MB provider reply of each dialect with
+"""Reading a 1 MB provider reply of each shape with
 `ProviderResponse.model_validate_json`, against `json.loads` and
 `orjson.loads` of the same text, in alternating rounds of one run.
 
-Usage: python bench/provider_response_vs_json.py [rounds] [reads per round]
+The shapes: each dialect's reply of many short texts, each dialect's reply
+whose one text is about 1 MB holding escapes (line feeds, quotes, an escaped
+"\u00e9", an escaped surrogate pair) beside raw UTF-8, and an OpenAI chat
+reply whose one long text is plain ASCII without escapes.
 
-Prints, per dialect, the best and median time of one read for each reader and
-the ratios of the peers' medians to velk's (above 1: velk is faster).
+Usage: python bench/provider_response_vs_json.py [rounds] [reads per round] [shape substring]
+
+Prints, per shape, the best and median time of one read for each reader, and
+for each peer the median and range of the per-round ratios of its time to
+velk's (above 1: velk is faster).
 """
 
 import json
@@ -95,13 +101,47 @@ def gemini_reply(count):
             "modelVersion": "gemini-bench", "responseId": "bench"}
 
 
-# Each dialect: its reply builder and the typed view that must read it.
-DIALECTS = {
-    "openai chat": (chat_reply, "openai"),
-    "openai responses": (responses_reply, "openai_responses"),
-    "anthropic": (anthropic_reply, "anthropic"),
-    "gemini": (gemini_reply, "gemini"),
-}
+# A paragraph of the long texts: its line feed and quotes are written as
+# escapes, its "é" and emoji as "\u00e9" and a surrogate pair, "naïve" and
+# "größer" as raw UTF-8.
+ESCAPED_PARAGRAPH = ("The answer, in short: the \"first\" step is the café's order, a naïve "
+                     "guess that grows größer with each turn \N{GRINNING FACE}; the rest follows "
+                     "from the plan we wrote down before, one line at a time and " * 2) + "\n"
+PLAIN_PARAGRAPH = "the answer in short is that the first step is the order and the rest follows from the plan " * 4
+
+
+def long_text(paragraph):
+    return paragraph * (REPLY_BYTES // len(json.dumps(paragraph)))
+
+
+def long_chat_reply(text):
+    return {"id": "chatcmpl-bench", "object": "chat.completion", "created": 1741569952, "model": "gpt-bench",
+            "choices": [{"index": 0, "finish_reason": "stop", "logprobs": None,
+                         "message": {"role": "assistant", "content": text, "refusal": None}}],
+            "usage": {"prompt_tokens": 19, "completion_tokens": 250000, "total_tokens": 250019},
+            "system_fingerprint": "fp_1"}
+
+
+def long_responses_reply(text):
+    return {"id": "resp_bench", "object": "response", "created_at": 1741569952, "status": "completed",
+            "model": "gpt-bench",
+            "output": [{"type": "message", "id": "msg_0", "status": "completed", "role": "assistant",
+                        "content": [{"type": "output_text", "text": text, "annotations": []}]}],
+            "usage": {"input_tokens": 19, "output_tokens": 250000, "total_tokens": 250019},
+            "previous_response_id": None}
+
+
+def long_anthropic_reply(text):
+    return {"id": "msg_bench", "type": "message", "role": "assistant", "model": "claude-bench",
+            "content": [{"type": "text", "text": text}], "stop_reason": "end_turn",
+            "stop_sequence": None, "usage": {"input_tokens": 19, "output_tokens": 250000}}
+
+
+def long_gemini_reply(text):
+    return {"candidates": [{"content": {"role": "model", "parts": [{"text": text}]}, "finishReason": "STOP",
+                            "index": 0}],
+            "usageMetadata": {"promptTokenCount": 19, "candidatesTokenCount": 250000, "totalTokenCount": 250019},
+            "modelVersion": "gemini-bench", "responseId": "bench"}
 
 
 def reply_text(build):
@@ -110,23 +150,49 @@ def reply_text(build):
     return json.dumps(build(int(REPLY_BYTES / entry_bytes)), separators=(",", ":"))
 
 
+def long_reply_text(build, paragraph):
+    """The reply whose one text is about REPLY_BYTES."""
+    text = json.dumps(build(long_text(paragraph)), separators=(",", ":"), ensure_ascii=False)
+    return text.replace("\N{GRINNING FACE}", "\\ud83d\\ude00").replace("é", "\\u00e9")
+
+
+# Each shape: its reply text and the typed view that must read it.
+SHAPES = {
+    "openai chat": (lambda: reply_text(chat_reply), "openai"),
+    "openai responses": (lambda: reply_text(responses_reply), "openai_responses"),
+    "anthropic": (lambda: reply_text(anthropic_reply), "anthropic"),
+    "gemini": (lambda: reply_text(gemini_reply), "gemini"),
+    "openai chat, one long text": (lambda: long_reply_text(long_chat_reply, ESCAPED_PARAGRAPH), "openai"),
+    "openai responses, one long text": (lambda: long_reply_text(long_responses_reply, ESCAPED_PARAGRAPH),
+                                        "openai_responses"),
+    "anthropic, one long text": (lambda: long_reply_text(long_anthropic_reply, ESCAPED_PARAGRAPH), "anthropic"),
+    "gemini, one long text": (lambda: long_reply_text(long_gemini_reply, ESCAPED_PARAGRAPH), "gemini"),
+    "openai chat, one long text without escapes": (lambda: long_reply_text(long_chat_reply, PLAIN_PARAGRAPH),
+                                                    "openai"),
+}
+
+
 def main():
     rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 30
     reads = int(sys.argv[2]) if len(sys.argv) > 2 else 20
+    wanted = sys.argv[3] if len(sys.argv) > 3 else ""
     readers = {"velk": ProviderResponse.model_validate_json, "json.loads": json.loads, "orjson.loads": orjson.loads}
-    for dialect, (build, view) in DIALECTS.items():
-        text = reply_text(build)
+    for shape, (make_text, view) in SHAPES.items():
+        if wanted not in shape:
+            continue
+        text = make_text()
         getattr(ProviderResponse.model_validate_json(text), view)()  # read as its own dialect
         times = {name: [] for name in readers}
         for _ in range(rounds):
             for name, read in readers.items():
                 times[name].append(timeit.timeit(lambda: read(text), number=reads) / reads)
-        medians = {name: statistics.median(values) for name, values in times.items()}
-        print(f"{dialect}: {len(text)} bytes")
+        print(f"{shape}: {len(text.encode())} bytes")
         for name, values in times.items():
-            print(f"  {name:13} best {min(values) * 1e3:.3f} ms  median {medians[name] * 1e3:.3f} ms")
+            print(f"  {name:13} best {min(values) * 1e3:.3f} ms  median {statistics.median(values) * 1e3:.3f} ms")
         for peer in ("json.loads", "orjson.loads"):
-            print(f"  {peer} / velk (medians): {medians[peer] / medians['velk']:.2f}")
+            ratios = [peer_time / velk_time for peer_time, velk_time in zip(times[peer], times["velk"])]
+            print(f"  {peer} / velk: median {statistics.median(ratios):.2f}, "
+                  f"range {min(ratios):.2f}-{max(ratios):.2f}")
 
 
 if __name__ == "__main__":

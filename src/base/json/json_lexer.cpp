@@ -1,5 +1,6 @@
 #include "base/json/json_lexer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -26,12 +27,19 @@ constexpr std::array<bool, 256> kStringStops = [] {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of each hex digit, -1 for the other bytes.
+constexpr std::array<signed char, 256> kHexValues = [] {
+  std::array<signed char, 256> values{};
+  values.fill(-1);
+  for (int c = 0; c < 10; ++c) values[static_cast<std::size_t>('0' + c)] = static_cast<signed char>(c);
+  for (int c = 0; c < 6; ++c) {
+    values[static_cast<std::size_t>('a' + c)] = static_cast<signed char>(10 + c);
+    values[static_cast<std::size_t>('A' + c)] = static_cast<signed char>(10 + c);
+  }
+  return values;
+}();
+
+int hex_value(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -52,78 +60,157 @@ void Lexer::fail_at_peek(std::string_view message) const { throw ReadError(std::
 
 // ---------------------------------------------------------------- strings
 
-std::string_view Lexer::parse_string_in_chunks() {
-  std::size_t start = offset_;
-  bool copied = false;
-  unsigned char high_bits = 0;
-  std::uint64_t high_chunks = 0;
-  for (;;) {
-    // Eight bytes at a time while eight remain, the bytes before the first
-    // stop of a chunk taken at once; then byte by byte.
-    bool stopped = false;
-    while (!stopped && offset_ + 8 <= text_.size()) {
-      const std::uint64_t chunk = load_eight(text_.data() + offset_);
-      const std::uint64_t stops = string_stops(chunk);
-      if (stops == 0) {
-        high_chunks |= chunk;
-        offset_ += 8;
-        continue;
-      }
-      const int plain_bytes = std::countr_zero(stops) / 8;
-      high_chunks |= chunk & ((std::uint64_t{1} << (8 * plain_bytes)) - 1);
-      offset_ += static_cast<std::size_t>(plain_bytes);
-      stopped = true;
-    }
-    while (!stopped && offset_ < text_.size()) {
-      const auto c = static_cast<unsigned char>(text_[offset_]);
-      if (kStringStops[c]) break;
-      high_bits |= c;
-      ++offset_;
-    }
-    if (offset_ == text_.size()) fail(syntax::kEofWhileParsingString);
-    const char c = text_[offset_];
-    if (c == '"') {
-      std::string_view result;
-      if (copied) {
-        scratch_.append(text_.data() + start, offset_ - start);
-        result = scratch_;
-      } else {
-        result = text_.substr(start, offset_ - start);
-      }
-      ++offset_;
-      const bool beyond_ascii = (high_bits & 0x80) != 0 || (high_chunks & kHighBitOfEachByte) != 0;
-      if (beyond_ascii && !velk::text::is_valid_utf8(result)) fail(syntax::kInvalidCodePoint);
-      return result;
-    }
-    if (c == '\\') {
-      if (!copied) {
-        scratch_.clear();
-        copied = true;
-      }
-      scratch_.append(text_.data() + start, offset_ - start);
-      ++offset_;
-      parse_escape();
-      start = offset_;
-      continue;
-    }
-    ++offset_;
-    fail(syntax::kControlCharacter);
+// The decoded content of a string with escapes, written straight into the
+// string that receives it: the bytes beyond its size are the room being
+// written, given back when it is finished. The room grows by doubling, and
+// doubling stops at what the rest of the input can decode to, plus the eight
+// bytes a whole-chunk store may write.
+class Lexer::DecodedText {
+ public:
+  DecodedText(std::string& text, std::size_t bound) : text_(text), bound_(bound + sizeof(std::uint64_t)) {
+    text_.clear();
   }
+  DecodedText(const DecodedText&) = delete;
+  DecodedText& operator=(const DecodedText&) = delete;
+
+  // The place of the next `count` bytes, with room for them.
+  char* room(std::size_t count) {
+    if (size_ + count > text_.size()) grow(size_ + count);
+    return text_.data() + size_;
+  }
+  void advance(std::size_t count) { size_ += count; }
+  // A writer that stores straight into the room: where its next byte goes
+  // and where the room made so far ends.
+  struct Cursor {
+    char* next;
+    char* end;
+  };
+  Cursor cursor() { return Cursor{text_.data() + size_, text_.data() + text_.size()}; }
+  // The cursor with room for `count` bytes more, the bytes before `at.next`
+  // kept as written.
+  Cursor room_after(Cursor at, std::size_t count) {
+    if (static_cast<std::size_t>(at.end - at.next) >= count) return at;
+    written_to(at.next);
+    room(count);
+    return cursor();
+  }
+  void written_to(const char* end) { size_ = static_cast<std::size_t>(end - text_.data()); }
+  void append(const char* bytes, std::size_t count) {
+    std::memcpy(room(count), bytes, count);
+    size_ += count;
+  }
+  void push_back(char byte) {
+    *room(1) = byte;
+    ++size_;
+  }
+  void finish() { text_.resize(size_); }
+
+ private:
+  // The room the string already has comes first: its own short buffer, or
+  // a scratch string's capacity.
+  void grow(std::size_t needed) {
+    text_.resize(std::max({needed, std::min(2 * text_.size(), bound_), text_.capacity()}));
+  }
+
+  std::string& text_;
+  std::size_t size_ = 0;
+  std::size_t bound_;
+};
+
+bool Lexer::decode_string(std::string& decoded) {
+  const std::size_t start = offset_;
+  bool invalid_utf8 = false;
+  // The closing quote, or the failure of the byte the content stops at.
+  const auto end_string = [&](int stop) {
+    if (stop == kEnd) fail(syntax::kEofWhileParsingString);
+    ++offset_;
+    if (stop != '"') fail(syntax::kControlCharacter);
+    if (invalid_utf8) fail(syntax::kInvalidCodePoint);
+  };
+  int stop = read_plain_run<false>(nullptr, invalid_utf8);
+  if (stop != '\\') {
+    end_string(stop);
+    return false;
+  }
+  // What the rest of the text holds bounds the decoded content.
+  DecodedText text(decoded, text_.size() - start);
+  text.append(text_.data() + start, offset_ - start);
+  do {
+    ++offset_;
+    parse_escape(text);
+    stop = read_plain_run<true>(&text, invalid_utf8);
+  } while (stop == '\\');
+  text.finish();
+  end_string(stop);
+  return true;
 }
 
-void Lexer::parse_escape() {
+template <bool kCopy>
+int Lexer::read_plain_run(DecodedText* decoded, bool& invalid_utf8) {
+  const char* const bytes = text_.data();
+  const std::size_t size = text_.size();
+  std::size_t at = offset_;
+  // Where copied bytes go.
+  DecodedText::Cursor out{};
+  if constexpr (kCopy) out = decoded->cursor();
+  for (;;) {
+    // Eight bytes at a time while eight remain: a chunk of plain ASCII at
+    // once, else the plain ASCII before its first quote, backslash, control
+    // byte or byte beyond ASCII. A copy stores the whole chunk and keeps
+    // what belongs.
+    while (at + 8 <= size) {
+      const std::uint64_t chunk = load_eight(bytes + at);
+      const std::uint64_t special = string_stops(chunk) | (chunk & kHighBitOfEachByte);
+      if constexpr (kCopy) {
+        out = decoded->room_after(out, sizeof chunk);
+        std::memcpy(out.next, &chunk, sizeof chunk);
+      }
+      const std::size_t plain = special == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(special) / 8);
+      if constexpr (kCopy) out.next += plain;
+      at += plain;
+      if (special != 0) break;
+    }
+    if (at == size) break;
+    const auto c = static_cast<unsigned char>(bytes[at]);
+    if (c < 0x80) {
+      if (kStringStops[c]) break;
+      // Plain ASCII within the last eight bytes.
+      if constexpr (kCopy) {
+        out = decoded->room_after(out, 1);
+        *out.next++ = static_cast<char>(c);
+      }
+      ++at;
+      continue;
+    }
+    const std::size_t length = velk::text::utf8_sequence_length(text_, at);
+    // A byte that begins no UTF-8 sequence is taken alone; the string fails
+    // at its end.
+    const std::size_t taken = length == 0 ? 1 : length;
+    invalid_utf8 = invalid_utf8 || length == 0;
+    if constexpr (kCopy) {
+      out = decoded->room_after(out, taken);
+      for (std::size_t i = 0; i < taken; ++i) *out.next++ = bytes[at + i];
+    }
+    at += taken;
+  }
+  if constexpr (kCopy) decoded->written_to(out.next);
+  offset_ = at;
+  return at == size ? kEnd : static_cast<unsigned char>(bytes[at]);
+}
+
+void Lexer::parse_escape(DecodedText& decoded) {
   if (offset_ == text_.size()) fail(syntax::kEofWhileParsingString);
   const char c = text_[offset_++];
   switch (c) {
-    case '"': scratch_.push_back('"'); break;
-    case '\\': scratch_.push_back('\\'); break;
-    case '/': scratch_.push_back('/'); break;
-    case 'b': scratch_.push_back('\b'); break;
-    case 'f': scratch_.push_back('\f'); break;
-    case 'n': scratch_.push_back('\n'); break;
-    case 'r': scratch_.push_back('\r'); break;
-    case 't': scratch_.push_back('\t'); break;
-    case 'u': parse_unicode_escape(); break;
+    case '"': decoded.push_back('"'); break;
+    case '\\': decoded.push_back('\\'); break;
+    case '/': decoded.push_back('/'); break;
+    case 'b': decoded.push_back('\b'); break;
+    case 'f': decoded.push_back('\f'); break;
+    case 'n': decoded.push_back('\n'); break;
+    case 'r': decoded.push_back('\r'); break;
+    case 't': decoded.push_back('\t'); break;
+    case 'u': parse_unicode_escape(decoded); break;
     default: fail(syntax::kInvalidEscape);
   }
 }
@@ -145,11 +232,11 @@ unsigned Lexer::decode_hex_escape() {
   return value;
 }
 
-void Lexer::parse_unicode_escape() {
+void Lexer::parse_unicode_escape(DecodedText& decoded) {
   const unsigned first = decode_hex_escape();
   if (first >= 0xDC00 && first <= 0xDFFF) fail(syntax::kLoneLeadingSurrogate);
   if (first < 0xD800 || first > 0xDBFF) {
-    velk::text::append_utf8(scratch_, first);
+    decoded.advance(velk::text::encode_utf8(first, decoded.room(4)));
     return;
   }
   // A leading surrogate must be followed by "\u" and a trailing surrogate.
@@ -160,7 +247,7 @@ void Lexer::parse_unicode_escape() {
   }
   const unsigned second = decode_hex_escape();
   if (second < 0xDC00 || second > 0xDFFF) fail(syntax::kLoneLeadingSurrogate);
-  velk::text::append_utf8(scratch_, 0x10000 + (((first - 0xD800) << 10) | (second - 0xDC00)));
+  decoded.advance(velk::text::encode_utf8(0x10000 + (((first - 0xD800) << 10) | (second - 0xDC00)), decoded.room(4)));
 }
 
 // ---------------------------------------------------------------- numbers

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -118,23 +119,24 @@ class Lexer {
   // surrogate, "lone leading surrogate in hex escape" after its digits; a
   // leading surrogate not followed by "\u", "unexpected end of hex escape"
   // after the byte that is not "\" or "u"; content that is not UTF-8,
-  // "invalid unicode code point" after the closing quote.
+  // "invalid unicode code point" after the closing quote (any other fault of
+  // the string is reported first).
   std::string_view parse_string() {
-    // A string of plain ASCII that ends within the next eight bytes (a
-    // member name, most often) is its own bytes.
-    if (offset_ + 8 <= text_.size()) {
-      const std::uint64_t chunk = load_eight(text_.data() + offset_);
-      const std::uint64_t stops = string_stops(chunk);
-      const int plain_bytes = std::countr_zero(stops) / 8;
-      const std::uint64_t plain = chunk & ((std::uint64_t{1} << (8 * (plain_bytes & 7))) - 1);
-      if (stops != 0 && text_[offset_ + static_cast<std::size_t>(plain_bytes)] == '"' &&
-          (plain & kHighBitOfEachByte) == 0) {
-        const std::string_view content(text_.data() + offset_, static_cast<std::size_t>(plain_bytes));
-        offset_ += static_cast<std::size_t>(plain_bytes) + 1;
-        return content;
-      }
+    if (const auto plain = short_plain_string()) return *plain;
+    const std::size_t start = offset_;
+    if (decode_string(scratch_)) return scratch_;
+    return text_.substr(start, offset_ - 1 - start);
+  }
+
+  // Reads a string as parse_string() does into `out`, replacing what it
+  // held: a string with escapes is decoded straight into it.
+  void parse_string_into(std::string& out) {
+    if (const auto plain = short_plain_string()) {
+      out.assign(*plain);
+      return;
     }
-    return parse_string_in_chunks();
+    const std::size_t start = offset_;
+    if (!decode_string(out)) out.assign(text_.data() + start, offset_ - 1 - start);
   }
 
   // Reads a number. `negative`: the "-" is already consumed. The first byte
@@ -210,9 +212,37 @@ class Lexer {
   void end_document();
 
  private:
-  std::string_view parse_string_in_chunks();
-  void parse_escape();
-  void parse_unicode_escape();
+  // A string of plain ASCII that ends within the next eight bytes (a
+  // member name, most often), consumed through its closing quote: its own
+  // bytes. Nothing, and nothing consumed, for any other string.
+  std::optional<std::string_view> short_plain_string() {
+    if (offset_ + 8 > text_.size()) return std::nullopt;
+    const std::uint64_t chunk = load_eight(text_.data() + offset_);
+    const std::uint64_t stops = string_stops(chunk);
+    const int plain_bytes = std::countr_zero(stops) / 8;
+    const std::uint64_t plain = chunk & ((std::uint64_t{1} << (8 * (plain_bytes & 7))) - 1);
+    if (stops == 0 || text_[offset_ + static_cast<std::size_t>(plain_bytes)] != '"' ||
+        (plain & kHighBitOfEachByte) != 0) {
+      return std::nullopt;
+    }
+    const std::string_view content(text_.data() + offset_, static_cast<std::size_t>(plain_bytes));
+    offset_ += static_cast<std::size_t>(plain_bytes) + 1;
+    return content;
+  }
+  // Reads the rest of a string in one pass: finds its end, checks its UTF-8
+  // and, from its first escape on, writes the decoded content into
+  // `decoded` (replacing what it held). False when the content had no
+  // escape: it is then the input's bytes before the closing quote.
+  bool decode_string(std::string& decoded);
+  class DecodedText;
+  // Reads plain content from offset_ up to the next quote, backslash or
+  // control byte (or the end of the text), copying it to `decoded` when
+  // kCopy. A sequence beyond ASCII that is not UTF-8 sets `invalid_utf8`
+  // and is read as plain content. Gives the byte it stops at, or kEnd.
+  template <bool kCopy>
+  int read_plain_run(DecodedText* decoded, bool& invalid_utf8);
+  void parse_escape(DecodedText& decoded);
+  void parse_unicode_escape(DecodedText& decoded);
   unsigned decode_hex_escape();
   void skip_string();
   void skip_escape();

@@ -54,7 +54,8 @@ Json read_object(Lexer& lexer, NumberForm form) {
   Json object(Json::value_t::object);
   auto& members = object.get_ref<Json::object_t&>();
   for (bool first = true; lexer.next_key(first); first = false) {
-    std::string key(lexer.parse_string());
+    std::string key;
+    lexer.parse_string_into(key);
     lexer.parse_colon();
     Json value = read_value(lexer, form);
     // A repeated name keeps its first place and takes the later value.
@@ -82,7 +83,12 @@ Json read_value(Lexer& lexer, NumberForm form) {
       lexer.parse_ident("alse");
       return Json(false);
     case '-': return read_json_number(lexer, form);
-    case '"': lexer.consume(); return Json(std::string(lexer.parse_string()));
+    case '"': {
+      lexer.consume();
+      std::string text;
+      lexer.parse_string_into(text);
+      return Json(std::move(text));
+    }
     case '[': return read_array(lexer, form);
     case '{': return read_object(lexer, form);
     default:

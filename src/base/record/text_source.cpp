@@ -67,7 +67,9 @@ double TextSource::take_float() { return take_number().float_value; }
 
 std::string TextSource::take_string() {
   lexer_.consume();
-  return std::string(lexer_.parse_string());
+  std::string text;
+  lexer_.parse_string_into(text);
+  return text;
 }
 
 std::optional<std::size_t> TextSource::enter_array() {

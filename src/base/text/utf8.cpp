@@ -55,6 +55,36 @@ std::size_t count_scalar_values(std::string_view text) noexcept {
   return count;
 }
 
+std::size_t utf8_sequence_length(std::string_view text, std::size_t offset) noexcept {
+  const auto byte_at = [&](std::size_t i) { return static_cast<std::uint8_t>(text[offset + i]); };
+  const std::uint8_t lead = byte_at(0);
+  std::size_t length = 0;
+  // The range of the second byte: narrower after the leads whose widest
+  // forms would be overlong, surrogates or beyond U+10FFFF.
+  std::uint8_t second_low = 0x80;
+  std::uint8_t second_high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) second_low = 0xA0;
+    if (lead == 0xED) second_high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) second_low = 0x90;
+    if (lead == 0xF4) second_high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() - offset < length) return 0;
+  const std::uint8_t second = byte_at(1);
+  if (second < second_low || second > second_high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (!is_continuation(byte_at(i))) return 0;
+  }
+  return length;
+}
+
 bool is_valid_utf8(std::string_view text) noexcept {
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   std::size_t offset = 0;
@@ -68,29 +98,43 @@ bool is_valid_utf8(std::string_view text) noexcept {
         continue;
       }
     }
-    const auto decoded = decode_utf8_at(text, offset);
-    if (!decoded) return false;
-    offset += decoded->length;
+    if (static_cast<std::uint8_t>(text[offset]) < 0x80) {
+      ++offset;
+      continue;
+    }
+    const std::size_t length = utf8_sequence_length(text, offset);
+    if (length == 0) return false;
+    offset += length;
   }
   return true;
 }
 
-void append_utf8(std::string& out, char32_t code_point) {
+std::size_t encode_utf8(char32_t code_point, char* out) noexcept {
   if (code_point < 0x80) {
-    out.push_back(static_cast<char>(code_point));
-  } else if (code_point < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else if (code_point < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    out[0] = static_cast<char>(code_point);
+    return 1;
   }
+  if (code_point < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (code_point >> 6));
+    out[1] = static_cast<char>(0x80 | (code_point & 0x3F));
+    return 2;
+  }
+  if (code_point < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (code_point >> 12));
+    out[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (code_point & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (code_point >> 18));
+  out[1] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (code_point & 0x3F));
+  return 4;
+}
+
+void append_utf8(std::string& out, char32_t code_point) {
+  char bytes[4];
+  out.append(bytes, encode_utf8(code_point, bytes));
 }
 
 }  // namespace velk::text

@@ -155,6 +155,133 @@ TEST(JsonLexer, StringsEndWhereverTheirLastChunkStops) {
   }
 }
 
+// Strings are read eight bytes at a time, both before their first escape
+// and while their content is decoded after it: a quote, an escape, a byte
+// beyond ASCII or a fault at each place of a chunk, and every length of
+// content after an escape, read as they do byte by byte.
+TEST(JsonLexer, StringsReadAlikeWhereverTheirSpecialBytesFall) {
+  struct Case {
+    std::string body;     // after the opening quote
+    std::string decoded;  // or the message of the failure
+    std::size_t column;   // of the failure, when it fails
+  };
+  const std::string tail(9, 'z');
+  for (const auto& [lead, lead_decoded] : {std::pair<std::string, std::string>{"", ""}, {"\\t", "\t"}}) {
+    for (std::size_t at = 0; at <= 17; ++at) {
+      const std::string run = lead + std::string(at, 'a');
+      const std::string decoded_run = lead_decoded + std::string(at, 'a');
+      const std::size_t special = 1 + run.size();  // column of the byte after the run
+      const auto invalid = [&](const std::string& body) {
+        return Case{body, "invalid unicode code point", 1 + body.size()};
+      };
+      const std::vector<Case> cases = {
+          {run + "\"", decoded_run, 0},
+          {run + "\\\"" + tail + "\"", decoded_run + "\"" + tail, 0},
+          {run + "\\u00e9" + tail + "\"", decoded_run + "\xC3\xA9" + tail, 0},
+          {run + "\\ud83d\\ude00" + tail + "\"", decoded_run + "\xF0\x9F\x98\x80" + tail, 0},
+          {run + "\xC3\xA9" + tail + "\"", decoded_run + "\xC3\xA9" + tail, 0},
+          {run + "\xE2\x82\xAC" + tail + "\"", decoded_run + "\xE2\x82\xAC" + tail, 0},
+          {run + "\xF0\x9F\x98\x80" + tail + "\"", decoded_run + "\xF0\x9F\x98\x80" + tail, 0},
+          {run + "\x1F" + tail + "\"", "control character (\\u0000-\\u001F) found while parsing a string", special + 1},
+          {run + "\\q" + tail + "\"", "invalid escape", special + 2},
+          invalid(run + "\xFF" + tail + "\""),
+          invalid(run + "\x80" + tail + "\""),
+          invalid(run + "\xE2\x82" + tail + "\""),
+          invalid(run + "\xED\xA0\x80" + tail + "\""),
+          invalid(run + "\xF4\x90\x80\x80" + tail + "\""),
+          invalid(run + "\xC0\xAF" + tail + "\""),
+          invalid(run + "\xC3\""),
+          {run + "\xF0\x9F\x98", "EOF while parsing a string", special + 3},
+          {run, "EOF while parsing a string", special},
+      };
+      for (const Case& c : cases) {
+        const std::string text = "\"" + c.body;
+        SCOPED_TRACE(::testing::Message() << "text " << ::testing::PrintToString(text));
+        std::string into = "left over from before";
+        const std::string read = velk::testing::outcome_of([&] {
+          Lexer lexer(text);
+          lexer.consume();
+          const std::string decoded(lexer.parse_string());
+          EXPECT_EQ(lexer.offset(), text.size());
+          Lexer lexer_into(text);
+          lexer_into.consume();
+          lexer_into.parse_string_into(into);
+          EXPECT_EQ(into, decoded);
+          EXPECT_EQ(decoded, c.decoded);
+        });
+        if (c.column == 0) {
+          EXPECT_EQ(read, "read");
+          EXPECT_EQ(parse_json_text(text).get<std::string>(), c.decoded);
+        } else {
+          EXPECT_EQ(read, c.decoded + " at line 1 column " + std::to_string(c.column));
+        }
+      }
+    }
+  }
+}
+
+// A fault of UTF-8 is reported at the end of its string, so any other
+// fault of that string, before or after it, is reported instead.
+TEST(JsonLexer, BadUtf8GivesWayToTheStringsOtherFaults) {
+  struct Case {
+    std::string text;
+    std::string outcome;
+  };
+  const std::vector<Case> cases = {
+      {"\"\xFF"
+       "abcdefghij\x01\"",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 13"},
+      {"\"\xFF"
+       "abcdefghij\\x\"",
+       "invalid escape at line 1 column 14"},
+      {"\"\\n\xFF"
+       "abcdefghij\\x\"",
+       "invalid escape at line 1 column 16"},
+      {"\"\\n\xFF"
+       "abcdefghij\\udc00\"",
+       "lone leading surrogate in hex escape at line 1 column 20"},
+      {"\"\xFF"
+       "abcdefghij",
+       "EOF while parsing a string at line 1 column 12"},
+      {"\"\xFF"
+       "abcdefghij\\n\"",
+       "invalid unicode code point at line 1 column 15"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(velk::testing::outcome_of([&] { parse_json_text(c.text); }), c.outcome)
+        << ::testing::PrintToString(c.text);
+  }
+}
+
+// Content with escapes is decoded into the string that receives it, which
+// grows as it fills: a long text comes out whole, and a scratch string
+// that held a longer text before holds the new one alone.
+TEST(JsonLexer, LongContentWithEscapesIsDecodedWhole) {
+  std::string body;
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string words = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 23), 'w');
+    body += words +
+            "\\n\\\"caf\\u00e9\\\" gr\xC3\xB6\xC3\x9F"
+            "er \\ud83d\\ude00 ";
+    expected += words +
+                "\n\"caf\xC3\xA9\" gr\xC3\xB6\xC3\x9F"
+                "er \xF0\x9F\x98\x80 ";
+  }
+  const std::string long_text = "[\"" + body + "\",\"a\\tb\"]";
+  Lexer lexer(long_text);
+  lexer.consume();
+  ASSERT_TRUE(lexer.next_element(true));
+  lexer.consume();
+  EXPECT_EQ(lexer.parse_string(), expected);
+  ASSERT_TRUE(lexer.next_element(false));
+  lexer.consume();
+  EXPECT_EQ(lexer.parse_string(), "a\tb");
+  const Json read = parse_json_text(long_text);
+  EXPECT_EQ(read.at(0).get<std::string>(), expected);
+  EXPECT_EQ(read.at(1).get<std::string>(), "a\tb");
+}
+
 // Walks an object the way a record reader does, member by member.
 TEST(JsonLexer, WalksAnObjectMemberByMember) {
   Lexer lexer("{ \"n\" : -3 , \"s\" : \"t\\u00e9\" , \"f\" : 2.5 }");
