@@ -24,8 +24,7 @@ fs::TempDirectory temporary_destination() {
   try {
     return fs::TempDirectory::create("velk-card-");
   } catch (const fs::FsError& error) {
-    throw client::registry_error_to_velk_error(
-        client::RegistryError(client::RegistryError::ArtifactMaterialization{error.what()}));
+    throw client::RegistryError(client::RegistryError::ArtifactMaterialization{error.what()});
   }
 }
 

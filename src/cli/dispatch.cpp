@@ -1,5 +1,8 @@
 #include "cli/dispatch.hpp"
 
+#include <utility>
+#include <variant>
+
 #include "cli/card_apply_command.hpp"
 #include "cli/card_delete_command.hpp"
 #include "cli/card_get_command.hpp"
@@ -26,54 +29,91 @@
 namespace velk::cli {
 namespace {
 
+// The bodies of one command variant, one a type: std::visit over the
+// variant with them does not compile while any of its types has none.
+template <class... Body>
+struct Bodies : Body... {
+  using Body::operator()...;
+};
+template <class... Body>
+Bodies(Body...) -> Bodies<Body...>;
+
+using Outcome = runtime::Task<CommandOutcome>;
+
+// The outcome of a body that gives its exit status.
+Outcome status_of(runtime::Task<std::uint8_t> body) { co_return co_await std::move(body); }
+
+Outcome plan_outcome(PlanArgs args) { co_return plan_card_workspace(args); }
+
+Outcome run_mcp_proxy_outcome(ProxyArgs args) {
+  co_await run_mcp_proxy(std::move(args.server));
+  co_return std::uint8_t{0};
+}
+
+Outcome choose_mcp_hosts_outcome(InstallArgs args) {
+  choose_mcp_hosts(std::move(args.hosts), args.server);
+  co_return std::uint8_t{0};
+}
+
+Outcome run_eval(EvalCommand command) {
+  return std::visit(Bodies{[](EvalRunArgs run) { return status_of(run_eval_command(std::move(run))); }},
+                    std::move(command));
+}
+
+Outcome run_platform(PlatformCommand command) {
+  return std::visit(Bodies{
+                        [](PlatformCredentialCommand credential) {
+                          return status_of(run_platform_credential_command(std::move(credential)));
+                        },
+                        [](TenantCommand tenant) { return status_of(run_tenant_command(std::move(tenant))); },
+                    },
+                    std::move(command));
+}
+
+Outcome run_server(ServerCommand command) {
+  return std::visit(Bodies{
+                        [](NoArgs) { return status_of(run_server_install()); },
+                        [](DevArgs dev) { return status_of(run_server_dev(std::move(dev))); },
+                    },
+                    std::move(command));
+}
+
+Outcome run_mcp(McpCommand command) {
+  return std::visit(Bodies{
+                        [](InstallArgs install) { return choose_mcp_hosts_outcome(std::move(install)); },
+                        [](ProxyArgs proxy) { return run_mcp_proxy_outcome(std::move(proxy)); },
+                    },
+                    std::move(command));
+}
+
+// The body of each verb.
+Outcome run_verb(Commands command) {
+  return std::visit(
+      Bodies{
+          [](PlanArgs plan) { return plan_outcome(std::move(plan)); },
+          [](ApplyArgs apply) { return status_of(run_card_apply(std::move(apply))); },
+          [](GetArgs get) { return status_of(run_card_get(std::move(get))); },
+          [](LatestArgs latest) { return status_of(run_card_latest(std::move(latest))); },
+          [](CardListArgs list) { return status_of(run_card_list(std::move(list))); },
+          [](LoadArgs load) { return status_of(run_card_load(std::move(load))); },
+          [](DeleteArgs remove) { return status_of(run_card_delete(std::move(remove))); },
+          [](AuthCommand auth) { return status_of(run_auth_command(std::move(auth))); },
+          [](EvalCommand eval) { return run_eval(std::move(eval)); },
+          [](PlatformCommand platform) { return run_platform(std::move(platform)); },
+          [](OperatorConnectionCommand connection) {
+            return status_of(run_operator_connection_command(std::move(connection)));
+          },
+          [](PrincipalCommand principal) { return status_of(run_principal_command(std::move(principal))); },
+          [](QueryCommand query) { return status_of(run_query_command(std::move(query))); },
+          [](GatewayCommand gateway) { return status_of(run_gateway_command(std::move(gateway))); },
+          [](ServerCommand server) { return run_server(std::move(server)); },
+          [](McpCommand mcp) { return run_mcp(std::move(mcp)); },
+      },
+      std::move(command));
+}
+
 // Whether the verb's body hands platform errors through as they are.
 bool passes_problems_through(Verb verb) { return verb == Verb::Query || verb == Verb::Gateway || verb == Verb::Mcp; }
-
-runtime::Task<std::uint8_t> run_verb(Commands command) {
-  // The card verbs check their values before any body runs.
-  check_card_verb_values(command);
-  if (auto* latest = std::get_if<LatestArgs>(&command)) co_return co_await run_card_latest(std::move(*latest));
-  if (auto* list = std::get_if<CardListArgs>(&command)) co_return co_await run_card_list(std::move(*list));
-  if (auto* remove = std::get_if<DeleteArgs>(&command)) co_return co_await run_card_delete(std::move(*remove));
-  if (auto* apply = std::get_if<ApplyArgs>(&command)) co_return co_await run_card_apply(std::move(*apply));
-  if (auto* get = std::get_if<GetArgs>(&command)) co_return co_await run_card_get(std::move(*get));
-  if (auto* load = std::get_if<LoadArgs>(&command)) co_return co_await run_card_load(std::move(*load));
-  if (const auto* plan = std::get_if<PlanArgs>(&command)) co_return plan_card_workspace(*plan);
-  if (auto* auth = std::get_if<AuthCommand>(&command)) co_return co_await run_auth_command(std::move(*auth));
-  if (auto* eval = std::get_if<EvalCommand>(&command)) {
-    EvalRunArgs run = std::get<EvalRunArgs>(std::move(*eval));
-    co_return co_await run_eval_command(std::move(run));
-  }
-  if (auto* platform = std::get_if<PlatformCommand>(&command)) {
-    if (auto* credential = std::get_if<PlatformCredentialCommand>(platform)) {
-      co_return co_await run_platform_credential_command(std::move(*credential));
-    }
-    co_return co_await run_tenant_command(std::get<TenantCommand>(std::move(*platform)));
-  }
-  if (auto* connection = std::get_if<OperatorConnectionCommand>(&command)) {
-    co_return co_await run_operator_connection_command(std::move(*connection));
-  }
-  if (auto* principal = std::get_if<PrincipalCommand>(&command)) {
-    co_return co_await run_principal_command(std::move(*principal));
-  }
-  if (auto* query = std::get_if<QueryCommand>(&command)) co_return co_await run_query_command(std::move(*query));
-  if (auto* gateway = std::get_if<GatewayCommand>(&command)) {
-    co_return co_await run_gateway_command(std::move(*gateway));
-  }
-  if (auto* server = std::get_if<ServerCommand>(&command)) {
-    if (auto* dev = std::get_if<DevArgs>(server)) co_return co_await run_server_dev(std::move(*dev));
-    co_return co_await run_server_install();
-  }
-  // Every other verb has its body above: what is left is `mcp`.
-  McpCommand& mcp = std::get<McpCommand>(command);
-  if (auto* proxy = std::get_if<ProxyArgs>(&mcp)) {
-    co_await run_mcp_proxy(std::move(proxy->server));
-    co_return 0;
-  }
-  InstallArgs& install = std::get<InstallArgs>(mcp);
-  choose_mcp_hosts(std::move(install.hosts), install.server);
-  co_return 0;
-}
 
 }  // namespace
 
@@ -85,6 +125,8 @@ runtime::Task<std::uint8_t> run_verb(Commands command) {
 runtime::Task<CommandOutcome> dispatch_command(Commands command) {
   const auto verb = static_cast<Verb>(command.index());
   try {
+    // The card verbs check their values before any body runs.
+    check_card_verb_values(command);
     co_return co_await run_verb(std::move(command));
   } catch (...) {
     co_return command_failure_from(std::current_exception(), passes_problems_through(verb));

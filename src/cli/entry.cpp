@@ -14,17 +14,30 @@
 #include "cli/terminal/terminal_style.hpp"
 
 namespace velk::cli {
+namespace {
+
+// The parsed command line: the command to run, or the exit status of a
+// command line that runs nothing, already written to its stream.
+using CommandOrStop = std::variant<Commands, std::uint8_t>;
+
+CommandOrStop read_command_line(const std::vector<std::string>& args) {
+  std::variant<Commands, CommandLineStop> parsed = parse_command_line(args, TextStyle::for_stream(STDERR_FILENO));
+  if (const auto* stop = std::get_if<CommandLineStop>(&parsed)) return write_command_line_stop(*stop);
+  return std::get<Commands>(std::move(parsed));
+}
+
+}  // namespace
 
 runtime::Task<std::uint8_t> cli_main(std::vector<std::string> args) {
-  std::variant<Commands, CommandLineStop> parsed = parse_command_line(args, TextStyle::for_stream(STDERR_FILENO));
-  if (const auto* stop = std::get_if<CommandLineStop>(&parsed)) co_return write_command_line_stop(*stop);
-  co_return co_await run_command(std::get<Commands>(std::move(parsed)));
+  CommandOrStop read = read_command_line(args);
+  if (const auto* status = std::get_if<std::uint8_t>(&read)) co_return *status;
+  co_return co_await run_command(std::get<Commands>(std::move(read)));
 }
 
 std::uint8_t run_cli_main_blocking(std::vector<std::string> args) {
-  std::variant<Commands, CommandLineStop> parsed = parse_command_line(args, TextStyle::for_stream(STDERR_FILENO));
-  if (const auto* stop = std::get_if<CommandLineStop>(&parsed)) return write_command_line_stop(*stop);
-  return runtime::block_on(runtime::shared_runtime(), run_command(std::get<Commands>(std::move(parsed))));
+  CommandOrStop read = read_command_line(args);
+  if (const auto* status = std::get_if<std::uint8_t>(&read)) return *status;
+  return runtime::block_on(runtime::shared_runtime(), run_command(std::get<Commands>(std::move(read))));
 }
 
 std::uint8_t write_command_line_stop(const CommandLineStop& stop) {
@@ -43,7 +56,7 @@ runtime::Task<std::uint8_t> run_command(Commands command) {
 std::uint8_t report_command_failure(std::ostream& err, const CommandFailure& failure, const TextStyle& style) noexcept {
   const std::uint8_t status = command_failure_exit_status(failure);
   try {
-    std::cout.flush();
+    std::cout << failure.output() << std::flush;
     write_cli_error_report(err, failure, style);
   } catch (...) {
     // Nowhere is left to say that the report was lost; the status still is.

@@ -34,9 +34,10 @@ std::uint8_t write_command_line_stop(const CommandLineStop& stop);
 // coded report to standard error (report_command_failure).
 runtime::Task<std::uint8_t> run_command(Commands command);
 
-// Writes the failure's coded report to `err`, standard output flushed first
-// so that what the command wrote comes before it, and gives the failure's
-// exit status. A report that cannot be written gives the status all the
+// Writes the failure's report: its text for standard output, if any, then
+// standard output flushed so that what the command wrote comes before the
+// coded report, then the coded report to `err`; gives the failure's exit
+// status. A report that cannot be written gives the status all the
 // same.
 std::uint8_t report_command_failure(std::ostream& err, const CommandFailure& failure, const TextStyle& style) noexcept;
 

@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,19 +58,20 @@ std::string write_plan_report_json(const PlanReport& report) {
   return json::indented_json_text(document);
 }
 
-void print_plan_failure(const loader::LoaderDiagnostics& diagnostics, OutputFormat format, const TextStyle& style) {
+void print_plan_failure(std::ostream& out, const loader::LoaderDiagnostics& diagnostics, OutputFormat format,
+                        const TextStyle& style) {
   if (format == OutputFormat::Json) {
     PlanReport report{false, {}, diagnostics};
     try {
-      std::cout << write_plan_report_json(report) << '\n';
+      out << write_plan_report_json(report) << '\n';
     } catch (const WriteError&) {
-      std::cout << R"({"ok":false,"cards":[],"diagnostics":[]})" << '\n';
+      out << R"({"ok":false,"cards":[],"diagnostics":[]})" << '\n';
     }
     return;
   }
   for (const loader::LoaderDiagnostic& diagnostic : diagnostics) {
-    std::cout << style.paint(diagnostic.code + ":", Colour::Red) << ' ' << diagnostic.message << " ("
-              << diagnostic.path.string() << ")\n";
+    out << style.paint(diagnostic.code + ":", Colour::Red) << ' ' << diagnostic.message << " ("
+        << diagnostic.path.string() << ")\n";
   }
 }
 
@@ -96,7 +98,7 @@ void print_plan_success(const PlanReport& report, OutputFormat format, const Tex
 
 }  // namespace
 
-std::uint8_t plan_card_workspace(const PlanArgs& args) {
+CommandOutcome plan_card_workspace(const PlanArgs& args) {
   const TextStyle style = TextStyle::for_stream(STDOUT_FILENO);
   loader::LoaderDiagnostics warnings;
   loader::SubmissionArtifacts resolved;
@@ -105,8 +107,9 @@ std::uint8_t plan_card_workspace(const PlanArgs& args) {
     warnings = workspace.diagnostics;
     resolved = loader::resolve_submission_artifacts(std::move(workspace));
   } catch (const loader::LoaderFailure& failure) {
-    print_plan_failure(failure.diagnostics(), args.format, style);
-    throw cli_card_load_failed(failure.diagnostics().size());
+    std::ostringstream plan;
+    print_plan_failure(plan, failure.diagnostics(), args.format, style);
+    return CommandFailure::coded_with_output(cli_card_load_failed(failure.diagnostics().size()), plan.str());
   }
   PlanReport report{true, {}, std::move(warnings)};
   for (const loader::CardSubmission& card : resolved.submissions) {
@@ -117,7 +120,7 @@ std::uint8_t plan_card_workspace(const PlanArgs& args) {
     report.cards.push_back(PlannedCard{card.kind, std::move(space), card.metadata.name.text(), std::move(version)});
   }
   print_plan_success(report, args.format, style);
-  return 0;
+  return std::uint8_t{0};
 }
 
 }  // namespace velk::cli

@@ -13,6 +13,7 @@
 #include "cli/entry.hpp"
 #include "cli/error/cli_error.hpp"
 #include "cli/error_report.hpp"
+#include "cli/plan_command.hpp"
 #include "support/scoped_env.hpp"
 
 namespace velk::cli {
@@ -181,6 +182,30 @@ TEST(CliMain, StreamsAndStatusesOfARun) {
   const CliRun refused = run_cli_main({"plan"});
   EXPECT_EQ(refused.status, 64);
   EXPECT_EQ(refused.err.find("velk_cli_error"), std::string::npos);
+}
+
+TEST(CliMain, APlanThatDoesNotLoadIsOneReportOfItsFailure) {
+  std::ostringstream body_out;
+  std::streambuf* const old_out = std::cout.rdbuf(body_out.rdbuf());
+  const CommandOutcome outcome = plan_card_workspace(PlanArgs{"no-such-cards-dir", OutputFormat::Text});
+  std::cout.rdbuf(old_out);
+  // The body writes nothing itself: its diagnostics are part of its failure.
+  EXPECT_EQ(body_out.str(), "");
+  ASSERT_TRUE(std::holds_alternative<CommandFailure>(outcome));
+  const CommandFailure& failure = std::get<CommandFailure>(outcome);
+  ASSERT_NE(failure.coded_error(), nullptr);
+  EXPECT_EQ(failure.coded_error()->code(), "VELK_CLI_400_CARD_LOAD");
+  EXPECT_EQ(failure.output().rfind("VELK_LOADER_400_IO: ", 0), 0U) << failure.output();
+  EXPECT_EQ(failure.output().find('\n'), failure.output().size() - 1) << failure.output();
+
+  std::ostringstream out;
+  std::ostringstream err;
+  std::cout.rdbuf(out.rdbuf());
+  const std::uint8_t status = report_command_failure(err, failure, TextStyle::plain());
+  std::cout.rdbuf(old_out);
+  EXPECT_EQ(status, 64);
+  EXPECT_EQ(out.str(), failure.output());
+  EXPECT_EQ(err.str(), written_report(failure));
 }
 
 }  // namespace

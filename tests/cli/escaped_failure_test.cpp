@@ -13,6 +13,9 @@
 #include "base/failure/failure.hpp"
 #include "base/json/value_depth.hpp"
 #include "cli/error_report.hpp"
+#include "spec/error/catalogue_failure.hpp"
+#include "spec/error/failure_problem.hpp"
+#include "spec/error/velk_error.hpp"
 
 namespace velk::cli {
 namespace {
@@ -25,6 +28,26 @@ class ReportedFailure : public Failure {
 
  private:
   std::string code_;
+};
+
+// A failure of a layer that sees the catalogue, raised as `error`.
+class CarriedError : public spec::CatalogueFailure {
+ public:
+  explicit CarriedError(spec::VelkError error) : spec::CatalogueFailure("carried"), error_(std::move(error)) {}
+  spec::VelkError to_velk_error() const override { return error_; }
+
+ private:
+  spec::VelkError error_;
+};
+
+// A failure below the catalogue with a report of its own.
+class ReportOnlyFailure : public Failure {
+ public:
+  explicit ReportOnlyFailure(FailureReport report) : Failure("report only"), report_(std::move(report)) {}
+  FailureReport report() const override { return report_; }
+
+ private:
+  FailureReport report_;
 };
 
 template <typename Thrown>
@@ -73,6 +96,33 @@ TEST(EscapedFailure, APlatformErrorPassesThroughOnlyWhereTheVerbHandsItOn) {
   ASSERT_NE(through.problem_error(), nullptr);
   EXPECT_EQ(*through.problem_error(), error);
   EXPECT_EQ(failure_of(error, false).coded_error()->platform_error()->text(), error.text());
+}
+
+TEST(EscapedFailure, EveryFailureIsReadFromItsReport) {
+  const spec::VelkError too_large(spec::VelkStorageError(spec::StorageErrorKind::ArtifactTooLarge, {900, 500}));
+  const spec::VelkError conflict(spec::VelkErrorKind::Conflict, "taken");
+  const struct {
+    const char* name;
+    CommandFailure failure;
+    spec::VelkError error;
+  } cases[] = {
+      {"a nested error a catalogue failure carries", failure_of(CarriedError(too_large)), too_large},
+      {"a nested error a lower layer reports", failure_of(ReportOnlyFailure(spec::velk_error_report(too_large))),
+       too_large},
+      {"a coded error a lower layer reports", failure_of(ReportOnlyFailure(spec::velk_error_report(conflict))),
+       conflict},
+      {"a catalogue failure where the verb hands problems on", failure_of(CarriedError(conflict), true), conflict},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.failure.coded_error(), nullptr) << c.name;
+    const spec::VelkError* platform = c.failure.coded_error()->platform_error();
+    ASSERT_NE(platform, nullptr) << c.name;
+    EXPECT_EQ(*platform, c.error) << c.name;
+    EXPECT_EQ(cli_error_report(c.failure).at("message"), c.error.text()) << c.name;
+  }
+  const CommandFailure report_only =
+      failure_of(ReportOnlyFailure(coded_report("VELK_STORAGE_400_ARTIFACT_TOO_LARGE", "too large", Json::object())));
+  EXPECT_EQ(cli_error_report(report_only).at("message"), "[VELK_SPEC_500_INTERNAL] report only");
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     runtime::block_on(runtime::shared_runtime(), cards.download(argv[3], argv[4]));
     std::cout << "downloaded" << std::endl;
     return 0;
-  } catch (const spec::VelkError& error) {
+  } catch (const spec::CatalogueFailure& failure) {
+    const spec::VelkError error = failure.to_velk_error();
     Json report = Json::object();
     report["code"] = std::string(spec::error_code_str(error));
     report["message"] = error.message();

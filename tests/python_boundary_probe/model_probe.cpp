@@ -44,18 +44,12 @@ std::string model_json_error_text(std::string text) {
   try {
     json::parse_json_text(text);
   } catch (const ReadError& error) {
-    return python::json_error_to_velk_error(error).what();
+    return python::UtilsError::json(error.what()).what();
   }
   return "";
 }
 
-void model_raise_json_error(std::string text) {
-  try {
-    json::parse_json_text(text);
-  } catch (const ReadError& error) {
-    throw python::json_error_to_velk_error(error);
-  }
-}
+void model_raise_json_error(std::string text) { json::parse_json_text(text); }
 
 void model_raise_dict_downcast(PyObject* object) { throw python::dict_downcast_error(object); }
 
@@ -120,8 +114,8 @@ void add_model_probe(PyObject* module) {
       function<"model_interface_error(fn)", &model_interface_error>("interface_error_from_pyerr, raised"),
       function<"model_interface_error_text(fn)", &model_interface_error_text>(
           "the text form of interface_error_from_pyerr"),
-      function<"model_json_error_text(text)", &model_json_error_text>("json_error_to_velk_error of a parse"),
-      function<"model_raise_json_error(text)", &model_raise_json_error>("json_error_to_velk_error, raised"),
+      function<"model_json_error_text(text)", &model_json_error_text>("the JSON error's text of a parse"),
+      function<"model_raise_json_error(text)", &model_raise_json_error>("a JSON reading error, raised"),
       function<"model_raise_dict_downcast(value)", &model_raise_dict_downcast>("dict_downcast_error, raised"),
       function<"model_optional_str_attr(value, name)", &model_optional_str_attr>("optional_str_attr"),
       function<"model_dispatch_roundtrip(interface)", &model_dispatch_roundtrip>(

@@ -27,14 +27,15 @@ inline VelkErrorOutcome velk_error_outcome(const spec::VelkError& error) {
   return {std::string(spec::error_code_str(error)), error.message(), error.details()};
 }
 
-// The VelkError `call()` throws, or `success` as the code when it returns.
+// The platform error `call()` fails with (a VelkError, or the one another
+// catalogue failure is raised as), or `success` as the code when it returns.
 template <typename Call>
 VelkErrorOutcome velk_error_outcome_of(Call call, std::string_view success) {
   try {
     call();
     return {std::string(success), "", Json()};
-  } catch (const spec::VelkError& error) {
-    return velk_error_outcome(error);
+  } catch (const spec::CatalogueFailure& failure) {
+    return velk_error_outcome(failure.to_velk_error());
   }
 }
 

@@ -198,6 +198,12 @@ CommandFailure CommandFailure::coded(CliError error) { return CommandFailure(std
 
 CommandFailure CommandFailure::problem(spec::VelkError error) { return CommandFailure(std::move(error)); }
 
+CommandFailure CommandFailure::coded_with_output(CliError error, std::string output) {
+  CommandFailure failure(std::move(error));
+  failure.output_ = std::move(output);
+  return failure;
+}
+
 std::string cli_error_message(const CommandFailure& failure) {
   if (const CliError* error = failure.coded_error()) return error->message();
   const Json document = spec::velk_error_to_problem_json(*failure.problem_error());

@@ -114,20 +114,31 @@ CliError cli_card_load_failed(std::size_t diagnostic_count);
 
 // What a command ends with when it fails: Coded (a CliError) or Problem (a
 // platform error handed through unchanged by the query, gateway and MCP
-// commands, reported with its own problem document).
+// commands, reported with its own problem document). A failure may carry
+// what the command shows on standard output as part of its report (the plan
+// report of a card tree that does not load), written before the coded
+// report.
 class CommandFailure {
  public:
   static CommandFailure coded(CliError error);
   static CommandFailure problem(spec::VelkError error);
+  // Coded, with the text for standard output.
+  static CommandFailure coded_with_output(CliError error, std::string output);
 
   const CliError* coded_error() const noexcept { return std::get_if<CliError>(&failure_); }
   const spec::VelkError* problem_error() const noexcept { return std::get_if<spec::VelkError>(&failure_); }
+  // The text for standard output; empty for most failures.
+  const std::string& output() const noexcept { return output_; }
 
  private:
   explicit CommandFailure(std::variant<CliError, spec::VelkError> failure) : failure_(std::move(failure)) {}
 
   std::variant<CliError, spec::VelkError> failure_;
+  std::string output_;
 };
+
+// The exit status a command body chose, or its failure.
+using CommandOutcome = std::variant<std::uint8_t, CommandFailure>;
 
 // The failure's message: the CliError's message; for a Problem the problem
 // document's `detail` when it is a text, else "query failed".

@@ -6,6 +6,7 @@
 
 #include "base/error/failure_report.hpp"
 #include "base/failure/failure.hpp"
+#include "spec/error/failure_problem.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::cli {
@@ -15,6 +16,19 @@ CommandFailure internal_failure(std::string message) {
   return CommandFailure::coded(CliError(spec::VelkError(spec::VelkErrorKind::Internal, std::move(message))));
 }
 
+// The failure of the project's own failure, read from its report as the
+// Python module reads it. Only a platform error thrown as it is passes
+// through; every other failure, whatever error it reports, is the Platform
+// variant.
+CommandFailure reported_failure(const Failure& failure, bool problems_pass_through) {
+  std::optional<spec::VelkError> error = spec::catalogue_error_of(failure.report());
+  if (!error) return internal_failure(failure.what());
+  if (problems_pass_through && dynamic_cast<const spec::VelkError*>(&failure) != nullptr) {
+    return CommandFailure::problem(std::move(*error));
+  }
+  return CommandFailure::coded(CliError(std::move(*error)));
+}
+
 }  // namespace
 
 CommandFailure command_failure_from(std::exception_ptr thrown, bool problems_pass_through) {
@@ -22,16 +36,8 @@ CommandFailure command_failure_from(std::exception_ptr thrown, bool problems_pas
     std::rethrow_exception(std::move(thrown));
   } catch (const CliError& error) {
     return CommandFailure::coded(error);
-  } catch (const spec::VelkError& error) {
-    return problems_pass_through ? CommandFailure::problem(error) : CommandFailure::coded(CliError(error));
-  } catch (const spec::CatalogueFailure& failure) {
-    return CommandFailure::coded(CliError(failure.to_velk_error()));
   } catch (const Failure& failure) {
-    FailureReport report = failure.report();
-    std::optional<spec::VelkError> coded =
-        spec::parse_error_code(report.code, std::move(report.message), std::move(report.details));
-    if (!coded) return internal_failure(failure.what());
-    return CommandFailure::coded(CliError(std::move(*coded)));
+    return reported_failure(failure, problems_pass_through);
   } catch (const std::exception& error) {
     return internal_failure(error.what());
   } catch (...) {

@@ -10,11 +10,12 @@
 namespace velk::cli {
 
 // The failure of a command whose body threw `thrown` (std::current_exception
-// in a handler): a CliError as it is; a platform error as the Platform
-// variant, or handed through as a Problem when `problems_pass_through`; any
-// other failure of the project as the Platform variant of the catalogue
-// error it reports, Internal with its text when the catalogue has no coded
-// variant of that code; any other exception as Internal with its text.
+// in a handler): a CliError as it is; any other failure of the project as the
+// catalogue error its report names (spec::catalogue_error_of), the Platform
+// variant, or handed through as a Problem when `problems_pass_through` and
+// the failure is a platform error thrown as it is; Internal with the
+// failure's text when the report names no catalogue error; any other
+// exception as Internal with its text.
 CommandFailure command_failure_from(std::exception_ptr thrown, bool problems_pass_through);
 
 }  // namespace velk::cli

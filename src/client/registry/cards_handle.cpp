@@ -4,7 +4,6 @@
 
 #include "base/runtime/blocking_call.hpp"
 #include "client/registry/destination_download.hpp"
-#include "client/registry/registry_error.hpp"
 #include "loader/loader_diagnostic.hpp"
 #include "loader/submission_artifacts.hpp"
 #include "loader/workspace_loader.hpp"
@@ -55,11 +54,7 @@ runtime::Task<HydrationSummary> Cards::hydrate(const spec::CardSelector& root, c
 }
 
 runtime::Task<RegistrationResult> Cards::register_cards(const RegistrationRequest& request) const {
-  try {
-    co_return co_await run_registration_saga(client(), request);
-  } catch (const RegistryError& failure) {
-    throw registry_error_to_velk_error(failure);
-  }
+  return run_registration_saga(client(), request);
 }
 
 RegistrationRequest registration_request_from(loader::SubmissionArtifacts loaded) {

@@ -39,7 +39,7 @@ class Cards {
   runtime::Task<DeleteCardResponse> delete_card(const spec::CardSelector& selector) const;
 
   // A card's artifacts published under a destination directory
-  // (download_artifacts_to_destination, which converts its own failures).
+  // (download_artifacts_to_destination).
   runtime::Task<void> download(const std::string& card_uid, const std::filesystem::path& destination) const;
 
   // The card and every card it reaches, published as one bundle directory
@@ -49,7 +49,8 @@ class Cards {
                                           HydrationMode mode) const;
 
   // Registers the request's cards with their artifacts ("register" is a C++
-  // keyword; run_registration_saga). Throws VelkError.
+  // keyword; run_registration_saga). Throws VelkError, or RegistryError
+  // (raised as its platform error).
   runtime::Task<RegistrationResult> register_cards(const RegistrationRequest& request) const;
 
  private:

@@ -155,8 +155,10 @@ runtime::Task<std::optional<fs::TempDirectory>> staging_beside(const stdfs::path
   }
 }
 
-runtime::Task<void> download_and_publish(const VelkClient& client, const std::string& card_uid,
-                                         const stdfs::path& destination) {
+}  // namespace
+
+runtime::Task<void> download_artifacts_to_destination(const VelkClient& client, std::string card_uid,
+                                                      stdfs::path destination) {
   const ArtifactInventoryResponse inventory = co_await list_card_artifacts(client, card_uid);
   const stdfs::path parent = destination_parent(destination);
   check_destination_replaceable(destination);
@@ -185,17 +187,6 @@ runtime::Task<void> download_and_publish(const VelkClient& client, const std::st
   };
   co_await on_blocking_pool(std::move(write_marker));
   co_await publish(publication, destination);
-}
-
-}  // namespace
-
-runtime::Task<void> download_artifacts_to_destination(const VelkClient& client, std::string card_uid,
-                                                      std::filesystem::path destination) {
-  try {
-    co_await download_and_publish(client, card_uid, destination);
-  } catch (const RegistryError& failure) {
-    throw registry_error_to_velk_error(failure);
-  }
 }
 
 }  // namespace velk::client

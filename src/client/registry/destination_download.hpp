@@ -23,7 +23,8 @@ inline constexpr std::size_t kMaxConcurrentDownloads = 4;
 
 // Publishes every artifact of the card at its relative path under
 // `destination` (absolute, or relative to the current directory), with the
-// download marker beside them. Throws VelkError: the artifact list's
+// download marker beside them. Throws VelkError, or RegistryError (raised as
+// its platform error) for the local file steps and the transfers: the artifact list's
 // failure; VELK_REGISTRY_400_INVALID_CARD_SPEC "artifact destination must
 // have a parent directory" {destination}; check_destination_replaceable's
 // refusal; "local artifact materialization failed" when a directory cannot

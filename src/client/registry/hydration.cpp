@@ -10,7 +10,6 @@
 #include "client/registry/bundle_writer.hpp"
 #include "client/registry/download_progress.hpp"
 #include "client/registry/hydration_publication.hpp"
-#include "client/registry/registry_error.hpp"
 
 namespace velk::client {
 namespace {
@@ -39,23 +38,19 @@ runtime::Task<BundleCounts> write_and_publish(const HydrationGraph& graph, const
 
 runtime::Task<HydrationSummary> hydrate_card_graph(VelkClient client, spec::CardSelector root,
                                                    std::filesystem::path destination, HydrationMode mode) {
-  try {
-    const HydrationGraph graph = co_await walk_hydration_graph(client, root);
-    // Held in an optional, so that one made after a cancellation goes with
-    // it. The staging directory is removed when the writing or the
-    // publication fails, directly on the task: even when the operation is
-    // being cancelled (an interrupt), where no further wait would begin.
-    auto prepare = [destination]() -> std::optional<fs::TempDirectory> {
-      prepare_hydration_destination(destination);
-      return create_hydration_staging(destination);
-    };
-    const std::optional<fs::TempDirectory> staging = co_await runtime::blocking_call(std::move(prepare));
-    const BundleCounts counts = co_await write_and_publish(graph, staging->path(), destination, mode, client);
-    co_return HydrationSummary{
-        graph.root, mode, destination, counts.card_count, counts.artifact_count, counts.downloaded_artifact_count};
-  } catch (const RegistryError& error) {
-    throw registry_error_to_velk_error(error);
-  }
+  const HydrationGraph graph = co_await walk_hydration_graph(client, root);
+  // Held in an optional, so that one made after a cancellation goes with
+  // it. The staging directory is removed when the writing or the
+  // publication fails, directly on the task: even when the operation is
+  // being cancelled (an interrupt), where no further wait would begin.
+  auto prepare = [destination]() -> std::optional<fs::TempDirectory> {
+    prepare_hydration_destination(destination);
+    return create_hydration_staging(destination);
+  };
+  const std::optional<fs::TempDirectory> staging = co_await runtime::blocking_call(std::move(prepare));
+  const BundleCounts counts = co_await write_and_publish(graph, staging->path(), destination, mode, client);
+  co_return HydrationSummary{
+      graph.root, mode, destination, counts.card_count, counts.artifact_count, counts.downloaded_artifact_count};
 }
 
 }  // namespace velk::client

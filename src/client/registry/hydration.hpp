@@ -26,7 +26,8 @@ struct HydrationSummary {
 // Walks the graph (nothing on disk yet), prepares the destination, writes
 // the bundle into a staging directory beside it and publishes it in one
 // rename. A failure after the staging directory exists removes it and
-// leaves the destination as it was. Throws VelkError.
+// leaves the destination as it was. Throws VelkError, or RegistryError for
+// the registry's own failures (raised as their platform errors).
 runtime::Task<HydrationSummary> hydrate_card_graph(VelkClient client, spec::CardSelector root,
                                                    std::filesystem::path destination, HydrationMode mode);
 

@@ -64,15 +64,14 @@ void publish_hydration_staging(const std::filesystem::path& staging, const std::
   try {
     fs::replace_with_backup(staging, destination);
   } catch (const fs::BackupKeptError& failure) {
-    const spec::VelkError publication =
-        registry_error_to_velk_error(file_failure(failure.error_number(), failure.path()));
+    const spec::VelkError publication = file_failure(failure.error_number(), failure.path()).to_velk_error();
     throw spec::VelkError(spec::VelkErrorKind::Internal, "hydration publication and rollback failed",
                           Json::object({{"publication_error", publication.text()},
                                         {"rollback_error", error_text(failure.rollback_error_number())},
                                         {"destination", path_text(destination)},
                                         {"backup", path_text(failure.backup())}}));
   } catch (const fs::FsError& failure) {
-    throw registry_error_to_velk_error(file_failure(failure.error_number(), failure.path()));
+    throw file_failure(failure.error_number(), failure.path());
   }
 }
 

@@ -25,8 +25,8 @@ fs::TempDirectory create_hydration_staging(const std::filesystem::path& destinat
 // Puts `staging` in the destination's place. An existing destination must
 // still be one publishing may replace (check_destination_replaceable); it is
 // moved aside first and removed once the new bundle is in place, or moved
-// back when the move fails. A failed move is VelkError
-// VELK_REGISTRY_400_UPLOAD_INTERRUPTED (the local file failure). When
+// back when the move fails. A failed move is the RegistryError of the local
+// file failure (VELK_REGISTRY_400_UPLOAD_INTERRUPTED). When
 // moving back fails too, throws VelkError VELK_SPEC_500_INTERNAL "hydration
 // publication and rollback failed" with details publication_error,
 // rollback_error, destination and backup, the path where the previous

@@ -128,8 +128,6 @@ spec::VelkError RegistryError::to_velk_error() const {
                     failure_);
 }
 
-spec::VelkError registry_error_to_velk_error(const RegistryError& error) { return error.to_velk_error(); }
-
 spec::VelkError storage_error_from_response(const net::HttpResponse& response) {
   const int status = response.status;
   if (status == 403) {

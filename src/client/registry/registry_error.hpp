@@ -1,8 +1,8 @@
 #pragma once
 
 // The registry client's own failures and those of one artifact transfer.
-// Neither leaves the registry handle: registry_error_to_velk_error gives the
-// platform error its callers see.
+// Each is raised as the platform error of its to_velk_error, which the
+// boundaries read from its report.
 
 #include <cstdint>
 #include <string>
@@ -96,16 +96,14 @@ class RegistryError : public spec::CatalogueFailure {
 
   const Failure& failure() const noexcept { return failure_; }
 
+  // The platform error it is raised as: a carried platform error unchanged,
+  // a client error by its own conversion, causes of I/O, serialisation and
+  // transport replaced by fixed texts.
   spec::VelkError to_velk_error() const override;
 
  private:
   Failure failure_;
 };
-
-// The platform error a registry failure is given to callers as: a carried
-// platform error unchanged, a client error by its own conversion, causes of
-// I/O, serialisation and transport replaced by fixed texts.
-spec::VelkError registry_error_to_velk_error(const RegistryError& error);
 
 // The storage error of a storage provider's reply whose status is outside
 // 200-299: 403 an expired presigned URL, 412 a failed precondition, 416 an

@@ -45,10 +45,8 @@ VelkError family_error(GandrelErrorKind kind) { return VelkError(GandrelError(ki
 GandrelSinkError::GandrelSinkError(Failure failure)
     : spec::CatalogueFailure(sink_error_display(failure)), failure_(std::move(failure)) {}
 
-VelkError GandrelSinkError::to_velk_error() const { return sink_error_to_velk_error(*this); }
-
-VelkError sink_error_to_velk_error(const GandrelSinkError& error) {
-  return std::visit([](const auto& failure) { return to_velk_error(failure); }, error.failure());
+VelkError GandrelSinkError::to_velk_error() const {
+  return std::visit([](const auto& failure) { return velk::gandrel::to_velk_error(failure); }, failure_);
 }
 
 VelkError to_velk_error(const GandrelSinkError::Velk& failure) { return failure.error; }

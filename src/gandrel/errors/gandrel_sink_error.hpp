@@ -59,20 +59,19 @@ class GandrelSinkError : public spec::CatalogueFailure {
 
   const Failure& failure() const noexcept { return failure_; }
 
+  // The platform error of each kind, by the to_velk_error overloads below:
+  // Velk and a queue Sink unchanged; the stream kinds as the family's
+  // QueryStreamProtocol (their texts dropped) and QueryStreamIncomplete; a
+  // failed query by its problem's code, detail and details
+  // (QueryExecutionFailed without one); ResultTooLarge and NoActiveTable as
+  // the family's; RowDeserialization as ClientRowDeserialization with the
+  // text; the queue's and the client's errors by their own conversions.
+  // Never fails; the error is not changed.
   spec::VelkError to_velk_error() const override;
 
  private:
   Failure failure_;
 };
-
-// The platform error of each kind: Velk and a queue Sink unchanged; the
-// stream kinds as the family's QueryStreamProtocol (their texts dropped) and
-// QueryStreamIncomplete; a failed query by its problem's code, detail and
-// details (QueryExecutionFailed without one); ResultTooLarge and
-// NoActiveTable as the family's; RowDeserialization as
-// ClientRowDeserialization with the text; the queue's and the client's
-// errors by their own conversions. Never fails; the error is not changed.
-spec::VelkError sink_error_to_velk_error(const GandrelSinkError& error);
 
 spec::VelkError to_velk_error(const GandrelSinkError::Velk& failure);
 spec::VelkError to_velk_error(const GandrelSinkError::StreamProtocol& failure);

@@ -71,15 +71,6 @@ UtilsError interface_error_from_pyerr(const PythonError& exception) {
       spec::VelkError(*kind, message ? *std::move(message) : exception_text(value), std::move(details)));
 }
 
-UtilsError json_error_to_velk_error(const ReadError& error) {
-  std::string text = error.message();
-  if (error.position() && error.position()->line != 0) {
-    text +=
-        " at line " + std::to_string(error.position()->line) + " column " + std::to_string(error.position()->column);
-  }
-  return UtilsError::json(std::move(text));
-}
-
 UtilsError dict_downcast_error(PyObject* object) {
   if (object == Py_None) return UtilsError::downcast("'None' is not an instance of 'dict'");
   const std::string name =

@@ -1,8 +1,9 @@
 #pragma once
 
 // How the card layer turns what interface code raises or hands over into
-// structured errors: a raised Python exception, a JSON reading or writing
-// error, and an object that had to be a dict.
+// structured errors: a raised Python exception and an object that had to be
+// a dict. A JSON reading error needs nothing: its own report is the
+// JSON-conversion failure.
 
 #include <Python.h>
 
@@ -10,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/failure/read_error.hpp"
 #include "python/binding/python_error.hpp"
 #include "python/errors/utils_error.hpp"
 
@@ -23,10 +23,6 @@ namespace velk::python {
 // is the Python-boundary failure carrying the exception's text. Takes the
 // interpreter lock itself; never fails.
 UtilsError interface_error_from_pyerr(const PythonError& exception);
-
-// The JSON-conversion failure: the error's description, with " at line L
-// column C" when it knows a line.
-UtilsError json_error_to_velk_error(const ReadError& error);
 
 // The object-downcast failure of an object that is not a dict: "'<class>'
 // object is not an instance of 'dict'" ("'None' is not an instance of

@@ -147,12 +147,7 @@ std::string save_holder(PyObject* card, CardKind kind, const std::string& versio
 }
 
 client::PythonCardEnvelope read_envelope(const std::string& text, CardKind kind) {
-  client::PythonCardEnvelope envelope;
-  try {
-    envelope = client::read_python_card_envelope_json(text);
-  } catch (const ReadError& error) {
-    throw json_error_to_velk_error(error);
-  }
+  client::PythonCardEnvelope envelope = client::read_python_card_envelope_json(text);
   if (envelope.api_version != "velk/v1" || envelope.kind != kind) {
     throw invalid_card_spec("card envelope kind or apiVersion does not match the native holder");
   }

@@ -4,8 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "base/failure/read_error.hpp"
 #include "spec/error/catalogue_failure.hpp"
 #include "spec/error/velk_error_catalogue.hpp"
+#include "spec/error/velk_error_record.hpp"
 
 namespace velk::spec {
 namespace {
@@ -37,6 +39,13 @@ std::optional<VelkProblem> coded_problem(std::string_view code, std::string deta
   return problem_of(entry.code, entry.title, entry.status, entry.remediation, std::move(detail), std::move(details));
 }
 
+// The variant whose nested family has an entry of `code`.
+std::optional<VelkErrorKind> nested_family_of(std::string_view code) {
+  if (nested_entry(VelkStorageError::entries(), code)) return VelkErrorKind::Storage;
+  if (nested_entry(GandrelError::entries(), code)) return VelkErrorKind::Zorv;
+  return std::nullopt;
+}
+
 }  // namespace
 
 FailureReport CatalogueFailure::report() const { return velk_error_report(to_velk_error()); }
@@ -57,6 +66,21 @@ std::optional<VelkProblem> report_to_problem(const FailureReport& report) {
     if (const NestedErrorEntry* entry = nested_entry(entries, report.code)) {
       return problem_of(entry->code, entry->title, entry->status, entry->remediation, report.message, report.details);
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<VelkError> catalogue_error_of(const FailureReport& report) {
+  if (auto coded = parse_error_code(report.code, report.message, report.details)) return coded;
+  const std::optional<VelkErrorKind> family = nested_family_of(report.code);
+  if (!family || !report.details.is_object()) return std::nullopt;
+  Json record = report.details;
+  record["kind"] = velk_error_kind_tag(*family);
+  try {
+    std::optional<VelkError> nested = read_velk_error_record(record);
+    if (nested && error_code_str(*nested) == report.code) return nested;
+  } catch (const ReadError&) {
+    // Details that are no error of the family: no catalogue error.
   }
   return std::nullopt;
 }

@@ -19,4 +19,11 @@ FailureReport velk_error_report(const VelkError& error);
 // when the catalogue has no entry for the code.
 std::optional<VelkProblem> report_to_problem(const FailureReport& report);
 
+// The catalogue error of a report: the coded variant of its code with the
+// report's message and details, or the Storage or Zorv error its nested
+// code and details (the nested error's JSON form) name. The remote code and
+// the cause are not read. Empty when the catalogue has no entry for the code
+// or the details do not read as an error of that nested kind.
+std::optional<VelkError> catalogue_error_of(const FailureReport& report);
+
 }  // namespace velk::spec

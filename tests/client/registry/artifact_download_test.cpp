@@ -49,7 +49,7 @@ class ArtifactDownloadTest : public testing::DownloadPeerTest {
     try {
       download(path);
     } catch (const RegistryError& failure) {
-      const spec::VelkError error = registry_error_to_velk_error(failure);
+      const spec::VelkError error = failure.to_velk_error();
       velk::testing::VelkErrorOutcome outcome = velk::testing::velk_error_outcome(error);
       if (!error.is_coded()) outcome.message = error.what();
       return outcome;
@@ -196,8 +196,7 @@ TEST_F(ArtifactDownloadTest, ATargetThatCannotBeWrittenIsAnIoFailure) {
     const auto* transfer = std::get_if<TransferError>(&failure.failure());
     ASSERT_NE(transfer, nullptr);
     EXPECT_TRUE(std::holds_alternative<TransferError::Io>(transfer->failure()));
-    EXPECT_STREQ(registry_error_to_velk_error(failure).what(),
-                 "backend storage operation failed: artifact transfer failed");
+    EXPECT_STREQ(failure.to_velk_error().what(), "backend storage operation failed: artifact transfer failed");
   }
   EXPECT_TRUE(std::filesystem::is_directory(target()));
 }

@@ -68,7 +68,7 @@ VelkErrorOutcome failure_of(const RegistrationRequest& request) {
   try {
     block(build_submission(request));
   } catch (const RegistryError& error) {
-    return velk::testing::velk_error_outcome(registry_error_to_velk_error(error));
+    return velk::testing::velk_error_outcome(error.to_velk_error());
   }
   return {"success", "", Json()};
 }

@@ -131,7 +131,7 @@ class RegistrationSagaTest : public ::testing::Test {
     try {
       block(run_registration_saga(client(), request));
     } catch (const RegistryError& error) {
-      return velk::testing::velk_error_outcome(registry_error_to_velk_error(error));
+      return velk::testing::velk_error_outcome(error.to_velk_error());
     }
     return {"success", "", Json()};
   }

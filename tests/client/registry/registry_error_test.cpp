@@ -43,18 +43,17 @@ TEST(RegistryErrorTest, TransferFailuresBecomeStorageOrRegistryErrorsWithFixedTe
   };
   for (const auto& [failure, expected] : cases) {
     const RegistryError error{TransferError(failure)};
-    EXPECT_EQ(storage_of(registry_error_to_velk_error(error)), expected);
+    EXPECT_EQ(storage_of(error.to_velk_error()), expected);
   }
 }
 
 TEST(RegistryErrorTest, SizeAndVerificationFailuresCarryTheirNumbers) {
-  const spec::VelkError size =
-      registry_error_to_velk_error(RegistryError(TransferError(TransferError::SizeMismatch{10, 9})));
+  const spec::VelkError size = RegistryError(TransferError(TransferError::SizeMismatch{10, 9})).to_velk_error();
   EXPECT_EQ(spec::error_code_str(size), "VELK_STORAGE_400_SIZE_MISMATCH");
   EXPECT_EQ(storage_of(size), (Json{{"code", "VELK_STORAGE_400_SIZE_MISMATCH"}, {"expected", 10}, {"actual", 9}}));
 
   const spec::VelkError verify =
-      registry_error_to_velk_error(RegistryError(TransferError(TransferError::VerifyFailed{"e==", "a==", 10, 9})));
+      RegistryError(TransferError(TransferError::VerifyFailed{"e==", "a==", 10, 9})).to_velk_error();
   EXPECT_EQ(coded(verify), (Json{{"code", "VELK_REGISTRY_507_ARTIFACT_VERIFY_FAILED"},
                                  {"message", "downloaded artifact did not match the server declaration"},
                                  {"details", Json::parse(R"({"expected_sha256":"e==","actual_sha256":"a==",)"
@@ -79,16 +78,16 @@ TEST(RegistryErrorTest, CausesOfLocalAndSerialisationFailuresAreDropped) {
         {"details", Json::object()}}},
   };
   for (const auto& [failure, expected] : cases) {
-    EXPECT_EQ(coded(registry_error_to_velk_error(RegistryError(failure))), expected);
+    EXPECT_EQ(coded(RegistryError(failure).to_velk_error()), expected);
   }
 }
 
 TEST(RegistryErrorTest, CarriedPlatformAndClientErrorsPassThrough) {
   const spec::VelkError carried(spec::VelkErrorKind::RegistryCardNotFound, "no card", Json{{"uid", "u"}});
-  EXPECT_EQ(coded(registry_error_to_velk_error(RegistryError(carried))), coded(carried));
-  EXPECT_EQ(coded(registry_error_to_velk_error(RegistryError(TransferError(carried)))), coded(carried));
+  EXPECT_EQ(coded(RegistryError(carried).to_velk_error()), coded(carried));
+  EXPECT_EQ(coded(RegistryError(TransferError(carried)).to_velk_error()), coded(carried));
   const ClientError client = config_invalid("server_url", "not https");
-  EXPECT_EQ(coded(registry_error_to_velk_error(RegistryError(client))), coded(client.to_velk_error()));
+  EXPECT_EQ(coded(RegistryError(client).to_velk_error()), coded(client.to_velk_error()));
 }
 
 TEST(RegistryErrorTest, DisplayTextsNameTheFailure) {

@@ -84,7 +84,7 @@ TEST(SinkErrorToVelkError, EachKindHasItsCodeMessageAndDetails) {
        "VELK_CLIENT_503_TRANSPORT_DOWN", "", Json({{"transport", "grpc"}})},
   };
   for (const Case& c : cases) {
-    const VelkError converted = sink_error_to_velk_error(c.error);
+    const VelkError converted = c.error.to_velk_error();
     EXPECT_EQ(spec::error_code_str(converted), c.code) << c.name;
     if (!c.text.empty()) {
       EXPECT_EQ(converted.text(), c.text) << c.name;
@@ -92,14 +92,13 @@ TEST(SinkErrorToVelkError, EachKindHasItsCodeMessageAndDetails) {
     if (!c.details.is_null()) {
       EXPECT_EQ(converted.details(), c.details) << c.name;
     }
-    EXPECT_EQ(sink_error_to_velk_error(c.error), converted) << c.name << ": converting again gives the same";
-    EXPECT_EQ(c.error.to_velk_error(), converted) << c.name;
+    EXPECT_EQ(c.error.to_velk_error(), converted) << c.name << ": converting again gives the same";
   }
 }
 
 TEST(SinkErrorToVelkError, AFailedQueryTakesTheProblemsDetailAndDetails) {
-  const VelkError converted = sink_error_to_velk_error(
-      E(E::QueryFailed{problem("VELK_SPEC_400_VALIDATION", "bad bind", Json({{"field", "params"}}))}));
+  const VelkError converted =
+      E(E::QueryFailed{problem("VELK_SPEC_400_VALIDATION", "bad bind", Json({{"field", "params"}}))}).to_velk_error();
   EXPECT_EQ(converted.text(), "[VELK_SPEC_400_VALIDATION] bad bind");
   EXPECT_EQ(converted.details(), Json({{"field", "params"}}));
 }

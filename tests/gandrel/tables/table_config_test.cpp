@@ -30,7 +30,7 @@ spec::VelkError refusal(std::string_view fqn, std::shared_ptr<const ArrowSchema>
   try {
     table_config_from_schema(fqn, std::move(schema));
   } catch (const GandrelSinkError& error) {
-    return sink_error_to_velk_error(error);
+    return error.to_velk_error();
   }
   ADD_FAILURE() << "built " << fqn;
   return spec::VelkError(spec::VelkErrorKind::Internal, "built");
@@ -51,7 +51,7 @@ TEST(SplitTableFqn, RefusesATextWithoutBothParts) {
       split_table_fqn(text);
       ADD_FAILURE() << text;
     } catch (const GandrelSinkError& error) {
-      const spec::VelkError converted = sink_error_to_velk_error(error);
+      const spec::VelkError converted = error.to_velk_error();
       EXPECT_EQ(spec::error_code_str(converted), "VELK_ZORV_400_SCHEMA_PARSE") << text;
       EXPECT_EQ(converted.text(), "schema parse failed: table `" + text + "` is not `<namespace>.<name>`");
     }

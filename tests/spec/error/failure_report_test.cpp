@@ -88,6 +88,44 @@ TEST(FailureReportTest, AReportWithACodeTheCatalogueLacksHasNoProblem) {
   EXPECT_TRUE(report_to_problem(coded_report("VELK_STORAGE_409_ENCRYPTION_MISSING", "it broke")));
 }
 
+TEST(FailureReportTest, ACatalogueErrorIsReadBackFromItsReport) {
+  const VelkError cases[] = {
+      VelkError(VelkErrorKind::AgentTimeout, "too slow", Json{{"timeout_ms", 5}}),
+      VelkError(VelkErrorKind::Validation, "bad"),
+      VelkError(VelkStorageError(StorageErrorKind::EncryptionMissing)),
+      VelkError(VelkStorageError(StorageErrorKind::ArtifactTooLarge, {900, 500})),
+      VelkError(GandrelError(GandrelErrorKind::TableNotFound, {std::string("ops.events")})),
+  };
+  for (const VelkError& error : cases) {
+    const std::optional<VelkError> read = catalogue_error_of(velk_error_report(error));
+    ASSERT_TRUE(read) << error.what();
+    EXPECT_EQ(*read, error) << error.what();
+    EXPECT_EQ(read->text(), error.text());
+  }
+  // A layer below the catalogue reports a coded variant by its code.
+  const std::optional<VelkError> read = catalogue_error_of(ReadError("expected value", TextPosition{1, 2}).report());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, VelkError(VelkErrorKind::Internal, "JSON conversion failed",
+                             Json{{"source", "expected value at line 1 column 2"}}));
+}
+
+TEST(FailureReportTest, AReportThatNamesNoCatalogueErrorReadsAsNone) {
+  const FailureReport too_large =
+      velk_error_report(VelkError(VelkStorageError(StorageErrorKind::ArtifactTooLarge, {9, 5})));
+  const struct {
+    const char* name;
+    FailureReport report;
+  } cases[] = {
+      {"a code the catalogue lacks", coded_report("VELK_NOPE_400_NOTHING", "it broke")},
+      {"a nested code without details", coded_report("VELK_STORAGE_409_ENCRYPTION_MISSING", "it broke")},
+      {"a nested code with another kind's details",
+       coded_report("VELK_STORAGE_409_ENCRYPTION_MISSING", "it broke", too_large.details)},
+      {"a nested code whose data does not read",
+       coded_report(too_large.code, "it broke", Json{{"variant", "artifact_too_large"}, {"data", "nine"}})},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(catalogue_error_of(c.report)) << c.name;
+}
+
 TEST(FailureReportTest, ARuleRefusalOfTheCatalogueLayerIsAValidationError) {
   const VelkError error = IdentifierError(IdentifierErrorKind::InvalidUuid7).to_velk_error();
   EXPECT_EQ(error.kind(), VelkErrorKind::Validation);
