@@ -7,38 +7,12 @@
 
 #include "base/failure/write_error.hpp"
 #include "base/json/float_text.hpp"
+#include "base/json/json_writer.hpp"
 #include "base/json/value_depth.hpp"
 
 namespace velk::spec {
 
 namespace {
-
-void write_text(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  std::size_t run_start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
-    out.append(text, run_start, i - run_start);
-    run_start = i + 1;
-    switch (byte) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        out += "\\u00";
-        out += kHex[byte >> 4];
-        out += kHex[byte & 0xF];
-    }
-  }
-  out.append(text, run_start, text.size() - run_start);
-  out += '"';
-}
 
 void write_value(std::string& out, const Json& value, int depth) {
   switch (value.type()) {
@@ -48,7 +22,7 @@ void write_value(std::string& out, const Json& value, int depth) {
     case Json::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); return;
     case Json::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); return;
     case Json::value_t::number_float: out += json::f64_ecmascript_text(value.get<double>()); return;
-    case Json::value_t::string: write_text(out, value.get_ref<const std::string&>()); return;
+    case Json::value_t::string: json::append_json_string(out, value.get_ref<const std::string&>()); return;
     case Json::value_t::binary: out += "null"; return;
     case Json::value_t::array: {
       if (depth >= json::kMaxValueDepth) throw json::ValueTooDeepError();
@@ -71,7 +45,7 @@ void write_value(std::string& out, const Json& value, int depth) {
       members.reserve(value.size());
       for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
         std::string key_bytes;
-        write_text(key_bytes, key);
+        json::append_json_string(key_bytes, key);
         members.emplace_back(std::move(key_bytes), &member);
       }
       // Keys are unique, so their escaped forms are too.
@@ -124,7 +98,7 @@ void CanonicalSink::begin_object() {
 void CanonicalSink::key(std::string_view name) {
   std::string& key = innermost(true).key;
   key.clear();
-  write_text(key, name);
+  json::append_json_string(key, name);
 }
 
 void CanonicalSink::end_object() {
@@ -163,7 +137,7 @@ void CanonicalSink::unsigned_integer(std::uint64_t value) { slot() += std::to_st
 void CanonicalSink::signed_integer(std::int64_t value) { slot() += std::to_string(value); }
 void CanonicalSink::single(float value) { double_float(static_cast<double>(value)); }
 void CanonicalSink::double_float(double value) { slot() += json::f64_ecmascript_text(value); }
-void CanonicalSink::string(std::string_view text) { write_text(slot(), text); }
+void CanonicalSink::string(std::string_view text) { json::append_json_string(slot(), text); }
 
 void CanonicalSink::json(const Json& value) {
   record::check_stored_depth(value, open_.size());

@@ -6,8 +6,9 @@
 // prefix of another sorts after it when the other continues with a space
 // or "!"); integers written with all their digits; floats in ECMAScript's
 // Number-to-String layout, zero as 0, non-finite as null; texts escaped
-// only where JSON requires it (control characters as \b \t \n \f \r or
-// \u00xx in lowercase hex), everything else as its UTF-8 bytes. Values
+// by json::append_json_string, the escaper of every JSON text the system
+// writes: only where JSON requires it (control characters as \b \t \n \f
+// \r or \u00xx in lowercase hex), everything else as its UTF-8 bytes. Values
 // nested past json::kMaxValueDepth levels throw json::ValueTooDeepError.
 
 #include <cstdint>

@@ -119,6 +119,37 @@ TEST(CanonicalJson, WritesValuesInCanonicalForm) {
   }
 }
 
+// Each byte as a key on its own and as a text between plain runs longer
+// than a word, both ways: the named escapes, every other byte below 0x20 as
+// \u00xx in lowercase hex, all else as it is.
+TEST(CanonicalJson, EscapesEveryByteAsJsonRequiresOnly) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (int code = 0; code < 256; ++code) {
+    const char byte = static_cast<char>(code);
+    std::string escaped;
+    switch (byte) {
+      case '"': escaped = "\\\""; break;
+      case '\\': escaped = "\\\\"; break;
+      case '\b': escaped = "\\b"; break;
+      case '\t': escaped = "\\t"; break;
+      case '\n': escaped = "\\n"; break;
+      case '\f': escaped = "\\f"; break;
+      case '\r': escaped = "\\r"; break;
+      default: escaped = code < 0x20 ? std::string("\\u00") + kHex[code >> 4] + kHex[code & 0xF] : std::string(1, byte);
+    }
+    const std::string key(1, byte);
+    const std::string text = std::string(9, 'a') + byte + std::string(9, 'b');
+    const auto [direct, through_value] = both_ways([&](record::Sink& sink) {
+      sink.begin_object();
+      sink.key(key);
+      sink.string(text);
+      sink.end_object();
+    });
+    EXPECT_EQ(direct, "{\"" + escaped + "\":\"aaaaaaaaa" + escaped + "bbbbbbbbb\"}") << code;
+    EXPECT_EQ(through_value, direct) << code;
+  }
+}
+
 TEST(CanonicalJson, NonFiniteFloatsAreNull) {
   Json value = Json::object();
   value["temperature"] = std::numeric_limits<double>::infinity();
