@@ -35,16 +35,19 @@ handle.flush()
 print(json.dumps(mapped()))
 """
 
-CONNECT_TWICE = PRELUDE + """
+CONNECT_BEFORE_AND_AFTER_THE_LIBRARY_COMES = PRELUDE + """
+import os
 import velk
 from velk._velk.gandrel import Gandrel
 from velk.client import VelkClient
-client = VelkClient(server_url=sys.argv[1], credential=sys.argv[2], grpc_url="http://127.0.0.1:1")
-for _ in range(2):
-    try:
-        Gandrel.connect(client=client)
-    except velk.VelkError as error:
-        print(json.dumps({"code": error.code, "message": error.message, "details": error.details}))
+client = VelkClient(server_url=sys.argv[1], credential=sys.argv[2], grpc_url=sys.argv[3])
+try:
+    Gandrel.connect(client=client)
+except velk.VelkError as error:
+    print(json.dumps({"code": error.code, "message": error.message, "details": error.details}))
+print(json.dumps(mapped()))
+os.symlink(sys.argv[4], sys.argv[5])
+Gandrel.connect(client=client).shutdown()
 print(json.dumps(mapped()))
 """
 
@@ -71,7 +74,8 @@ def test_the_library_sits_beside_the_module_and_is_no_python_module():
     assert importlib.util.find_spec("velk." + GRPC_LIBRARY.split(".")[0]) is None
 
 
-def test_a_missing_library_is_a_transport_error_at_each_connection(bare_environment, platform, tmp_path):  # noqa: F811
+def test_a_missing_library_is_a_transport_error_and_the_next_connection_tries_again(
+        bare_environment, platform, ingest_peer, tmp_path):  # noqa: F811
     # The installed package, every file but the gRPC library linked into a
     # folder of its own: the module looks for the library beside itself.
     installed = pathlib.Path(velk.__file__).parent
@@ -80,11 +84,14 @@ def test_a_missing_library_is_a_transport_error_at_each_connection(bare_environm
     for entry in installed.iterdir():
         if entry.name != GRPC_LIBRARY:
             (copy / entry.name).symlink_to(entry)
-    *errors, mapped = _run(CONNECT_TWICE, platform.origin, API_KEY, path=copy.parent)
+    error, before, after = _run(CONNECT_BEFORE_AND_AFTER_THE_LIBRARY_COMES, platform.origin, API_KEY,
+                                ingest_peer.origin, str(installed / GRPC_LIBRARY), str(copy / GRPC_LIBRARY),
+                                path=copy.parent)
     reason = f"$ORIGIN/{GRPC_LIBRARY}: cannot open shared object file: No such file or directory"
-    assert errors == 2 * [{
+    assert error == {
         "code": "VELK_CLIENT_503_TRANSPORT_DOWN",
         "message": f"transport unavailable (grpc): the gRPC library {GRPC_LIBRARY} could not be loaded: {reason}",
         "details": {"transport": "grpc"},
-    }]
-    assert mapped == {"libgrpc": False, "libprotobuf": False, "libvelk_grpc": False}
+    }
+    assert before == {"libgrpc": False, "libprotobuf": False, "libvelk_grpc": False}
+    assert after == {"libgrpc": True, "libprotobuf": True, "libvelk_grpc": True}
