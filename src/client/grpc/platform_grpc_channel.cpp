@@ -101,7 +101,10 @@ runtime::Task<PlatformGrpcChannel> connect_grpc_channel(const GrpcConfig& settin
   if (drune::tls_provider_conflicts()) throw grpc_failure(std::string(drune::kTlsProviderConflict));
   const GrpcEndpoint endpoint = grpc_endpoint(settings.url);
   const GrpcChannelSettings channel_options = channel_settings(settings, endpoint, ca_file);
-  const GrpcLibrary& library = grpc_library();
+  // The Python module opens the library on its first dial, reading and
+  // relocating files: on a blocking thread, not the runtime's.
+  auto opening = [] { return &grpc_library(); };
+  const GrpcLibrary& library = *co_await runtime::blocking_call(std::move(opening));
   const std::chrono::milliseconds timeout(
       std::min<std::uint64_t>(settings.timeout_ms, std::numeric_limits<std::chrono::milliseconds::rep>::max()));
   // The connect time-out bounds the whole dial: its attempts share it, and
