@@ -1,9 +1,5 @@
 #include "client/grpc/platform_grpc_channel.hpp"
 
-#include <grpcpp/create_channel.h>
-#include <grpcpp/security/credentials.h>
-#include <grpcpp/support/channel_arguments.h>
-
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -12,6 +8,8 @@
 
 #include "base/runtime/blocking_call.hpp"
 #include "client/error/client_error.hpp"
+#include "client/grpc/grpc_library.hpp"
+#include "client/grpc/saturating_deadline.hpp"
 #include "drune/providers/provider_http_client.hpp"
 #include "spec/identity/url_parse.hpp"
 #include "spec/identity/url_parse_error.hpp"
@@ -41,51 +39,27 @@ std::string root_certificates(const std::optional<std::string>& ca_file) {
   return text.str();
 }
 
-grpc::ChannelArguments channel_arguments(const GrpcConfig& settings) {
-  grpc::ChannelArguments arguments;
-  // Each channel connects on its own: no subchannel (and its back-off) is
-  // shared with another channel of the process.
-  arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+// The channel's settings as the gRPC library takes them.
+GrpcChannelSettings channel_settings(const GrpcConfig& settings, const GrpcEndpoint& endpoint,
+                                     const std::optional<std::string>& ca_file) {
   const auto as_int = [](std::uint64_t value) {
     return static_cast<int>(std::min<std::uint64_t>(value, std::numeric_limits<int>::max()));
   };
+  GrpcChannelSettings channel{endpoint.target, endpoint.tls, {}, 0, 0};
+  if (endpoint.tls) channel.root_certificates = root_certificates(ca_file);
   if (settings.keepalive_interval_ms != 0) {
-    arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, as_int(settings.keepalive_interval_ms));
-    arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, as_int(settings.keepalive_timeout_ms));
-    arguments.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 1);
+    channel.keepalive_time_ms = as_int(settings.keepalive_interval_ms);
+    channel.keepalive_timeout_ms = as_int(settings.keepalive_timeout_ms);
   }
-  return arguments;
-}
-
-// How one connection attempt failed.
-enum class AttemptFailure : std::uint8_t { Failed, TimedOut };
-
-// `from` plus `span`, or the clock's last instant when that is later.
-template <class Clock>
-typename Clock::time_point saturating_after(typename Clock::time_point from, std::chrono::milliseconds span) {
-  const auto room = std::chrono::floor<std::chrono::milliseconds>(Clock::time_point::max() - from);
-  return span >= room ? Clock::time_point::max() : from + span;
-}
-
-// One attempt: connects the channel within `limit` or reports why not. Runs
-// on a blocking thread: gRPC++ waits for state changes by blocking.
-std::optional<AttemptFailure> connect_once(grpc::Channel& channel, std::chrono::milliseconds limit) {
-  const auto deadline = saturating_after<std::chrono::system_clock>(std::chrono::system_clock::now(), limit);
-  grpc_connectivity_state state = channel.GetState(true);
-  while (state != GRPC_CHANNEL_READY) {
-    if (state == GRPC_CHANNEL_TRANSIENT_FAILURE || state == GRPC_CHANNEL_SHUTDOWN) return AttemptFailure::Failed;
-    if (!channel.WaitForStateChange(state, deadline)) return AttemptFailure::TimedOut;
-    state = channel.GetState(true);
-  }
-  return std::nullopt;
+  return channel;
 }
 
 // The detail of a dial whose every attempt failed: the last failure, the
 // address tried, and the setting that address came from.
-std::string connection_failure(AttemptFailure last, std::uint64_t attempts, const GrpcEndpoint& endpoint,
+std::string connection_failure(GrpcAttemptFailure last, std::uint64_t attempts, const GrpcEndpoint& endpoint,
                                const GrpcConfig& settings) {
   std::string detail = "transport error: the connection to " + endpoint.target;
-  detail += last == AttemptFailure::TimedOut ? " timed out (" : " failed (";
+  detail += last == GrpcAttemptFailure::TimedOut ? " timed out (" : " failed (";
   detail += std::to_string(attempts) + (attempts == 1 ? " attempt" : " attempts");
   detail += " within the connect time-out of " + std::to_string(settings.timeout_ms) + " ms; address from ";
   detail += grpc_url_source_name(settings.url_source);
@@ -126,13 +100,11 @@ runtime::Task<PlatformGrpcChannel> connect_grpc_channel(const GrpcConfig& settin
                                                         std::optional<std::string> ca_file) {
   if (drune::tls_provider_conflicts()) throw grpc_failure(std::string(drune::kTlsProviderConflict));
   const GrpcEndpoint endpoint = grpc_endpoint(settings.url);
-  std::shared_ptr<grpc::ChannelCredentials> credentials = grpc::InsecureChannelCredentials();
-  if (endpoint.tls) {
-    grpc::SslCredentialsOptions options;
-    options.pem_root_certs = root_certificates(ca_file);
-    credentials = grpc::SslCredentials(options);
-    if (!credentials) throw grpc_failure("TLS config error: the TLS credentials could not be built");
-  }
+  const GrpcChannelSettings channel_options = channel_settings(settings, endpoint, ca_file);
+  // The Python module opens the library on its first dial, reading and
+  // relocating files: on a blocking thread, not the runtime's.
+  auto opening = [] { return &grpc_library(); };
+  const GrpcLibrary& library = *co_await runtime::blocking_call(std::move(opening));
   const std::chrono::milliseconds timeout(
       std::min<std::uint64_t>(settings.timeout_ms, std::numeric_limits<std::chrono::milliseconds::rep>::max()));
   // The connect time-out bounds the whole dial: its attempts share it, and
@@ -140,13 +112,13 @@ runtime::Task<PlatformGrpcChannel> connect_grpc_channel(const GrpcConfig& settin
   const auto deadline = saturating_after<std::chrono::steady_clock>(std::chrono::steady_clock::now(), timeout);
   const std::uint64_t attempts = std::uint64_t{settings.max_retries} + 1;
   std::uint64_t made = 0;
-  AttemptFailure last_failure = AttemptFailure::Failed;
+  GrpcAttemptFailure last_failure = GrpcAttemptFailure::Failed;
   for (;;) {
-    std::shared_ptr<grpc::Channel> channel =
-        grpc::CreateCustomChannel(endpoint.target, credentials, channel_arguments(settings));
+    std::shared_ptr<grpc::Channel> channel = library.create_channel(channel_options);
+    if (!channel) throw grpc_failure("TLS config error: the TLS credentials could not be built");
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    auto attempt_connection = [channel, left] { return connect_once(*channel, left); };
-    std::optional<AttemptFailure> failure = co_await runtime::blocking_call(std::move(attempt_connection));
+    auto attempt_connection = [&library, channel, left] { return library.connect_once(*channel, left); };
+    std::optional<GrpcAttemptFailure> failure = co_await runtime::blocking_call(std::move(attempt_connection));
     ++made;
     if (!failure) {
       co_return PlatformGrpcChannel{std::move(channel), std::move(token_state), timeout, settings.max_message_bytes};

@@ -1,31 +1,19 @@
 #include "gandrel/errors/status_details.hpp"
 
-#include <google/protobuf/stubs/logging.h>
-#include <google/rpc/error_details.pb.h>
-#include <google/rpc/status.pb.h>
+#include <utility>
 
-#include <limits>
+#include "client/grpc/grpc_library.hpp"
 
 namespace velk::gandrel {
 
 std::optional<ErrorInfoDetail> first_error_info(std::string_view status_details) {
-  // Protobuf takes an int length; a longer block is not a status it can read.
-  if (status_details.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
-  // Protobuf writes its own line to standard error for a string field that
-  // is not UTF-8 before it refuses the bytes; the refusal alone is reported.
-  const google::protobuf::LogSilencer quiet;
-  google::rpc::Status status;
-  if (!status.ParseFromArray(status_details.data(), static_cast<int>(status_details.size()))) return std::nullopt;
-  for (const google::protobuf::Any& detail : status.details()) {
-    if (detail.type_url() != kErrorInfoTypeUrl) continue;
-    google::rpc::ErrorInfo info;
-    if (!info.ParseFromString(detail.value())) continue;
-    ErrorInfoDetail found;
-    found.reason = info.reason();
-    for (const auto& [key, value] : info.metadata()) found.metadata[key] = value;
-    return found;
-  }
-  return std::nullopt;
+  std::optional<client::GrpcErrorInfo> info =
+      client::grpc_library().first_error_info(status_details, kErrorInfoTypeUrl);
+  if (!info) return std::nullopt;
+  ErrorInfoDetail found;
+  found.reason = std::move(info->reason);
+  for (auto& [key, value] : info->metadata) found.metadata[key] = std::move(value);
+  return found;
 }
 
 }  // namespace velk::gandrel
