@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,9 +20,11 @@ constexpr std::size_t kUnfollowableDepth = 4 * kMaxDepth;
 
 Mark mark_of(const yaml_mark_t& mark) { return Mark{mark.line, mark.column}; }
 
-std::string text_of(const yaml_char_t* text) {
-  return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
+std::string_view text_of(const yaml_char_t* text) {
+  return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
 }
+
+RecordedText keep(RecordedEvents& recorded, std::string_view text) { return recorded.keep(text.data(), text.size()); }
 
 ScalarStyle style_of(yaml_scalar_style_t style) {
   switch (style) {
@@ -42,32 +45,32 @@ struct Event {
   ~Event() { yaml_event_delete(&event); }
 };
 
-RecordedEvent record(const yaml_event_t& event) {
+RecordedEvent record(const yaml_event_t& event, RecordedEvents& texts) {
   RecordedEvent recorded;
   recorded.mark = mark_of(event.start_mark);
   switch (event.type) {
     case YAML_SCALAR_EVENT:
       recorded.type = RecordedEvent::Type::kScalar;
-      recorded.anchor = text_of(event.data.scalar.anchor);
-      recorded.tag = text_of(event.data.scalar.tag);
-      recorded.text.assign(reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length);
+      recorded.anchor = keep(texts, text_of(event.data.scalar.anchor));
+      recorded.tag = keep(texts, text_of(event.data.scalar.tag));
+      recorded.text = texts.keep(reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length);
       recorded.style = style_of(event.data.scalar.style);
       break;
     case YAML_SEQUENCE_START_EVENT:
       recorded.type = RecordedEvent::Type::kSequenceStart;
-      recorded.anchor = text_of(event.data.sequence_start.anchor);
-      recorded.tag = text_of(event.data.sequence_start.tag);
+      recorded.anchor = keep(texts, text_of(event.data.sequence_start.anchor));
+      recorded.tag = keep(texts, text_of(event.data.sequence_start.tag));
       break;
     case YAML_MAPPING_START_EVENT:
       recorded.type = RecordedEvent::Type::kMappingStart;
-      recorded.anchor = text_of(event.data.mapping_start.anchor);
-      recorded.tag = text_of(event.data.mapping_start.tag);
+      recorded.anchor = keep(texts, text_of(event.data.mapping_start.anchor));
+      recorded.tag = keep(texts, text_of(event.data.mapping_start.tag));
       break;
     case YAML_SEQUENCE_END_EVENT: recorded.type = RecordedEvent::Type::kSequenceEnd; break;
     case YAML_MAPPING_END_EVENT: recorded.type = RecordedEvent::Type::kMappingEnd; break;
     default:
       recorded.type = RecordedEvent::Type::kAlias;
-      recorded.anchor = text_of(event.data.alias.anchor);
+      recorded.anchor = keep(texts, text_of(event.data.alias.anchor));
       break;
   }
   return recorded;
@@ -105,7 +108,7 @@ DocumentStream::DocumentStream(std::string_view text) : parser_(std::make_unique
 DocumentStream::~DocumentStream() = default;
 
 struct DocumentStream::RecordedDocument {
-  std::vector<RecordedEvent> events;
+  RecordedEvents recorded;
   std::optional<YamlError> failure;
   Mark end_mark;
   bool from_empty_stream = false;
@@ -121,9 +124,9 @@ std::optional<Document> DocumentStream::next() {
   document.from_empty_stream = recorded.from_empty_stream;
   document.failure = std::move(recorded.failure);
   // A document that failed before its first node has nothing but the cut.
-  document.root.cut = recorded.events.empty() && document.failure.has_value();
+  document.root.cut = recorded.recorded.events.empty() && document.failure.has_value();
   try {
-    TreeBuilder(recorded.events).build(document.root);
+    TreeBuilder(recorded.recorded).build(document.root);
   } catch (const YamlError& error) {
     // It lies before any failure met while the events were read.
     document.failure = error;
@@ -134,8 +137,8 @@ std::optional<Document> DocumentStream::next() {
 bool DocumentStream::record_document(RecordedDocument& document) {
   const bool first = first_;
   first_ = false;
-  std::vector<RecordedEvent>& events = document.events;
-  std::map<std::string, std::size_t> anchors;  // name -> index of the defining event
+  std::vector<RecordedEvent>& events = document.recorded.events;
+  std::map<std::string, std::size_t, std::less<>> anchors;  // name -> index of the defining event
   std::size_t depth = 0;
 
   for (;;) {
@@ -162,13 +165,15 @@ bool DocumentStream::record_document(RecordedDocument& document) {
           skip_rest_of_document(depth);
           return true;
         }
-        events.push_back(record(raw));
+        events.push_back(record(raw, document.recorded));
         events.back().target = anchor->second;
         break;
       }
       default:
-        events.push_back(record(raw));
-        if (!events.back().anchor.empty()) anchors[events.back().anchor] = events.size() - 1;
+        events.push_back(record(raw, document.recorded));
+        if (!events.back().anchor.empty()) {
+          anchors.insert_or_assign(std::string(document.recorded.text_of(events.back().anchor)), events.size() - 1);
+        }
         if (raw.type == YAML_SEQUENCE_START_EVENT || raw.type == YAML_MAPPING_START_EVENT) {
           // The tree builder refuses the level past the limit at this event.
           if (++depth > kMaxDepth) {

@@ -10,8 +10,8 @@ constexpr const char* kRepetitionLimitExceeded = "repetition limit exceeded";
 
 }  // namespace
 
-TreeBuilder::TreeBuilder(const std::vector<RecordedEvent>& events)
-    : events_(events), budget_(kExpansionsPerEvent * events.size()) {}
+TreeBuilder::TreeBuilder(const RecordedEvents& recorded)
+    : events_(recorded.events), recorded_(recorded), budget_(kExpansionsPerEvent * recorded.events.size()) {}
 
 void TreeBuilder::build(Node& root) {
   if (!events_.empty()) build_node(0, 0, root);
@@ -31,9 +31,9 @@ std::size_t TreeBuilder::build_node(std::size_t position, std::size_t depth, Nod
     }
     case RecordedEvent::Type::kScalar:
       count_node();
-      out.tag = event.tag;
+      out.tag = recorded_.text_of(event.tag);
       out.mark = event.mark;
-      out.text = event.text;
+      out.text = recorded_.text_of(event.text);
       out.style = event.style;
       out.cut = false;
       return position + 1;
@@ -50,7 +50,7 @@ std::size_t TreeBuilder::build_node(std::size_t position, std::size_t depth, Nod
   const bool sequence = event.type == RecordedEvent::Type::kSequenceStart;
   const auto end = sequence ? RecordedEvent::Type::kSequenceEnd : RecordedEvent::Type::kMappingEnd;
   out.kind = sequence ? NodeKind::kSequence : NodeKind::kMapping;
-  out.tag = event.tag;
+  out.tag = recorded_.text_of(event.tag);
   out.mark = event.mark;
   std::size_t next = position + 1;
   while (next < events_.size() && events_[next].type != end) {

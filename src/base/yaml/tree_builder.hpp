@@ -18,7 +18,7 @@ inline constexpr std::size_t kExpansionsPerEvent = 100;
 // nothing until it is used.
 class TreeBuilder {
  public:
-  explicit TreeBuilder(const std::vector<RecordedEvent>& events);
+  explicit TreeBuilder(const RecordedEvents& recorded);
 
   // Builds the document's node into `root`. Throws a YamlError on
   // "recursion limit exceeded" and "repetition limit exceeded", leaving in
@@ -34,6 +34,7 @@ class TreeBuilder {
   void count_node();
 
   const std::vector<RecordedEvent>& events_;
+  const RecordedEvents& recorded_;
   std::size_t budget_;
   std::size_t jumps_ = 0;
   std::size_t expanding_ = 0;  // aliases being expanded around the current node
