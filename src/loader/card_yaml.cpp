@@ -38,7 +38,7 @@ struct DocumentPlace {
 
 ScalarValue typed_scalar(const Node& scalar, const DocumentPlace& place) {
   try {
-    return yaml::resolve_scalar(scalar);
+    return yaml::scalar_type(scalar);
   } catch (const yaml::YamlError& error) {
     throw yaml::YamlError(error.message(), scalar.mark, place.path());
   }
@@ -71,7 +71,7 @@ void append_key_identity(std::string& out, const Node& node) {
     }
     return;
   }
-  const ScalarValue value = yaml::resolve_scalar(node);
+  const ScalarValue value = yaml::scalar_type(node);
   switch (value.kind) {
     case ScalarValue::Kind::kNull: out += 'n'; return;
     case ScalarValue::Kind::kBoolean: out += value.boolean ? "b1" : "b0"; return;
@@ -81,7 +81,7 @@ void append_key_identity(std::string& out, const Node& node) {
     case ScalarValue::Kind::kWideInteger: out += 'w' + value.text + ';'; return;
     case ScalarValue::Kind::kText:
       out += 't';
-      append_counted(out, value.text);
+      append_counted(out, node.text);
       return;
   }
 }
@@ -94,7 +94,7 @@ std::string key_identity(const Node& key) {
 
 std::string duplicate_key_message(const Node& key) {
   if (key.has_local_tag() || !key.is_scalar()) return "duplicate entry in YAML map";
-  const ScalarValue value = yaml::resolve_scalar(key);
+  const ScalarValue value = yaml::scalar_type(key);
   switch (value.kind) {
     case ScalarValue::Kind::kNull: return "duplicate entry with null key";
     case ScalarValue::Kind::kBoolean:
@@ -102,10 +102,10 @@ std::string duplicate_key_message(const Node& key) {
     case ScalarValue::Kind::kUnsigned: return "duplicate entry with key " + std::to_string(value.unsigned_value);
     case ScalarValue::Kind::kSigned: return "duplicate entry with key " + std::to_string(value.signed_value);
     case ScalarValue::Kind::kFloat: return "duplicate entry with key " + json::f64_found_text(value.float_value);
-    case ScalarValue::Kind::kWideInteger:
+    case ScalarValue::Kind::kWideInteger: return "duplicate entry with key " + text::debug_quoted(value.text);
     case ScalarValue::Kind::kText: break;
   }
-  return "duplicate entry with key " + text::debug_quoted(value.text);
+  return "duplicate entry with key " + text::debug_quoted(key.text);
 }
 
 // The first key that repeats an earlier one, or nullptr.

@@ -27,7 +27,7 @@ std::string wide_integer_found(const ScalarValue& value) {
   return "integer `" + value.text + (negative ? "` as i128" : "` as u128");
 }
 
-std::string found_of(const ScalarValue& value, const Flavour& flavour) {
+std::string found_of(const Node& scalar, const ScalarValue& value, const Flavour& flavour) {
   switch (value.kind) {
     case ScalarValue::Kind::kNull: return found_null(flavour);
     case ScalarValue::Kind::kBoolean: return found_boolean(value.boolean);
@@ -37,7 +37,7 @@ std::string found_of(const ScalarValue& value, const Flavour& flavour) {
     case ScalarValue::Kind::kWideInteger: return wide_integer_found(value);
     case ScalarValue::Kind::kText: break;
   }
-  return found_string(value.text);
+  return found_string(scalar.text);
 }
 
 // The number of items or entries; none for an empty scalar read as empty.
@@ -78,7 +78,7 @@ const Node& YamlSource::next() {
 
 ScalarValue YamlSource::typed(const Node& scalar, const std::string& path) const {
   try {
-    return yaml::resolve_scalar(scalar);
+    return yaml::scalar_type(scalar);
   } catch (const YamlError& error) {
     throw YamlError(error.message(), scalar.mark, path);
   }
@@ -178,7 +178,7 @@ std::optional<std::string> YamlSource::next_key() {
   if (scalars_ == YamlScalars::TypedFirst) {
     const ScalarValue value = typed(key, frame.path);
     if (value.kind != ScalarValue::Kind::kText) {
-      throw YamlError(invalid_type(found_of(value, flavour()), "field identifier"), key.mark, frame.path);
+      throw YamlError(invalid_type(found_of(key, value, flavour()), "field identifier"), key.mark, frame.path);
     }
   }
   next_ = &entry.value;
@@ -217,7 +217,7 @@ Json YamlSource::json_of(const Node& node, const std::string& path) {
       case ScalarValue::Kind::kFloat:
         if (std::isfinite(scalar.float_value)) value = scalar.float_value;
         break;
-      case ScalarValue::Kind::kText: value = scalar.text; break;
+      case ScalarValue::Kind::kText: value = node.text; break;
       case ScalarValue::Kind::kWideInteger: throw YamlError("JSON number out of range", node.mark, path);
     }
   } else if (node.is_sequence()) {
@@ -237,7 +237,7 @@ Json YamlSource::json_of(const Node& node, const std::string& path) {
       if (scalars_ == YamlScalars::TypedFirst) {
         const ScalarValue key = typed(entry.key, path);
         if (key.kind != ScalarValue::Kind::kText) {
-          throw YamlError(invalid_type(found_of(key, flavour()), expected), entry.key.mark, path);
+          throw YamlError(invalid_type(found_of(entry.key, key, flavour()), expected), entry.key.mark, path);
         }
       }
       value[entry.key.text] = json_of(entry.value, yaml::child_path(path, entry.key.text));
@@ -261,7 +261,7 @@ Content YamlSource::content_of(const Node& node, const std::string& path) {
       case ScalarValue::Kind::kUnsigned: value = Content(scalar.unsigned_value); break;
       case ScalarValue::Kind::kSigned: value = Content(scalar.signed_value); break;
       case ScalarValue::Kind::kFloat: value = Content(scalar.float_value); break;
-      case ScalarValue::Kind::kText: value = Content(scalar.text); break;
+      case ScalarValue::Kind::kText: value = Content(node.text); break;
       case ScalarValue::Kind::kWideInteger:
         throw YamlError(invalid_type(wide_integer_found(scalar), "any value"), node.mark, path);
     }
@@ -289,7 +289,7 @@ Content YamlSource::content_of(const Node& node, const std::string& path) {
 std::string YamlSource::take_found() {
   const Node& node = next();
   if (!node.is_scalar()) return std::string(collection_found(node));
-  return found_of(typed(node, path_), flavour());
+  return found_of(node, typed(node, path_), flavour());
 }
 
 ReadError YamlSource::error_here(std::string message) {
