@@ -17,9 +17,10 @@ struct RecordedText {
   bool empty() const { return size == 0; }
 };
 
-// One parse event of a document, kept until the whole document has been
-// read: alias expansion is bounded by the document's event count, and an
-// alias is expanded by building its anchor's events once more.
+// One parse event of a document whose text may hold aliases, kept until the
+// whole document has been read: alias expansion is bounded by the
+// document's event count, and an alias is expanded by building its
+// anchor's events once more.
 struct RecordedEvent {
   enum class Type { kScalar, kSequenceStart, kSequenceEnd, kMappingStart, kMappingEnd, kAlias };
 
