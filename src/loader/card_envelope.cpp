@@ -183,7 +183,7 @@ LoaderDiagnostic envelope_failure_diagnostic(const ReadError& error, const std::
 }
 
 bool is_null_document(const yaml::Node& root) {
-  return root.is_scalar() && yaml::resolve_scalar(root).kind == yaml::ScalarValue::Kind::kNull;
+  return root.is_scalar() && yaml::scalar_type(root).kind == yaml::ScalarValue::Kind::kNull;
 }
 
 }  // namespace

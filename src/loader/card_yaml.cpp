@@ -38,7 +38,7 @@ struct DocumentPlace {
 
 ScalarValue typed_scalar(const Node& scalar, const DocumentPlace& place) {
   try {
-    return yaml::resolve_scalar(scalar);
+    return yaml::scalar_type(scalar);
   } catch (const yaml::YamlError& error) {
     throw yaml::YamlError(error.message(), scalar.mark, place.path());
   }
@@ -71,7 +71,7 @@ void append_key_identity(std::string& out, const Node& node) {
     }
     return;
   }
-  const ScalarValue value = yaml::resolve_scalar(node);
+  const ScalarValue value = yaml::scalar_type(node);
   switch (value.kind) {
     case ScalarValue::Kind::kNull: out += 'n'; return;
     case ScalarValue::Kind::kBoolean: out += value.boolean ? "b1" : "b0"; return;
@@ -81,7 +81,7 @@ void append_key_identity(std::string& out, const Node& node) {
     case ScalarValue::Kind::kWideInteger: out += 'w' + value.text + ';'; return;
     case ScalarValue::Kind::kText:
       out += 't';
-      append_counted(out, value.text);
+      append_counted(out, node.text);
       return;
   }
 }
@@ -94,7 +94,7 @@ std::string key_identity(const Node& key) {
 
 std::string duplicate_key_message(const Node& key) {
   if (key.has_local_tag() || !key.is_scalar()) return "duplicate entry in YAML map";
-  const ScalarValue value = yaml::resolve_scalar(key);
+  const ScalarValue value = yaml::scalar_type(key);
   switch (value.kind) {
     case ScalarValue::Kind::kNull: return "duplicate entry with null key";
     case ScalarValue::Kind::kBoolean:
@@ -102,55 +102,82 @@ std::string duplicate_key_message(const Node& key) {
     case ScalarValue::Kind::kUnsigned: return "duplicate entry with key " + std::to_string(value.unsigned_value);
     case ScalarValue::Kind::kSigned: return "duplicate entry with key " + std::to_string(value.signed_value);
     case ScalarValue::Kind::kFloat: return "duplicate entry with key " + json::f64_found_text(value.float_value);
-    case ScalarValue::Kind::kWideInteger:
+    case ScalarValue::Kind::kWideInteger: return "duplicate entry with key " + text::debug_quoted(value.text);
     case ScalarValue::Kind::kText: break;
   }
-  return "duplicate entry with key " + text::debug_quoted(value.text);
+  return "duplicate entry with key " + text::debug_quoted(key.text);
 }
 
-// The first key that repeats an earlier one, or nullptr.
-const Node* repeated_key(const Node& mapping) {
-  const std::size_t count = mapping.entries.size();
-  std::vector<std::string> identities;
-  identities.reserve(count);
-  for (const auto& entry : mapping.entries) identities.push_back(key_identity(entry.key));
+// The first of `count` keys that repeats an earlier one, each key known by
+// `identity(i)`, or `count` when none does.
+template <typename Identity>
+std::size_t first_repeat(std::size_t count, const Identity& identity) {
   if (count <= kPairwiseKeys) {
     for (std::size_t i = 1; i < count; ++i) {
       for (std::size_t j = 0; j < i; ++j) {
-        if (identities[i] == identities[j]) return &mapping.entries[i].key;
+        if (identity(i) == identity(j)) return i;
       }
     }
-    return nullptr;
+    return count;
   }
   std::unordered_set<std::string_view, json::NameHash, std::equal_to<>> seen;
   seen.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    if (!seen.insert(identities[i]).second) return &mapping.entries[i].key;
+    if (!seen.insert(identity(i)).second) return i;
   }
-  return nullptr;
+  return count;
+}
+
+// The first key that repeats an earlier one, or nullptr. Keys that are all
+// texts without a local tag are equal exactly when their texts are.
+const Node* repeated_key(const Node& mapping, bool text_keys) {
+  const std::size_t count = mapping.entries.size();
+  std::size_t repeat = count;
+  if (text_keys) {
+    repeat = first_repeat(count, [&](std::size_t i) { return std::string_view(mapping.entries[i].key.text); });
+  } else {
+    std::vector<std::string> identities;
+    identities.reserve(count);
+    for (const auto& entry : mapping.entries) identities.push_back(key_identity(entry.key));
+    repeat = first_repeat(count, [&](std::size_t i) { return std::string_view(identities[i]); });
+  }
+  return repeat == count ? nullptr : &mapping.entries[repeat].key;
+}
+
+// Checks a scalar and gives its kind.
+ScalarValue::Kind check_scalar(const Node& scalar, const DocumentPlace& place) {
+  const ScalarValue value = typed_scalar(scalar, place);
+  if (value.kind == ScalarValue::Kind::kWideInteger) {
+    const bool negative = value.text.front() == '-';
+    const std::string found = "integer `" + value.text + (negative ? "` as i128" : "` as u128");
+    throw yaml::YamlError(record::invalid_type(found, "any YAML value"), scalar.mark, place.path());
+  }
+  return value.kind;
 }
 
 void check_node(const Node& node, const DocumentPlace& place) {
   if (node.is_scalar()) {
-    const ScalarValue value = typed_scalar(node, place);
-    if (value.kind == ScalarValue::Kind::kWideInteger) {
-      const bool negative = value.text.front() == '-';
-      const std::string found = "integer `" + value.text + (negative ? "` as i128" : "` as u128");
-      throw yaml::YamlError(record::invalid_type(found, "any YAML value"), node.mark, place.path());
-    }
+    check_scalar(node, place);
     return;
   }
   if (node.is_sequence()) {
     for (std::size_t i = 0; i < node.items.size(); ++i) check_node(node.items[i], DocumentPlace{&place, nullptr, i});
     return;
   }
+  bool text_keys = true;
   for (std::size_t i = 0; i < node.entries.size(); ++i) {
     const auto& entry = node.entries[i];
-    check_node(entry.key, place);
+    if (entry.key.is_scalar()) {
+      const bool text = check_scalar(entry.key, place) == ScalarValue::Kind::kText;
+      text_keys = text_keys && text && !entry.key.has_local_tag();
+    } else {
+      check_node(entry.key, place);
+      text_keys = false;
+    }
     const std::string* key = entry.key.is_scalar() ? &entry.key.text : nullptr;
     check_node(entry.value, DocumentPlace{&place, key, i});
   }
-  if (const Node* repeated = repeated_key(node)) {
+  if (const Node* repeated = repeated_key(node, text_keys)) {
     throw yaml::YamlError(duplicate_key_message(*repeated), node.mark, place.path());
   }
 }

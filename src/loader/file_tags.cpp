@@ -75,7 +75,7 @@ bool has_parent_component(std::string_view text) {
 }
 
 std::string included_text(const Node& node, const std::filesystem::path& card_path, const std::filesystem::path& root) {
-  if (!node.is_scalar() || yaml::resolve_scalar(node).kind != yaml::ScalarValue::Kind::kText) {
+  if (!node.is_scalar() || yaml::scalar_type(node).kind != yaml::ScalarValue::Kind::kText) {
     fail_file_tag(spec::VelkErrorKind::LoaderInvalidEnvelope, "!file requires a UTF-8 path string", card_path);
   }
   const std::string& written = node.text;

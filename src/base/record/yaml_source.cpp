@@ -27,7 +27,7 @@ std::string wide_integer_found(const ScalarValue& value) {
   return "integer `" + value.text + (negative ? "` as i128" : "` as u128");
 }
 
-std::string found_of(const ScalarValue& value, const Flavour& flavour) {
+std::string found_of(const Node& scalar, const ScalarValue& value, const Flavour& flavour) {
   switch (value.kind) {
     case ScalarValue::Kind::kNull: return found_null(flavour);
     case ScalarValue::Kind::kBoolean: return found_boolean(value.boolean);
@@ -37,7 +37,7 @@ std::string found_of(const ScalarValue& value, const Flavour& flavour) {
     case ScalarValue::Kind::kWideInteger: return wide_integer_found(value);
     case ScalarValue::Kind::kText: break;
   }
-  return found_string(value.text);
+  return found_string(scalar.text);
 }
 
 // The number of items or entries; none for an empty scalar read as empty.
@@ -61,7 +61,33 @@ bool reaches_cut(const Node& node) {
   }
 }
 
+// The core-schema value of a scalar, failing at the node, whose path
+// `path_of` gives.
+template <typename PathOf>
+ScalarValue typed_at(const Node& scalar, const PathOf& path_of) {
+  try {
+    return yaml::scalar_type(scalar);
+  } catch (const YamlError& error) {
+    throw YamlError(error.message(), scalar.mark, path_of());
+  }
+}
+
 }  // namespace
+
+// Where a node of a value held whole stands, its path rendered only when a
+// failure names it.
+struct YamlSource::HeldPlace {
+  const YamlSource* source = nullptr;  // at the value held whole, which is the source's next node
+  const HeldPlace* parent = nullptr;
+  const std::string* key = nullptr;
+  std::size_t index = 0;
+
+  std::string path() const {
+    if (parent == nullptr) return source->path();
+    const std::string above = parent->path();
+    return key != nullptr ? yaml::child_path(above, *key) : yaml::element_path(above, index);
+  }
+};
 
 YamlSource::YamlSource(const yaml::Document& document, YamlScalars scalars)
     : Source(kYamlFlavour), document_(document), scalars_(scalars), next_(&document.root) {}
@@ -76,19 +102,29 @@ const Node& YamlSource::next() {
   return *next_;
 }
 
-ScalarValue YamlSource::typed(const Node& scalar, const std::string& path) const {
-  try {
-    return yaml::resolve_scalar(scalar);
-  } catch (const YamlError& error) {
-    throw YamlError(error.message(), scalar.mark, path);
+std::string YamlSource::path_of(std::size_t depth) const {
+  std::string path;
+  for (std::size_t i = 0; i < depth; ++i) {
+    const Step& step = steps_[i];
+    path = step.key != nullptr ? yaml::child_path(path, *step.key) : yaml::element_path(path, step.index);
   }
+  return path;
+}
+
+ScalarValue YamlSource::typed(const Node& scalar, std::size_t depth) const {
+  return typed_at(scalar, [this, depth] { return path_of(depth); });
+}
+
+void YamlSource::step_into(const Frame& frame, Step step) {
+  steps_.resize(frame.depth);
+  steps_.push_back(step);
 }
 
 Kind YamlSource::peek() {
   const Node& node = next();
   if (node.is_sequence()) return Kind::Array;
   if (node.is_mapping()) return Kind::Object;
-  const ScalarValue value = typed(node, path_);
+  const ScalarValue value = typed(node);
   switch (value.kind) {
     case ScalarValue::Kind::kNull: return Kind::Null;
     case ScalarValue::Kind::kBoolean: return Kind::Boolean;
@@ -114,21 +150,21 @@ std::optional<std::string> YamlSource::peek_tag() {
   return node.tag == "!" ? node.tag : node.tag.substr(1);
 }
 
-bool YamlSource::take_boolean() { return typed(next(), path_).boolean; }
+bool YamlSource::take_boolean() { return typed(next()).boolean; }
 
-std::uint64_t YamlSource::take_unsigned() { return typed(next(), path_).unsigned_value; }
+std::uint64_t YamlSource::take_unsigned() { return typed(next()).unsigned_value; }
 
-std::int64_t YamlSource::take_signed() { return typed(next(), path_).signed_value; }
+std::int64_t YamlSource::take_signed() { return typed(next()).signed_value; }
 
-double YamlSource::take_float() { return typed(next(), path_).float_value; }
+double YamlSource::take_float() { return typed(next()).float_value; }
 
 std::string YamlSource::take_string() { return next().text; }
 
-void YamlSource::enter() { frames_.push_back(Frame{next_, 0, path_}); }
+void YamlSource::enter() { frames_.push_back(Frame{next_, 0, steps_.size()}); }
 
 void YamlSource::leave() {
   next_ = frames_.back().container;
-  path_ = std::move(frames_.back().path);
+  steps_.resize(frames_.back().depth);
   frames_.pop_back();
 }
 
@@ -145,7 +181,7 @@ bool YamlSource::next_element() {
     return false;
   }
   next_ = &container.items[frame.index];
-  path_ = yaml::element_path(frame.path, frame.index);
+  step_into(frame, Step{nullptr, frame.index});
   ++frame.index;
   return true;
 }
@@ -173,16 +209,17 @@ std::optional<std::string> YamlSource::next_key() {
   const Node& key = entry.key;
   if (key.cut) fail_with_document_failure();
   if (!key.is_scalar()) {
-    throw YamlError(invalid_type(collection_found(key), "field identifier"), key.mark, frame.path);
+    throw YamlError(invalid_type(collection_found(key), "field identifier"), key.mark, path_of(frame.depth));
   }
   if (scalars_ == YamlScalars::TypedFirst) {
-    const ScalarValue value = typed(key, frame.path);
+    const ScalarValue value = typed(key, frame.depth);
     if (value.kind != ScalarValue::Kind::kText) {
-      throw YamlError(invalid_type(found_of(value, flavour()), "field identifier"), key.mark, frame.path);
+      throw YamlError(invalid_type(found_of(key, value, flavour()), "field identifier"), key.mark,
+                      path_of(frame.depth));
     }
   }
   next_ = &entry.value;
-  path_ = yaml::child_path(frame.path, key.text);
+  step_into(frame, Step{&key.text, 0});
   return key.text;
 }
 
@@ -198,16 +235,17 @@ void YamlSource::skip() {
   if (reaches_cut(next())) fail_with_document_failure();
 }
 
-Json YamlSource::take_json() { return json_of(next(), path_); }
+Json YamlSource::take_json() { return json_of(next(), HeldPlace{this}); }
 
-Content YamlSource::take_content() { return content_of(next(), path_); }
+Content YamlSource::take_content() { return content_of(next(), HeldPlace{this}); }
 
-Json YamlSource::json_of(const Node& node, const std::string& path) {
+Json YamlSource::json_of(const Node& node, const HeldPlace& place) {
   if (node.cut && node.is_scalar()) fail_with_document_failure();
-  if (node.has_local_tag()) throw YamlError("invalid type: enum, expected any valid JSON value", node.mark, path);
+  if (node.has_local_tag())
+    throw YamlError("invalid type: enum, expected any valid JSON value", node.mark, place.path());
   Json value;
   if (node.is_scalar()) {
-    const ScalarValue scalar = typed(node, path);
+    const ScalarValue scalar = typed_at(node, [&place] { return place.path(); });
     switch (scalar.kind) {
       case ScalarValue::Kind::kNull: break;
       case ScalarValue::Kind::kBoolean: value = scalar.boolean; break;
@@ -217,13 +255,13 @@ Json YamlSource::json_of(const Node& node, const std::string& path) {
       case ScalarValue::Kind::kFloat:
         if (std::isfinite(scalar.float_value)) value = scalar.float_value;
         break;
-      case ScalarValue::Kind::kText: value = scalar.text; break;
-      case ScalarValue::Kind::kWideInteger: throw YamlError("JSON number out of range", node.mark, path);
+      case ScalarValue::Kind::kText: value = node.text; break;
+      case ScalarValue::Kind::kWideInteger: throw YamlError("JSON number out of range", node.mark, place.path());
     }
   } else if (node.is_sequence()) {
     value = Json::array();
     for (std::size_t i = 0; i < node.items.size(); ++i) {
-      value.push_back(json_of(node.items[i], yaml::element_path(path, i)));
+      value.push_back(json_of(node.items[i], HeldPlace{nullptr, &place, nullptr, i}));
     }
   } else {
     value = Json::object();
@@ -232,43 +270,43 @@ Json YamlSource::json_of(const Node& node, const std::string& path) {
       if (entry.key.cut) fail_with_document_failure();
       const char* expected = i == 0 ? "a string key" : "a string";
       if (!entry.key.is_scalar()) {
-        throw YamlError(invalid_type(collection_found(entry.key), expected), entry.key.mark, path);
+        throw YamlError(invalid_type(collection_found(entry.key), expected), entry.key.mark, place.path());
       }
       if (scalars_ == YamlScalars::TypedFirst) {
-        const ScalarValue key = typed(entry.key, path);
+        const ScalarValue key = typed_at(entry.key, [&place] { return place.path(); });
         if (key.kind != ScalarValue::Kind::kText) {
-          throw YamlError(invalid_type(found_of(key, flavour()), expected), entry.key.mark, path);
+          throw YamlError(invalid_type(found_of(entry.key, key, flavour()), expected), entry.key.mark, place.path());
         }
       }
-      value[entry.key.text] = json_of(entry.value, yaml::child_path(path, entry.key.text));
+      value[entry.key.text] = json_of(entry.value, HeldPlace{nullptr, &place, &entry.key.text, 0});
     }
   }
   if (node.cut) fail_with_document_failure();
   return value;
 }
 
-Content YamlSource::content_of(const Node& node, const std::string& path) {
+Content YamlSource::content_of(const Node& node, const HeldPlace& place) {
   if (node.cut && node.is_scalar()) fail_with_document_failure();
   if (node.has_local_tag()) {
-    throw YamlError("untagged and internally tagged enums do not support enum input", node.mark, path);
+    throw YamlError("untagged and internally tagged enums do not support enum input", node.mark, place.path());
   }
   Content value;
   if (node.is_scalar()) {
-    const ScalarValue scalar = typed(node, path);
+    const ScalarValue scalar = typed_at(node, [&place] { return place.path(); });
     switch (scalar.kind) {
       case ScalarValue::Kind::kNull: break;
       case ScalarValue::Kind::kBoolean: value = Content(scalar.boolean); break;
       case ScalarValue::Kind::kUnsigned: value = Content(scalar.unsigned_value); break;
       case ScalarValue::Kind::kSigned: value = Content(scalar.signed_value); break;
       case ScalarValue::Kind::kFloat: value = Content(scalar.float_value); break;
-      case ScalarValue::Kind::kText: value = Content(scalar.text); break;
+      case ScalarValue::Kind::kText: value = Content(node.text); break;
       case ScalarValue::Kind::kWideInteger:
-        throw YamlError(invalid_type(wide_integer_found(scalar), "any value"), node.mark, path);
+        throw YamlError(invalid_type(wide_integer_found(scalar), "any value"), node.mark, place.path());
     }
   } else if (node.is_sequence()) {
     Content::Sequence items;
     for (std::size_t i = 0; i < node.items.size(); ++i) {
-      items.push_back(content_of(node.items[i], yaml::element_path(path, i)));
+      items.push_back(content_of(node.items[i], HeldPlace{nullptr, &place, nullptr, i}));
     }
     value = Content(std::move(items));
   } else {
@@ -276,9 +314,10 @@ Content YamlSource::content_of(const Node& node, const std::string& path) {
     for (const yaml::MappingEntry& entry : node.entries) {
       if (entry.key.cut) fail_with_document_failure();
       if (!entry.key.is_scalar()) {
-        throw YamlError(invalid_type(collection_found(entry.key), "field identifier"), entry.key.mark, path);
+        throw YamlError(invalid_type(collection_found(entry.key), "field identifier"), entry.key.mark, place.path());
       }
-      entries.emplace_back(Content(entry.key.text), content_of(entry.value, yaml::child_path(path, entry.key.text)));
+      entries.emplace_back(Content(entry.key.text),
+                           content_of(entry.value, HeldPlace{nullptr, &place, &entry.key.text, 0}));
     }
     value = Content(std::move(entries));
   }
@@ -289,12 +328,12 @@ Content YamlSource::content_of(const Node& node, const std::string& path) {
 std::string YamlSource::take_found() {
   const Node& node = next();
   if (!node.is_scalar()) return std::string(collection_found(node));
-  return found_of(typed(node, path_), flavour());
+  return found_of(node, typed(node), flavour());
 }
 
 ReadError YamlSource::error_here(std::string message) {
   if (next_->cut) return document_failure();
-  return YamlError(std::move(message), next_->mark, path_);
+  return YamlError(std::move(message), next_->mark, path());
 }
 
 void YamlSource::fail_at_next(std::string message) { throw error_here(std::move(message)); }
@@ -303,7 +342,7 @@ void YamlSource::fail_at_next(std::string message) { throw error_here(std::move(
 ReadError YamlSource::place(ReadError error, Container) {
   if (error.position() || document_failed_) return error;
   if (!frames_.empty()) leave();
-  return YamlError(error.message(), next_->mark, path_);
+  return YamlError(error.message(), next_->mark, path());
 }
 
 void YamlSource::finish() {

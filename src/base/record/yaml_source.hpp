@@ -75,29 +75,44 @@ class YamlSource final : public Source {
   void finish();
 
  private:
+  // How a node is reached from its container: by its key, or else by its
+  // position.
+  struct Step {
+    const std::string* key;
+    std::size_t index;
+  };
   struct Frame {
     const yaml::Node* container;
     std::size_t index;
-    std::string path;
+    std::size_t depth;  // the steps to the container
   };
 
   // The next node; the document's failure for a node never read.
   const yaml::Node& next();
-  // The next scalar typed by the core schema, failing at the node.
-  yaml::ScalarValue typed(const yaml::Node& scalar, const std::string& path) const;
+  // The path of the node the first `depth` steps reach ("metadata.labels"),
+  // rendered only when a failure names it.
+  std::string path_of(std::size_t depth) const;
+  std::string path() const { return path_of(steps_.size()); }
+  // The next scalar typed by the core schema, failing at the node the
+  // first `depth` steps reach.
+  yaml::ScalarValue typed(const yaml::Node& scalar, std::size_t depth) const;
+  yaml::ScalarValue typed(const yaml::Node& scalar) const { return typed(scalar, steps_.size()); }
+  // Steps from the container being read to its node at `frame.index`.
+  void step_into(const Frame& frame, Step step);
   void enter();
   void leave();
   // The document's failure, which ends the read as it stands: no reader of
   // an array or object gives it a place of its own.
   const yaml::YamlError& document_failure();
   [[noreturn]] void fail_with_document_failure() { throw document_failure(); }
-  Json json_of(const yaml::Node& node, const std::string& path);
-  Content content_of(const yaml::Node& node, const std::string& path);
+  struct HeldPlace;
+  Json json_of(const yaml::Node& node, const HeldPlace& place);
+  Content content_of(const yaml::Node& node, const HeldPlace& place);
 
   const yaml::Document& document_;
   YamlScalars scalars_;
   const yaml::Node* next_;
-  std::string path_;  // of next_
+  std::vector<Step> steps_;  // from the root to next_
   // The arrays and objects entered. The tree builder has already bounded
   // the nesting to the readers' limit.
   std::vector<Frame> frames_;

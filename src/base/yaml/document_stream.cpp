@@ -3,7 +3,9 @@
 #include <yaml.h>
 
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,9 +21,11 @@ constexpr std::size_t kUnfollowableDepth = 4 * kMaxDepth;
 
 Mark mark_of(const yaml_mark_t& mark) { return Mark{mark.line, mark.column}; }
 
-std::string text_of(const yaml_char_t* text) {
-  return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
+std::string_view text_of(const yaml_char_t* text) {
+  return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
 }
+
+RecordedText keep(RecordedEvents& recorded, std::string_view text) { return recorded.keep(text.data(), text.size()); }
 
 ScalarStyle style_of(yaml_scalar_style_t style) {
   switch (style) {
@@ -42,35 +46,85 @@ struct Event {
   ~Event() { yaml_event_delete(&event); }
 };
 
-RecordedEvent record(const yaml_event_t& event) {
+RecordedEvent record(const yaml_event_t& event, RecordedEvents& texts) {
   RecordedEvent recorded;
   recorded.mark = mark_of(event.start_mark);
   switch (event.type) {
     case YAML_SCALAR_EVENT:
       recorded.type = RecordedEvent::Type::kScalar;
-      recorded.anchor = text_of(event.data.scalar.anchor);
-      recorded.tag = text_of(event.data.scalar.tag);
-      recorded.text.assign(reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length);
+      recorded.anchor = keep(texts, text_of(event.data.scalar.anchor));
+      recorded.tag = keep(texts, text_of(event.data.scalar.tag));
+      recorded.text = texts.keep(reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length);
       recorded.style = style_of(event.data.scalar.style);
       break;
     case YAML_SEQUENCE_START_EVENT:
       recorded.type = RecordedEvent::Type::kSequenceStart;
-      recorded.anchor = text_of(event.data.sequence_start.anchor);
-      recorded.tag = text_of(event.data.sequence_start.tag);
+      recorded.anchor = keep(texts, text_of(event.data.sequence_start.anchor));
+      recorded.tag = keep(texts, text_of(event.data.sequence_start.tag));
       break;
     case YAML_MAPPING_START_EVENT:
       recorded.type = RecordedEvent::Type::kMappingStart;
-      recorded.anchor = text_of(event.data.mapping_start.anchor);
-      recorded.tag = text_of(event.data.mapping_start.tag);
+      recorded.anchor = keep(texts, text_of(event.data.mapping_start.anchor));
+      recorded.tag = keep(texts, text_of(event.data.mapping_start.tag));
       break;
     case YAML_SEQUENCE_END_EVENT: recorded.type = RecordedEvent::Type::kSequenceEnd; break;
     case YAML_MAPPING_END_EVENT: recorded.type = RecordedEvent::Type::kMappingEnd; break;
     default:
       recorded.type = RecordedEvent::Type::kAlias;
-      recorded.anchor = text_of(event.data.alias.anchor);
+      recorded.anchor = keep(texts, text_of(event.data.alias.anchor));
       break;
   }
   return recorded;
+}
+
+// Gives a scalar, collection start or collection end to the builder.
+void build(const yaml_event_t& event, TreeBuilder& builder) {
+  const Mark mark = mark_of(event.start_mark);
+  switch (event.type) {
+    case YAML_SCALAR_EVENT:
+      builder.scalar(text_of(event.data.scalar.tag), mark,
+                     std::string_view(reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length),
+                     style_of(event.data.scalar.style));
+      return;
+    case YAML_SEQUENCE_START_EVENT:
+      builder.start_collection(NodeKind::kSequence, text_of(event.data.sequence_start.tag), mark);
+      return;
+    case YAML_MAPPING_START_EVENT:
+      builder.start_collection(NodeKind::kMapping, text_of(event.data.mapping_start.tag), mark);
+      return;
+    default: builder.end_collection(); return;
+  }
+}
+
+// Builds the recorded node whose first event is at `position`; gives the
+// position after it. An alias builds its anchor's events once more.
+std::size_t build_recorded(const RecordedEvents& recorded, std::size_t position, TreeBuilder& builder) {
+  const std::vector<RecordedEvent>& events = recorded.events;
+  const RecordedEvent& event = events[position];
+  switch (event.type) {
+    case RecordedEvent::Type::kAlias:
+      builder.start_alias();
+      build_recorded(recorded, event.target, builder);
+      builder.end_alias();
+      return position + 1;
+    case RecordedEvent::Type::kScalar:
+      builder.scalar(recorded.text_of(event.tag), event.mark, recorded.text_of(event.text), event.style);
+      return position + 1;
+    case RecordedEvent::Type::kSequenceStart:
+    case RecordedEvent::Type::kMappingStart: break;
+    case RecordedEvent::Type::kSequenceEnd:
+    case RecordedEvent::Type::kMappingEnd:
+      // Ends are consumed by their collections below.
+      return position + 1;
+  }
+  const bool sequence = event.type == RecordedEvent::Type::kSequenceStart;
+  const auto end = sequence ? RecordedEvent::Type::kSequenceEnd : RecordedEvent::Type::kMappingEnd;
+  builder.start_collection(sequence ? NodeKind::kSequence : NodeKind::kMapping, recorded.text_of(event.tag),
+                           event.mark);
+  std::size_t next = position + 1;
+  while (next < events.size() && events[next].type != end) next = build_recorded(recorded, next, builder);
+  if (next < events.size()) builder.end_collection();
+  return next + 1;
 }
 
 }  // namespace
@@ -100,42 +154,58 @@ class DocumentStream::Parser {
   yaml_parser_t parser_{};
 };
 
-DocumentStream::DocumentStream(std::string_view text) : parser_(std::make_unique<Parser>(text)) {}
+DocumentStream::DocumentStream(std::string_view text)
+    : parser_(std::make_unique<Parser>(text)), may_hold_aliases_(text.find('*') != std::string_view::npos) {}
 
 DocumentStream::~DocumentStream() = default;
 
-struct DocumentStream::RecordedDocument {
-  std::vector<RecordedEvent> events;
-  std::optional<YamlError> failure;
+// One document being read: built as its events come, or, when the text may
+// hold aliases, its events recorded first and built at its end.
+struct DocumentStream::Reading {
+  explicit Reading(bool record) {
+    if (record) recorded.emplace();
+  }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
+  Document document;
+  TreeBuilder builder{document.root};
+  // The start of the last event read.
   Mark end_mark;
-  bool from_empty_stream = false;
+  std::optional<RecordedEvents> recorded;
+  std::map<std::string, std::size_t, std::less<>> anchors;  // name -> index of the defining event
+  // The builder refused an event: the tree stands as that left it.
+  bool refused = false;
 };
 
 std::optional<Document> DocumentStream::next() {
   if (finished_) return std::nullopt;
-  RecordedDocument recorded;
-  if (!record_document(recorded)) return std::nullopt;
+  Reading reading(may_hold_aliases_);
+  if (!read_document(reading)) return std::nullopt;
 
-  Document document;
-  document.root.mark = recorded.end_mark;
-  document.from_empty_stream = recorded.from_empty_stream;
-  document.failure = std::move(recorded.failure);
-  // A document that failed before its first node has nothing but the cut.
-  document.root.cut = recorded.events.empty() && document.failure.has_value();
+  Document& document = reading.document;
   try {
-    TreeBuilder(recorded.events).build(document.root);
+    if (reading.recorded) {
+      reading.builder.limit_expansions(kExpansionsPerEvent * reading.recorded->events.size());
+      if (!reading.recorded->events.empty()) build_recorded(*reading.recorded, 0, reading.builder);
+    }
+    if (!reading.refused) reading.builder.finish();
   } catch (const YamlError& error) {
     // It lies before any failure met while the events were read.
     document.failure = error;
   }
-  return document;
+  if (!reading.builder.started()) {
+    document.root.mark = reading.end_mark;
+    // A document that failed before its first node has nothing but the cut.
+    document.root.cut = document.failure.has_value();
+  }
+  return std::move(document);
 }
 
-bool DocumentStream::record_document(RecordedDocument& document) {
+bool DocumentStream::read_document(Reading& reading) {
   const bool first = first_;
   first_ = false;
-  std::vector<RecordedEvent>& events = document.events;
-  std::map<std::string, std::size_t> anchors;  // name -> index of the defining event
+  Document& document = reading.document;
   std::size_t depth = 0;
 
   for (;;) {
@@ -146,7 +216,7 @@ bool DocumentStream::record_document(RecordedDocument& document) {
       return true;
     }
     const yaml_event_t& raw = event.event;
-    document.end_mark = mark_of(raw.start_mark);
+    reading.end_mark = mark_of(raw.start_mark);
     switch (raw.type) {
       case YAML_STREAM_START_EVENT:
       case YAML_DOCUMENT_START_EVENT: break;
@@ -156,19 +226,37 @@ bool DocumentStream::record_document(RecordedDocument& document) {
         return first;
       case YAML_DOCUMENT_END_EVENT: return true;
       case YAML_ALIAS_EVENT: {
-        const auto anchor = anchors.find(text_of(raw.data.alias.anchor));
-        if (anchor == anchors.end()) {
+        // Only a text that may hold aliases has one, and its events are
+        // recorded.
+        RecordedEvents& recorded = reading.recorded.value();
+        const auto anchor = reading.anchors.find(text_of(raw.data.alias.anchor));
+        if (anchor == reading.anchors.end()) {
           document.failure = YamlError("unknown anchor", mark_of(raw.start_mark));
           skip_rest_of_document(depth);
           return true;
         }
-        events.push_back(record(raw));
-        events.back().target = anchor->second;
+        recorded.events.push_back(record(raw, recorded));
+        recorded.events.back().target = anchor->second;
         break;
       }
       default:
-        events.push_back(record(raw));
-        if (!events.back().anchor.empty()) anchors[events.back().anchor] = events.size() - 1;
+        if (reading.recorded) {
+          RecordedEvents& recorded = *reading.recorded;
+          recorded.events.push_back(record(raw, recorded));
+          if (!recorded.events.back().anchor.empty()) {
+            reading.anchors.insert_or_assign(std::string(recorded.text_of(recorded.events.back().anchor)),
+                                             recorded.events.size() - 1);
+          }
+        } else {
+          try {
+            build(raw, reading.builder);
+          } catch (const YamlError& error) {
+            // Without aliases only the level past the nesting limit is
+            // refused; the rest of the document is skipped below.
+            document.failure = error;
+            reading.refused = true;
+          }
+        }
         if (raw.type == YAML_SEQUENCE_START_EVENT || raw.type == YAML_MAPPING_START_EVENT) {
           // The tree builder refuses the level past the limit at this event.
           if (++depth > kMaxDepth) {

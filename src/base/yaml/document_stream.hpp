@@ -48,14 +48,18 @@ class DocumentStream {
 
  private:
   class Parser;
-  struct RecordedDocument;
+  struct Reading;
 
-  // Reads the events of the next document; false when the stream has none.
-  bool record_document(RecordedDocument& document);
+  // Reads the events of the next document into `reading`; false when the
+  // stream has none.
+  bool read_document(Reading& reading);
   // Reads events up to the end of the document, or ends the stream.
   void skip_rest_of_document(std::size_t depth);
 
   std::unique_ptr<Parser> parser_;
+  // Aliases are written with '*': a text without one holds none, and its
+  // documents are built as their events come, none of them kept.
+  bool may_hold_aliases_;
   bool finished_ = false;
   bool first_ = true;
 };

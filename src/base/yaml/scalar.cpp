@@ -202,10 +202,21 @@ ScalarValue float_value(double number) {
   return value;
 }
 
-ScalarValue text_value(std::string_view text) {
+// A text, copied when `copy` says so.
+ScalarValue text_value(std::string_view text, bool copy) {
   ScalarValue value;
-  value.text = std::string(text);
+  if (copy) value.text = std::string(text);
   return value;
+}
+
+ScalarValue resolve_plain(std::string_view text, bool copy_text) {
+  if (text.empty() || is_null_word(text)) return null_value();
+  if (auto boolean = parse_bool_word(text)) return boolean_value(*boolean);
+  if (auto integer = parse_integer(text)) return integer_value(*integer);
+  if (!is_leading_zero_digits(text)) {
+    if (auto number = parse_float(text)) return float_value(*number);
+  }
+  return text_value(text, copy_text);
 }
 
 // Worded as the record readers word an invalid value found as a string, since
@@ -214,19 +225,8 @@ YamlError tag_mismatch(const Node& scalar, const char* expected) {
   return YamlError("invalid value: string " + text::debug_quoted(scalar.text) + ", expected " + expected, scalar.mark);
 }
 
-}  // namespace
-
-ScalarValue resolve_plain_scalar(std::string_view text) {
-  if (text.empty() || is_null_word(text)) return null_value();
-  if (auto boolean = parse_bool_word(text)) return boolean_value(*boolean);
-  if (auto integer = parse_integer(text)) return integer_value(*integer);
-  if (!is_leading_zero_digits(text)) {
-    if (auto number = parse_float(text)) return float_value(*number);
-  }
-  return text_value(text);
-}
-
-ScalarValue resolve_scalar(const Node& scalar) {
+// A scalar node typed; a text copied when `copy_text` says so.
+ScalarValue resolve(const Node& scalar, bool copy_text) {
   const std::string& tag = scalar.tag;
   if (tag == kBoolTag) {
     if (auto boolean = parse_bool_word(scalar.text)) return boolean_value(*boolean);
@@ -246,10 +246,18 @@ ScalarValue resolve_scalar(const Node& scalar) {
   }
   const bool typed_by_spelling = tag.empty() || scalar.has_local_tag();
   if (typed_by_spelling && scalar.style == ScalarStyle::kPlain) {
-    return resolve_plain_scalar(scalar.text);
+    return resolve_plain(scalar.text, copy_text);
   }
-  return text_value(scalar.text);
+  return text_value(scalar.text, copy_text);
 }
+
+}  // namespace
+
+ScalarValue resolve_plain_scalar(std::string_view text) { return resolve_plain(text, true); }
+
+ScalarValue resolve_scalar(const Node& scalar) { return resolve(scalar, true); }
+
+ScalarValue scalar_type(const Node& scalar) { return resolve(scalar, false); }
 
 namespace {
 

@@ -31,7 +31,8 @@ struct ScalarValue {
   std::uint64_t unsigned_value = 0;
   std::int64_t signed_value = 0;
   double float_value = 0.0;
-  // kText: the text. kWideInteger: the value in decimal, "-" first when negative.
+  // kText: the text (left empty by scalar_type). kWideInteger: the value in
+  // decimal, "-" first when negative.
   std::string text;
 };
 
@@ -42,6 +43,10 @@ struct ScalarValue {
 // local tag is ignored. Otherwise plain scalars are typed by their spelling
 // (`resolve_plain_scalar`) and quoted and block scalars are text.
 ScalarValue resolve_scalar(const Node& scalar);
+
+// As resolve_scalar, without a copy of a text: a kText value's text is left
+// empty, the node's own text being the value.
+ScalarValue scalar_type(const Node& scalar);
 
 // Types the text of an untagged plain scalar, the first rule that fits:
 // empty, ~, null, Null, NULL give null; true/True/TRUE/false/False/FALSE a

@@ -10,66 +10,71 @@ constexpr const char* kRepetitionLimitExceeded = "repetition limit exceeded";
 
 }  // namespace
 
-TreeBuilder::TreeBuilder(const std::vector<RecordedEvent>& events)
-    : events_(events), budget_(kExpansionsPerEvent * events.size()) {}
-
-void TreeBuilder::build(Node& root) {
-  if (!events_.empty()) build_node(0, 0, root);
+void TreeBuilder::scalar(std::string_view tag, Mark mark, std::string_view text, ScalarStyle style) {
+  Node& node = next_node();
+  count_node();
+  node.tag = tag;
+  node.mark = mark;
+  node.text = text;
+  node.style = style;
+  node.cut = false;
+  begun_ = nullptr;
+  finished_node();
 }
 
-std::size_t TreeBuilder::build_node(std::size_t position, std::size_t depth, Node& out) {
-  // Cut until finished, so a failure thrown on the way leaves it so.
-  out.cut = true;
-  const RecordedEvent& event = events_[position];
-  switch (event.type) {
-    case RecordedEvent::Type::kAlias: {
-      if (++jumps_ > budget_) throw YamlError(kRepetitionLimitExceeded);
-      ++expanding_;
-      build_node(event.target, depth, out);
-      --expanding_;
-      return position + 1;
-    }
-    case RecordedEvent::Type::kScalar:
-      count_node();
-      out.tag = event.tag;
-      out.mark = event.mark;
-      out.text = event.text;
-      out.style = event.style;
-      out.cut = false;
-      return position + 1;
-    case RecordedEvent::Type::kSequenceStart:
-    case RecordedEvent::Type::kMappingStart: break;
-    case RecordedEvent::Type::kSequenceEnd:
-    case RecordedEvent::Type::kMappingEnd:
-      // Ends are consumed by their collections below.
-      return position + 1;
-  }
-
-  if (depth + 1 > kMaxDepth) throw YamlError(kRecursionLimitExceeded, event.mark);
+void TreeBuilder::start_collection(NodeKind kind, std::string_view tag, Mark mark) {
+  Node& node = next_node();
+  if (depth() + 1 > kMaxDepth) throw YamlError(kRecursionLimitExceeded, mark);
   count_node();
-  const bool sequence = event.type == RecordedEvent::Type::kSequenceStart;
-  const auto end = sequence ? RecordedEvent::Type::kSequenceEnd : RecordedEvent::Type::kMappingEnd;
-  out.kind = sequence ? NodeKind::kSequence : NodeKind::kMapping;
-  out.tag = event.tag;
-  out.mark = event.mark;
-  std::size_t next = position + 1;
-  while (next < events_.size() && events_[next].type != end) {
-    if (sequence) {
-      out.items.emplace_back();
-      next = build_node(next, depth + 1, out.items.back());
-      continue;
-    }
-    out.entries.emplace_back();
-    MappingEntry& entry = out.entries.back();
-    next = build_node(next, depth + 1, entry.key);
-    if (next < events_.size()) {
-      next = build_node(next, depth + 1, entry.value);
-    } else {
-      entry.value.cut = true;
-    }
+  node.kind = kind;
+  node.tag = tag;
+  node.mark = mark;
+  begun_ = nullptr;
+  open_.push_back(OpenCollection{&node});
+}
+
+void TreeBuilder::end_collection() {
+  open_.back().node->cut = false;
+  open_.pop_back();
+  finished_node();
+}
+
+void TreeBuilder::start_alias() {
+  next_node();
+  if (++jumps_ > budget_) throw YamlError(kRepetitionLimitExceeded);
+  ++expanding_;
+}
+
+void TreeBuilder::end_alias() { --expanding_; }
+
+void TreeBuilder::finish() {
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    Node& collection = *open_[i].node;
+    if (!collection.is_mapping()) continue;
+    // The open node above a mapping is its key or its value.
+    const bool holds_open_node = i + 1 < open_.size();
+    if (holds_open_node != open_[i].value_next) collection.entries.back().value.cut = true;
   }
-  if (next < events_.size()) out.cut = false;
-  return next + 1;
+}
+
+Node& TreeBuilder::next_node() {
+  if (begun_ != nullptr) return *begun_;
+  if (open_.empty()) {
+    begun_ = &root_;
+    started_ = true;
+  } else if (OpenCollection& parent = open_.back(); parent.node->is_sequence()) {
+    begun_ = &parent.node->items.emplace_back();
+  } else if (parent.value_next) {
+    begun_ = &parent.node->entries.back().value;
+  } else {
+    begun_ = &parent.node->entries.emplace_back().key;
+  }
+  begun_->cut = true;
+  return *begun_;
+}
+
+void TreeBuilder::finished_node() {
+  if (!open_.empty() && open_.back().node->is_mapping()) open_.back().value_next = !open_.back().value_next;
 }
 
 void TreeBuilder::count_node() {

@@ -202,6 +202,68 @@ TEST(DocumentStreamTest, DocumentCutShortKeepsWhatWasReadBeforeTheFailure) {
   EXPECT_FALSE(too_deep.root.entries[0].value.items[0].cut);
 }
 
+// A line of a text read with `first_line` lines before it; the lines of
+// nodes never begun (0) stay as they are.
+std::size_t line_from(std::size_t line, std::size_t first_line) { return line < first_line ? line : line - first_line; }
+
+// A node and all below it, marks and cuts included.
+void describe_node(const Node& node, std::size_t first_line, std::string& out) {
+  out += std::to_string(static_cast<int>(node.kind)) + node.tag + "@" +
+         std::to_string(line_from(node.mark.line, first_line)) + ":" + std::to_string(node.mark.column) +
+         (node.cut ? "~" : "") + "'" + node.text + "'" + std::to_string(static_cast<int>(node.style)) + "(";
+  for (const Node& item : node.items) describe_node(item, first_line, out);
+  for (const MappingEntry& entry : node.entries) {
+    describe_node(entry.key, first_line, out);
+    out += "=";
+    describe_node(entry.value, first_line, out);
+  }
+  out += ")";
+}
+
+// Every document of a text, with its failure's text and place.
+std::vector<std::string> describe_stream(const std::string& text, std::size_t first_line) {
+  std::vector<std::string> documents;
+  DocumentStream stream(text);
+  while (auto document = stream.next()) {
+    std::string out = document->from_empty_stream ? "empty " : "";
+    describe_node(document->root, first_line, out);
+    if (document->failure) {
+      out += " failure: " + document->failure->message();
+      if (const auto position = document->failure->position()) {
+        out += " at " + std::to_string(line_from(position->line, first_line)) + ":" + std::to_string(position->column);
+      }
+    }
+    documents.push_back(out);
+  }
+  return documents;
+}
+
+TEST(DocumentStreamTest, TextsWithoutAliasesBuildAsTextsThatMayHoldThem) {
+  // A text without '*' is built as its events come; with one, from its
+  // recorded events. A leading comment holding '*' moves it to the other
+  // way, one line down.
+  const std::vector<std::string> texts = {
+      "a: 1\nb: [x, 'y']\nc: !t {d: !!str e, f: |\n  g\n}\n",
+      "",
+      "# only a comment\n",
+      "a: 1\nb: [x, 'y'\n",
+      "a: 1\nb:\n  - x\n  - {c: d, e: [f, \n",
+      "? [a, b\n",
+      "? {a: b}\n",
+      "{[a, b]: 1, c\n",
+      "a: b: c\n",
+      "a: [x, " + nested_sequences(200) + "]\n",
+      "? " + nested_sequences(129) + "\n: v\n---\nnext: 1\n",
+      "a: 1\n---\nb: [\n",
+      "- a\n- - b\n  - 'c\n",
+      "a: &x [1, 2]\nb: &y c\n",
+  };
+  for (const std::string& text : texts) {
+    ASSERT_EQ(text.find('*'), std::string::npos);
+    EXPECT_EQ(describe_stream(text, 0), describe_stream("# *\n" + text, 1)) << text;
+  }
+}
+
 TEST(DocumentStreamTest, NestingStopsAfter128Levels) {
   EXPECT_FALSE(only_document(nested_sequences(128)).failure.has_value());
 

@@ -174,5 +174,34 @@ TEST(ResolveScalarTest, StyleAndTagDecide) {
   }
 }
 
+// The kind-only typing gives what resolve_scalar gives, its texts aside: a
+// text is left to the node, a wide integer keeps its digits.
+TEST(ResolveScalarTest, ScalarTypeAgreesWithoutCopyingTexts) {
+  const ScalarStyle plain = ScalarStyle::kPlain;
+  const ScalarStyle quoted = ScalarStyle::kDoubleQuoted;
+  const std::vector<TaggedCase> cases = {
+      {"", "a text longer than the small-string room", plain, ""},
+      {"", "0123", plain, ""},
+      {"", "true", quoted, ""},
+      {"!foo", "-17", plain, ""},
+      {"", "340282366920938463463374607431768211455", plain, ""},
+      {"", "-1.5e3", plain, ""},
+      {"", "~", plain, ""},
+      {std::string(kIntTag), "0x1f", quoted, ""},
+  };
+  for (const TaggedCase& c : cases) {
+    const Node node = scalar(c.tag, c.text, c.style);
+    const ScalarValue full = resolve_scalar(node);
+    const ScalarValue typed = scalar_type(node);
+    if (full.kind == ScalarValue::Kind::kText) {
+      EXPECT_EQ(typed.kind, ScalarValue::Kind::kText) << c.text;
+      EXPECT_EQ(full.text, c.text);
+      EXPECT_TRUE(typed.text.empty()) << c.text;
+    } else {
+      EXPECT_EQ(describe(typed), describe(full)) << c.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velk::yaml
