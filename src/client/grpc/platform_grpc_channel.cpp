@@ -1,7 +1,6 @@
 #include "client/grpc/platform_grpc_channel.hpp"
 
 #include <algorithm>
-#include <array>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -17,9 +16,6 @@
 
 namespace velk::client {
 namespace {
-
-constexpr std::array<std::chrono::milliseconds, 3> kConnectBackoff{
-    std::chrono::milliseconds(100), std::chrono::milliseconds(1'000), std::chrono::milliseconds(5'000)};
 
 ClientError grpc_failure(std::string detail) { return ClientError(ClientError::Transport{"grpc", std::move(detail)}); }
 
@@ -69,6 +65,15 @@ std::string connection_failure(GrpcAttemptFailure last, std::uint64_t attempts, 
 
 }  // namespace
 
+net::RetryPolicy grpc_retry_policy(std::uint32_t max_retries) {
+  return net::RetryPolicy{.max_attempts = net::attempts_with_retries(max_retries),
+                          .base_delay = std::chrono::milliseconds(100),
+                          .max_delay = std::chrono::milliseconds(5'000),
+                          .jitter = false,
+                          .growth = 10,
+                          .retried_status = nullptr};
+}
+
 GrpcEndpoint grpc_endpoint(std::string_view url) {
   if (url.starts_with("unix:")) {
     std::string_view path = url.substr(5);
@@ -110,8 +115,8 @@ runtime::Task<PlatformGrpcChannel> connect_grpc_channel(const GrpcConfig& settin
   // The connect time-out bounds the whole dial: its attempts share it, and
   // a back-off that would reach its end is not slept.
   const auto deadline = saturating_after<std::chrono::steady_clock>(std::chrono::steady_clock::now(), timeout);
-  const std::uint64_t attempts = std::uint64_t{settings.max_retries} + 1;
-  std::uint64_t made = 0;
+  const net::RetryPolicy policy = grpc_retry_policy(settings.max_retries);
+  std::uint32_t made = 0;
   GrpcAttemptFailure last_failure = GrpcAttemptFailure::Failed;
   for (;;) {
     std::shared_ptr<grpc::Channel> channel = library.create_channel(channel_options);
@@ -124,8 +129,8 @@ runtime::Task<PlatformGrpcChannel> connect_grpc_channel(const GrpcConfig& settin
       co_return PlatformGrpcChannel{std::move(channel), std::move(token_state), timeout, settings.max_message_bytes};
     }
     last_failure = *failure;
-    if (made == attempts) break;
-    const std::chrono::milliseconds backoff = kConnectBackoff[std::min<std::uint64_t>(made - 1, 2)];
+    if (!policy.allows_retry(made - 1)) break;
+    const std::chrono::milliseconds backoff = net::backoff_delay(policy, made);
     if (backoff >= deadline - std::chrono::steady_clock::now()) break;
     co_await runtime::sleep_for(backoff);
   }

@@ -15,6 +15,7 @@
 #include "base/runtime/task.hpp"
 #include "client/auth/token_state.hpp"
 #include "client/config/client_config.hpp"
+#include "net/retry_policy.hpp"
 
 namespace velk::client {
 
@@ -26,6 +27,11 @@ struct PlatformGrpcChannel {
   std::chrono::milliseconds call_timeout;
   std::uint64_t message_limit_bytes = 0;
 };
+
+// The back-off of the platform's gRPC calls and connections: `max_retries`
+// retries after the first try, 100 ms, 1000 ms, then 5000 ms apart; each
+// site says which of its failures retry.
+net::RetryPolicy grpc_retry_policy(std::uint32_t max_retries);
 
 // Where a channel connects and how, read from the configured URL:
 // "https://" (any letter case) with TLS; "http://" in plain text, to a
@@ -43,8 +49,9 @@ GrpcEndpoint grpc_endpoint(std::string_view url);
 // Opens the channel now: the TLS provider check, the endpoint, time-outs
 // (the connect time-out and the call time-out are both timeout_ms),
 // HTTP/2 keep-alive pings (also while idle) unless keepalive_interval_ms is
-// 0, TLS verified against the system's roots (or `ca_file`), then up to
-// max_retries + 1 connection attempts, 100 ms, 1000 ms then 5000 ms apart.
+// 0, TLS verified against the system's roots (or `ca_file`), then the
+// connection attempts of grpc_retry_policy(max_retries), any failure
+// retried.
 // The connect time-out bounds the whole dial, whatever the peer does (a
 // peer that accepts TCP and never speaks HTTP/2 included): each attempt
 // gets what is left of it, and no attempt follows a back-off that would

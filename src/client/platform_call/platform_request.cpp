@@ -13,8 +13,6 @@
 namespace velk::client {
 namespace {
 
-constexpr std::uint32_t kMaxRetries = kPlatformRetryDelays.size();
-
 // One attempt's request, the token of the attempt in its first header.
 net::HttpRequest platform_attempt(const VelkClient& client, const PlatformRequest& request,
                                   const net::SensitiveText& token) {
@@ -44,8 +42,6 @@ class BodyWipe {
  private:
   std::optional<std::string>& body_;
 };
-
-bool retried_on_status(int status) { return status == 408 || status == 429 || status >= 500; }
 
 enum class Next { Retry, Refresh, Done };
 
@@ -82,7 +78,7 @@ runtime::Task<net::HttpResponse> execute_platform_request(const VelkClient& clie
       try {
         response = co_await client.http().send(std::move(attempt));
       } catch (const net::HttpError& failure) {
-        const bool retries_left = retries < kMaxRetries;
+        const bool retries_left = kPlatformRetryPolicy.allows_retry(retries);
         if (failure.status() != 0) {
           response.status = failure.status();
           unread_body = failure;
@@ -102,7 +98,8 @@ runtime::Task<net::HttpResponse> execute_platform_request(const VelkClient& clie
       }
       if (response.status == 401 && !refreshed) {
         next = Next::Refresh;
-      } else if (retried_on_status(response.status) && retryable && retries < kMaxRetries) {
+      } else if (kPlatformRetryPolicy.retries_status(response.status) && retryable &&
+                 kPlatformRetryPolicy.allows_retry(retries)) {
         next = Next::Retry;
       } else {
         throw refusal_error(response.body);
@@ -118,8 +115,8 @@ runtime::Task<net::HttpResponse> execute_platform_request(const VelkClient& clie
       }
       continue;
     }
-    co_await runtime::sleep_for(kPlatformRetryDelays[retries]);
     ++retries;
+    co_await runtime::sleep_for(net::backoff_delay(kPlatformRetryPolicy, retries));
   }
 }
 

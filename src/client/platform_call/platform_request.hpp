@@ -4,7 +4,6 @@
 // request id, trace context and idempotency key on every attempt, one forced
 // token refresh after a 401, bounded retries, and refusals as typed errors.
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -16,13 +15,18 @@
 #include "base/runtime/task.hpp"
 #include "client/velk_client.hpp"
 #include "net/http/http_response.hpp"
+#include "net/retry_policy.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::client {
 
-// Waits before the first and the second retry; there is no third.
-inline constexpr std::array<std::chrono::milliseconds, 2> kPlatformRetryDelays{std::chrono::milliseconds(100),
-                                                                               std::chrono::milliseconds(1'000)};
+// Three sends at most, 100 ms then 1000 ms apart, on 408, 429 and 5xx
+// (execute_platform_request says which requests retry).
+inline constexpr net::RetryPolicy kPlatformRetryPolicy{.max_attempts = 3,
+                                                       .base_delay = std::chrono::milliseconds(100),
+                                                       .max_delay = std::chrono::milliseconds(1'000),
+                                                       .jitter = false,
+                                                       .growth = 10};
 
 // The largest reply body the platform client reads into memory: a longer one
 // fails the call instead of filling the memory.
@@ -63,7 +67,7 @@ bool is_idempotent_method(std::string_view method) noexcept;
 //
 // A failed connection is retried whatever the method; a time-out, 408, 429
 // and 5xx only when the method is idempotent or a key is given; at most two
-// retries, after kPlatformRetryDelays. The first 401 forces one token
+// retries, as kPlatformRetryPolicy waits. The first 401 forces one token
 // refresh and one resend that spends no retry. A reply whose body is cut
 // short or past the cap is decided by its status all the same. Throws
 // VelkError: the token's failure; Internal "transport error: ..."

@@ -12,11 +12,22 @@
 #include "client/platform_call/platform_request.hpp"
 #include "client/registry/registry_error.hpp"
 #include "client/request_parts.hpp"
+#include "net/retry_policy.hpp"
 
 namespace velk::client {
 namespace {
 
-constexpr std::uint32_t kPartAttempts = 3;
+// 403 and 5xx: a part URL that expired, or the store failing for a moment.
+bool retried_part_status(int status) noexcept { return status == 403 || (status >= 500 && status <= 599); }
+
+// Three tries of a part, each to a newly minted URL, 50 ms then 250 ms
+// apart; a later wait would be 500 ms.
+constexpr net::RetryPolicy kPartRetryPolicy{.max_attempts = 3,
+                                            .base_delay = std::chrono::milliseconds(50),
+                                            .max_delay = std::chrono::milliseconds(500),
+                                            .jitter = false,
+                                            .growth = 5,
+                                            .retried_status = retried_part_status};
 
 struct UploadCompleteResponse {
   StoredObjectRef stored;
@@ -112,8 +123,6 @@ std::optional<std::string> usable_etag(const net::HttpResponse& response) {
   return std::string(*value);
 }
 
-bool retried_part_status(int status) { return status == 403 || (status >= 500 && status <= 599); }
-
 runtime::Task<UploadOutcome> multipart(const VelkClient& client, const UploadPlan& any_plan, UploadSource source,
                                        const UploadInputs& inputs) {
   const MultipartPlan& plan = own_plan<MultipartPlan>(any_plan, "Multipart");
@@ -133,7 +142,7 @@ runtime::Task<UploadOutcome> multipart(const VelkClient& client, const UploadPla
       std::string url = minted.url;
       std::optional<net::HttpResponse> response =
           co_await storage_put(client, std::move(url), std::move(headers), std::move(body));
-      const bool last_attempt = attempt + 1 >= kPartAttempts;
+      const bool last_attempt = !kPartRetryPolicy.allows_retry(attempt);
       if (!response) {
         if (last_attempt) transport_failed();
         co_await part_retry_delay(attempt);
@@ -147,7 +156,7 @@ runtime::Task<UploadOutcome> multipart(const VelkClient& client, const UploadPla
         if (inputs.progress) (*inputs.progress)(sent, inputs.known_size);
         break;
       }
-      if (!retried_part_status(response->status) || last_attempt) {
+      if (!kPartRetryPolicy.retries_status(response->status) || last_attempt) {
         throw TransferError(storage_error_from_response(*response));
       }
       co_await part_retry_delay(attempt);
@@ -247,9 +256,8 @@ StoredObjectRef read_upload_completion_reply_json(std::string_view text) {
 }
 
 runtime::Task<void> part_retry_delay(std::uint32_t attempt) {
-  using std::chrono::milliseconds;
-  const milliseconds wait = attempt == 0 ? milliseconds(50) : attempt == 1 ? milliseconds(250) : milliseconds(500);
-  co_await runtime::sleep_for(wait);
+  const std::uint32_t retry = net::attempts_with_retries(attempt);
+  co_await runtime::sleep_for(net::backoff_delay(kPartRetryPolicy, retry));
 }
 
 runtime::Task<UploadOutcome> execute_upload_plan(const VelkClient& client, const UploadPlan& plan,

@@ -50,8 +50,13 @@ runtime::Task<std::string> post_json_with_retry(ProviderHttpClient& http, const 
   request.timeout = settings.request_timeout;
   request.connect_timeout = settings.connect_timeout;
   request.max_response_bytes = settings.max_response_bytes;
-  const net::RetryPolicy policy{settings.max_attempts, settings.retry_base_delay, settings.retry_max_delay,
-                                settings.jitter};
+  // Doubling waits with full jitter, on 408, 429 and 5xx.
+  const net::RetryPolicy policy{.max_attempts = settings.max_attempts,
+                                .base_delay = settings.retry_base_delay,
+                                .max_delay = settings.retry_max_delay,
+                                .jitter = settings.jitter,
+                                .growth = 2,
+                                .retried_status = net::is_retryable_status};
   net::HttpResponse response;
   try {
     response = co_await http.send_with_retry(std::move(request), policy, clock);

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "client/grpc/platform_grpc_channel.hpp"
+
 namespace velk::gandrel {
 namespace {
 
@@ -21,19 +23,11 @@ nanoseconds saturating_multiply(nanoseconds duration, std::uint64_t factor) {
 }  // namespace
 
 std::chrono::milliseconds backoff_delay(std::uint32_t index) {
-  if (index == 0) return std::chrono::milliseconds(100);
-  if (index == 1) return std::chrono::milliseconds(1'000);
-  return std::chrono::milliseconds(5'000);
+  return net::backoff_delay(client::grpc_retry_policy(0), net::attempts_with_retries(index));
 }
 
 nanoseconds ack_budget(nanoseconds attempt_timeout, std::uint32_t max_retries, nanoseconds client_timeout) {
-  nanoseconds backoff_total{0};
-  if (max_retries >= 1) backoff_total = std::chrono::milliseconds(100);
-  if (max_retries >= 2) backoff_total = std::chrono::milliseconds(1'100);
-  if (max_retries >= 3) {
-    backoff_total = saturating_add(std::chrono::milliseconds(6'100),
-                                   saturating_multiply(std::chrono::milliseconds(5'000), max_retries - 3));
-  }
+  const nanoseconds backoff_total = net::longest_total_backoff(client::grpc_retry_policy(max_retries), max_retries);
   const std::uint32_t attempts = max_retries > std::numeric_limits<std::uint32_t>::max() - 2
                                      ? std::numeric_limits<std::uint32_t>::max()
                                      : max_retries + 2;

@@ -1,6 +1,7 @@
 #pragma once
 
-// How long one send may take in all before its batch must be acknowledged.
+// The retries of one InsertBatch send, and how long the send may take in
+// all before its batch must be acknowledged.
 
 #include <chrono>
 #include <cstdint>
@@ -8,7 +9,7 @@
 namespace velk::gandrel {
 
 // The backoff delay after the failed attempt of retry index `index`: 100 ms,
-// 1000 ms, then 5000 ms.
+// 1000 ms, then 5000 ms (client::grpc_retry_policy).
 std::chrono::milliseconds backoff_delay(std::uint32_t index);
 
 // The sum of the first `max_retries` backoff delays, plus the attempt

@@ -110,6 +110,7 @@ runtime::Task<SendOutcome> GrpcBatchSink::send(const ingest::SealedMessage& mess
 }
 
 runtime::Task<SendOutcome> GrpcBatchSink::attempts(InsertBatchCall call, std::uint64_t rows, id::Uuid batch_id) const {
+  const net::RetryPolicy policy = client::grpc_retry_policy(max_retries_);
   std::uint32_t index = 0;
   bool retried = false;
   bool refreshed = false;
@@ -130,7 +131,7 @@ runtime::Task<SendOutcome> GrpcBatchSink::attempts(InsertBatchCall call, std::ui
       co_return ended(*std::move(refresh_failure), retried);
     }
     if (!failure->retryable) co_return ended(std::move(failure->error), retried);
-    if (index >= max_retries_) co_return indeterminate(std::move(failure->error));
+    if (!policy.allows_retry(index)) co_return indeterminate(std::move(failure->error));
     retried = true;
     const std::chrono::milliseconds delay = backoff_delay(index);
     co_await runtime::sleep_for(delay);

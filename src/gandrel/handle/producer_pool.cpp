@@ -16,14 +16,19 @@
 #include "ingest/producer/send_attempt.hpp"
 #include "ingest/staging/held_bytes.hpp"
 #include "ingest/staging/ipc_stream_message.hpp"
+#include "net/retry_policy.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::gandrel {
 namespace {
 
-// Sends of one direct write, and the pause before the second.
-constexpr int kDirectSends = 3;
-constexpr std::chrono::milliseconds kFirstDirectPause{10};
+// Three sends of one direct write, 10 ms then 20 ms apart (the pause
+// doubling up to 1000 ms); the sink's outcome says whether a send retries.
+constexpr net::RetryPolicy kDirectSendPolicy{.max_attempts = 3,
+                                             .base_delay = std::chrono::milliseconds(10),
+                                             .max_delay = std::chrono::milliseconds(1'000),
+                                             .jitter = false,
+                                             .retried_status = nullptr};
 
 std::shared_ptr<ingest::ProducerHandle> pooled_producer(ProducerPool& pool, const std::string& table,
                                                         const std::vector<spec::table::ArrowField>& user_fields) {
@@ -183,18 +188,18 @@ runtime::Task<void> write_batch(std::shared_ptr<ProducerPool> pool, std::string 
                                                         rows},
                                   0, nullptr};
   const auto timeout = std::chrono::milliseconds(std::max<std::uint64_t>(handle->config.flush_timeout_ms, 1));
-  std::chrono::milliseconds pause = kFirstDirectPause;
-  for (int send = 1;; ++send) {
+  for (std::uint32_t retries = 0;; ++retries) {
     auto sending = ingest::send_with_timeout(std::move(attempt), handle->sink, timeout);
     ingest::FinishedSend finished = co_await std::move(sending);
     attempt = std::move(finished.sent);
     if (std::holds_alternative<ingest::send_outcome::Acked>(finished.outcome)) co_return;
     if (auto* terminal = std::get_if<ingest::send_outcome::Terminal>(&finished.outcome)) throw terminal->error;
     auto* retryable = std::get_if<ingest::send_outcome::Retryable>(&finished.outcome);
-    if (send == kDirectSends) throw retryable != nullptr ? retryable->error : ingest::QueueError::flush_timeout();
-    auto pausing = runtime::sleep_for(pause);
+    if (!kDirectSendPolicy.allows_retry(retries)) {
+      throw retryable != nullptr ? retryable->error : ingest::QueueError::flush_timeout();
+    }
+    auto pausing = runtime::sleep_for(net::backoff_delay(kDirectSendPolicy, retries + 1));
     co_await std::move(pausing);
-    pause = std::min(pause * 2, std::chrono::milliseconds(1000));
   }
 }
 

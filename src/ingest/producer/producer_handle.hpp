@@ -17,6 +17,7 @@
 #include "ingest/queue/byte_envelope.hpp"
 #include "ingest/queue/correlation_context.hpp"
 #include "ingest/queue/ingest_queue_config.hpp"
+#include "ingest/staging/ingest_queue.hpp"
 #include "ingest/staging/insert_batch_sink.hpp"
 #include "spec/table/arrow_type.hpp"
 
@@ -24,7 +25,7 @@ namespace velk::ingest {
 
 // How long a message is retried after its first failed attempt before its
 // rows are dropped with the failure of its last attempt.
-inline constexpr std::chrono::milliseconds kDefaultRetryWindow = std::chrono::minutes(10);
+inline constexpr std::chrono::milliseconds kDefaultRetryWindow = *kMessageRetryPolicy.retry_window;
 
 class ProducerHandle {
  public:

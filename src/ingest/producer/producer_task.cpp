@@ -29,7 +29,9 @@ ProducerTask::ProducerTask(std::string table, std::shared_ptr<const nanoarrow::U
       linger_(static_cast<std::chrono::milliseconds::rep>(config.linger_ms)),
       max_message_bytes_(config.max_message_bytes),
       max_in_flight_(config.max_in_flight),
-      retry_window_(retry_window) {}
+      retry_policy_(kMessageRetryPolicy) {
+  retry_policy_.retry_window = retry_window;
+}
 
 runtime::Task<void> ProducerTask::run(std::shared_ptr<ProducerTask> task) {
   task->executor_ = co_await asio::this_coro::executor;
@@ -264,7 +266,7 @@ SendResult ProducerTask::apply_outcome(FinishedSend finished, FlushReport& repor
   auto* retryable = std::get_if<send_outcome::Retryable>(&finished.outcome);
   if (timed_out || retryable != nullptr) {
     const auto first_failure = first_failures_.try_emplace(batch_id, now).first->second;
-    if (now - first_failure < retry_window_)
+    if (retry_policy_.within_window(now - first_failure))
       return queue_.handle_send_outcome(std::move(finished.sent), std::move(finished.outcome), report, now);
     QueueError given_up = timed_out ? QueueError::flush_timeout() : retryable->error;
     finished.outcome = send_outcome::Terminal{std::move(given_up)};

@@ -82,7 +82,8 @@ class ProducerTask {
   std::optional<Clock::time_point> linger_deadline_;
   std::uint64_t max_message_bytes_;
   std::uint64_t max_in_flight_;
-  std::chrono::milliseconds retry_window_;
+  // kMessageRetryPolicy with the handle's retry window.
+  net::RetryPolicy retry_policy_;
   // Attempts started and not yet applied; those finished wait in order.
   std::size_t running_ = 0;
   std::deque<FinishedSend> finished_;

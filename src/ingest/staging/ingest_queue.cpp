@@ -39,12 +39,10 @@ RetainedGuard::RetainedGuard(std::shared_ptr<ByteEnvelope> envelope) : envelope_
 RetainedGuard::~RetainedGuard() { envelope_->retained.fetch_sub(1, std::memory_order_acq_rel); }
 
 std::chrono::milliseconds retry_delay(const id::Uuid& batch_id, std::uint32_t attempts) {
-  const std::uint64_t cap = attempts >= 7 ? 1000 : std::min<std::uint64_t>(10ULL << attempts, 1000);
-  const std::uint64_t half = cap / 2;
-  const std::uint64_t spread = cap - half + 1;
   std::uint64_t hash = static_cast<std::uint64_t>(attempts) * kGoldenRatio;
   for (const std::uint8_t byte : batch_id.bytes()) hash = (hash ^ byte) * kFnvPrime;
-  return std::chrono::milliseconds(half + hash % spread);
+  const auto draw = [hash](std::uint64_t bound) { return hash % (bound + 1); };
+  return net::backoff_delay(kMessageRetryPolicy, net::attempts_with_retries(attempts), draw);
 }
 
 IngestQueue::IngestQueue(std::string table, std::shared_ptr<const nanoarrow::UniqueSchema> schema,

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "ingest/queue/correlation_context.hpp"
 #include "ingest/queue/ingest_queue_config.hpp"
 #include "ingest/staging/sealed_message.hpp"
+#include "net/retry_policy.hpp"
 
 namespace velk::ingest {
 
@@ -36,10 +38,21 @@ struct SendResult {
   std::optional<QueueError> error;
 };
 
+// The retries of a message whose send timed out or failed retryably: as
+// many as its retry window allows (10 minutes from the first failure unless
+// the handle says otherwise), between half and all of min(10 ms × 2^failures,
+// 1000 ms) apart.
+inline constexpr net::RetryPolicy kMessageRetryPolicy{.max_attempts = std::numeric_limits<std::uint32_t>::max(),
+                                                      .base_delay = std::chrono::milliseconds(10),
+                                                      .max_delay = std::chrono::milliseconds(1'000),
+                                                      .jitter = true,
+                                                      .jitter_from_half = true,
+                                                      .retry_window = std::chrono::minutes(10),
+                                                      .retried_status = nullptr};
+
 // The back-off before the next attempt of a message that failed `attempts`
-// times before: between half and all of min(10 ms * 2^attempts, 1000 ms),
-// chosen by a hash of the batch id, so that one message at one attempt
-// always waits as long.
+// times before, as kMessageRetryPolicy spreads it, drawn by a hash of the
+// batch id, so that one message at one attempt always waits as long.
 std::chrono::milliseconds retry_delay(const id::Uuid& batch_id, std::uint32_t attempts);
 
 class IngestQueue {

@@ -1,5 +1,6 @@
 #include "net/http/retry.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <random>
 
@@ -64,32 +65,21 @@ std::optional<RetryAfter> retry_after_of(const HttpResponse& response, std::chro
   return parse_retry_after(*value, now);
 }
 
-bool is_retryable_status(int status) noexcept { return status == 408 || status == 429 || status >= 500; }
-
 std::chrono::milliseconds retry_delay(const RetryPolicy& policy, std::uint32_t retry,
                                       std::optional<RetryAfter> retry_after, const RetryClock& clock) {
-  using std::chrono::milliseconds;
-  const std::uint64_t cap = static_cast<std::uint64_t>(std::max<milliseconds::rep>(policy.max_delay.count(), 0));
   if (retry_after) {
+    const auto cap = static_cast<std::uint64_t>(std::max<std::chrono::milliseconds::rep>(policy.max_delay.count(), 0));
     const std::uint64_t whole_seconds = retry_after->count() / 1000 * 1000;
-    return milliseconds(std::min(whole_seconds, cap));
+    return std::chrono::milliseconds(std::min(whole_seconds, cap));
   }
-  const std::uint32_t exponent = std::min<std::uint32_t>(retry == 0 ? 0 : retry - 1, 16);
-  const auto base = static_cast<std::uint64_t>(std::max<milliseconds::rep>(policy.base_delay.count(), 0));
-  const std::uint64_t factor = std::uint64_t{1} << exponent;
-  const std::uint64_t exponential = base > std::numeric_limits<std::uint64_t>::max() / factor
-                                        ? std::numeric_limits<std::uint64_t>::max()
-                                        : base * factor;
-  const std::uint64_t delay = std::min(exponential, cap);
-  if (!policy.jitter || delay == 0) return milliseconds(delay);
-  return milliseconds(clock.random_up_to(delay));
+  return backoff_delay(policy, retry, clock.random_up_to);
 }
 
 runtime::Task<HttpResponse> send_with_retry(HttpClient& client, HttpRequest request, RetryPolicy policy,
                                             const RetryClock& clock) {
   for (std::uint32_t attempt = 0;; ++attempt) {
     HttpResponse response = co_await client.send(request);
-    if (!is_retryable_status(response.status) || attempt + 1 >= policy.max_attempts) co_return response;
+    if (!policy.retries_status(response.status) || !policy.allows_retry(attempt)) co_return response;
     const auto delay = retry_delay(policy, attempt + 1, retry_after_of(response, clock.now()), clock);
     if (delay.count() > 0) co_await clock.sleep(delay);
   }

@@ -8,22 +8,15 @@
 
 #include "base/runtime/task.hpp"
 #include "net/http/http_client.hpp"
+#include "net/retry_policy.hpp"
 
 namespace velk::net {
-
-struct RetryPolicy {
-  std::uint32_t max_attempts = 3;  // sends in all; 0 and 1 both mean one
-  std::chrono::milliseconds base_delay{100};
-  std::chrono::milliseconds max_delay{2'000};
-  bool jitter = true;
-};
 
 // Where the retry helper reads the time, draws its jitter and waits; tests
 // put their own in.
 struct RetryClock {
   std::function<std::chrono::system_clock::time_point()> now;
-  // A uniformly drawn integer from 0 to the bound, both included.
-  std::function<std::uint64_t(std::uint64_t bound)> random_up_to;
+  RetryDraw random_up_to;
   std::function<runtime::Task<void>(std::chrono::milliseconds)> sleep;
 };
 
@@ -46,19 +39,14 @@ std::optional<RetryAfter> parse_retry_after(std::string_view text, std::chrono::
 // other than visible ASCII and tab counts as none.
 std::optional<RetryAfter> retry_after_of(const HttpResponse& response, std::chrono::system_clock::time_point now);
 
-// 408, 429 and every status from 500 up.
-bool is_retryable_status(int status) noexcept;
-
 // The wait before retry number `retry` (1 before the first retry). With a
 // Retry-After delay: its whole seconds, at most max_delay, no jitter.
-// Otherwise base_delay × 2^(retry − 1) (the exponent capped at 16), at most
-// max_delay, then with jitter a uniform draw from zero to it, in whole
-// milliseconds.
+// Otherwise the policy's backoff_delay, drawing its jitter from the clock.
 std::chrono::milliseconds retry_delay(const RetryPolicy& policy, std::uint32_t retry,
                                       std::optional<RetryAfter> retry_after, const RetryClock& clock);
 
-// Sends the request, and sends it again while the status is retryable and
-// attempts are left, waiting retry_delay between sends. Gives the last
+// Sends the request, and sends it again while the policy retries the status
+// and attempts are left, waiting retry_delay between sends. Gives the last
 // response, whatever its status. Failures of the exchange itself (HttpError,
 // cancellation) are never retried.
 runtime::Task<HttpResponse> send_with_retry(HttpClient& client, HttpRequest request, RetryPolicy policy,

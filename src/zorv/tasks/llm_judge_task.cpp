@@ -1,7 +1,6 @@
 #include "zorv/tasks/llm_judge_task.hpp"
 
-#include <limits>
-
+#include "net/retry_policy.hpp"
 #include "zorv/failure/eval_failure.hpp"
 #include "zorv/tasks/task_context.hpp"
 #include "zorv/tasks/task_steps.hpp"
@@ -13,8 +12,14 @@ namespace {
 constexpr std::string_view kUnresolvedPathRef =
     "VELK_REGISTRY_400_UNRESOLVED_PATH_REF: judge Agent path must be rewritten by the loader before execution";
 
-std::uint32_t attempt_budget(std::uint32_t max_retries) {
-  return max_retries == std::numeric_limits<std::uint32_t>::max() ? max_retries : max_retries + 1;
+// The task's retries after the first call, made at once: only a provider
+// failure or a time-out retries (is_retryable).
+net::RetryPolicy judge_retry_policy(std::uint32_t max_retries) {
+  return net::RetryPolicy{.max_attempts = net::attempts_with_retries(max_retries),
+                          .base_delay = std::chrono::milliseconds(0),
+                          .max_delay = std::chrono::milliseconds(0),
+                          .jitter = false,
+                          .retried_status = nullptr};
 }
 
 }  // namespace
@@ -40,7 +45,7 @@ runtime::Task<TaskOutcome> LlmJudgeTaskExecutor::execute(const spec::EvalTask& t
         JudgeUnavailable{"no judge invoker is configured for this run; LLM judge tasks need one "
                          "(velk eval run --judge-mock installs a scripted judge)"});
   }
-  const std::uint32_t budget = attempt_budget(judge->max_retries);
+  const net::RetryPolicy policy = judge_retry_policy(judge->max_retries);
   Json answer;
   for (std::uint32_t attempt = 1;; ++attempt) {
     Json input = judged;
@@ -53,7 +58,7 @@ runtime::Task<TaskOutcome> LlmJudgeTaskExecutor::execute(const spec::EvalTask& t
     if (const auto* invalid = std::get_if<JudgeInvalidStructuredOutput>(&error)) {
       throw EvalFailure(JudgeInvalidOutput{judge->id, invalid->text});
     }
-    if (!is_retryable(error) || attempt >= budget)
+    if (!is_retryable(error) || !policy.allows_retry(attempt - 1))
       throw EvalFailure(JudgeFailed{judge->id, attempt, display_text(error)});
   }
   const time::UtcInstant started_at = time::UtcInstant::now();
