@@ -108,6 +108,8 @@ class CardWriter {
     for (const std::string& alias : node.aliases) {
       check_bundle_alias(alias);
       const std::filesystem::path alias_file = staging_ / "aliases" / (alias + ".yaml");
+      // A named record: GCC frees an aggregate temporary of a co_await's
+      // argument list twice.
       const AliasRecord alias_record{alias, node.ref, card_path};
       co_await write_document(staging_, alias_file, alias_record);
     }
