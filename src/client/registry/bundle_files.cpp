@@ -10,9 +10,6 @@
 
 #include "base/fs/fs_error.hpp"
 #include "base/fs/write_all.hpp"
-#include "base/json/value_depth.hpp"
-#include "base/yaml/emitter.hpp"
-#include "cards/hydrated_card_files.hpp"
 #include "client/registry/bundle_path.hpp"
 #include "client/registry/registry_error.hpp"
 
@@ -26,10 +23,6 @@ RegistryError file_failure(int error_number, const std::filesystem::path& path) 
 
 spec::VelkError internal_failure(std::string message, Json details) {
   return spec::VelkError(spec::VelkErrorKind::Internal, std::move(message), std::move(details));
-}
-
-std::string yaml_text(const std::filesystem::path& path, const Json& value) {
-  return serialize_bundle_document(path, [&] { return cards::write_json_value_yaml(value); });
 }
 
 }  // namespace
@@ -69,13 +62,15 @@ void create_bundle_directories(const std::filesystem::path& root, const std::fil
   }
 }
 
-void write_bundle_yaml(const std::filesystem::path& root, const std::filesystem::path& path, const Json& value) {
+void create_bundle_document_directory(const std::filesystem::path& root, const std::filesystem::path& path) {
   const std::filesystem::path parent = path.parent_path();
   if (parent.empty()) {
     throw internal_failure("hydration output path has no parent", Json::object({{"path", path_text(path)}}));
   }
   create_bundle_directories(root, parent);
-  const std::string text = yaml_text(path, value);
+}
+
+void write_bundle_file(const std::filesystem::path& path, std::string_view text) {
   try {
     fs::write_new_file(path, text);
   } catch (const fs::FsError& failure) {

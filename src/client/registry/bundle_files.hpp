@@ -7,12 +7,13 @@
 // workers.
 
 #include <filesystem>
-
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/failure/write_error.hpp"
 #include "base/json/value_depth.hpp"
+#include "base/record/record.hpp"
 #include "base/value/json.hpp"
 #include "base/yaml/emitter.hpp"
 #include "spec/error/velk_error.hpp"
@@ -51,12 +52,24 @@ bool is_inside_bundle(const std::filesystem::path& root, const std::filesystem::
 // failure) when a directory cannot be made.
 void create_bundle_directories(const std::filesystem::path& root, const std::filesystem::path& directory);
 
-// Writes `value` as one YAML document to `path`, creating its directory and
-// creating or truncating the file. Throws VelkError VELK_SPEC_500_INTERNAL
-// "hydration output path has no parent" (detail `path`) or "failed to
-// serialize hydrated bundle YAML" (details `path`, `error`), the errors of
-// create_bundle_directories, and RegistryError when the file cannot be
-// written.
-void write_bundle_yaml(const std::filesystem::path& root, const std::filesystem::path& path, const Json& value);
+// Creates the directory of the document at `path`: VelkError
+// VELK_SPEC_500_INTERNAL "hydration output path has no parent" (detail
+// `path`), then the errors of create_bundle_directories.
+void create_bundle_document_directory(const std::filesystem::path& root, const std::filesystem::path& path);
+
+// Creates or truncates the file at `path` with `text`, not through a link;
+// RegistryError when it cannot be written.
+void write_bundle_file(const std::filesystem::path& path, std::string_view text);
+
+// Writes `value` (a declared record, or a JSON value) as one YAML document
+// by the record writer to `path`, creating its directory first. Throws the
+// errors of create_bundle_document_directory, "failed to serialize hydrated
+// bundle YAML" (details `path`, `error`), and those of write_bundle_file.
+template <class T>
+void write_bundle_yaml(const std::filesystem::path& root, const std::filesystem::path& path, const T& value) {
+  create_bundle_document_directory(root, path);
+  const std::string text = serialize_bundle_document(path, [&] { return record::write_yaml(value); });
+  write_bundle_file(path, text);
+}
 
 }  // namespace velk::client

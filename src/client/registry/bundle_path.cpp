@@ -50,22 +50,26 @@ spec::VelkError bundle_escape_error(const std::filesystem::path& path, const std
                          std::move(details));
 }
 
-std::string bundle_relative_path(const std::filesystem::path& path, const std::filesystem::path& root) {
+std::optional<std::filesystem::path> path_below(const std::filesystem::path& path, const std::filesystem::path& root) {
   auto in_path = path.begin();
   for (const auto& root_component : root) {
     // A trailing separator of the root is an empty last component.
     if (root_component.empty()) continue;
-    if (in_path == path.end() || *in_path != root_component) throw bundle_escape_error(path, root);
+    if (in_path == path.end() || *in_path != root_component) return std::nullopt;
     ++in_path;
   }
   std::filesystem::path remainder;
   for (; in_path != path.end(); ++in_path) {
-    if (*in_path == "..") throw bundle_escape_error(path, root);
+    if (*in_path == "..") return std::nullopt;
     remainder /= *in_path;
   }
-  std::string text = path_text(remainder);
-  std::replace(text.begin(), text.end(), '\\', '/');
-  return text;
+  return remainder;
+}
+
+std::string bundle_relative_path(const std::filesystem::path& path, const std::filesystem::path& root) {
+  const std::optional<std::filesystem::path> remainder = path_below(path, root);
+  if (!remainder) throw bundle_escape_error(path, root);
+  return path_text(*remainder);
 }
 
 }  // namespace velk::client

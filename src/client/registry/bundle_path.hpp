@@ -1,9 +1,12 @@
 #pragma once
 
 // Paths inside a hydrated bundle: which artifact paths a bundle accepts, and
-// how a file of the bundle is recorded relative to the bundle root.
+// the one rule of what lies below the bundle root, by which the writer
+// records a file of the bundle and the hydrated state confines what it
+// reads (each with its own refusal).
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,11 +32,15 @@ std::string path_text(const std::filesystem::path& path);
 // destination" with details `path`, then `root`.
 spec::VelkError bundle_escape_error(const std::filesystem::path& path, const std::filesystem::path& root);
 
-// The path with the root's components removed from its front, as text with
-// '/' separators ("cards/root/card.yaml"). Throws bundle_escape_error when
-// the root is not a
-// component-wise prefix of the path or the rest holds a ".." component (the
-// comparison is lexical).
+// The rest of `path` after the components of `root` (a trailing separator
+// of the root ignored), compared lexically, whole components: nothing when
+// the root is not a component-wise prefix of the path or the rest holds a
+// ".." component. The root itself gives an empty path.
+std::optional<std::filesystem::path> path_below(const std::filesystem::path& path, const std::filesystem::path& root);
+
+// The writer's form of path_below: the rest as text with '/' separators
+// ("cards/root/card.yaml"), bytes that are not UTF-8 replaced by U+FFFD.
+// Throws bundle_escape_error when the path is not below the root.
 std::string bundle_relative_path(const std::filesystem::path& path, const std::filesystem::path& root);
 
 }  // namespace velk::client

@@ -15,30 +15,27 @@
 #include "cards/hydrated_card_files.hpp"
 #include "client/registry/artifact_download.hpp"
 #include "client/registry/bundle_alias.hpp"
+#include "client/registry/bundle_alias_record.hpp"
 #include "client/registry/bundle_files.hpp"
 #include "client/registry/bundle_path.hpp"
-#include "client/registry/destination_directory.hpp"
+#include "client/registry/bundle_records.hpp"
 #include "client/registry/hydrated_artifact_manifest.hpp"
 #include "client/registry/hydration_card_error.hpp"
 #include "client/registry/registry_error.hpp"
-#include "spec/identity/card_ref_record.hpp"
 
 namespace velk::client {
 namespace {
 
 // One YAML document written on the blocking workers.
+template <class T>
 runtime::Task<void> write_document(const std::filesystem::path& root, const std::filesystem::path& path,
-                                   const Json& value) {
+                                   const T& value) {
   auto write = [root, path, value] { write_bundle_yaml(root, path, value); };
   co_await runtime::blocking_call(std::move(write));
 }
 
-Json alias_record_value(const std::string& alias, const spec::CardRef& ref, const std::string& card_path) {
-  Json record = Json::object();
-  record["alias"] = alias;
-  record["card_ref"] = spec::card_ref_to_json_value(ref);
-  record["card_path"] = card_path;
-  return record;
+spec::HydrationMode recorded_mode(HydrationMode mode) {
+  return mode == HydrationMode::Complete ? spec::HydrationMode::Complete : spec::HydrationMode::Metadata;
 }
 
 HydratedArtifactManifest recorded_entry(const StoredArtifactEntry& entry) {
@@ -77,7 +74,7 @@ class CardWriter {
              const std::shared_ptr<DownloadDisplay>& display, BundleCounts& counts)
       : staging_(staging), mode_(mode), client_(client), display_(display), counts_(counts) {}
 
-  runtime::Task<Json> write(const HydrationNode& node) {
+  runtime::Task<HydratedCardManifest> write(const HydrationNode& node) {
     if (node.aliases.empty()) throw hydration_card_error("hydrated Card has no bundle alias", node.ref);
     const std::string& primary = *node.aliases.begin();
     check_bundle_alias(primary);
@@ -105,24 +102,26 @@ class CardWriter {
       artifacts.push_back(std::move(recorded));
     }
     counts_.artifact_count += artifacts.size();
-    const Json artifacts_value = hydrated_artifacts_to_json_value(artifacts);
-    co_await write_document(staging_, inventory_file, artifacts_value);
+    co_await write_document(staging_, inventory_file, artifacts);
 
     const std::string card_path = bundle_relative_path(card_file, staging_);
     for (const std::string& alias : node.aliases) {
       check_bundle_alias(alias);
       const std::filesystem::path alias_file = staging_ / "aliases" / (alias + ".yaml");
-      const Json alias_value = alias_record_value(alias, node.ref, card_path);
-      co_await write_document(staging_, alias_file, alias_value);
+      // A named record: GCC frees an aggregate temporary of a co_await's
+      // argument list twice.
+      const AliasRecord alias_record{alias, node.ref, card_path};
+      co_await write_document(staging_, alias_file, alias_record);
     }
 
-    Json manifest = Json::object();
-    manifest["aliases"] = Json(node.aliases);
-    manifest["card_ref"] = spec::card_ref_to_json_value(node.ref);
-    manifest["card_path"] = card_path;
-    manifest["relationships_path"] = bundle_relative_path(relationships_file, staging_);
-    manifest["artifact_inventory_path"] = bundle_relative_path(inventory_file, staging_);
-    manifest["artifacts"] = artifacts_value;
+    HydratedCardManifest manifest{
+        .aliases = {node.aliases.begin(), node.aliases.end()},
+        .card_ref = node.ref,
+        .card_path = card_path,
+        .relationships_path = bundle_relative_path(relationships_file, staging_),
+        .artifact_inventory_path = bundle_relative_path(inventory_file, staging_),
+        .artifacts = std::move(artifacts),
+    };
     co_return manifest;
   }
 
@@ -159,21 +158,22 @@ runtime::Task<BundleCounts> write_hydrated_bundle(const HydrationGraph& graph, c
                                                   const std::shared_ptr<DownloadDisplay>& display) {
   BundleCounts counts;
   CardWriter writer(staging, mode, client, display, counts);
-  Json cards = Json::array();
+  std::vector<HydratedCardManifest> card_manifests;
   for (const HydrationNode& node : graph.nodes) {
-    Json manifest = co_await writer.write(node);
-    cards.push_back(std::move(manifest));
+    HydratedCardManifest manifest = co_await writer.write(node);
+    card_manifests.push_back(std::move(manifest));
   }
   counts.card_count = graph.nodes.size();
 
-  Json bundle = Json::object();
-  bundle["apiVersion"] = kBundleApiVersion;
-  bundle["hydration"] = hydration_mode_name(mode);
-  bundle["root"] = spec::card_ref_to_json_value(graph.root);
-  bundle["cards"] = std::move(cards);
-  bundle["card_count"] = counts.card_count;
-  bundle["artifact_count"] = counts.artifact_count;
-  bundle["downloaded_artifact_count"] = counts.downloaded_artifact_count;
+  const HydratedBundleManifest bundle{
+      .api_version = std::string(kBundleApiVersion),
+      .hydration = recorded_mode(mode),
+      .root = graph.root,
+      .cards = std::move(card_manifests),
+      .card_count = counts.card_count,
+      .artifact_count = counts.artifact_count,
+      .downloaded_artifact_count = counts.downloaded_artifact_count,
+  };
   const std::filesystem::path manifest_file = staging / kBundleManifestName;
   co_await write_document(staging, manifest_file, bundle);
   co_return counts;

@@ -7,6 +7,7 @@
 #include "base/json/json_writer.hpp"
 #include "base/value/json.hpp"
 #include "base/yaml/document_stream.hpp"
+#include "client/registry/bundle_records.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::client {

@@ -15,15 +15,12 @@ namespace velk::client {
 // artifacts, marking the directory as velk's. No artifact can have its name:
 // artifact paths hold no '+'.
 inline constexpr std::string_view kDownloadMarkerName = ".velk+download";
-// The manifest at the root of a hydrated bundle, and the apiVersion it names.
-inline constexpr std::string_view kBundleManifestName = "metadata.yaml";
-inline constexpr std::string_view kBundleApiVersion = "velk/hydrated-bundle/v1";
 
 // Whether publishing may replace what is at `destination` (symbolic links
 // followed): nothing, an empty directory, a directory holding the download
-// marker, or a hydrated bundle (its manifest names kBundleApiVersion). A
-// regular file, any other non-empty directory, or a directory that cannot
-// be read is not.
+// marker, or a hydrated bundle (its manifest, kBundleManifestName, names
+// kBundleApiVersion: bundle_records.hpp). A regular file, any other
+// non-empty directory, or a directory that cannot be read is not.
 bool destination_is_replaceable(const std::filesystem::path& destination);
 
 // Throws VelkError VELK_REGISTRY_400_INVALID_CARD_SPEC "destination <path>

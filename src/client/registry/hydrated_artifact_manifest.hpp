@@ -1,15 +1,13 @@
 #pragma once
 
-// One artifact of a hydrated card, as the artifact lists of a hydrated
-// bundle hold it.
+// One artifact of a hydrated card, as a hydrated bundle holds it in its
+// manifest and in each card's artifact inventory.
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "base/record/record.hpp"
-#include "base/value/json.hpp"
 
 namespace velk::client {
 
@@ -24,10 +22,10 @@ struct HydratedArtifactManifest {
   friend bool operator==(const HydratedArtifactManifest&, const HydratedArtifactManifest&) = default;
 };
 
-// Every member written, content_type and local_path as null when absent.
+// Written: every member in this order, content_type and local_path as null
+// when absent. Read: unknown members skipped, `size_bytes` a plain unsigned
+// integer (one beyond the signed 64-bit range is refused as an invalid
+// value).
 const record::RecordSpec& describe(record::Tag<HydratedArtifactManifest>);
-
-// An array of one object per artifact, in list order.
-Json hydrated_artifacts_to_json_value(const std::vector<HydratedArtifactManifest>& artifacts);
 
 }  // namespace velk::client

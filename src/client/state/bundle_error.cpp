@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-#include "base/text/utf8_check.hpp"
+#include "client/registry/bundle_path.hpp"
 
 namespace velk::client {
 
@@ -17,7 +17,7 @@ spec::VelkError unhydrated_artifact_error(const std::filesystem::path& path, std
   return spec::VelkError(spec::VelkErrorKind::SdkUnhydratedArtifact, std::move(message), std::move(details));
 }
 
-Json path_json_text(const std::filesystem::path& path) { return text::utf8_lossy(path.native()); }
+Json path_json_text(const std::filesystem::path& path) { return path_text(path); }
 
 std::string os_error_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 

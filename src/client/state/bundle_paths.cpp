@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
 #include "base/text/utf8.hpp"
+#include "client/registry/bundle_path.hpp"
 #include "client/state/bundle_error.hpp"
 
 namespace velk::client {
@@ -34,17 +36,6 @@ Json source_details(const fs::path& path, const std::error_code& error) {
 
 Json escape_details(const Json& path, const fs::path& root) {
   return Json{{"path", path}, {"root", path_json_text(root)}};
-}
-
-// True when `path` is `root` or lies below it, whole components compared.
-bool path_is_within(const fs::path& path, const fs::path& root) {
-  auto part = path.begin();
-  for (const fs::path& root_part : root) {
-    if (root_part.empty()) continue;  // the empty last component of a trailing "/"
-    if (part == path.end() || *part != root_part) return false;
-    ++part;
-  }
-  return true;
 }
 
 }  // namespace
@@ -92,7 +83,7 @@ fs::path resolve_bundle_file(const fs::path& root, std::string_view relative) {
   if (error) {
     throw invalid_state_bundle_error("hydrated bundle file cannot be canonicalized", source_details(joined, error));
   }
-  if (!path_is_within(canonical, canonical_root)) {
+  if (!path_below(canonical, canonical_root)) {
     throw invalid_state_bundle_error("hydrated bundle path escapes its root",
                                      escape_details(path_json_text(joined), canonical_root));
   }
@@ -100,10 +91,11 @@ fs::path resolve_bundle_file(const fs::path& root, std::string_view relative) {
 }
 
 std::string hydrated::bundle_relative_path(const fs::path& root, const fs::path& path) {
-  if (!path_is_within(path, root)) {
+  const std::optional<fs::path> below = path_below(path, root);
+  if (!below) {
     throw invalid_state_bundle_error("hydrated path is outside its bundle", escape_details(path_json_text(path), root));
   }
-  const std::string remainder = path.lexically_relative(root).native();
+  const std::string& remainder = below->native();
   if (!text::is_valid_utf8(remainder)) {
     throw invalid_state_bundle_error("hydrated path is not valid UTF-8", path_details(path));
   }
@@ -127,7 +119,7 @@ fs::path resolve_artifact_directory(const fs::path& root, std::string_view relat
     throw invalid_state_bundle_error("hydrated artifact directory cannot be canonicalized",
                                      source_details(joined, error));
   }
-  if (!path_is_within(canonical, canonical_root)) {
+  if (!path_below(canonical, canonical_root)) {
     throw invalid_state_bundle_error("hydrated artifact directory escapes its root",
                                      escape_details(path_json_text(joined), canonical_root));
   }

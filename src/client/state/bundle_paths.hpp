@@ -30,16 +30,15 @@ std::filesystem::path join_bundle_path(const std::filesystem::path& root, std::s
 // read" {path, source}), required to be a regular file ("hydrated bundle
 // projection is not a regular file" {path}), canonicalized ("hydrated
 // bundle file cannot be canonicalized" {path, source}) and required to lie
-// inside the canonical root, whole component by component ("hydrated bundle
-// path escapes its root" {path, root}).
+// inside the canonical root (path_below: "hydrated bundle path escapes its
+// root" {path, root}).
 std::filesystem::path resolve_bundle_file(const std::filesystem::path& root, std::string_view relative);
 
-// The reader's rule, apart from the bundle writer's of the same name
-// (registry/bundle_path.hpp), whose errors differ.
+// The reader's form of the bundle's one path rule (path_below,
+// registry/bundle_path.hpp), whose writer's form refuses with its own error.
 namespace hydrated {
-// The text of `path` below `root`, whole components compared: "hydrated
-// path is outside its bundle" {path, root}, "hydrated path is not valid
-// UTF-8" {path}.
+// The text of `path` below `root`: "hydrated path is outside its bundle"
+// {path, root}, "hydrated path is not valid UTF-8" {path}.
 std::string bundle_relative_path(const std::filesystem::path& root, const std::filesystem::path& path);
 }  // namespace hydrated
 

@@ -87,8 +87,7 @@ cards::Relationships read_relationship_projection(const fs::path& path) {
 }
 
 std::vector<HydratedArtifactManifest> read_artifact_inventory_projection(const fs::path& path) {
-  return read_per_card_document<std::vector<HydratedArtifactManifest>, BundleArtifactListCodec>(
-      path, read_bundle_yaml_bytes(path));
+  return read_per_card_document<std::vector<HydratedArtifactManifest>>(path, read_bundle_yaml_bytes(path));
 }
 
 AliasRecord read_alias_projection(const fs::path& path) {

@@ -12,9 +12,9 @@
 
 #include "cards/card.hpp"
 #include "cards/relationships.hpp"
+#include "client/registry/bundle_alias_record.hpp"
+#include "client/registry/bundle_records.hpp"
 #include "client/registry/hydrated_artifact_manifest.hpp"
-#include "client/state/alias_record.hpp"
-#include "client/state/bundle_manifest.hpp"
 
 namespace velk::client {
 

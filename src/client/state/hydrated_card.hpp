@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cards/card.hpp"
+#include "client/registry/bundle_records.hpp"
 #include "client/state/artifact_verification.hpp"
-#include "client/state/bundle_manifest.hpp"
 #include "spec/identity/card_ref.hpp"
 
 namespace velk::client {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "client/state/bundle_manifest.hpp"
+#include "client/registry/bundle_records.hpp"
 #include "client/state/state_index.hpp"
 
 namespace velk::client {

@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kMetadataFile = "metadata.yaml";
-
 // Presence and kind of `metadata.yaml`, its last link not followed.
 void check_metadata_entry(const fs::path& metadata) {
   struct stat info {};
@@ -46,7 +44,7 @@ HydratedBundleManifest read_manifest(const fs::path& file) {
 }
 
 void check_manifest(const fs::path& path, const HydratedBundleManifest& manifest) {
-  if (manifest.api_version != kHydratedBundleApiVersion) {
+  if (manifest.api_version != kBundleApiVersion) {
     throw invalid_state_bundle_error("unsupported hydrated bundle apiVersion",
                                      Json{{"path", path_json_text(path)}, {"api_version", manifest.api_version}});
   }
@@ -90,8 +88,8 @@ VelkClient PlatformClientCell::set_once(VelkClient client) {
 
 VelkState open_hydrated_bundle(const fs::path& path) {
   const fs::path root = canonical_bundle_root(path);
-  check_metadata_entry(root / kMetadataFile);
-  const fs::path file = resolve_bundle_file(root, kMetadataFile);
+  check_metadata_entry(root / kBundleManifestName);
+  const fs::path file = resolve_bundle_file(root, kBundleManifestName);
   HydratedBundleManifest manifest = read_manifest(file);
   check_manifest(path, manifest);
   HydratedStateIndex index = validate_hydrated_graph(root, std::move(manifest));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,6 +166,71 @@ TEST_F(BundleWriterTest, MetadataBundleHoldsEveryDocumentInItsLayout) {
     EXPECT_EQ(read.value(path, Json()).dump(), value.dump()) << path;
   }
   EXPECT_EQ(read.size(), expected.size()) << read.dump();
+}
+
+std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The manifest as bytes, which readers of bundles written before hold:
+// member order, null members and the quoting of texts that would read back
+// as other scalars (in the alias documents too).
+TEST_F(BundleWriterTest, ManifestAndAliasDocumentsKeepTheirBytes) {
+  HydrationGraph graph = two_card_graph();
+  graph.nodes[0].aliases = {"007", "true"};
+  write(graph, HydrationMode::Metadata);
+  EXPECT_EQ(file_bytes(staging_.path() / "metadata.yaml"), R"(apiVersion: velk/hydrated-bundle/v1
+hydration: metadata
+root:
+  kind: Policy
+  name: svc
+  version: 1.0.0
+  space: team
+  uid: 01890a5d-ac96-774b-bcce-b302099a8101
+cards:
+- aliases:
+  - '007'
+  - 'true'
+  card_ref:
+    kind: Policy
+    name: churn-model
+    version: 1.0.0
+    space: team
+    uid: 01890a5d-ac96-774b-bcce-b302099a8102
+  card_path: cards/007/card.yaml
+  relationships_path: cards/007/relationships.yaml
+  artifact_inventory_path: cards/007/artifacts.yaml
+  artifacts:
+  - relative_path: data/train.parquet
+    sha256: n4bQgYhMfWWaL+qgxVrQFaO/TxsrC4Is0V1sFbDwCgg=
+    size_bytes: 1
+    content_type: application/x-parquet
+    local_path: null
+  - relative_path: model.joblib
+    sha256: 47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=
+    size_bytes: 0
+    content_type: null
+    local_path: null
+- aliases:
+  - root
+  card_ref:
+    kind: Policy
+    name: svc
+    version: 1.0.0
+    space: team
+    uid: 01890a5d-ac96-774b-bcce-b302099a8101
+  card_path: cards/root/card.yaml
+  relationships_path: cards/root/relationships.yaml
+  artifact_inventory_path: cards/root/artifacts.yaml
+  artifacts: []
+card_count: 2
+artifact_count: 2
+downloaded_artifact_count: 0
+)");
+  // The member order of the alias documents is compared in the test above.
+  const std::string alias_document = file_bytes(staging_.path() / "aliases/true.yaml");
+  EXPECT_EQ(alias_document.substr(0, alias_document.find('\n') + 1), "alias: 'true'\n");
 }
 
 // The model card of two_card_graph() stored at the peer with two payloads,

@@ -108,6 +108,16 @@ TEST(BundlePaths, PrefixesCompareWholeComponents) {
             (VelkErrorOutcome{kInvalid, "hydrated artifact directory is not a directory", path_only(root / "escape")}));
 }
 
+TEST(BundlePaths, APathThatClimbsOutOfTheRootIsOutsideIt) {
+  const fs::path root = "/srv/bundle";
+  for (const fs::path& path : {root / "..", root / "../bundle/x", root / "cards/../../x"}) {
+    SCOPED_TRACE(path.string());
+    EXPECT_EQ(outcome([&] { hydrated::bundle_relative_path(root, path); }),
+              (VelkErrorOutcome{kInvalid, "hydrated path is outside its bundle",
+                                Json{{"path", path.string()}, {"root", root.string()}}}));
+  }
+}
+
 TEST(BundlePaths, ArtifactDirectoriesAreRealDirectoriesInside) {
   ScratchDirectory scratch;
   const fs::path root = scratch.make_dir("bundle");

@@ -1,4 +1,4 @@
-#include "client/state/alias_record.hpp"
+#include "client/registry/bundle_alias_record.hpp"
 
 #include "spec/identity/card_ref_record.hpp"
 

@@ -1,12 +1,14 @@
 #pragma once
 
-// The records of a hydrated bundle's `metadata.yaml` and of its artifact
-// inventories, as the bundle is read back. Every text member takes any
-// scalar as written; counts are plain unsigned integers; members a record
-// does not know are skipped with their values.
+// The records of a hydrated bundle's `metadata.yaml`, declared once: the
+// bundle writer writes them and the hydrated state reads them back through
+// the same describe(). Read, every text member takes any scalar as written;
+// counts are plain unsigned integers; members a record does not know are
+// skipped with their values.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/record/record.hpp"
@@ -16,8 +18,9 @@
 
 namespace velk::client {
 
-// The apiVersion of a readable bundle.
-inline constexpr std::string_view kHydratedBundleApiVersion = "velk/hydrated-bundle/v1";
+// The manifest at the root of a hydrated bundle, and the apiVersion it names.
+inline constexpr std::string_view kBundleManifestName = "metadata.yaml";
+inline constexpr std::string_view kBundleApiVersion = "velk/hydrated-bundle/v1";
 
 // One card of a bundle: its reference, the bundle-relative paths of its
 // card document, relationship projection and artifact inventory, its
@@ -33,7 +36,8 @@ struct HydratedCardManifest {
 
 const record::RecordSpec& describe(record::Tag<HydratedCardManifest>);
 
-// The whole of `metadata.yaml`; every member is required.
+// The whole of `metadata.yaml`, members written in this order; every member
+// is required.
 struct HydratedBundleManifest {
   std::string api_version;
   spec::HydrationMode hydration = spec::HydrationMode::Complete;
@@ -46,23 +50,10 @@ struct HydratedBundleManifest {
 
 const record::RecordSpec& describe(record::Tag<HydratedBundleManifest>);
 
-// "metadata" or "complete", also as a local tag over a null content.
+// "metadata" or "complete", also read as a local tag over a null content.
 struct HydrationModeCodec {
   static spec::HydrationMode read(record::Source& source);
   static void write(record::Sink& sink, spec::HydrationMode mode);
 };
-
-// An artifact entry as a bundle holds it: unknown members skipped and
-// `size_bytes` a plain unsigned integer (one beyond the signed 64-bit range
-// of the record is refused as an invalid value).
-// Written as the registry's record writes it.
-struct BundleArtifactCodec {
-  static HydratedArtifactManifest read(record::Source& source);
-  static void write(record::Sink& sink, const HydratedArtifactManifest& artifact) {
-    record::Codec<HydratedArtifactManifest>::write(sink, artifact);
-  }
-};
-
-using BundleArtifactListCodec = record::ListCodec<BundleArtifactCodec>;
 
 }  // namespace velk::client

@@ -7,9 +7,10 @@
 
 namespace velk::client {
 
-// The alias projection of a hydrated bundle ("aliases/<alias>.yaml"): the
-// alias, the card it names and the bundle-relative path of that card's
-// document. No other member is accepted.
+// The alias document of a hydrated bundle ("aliases/<alias>.yaml"), one
+// per alias, written by the bundle writer and read back by the hydrated
+// state: the alias, the card it names and the bundle-relative path of that
+// card's document. No other member is accepted.
 struct AliasRecord {
   std::string alias;
   spec::CardRef card_ref;
