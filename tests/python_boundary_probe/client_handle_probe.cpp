@@ -36,9 +36,7 @@ std::optional<client::VelkClient> probe_handle_client(const python::VelkClientOb
   return client->client;
 }
 
-const client::VelkClient& probe_connected(const ProbeClientHandle& self) {
-  return self.handle.connected(&python::connect_handle_client);
-}
+const client::VelkClient& probe_connected(const ProbeClientHandle& self) { return self.handle.connected(); }
 
 ProbeClientHandle make_probe_handle(const python::VelkClientObject* client) {
   return ProbeClientHandle{python::ClientHandle<client::VelkClient>(probe_handle_client(client))};

@@ -22,14 +22,6 @@ runtime::Task<OperatorConnections> operator_connections_connect(const VelkClient
   co_return OperatorConnections{std::move(connected)};
 }
 
-runtime::Task<OperatorConnections> operator_connections_handle_connect(std::optional<VelkClient> client) {
-  if (!client) {
-    VelkClient connected = co_await connect_ambient_client();
-    co_return OperatorConnections{std::move(connected)};
-  }
-  co_return co_await operator_connections_connect(*client);
-}
-
 runtime::Task<OperatorConnectionView> create_operator_connection(const OperatorConnections& connections,
                                                                  const CreateOperatorConnectionRequest& request) {
   std::optional<std::string> body = secret_body_text(request);

@@ -5,7 +5,6 @@
 // VelkError as the principal calls do (principal_calls.hpp); the
 // transport may resend list, get and disable, never create or update.
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -25,8 +24,6 @@ struct OperatorConnections {
 };
 
 runtime::Task<OperatorConnections> operator_connections_connect(const VelkClient& client);
-// With no client, one from the ambient chain.
-runtime::Task<OperatorConnections> operator_connections_handle_connect(std::optional<VelkClient> client);
 
 // POST /v1/operator-connections.
 runtime::Task<OperatorConnectionView> create_operator_connection(const OperatorConnections& connections,

@@ -22,14 +22,6 @@ runtime::Task<Principals> principals_connect(const VelkClient& client) {
   co_return Principals{std::move(connected)};
 }
 
-runtime::Task<Principals> principals_handle_connect(std::optional<VelkClient> client) {
-  if (!client) {
-    VelkClient connected = co_await connect_ambient_client();
-    co_return Principals{std::move(connected)};
-  }
-  co_return co_await principals_connect(*client);
-}
-
 std::string principal_list_path(const PrincipalQuery& query) {
   std::optional<std::string_view> kind;
   if (query.kind) kind = principal_kind_text(*query.kind);

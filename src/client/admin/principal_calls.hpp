@@ -29,8 +29,6 @@ struct Principals {
 
 // The client after its credential exchange (connect_authenticated).
 runtime::Task<Principals> principals_connect(const VelkClient& client);
-// With no client, one from the ambient chain (connect_ambient_client).
-runtime::Task<Principals> principals_handle_connect(std::optional<VelkClient> client);
 
 // "/v1/principals", or with "?" and the present fields of the query,
 // form-encoded in the order kind, email, name, limit, after.

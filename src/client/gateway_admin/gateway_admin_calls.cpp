@@ -17,12 +17,6 @@ runtime::Task<Gateway> gateway_connect(const VelkClient& client) {
   co_return Gateway{std::move(connected)};
 }
 
-runtime::Task<Gateway> gateway_handle_connect(std::optional<VelkClient> client) {
-  if (client) co_return co_await gateway_connect(*client);
-  VelkClient connected = co_await connect_ambient_client();
-  co_return Gateway{std::move(connected)};
-}
-
 runtime::Task<ProviderCredentialView> get_provider_credential(const Gateway& gateway, std::string_view name) {
   const std::string path = gateway_item_path(kProviderCredentialsPath, name);
   co_return co_await send_json_request<ProviderCredentialView>("GET", gateway.client, path);

@@ -40,8 +40,6 @@ std::string gateway_item_path(std::string_view collection, std::string_view name
 // connect_authenticated on the client (no request when it holds a usable
 // token).
 runtime::Task<Gateway> gateway_connect(const VelkClient& client);
-// With a client as gateway_connect, else on the ambient client.
-runtime::Task<Gateway> gateway_handle_connect(std::optional<VelkClient> client);
 
 runtime::Task<ProviderCredentialView> get_provider_credential(const Gateway& gateway, std::string_view name);
 runtime::Task<std::vector<ProviderCredentialView>> list_provider_credentials(const Gateway& gateway);

@@ -17,14 +17,6 @@ runtime::Task<Cards> cards_connect(const VelkClient& client) {
   co_return Cards(std::move(connected));
 }
 
-runtime::Task<Cards> cards_handle_connect(std::optional<VelkClient> client) {
-  if (!client) {
-    VelkClient connected = co_await connect_ambient_client();
-    co_return Cards(std::move(connected));
-  }
-  co_return co_await cards_connect(*client);
-}
-
 runtime::Task<ListCardsResponse> Cards::list(const ListCardsQuery& query) const { return list_cards(client(), query); }
 
 runtime::Task<GetCardResponse> Cards::get(const spec::CardSelector& selector) const {

@@ -61,8 +61,6 @@ class Cards {
 // The client after its credential exchange (connect_authenticated); its
 // failure is thrown unchanged.
 runtime::Task<Cards> cards_connect(const VelkClient& client);
-// With no client, one from the ambient chain (connect_ambient_client).
-runtime::Task<Cards> cards_handle_connect(std::optional<VelkClient> client);
 
 // Registers the card file, or the card files of the directory tree, at
 // `path`: loaded as one workspace, its declared artifacts checked, then

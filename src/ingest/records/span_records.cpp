@@ -47,34 +47,6 @@ void write_span_status_member(Json& object, const SpanStatus& status) {
 
 void write_attributes_member(Json& object, const Json& attributes) { object["attributes"] = attributes; }
 
-void write_span_events_member(Json& object, const std::vector<SpanEvent>& events) {
-  Json array = Json::array();
-  for (const SpanEvent& event : events) {
-    Json value = Json::object();
-    value["timestamp"] = time::rfc3339_z_text(event.timestamp);
-    value["name"] = event.name;
-    write_attributes_member(value, event.attributes);
-    value["dropped_attributes_count"] = event.dropped_attributes_count;
-    array.push_back(std::move(value));
-  }
-  object["events"] = std::move(array);
-}
-
-void write_span_links_member(Json& object, const std::vector<SpanLink>& links) {
-  Json array = Json::array();
-  for (const SpanLink& link : links) {
-    Json value = Json::object();
-    write_trace_id_member(value, link.trace_id);
-    write_span_id_member(value, link.span_id);
-    value["trace_state"] = link.trace_state;
-    value["flags"] = link.flags;
-    write_attributes_member(value, link.attributes);
-    value["dropped_attributes_count"] = link.dropped_attributes_count;
-    array.push_back(std::move(value));
-  }
-  object["links"] = std::move(array);
-}
-
 void write_span_scope_member(Json& object, const InstrumentationScope& scope) {
   Json value = Json::object();
   value["name"] = scope.name;
@@ -108,9 +80,9 @@ Json canonical_span_value(const CanonicalSpan& span) {
   write_span_status_member(object, span.status);
   write_attributes_member(object, span.attributes);
   object["dropped_attributes_count"] = span.dropped_attributes_count;
-  write_span_events_member(object, span.events);
+  spec::write_span_events_member(object, span.events);
   object["dropped_events_count"] = span.dropped_events_count;
-  write_span_links_member(object, span.links);
+  spec::write_span_links_member(object, span.links);
   object["dropped_links_count"] = span.dropped_links_count;
   write_span_scope_member(object, span.scope);
   write_span_resource_member(object, span.resource);

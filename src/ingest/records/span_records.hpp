@@ -10,6 +10,7 @@
 
 #include "base/time/utc_instant.hpp"
 #include "base/value/json.hpp"
+#include "spec/common/span_event_link.hpp"
 #include "spec/identity/trace_ids.hpp"
 
 namespace velk::ingest {
@@ -21,21 +22,10 @@ struct SpanStatus {
   std::optional<std::string> description;  // written for an error only
 };
 
-struct SpanEvent {
-  time::UtcInstant timestamp;
-  std::string name;
-  Json attributes = Json::object();
-  std::uint32_t dropped_attributes_count = 0;
-};
-
-struct SpanLink {
-  spec::TraceId trace_id;
-  spec::SpanId span_id;
-  std::string trace_state;
-  std::uint32_t flags = 0;
-  Json attributes = Json::object();
-  std::uint32_t dropped_attributes_count = 0;
-};
+// A span's events and links are the ones the evaluation engine's trace
+// documents hold too.
+using spec::SpanEvent;
+using spec::SpanLink;
 
 struct InstrumentationScope {
   std::string name;
@@ -78,8 +68,6 @@ void write_trace_id_member(Json& object, const spec::TraceId& id);
 void write_span_id_member(Json& object, const spec::SpanId& id);
 void write_span_status_member(Json& object, const SpanStatus& status);
 void write_attributes_member(Json& object, const Json& attributes);
-void write_span_events_member(Json& object, const std::vector<SpanEvent>& events);
-void write_span_links_member(Json& object, const std::vector<SpanLink>& links);
 void write_span_scope_member(Json& object, const InstrumentationScope& scope);
 void write_span_resource_member(Json& object, const SpanResource& resource);
 

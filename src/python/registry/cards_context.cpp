@@ -11,9 +11,6 @@ CardsContext make_cards_context(const VelkClientObject* client) {
   return std::make_shared<const ClientHandle<client::Cards>>(handle_client_argument(client));
 }
 
-const client::Cards& connected_cards(const CardsContext& context) {
-  return context->connected(
-      [](std::optional<client::VelkClient> client) { return client::cards_handle_connect(std::move(client)); });
-}
+const client::Cards& connected_cards(const CardsContext& context) { return context->connected(); }
 
 }  // namespace velk::python

@@ -27,6 +27,16 @@ inline runtime::Task<client::VelkClient> connect_handle_client(std::optional<cli
   co_return co_await client::connect_authenticated(*client);
 }
 
+// A handle's connected value: Connected made from connect_handle_client's
+// client.
+template <class Connected>
+runtime::Task<Connected> connect_handle(std::optional<client::VelkClient> client) {
+  // Named first: GCC 12 may destroy a temporary of a co_await expression
+  // twice.
+  client::VelkClient connected = co_await connect_handle_client(std::move(client));
+  co_return Connected{std::move(connected)};
+}
+
 // The client a handle was given (none: the ambient chain is resolved when it
 // connects) and the value its connection made. Connected is what the
 // handle's operations run on (an administration client, a registry client).
@@ -40,18 +50,16 @@ class ClientHandle {
   // this costs one atomic load. Otherwise, with the interpreter lock held on
   // entry: reads the caller's span, releases the lock, takes the connection
   // lock (so concurrent first calls make one connection and the others use
-  // its value), and runs `connect(client)`, which gives the
-  // runtime::Task<Connected>, in a trace scope of that span. A failure
-  // (its VelkError) stores nothing, so the next call tries again. No lock is
-  // waited for while the interpreter lock is held.
-  template <class Connect>
-  const Connected& connected(Connect&& connect) const {
+  // its value), and runs connect_handle in a trace scope of that span. A
+  // failure (its VelkError) stores nothing, so the next call tries again. No
+  // lock is waited for while the interpreter lock is held.
+  const Connected& connected() const {
     if (cell_->ready.load(std::memory_order_acquire)) return *cell_->value;
     runtime::TraceContext span = runtime::make_trace_context(current_python_span_context());
     InterpreterRelease release;
     const std::lock_guard<std::mutex> lock(cell_->connect_lock);
     if (!cell_->ready.load(std::memory_order_acquire)) {
-      cell_->value.emplace(block_on_traced(std::move(span), connect(client_)));
+      cell_->value.emplace(block_on_traced(std::move(span), connect_handle<Connected>(client_)));
       cell_->ready.store(true, std::memory_order_release);
     }
     return *cell_->value;

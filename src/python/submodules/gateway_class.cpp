@@ -14,6 +14,7 @@
 #include "python/records/record_into_python.hpp"
 #include "python/runtime/client_handle.hpp"
 #include "python/runtime/run_blocking.hpp"
+#include "python/submodules/admin_handle_support.hpp"
 #include "python/submodules/submodules.hpp"
 #include "python/submodules/velk_client_class.hpp"
 #include "spec/error/velk_error.hpp"
@@ -106,18 +107,10 @@ R read_record_argument(std::string_view field, PyObject* value, R (*read)(const 
   }
 }
 
-const client::Gateway& connected_gateway(const GatewayObject& self) {
-  return self.handle.connected(
-      [](std::optional<client::VelkClient> given) { return client::gateway_handle_connect(std::move(given)); });
-}
-
-std::optional<client::VelkClient> explicit_client(const VelkClientObject* client) {
-  if (client == nullptr) return std::nullopt;
-  return client->client;
-}
+const client::Gateway& connected_gateway(const GatewayObject& self) { return self.handle.connected(); }
 
 GatewayObject make_gateway(const VelkClientObject* client) {
-  return GatewayObject{ClientHandle<client::Gateway>(explicit_client(client))};
+  return GatewayObject{ClientHandle<client::Gateway>(handle_client_argument(client))};
 }
 
 GatewayObject connect_gateway_now(const VelkClientObject* client) {

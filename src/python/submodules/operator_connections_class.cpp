@@ -64,9 +64,7 @@ constexpr std::string_view kConnectionsDisableDoc =
     "request fails.";
 
 const client::OperatorConnections& connections_connected(const OperatorConnectionsObject& self) {
-  return self.handle.connected([](std::optional<client::VelkClient> client) {
-    return client::operator_connections_handle_connect(std::move(client));
-  });
+  return self.handle.connected();
 }
 
 OperatorConnectionsObject make_operator_connections(const VelkClientObject* client) {

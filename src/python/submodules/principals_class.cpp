@@ -90,10 +90,7 @@ constexpr std::string_view kCreateServicePrincipalDoc =
     "Raises `VelkError` when `request` does not match the wire contract, the caller\n"
     "lacks `service_accounts:write`, a Role does not exist, or the request fails.";
 
-const client::Principals& principals_connected(const PrincipalsObject& self) {
-  return self.handle.connected(
-      [](std::optional<client::VelkClient> client) { return client::principals_handle_connect(std::move(client)); });
-}
+const client::Principals& principals_connected(const PrincipalsObject& self) { return self.handle.connected(); }
 
 PrincipalsObject make_principals(const VelkClientObject* client) {
   return PrincipalsObject{ClientHandle<client::Principals>(handle_client_argument(client))};

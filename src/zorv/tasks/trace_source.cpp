@@ -39,22 +39,6 @@ Json status_value(const SpanStatus& status) {
 
 Json span_value(const TraceSpan& span) {
   static constexpr std::array<const char*, 5> kKinds = {"internal", "server", "client", "producer", "consumer"};
-  Json events = Json::array();
-  for (const SpanEvent& event : span.events) {
-    events.push_back(Json{{"timestamp", time::rfc3339_z_text(event.timestamp)},
-                          {"name", event.name},
-                          {"attributes", attributes_value(event.attributes)},
-                          {"dropped_attributes_count", event.dropped_attributes_count}});
-  }
-  Json links = Json::array();
-  for (const SpanLink& link : span.links) {
-    links.push_back(Json{{"trace_id", spec::trace_id_to_hex(link.trace_id)},
-                         {"span_id", spec::span_id_to_hex(link.span_id)},
-                         {"trace_state", link.trace_state},
-                         {"flags", link.flags},
-                         {"attributes", attributes_value(link.attributes)},
-                         {"dropped_attributes_count", link.dropped_attributes_count}});
-  }
   Json value = Json::object();
   value["trace_id"] = spec::trace_id_to_hex(span.trace_id);
   value["span_id"] = spec::span_id_to_hex(span.span_id);
@@ -66,8 +50,8 @@ Json span_value(const TraceSpan& span) {
   value["duration_ms"] = span.duration_ms;
   value["status"] = status_value(span.status);
   value["attributes"] = attributes_value(span.attributes);
-  value["events"] = std::move(events);
-  value["links"] = std::move(links);
+  spec::write_span_events_member(value, span.events);
+  spec::write_span_links_member(value, span.links);
   return value;
 }
 

@@ -17,6 +17,7 @@
 #include "base/runtime/task.hpp"
 #include "base/time/utc_instant.hpp"
 #include "base/value/json.hpp"
+#include "spec/common/span_event_link.hpp"
 #include "spec/identity/trace_ids.hpp"
 
 namespace velk::zorv {
@@ -24,22 +25,6 @@ namespace velk::zorv {
 enum class SpanKind { Internal, Server, Client, Producer, Consumer };
 
 using SpanAttributes = std::vector<std::pair<std::string, Json>>;
-
-struct SpanEvent {
-  time::UtcInstant timestamp;
-  std::string name;
-  SpanAttributes attributes;
-  std::uint32_t dropped_attributes_count = 0;
-};
-
-struct SpanLink {
-  spec::TraceId trace_id;
-  spec::SpanId span_id;
-  std::string trace_state;
-  std::uint32_t flags = 0;
-  SpanAttributes attributes;
-  std::uint32_t dropped_attributes_count = 0;
-};
 
 struct SpanStatusUnset {};
 struct SpanStatusOk {};
@@ -59,8 +44,8 @@ struct TraceSpan {
   std::uint64_t duration_ms = 0;
   SpanStatus status;
   SpanAttributes attributes;
-  std::vector<SpanEvent> events;
-  std::vector<SpanLink> links;
+  std::vector<spec::SpanEvent> events;
+  std::vector<spec::SpanLink> links;
 };
 
 using SpanList = std::shared_ptr<const std::vector<TraceSpan>>;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "base/json/json_writer.hpp"
+#include "base/record/record.hpp"
 #include "spec/verifier/comparison_operator.hpp"
 #include "spec/verifier/operator_kind.hpp"
-#include "spec/verifier/verifier_writers.hpp"
 #include "support/read_outcome.hpp"
 
 namespace velk::spec {
@@ -59,13 +59,13 @@ TEST(OperatorFieldTest, AddsTheMemberThatReadsBack) {
   ASSERT_EQ(all.size(), kOperatorKindCount);
   for (const ComparisonOperator& op : all) {
     Json object = {{"task_id", "t1"}};
-    json_value_field_operator(object, op);
+    object["operator"] = record::write_value<ComparisonOperator, ComparisonOperatorCodec>(op);
     const std::string text = json::compact_json_text(object);
     SCOPED_TRACE(text);
     ASSERT_EQ(object.size(), 2U);
     EXPECT_EQ(object.begin().key(), "task_id");
     const Json& member = object.at("operator");
-    EXPECT_EQ(json::compact_json_text(member), write_comparison_operator_json(op));
+    EXPECT_EQ(json::compact_json_text(member), (record::write_text<ComparisonOperator, ComparisonOperatorCodec>(op)));
     if (std::holds_alternative<OperatorKind>(op)) {
       EXPECT_EQ(member, Json(std::string(operator_kind_name(std::get<OperatorKind>(op)))));
     } else {
@@ -81,7 +81,8 @@ TEST(OperatorFieldTest, AddsTheMemberThatReadsBack) {
 
 TEST(OperatorFieldTest, ReplacesAnOperatorInItsPlace) {
   Json object = {{"operator", "equals"}, {"expected", 1}};
-  json_value_field_operator(object, ParameterizedComparisonOperator(LengthOperator{2}));
+  object["operator"] = record::write_value<ComparisonOperator, ComparisonOperatorCodec>(
+      ParameterizedComparisonOperator(LengthOperator{2}));
   EXPECT_EQ(json::compact_json_text(object), R"({"operator":{"kind":"length","expected":2},"expected":1})");
 }
 

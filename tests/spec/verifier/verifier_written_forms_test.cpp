@@ -11,7 +11,6 @@
 #include "spec/error/velk_error.hpp"
 #include "spec/verifier/reading.hpp"
 #include "spec/verifier/verifier_spec.hpp"
-#include "spec/verifier/verifier_writers.hpp"
 #include "support/card_forms.hpp"
 #include "support/oracle.hpp"
 #include "support/read_outcome.hpp"
@@ -694,7 +693,7 @@ TEST(VerifierWrittenForms, YamlDocumentsMatchTheHandWrittenText) {
   const VerifierSpec drift = read_verifier_card(kCustomDriftCard);
   EXPECT_EQ(record::write_yaml(drift), kCustomDriftCardYaml);
   EXPECT_EQ(read_verifier_card_yaml(kCustomDriftCardYaml), drift);
-  EXPECT_EQ(write_verifier_implementation_yaml(drift.implementation),
+  EXPECT_EQ(record::write_yaml(drift.implementation),
             R"(kind: drift
 spec:
   method: Custom
@@ -784,22 +783,23 @@ TEST(VerifierWrittenForms, NamedEntriesWriteTheDeclaredForms) {
   const VerifierSpec spec = read_verifier_card(kMaximalEvalCard);
   const Json implementation = Json::parse(kMaximalEvalCard).at("implementation");
   const std::string compact = json::compact_json_text(implementation);
-  EXPECT_EQ(json::compact_json_text(verifier_implementation_to_json_value(spec.implementation)), compact);
-  EXPECT_EQ(write_verifier_implementation_json(spec.implementation), compact);
+  EXPECT_EQ(json::compact_json_text(record::write_value(spec.implementation)), compact);
+  EXPECT_EQ(record::write_text(spec.implementation), compact);
 
   const auto& eval = std::get<EvalSpec>(spec.implementation);
   const Json& eval_value = implementation.at("spec");
-  EXPECT_EQ(json::compact_json_text(eval_spec_to_json_value(eval)), json::compact_json_text(eval_value));
-  EXPECT_EQ(write_eval_spec_json(eval), json::compact_json_text(eval_value));
-  EXPECT_EQ(write_eval_spec_json_pretty(eval), json::indented_json_text(eval_value));
+  EXPECT_EQ(json::compact_json_text(record::write_value(eval)), json::compact_json_text(eval_value));
+  EXPECT_EQ(record::write_text(eval), json::compact_json_text(eval_value));
+  EXPECT_EQ(record::write_indented_text(eval), json::indented_json_text(eval_value));
 
   const auto& task = std::get<AssertionTask>(eval.tasks.at(TaskId("assert_check")));
   const Json& condition = eval_value.at("tasks").at("assert_check").at("condition");
-  EXPECT_EQ(json::compact_json_text(eval_condition_to_json_value(*task.condition)), json::compact_json_text(condition));
-  EXPECT_EQ(write_eval_condition_json(*task.condition), json::compact_json_text(condition));
-  EXPECT_EQ(json::compact_json_text(comparison_operator_to_json_value(task.op)),
+  EXPECT_EQ(json::compact_json_text(record::write_value(*task.condition)), json::compact_json_text(condition));
+  EXPECT_EQ(record::write_text(*task.condition), json::compact_json_text(condition));
+  EXPECT_EQ(json::compact_json_text(record::write_value<ComparisonOperator, ComparisonOperatorCodec>(task.op)),
             R"({"kind":"in_range","min":0.0,"max":1.5,"inclusive":true})");
-  EXPECT_EQ(write_comparison_operator_json(task.op), R"({"kind":"in_range","min":0.0,"max":1.5,"inclusive":true})");
+  EXPECT_EQ((record::write_text<ComparisonOperator, ComparisonOperatorCodec>(task.op)),
+            R"({"kind":"in_range","min":0.0,"max":1.5,"inclusive":true})");
 }
 
 // The failure text of writing `value` with `write`, or "written".
@@ -836,7 +836,7 @@ TEST(VerifierWrittenForms, InlineJudgeIsTheAgentSpecObjectAndItsFailureEndsTheWr
   EXPECT_EQ(written_forms_failure([&] { record::write_value(spec); }), agent_failure);
   EXPECT_EQ(written_forms_failure([&] { record::write_text(spec); }), agent_failure);
   EXPECT_EQ(written_forms_failure([&] { record::write_indented_text(spec); }), agent_failure);
-  EXPECT_EQ(written_forms_failure([&] { verifier_implementation_to_json_value(spec.implementation); }), agent_failure);
+  EXPECT_EQ(written_forms_failure([&] { record::write_value(spec.implementation); }), agent_failure);
 }
 
 TEST(VerifierWrittenForms, APathThatIsNotUtf8FailsTheWholeCard) {
@@ -855,7 +855,7 @@ TEST(VerifierWrittenForms, APathThatIsNotUtf8FailsTheWholeCard) {
     EXPECT_EQ(written_forms_failure([&] { record::write_text(spec); }), kPathNotUtf8);
     EXPECT_EQ(written_forms_failure([&] { record::write_indented_text(spec); }), kPathNotUtf8);
     EXPECT_EQ(written_forms_failure([&] { record::write_yaml(spec); }), kPathNotUtf8);
-    EXPECT_EQ(written_forms_failure([&] { write_verifier_implementation_json(spec.implementation); }), kPathNotUtf8);
+    EXPECT_EQ(written_forms_failure([&] { record::write_text(spec.implementation); }), kPathNotUtf8);
   }
 }
 
@@ -896,8 +896,9 @@ TEST(VerifierWrittenForms, EveryParameterizedOperatorAndItsParameters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);
-    EXPECT_EQ(write_comparison_operator_json(c.op), c.written);
-    EXPECT_EQ(json::compact_json_text(comparison_operator_to_json_value(c.op)), c.written);
+    EXPECT_EQ((record::write_text<ComparisonOperator, ComparisonOperatorCodec>(c.op)), c.written);
+    EXPECT_EQ(json::compact_json_text(record::write_value<ComparisonOperator, ComparisonOperatorCodec>(c.op)),
+              c.written);
     for (const Input input : kInputs) {
       EXPECT_EQ((read_as<ComparisonOperator, ComparisonOperatorCodec>(input, c.written, kSpecValueFlavour)), c.op)
           << name_of(input);

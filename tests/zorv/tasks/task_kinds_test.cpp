@@ -149,6 +149,23 @@ TEST(TraceDocument, RendersSpansInTheirOrderAndForms) {
   EXPECT_EQ(trace_document(trace, {}).dump(), R"({"trace_id":"0af7651916cd43dd8448eb211c80319c","spans":[]})");
 }
 
+TEST(TraceDocument, WritesEventsAndLinksAsTheSpanTimelineDoes) {
+  const spec::TraceId trace = spec::parse_trace_id("0af7651916cd43dd8448eb211c80319c");
+  TraceSpan span{.trace_id = trace, .span_id = spec::parse_span_id("00f067aa0ba902b7"), .name = "call"};
+  span.events.push_back({time::UtcInstant{1'700'000'000, 0}, "retry", Json::parse(R"({"n":2,"a":1})"), 3});
+  span.links.push_back({.trace_id = spec::parse_trace_id("11111111111111111111111111111111"),
+                        .span_id = spec::parse_span_id("2222222222222222"),
+                        .trace_state = "k=v",
+                        .flags = 1});
+  const Json document = trace_document(trace, {span});
+  EXPECT_EQ(document["spans"][0]["events"].dump(),
+            R"([{"timestamp":"2023-11-14T22:13:20Z","name":"retry","attributes":{"n":2,"a":1},)"
+            R"("dropped_attributes_count":3}])");
+  EXPECT_EQ(document["spans"][0]["links"].dump(),
+            R"([{"trace_id":"11111111111111111111111111111111","span_id":"2222222222222222","trace_state":"k=v",)"
+            R"("flags":1,"attributes":{},"dropped_attributes_count":0}])");
+}
+
 // A judge that answers from a script and counts its calls.
 class CountingJudge : public JudgeInvoker {
  public:
