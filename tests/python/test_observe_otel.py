@@ -86,9 +86,11 @@ def test_scopes_are_local_to_their_thread(exporter):
 
 
 def test_the_processor_is_added_once_per_provider(exporter):
+    # The first entry in this process may be this test's own: count velk's
+    # processors rather than compare with a count taken before it.
     provider = trace.get_tracer_provider()
-    before = len(provider._active_span_processor._span_processors)
     for run in ("a", "b", "c"):
         otel._enter_run("uid", run)
         otel._exit_run("uid", run)
-    assert len(provider._active_span_processor._span_processors) == before
+    processors = provider._active_span_processor._span_processors
+    assert sum(isinstance(processor, otel.VelkSpanProcessor) for processor in processors) == 1
