@@ -21,7 +21,7 @@ constexpr std::string_view kIdentifierRuleMessage = "identifier must match [a-z]
 constexpr std::string_view kMissing = "<missing>";
 
 std::string check_card_identifier(std::string_view argument, std::string_view what, std::string_view text) {
-  if (!spec::is_valid_identifier(text, 3)) {
+  if (!spec::is_valid_identifier(text, spec::kIdentifierMinLength)) {
     throw cli_invalid_argument(std::string(argument), std::string(text),
                                std::string(what) + ": " + std::string(kIdentifierRuleMessage));
   }
