@@ -6,9 +6,11 @@
 #include "cli/card_result_text.hpp"
 #include "cli/error/cli_error.hpp"
 #include "cli/interrupt/interruptible_command.hpp"
+#include "cli/json_document_output.hpp"
 #include "client/registry/card_list_records.hpp"
 #include "loader/submission_artifacts.hpp"
 #include "loader/workspace_loader.hpp"
+#include "spec/identity/card_ref_record.hpp"
 
 namespace velk::cli {
 namespace {
@@ -28,7 +30,7 @@ Json receipt_document(const client::RegistrationResult& receipt) {
   Json outcomes = Json::array();
   for (const client::CardRegistrationOutcome& outcome : receipt.outcomes) {
     Json entry = Json::object();
-    entry["card_ref"] = card_ref_json(outcome.card_ref);
+    entry["card_ref"] = spec::card_ref_to_json_value(outcome.card_ref);
     entry["spec_hash"] = outcome.spec_hash;
     entry["artifact_hash"] = optional_text(outcome.artifact_hash);
     entry["status"] = client::card_status_name(outcome.status);
@@ -37,7 +39,7 @@ Json receipt_document(const client::RegistrationResult& receipt) {
     outcomes.push_back(std::move(entry));
   }
   Json document = Json::object();
-  document["root"] = card_ref_json(receipt.root);
+  document["root"] = spec::card_ref_to_json_value(receipt.root);
   document["outcomes"] = std::move(outcomes);
   return document;
 }

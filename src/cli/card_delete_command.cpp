@@ -4,6 +4,7 @@
 
 #include "cli/card_registry_connection.hpp"
 #include "cli/card_value_checks.hpp"
+#include "cli/json_document_output.hpp"
 
 namespace velk::cli {
 

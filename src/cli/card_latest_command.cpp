@@ -5,6 +5,8 @@
 
 #include "cli/card_registry_connection.hpp"
 #include "cli/card_value_checks.hpp"
+#include "cli/json_document_output.hpp"
+#include "spec/identity/card_ref_record.hpp"
 
 namespace velk::cli {
 
@@ -15,7 +17,7 @@ runtime::Task<std::uint8_t> run_card_latest(LatestArgs args) {
   const client::Cards cards = co_await connect_card_registry(args.connection);
   const spec::CardRef latest = co_await cards.resolve_latest(kind, space, name);
   if (args.format == OutputFormat::Json) {
-    print_json_document(Json{{"card_ref", card_ref_json(latest)}});
+    print_json_document(Json{{"card_ref", spec::card_ref_to_json_value(latest)}});
   } else {
     std::cout << "latest: " << spec::fmt_card_ref(latest) << "\n" << std::flush;
   }

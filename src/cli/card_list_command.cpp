@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "base/time/rfc3339_format.hpp"
 #include "cli/card_registry_connection.hpp"
 #include "cli/card_result_text.hpp"
 #include "cli/card_value_checks.hpp"
+#include "cli/json_document_output.hpp"
 #include "client/registry/registry_reads.hpp"
 #include "spec/filter/filter_parse.hpp"
 
@@ -27,26 +27,6 @@ client::ListCardsQuery list_query(CardListArgs& args) {
   return query;
 }
 
-// Optional members are written as null.
-Json list_document(const client::ListCardsResponse& page) {
-  Json items = Json::array();
-  for (const client::CardSummary& item : page.items) {
-    items.push_back(Json{
-        {"card_uid", item.card_uid},
-        {"kind", spec::card_kind_name(item.kind)},
-        {"space", item.space},
-        {"name", item.name},
-        {"version", item.version},
-        {"spec_hash", item.spec_hash},
-        {"artifact_hash", item.artifact_hash ? Json(*item.artifact_hash) : Json()},
-        {"status", client::card_status_name(item.status)},
-        {"created_at", time::rfc3339_z_text(item.created_at)},
-        {"updated_at", time::rfc3339_z_text(item.updated_at)},
-    });
-  }
-  return Json{{"items", std::move(items)}, {"next_cursor", page.next_cursor ? Json(*page.next_cursor) : Json()}};
-}
-
 }  // namespace
 
 runtime::Task<std::uint8_t> run_card_list(CardListArgs args) {
@@ -54,7 +34,8 @@ runtime::Task<std::uint8_t> run_card_list(CardListArgs args) {
   const client::Cards cards = co_await connect_card_registry(args.connection);
   const client::ListCardsResponse page = co_await cards.list(query);
   if (args.format == OutputFormat::Json) {
-    print_json_document(list_document(page));
+    // Every member is printed, an absent one as null.
+    print_json_document(page, record::AbsentMembers::WrittenAsNull);
   } else {
     print_card_list(page);
   }

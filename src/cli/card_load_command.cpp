@@ -10,7 +10,9 @@
 #include "cli/card_registry_connection.hpp"
 #include "cli/card_value_checks.hpp"
 #include "cli/interrupt/interruptible_command.hpp"
+#include "cli/json_document_output.hpp"
 #include "client/registry/registry_error.hpp"
+#include "spec/identity/card_ref_record.hpp"
 
 namespace velk::cli {
 namespace {
@@ -46,7 +48,7 @@ runtime::Task<std::uint8_t> load_card(LoadArgs args) {
   co_await cards.download(card_uid, destination);
   const spec::CardRef loaded = exact_card_ref_from_reply(reply);
   if (args.format == OutputFormat::Json) {
-    print_json_document(Json{{"card_ref", card_ref_json(loaded)}, {"materialized", true}});
+    print_json_document(Json{{"card_ref", spec::card_ref_to_json_value(loaded)}, {"materialized", true}});
   } else {
     std::cout << "loaded: " << spec::fmt_card_ref(loaded) << "\n" << std::flush;
   }

@@ -1,9 +1,10 @@
 #include "cli/card_value_checks.hpp"
 
-#include <array>
 #include <optional>
 #include <utility>
 
+#include "base/failure/read_error.hpp"
+#include "client/registry/card_list_records.hpp"
 #include "spec/error/velk_error.hpp"
 #include "spec/filter/filter_parse.hpp"
 #include "spec/identity/identifier_error.hpp"
@@ -19,17 +20,8 @@ namespace {
 constexpr std::string_view kIdentifierRuleMessage = "identifier must match [a-z][a-z0-9_-]{2,63}";
 constexpr std::string_view kMissing = "<missing>";
 
-constexpr std::array<std::pair<std::string_view, spec::CardLifecycleStatus>, 6> kLifecycleStatuses = {{
-    {"pending", spec::CardLifecycleStatus::Pending},
-    {"active", spec::CardLifecycleStatus::Active},
-    {"deprecated", spec::CardLifecycleStatus::Deprecated},
-    {"failed", spec::CardLifecycleStatus::Failed},
-    {"expired", spec::CardLifecycleStatus::Expired},
-    {"deleted", spec::CardLifecycleStatus::Deleted},
-}};
-
 std::string check_card_identifier(std::string_view argument, std::string_view what, std::string_view text) {
-  if (!spec::is_valid_identifier(text, 3)) {
+  if (!spec::is_valid_identifier(text, spec::kIdentifierMinLength)) {
     throw cli_invalid_argument(std::string(argument), std::string(text),
                                std::string(what) + ": " + std::string(kIdentifierRuleMessage));
   }
@@ -79,14 +71,11 @@ spec::CardKind parse_card_kind_argument(std::string_view text) {
 }
 
 spec::CardLifecycleStatus parse_card_status_argument(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  try {
+    return client::read_card_status_filter(text);
+  } catch (const ReadError&) {
+    throw cli_invalid_argument("status", std::string(text), "pending, active, deprecated, failed, expired, or deleted");
   }
-  for (const auto& [name, status] : kLifecycleStatuses) {
-    if (lower == name) return status;
-  }
-  throw cli_invalid_argument("status", std::string(text), "pending, active, deprecated, failed, expired, or deleted");
 }
 
 std::string check_selector_space(std::string_view text) {

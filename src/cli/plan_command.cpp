@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "base/failure/write_error.hpp"
-#include "base/json/json_writer.hpp"
+#include "base/record/record.hpp"
 #include "base/text/utf8.hpp"
 #include "cli/error/cli_error.hpp"
+#include "cli/json_document_output.hpp"
 #include "cli/terminal/terminal_style.hpp"
 #include "loader/submission_artifacts.hpp"
 #include "loader/workspace_loader.hpp"
+#include "spec/identity/card_ref_record.hpp"
 
 namespace velk::cli {
 
@@ -34,28 +36,41 @@ struct PlanReport {
   loader::LoaderDiagnostics diagnostics;
 };
 
-Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(); }
+// The diagnostics of the report, each as the loader writes it. A path that
+// is not UTF-8 fails the whole write with WriteError.
+struct DiagnosticsCodec {
+  static void write(record::Sink& sink, const loader::LoaderDiagnostics& diagnostics) {
+    sink.begin_array();
+    for (const loader::LoaderDiagnostic& diagnostic : diagnostics) {
+      if (!text::is_valid_utf8(diagnostic.path.string())) throw WriteError("path contains invalid UTF-8 characters");
+      sink.json(loader::diagnostic_to_json(diagnostic));
+    }
+    sink.end_array();
+  }
+};
 
-// The report as indented JSON text (no final line break). A diagnostic path
-// that is not UTF-8 fails the whole write with WriteError.
-std::string write_plan_report_json(const PlanReport& report) {
-  Json cards = Json::array();
-  for (const PlannedCard& card : report.cards) {
-    cards.push_back(Json{{"kind", spec::card_kind_name(card.kind)},
-                         {"space", optional_text(card.space)},
-                         {"name", card.name},
-                         {"version", optional_text(card.version)}});
-  }
-  Json diagnostics = Json::array();
-  for (const loader::LoaderDiagnostic& diagnostic : report.diagnostics) {
-    if (!text::is_valid_utf8(diagnostic.path.string())) throw WriteError("path contains invalid UTF-8 characters");
-    diagnostics.push_back(loader::diagnostic_to_json(diagnostic));
-  }
-  Json document = Json::object();
-  document["ok"] = report.ok;
-  document["cards"] = std::move(cards);
-  document["diagnostics"] = std::move(diagnostics);
-  return json::indented_json_text(document);
+// Every member is written, an absent space or version as null.
+const record::RecordSpec& describe(record::Tag<PlannedCard>) {
+  using namespace record;
+  static const RecordSpec spec("PlannedCard", Unknown::Refuse,
+                               {
+                                   required<&PlannedCard::kind>("kind"),
+                                   written_as_null(optional<&PlannedCard::space>("space")),
+                                   required<&PlannedCard::name>("name"),
+                                   written_as_null(optional<&PlannedCard::version>("version")),
+                               });
+  return spec;
+}
+
+const record::RecordSpec& describe(record::Tag<PlanReport>) {
+  using namespace record;
+  static const RecordSpec spec("PlanReport", Unknown::Refuse,
+                               {
+                                   required<&PlanReport::ok>("ok"),
+                                   required<&PlanReport::cards>("cards"),
+                                   required<&PlanReport::diagnostics, DiagnosticsCodec>("diagnostics"),
+                               });
+  return spec;
 }
 
 void print_plan_failure(std::ostream& out, const loader::LoaderDiagnostics& diagnostics, OutputFormat format,
@@ -63,7 +78,7 @@ void print_plan_failure(std::ostream& out, const loader::LoaderDiagnostics& diag
   if (format == OutputFormat::Json) {
     PlanReport report{false, {}, diagnostics};
     try {
-      out << write_plan_report_json(report) << '\n';
+      out << record::write_indented_text(report) << '\n';
     } catch (const WriteError&) {
       out << R"({"ok":false,"cards":[],"diagnostics":[]})" << '\n';
     }
@@ -77,13 +92,7 @@ void print_plan_failure(std::ostream& out, const loader::LoaderDiagnostics& diag
 
 void print_plan_success(const PlanReport& report, OutputFormat format, const TextStyle& style) {
   if (format == OutputFormat::Json) {
-    std::string text;
-    try {
-      text = write_plan_report_json(report);
-    } catch (const WriteError& error) {
-      throw CliError(CliErrorKind::Output, {error.what()});
-    }
-    std::cout << text << '\n';
+    print_json_document(report);
     return;
   }
   std::cout << style.paint("plan valid:", Colour::Green) << ' ' << report.cards.size() << " card(s)\n";

@@ -112,9 +112,11 @@ T read_from_text(std::string_view text, const Flavour& flavour = kJsonFlavour) {
   return value;
 }
 
+// The writers below leave absent optional members out unless told
+// AbsentMembers::WrittenAsNull.
 template <typename T, typename As = Codec<T>>
-Json write_value(const T& value) {
-  ValueSink sink;
+Json write_value(const T& value, AbsentMembers absent = AbsentMembers::LeftOut) {
+  ValueSink sink(absent);
   As::write(sink, value);
   return sink.take();
 }
@@ -133,10 +135,10 @@ std::string write_text(const T& value) {
 }
 
 template <typename T, typename As = Codec<T>>
-std::string write_indented_text(const T& value) {
+std::string write_indented_text(const T& value, AbsentMembers absent = AbsentMembers::LeftOut) {
   std::string text;
   text.reserve(kWrittenTextStart);
-  TextSink sink(text, TextSink::Layout::Indented);
+  TextSink sink(text, TextSink::Layout::Indented, absent);
   As::write(sink, value);
   return text;
 }

@@ -41,6 +41,12 @@ class Overrides {
   std::vector<std::string> replaced_;
 };
 
+// Whether an absent member is written as null rather than left out.
+bool written_as_null(const Sink& sink, const MemberSpec& member) {
+  return member.written_as_null ||
+         (member.presence == Presence::Optional && sink.absent_members() == AbsentMembers::WrittenAsNull);
+}
+
 void write_members(Sink& sink, const RecordSpec& spec, const void* record, Overrides& overrides) {
   for (const auto& member : spec.members) {
     switch (member.presence) {
@@ -60,7 +66,7 @@ void write_members(Sink& sink, const RecordSpec& spec, const void* record, Overr
       }
       default: {
         const bool absent = member.absent(record);
-        if (absent && !member.written_as_null) break;
+        if (absent && !written_as_null(sink, member)) break;
         sink.key(member.name);
         if (const Json* kept = overrides.take(member.name)) {
           sink.json(*kept);

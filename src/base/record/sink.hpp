@@ -11,12 +11,19 @@
 
 namespace velk::record {
 
+// What a writer does with an optional member that is absent: leaves it out
+// (the house rule), or writes it as null, for documents that print every
+// member of a record whether set or not. Members declared written_as_null
+// are written as null either way; a list left out when empty
+// (defaulted_unless_empty) stays left out.
+enum class AbsentMembers { LeftOut, WrittenAsNull };
+
 // The target of a record writer: a JSON value, JSON text or a YAML document,
 // built by the same steps (open an object, a key then one value, close it;
 // arrays likewise).
 class Sink {
  public:
-  Sink() = default;
+  explicit Sink(AbsentMembers absent = AbsentMembers::LeftOut) : absent_(absent) {}
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
   virtual ~Sink() = default;
@@ -46,6 +53,11 @@ class Sink {
   // writer writes the untagged form instead ({"pre": {"identifier": ...}}).
   // The writing side of Source::peek_tag().
   virtual bool tag_next_object(std::string_view /*name*/) { return false; }
+
+  AbsentMembers absent_members() const { return absent_; }
+
+ private:
+  AbsentMembers absent_;
 };
 
 // Refuses, with json::ValueTooDeepError, a stored value that would nest past
@@ -56,6 +68,8 @@ void check_stored_depth(const Json& value, std::size_t open);
 // exactly its value.
 class ValueSink final : public Sink {
  public:
+  explicit ValueSink(AbsentMembers absent = AbsentMembers::LeftOut) : Sink(absent) {}
+
   void begin_object() override;
   void key(std::string_view name) override;
   void end_object() override;
@@ -91,7 +105,10 @@ class ValueSink final : public Sink {
 class TextSink final : public Sink {
  public:
   enum class Layout { Compact, Indented };
-  TextSink(std::string& out, Layout layout) : out_(out), layout_(layout) { empty_.reserve(kUsualDepth); }
+  TextSink(std::string& out, Layout layout, AbsentMembers absent = AbsentMembers::LeftOut)
+      : Sink(absent), out_(out), layout_(layout) {
+    empty_.reserve(kUsualDepth);
+  }
 
   void begin_object() override;
   void key(std::string_view name) override;

@@ -41,6 +41,14 @@ CardStatus match_card_status_name(std::string_view text) {
   return record::read_from_value<CardStatus>(Json(std::string(text)));
 }
 
+CardStatus read_card_status_filter(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return match_card_status_name(lowered);
+}
+
 const record::RecordSpec& describe(record::Tag<CardSummary>) {
   using namespace record;
   static const RecordSpec spec("CardSummary", Unknown::Refuse, LeaveOff::Nothing,

@@ -28,6 +28,12 @@ std::string_view card_status_name(CardStatus status);
 // "unknown variant `<text>`, expected one of `pending`, ...".
 CardStatus match_card_status_name(std::string_view text);
 
+// The status a list filter names, as typed on the command line or passed
+// from Python: ASCII letters compared without case, then the name exactly.
+// Any other text fails as match_card_status_name does (ReadError), naming
+// the text with its ASCII letters lowered.
+CardStatus read_card_status_filter(std::string_view text);
+
 // One card of a list page, its metadata only.
 struct CardSummary {
   std::string card_uid;  // a UUIDv7, kept as written

@@ -3,25 +3,16 @@
 // Hydration: a registered card and every card it reaches, published as one
 // bundle directory that the hydrated state opens offline.
 
-#include <cstdint>
 #include <filesystem>
 
 #include "base/runtime/task.hpp"
 #include "client/registry/hydration_graph.hpp"
+#include "client/registry/hydration_summary.hpp"
 #include "client/velk_client.hpp"
 #include "spec/identity/card_ref.hpp"
 #include "spec/identity/card_selector.hpp"
 
 namespace velk::client {
-
-struct HydrationSummary {
-  spec::CardRef root;
-  HydrationMode mode = HydrationMode::Complete;
-  std::filesystem::path destination;  // as given
-  std::uint64_t card_count = 0;
-  std::uint64_t artifact_count = 0;
-  std::uint64_t downloaded_artifact_count = 0;
-};
 
 // Walks the graph (nothing on disk yet), prepares the destination, writes
 // the bundle into a staging directory beside it and publishes it in one

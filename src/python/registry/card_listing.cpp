@@ -105,13 +105,9 @@ ListFilters read_list_filters(PyObject* filters) {
   return read;
 }
 
-// ASCII letters lowered, then one of the six names exactly.
-client::CardStatus lifecycle_status(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+client::CardStatus lifecycle_status(const std::string& text) {
   try {
-    return client::match_card_status_name(text);
+    return client::read_card_status_filter(text);
   } catch (const ReadError& error) {
     throw spec::VelkError(spec::VelkErrorKind::DataValidation, "unknown Card lifecycle status: " + error.message());
   }
@@ -122,7 +118,7 @@ client::ListCardsQuery list_query(std::optional<spec::CardKind> kind, ListFilter
   if (filters.name) check_registry_identifier("name", *filters.name);
   client::ListCardsQuery query;
   query.kind = kind;
-  if (filters.status) query.status = lifecycle_status(std::move(*filters.status));
+  if (filters.status) query.status = lifecycle_status(*filters.status);
   if (filters.filter) query.filter = spec::parse_filter_query(*filters.filter);
   query.space = std::move(filters.space);
   query.name = std::move(filters.name);

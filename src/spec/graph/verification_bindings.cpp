@@ -8,7 +8,6 @@
 
 #include "base/json/value_equality.hpp"
 #include "base/json/value_hash.hpp"
-#include "base/record/record.hpp"
 #include "spec/graph/card_key.hpp"
 #include "spec/identity/card_ref_record.hpp"
 #include "spec/kinds/operator_spec.hpp"
@@ -16,14 +15,12 @@
 namespace velk::spec {
 namespace {
 
-Json ref_json(const CardRef& ref) { return record::write_value(ref); }
-
 std::string target_kind_name(const CardRef& ref) { return std::string(card_kind_name(ref.kind)); }
 
 VelkError wrong_kind(VelkErrorKind kind, const std::string& field, const CardRef& target, std::string_view expected) {
   Json details = Json::object();
   details["field"] = field;
-  details["target"] = ref_json(target);
+  details["target"] = card_ref_to_json_value(target);
   details["expected_kind"] = std::string(expected);
   return VelkError(kind, field + " " + target.name.text() + " has kind " + target_kind_name(target),
                    std::move(details));
@@ -43,7 +40,7 @@ void check_on_failure(const std::string& entry, const VerificationBinding& bindi
       } else if (!operators.insert(card_key(*card)).second) {
         Json details = Json::object();
         details["field"] = path;
-        details["operator"] = ref_json(*card);
+        details["operator"] = card_ref_to_json_value(*card);
         findings.emplace_back(VelkErrorKind::SpecDuplicateBindingOperator,
                               "duplicate " + entry + ".on_failure Operator " + fmt_card_ref(*card), std::move(details));
       }
@@ -82,7 +79,7 @@ std::vector<VelkError> check_binding_location(std::string_view label, std::span<
       if (!verifiers.insert(card_key(*verifier)).second) {
         Json details = Json::object();
         details["field"] = entry;
-        details["verifier"] = ref_json(*verifier);
+        details["verifier"] = card_ref_to_json_value(*verifier);
         findings.emplace_back(VelkErrorKind::SpecDuplicateVerificationBinding,
                               "duplicate " + std::string(label) + " Verifier " + fmt_card_ref(*verifier),
                               std::move(details));

@@ -89,6 +89,48 @@ TEST(RecordWriter, IndentedLayout) {
             "  \"max_tokens\": 0\n}");
 }
 
+// An optional member, a list left out when empty and a member written as
+// null whatever the writer is told.
+struct Listing {
+  std::optional<std::string> cursor;
+  std::vector<std::string> items;
+  std::optional<std::string> note;
+};
+
+const RecordSpec& describe(Tag<Listing>) {
+  static const RecordSpec spec("Listing", Unknown::Refuse,
+                               {
+                                   optional<&Listing::cursor>("cursor"),
+                                   defaulted_unless_empty<&Listing::items>("items"),
+                                   written_as_null(optional<&Listing::note>("note")),
+                               });
+  return spec;
+}
+
+TEST(RecordWriter, AbsentOptionalMembersWrittenAsNullWhenAsked) {
+  Request request;
+  request.model = "m";
+  request.settings.extra = Json{{"stop", "s"}};
+  // Nested and flattened records follow the option too; a catch-all entry
+  // still takes the place of the member it names.
+  const std::string expected =
+      R"({"model":"m","stream":null,"metadata":null,"max_tokens":0,"temperature":null,"stop":"s"})";
+  EXPECT_EQ(write_value(request, AbsentMembers::WrittenAsNull).dump(), expected);
+  EXPECT_EQ(write_value(request).dump(), R"({"model":"m","max_tokens":0,"stop":"s"})");
+
+  const std::vector<Point> points = {Point{1, std::nullopt, {}}, Point{2, "b", {}}};
+  EXPECT_EQ(write_indented_text(points, AbsentMembers::WrittenAsNull),
+            "[\n  {\n    \"x\": 1,\n    \"label\": null,\n    \"tags\": []\n  },\n"
+            "  {\n    \"x\": 2,\n    \"label\": \"b\",\n    \"tags\": []\n  }\n]");
+  EXPECT_EQ(write_indented_text(points),
+            "[\n  {\n    \"x\": 1,\n    \"tags\": []\n  },\n"
+            "  {\n    \"x\": 2,\n    \"label\": \"b\",\n    \"tags\": []\n  }\n]");
+
+  // An empty list left out when empty is no absent optional member.
+  EXPECT_EQ(write_value(Listing{}, AbsentMembers::WrittenAsNull).dump(), R"({"cursor":null,"note":null})");
+  EXPECT_EQ(write_value(Listing{}).dump(), R"({"note":null})");
+}
+
 TEST(RecordWriter, UnionsWriteTheirTagFirst) {
   EXPECT_EQ(write_text(Shape(Square{2, "red"})), R"({"kind":"square","side":2,"colour":"red"})");
   EXPECT_EQ(write_text(Shape(Blank{})), R"({"kind":"blank"})");

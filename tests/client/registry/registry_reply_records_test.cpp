@@ -310,6 +310,33 @@ TEST(CardListRecordsTest, StatusNamesMatchExactly) {
             "`deleted`");
 }
 
+TEST(CardListRecordsTest, StatusFiltersIgnoreTheCaseOfAsciiLetters) {
+  const std::pair<std::string_view, CardStatus> read[] = {
+      {"pending", CardStatus::Pending}, {"ACTIVE", CardStatus::Active},   {"DePrEcAtEd", CardStatus::Deprecated},
+      {"Failed", CardStatus::Failed},   {"expirED", CardStatus::Expired}, {"Deleted", CardStatus::Deleted},
+  };
+  for (const auto& [text, status] : read) EXPECT_EQ(read_card_status_filter(text), status) << text;
+  // Only ASCII letters are folded, and the fold names the text in the refusal.
+  EXPECT_EQ(message_of(read_card_status_filter, "ACTIVÉ"),
+            "unknown variant `activÉ`, expected one of `pending`, `active`, `deprecated`, `failed`, `expired`, "
+            "`deleted`");
+  EXPECT_EQ(message_of(read_card_status_filter, " active"), message_of(match_card_status_name, " active"));
+}
+
+TEST(CardListRecordsTest, APageWrittenWithAbsentMembersAsNullKeepsEveryMember) {
+  const std::string text = R"({"items":[)" + summary(R"("version":"1.0.0","status":"failed")") + "]}";
+  const ListCardsResponse page = read_list_cards_response_json(text);
+  EXPECT_EQ(record::write_text(page),
+            R"({"items":[{"card_uid":")" + std::string(kUid) +
+                R"(","kind":"Model","space":"team","name":"churn","version":"1.0.0",)"
+                R"("spec_hash":"s","status":"failed",)"
+                R"("created_at":"2026-01-02T01:04:05Z","updated_at":"2026-01-02T03:04:05Z"}]})");
+  const Json all = record::write_value(page, record::AbsentMembers::WrittenAsNull);
+  EXPECT_TRUE(all.at("next_cursor").is_null());
+  EXPECT_TRUE(all.at("items").at(0).at("artifact_hash").is_null());
+  EXPECT_EQ(read_list_cards_response_json(all.dump()).items, page.items);
+}
+
 TEST(CardListRecordsTest, ReadsDeleteReplies) {
   const DeleteCardResponse read = read_delete_card_response_json("[\"" + std::string(kUid) + "\",true]");
   EXPECT_EQ(read.card_uid, kUid);
