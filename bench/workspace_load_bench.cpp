@@ -4,7 +4,6 @@
 // release of the workspace it gives, as the command pays it; libyaml's
 // includes reading each file and releasing each event as it comes.
 #include <benchmark/benchmark.h>
-#include <yaml.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/fs/read_file.hpp"
+#include "libyaml_events.hpp"
 #include "load_bench_tree.hpp"
 #include "loader/parallel_work.hpp"
 #include "loader/workspace_loader.hpp"
@@ -31,28 +30,6 @@ void load_with_velk(const LoadBenchTree& tree) {
   if (loaded->entries.size() != tree.files.size()) throw std::runtime_error("cards lost");
   benchmark::DoNotOptimize(loaded->entries.data());
   loaded.reset();
-}
-
-// Pulls every event of one file's YAML stream; gives how many there were.
-std::size_t libyaml_events_of(const std::filesystem::path& path) {
-  const std::string text = fs::read_file(path);
-  yaml_parser_t parser;
-  yaml_parser_initialize(&parser);
-  yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  std::size_t events = 0;
-  bool done = false;
-  while (!done) {
-    yaml_event_t event;
-    if (!yaml_parser_parse(&parser, &event)) {
-      yaml_parser_delete(&parser);
-      throw std::runtime_error("libyaml failed on " + path.string());
-    }
-    done = event.type == YAML_STREAM_END_EVENT;
-    yaml_event_delete(&event);
-    ++events;
-  }
-  yaml_parser_delete(&parser);
-  return events;
 }
 
 // Reads and parses every file on the loader's pool.
