@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "base/record/sink.hpp"
 #include "cards/card.hpp"
 #include "cards/holder_envelope_writer.hpp"
 #include "cards/holder_identity.hpp"
@@ -32,7 +33,8 @@ Card build_prompt_card_envelope(const PromptCard& card);
 // A card's prompt as its envelope's spec, checked once: the authored form
 // prompt_to_checked_authored gives (the spec build_prompt_card_envelope's
 // card is written with), or the VelkError it threw, kept to be thrown when
-// an envelope is written.
+// an envelope is written. The authored form's compact JSON text is written
+// once too, for the envelopes written as compact JSON text.
 class CheckedPrompt {
  public:
   explicit CheckedPrompt(const spec::PromptSpec& prompt);
@@ -40,8 +42,15 @@ class CheckedPrompt {
   // The authored form; throws the check's VelkError.
   const spec::AuthoredPrompt& authored() const;
 
+  // Writes the authored form as the spec value: its kept text where the
+  // sink takes it, else step by step. Throws the check's VelkError.
+  void write_authored(record::Sink& sink) const;
+
  private:
   std::variant<spec::AuthoredPrompt, spec::VelkError> outcome_;
+  // Empty when the check failed or the text was refused as too deep alone.
+  std::string authored_text_;
+  int authored_levels_ = 0;
 };
 
 // The writer of the envelope build_prompt_card_envelope gives for a card of
