@@ -56,6 +56,25 @@ void CheckedPrompt::write_authored(record::Sink& sink) const {
   record::Codec<spec::AuthoredPrompt>::write(sink, written);
 }
 
+CheckedPromptIdentity::CheckedPromptIdentity(const HolderIdentity& identity) : outcome_(std::exception_ptr()) {
+  try {
+    outcome_ = holder_card_ref(spec::CardKind::Prompt, identity);
+  } catch (...) {
+    outcome_ = std::current_exception();
+  }
+}
+
+const spec::CardRef& CheckedPromptIdentity::ref() const {
+  if (const auto* failure = std::get_if<std::exception_ptr>(&outcome_)) std::rethrow_exception(*failure);
+  return std::get<spec::CardRef>(outcome_);
+}
+
+HolderEnvelopeWriter prompt_holder_envelope(const HolderIdentity& identity, const CheckedPromptIdentity& checked,
+                                            const CheckedPrompt& prompt) {
+  prompt.authored();  // the prompt's error comes before the identity's
+  return HolderEnvelopeWriter(checked.ref(), identity, [&prompt](record::Sink& sink) { prompt.write_authored(sink); });
+}
+
 HolderEnvelopeWriter prompt_holder_envelope(const HolderIdentity& identity, const CheckedPrompt& prompt) {
   prompt.authored();  // the prompt's error comes before the identity's
   return HolderEnvelopeWriter(spec::CardKind::Prompt, identity,

@@ -3,6 +3,7 @@
 // A Prompt card as its Python holder keeps it, and the envelope it becomes
 // or is rebuilt from.
 
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -53,11 +54,28 @@ class CheckedPrompt {
   int authored_levels_ = 0;
 };
 
+// A Prompt card's identity checked once, as holder_card_ref checks it: the
+// reference, or the failure it threw, kept to be thrown again when an
+// envelope is written.
+class CheckedPromptIdentity {
+ public:
+  explicit CheckedPromptIdentity(const HolderIdentity& identity);
+
+  // The reference; throws the check's failure.
+  const spec::CardRef& ref() const;
+
+ private:
+  std::variant<spec::CardRef, std::exception_ptr> outcome_;
+};
+
 // The writer of the envelope build_prompt_card_envelope gives for a card of
 // this identity whose prompt was checked as `prompt`, refused in the same
 // order: the prompt's VelkError, then the identity's. `prompt` must outlive
 // the writer.
 HolderEnvelopeWriter prompt_holder_envelope(const HolderIdentity& identity, const CheckedPrompt& prompt);
+// The same for an identity checked as `checked` and unchanged since.
+HolderEnvelopeWriter prompt_holder_envelope(const HolderIdentity& identity, const CheckedPromptIdentity& checked,
+                                            const CheckedPrompt& prompt);
 
 // The card of an envelope, checked in this order; each refusal is a
 // VelkError VELK_SPEC_400_VALIDATION:

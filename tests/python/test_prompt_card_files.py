@@ -244,6 +244,9 @@ def test_the_text_written_after_each_change_is_the_dict_written_after_it():
             continue
         written = card.model_dump_json()
         assert written == compact(document), field
+        metadata = document["metadata"]
+        assert (metadata["space"], metadata["name"], metadata["version"]) == (card.space, card.name, card.version)
+        assert metadata.get("uid", "") == card.uid.lower()
         assert written != before, field
         assert str(card) == json.dumps(document, indent=2, ensure_ascii=False)
 
