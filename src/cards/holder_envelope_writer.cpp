@@ -7,7 +7,10 @@
 namespace velk::cards {
 
 HolderEnvelopeWriter::HolderEnvelopeWriter(spec::CardKind kind, const HolderIdentity& identity, SpecWriter write_spec)
-    : checked_(holder_card_ref(kind, identity)), identity_(&identity), write_spec_(std::move(write_spec)) {}
+    : HolderEnvelopeWriter(holder_card_ref(kind, identity), identity, std::move(write_spec)) {}
+
+HolderEnvelopeWriter::HolderEnvelopeWriter(spec::CardRef checked, const HolderIdentity& identity, SpecWriter write_spec)
+    : checked_(std::move(checked)), identity_(&identity), write_spec_(std::move(write_spec)) {}
 
 void HolderEnvelopeWriter::write(record::Sink& sink) const {
   sink.begin_object();

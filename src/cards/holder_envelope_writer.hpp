@@ -21,6 +21,9 @@ class HolderEnvelopeWriter {
   // Checks the identity as holder_card_ref does (its VelkError). The
   // identity, and what `write_spec` refers to, must outlive the writer.
   HolderEnvelopeWriter(spec::CardKind kind, const HolderIdentity& identity, SpecWriter write_spec);
+  // The identity already checked: `checked` is what holder_card_ref gives
+  // for it.
+  HolderEnvelopeWriter(spec::CardRef checked, const HolderIdentity& identity, SpecWriter write_spec);
 
   // What CardCodec writes for the card holder_envelope builds of the same
   // identity and spec: apiVersion "velk/v1", kind, the metadata (name,

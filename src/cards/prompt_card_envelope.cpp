@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "base/json/value_depth.hpp"
 #include "base/record/record.hpp"
+#include "base/record/sink.hpp"
 #include "cards/envelope_writer.hpp"
 #include "cards/prompt_card_file.hpp"
 #include "spec/error/velk_error.hpp"
@@ -30,18 +32,53 @@ Card build_prompt_card_envelope(const PromptCard& card) {
   return holder_envelope(spec::CardKind::Prompt, card, spec::CardSpec(std::move(checked)));
 }
 
-CheckedPrompt::CheckedPrompt(const spec::PromptSpec& prompt) : outcome_(prompt_check_outcome(prompt)) {}
+CheckedPrompt::CheckedPrompt(const spec::PromptSpec& prompt) : outcome_(prompt_check_outcome(prompt)) {
+  const auto* authored = std::get_if<spec::AuthoredPrompt>(&outcome_);
+  if (authored == nullptr) return;
+  try {
+    authored_text_ = record::write_text(*authored);
+  } catch (const json::ValueTooDeepError&) {
+    // Written within an envelope it is deeper still: the step-by-step write
+    // refuses it there, in the envelope's order of errors.
+    return;
+  }
+  authored_levels_ = record::json_text_levels(authored_text_);
+}
 
 const spec::AuthoredPrompt& CheckedPrompt::authored() const {
   if (const auto* error = std::get_if<spec::VelkError>(&outcome_)) throw *error;
   return std::get<spec::AuthoredPrompt>(outcome_);
 }
 
+void CheckedPrompt::write_authored(record::Sink& sink) const {
+  const spec::AuthoredPrompt& written = authored();
+  if (!authored_text_.empty() && sink.raw_json_value(authored_text_, authored_levels_)) return;
+  record::Codec<spec::AuthoredPrompt>::write(sink, written);
+}
+
+CheckedPromptIdentity::CheckedPromptIdentity(const HolderIdentity& identity) : outcome_(std::exception_ptr()) {
+  try {
+    outcome_ = holder_card_ref(spec::CardKind::Prompt, identity);
+  } catch (...) {
+    outcome_ = std::current_exception();
+  }
+}
+
+const spec::CardRef& CheckedPromptIdentity::ref() const {
+  if (const auto* failure = std::get_if<std::exception_ptr>(&outcome_)) std::rethrow_exception(*failure);
+  return std::get<spec::CardRef>(outcome_);
+}
+
+HolderEnvelopeWriter prompt_holder_envelope(const HolderIdentity& identity, const CheckedPromptIdentity& checked,
+                                            const CheckedPrompt& prompt) {
+  prompt.authored();  // the prompt's error comes before the identity's
+  return HolderEnvelopeWriter(checked.ref(), identity, [&prompt](record::Sink& sink) { prompt.write_authored(sink); });
+}
+
 HolderEnvelopeWriter prompt_holder_envelope(const HolderIdentity& identity, const CheckedPrompt& prompt) {
-  const spec::AuthoredPrompt& authored = prompt.authored();
-  return HolderEnvelopeWriter(spec::CardKind::Prompt, identity, [&authored](record::Sink& sink) {
-    record::Codec<spec::AuthoredPrompt>::write(sink, authored);
-  });
+  prompt.authored();  // the prompt's error comes before the identity's
+  return HolderEnvelopeWriter(spec::CardKind::Prompt, identity,
+                              [&prompt](record::Sink& sink) { prompt.write_authored(sink); });
 }
 
 PromptCard prompt_card_from_envelope(Card card) {

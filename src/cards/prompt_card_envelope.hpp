@@ -3,10 +3,12 @@
 // A Prompt card as its Python holder keeps it, and the envelope it becomes
 // or is rebuilt from.
 
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <variant>
 
+#include "base/record/sink.hpp"
 #include "cards/card.hpp"
 #include "cards/holder_envelope_writer.hpp"
 #include "cards/holder_identity.hpp"
@@ -32,7 +34,8 @@ Card build_prompt_card_envelope(const PromptCard& card);
 // A card's prompt as its envelope's spec, checked once: the authored form
 // prompt_to_checked_authored gives (the spec build_prompt_card_envelope's
 // card is written with), or the VelkError it threw, kept to be thrown when
-// an envelope is written.
+// an envelope is written. The authored form's compact JSON text is written
+// once too, for the envelopes written as compact JSON text.
 class CheckedPrompt {
  public:
   explicit CheckedPrompt(const spec::PromptSpec& prompt);
@@ -40,8 +43,29 @@ class CheckedPrompt {
   // The authored form; throws the check's VelkError.
   const spec::AuthoredPrompt& authored() const;
 
+  // Writes the authored form as the spec value: its kept text where the
+  // sink takes it, else step by step. Throws the check's VelkError.
+  void write_authored(record::Sink& sink) const;
+
  private:
   std::variant<spec::AuthoredPrompt, spec::VelkError> outcome_;
+  // Empty when the check failed or the text was refused as too deep alone.
+  std::string authored_text_;
+  int authored_levels_ = 0;
+};
+
+// A Prompt card's identity checked once, as holder_card_ref checks it: the
+// reference, or the failure it threw, kept to be thrown again when an
+// envelope is written.
+class CheckedPromptIdentity {
+ public:
+  explicit CheckedPromptIdentity(const HolderIdentity& identity);
+
+  // The reference; throws the check's failure.
+  const spec::CardRef& ref() const;
+
+ private:
+  std::variant<spec::CardRef, std::exception_ptr> outcome_;
 };
 
 // The writer of the envelope build_prompt_card_envelope gives for a card of
@@ -49,6 +73,9 @@ class CheckedPrompt {
 // order: the prompt's VelkError, then the identity's. `prompt` must outlive
 // the writer.
 HolderEnvelopeWriter prompt_holder_envelope(const HolderIdentity& identity, const CheckedPrompt& prompt);
+// The same for an identity checked as `checked` and unchanged since.
+HolderEnvelopeWriter prompt_holder_envelope(const HolderIdentity& identity, const CheckedPromptIdentity& checked,
+                                            const CheckedPrompt& prompt);
 
 // The card of an envelope, checked in this order; each refusal is a
 // VelkError VELK_SPEC_400_VALIDATION:

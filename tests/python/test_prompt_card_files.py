@@ -11,7 +11,7 @@ import yaml
 
 from prompt_support import raised
 from velk._velk.cards import CardKind, CardRef
-from velk.prompt import OpenAISettings, Prompt, PromptCard, PromptCardMetadata
+from velk.prompt import OpenAISettings, Prompt, PromptCard, PromptCardMetadata, VelkError
 
 UID = "01890a5d-ac96-774b-bcce-b302099a8057"
 AUTHORED = {
@@ -197,6 +197,88 @@ def test_what_is_written_follows_each_new_prompt_and_not_the_live_one():
     assert str(card) == f"PromptCard(invalid=[{error[0]}] {error[1]})"
     card.metadata = PromptCardMetadata(Prompt("Hi", "claude", provider="anthropic"))
     assert card.model_dump_json() == expected
+
+
+def compact(document):
+    return json.dumps(document, separators=(",", ":"), ensure_ascii=False)
+
+
+def embeddings_prompt():
+    prompt = Prompt.openai_chat("m")
+    prompt.request = {"provider": "open_ai_embeddings", "body": {"model": "text-embedding-3-small", "input": "x"}}
+    return prompt
+
+
+# Each change, in turn, to the card portable_card() gives: an attribute and the value set.
+CHANGES = [
+    ("space", lambda: "other-space"),
+    ("name", lambda: "renamed"),
+    ("version", lambda: "3.1.4"),
+    ("uid", lambda: "5F0D3C1E-8B7A-4C2E-9D4F-1A2B3C4D5E6F"),
+    ("uid", lambda: ""),
+    ("labels", lambda: {"tier": "gold"}),
+    ("annotations", lambda: {"why": "a \"quoted\" note"}),
+    ("labels", lambda: {}),
+    ("prompt", lambda: Prompt.model_validate_json(json.dumps(NATIVE))),
+    ("metadata", lambda: PromptCardMetadata(Prompt("other ${x}", "claude", provider="anthropic"))),
+    ("prompt", lambda: Prompt.model_validate_json(json.dumps(PORTABLE))),
+    ("name", lambda: "Not A Name"),
+    ("name", lambda: "renamed-again"),
+    ("prompt", embeddings_prompt),
+    ("space", lambda: "Not A Space"),
+    ("prompt", lambda: Prompt("back ${y}", "gpt-4o", provider="openai")),
+]
+
+
+def test_the_text_written_after_each_change_is_the_dict_written_after_it():
+    card = portable_card()
+    written = card.model_dump_json()
+    for field, value in CHANGES:
+        before = written
+        setattr(card, field, value())
+        try:
+            document = card.model_dump()
+        except VelkError:
+            assert raised(card.model_dump_json) == raised(card.model_dump), field
+            written = None
+            continue
+        written = card.model_dump_json()
+        assert written == compact(document), field
+        metadata = document["metadata"]
+        assert (metadata["space"], metadata["name"], metadata["version"]) == (card.space, card.name, card.version)
+        assert metadata.get("uid", "") == card.uid.lower()
+        assert written != before, field
+        assert str(card) == json.dumps(document, indent=2, ensure_ascii=False)
+
+
+def nested_arrays(levels):
+    value = 1
+    for _ in range(levels):
+        value = [value]
+    return value
+
+
+# A native body nesting `levels` deep (the body object and the arrays in it): written up to 126 levels, refused
+# past that when written within its envelope, two levels down, as it was refused before it was kept as text.
+@pytest.mark.parametrize("levels", [125, 126, 127])
+def test_a_deep_native_body_is_refused_when_it_is_written(tmp_path, levels):
+    prompt = Prompt.openai_chat("m")
+    prompt.request = {"provider": "open_ai_chat_completion",
+                      "body": {"model": "m", "messages": [], "extra": nested_arrays(levels - 1)}}
+    card = PromptCard(prompt, space="team", name="deep", version="1.0.0", uid=UID)
+    if levels < 127:
+        assert card.model_dump_json() == compact(card.model_dump())
+        return
+    too_deep = "JSON value nested deeper than 128 levels"
+    assert raised(card.model_dump_json) == raised(card.model_dump) == ("VELK_SPEC_400_VALIDATION", too_deep, {})
+    assert raised(card.save, tmp_path / "deep.json") == (
+        "VELK_SPEC_500_INTERNAL", "failed to serialize prompt card JSON", {"source": too_deep})
+    assert raised(card.save, tmp_path / "deep.yaml") == (
+        "VELK_SPEC_500_INTERNAL", "failed to serialize prompt card YAML", {"source": too_deep})
+    assert str(card) == f"failed to serialize JSON: {too_deep}"
+    card.name = "Not A Name"
+    assert raised(card.model_dump_json) == raised(card.model_dump)
+    assert raised(card.model_dump_json)[1] != too_deep
 
 
 # --- saving and loading files -------------------------------------------------

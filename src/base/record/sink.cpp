@@ -16,6 +16,30 @@ void check_stored_depth(const Json& value, std::size_t open) {
   }
 }
 
+int json_text_levels(std::string_view text) {
+  int open = 0;
+  int deepest = 0;
+  bool in_string = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (in_string) {
+      if (c == '\\') {
+        ++at;  // the escaped character cannot end the string
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      ++open;
+      if (open > deepest) deepest = open;
+    } else if (c == ']' || c == '}') {
+      --open;
+    }
+  }
+  return deepest;
+}
+
 void ValueSink::put(Json value) {
   if (open_.empty()) {
     root_ = std::move(value);
@@ -202,6 +226,20 @@ void TextSink::json(const Json& value) {
     json::append_indented_json(out_, value, open);
   }
   after_value();
+}
+
+bool TextSink::raw_json_value(std::string_view text, int levels) {
+  // Past the limit the step-by-step write decides, as the stored values in
+  // it are checked where they stand. The kept texts leave absent members
+  // out: a sink told to write them as null walks the value.
+  if (layout_ != Layout::Compact || absent_members() != AbsentMembers::LeftOut ||
+      static_cast<int>(empty_.size()) + levels > json::kMaxValueDepth) {
+    return false;
+  }
+  before_value();
+  out_.put(text);
+  after_value();
+  return true;
 }
 
 }  // namespace velk::record

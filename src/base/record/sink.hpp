@@ -54,11 +54,24 @@ class Sink {
   // The writing side of Source::peek_tag().
   virtual bool tag_next_object(std::string_view /*name*/) { return false; }
 
+  // Writes a value given as the compact JSON text a compact TextSink wrote
+  // for it, nesting arrays and objects `levels` deep (json_text_levels),
+  // where the target takes text and the value stays within
+  // json::kMaxValueDepth levels counted from the outermost value written,
+  // and says whether it did. Only compact JSON text takes it; otherwise the
+  // writer writes the value step by step instead, refused as it would be
+  // refused then.
+  virtual bool raw_json_value(std::string_view /*text*/, int /*levels*/) { return false; }
+
   AbsentMembers absent_members() const { return absent_; }
 
  private:
   AbsentMembers absent_;
 };
+
+// How deeply arrays and objects nest in JSON text (a scalar has no level, []
+// one, [[]] two), for Sink::raw_json_value.
+int json_text_levels(std::string_view text);
 
 // Refuses, with json::ValueTooDeepError, a stored value that would nest past
 // json::kMaxValueDepth levels below the `open` containers around it.
@@ -123,6 +136,7 @@ class TextSink final : public Sink {
   void double_float(double value) override;
   void string(std::string_view text) override;
   void json(const Json& value) override;
+  bool raw_json_value(std::string_view text, int levels) override;
 
  private:
   void before_value();

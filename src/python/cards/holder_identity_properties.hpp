@@ -34,12 +34,24 @@ class HolderIdentityProperties {
   static std::string uid(const Holder& holder) { return of(holder).uid; }
 
   // Any str, kept unchecked (the identity is checked when it becomes a
-  // reference or an envelope); anything else is the TypeError naming
-  // `value`.
-  static void set_space(Holder& holder, PyObject* value) { of(holder).space = setter_text(value); }
-  static void set_name(Holder& holder, PyObject* value) { of(holder).name = setter_text(value); }
-  static void set_version(Holder& holder, PyObject* value) { of(holder).version = setter_text(value); }
-  static void set_uid(Holder& holder, PyObject* value) { of(holder).uid = setter_text(value); }
+  // reference or an envelope, or here by a holder that keeps its identity
+  // checked); anything else is the TypeError naming `value`.
+  static void set_space(Holder& holder, PyObject* value) {
+    of(holder).space = setter_text(value);
+    identity_changed(holder);
+  }
+  static void set_name(Holder& holder, PyObject* value) {
+    of(holder).name = setter_text(value);
+    identity_changed(holder);
+  }
+  static void set_version(Holder& holder, PyObject* value) {
+    of(holder).version = setter_text(value);
+    identity_changed(holder);
+  }
+  static void set_uid(Holder& holder, PyObject* value) {
+    of(holder).uid = setter_text(value);
+    identity_changed(holder);
+  }
 
   // New dicts in ascending key order.
   static Ref labels(const Holder& holder) {
@@ -65,6 +77,10 @@ class HolderIdentityProperties {
   }
 
  private:
+  static void identity_changed(Holder& holder) {
+    if constexpr (requires { holder.identity_changed(); }) holder.identity_changed();
+  }
+
   // The holder's identity record (for kSelf, the holder itself), const when
   // the holder is.
   template <class Reached>

@@ -19,16 +19,21 @@ struct PromptCardObject {
   // prompt's media files held) is found when the prompt is set, and
   // reported when the card is written.
   PromptCardObject(cards::PromptCard held, Ref live)
-      : card(std::move(held)), checked_prompt(card.prompt), live_prompt(std::move(live)) {}
+      : card(std::move(held)), checked_prompt(card.prompt), checked_identity(card), live_prompt(std::move(live)) {}
 
   void set_prompt(spec::PromptSpec prompt) {
     card.prompt = std::move(prompt);
     checked_prompt = cards::CheckedPrompt(card.prompt);
   }
 
-  // Its prompt changes through set_prompt only.
+  // Each identity setter checks the identity again.
+  void identity_changed() { checked_identity = cards::CheckedPromptIdentity(card); }
+
+  // Its prompt changes through set_prompt only, its space, name, version
+  // and uid only where identity_changed follows.
   cards::PromptCard card;
   cards::CheckedPrompt checked_prompt;
+  cards::CheckedPromptIdentity checked_identity;
   // A `Prompt` apart from card.prompt: changing it in place changes
   // neither the card's spec nor its hash. Empty after a new metadata is
   // set, after the cycle collector's clear, and until a rebuilt card

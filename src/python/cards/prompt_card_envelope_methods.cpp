@@ -17,7 +17,7 @@ namespace velk::python {
 namespace {
 
 cards::HolderEnvelopeWriter held_prompt_envelope(const PromptCardObject& holder) {
-  return cards::prompt_holder_envelope(holder.card, holder.checked_prompt);
+  return cards::prompt_holder_envelope(holder.card, holder.checked_identity, holder.checked_prompt);
 }
 
 }  // namespace
