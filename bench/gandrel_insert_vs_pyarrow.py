@@ -14,7 +14,7 @@ Variant) and `pa.ipc.new_stream` into an in-memory buffer.
 Printed: rows per second of each, the ratio velk/pyarrow, and the process's peak RSS after each part;
 then the rows per second of the `json.dumps` loop alone, which bounds the ratio velk can reach.
 Run: /path/to/.venv/bin/python bench/gandrel_insert_vs_pyarrow.py [rows]
-(with velk importable: PYTHONPATH=build/pyroot, see docs/python.md).
+(velk installed in that venv by `make python`).
 """
 
 import json

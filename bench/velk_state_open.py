@@ -6,7 +6,7 @@ layout with 1-byte payloads gives the open without the payload reads ("rest"); v
 minus the rest, and its throughput is set against `sha256sum` run as one process over all payload files. Every
 read is from the page cache (one untimed pass first). Figures: median of the rounds; aims: verification at
 least 0.8x sha256sum's throughput, the rest under 200 ms.
-Run: PYTHONPATH=build/pyroot .venv/bin/python bench/velk_state_open.py [cards] [megabytes] [rounds] [directory]
+Run (after `make python`): .venv/bin/python bench/velk_state_open.py [cards] [megabytes] [rounds] [directory]
 """
 
 import base64

@@ -1,8 +1,10 @@
 #pragma once
 
 // The bridge from gRPC++'s callback API to tasks on the runtime. Include it
-// only where gRPC calls are made: it brings in gRPC++ and Asio, and the
-// target that includes it links gRPC++ itself (the net library does not).
+// only where gRPC calls are made: it brings in gRPC++'s headers and Asio. The
+// net library links no gRPC++: the code that starts the calls either links it
+// or reaches it through the gRPC library opened at run time
+// (client::GrpcLibrary).
 
 #include <grpcpp/support/status.h>
 
