@@ -94,6 +94,8 @@ class GrpcLibrary {
                                                          std::chrono::milliseconds limit) const = 0;
   // Starts the call, bounded by the request's time-out. `reply` is written,
   // then `done` called with the call's status, on a thread of gRPC's own.
+  // The caller keeps the call it is given until `done` has been called and
+  // lets go of it on a thread of its own: the call is destroyed there.
   virtual std::shared_ptr<GrpcUnaryCall> start_unary_call(std::shared_ptr<grpc::Channel> channel,
                                                           const GrpcUnaryRequest& request, GrpcUnaryReply& reply,
                                                           std::function<void(grpc::Status)> done) const = 0;

@@ -60,12 +60,18 @@ class GenericUnaryCall final : public GrpcUnaryCall, public std::enable_shared_f
   }
 
   void start(GrpcUnaryReply& reply, std::function<void(grpc::Status)> done) {
-    auto completed = [self = shared_from_this(), &reply, done = std::move(done)](grpc::Status status) {
+    // The caller holds the call until `done` has been called, and lets go of
+    // it on its own thread. The callback lets go of its hold first: gRPC keeps
+    // the callback after it returns, and the last hold let go there would
+    // destroy the context, the stub and maybe the channel on gRPC's own thread,
+    // inside the call's completion, which gRPC does not survive.
+    auto completed = [self = shared_from_this(), &reply, done = std::move(done)](grpc::Status status) mutable {
       if (status.ok()) {
         reply.message = buffer_bytes(self->reply_);
       } else {
         reply.trailer = trailer_value(self->context_, self->trailer_);
       }
+      self.reset();
       done(std::move(status));
     };
     stub_.UnaryCall(&context_, method_, grpc::StubOptions(), &request_, &reply_, std::move(completed));
