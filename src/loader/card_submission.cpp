@@ -48,7 +48,11 @@ void check_card_references(const LoadedCard& card, LoaderDiagnostics& diagnostic
 CardSubmission to_card_submission(LoadedCard card) {
   CardSubmission submission;
   try {
-    submission.spec = spec::card_spec_to_json_value(card.spec);
+    std::string text;
+    spec::write_card_spec_json(card.spec, text);
+    // Held for the whole load: without the room the writer grew into.
+    text.shrink_to_fit();
+    submission.spec = SpecText(std::move(text));
   } catch (const WriteError& failure) {
     throw LoaderFailure(unwritable_spec(card, failure.what()));
   } catch (const json::ValueTooDeepError& failure) {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "base/value/json.hpp"
 #include "cards/metadata.hpp"
 #include "loader/card_envelope.hpp"
 #include "loader/card_file.hpp"
 #include "loader/loader_diagnostic.hpp"
+#include "loader/spec_text.hpp"
 #include "spec/identity/card_kind.hpp"
 
 namespace velk::loader {
@@ -18,8 +18,8 @@ struct CardSubmission {
   cards::Metadata metadata;
   std::string api_version;
   std::vector<ArtifactManifestEntry> artifacts;
-  // The typed spec written back as a JSON value.
-  Json spec;
+  // The typed spec written as compact JSON text.
+  SpecText spec;
   spec::CardKind kind = spec::CardKind::Data;
 
   friend bool operator==(const CardSubmission&, const CardSubmission&) = default;

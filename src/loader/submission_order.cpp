@@ -36,7 +36,7 @@ bool takes_part_in_composition(spec::CardKind kind) {
 // it was read from the card file, and written from what was read.
 spec::CardSubmission graph_submission(const CardSubmission& submission) {
   const cards::Metadata& metadata = submission.metadata;
-  Json spec = takes_part_in_composition(submission.kind) ? submission.spec : Json();
+  Json spec = takes_part_in_composition(submission.kind) ? submission.spec.value() : Json();
   return {submission.kind, metadata.name, graph_version(metadata.version),
           metadata.space,  metadata.uid,  std::move(spec)};
 }

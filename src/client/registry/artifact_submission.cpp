@@ -133,7 +133,7 @@ const record::RecordSpec& body_card_spec() {
                                    required<&loader::CardSubmission::api_version>("apiVersion"),
                                    required<&loader::CardSubmission::kind>("kind"),
                                    required<&loader::CardSubmission::metadata>("metadata"),
-                                   required<&loader::CardSubmission::spec>("spec"),
+                                   required<&loader::CardSubmission::spec, loader::SpecTextCodec>("spec"),
                                    required<&loader::CardSubmission::artifacts, BodyArtifactsCodec>("artifacts"),
                                });
   return spec;

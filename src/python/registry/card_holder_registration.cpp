@@ -227,8 +227,11 @@ client::RegistrationResult register_card_holder(const client::Cards& cards, PyOb
   envelope.metadata.uid.reset();
   envelope.metadata.spec_hash.reset();
   envelope.metadata.artifact_hash.reset();
-  loader::CardSubmission submission{
-      std::move(envelope.metadata), std::move(envelope.api_version), {}, std::move(envelope.spec), kind};
+  loader::CardSubmission submission{std::move(envelope.metadata),
+                                    std::move(envelope.api_version),
+                                    {},
+                                    loader::SpecText::of_value(envelope.spec),
+                                    kind};
   client::RegistrationResult receipt =
       run_blocking_traced(register_task(cards, std::move(submission), directory.path()));
   if (!receipt.root.uid) throw data_validation_error("registration response did not contain a Card UID");

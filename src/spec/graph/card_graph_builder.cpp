@@ -26,6 +26,7 @@ CardGraph collect_card_graph(const std::vector<CardSubmission>& prepared, const 
   if (prepared.empty()) throw GraphError::empty_submission_set();
 
   CardGraph graph;
+  graph.nodes.reserve(prepared.size());
   for (const CardSubmission& submission : prepared) {
     std::optional<CardRef> identity = submission_card_ref(submission);
     if (!identity) throw GraphError::empty_submission_set();

@@ -71,6 +71,7 @@ CardGraph order_topologically(const std::vector<CardRef>& nodes, const std::vect
   }
 
   CardGraph ordered;
+  ordered.nodes.reserve(nodes.size());
   while (!ready.empty()) {
     const auto [next, place] = *smallest.begin();
     smallest.erase(smallest.begin());
