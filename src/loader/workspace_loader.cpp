@@ -97,34 +97,47 @@ std::vector<stdfs::path> card_files_of(const stdfs::path& entry, const stdfs::pa
 }
 
 // Reads every file, on the reader threads; gives the cards of all files in
-// file order, or throws the diagnostics of every file that failed.
+// file order, or throws the diagnostics of every file that failed. A file
+// of one card, the usual file, reads straight into its place among the
+// cards, so the cards are not held twice while they are gathered.
 std::vector<LoadedCard> read_card_files(const std::vector<stdfs::path>& files, const stdfs::path& root,
                                         std::size_t reader_threads) {
-  std::vector<std::variant<std::vector<LoadedCard>, LoaderDiagnostics>> outcomes(files.size());
+  // What a file gave beside its place: nothing (its one card is in place),
+  // its cards when it holds several, or its diagnostics.
+  using Outcome = std::variant<std::monostate, std::vector<LoadedCard>, LoaderDiagnostics>;
+  std::vector<LoadedCard> cards(files.size());
+  std::vector<Outcome> outcomes(files.size());
   run_indexed(files.size(), reader_threads, [&](std::size_t i) {
     try {
-      outcomes[i] = read_card_file(files[i], root);
+      std::vector<LoadedCard> read = read_card_file(files[i], root);
+      if (read.size() == 1) {
+        cards[i] = std::move(read.front());
+      } else {
+        outcomes[i] = std::move(read);
+      }
     } catch (LoaderFailure& failure) {
       outcomes[i] = failure.take_diagnostics();
     }
   });
-  std::size_t count = 0;
-  for (const auto& outcome : outcomes) {
-    if (const auto* read = std::get_if<std::vector<LoadedCard>>(&outcome)) count += read->size();
-  }
-  std::vector<LoadedCard> cards;
-  cards.reserve(count);
   LoaderDiagnostics diagnostics;
-  for (auto& held : outcomes) {
-    auto outcome = std::move(held);
+  bool all_in_place = true;
+  for (Outcome& outcome : outcomes) {
     if (auto* failed = std::get_if<LoaderDiagnostics>(&outcome)) {
       for (LoaderDiagnostic& diagnostic : *failed) diagnostics.push_back(std::move(diagnostic));
-    } else {
-      for (LoadedCard& card : std::get<std::vector<LoadedCard>>(outcome)) cards.push_back(std::move(card));
     }
+    all_in_place = all_in_place && std::holds_alternative<std::monostate>(outcome);
   }
   if (!diagnostics.empty()) throw LoaderFailure(std::move(diagnostics));
-  return cards;
+  if (all_in_place) return cards;
+  std::vector<LoadedCard> gathered;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (auto* several = std::get_if<std::vector<LoadedCard>>(&outcomes[i])) {
+      for (LoadedCard& card : *several) gathered.push_back(std::move(card));
+    } else {
+      gathered.push_back(std::move(cards[i]));
+    }
+  }
+  return gathered;
 }
 
 // The reference a path reference to each workspace file stands for. A file

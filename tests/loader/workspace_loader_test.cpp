@@ -220,6 +220,22 @@ TEST_F(WorkspaceLoad, DuplicateIdentitiesAndVersions) {
   EXPECT_EQ(loaded_names(load_success(dir_.path())), (Lines{"rows", "rows", "mod"}));
 }
 
+// A file of several cards among files of one: the cards keep file order, so
+// the first of two equal identities is the earlier file's.
+TEST_F(WorkspaceLoad, AFileOfSeveralCardsKeepsTheCardsInFileOrder) {
+  dir_.write("a.yml", policy_card("first"));
+  dir_.write("c.yml", policy_card("second") + "---\n" + policy_card("rules"));
+  dir_.write("d.yml", policy_card("rules"));
+  dir_.write("e.yml", policy_card("first"));
+  const std::string first_at = " (first authored at ";
+  const Lines lines = diagnostic_lines(load_failure(dir_.path()));
+  ASSERT_GE(lines.size(), 2U);
+  EXPECT_EQ(lines[0], "VELK_LOADER_400_INVALID_ENVELOPE | duplicate card identity for team/Policy/rules" + first_at +
+                          (dir_.path() / "c.yml").string() + ") | d.yml");
+  EXPECT_EQ(lines[1], "VELK_LOADER_400_INVALID_ENVELOPE | duplicate card identity for team/Policy/first" + first_at +
+                          (dir_.path() / "a.yml").string() + ") | e.yml");
+}
+
 TEST_F(WorkspaceLoad, AnUnreadableFileIsAnIoFailureOfThatFile) {
   testing::open_to_everyone(dir_.path());
   dir_.write("a.yml", policy_card("rules"));
