@@ -53,6 +53,42 @@ TEST(CardDocumentRules, ScalarsTypeByYamlsRules) {
   for (const auto& c : cases) EXPECT_EQ(document_check(c.text), c.outcome) << c.text;
 }
 
+// Integers at the edge of 64 bits, in every base and sign, as values in
+// mappings and sequences and as keys.
+TEST(CardDocumentRules, IntegersBeyondSixtyFourBitsAreRefusedWhateverTheirLength) {
+  const struct {
+    std::string text;
+    std::string outcome;
+  } cases[] = {
+      {"a: 999999999999999999", "ok"},
+      {"a: -999999999999999999", "ok"},
+      {"a: [+999999999999999999, 9223372036854775807, -9223372036854775808]", "ok"},
+      {"a: 0xFFFFFFFFFFFFFFFF", "ok"},
+      {"a: -0x7FFFFFFFFFFFFFFF", "ok"},
+      {"a: 0o1777777777777777777777", "ok"},
+      {"a: 0x0000000000000000000000000001", "ok"},
+      {"a: 00000000000000000000000000001", "ok"},  // a leading zero: text
+      {"a: '18446744073709551616'", "ok"},
+      {"a: \"18446744073709551616\"", "ok"},
+      {"a: !!str 18446744073709551616", "ok"},
+      {"a: 0x10000000000000000",
+       "a: invalid type: integer `18446744073709551616` as u128, expected any YAML value at line 1 column 4"},
+      {"a: -0x8000000000000001",
+       "a: invalid type: integer `-9223372036854775809` as i128, expected any YAML value at line 1 column 4"},
+      {"a: 0o2000000000000000000000",
+       "a: invalid type: integer `18446744073709551616` as u128, expected any YAML value at line 1 column 4"},
+      {"a: [1, +18446744073709551616]",
+       "a[1]: invalid type: integer `18446744073709551616` as u128, expected any YAML value at line 1 column 8"},
+      {"a: !local 18446744073709551616",
+       "a: invalid type: integer `18446744073709551616` as u128, expected any YAML value at line 1 column 4"},
+      {"a: !!int 18446744073709551616",
+       "a: invalid type: integer `18446744073709551616` as u128, expected any YAML value at line 1 column 4"},
+      {"a: !!float x", "a: invalid value: string \"x\", expected a float at line 1 column 4"},
+      {"18446744073709551616: a", "invalid type: integer `18446744073709551616` as u128, expected any YAML value"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(document_check(c.text), c.outcome) << c.text;
+}
+
 TEST(CardDocumentRules, DuplicateKeysAtEveryLevelAtTheMappingsStart) {
   const struct {
     std::string text;
