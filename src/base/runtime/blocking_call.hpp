@@ -18,6 +18,7 @@
 #include <utility>
 #include <variant>
 
+#include "base/runtime/blocking_completions.hpp"
 #include "base/runtime/blocking_pool.hpp"
 #include "base/runtime/task.hpp"
 
@@ -37,16 +38,56 @@ struct BlockingCallState {
 
   void complete(std::exception_ptr error, Value value) {
     if (!handler) return;
-    auto slot = asio::get_associated_cancellation_slot(*handler);
-    if (slot.is_connected()) slot.clear();
+    release_cancellation_slot();
     Handler finishing = std::move(*handler);
     handler.reset();
     work.reset();
     std::move(finishing)(error, std::move(value));
   }
 
+  // Drops the handler uncompleted, destroying its task: the task's context
+  // ended before the call's result could reach it.
+  void abandon() noexcept {
+    if (!handler) return;
+    release_cancellation_slot();
+    handler.reset();
+    work.reset();
+  }
+
   std::optional<Handler> handler;
   asio::executor_work_guard<asio::associated_executor_t<Handler>> work;
+
+ private:
+  // The slot's handler holds this state, and the task holds the slot: the
+  // hold goes first, or the two would keep each other.
+  void release_cancellation_slot() {
+    auto slot = asio::get_associated_cancellation_slot(*handler);
+    if (slot.is_connected()) slot.clear();
+  }
+};
+
+// A result posted to the awaiting task's context: it completes the call when
+// run, and abandons it when the context ends with it unrun.
+template <class State, class Value>
+class PostedCompletion {
+ public:
+  PostedCompletion(std::shared_ptr<State> state, std::exception_ptr error, Value value)
+      : state_(std::move(state)), error_(std::move(error)), value_(std::move(value)) {}
+  PostedCompletion(PostedCompletion&&) = default;
+  PostedCompletion& operator=(PostedCompletion&&) = delete;
+  ~PostedCompletion() {
+    if (state_) state_->abandon();
+  }
+
+  void operator()() {
+    const std::shared_ptr<State> state = std::move(state_);
+    state->complete(error_, std::move(value_));
+  }
+
+ private:
+  std::shared_ptr<State> state_;
+  std::exception_ptr error_;
+  Value value_;
 };
 
 template <class Function>
@@ -57,19 +98,34 @@ struct BlockingCallInitiation {
   template <class Handler>
   void operator()(Handler handler) {
     using Value = BlockingSlot<std::invoke_result_t<Function&>>;
-    auto state = std::make_shared<BlockingCallState<Handler, Value>>(std::move(handler));
+    using State = BlockingCallState<Handler, Value>;
+    auto state = std::make_shared<State>(std::move(handler));
     const auto executor = asio::get_associated_executor(*state->handler);
     auto slot = asio::get_associated_cancellation_slot(*state->handler);
     if (slot.is_connected()) {
       // Emitted on the task's worker; the handler is completed from there,
       // after the emission has returned.
       slot.assign([state, executor](asio::cancellation_type) {
-        asio::post(executor, [state] {
-          state->complete(std::make_exception_ptr(asio::system_error(asio::error::operation_aborted)), Value{});
-        });
+        asio::post(executor,
+                   PostedCompletion<State, Value>(
+                       state, std::make_exception_ptr(asio::system_error(asio::error::operation_aborted)), Value{}));
       });
     }
-    pool.submit([state, executor, function = std::move(function)]() mutable {
+    // Counted before the work can start: the context's end waits for its post.
+    BlockingCompletions& completions = BlockingCompletions::of(executor);
+    completions.begin();
+    try {
+      submit(state, executor, completions);
+    } catch (...) {
+      completions.end();
+      throw;
+    }
+  }
+
+  template <class State, class Executor>
+  void submit(const std::shared_ptr<State>& state, const Executor& executor, BlockingCompletions& completions) {
+    using Value = BlockingSlot<std::invoke_result_t<Function&>>;
+    pool.submit([state, executor, function = std::move(function), &completions]() mutable {
       std::exception_ptr error;
       Value value{};
       try {
@@ -83,8 +139,13 @@ struct BlockingCallInitiation {
       }
       // What the work holds is released here, on the pool's thread.
       { [[maybe_unused]] Function released = std::move(function); }
-      asio::post(executor,
-                 [state, error, value = std::move(value)]() mutable { state->complete(error, std::move(value)); });
+      {
+        // The call's state and executor go with the post: once the call is
+        // counted out, the context may end, and nothing of it stays here.
+        const auto posting_to = std::move(executor);
+        asio::post(posting_to, PostedCompletion<State, Value>(std::move(state), error, std::move(value)));
+      }
+      completions.end();
     });
   }
 };

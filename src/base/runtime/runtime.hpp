@@ -19,8 +19,10 @@ class Runtime {
   // Starts the workers. When the system refuses a thread or a reactor, the
   // workers already started are stopped and the refusal is thrown.
   explicit Runtime(std::size_t worker_count);
-  // Stops the workers after the handler each is running, then destroys every
-  // task still pending, which unwinds its coroutine frames.
+  // Stops the workers after the handler each is running, waits for the
+  // blocking calls of its tasks to hand back their results
+  // (BlockingCompletions), then destroys every task still pending, which
+  // unwinds its coroutine frames.
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;

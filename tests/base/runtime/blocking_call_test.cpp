@@ -5,6 +5,8 @@
 #include <asio/experimental/awaitable_operators.hpp>
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -101,6 +103,40 @@ TEST(BlockingCall, CancellingTheTaskEndsTheWait) {
   EXPECT_LT(Clock::now() - start, 200ms);
   EXPECT_FALSE(work_ended.load());
   // The pool's destructor lets the work end.
+}
+
+// Waits on the pool until released, then says the work ended.
+Task<void> call_held_until(BlockingPool& pool, std::shared_future<void> release, std::promise<void>& started,
+                           std::atomic<bool>& work_ended) {
+  co_await blocking_call(
+      [&started, release, &work_ended] {
+        started.set_value();
+        release.wait();
+        work_ended = true;
+      },
+      pool);
+}
+
+// A runtime ended while its task awaits a blocking call: the call still hands
+// its result back to the task's context (a stopped one), so the runtime's end
+// waits for it, and the task is destroyed with the context.
+TEST(BlockingCall, ARuntimeEndsAfterItsTasksBlockingCallsHandBackTheirResults) {
+  std::atomic<bool> work_ended{false};
+  std::promise<void> started;
+  std::promise<void> release;
+  BlockingPool pool(1);
+  auto runtime = std::make_unique<Runtime>(1);
+  spawn(*runtime, call_held_until(pool, release.get_future().share(), started, work_ended)).detach();
+  started.get_future().wait();
+  std::thread releaser([&release] {
+    std::this_thread::sleep_for(50ms);
+    release.set_value();
+  });
+  const auto start = Clock::now();
+  runtime.reset();
+  EXPECT_TRUE(work_ended.load());
+  EXPECT_GE(Clock::now() - start, 40ms);
+  releaser.join();
 }
 
 // A job that waits for more work of the same pool gets a thread in its place,
