@@ -155,21 +155,11 @@ ScalarValue::Kind check_scalar(const Node& scalar, const DocumentPlace& place) {
   return value.kind;
 }
 
-// The shortest text of an integer that may need more than 64 bits: any
-// shorter one (a sign, 18 decimal digits; 0x and 16 hex digits) fits.
-constexpr std::size_t kShortestWideInteger = 19;
-
-// Whether typing a value scalar can fail here: a core tag that its text may
-// not spell, or a plain text long enough for an integer beyond 64 bits.
-// Every other scalar types without failing, and a value's type is not needed.
-bool may_fail_to_type(const Node& scalar) {
-  if (!scalar.tag.empty() && !scalar.has_local_tag()) return true;
-  return scalar.style == yaml::ScalarStyle::kPlain && scalar.text.size() >= kShortestWideInteger;
-}
-
 void check_node(const Node& node, const DocumentPlace& place) {
   if (node.is_scalar()) {
-    if (may_fail_to_type(node)) check_scalar(node, place);
+    // A value's type is not needed: only a scalar whose typing can fail or
+    // widen is typed.
+    if (yaml::may_fail_or_widen(node)) check_scalar(node, place);
     return;
   }
   if (node.is_sequence()) {

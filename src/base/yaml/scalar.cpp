@@ -259,6 +259,14 @@ ScalarValue resolve_scalar(const Node& scalar) { return resolve(scalar, true); }
 
 ScalarValue scalar_type(const Node& scalar) { return resolve(scalar, false); }
 
+bool may_fail_or_widen(const Node& scalar) {
+  const std::string& tag = scalar.tag;
+  if (tag == kBoolTag || tag == kIntTag || tag == kFloatTag || tag == kNullTag) return true;
+  constexpr std::size_t kShortestWideInteger = 19;
+  const bool typed_by_spelling = tag.empty() || scalar.has_local_tag();
+  return typed_by_spelling && scalar.style == ScalarStyle::kPlain && scalar.text.size() >= kShortestWideInteger;
+}
+
 namespace {
 
 // yes, no, on, off, y, n in any case: booleans to YAML 1.1 readers.

@@ -48,6 +48,13 @@ ScalarValue resolve_scalar(const Node& scalar);
 // empty, the node's own text being the value.
 ScalarValue scalar_type(const Node& scalar);
 
+// Whether typing a scalar can fail or give a kWideInteger: a core-schema tag
+// its text may not spell, or a plain scalar typed by its spelling whose text
+// is long enough for an integer beyond 64 bits (19 characters: any shorter
+// integer text, a sign and 18 digits or 0x and 16 hex digits, fits). Any
+// other scalar types without failing, as something narrower.
+bool may_fail_or_widen(const Node& scalar);
+
 // Types the text of an untagged plain scalar, the first rule that fits:
 // empty, ~, null, Null, NULL give null; true/True/TRUE/false/False/FALSE a
 // boolean; an integer (optional sign; decimal digits, or 0x, 0o, 0b and

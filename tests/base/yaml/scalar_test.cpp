@@ -174,6 +174,58 @@ TEST(ResolveScalarTest, StyleAndTagDecide) {
   }
 }
 
+// A scalar said not to fail or widen types, in every tag and style, without
+// a failure and as something narrower than a wide integer; the edges of 64
+// bits in each base and sign are said to.
+TEST(ResolveScalarTest, WhatCannotFailOrWidenTypesNarrowly) {
+  const std::vector<std::string> texts = {"",
+                                          "12",
+                                          "~",
+                                          "yes",
+                                          "true",
+                                          "1.5",
+                                          "-.inf",
+                                          "007",
+                                          "0x",
+                                          "abc",
+                                          "999999999999999999",
+                                          "-999999999999999999",
+                                          "0xFFFFFFFFFFFFFFFF",
+                                          "-0x7FFFFFFFFFFFFFFF",
+                                          "0o1777777777777777777777",
+                                          "18446744073709551615",
+                                          "18446744073709551616",
+                                          "-9223372036854775809",
+                                          "0x10000000000000000",
+                                          "0b" + std::string(65, '1'),
+                                          "a text much longer than nineteen"};
+  const std::vector<std::string> tags = {"",
+                                         "!",
+                                         "!foo",
+                                         "tag:yaml.org,2002:str",
+                                         "tag:example.com,2000:x",
+                                         std::string(kIntTag),
+                                         std::string(kBoolTag),
+                                         std::string(kFloatTag),
+                                         std::string(kNullTag)};
+  for (const ScalarStyle style : {ScalarStyle::kPlain, ScalarStyle::kSingleQuoted, ScalarStyle::kLiteral}) {
+    for (const std::string& tag : tags) {
+      for (const std::string& text : texts) {
+        const Node node = scalar(tag, text, style);
+        if (may_fail_or_widen(node)) continue;
+        ScalarValue::Kind kind = ScalarValue::Kind::kWideInteger;
+        EXPECT_NO_THROW(kind = scalar_type(node).kind) << "tag `" << tag << "` text `" << text << "`";
+        EXPECT_NE(kind, ScalarValue::Kind::kWideInteger) << "tag `" << tag << "` text `" << text << "`";
+      }
+    }
+  }
+  for (const char* text : {"18446744073709551616", "-9223372036854775809", "0x10000000000000000"}) {
+    EXPECT_TRUE(may_fail_or_widen(scalar("", text, ScalarStyle::kPlain))) << text;
+    EXPECT_TRUE(may_fail_or_widen(scalar("!foo", text, ScalarStyle::kPlain))) << text;
+  }
+  EXPECT_TRUE(may_fail_or_widen(scalar(std::string(kNullTag), "x", ScalarStyle::kSingleQuoted)));
+}
+
 // The kind-only typing gives what resolve_scalar gives, its texts aside: a
 // text is left to the node, a wide integer keeps its digits.
 TEST(ResolveScalarTest, ScalarTypeAgreesWithoutCopyingTexts) {
