@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/record/yaml_source.hpp"
+#include "base/record/yaml_value.hpp"
 #include "base/yaml/scalar.hpp"
 #include "loader/card_yaml.hpp"
 #include "loader/loader_diagnostic.hpp"
@@ -89,6 +90,17 @@ struct ArtifactListCodec {
   static void write(record::Sink& sink, const std::vector<ArtifactManifestEntry>& list) { List::write(sink, list); }
 };
 
+// The spec's node, checked as a value held whole and read by kind from the
+// node itself once the envelope is read. Envelopes are read from YAML only.
+struct SpecNodeCodec {
+  static const yaml::Node* read(Source& source) {
+    return &dynamic_cast<record::YamlSource&>(source).take_json_node();
+  }
+  static void write(record::Sink& sink, const yaml::Node* spec) {
+    record::Codec<Json>::write(sink, record::json_value_of(*spec));
+  }
+};
+
 // Card files count annotation values in characters.
 struct CardFileMetadataCodec {
   static cards::Metadata read(Source& source) {
@@ -130,7 +142,7 @@ const record::RecordSpec& describe(record::Tag<RawCardEnvelope>) {
           required<&RawCardEnvelope::kind, EnvelopeMemberCodec<E::Kind, Codec<spec::CardKind>>>("kind"),
           required<&RawCardEnvelope::metadata,
                    EnvelopeMemberCodec<E::Metadata, NullAsEmptyMappingCodec<CardFileMetadataCodec>>>("metadata"),
-          required<&RawCardEnvelope::spec, EnvelopeMemberCodec<E::Spec, Codec<Json>>>("spec"),
+          required<&RawCardEnvelope::spec, EnvelopeMemberCodec<E::Spec, SpecNodeCodec>>("spec"),
           defaulted<&RawCardEnvelope::artifacts, EnvelopeMemberCodec<E::Artifacts, ArtifactListCodec>>("artifacts"),
       });
   return spec;
@@ -191,7 +203,8 @@ bool is_null_document(const yaml::Node& root) {
 RawCardEnvelope read_card_envelope(const yaml::Document& document, const std::filesystem::path& card_path) {
   try {
     if (is_null_document(document.root)) {
-      return record::read_from_value<RawCardEnvelope, EnvelopeCodec>(Json::object(), record::kYamlFlavour);
+      // A null document holds no members: the first one required is missing.
+      throw ReadError(record::missing_field(member_name(EnvelopeMember::Kind)));
     }
     return record::read_from_yaml<RawCardEnvelope, EnvelopeCodec>(document, record::YamlScalars::TypedFirst);
   } catch (const EnvelopeMemberFailure& failure) {

@@ -34,7 +34,9 @@ struct RawCardEnvelope {
   std::string api_version{cards::kApiVersion};
   spec::CardKind kind = spec::CardKind::Data;
   cards::Metadata metadata;
-  Json spec;
+  // The spec's node in the document read, which it must outlive; it passed
+  // the checks of a value held whole (record::YamlSource::take_json_node).
+  const yaml::Node* spec = nullptr;
   std::vector<ArtifactManifestEntry> artifacts;
 };
 

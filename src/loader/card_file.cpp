@@ -9,6 +9,7 @@
 
 #include "base/fs/fs_error.hpp"
 #include "base/fs/read_file.hpp"
+#include "base/record/yaml_value.hpp"
 #include "base/text/utf8_check.hpp"
 #include "base/yaml/document_stream.hpp"
 #include "loader/card_yaml.hpp"
@@ -83,8 +84,9 @@ std::string card_file_text(const stdfs::path& card_path, const stdfs::path& root
 }
 
 LoadedCard read_card_document(yaml::Document& document, const stdfs::path& card_path, const stdfs::path& root) {
+  CheckedCardDocument checked;
   try {
-    check_card_document(document.root);
+    checked = check_card_document(document.root);
   } catch (const ReadError& failure) {
     throw LoaderFailure(yaml_error_diagnostic(failure, card_path));
   }
@@ -92,7 +94,11 @@ LoadedCard read_card_document(yaml::Document& document, const stdfs::path& card_
   resolve_file_tags(document.root, card_path, false, root);
   RawCardEnvelope envelope = read_card_envelope(document, card_path);
   try {
-    spec::CardSpec spec = spec::parse_card_spec(envelope.kind, std::move(envelope.spec));
+    // The check refused every other pair of keys of one text; keys told apart
+    // by their tags are one member of the spec's JSON value.
+    spec::CardSpec spec = checked.tagged_keys
+                              ? spec::parse_card_spec(envelope.kind, record::json_value_of(*envelope.spec))
+                              : spec::parse_card_spec(envelope.kind, *envelope.spec);
     return LoadedCard{card_path,
                       envelope.kind,
                       std::move(envelope.api_version),

@@ -155,7 +155,7 @@ ScalarValue::Kind check_scalar(const Node& scalar, const DocumentPlace& place) {
   return value.kind;
 }
 
-void check_node(const Node& node, const DocumentPlace& place) {
+void check_node(const Node& node, const DocumentPlace& place, CheckedCardDocument& found) {
   if (node.is_scalar()) {
     // A value's type is not needed: only a scalar whose typing can fail or
     // widen is typed.
@@ -163,21 +163,24 @@ void check_node(const Node& node, const DocumentPlace& place) {
     return;
   }
   if (node.is_sequence()) {
-    for (std::size_t i = 0; i < node.items.size(); ++i) check_node(node.items[i], DocumentPlace{&place, nullptr, i});
+    for (std::size_t i = 0; i < node.items.size(); ++i) {
+      check_node(node.items[i], DocumentPlace{&place, nullptr, i}, found);
+    }
     return;
   }
   bool text_keys = true;
   for (std::size_t i = 0; i < node.entries.size(); ++i) {
     const auto& entry = node.entries[i];
+    found.tagged_keys = found.tagged_keys || entry.key.has_local_tag();
     if (entry.key.is_scalar()) {
       const bool text = check_scalar(entry.key, place) == ScalarValue::Kind::kText;
       text_keys = text_keys && text && !entry.key.has_local_tag();
     } else {
-      check_node(entry.key, place);
+      check_node(entry.key, place, found);
       text_keys = false;
     }
     const std::string* key = entry.key.is_scalar() ? &entry.key.text : nullptr;
-    check_node(entry.value, DocumentPlace{&place, key, i});
+    check_node(entry.value, DocumentPlace{&place, key, i}, found);
   }
   if (const Node* repeated = repeated_key(node, text_keys)) {
     throw yaml::YamlError(duplicate_key_message(*repeated), node.mark, place.path());
@@ -186,7 +189,11 @@ void check_node(const Node& node, const DocumentPlace& place) {
 
 }  // namespace
 
-void check_card_document(const Node& root) { check_node(root, DocumentPlace{}); }
+CheckedCardDocument check_card_document(const Node& root) {
+  CheckedCardDocument found;
+  check_node(root, DocumentPlace{}, found);
+  return found;
+}
 
 LoaderDiagnostic yaml_error_diagnostic(const ReadError& failure, std::filesystem::path card_path) {
   std::optional<DiagnosticLocation> location;

@@ -18,7 +18,13 @@ namespace velk::loader {
 // - no mapping holds two equal keys (equal variant and content, tags taken
 //   into account: 1 and "1" differ): "duplicate entry with key ...", placed
 //   at the mapping's start.
-void check_card_document(const yaml::Node& root);
+// Gives what the check found beyond the rules.
+struct CheckedCardDocument {
+  // Some mapping key carries a local tag, which alone may tell two keys of
+  // one text apart.
+  bool tagged_keys = false;
+};
+CheckedCardDocument check_card_document(const yaml::Node& root);
 
 // VELK_LOADER_400_YAML_SYNTAX with the failure's whole text, located where
 // the failure has a place.

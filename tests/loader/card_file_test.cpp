@@ -130,6 +130,19 @@ TEST(CardFileEnvelope, ApiVersionAndUnreadKeys) {
   EXPECT_EQ(read_one("kind: !k Policy\n" + kMeta + "spec: {}\n").kind, spec::CardKind::Policy);
 }
 
+TEST(CardFileSpec, KeysToldApartOnlyByTheirTagsAreOneMemberOfTheSpec) {
+  const ScratchDirectory dir;
+  const auto description_of = [&](const std::string& spec) {
+    const LoadedCard card = read_card_file(dir.write("card.yml", "kind: Service\n" + kMeta + spec), dir.path()).at(0);
+    return card.spec.get<spec::ServiceSpec>().description;
+  };
+  // The spec's JSON value keeps the first key's place and the last key's value.
+  EXPECT_EQ(description_of("spec: {!a description: one, description: two}\n"), std::optional<std::string>("two"));
+  EXPECT_EQ(description_of("spec: {description: one, !b description: two, !c description: three}\n"),
+            std::optional<std::string>("three"));
+  EXPECT_EQ(description_of("spec: {description: one}\n"), std::optional<std::string>("one"));
+}
+
 TEST(CardFileArtifacts, EntriesAndTheirRules) {
   const std::string card = "kind: Policy\n" + kMeta + "spec: {}\n";
   const ScratchDirectory dir;

@@ -96,6 +96,14 @@ T read_from_value(const Json& value, const Flavour& flavour = kJsonFlavour) {
   return As::read(source);
 }
 
+// Reads T from a YAML node as from the JSON value it holds (YamlValueSource
+// says what the node must be). Failures carry no position.
+template <typename T, typename As = Codec<T>>
+T read_from_value(const yaml::Node& value, const Flavour& flavour = kJsonFlavour) {
+  YamlValueSource source(value, Form::Parsed, flavour);
+  return As::read(source);
+}
+
 // Reads T from a buffered value. Failures carry no position.
 template <typename T, typename As = Codec<T>>
 T read_from_buffered(const Content& value, const Flavour& flavour = kJsonFlavour) {

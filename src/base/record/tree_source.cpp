@@ -1,11 +1,16 @@
 #include "base/record/tree_source.hpp"
 
+#include "base/record/yaml_value.hpp"
 #include "base/text/utf8_check.hpp"
+#include "base/yaml/scalar.hpp"
 
 namespace velk::record {
 namespace {
 
-// Access to the two tree representations.
+// Access to the tree representations. A YAML node is read as its JSON value:
+// a scalar other than a text through that value itself.
+
+Json scalar_value_of(const yaml::Node& node) { return json_scalar_of(yaml::scalar_type(node)); }
 
 Kind kind_of(const Json& node) {
   switch (node.type()) {
@@ -20,6 +25,13 @@ Kind kind_of(const Json& node) {
   }
 }
 
+Kind kind_of(const yaml::Node& node) {
+  if (node.is_sequence()) return Kind::Array;
+  if (node.is_mapping()) return Kind::Object;
+  const yaml::ScalarValue scalar = yaml::scalar_type(node);
+  return scalar.kind == yaml::ScalarValue::Kind::kText ? Kind::String : kind_of(json_scalar_of(scalar));
+}
+
 Kind kind_of(const Content& node) {
   static constexpr Kind kKinds[] = {Kind::Null,   Kind::Boolean, Kind::Unsigned, Kind::Signed, Kind::Float,
                                     Kind::String, Kind::Array,   Kind::Object,   Kind::Bytes};
@@ -28,22 +40,35 @@ Kind kind_of(const Content& node) {
 
 bool boolean_of(const Json& node) { return node.get<bool>(); }
 bool boolean_of(const Content& node) { return std::get<bool>(node.value()); }
-std::uint64_t unsigned_of(const Json& node) { return node.get<std::uint64_t>(); }
+bool boolean_of(const yaml::Node& node) { return boolean_of(scalar_value_of(node)); }
+// A negative integer reads as its two's complement.
+std::uint64_t unsigned_of(const Json& node) {
+  if (node.is_number_integer() && !node.is_number_unsigned()) {
+    return static_cast<std::uint64_t>(node.get<std::int64_t>());
+  }
+  return node.get<std::uint64_t>();
+}
+std::uint64_t unsigned_of(const yaml::Node& node) { return unsigned_of(scalar_value_of(node)); }
 std::uint64_t unsigned_of(const Content& node) { return std::get<std::uint64_t>(node.value()); }
 std::int64_t signed_of(const Json& node) { return node.get<std::int64_t>(); }
 std::int64_t signed_of(const Content& node) { return std::get<std::int64_t>(node.value()); }
+std::int64_t signed_of(const yaml::Node& node) { return signed_of(scalar_value_of(node)); }
 double float_of(const Json& node) { return node.get<double>(); }
 double float_of(const Content& node) { return std::get<double>(node.value()); }
+double float_of(const yaml::Node& node) { return float_of(scalar_value_of(node)); }
 const std::string& string_of(const Json& node) { return node.get_ref<const std::string&>(); }
 const std::string& string_of(const Content& node) { return *text_of(node); }
+const std::string& string_of(const yaml::Node& node) { return node.text; }
 
 std::size_t size_of(const Json& node) { return node.size(); }
+std::size_t size_of(const yaml::Node& node) { return node.is_sequence() ? node.items.size() : node.entries.size(); }
 std::size_t size_of(const Content& node) {
   if (const auto* elements = std::get_if<Content::Sequence>(&node.value())) return elements->size();
   return std::get<Content::Entries>(node.value()).size();
 }
 
 const Json& element_of(const Json& node, std::size_t index) { return node[index]; }
+const yaml::Node& element_of(const yaml::Node& node, std::size_t index) { return node.items[index]; }
 const Content& element_of(const Content& node, std::size_t index) {
   return std::get<Content::Sequence>(node.value())[index];
 }
@@ -52,6 +77,10 @@ std::pair<const std::string*, const Json*> entry_of(const Json& node, std::size_
   const auto& object = node.get_ref<const Json::object_t&>();
   const auto it = object.begin() + static_cast<std::ptrdiff_t>(index);
   return {&it->first, &it->second};
+}
+std::pair<const std::string*, const yaml::Node*> entry_of(const yaml::Node& node, std::size_t index) {
+  const yaml::MappingEntry& entry = node.entries[index];
+  return {&entry.key.text, &entry.value};
 }
 // A buffered map's key as a text: a text, or bytes holding UTF-8; any other
 // key fails as a value read as a text does.
@@ -81,6 +110,21 @@ void check_nesting(const Json& node, std::size_t enclosing) {
 void check_nesting(const Content& node, std::size_t enclosing) {
   if (nests_deeper_than(node, kDepthLimit - enclosing)) throw ReadError(kRecursionLimit);
 }
+// As json::nests_deeper_than over the node's JSON value.
+bool nests_deeper_than(const yaml::Node& node, std::size_t levels) {
+  if (node.is_scalar()) return false;
+  if (levels == 0) return true;
+  for (const yaml::Node& item : node.items) {
+    if (nests_deeper_than(item, levels - 1)) return true;
+  }
+  for (const yaml::MappingEntry& entry : node.entries) {
+    if (nests_deeper_than(entry.value, levels - 1)) return true;
+  }
+  return false;
+}
+void check_nesting(const yaml::Node& node, std::size_t enclosing) {
+  if (nests_deeper_than(node, kDepthLimit - enclosing)) throw ReadError(kRecursionLimit);
+}
 
 // Copies of the node under `enclosing` open levels; the copies of a node of
 // their own type are checked first, as copying walks the whole node.
@@ -89,7 +133,14 @@ Json json_of(const Json& node, std::size_t enclosing) {
   return node;
 }
 Json json_of(const Content& node, std::size_t enclosing) { return json_from_content(node, enclosing); }
+Json json_of(const yaml::Node& node, std::size_t enclosing) {
+  check_nesting(node, enclosing);
+  return json_value_of(node);
+}
 Content content_of(const Json& node, std::size_t enclosing) { return content_from_json(node, enclosing); }
+Content content_of(const yaml::Node& node, std::size_t enclosing) {
+  return content_from_json(json_value_of(node), enclosing);
+}
 Content content_of(const Content& node, std::size_t enclosing) {
   check_nesting(node, enclosing);
   return node;
@@ -119,11 +170,6 @@ bool TreeSource<Node>::take_boolean() {
 
 template <typename Node>
 std::uint64_t TreeSource<Node>::take_unsigned() {
-  if constexpr (std::is_same_v<Node, Json>) {
-    if (next_->is_number_integer() && !next_->is_number_unsigned()) {
-      return static_cast<std::uint64_t>(next_->template get<std::int64_t>());
-    }
-  }
   return unsigned_of(*next_);
 }
 
@@ -230,5 +276,6 @@ Content TreeSource<Node>::take_content() {
 
 template class TreeSource<Json>;
 template class TreeSource<Content>;
+template class TreeSource<yaml::Node>;
 
 }  // namespace velk::record

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/record/source.hpp"
+#include "base/yaml/node.hpp"
 
 namespace velk::record {
 
@@ -11,8 +12,9 @@ namespace velk::record {
 // tree read once and then dropped.
 enum class TreeUse { Kept, Consumed };
 
-// Reads a value tree already in memory: a parsed JSON value or a buffered
-// value. Errors carry no place. The tree must outlive the source.
+// Reads a value tree already in memory: a parsed JSON value, a buffered
+// value, or a YAML node read as the JSON value it holds. Errors carry no
+// place. The tree must outlive the source.
 template <typename Node>
 class TreeSource final : public Source {
  public:
@@ -70,8 +72,14 @@ class TreeSource final : public Source {
 
 using ParsedSource = TreeSource<Json>;
 using BufferedSource = TreeSource<Content>;
+// Reads a YAML node exactly as a ParsedSource reads its JSON value
+// (json_value_of), without building that value. The node must have passed
+// YamlSource::take_json_node, and each of its mappings must hold keys of
+// distinct texts (the JSON value would keep one member of two).
+using YamlValueSource = TreeSource<yaml::Node>;
 
 extern template class TreeSource<Json>;
 extern template class TreeSource<Content>;
+extern template class TreeSource<yaml::Node>;
 
 }  // namespace velk::record

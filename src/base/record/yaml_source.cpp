@@ -1,8 +1,8 @@
 #include "base/record/yaml_source.hpp"
 
-#include <cmath>
 #include <utility>
 
+#include "base/record/yaml_value.hpp"
 #include "base/yaml/yaml_error.hpp"
 
 namespace velk::record {
@@ -41,7 +41,7 @@ std::string found_of(const Node& scalar, const ScalarValue& value, const Flavour
 }
 
 // The number of items or entries; none for an empty scalar read as empty.
-std::size_t size_of(const Node& node) { return node.is_sequence() ? node.items.size() : node.entries.size(); }
+std::size_t collection_size(const Node& node) { return node.is_sequence() ? node.items.size() : node.entries.size(); }
 
 // Whether the node, or what it ends with, was cut short. Only the nodes
 // being built when the document failed are cut, and each is the last one
@@ -170,13 +170,13 @@ void YamlSource::leave() {
 
 std::optional<std::size_t> YamlSource::enter_array() {
   enter();
-  return size_of(*next_);
+  return collection_size(*next_);
 }
 
 bool YamlSource::next_element() {
   Frame& frame = frames_.back();
   const Node& container = *frame.container;
-  if (frame.index == size_of(container)) {
+  if (frame.index == collection_size(container)) {
     if (container.cut) fail_with_document_failure();
     return false;
   }
@@ -187,7 +187,7 @@ bool YamlSource::next_element() {
 }
 
 void YamlSource::leave_array(std::size_t taken) {
-  const std::size_t size = size_of(*frames_.back().container);
+  const std::size_t size = collection_size(*frames_.back().container);
   const bool left_over = frames_.back().index < size;
   leave();
   if (left_over) throw error_here(invalid_length(size, elements_in_sequence(taken)));
@@ -195,13 +195,13 @@ void YamlSource::leave_array(std::size_t taken) {
 
 std::optional<std::size_t> YamlSource::enter_object() {
   enter();
-  return size_of(*next_);
+  return collection_size(*next_);
 }
 
 std::optional<std::string> YamlSource::next_key() {
   Frame& frame = frames_.back();
   const Node& container = *frame.container;
-  if (frame.index == size_of(container)) {
+  if (frame.index == collection_size(container)) {
     if (container.cut) fail_with_document_failure();
     return std::nullopt;
   }
@@ -235,36 +235,32 @@ void YamlSource::skip() {
   if (reaches_cut(next())) fail_with_document_failure();
 }
 
-Json YamlSource::take_json() { return json_of(next(), HeldPlace{this}); }
+Json YamlSource::take_json() { return json_value_of(take_json_node()); }
+
+const Node& YamlSource::take_json_node() {
+  const Node& node = next();
+  check_held_json(node, HeldPlace{this});
+  return node;
+}
 
 Content YamlSource::take_content() { return content_of(next(), HeldPlace{this}); }
 
-Json YamlSource::json_of(const Node& node, const HeldPlace& place) {
+// The failures of reading the node as a value held whole, in the order the
+// read meets them.
+void YamlSource::check_held_json(const Node& node, const HeldPlace& place) {
   if (node.cut && node.is_scalar()) fail_with_document_failure();
   if (node.has_local_tag())
     throw YamlError("invalid type: enum, expected any valid JSON value", node.mark, place.path());
-  Json value;
   if (node.is_scalar()) {
     const ScalarValue scalar = typed_at(node, [&place] { return place.path(); });
-    switch (scalar.kind) {
-      case ScalarValue::Kind::kNull: break;
-      case ScalarValue::Kind::kBoolean: value = scalar.boolean; break;
-      case ScalarValue::Kind::kUnsigned: value = scalar.unsigned_value; break;
-      case ScalarValue::Kind::kSigned: value = scalar.signed_value; break;
-      // JSON has no infinities or NaN: a held value takes null in their place.
-      case ScalarValue::Kind::kFloat:
-        if (std::isfinite(scalar.float_value)) value = scalar.float_value;
-        break;
-      case ScalarValue::Kind::kText: value = node.text; break;
-      case ScalarValue::Kind::kWideInteger: throw YamlError("JSON number out of range", node.mark, place.path());
+    if (scalar.kind == ScalarValue::Kind::kWideInteger) {
+      throw YamlError("JSON number out of range", node.mark, place.path());
     }
   } else if (node.is_sequence()) {
-    value = Json::array();
     for (std::size_t i = 0; i < node.items.size(); ++i) {
-      value.push_back(json_of(node.items[i], HeldPlace{nullptr, &place, nullptr, i}));
+      check_held_json(node.items[i], HeldPlace{nullptr, &place, nullptr, i});
     }
   } else {
-    value = Json::object();
     for (std::size_t i = 0; i < node.entries.size(); ++i) {
       const yaml::MappingEntry& entry = node.entries[i];
       if (entry.key.cut) fail_with_document_failure();
@@ -278,11 +274,10 @@ Json YamlSource::json_of(const Node& node, const HeldPlace& place) {
           throw YamlError(invalid_type(found_of(entry.key, key, flavour()), expected), entry.key.mark, place.path());
         }
       }
-      value[entry.key.text] = json_of(entry.value, HeldPlace{nullptr, &place, &entry.key.text, 0});
+      check_held_json(entry.value, HeldPlace{nullptr, &place, &entry.key.text, 0});
     }
   }
   if (node.cut) fail_with_document_failure();
-  return value;
 }
 
 Content YamlSource::content_of(const Node& node, const HeldPlace& place) {

@@ -67,6 +67,10 @@ class YamlSource final : public Source {
   Json take_json() override;
   Content take_content() override;
   std::string take_found() override;
+  // The next node, checked as take_json checks it, to be read later as the
+  // JSON value it holds (json_value_of, YamlValueSource) while the document
+  // lives.
+  const yaml::Node& take_json_node();
   ReadError error_here(std::string message) override;
   [[noreturn]] void fail_at_next(std::string message) override;
   ReadError place(ReadError error, Container container) override;
@@ -106,7 +110,7 @@ class YamlSource final : public Source {
   const yaml::YamlError& document_failure();
   [[noreturn]] void fail_with_document_failure() { throw document_failure(); }
   struct HeldPlace;
-  Json json_of(const yaml::Node& node, const HeldPlace& place);
+  void check_held_json(const yaml::Node& node, const HeldPlace& place);
   Content content_of(const yaml::Node& node, const HeldPlace& place);
 
   const yaml::Document& document_;

@@ -209,8 +209,29 @@ ScalarValue text_value(std::string_view text, bool copy) {
   return value;
 }
 
+// Whether a plain scalar beginning with `first` may type as other than a
+// text: null words begin with ~ or n, booleans with t or f (either case),
+// numbers with a digit, a sign or a point.
+bool may_type_beyond_text(char first) {
+  switch (first) {
+    case '~':
+    case 'n':
+    case 'N':
+    case 't':
+    case 'T':
+    case 'f':
+    case 'F':
+    case '+':
+    case '-':
+    case '.': return true;
+    default: return is_digit(first);
+  }
+}
+
 ScalarValue resolve_plain(std::string_view text, bool copy_text) {
-  if (text.empty() || is_null_word(text)) return null_value();
+  if (text.empty()) return null_value();
+  if (!may_type_beyond_text(text.front())) return text_value(text, copy_text);
+  if (is_null_word(text)) return null_value();
   if (auto boolean = parse_bool_word(text)) return boolean_value(*boolean);
   if (auto integer = parse_integer(text)) return integer_value(*integer);
   if (!is_leading_zero_digits(text)) {

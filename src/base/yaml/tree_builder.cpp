@@ -7,6 +7,16 @@ namespace {
 
 constexpr const char* kRecursionLimitExceeded = "recursion limit exceeded";
 constexpr const char* kRepetitionLimitExceeded = "repetition limit exceeded";
+// Room a collection takes at its first node: most collections of a card
+// hold fewer, so they never grow.
+constexpr std::size_t kFirstRoom = 8;
+
+// The place of a collection's next node.
+template <typename Nodes>
+typename Nodes::value_type& next_place(Nodes& nodes) {
+  if (nodes.empty()) nodes.reserve(kFirstRoom);
+  return nodes.emplace_back();
+}
 
 }  // namespace
 
@@ -63,11 +73,11 @@ Node& TreeBuilder::next_node() {
     begun_ = &root_;
     started_ = true;
   } else if (OpenCollection& parent = open_.back(); parent.node->is_sequence()) {
-    begun_ = &parent.node->items.emplace_back();
+    begun_ = &next_place(parent.node->items);
   } else if (parent.value_next) {
     begun_ = &parent.node->entries.back().value;
   } else {
-    begun_ = &parent.node->entries.emplace_back().key;
+    begun_ = &next_place(parent.node->entries).key;
   }
   begun_->cut = true;
   return *begun_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/record/record.hpp"
+#include "base/record/yaml_value.hpp"
 #include "spec/card/discard_type_member.hpp"
 #include "spec/verifier/reading.hpp"
 
@@ -16,15 +17,18 @@ CardSpec& CardSpec::operator=(const CardSpec& other) = default;
 CardSpec& CardSpec::operator=(CardSpec&& other) noexcept(std::is_nothrow_move_assignable_v<variant>) = default;
 CardSpec::~CardSpec() = default;
 
-CardSpec deserialize_card_spec(CardKind kind, Json spec) {
-  discard_type_member(spec);
+namespace {
+
+// Reads the spec of `kind` from a JSON value, or a YAML node read as one.
+template <typename Value>
+CardSpec read_spec_of_kind(CardKind kind, const Value& spec) {
   switch (kind) {
     case CardKind::Data: return record::read_from_value<DataSpec>(spec);
     case CardKind::Model: return record::read_from_value<ModelSpec>(spec);
     case CardKind::Experiment: return record::read_from_value<ExperimentSpec>(spec);
-    case CardKind::Prompt: return read_prompt_card_spec(spec);
+    case CardKind::Prompt: return record::read_from_value<PromptSpec, PromptCardSpecCodec>(spec);
     case CardKind::Agent: return record::read_from_value<AgentSpec>(spec);
-    case CardKind::Verifier: return read_spec_value<VerifierSpec>(spec);
+    case CardKind::Verifier: return record::read_from_value<VerifierSpec>(spec, kSpecValueFlavour);
     case CardKind::Service: return record::read_from_value<ServiceSpec>(spec);
     case CardKind::Policy: return record::read_from_value<PolicySpec>(spec);
     case CardKind::Mcp: return record::read_from_value<McpSpec>(spec);
@@ -36,6 +40,36 @@ CardSpec deserialize_card_spec(CardKind kind, Json spec) {
     case CardKind::External: break;
   }
   throw ReadError(std::string(kExternalKindRefusal));
+}
+
+bool has_type_member(const yaml::Node& spec) {
+  for (const yaml::MappingEntry& entry : spec.entries) {
+    if (entry.key.text == "type") return true;
+  }
+  return false;
+}
+
+template <typename Value>
+CardSpec parse_spec_of_kind(CardKind kind, Value&& spec) {
+  try {
+    return deserialize_card_spec(kind, std::forward<Value>(spec));
+  } catch (const ReadError& error) {
+    throw SpecDecodeError(std::string(card_kind_name(kind)), error.message());
+  }
+}
+
+}  // namespace
+
+CardSpec deserialize_card_spec(CardKind kind, Json spec) {
+  discard_type_member(spec);
+  return read_spec_of_kind(kind, spec);
+}
+
+// Dropping `type` moves a member, which the node cannot show: such a spec
+// is read through its JSON value.
+CardSpec deserialize_card_spec(CardKind kind, const yaml::Node& spec) {
+  if (has_type_member(spec)) return deserialize_card_spec(kind, record::json_value_of(spec));
+  return read_spec_of_kind(kind, spec);
 }
 
 void CardSpecCodec::write(record::Sink& sink, const CardSpec& spec) {
@@ -58,12 +92,8 @@ void write_card_spec_json(const CardSpec& spec, std::string& out) {
 
 std::string write_spec_yaml(const CardSpec& spec) { return record::write_yaml<CardSpec, CardSpecCodec>(spec); }
 
-CardSpec parse_card_spec(CardKind kind, Json spec) {
-  try {
-    return deserialize_card_spec(kind, std::move(spec));
-  } catch (const ReadError& error) {
-    throw SpecDecodeError(std::string(card_kind_name(kind)), error.message());
-  }
-}
+CardSpec parse_card_spec(CardKind kind, Json spec) { return parse_spec_of_kind(kind, std::move(spec)); }
+
+CardSpec parse_card_spec(CardKind kind, const yaml::Node& spec) { return parse_spec_of_kind(kind, spec); }
 
 }  // namespace velk::spec

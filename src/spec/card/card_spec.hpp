@@ -6,6 +6,7 @@
 
 #include "base/record/record.hpp"
 #include "base/value/json.hpp"
+#include "base/yaml/node.hpp"
 #include "spec/card/boxed_spec.hpp"
 #include "spec/card/spec_decode_error.hpp"
 #include "spec/identity/card_kind.hpp"
@@ -83,9 +84,13 @@ struct CardSpec
 // member `type` of a spec object is dropped unread first. External is
 // always refused. Throws ReadError with the failure's text.
 CardSpec deserialize_card_spec(CardKind kind, Json spec);
+// As from the node's JSON value, which is not built: the node must be one a
+// YamlValueSource reads (base/record/tree_source.hpp).
+CardSpec deserialize_card_spec(CardKind kind, const yaml::Node& spec);
 
 // As deserialize_card_spec; a failure is a SpecDecodeError naming the kind.
 CardSpec parse_card_spec(CardKind kind, Json spec);
+CardSpec parse_card_spec(CardKind kind, const yaml::Node& spec);
 
 // Writes a spec as the object of its kind's record, with no tag (the card's
 // kind names it); a Prompt spec in its authored form. One writer serves the

@@ -19,8 +19,10 @@ PromptSpec validated(const AuthoredPrompt& authored) {
 
 }  // namespace
 
-PromptSpec read_prompt_card_spec(const Json& value) {
-  PromptSpec prompt = validated(record::read_from_value<AuthoredPrompt>(value));
+PromptSpec read_prompt_card_spec(const Json& value) { return record::read_from_value<PromptSpec, PromptCardSpecCodec>(value); }
+
+PromptSpec PromptCardSpecCodec::read(record::Source& source) {
+  PromptSpec prompt = validated(record::Codec<AuthoredPrompt>::read(source));
   try {
     check_variable_names(prompt);
   } catch (const VelkError& error) {

@@ -13,6 +13,12 @@ namespace velk::spec {
 // "[VELK_PROMPT_400_INVALID_VARIABLE_NAME] invalid variable name: <name>".
 PromptSpec read_prompt_card_spec(const Json& value);
 
+// Reads the spec of a Prompt card as read_prompt_card_spec does, from any
+// source.
+struct PromptCardSpecCodec {
+  static PromptSpec read(record::Source& source);
+};
+
 // Writes a prompt as its authored form (prompt_to_spec). A prompt that has
 // none fails with WriteError whose message is the PromptSpecError's display
 // text ("invalid prompt field format: this request kind is not a Prompt
