@@ -93,9 +93,7 @@ struct ArtifactListCodec {
 // The spec's node, checked as a value held whole and read by kind from the
 // node itself once the envelope is read. Envelopes are read from YAML only.
 struct SpecNodeCodec {
-  static const yaml::Node* read(Source& source) {
-    return &dynamic_cast<record::YamlSource&>(source).take_json_node();
-  }
+  static const yaml::Node* read(Source& source) { return &dynamic_cast<record::YamlSource&>(source).take_json_node(); }
   static void write(record::Sink& sink, const yaml::Node* spec) {
     record::Codec<Json>::write(sink, record::json_value_of(*spec));
   }

@@ -19,7 +19,9 @@ PromptSpec validated(const AuthoredPrompt& authored) {
 
 }  // namespace
 
-PromptSpec read_prompt_card_spec(const Json& value) { return record::read_from_value<PromptSpec, PromptCardSpecCodec>(value); }
+PromptSpec read_prompt_card_spec(const Json& value) {
+  return record::read_from_value<PromptSpec, PromptCardSpecCodec>(value);
+}
 
 PromptSpec PromptCardSpecCodec::read(record::Source& source) {
   PromptSpec prompt = validated(record::Codec<AuthoredPrompt>::read(source));

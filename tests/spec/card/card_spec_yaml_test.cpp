@@ -91,10 +91,28 @@ const std::vector<SpecOfKind>& specs_of_kinds() {
 // the spellings where a JSON value and YAML differ (infinities, -0), and
 // collections where scalars are asked.
 const std::vector<std::string>& replacements() {
-  static const std::vector<std::string> values = {
-      ".inf", "-.inf", ".nan", "-0",    "~",  "''",    "yes", "true", "0x10", "!!str 5", "-5", "1.5",
-      "1e3",  "7",     "18446744073709551615", "-9223372036854775808", "[1, a]", "{a: 1}", "{}", "[]",
-      "text", "!!float 2"};
+  static const std::vector<std::string> values = {".inf",
+                                                  "-.inf",
+                                                  ".nan",
+                                                  "-0",
+                                                  "~",
+                                                  "''",
+                                                  "yes",
+                                                  "true",
+                                                  "0x10",
+                                                  "!!str 5",
+                                                  "-5",
+                                                  "1.5",
+                                                  "1e3",
+                                                  "7",
+                                                  "18446744073709551615",
+                                                  "-9223372036854775808",
+                                                  "[1, a]",
+                                                  "{a: 1}",
+                                                  "{}",
+                                                  "[]",
+                                                  "text",
+                                                  "!!float 2"};
   return values;
 }
 
@@ -155,7 +173,8 @@ TEST(CardSpecFromYaml, TypeMemberAndSpellingsOnlyYamlHas) {
        "failed: invalid type: string \"bad\", expected struct DataStats"},
       {CardKind::Service, "type: svc\ndescription: d\n", R"({"description":"d"})"},
       // An infinity is null in a JSON value.
-      {CardKind::Prompt, "provider: openai\nmodel: m\nmessages: [{role: user, content: hi}]\nsettings: {temperature: .inf}\n",
+      {CardKind::Prompt,
+       "provider: openai\nmodel: m\nmessages: [{role: user, content: hi}]\nsettings: {temperature: .inf}\n",
        R"({"provider":"openai","model":"m","messages":[{"role":"user","content":"hi"}],"settings":{}})"},
       {CardKind::Data, "interface: {kind: Parquet, meta: {}}\nstats: {byte_count: .inf, sha256: ab}\n",
        "failed: invalid type: null, expected u64"},
