@@ -61,7 +61,7 @@ const std::string& string_of(const Content& node) { return *text_of(node); }
 const std::string& string_of(const yaml::Node& node) { return node.text; }
 
 std::size_t size_of(const Json& node) { return node.size(); }
-std::size_t size_of(const yaml::Node& node) { return node.is_sequence() ? node.items.size() : node.entries.size(); }
+std::size_t size_of(const yaml::Node& node) { return collection_size(node); }
 std::size_t size_of(const Content& node) {
   if (const auto* elements = std::get_if<Content::Sequence>(&node.value())) return elements->size();
   return std::get<Content::Entries>(node.value()).size();

@@ -40,9 +40,6 @@ std::string found_of(const Node& scalar, const ScalarValue& value, const Flavour
   return found_string(scalar.text);
 }
 
-// The number of items or entries; none for an empty scalar read as empty.
-std::size_t collection_size(const Node& node) { return node.is_sequence() ? node.items.size() : node.entries.size(); }
-
 // Whether the node, or what it ends with, was cut short. Only the nodes
 // being built when the document failed are cut, and each is the last one
 // of its parent.
