@@ -149,7 +149,6 @@ std::optional<QueueError> IngestQueue::seal_group(Group& group, std::shared_ptr<
   // it holds.
   payload.shrink_to_fit();
   reservation->shrink_to(sealed_message_held_bytes(payload));
-  reservation->guard_sealed();
   const std::uint64_t rows = group.size();
   SealedMessage message{table_,
                         gather_contexts(group),
@@ -157,7 +156,10 @@ std::optional<QueueError> IngestQueue::seal_group(Group& group, std::shared_ptr<
                         std::move(reservation),
                         id::Uuid::new_v7(),
                         rows};
+  // Counted as sealed once its rows have given their charge back, so a
+  // count of sealed messages never stands beside the rows they replaced.
   group.clear();
+  message.reservation->guard_sealed();
   const std::lock_guard lock(outbox_mutex_);
   outbox_.push_back(std::move(message));
   return std::nullopt;
