@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <asio/experimental/awaitable_operators.hpp>
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <string>
 
 #include "base/runtime/runtime.hpp"
@@ -74,6 +77,39 @@ TEST_F(GrpcCompletion, CancellingTheTaskCancelsTheCall) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(runtime::block_on(runtime_, say_or_give_up(*stub_)), "gave up");
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+// Says something the server answers only after a while; `sent` is set once
+// the call is under way, `answered` as its result comes, before it is handed
+// to the waiting task.
+runtime::Task<void> say_slowly(velk::test::Echo::Stub& stub, std::promise<void>& sent, std::atomic<bool>& answered) {
+  grpc::ClientContext context;
+  velk::test::SayRequest request;
+  request.set_text("late");
+  request.set_delay_ms(300);
+  velk::test::SayReply reply;
+  co_await grpc_completion(
+      [&](auto done) {
+        stub.async()->Say(&context, &request, &reply, [&answered, done](grpc::Status status) mutable {
+          answered = true;
+          done(std::move(status));
+        });
+        sent.set_value();
+      },
+      [&] { context.TryCancel(); });
+}
+
+// The task's context is not freed under a call still in flight: the
+// runtime's end waits for the call's result to be handed back, and the
+// task, never resumed, ends with the runtime.
+TEST_F(GrpcCompletion, ARuntimeEndsAfterItsTasksCallHandsBackItsResult) {
+  std::promise<void> sent;
+  std::atomic<bool> answered{false};
+  auto runtime = std::make_unique<runtime::Runtime>(1);
+  runtime::spawn(*runtime, say_slowly(*stub_, sent, answered)).detach();
+  sent.get_future().wait();
+  runtime.reset();
+  EXPECT_TRUE(answered.load());
 }
 
 }  // namespace

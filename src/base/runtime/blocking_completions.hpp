@@ -1,11 +1,12 @@
 #pragma once
 
-// The results of blocking calls on their way back to an execution context.
-// A blocking call's work runs on a pool thread and hands its result to the
-// awaiting task's context by posting to it; the context must still exist
-// when it does. The context's end waits until every such call has posted
-// (into a stopped context, where its end destroys what was posted, as it
-// destroys every task still pending).
+// The results of blocking calls and of gRPC calls on their way back to an
+// execution context. A blocking call's work runs on a pool thread, and a gRPC
+// call completes on a thread of gRPC's; each hands its result to the awaiting
+// task's context by posting to it, and the context must still exist when it
+// does. The context's end waits until every such call has posted (into a
+// stopped context, where its end destroys what was posted, as it destroys
+// every task still pending).
 
 #include <asio/execution/context.hpp>
 #include <asio/execution_context.hpp>
