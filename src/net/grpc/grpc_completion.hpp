@@ -23,8 +23,8 @@ namespace velk::net {
 // (ClientContext::TryCancel), and the call then ends with its CANCELLED status.
 // The task's context does not end before the call's result has been posted
 // to it (runtime::BlockingCompletions): a runtime ended with a call in flight
-// waits for the call's end, its deadline at the latest, and the result,
-// never run, is then destroyed with the waiting task.
+// waits for the call's end (by its deadline, when it has one), and then
+// destroys the result, never run, with the waiting task.
 template <class Start, class Cancel>
 runtime::Task<grpc::Status> grpc_completion(Start start, Cancel cancel) {
   co_return co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(grpc::Status)>(
