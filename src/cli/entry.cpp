@@ -2,10 +2,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 
+#include "base/fs/fs_error.hpp"
 #include "base/runtime/shared_runtime.hpp"
 #include "cli/dispatch.hpp"
 #include "cli/error/cli_error.hpp"
@@ -26,6 +31,32 @@ CommandOrStop read_command_line(const std::vector<std::string>& args) {
   return std::get<Commands>(std::move(parsed));
 }
 
+// Why what a command wrote to standard output did not all reach it (a full
+// disk, a closed pipe or descriptor), once its buffers are flushed; nothing
+// when it did. The streams' error marks are cleared, so a later command of
+// the same process is judged by its own writes.
+std::optional<std::string> standard_output_lost() {
+  std::cout.flush();
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int flush_error = errno;
+  const bool written = flushed && std::cout.good() && std::ferror(stdout) == 0;
+  std::cout.clear();
+  std::clearerr(stdout);
+  if (written) return std::nullopt;
+  if (!flushed && flush_error != 0) return fs::os_error_text(flush_error);
+  return "standard output could not be written";
+}
+
+// A command line whose output was lost has not done what it was asked: the
+// loss is reported as the output failure, and its exit status given.
+std::optional<std::uint8_t> report_lost_output() {
+  std::optional<std::string> lost = standard_output_lost();
+  if (!lost) return std::nullopt;
+  const CommandFailure failure = CommandFailure::coded(CliError(CliErrorKind::Output, {std::move(*lost)}));
+  return report_command_failure(std::cerr, failure, TextStyle::for_stream(STDERR_FILENO));
+}
+
 }  // namespace
 
 runtime::Task<std::uint8_t> cli_main(std::vector<std::string> args) {
@@ -42,6 +73,7 @@ std::uint8_t run_cli_main_blocking(std::vector<std::string> args) {
 
 std::uint8_t write_command_line_stop(const CommandLineStop& stop) {
   (stop.to_stdout ? std::cout : std::cerr) << stop.output << std::flush;
+  if (std::optional<std::uint8_t> lost = report_lost_output()) return *lost;
   return stop.exit_status;
 }
 
@@ -50,6 +82,7 @@ runtime::Task<std::uint8_t> run_command(Commands command) {
   if (const auto* failure = std::get_if<CommandFailure>(&outcome)) {
     co_return report_command_failure(std::cerr, *failure, TextStyle::for_stream(STDERR_FILENO));
   }
+  if (std::optional<std::uint8_t> lost = report_lost_output()) co_return *lost;
   co_return command_exit_status(std::get<std::uint8_t>(outcome));
 }
 

@@ -27,11 +27,15 @@ runtime::Task<std::uint8_t> cli_main(std::vector<std::string> args);
 std::uint8_t run_cli_main_blocking(std::vector<std::string> args);
 
 // Writes a command line that runs nothing (help, version, refusal) to its
-// stream and gives its exit status.
+// stream and gives its exit status; when standard output could not be
+// written, the output failure's (VELK_CLI_500_OUTPUT, reported as run_command
+// reports a failure).
 std::uint8_t write_command_line_stop(const CommandLineStop& stop);
 
 // Runs a parsed command and gives its exit status; a failure writes its
-// coded report to standard error (report_command_failure).
+// coded report to standard error (report_command_failure). A command that
+// succeeded but whose standard output could not all be written (a full disk,
+// a closed pipe) fails with VELK_CLI_500_OUTPUT.
 runtime::Task<std::uint8_t> run_command(Commands command);
 
 // Writes the failure's report: its text for standard output, if any, then

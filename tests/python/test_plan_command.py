@@ -129,3 +129,20 @@ def test_a_velk_toml_syntax_error_shows_no_line_of_the_file(velk, tree):
     output = result.stdout + result.stderr
     assert "TOML parse error at line 2, column " in output
     assert "sk-live" not in output and "api_key" not in output
+
+
+@pytest.mark.parametrize("command", [NATIVE_VELK, CONSOLE_VELK], ids=["native", "console script"])
+@pytest.mark.parametrize("words", [["plan", "{tree}"], ["plan", "{tree}", "--format", "json"], ["--help"]],
+                         ids=["text report", "json report", "help"])
+@pytest.mark.parametrize("standard_output", ["full disk", "closed"])
+def test_output_that_cannot_be_written_fails_the_command(command, words, standard_output, tree):
+    (tree / "model.yml").write_text(MODEL_CARD % ", space: s1x")
+    environment = {name: value for name, value in os.environ.items() if not name.startswith("VELK_")}
+    argv = [str(command), *(word.format(tree=tree) for word in words)]
+    if standard_output == "closed":
+        argv = ["sh", "-c", 'exec "$@" >&-', "sh", *argv]
+    with open("/dev/full", "w") as full:
+        result = subprocess.run(argv, stdout=full, stderr=subprocess.PIPE, text=True, env=environment, timeout=60)
+    assert result.returncode == 1, result.stderr
+    assert '"code":"VELK_CLI_500_OUTPUT"' in result.stderr
+    assert "error: card output serialization failed: standard output could not be written" in result.stderr
