@@ -34,10 +34,6 @@ runtime::Task<void> write_document(const std::filesystem::path& root, const std:
   co_await runtime::blocking_call(std::move(write));
 }
 
-spec::HydrationMode recorded_mode(HydrationMode mode) {
-  return mode == HydrationMode::Complete ? spec::HydrationMode::Complete : spec::HydrationMode::Metadata;
-}
-
 HydratedArtifactManifest recorded_entry(const StoredArtifactEntry& entry) {
   return {entry.relative_path, entry.sha256, entry.size_bytes, entry.content_type, std::nullopt};
 }
@@ -167,7 +163,7 @@ runtime::Task<BundleCounts> write_hydrated_bundle(const HydrationGraph& graph, c
 
   const HydratedBundleManifest bundle{
       .api_version = std::string(kBundleApiVersion),
-      .hydration = recorded_mode(mode),
+      .hydration = mode,
       .root = graph.root,
       .cards = std::move(card_manifests),
       .card_count = counts.card_count,

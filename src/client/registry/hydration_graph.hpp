@@ -17,11 +17,13 @@
 #include "client/velk_client.hpp"
 #include "spec/identity/card_ref.hpp"
 #include "spec/identity/card_selector.hpp"
+#include "spec/identity/hydration_mode.hpp"
 
 namespace velk::client {
 
-// complete: payloads downloaded and verified; metadata: documents only.
-enum class HydrationMode { Complete, Metadata };
+// The card model's download mode (complete: payloads downloaded and
+// verified; metadata: documents only), the one the bundle's manifest records.
+using HydrationMode = spec::HydrationMode;
 
 // "complete" or "metadata".
 std::string_view hydration_mode_name(HydrationMode mode);
