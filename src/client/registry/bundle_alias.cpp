@@ -1,5 +1,6 @@
 #include "client/registry/bundle_alias.hpp"
 
+#include "client/registry/bundle_path.hpp"
 #include "spec/error/velk_error.hpp"
 
 namespace velk::client {
@@ -11,23 +12,10 @@ spec::VelkError alias_error(std::string message, std::string_view alias) {
   return spec::VelkError(spec::VelkErrorKind::RegistryInvalidCardSpec, std::move(message), std::move(details));
 }
 
-bool is_alias_byte(char byte) {
-  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '.' ||
-         byte == '_' || byte == '-';
-}
-
-bool is_safe_alias(std::string_view alias) {
-  if (alias.empty() || alias == "." || alias == "..") return false;
-  for (const char byte : alias) {
-    if (!is_alias_byte(byte)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void check_bundle_alias(std::string_view alias) {
-  if (!is_safe_alias(alias)) throw alias_error("relationship alias is not a safe bundle path", alias);
+  if (!is_confined_path_component(alias)) throw alias_error("relationship alias is not a safe bundle path", alias);
 }
 
 void register_bundle_alias(BundleAliasRegistry& registry, std::string_view alias, std::string_view card_key) {

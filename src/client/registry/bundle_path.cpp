@@ -14,12 +14,12 @@ bool is_path_byte(char byte) {
          byte == '_' || byte == '-';
 }
 
-bool is_confined_component(std::string_view component) {
+}  // namespace
+
+bool is_confined_path_component(std::string_view component) {
   return !component.empty() && component != "." && component != ".." &&
          std::all_of(component.begin(), component.end(), is_path_byte);
 }
-
-}  // namespace
 
 bool is_confined_artifact_path(std::string_view relative_path) {
   if (relative_path.empty() || relative_path.front() == '/') return false;
@@ -28,7 +28,7 @@ bool is_confined_artifact_path(std::string_view relative_path) {
   while (true) {
     const std::size_t end = relative_path.find('/', start);
     const std::string_view component = relative_path.substr(start, end - start);
-    if (!is_confined_component(component)) return false;
+    if (!is_confined_path_component(component)) return false;
     if (end == std::string_view::npos) return true;
     start = end + 1;
   }

@@ -15,10 +15,15 @@
 
 namespace velk::client {
 
+// Whether a name can stand as one component of a path below the bundle
+// root, as an artifact path's components and relationship aliases do: not
+// empty, neither "." nor "..", and made of ASCII letters, digits, '.', '_'
+// and '-' only.
+bool is_confined_path_component(std::string_view component);
+
 // Whether an artifact's relative path stays inside its card's artifact
 // directory: not empty, no leading '/', no '\', and every '/'-separated
-// component non-empty, neither "." nor "..", and made of ASCII letters,
-// digits, '.', '_' and '-' only.
+// component confined (is_confined_path_component).
 bool is_confined_artifact_path(std::string_view relative_path);
 
 // Throws hydration_card_error "artifact path is not confined to the hydrated

@@ -1,5 +1,6 @@
 #include "client/state/hydrated_card_identity.hpp"
 
+#include "client/registry/bundle_path.hpp"
 #include "client/state/bundle_error.hpp"
 #include "spec/identity/version_rules.hpp"
 
@@ -9,11 +10,6 @@ namespace {
 
 [[noreturn]] void throw_identity_error(std::string message, const std::filesystem::path& card_path) {
   throw invalid_state_bundle_error(std::move(message), Json{{"path", path_json_text(card_path)}});
-}
-
-bool is_alias_character(char character) {
-  return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
-         (character >= '0' && character <= '9') || character == '-' || character == '.' || character == '_';
 }
 
 }  // namespace
@@ -35,9 +31,8 @@ spec::CardRef hydrated_card_ref(const cards::Card& card, const std::filesystem::
 }
 
 void check_alias_safe(std::string_view alias) {
-  bool safe = !alias.empty() && alias != "." && alias != "..";
-  for (const char character : alias) safe = safe && is_alias_character(character);
-  if (!safe) throw invalid_state_bundle_error("hydrated bundle contains an unsafe alias", Json{{"alias", alias}});
+  if (!is_confined_path_component(alias))
+    throw invalid_state_bundle_error("hydrated bundle contains an unsafe alias", Json{{"alias", alias}});
 }
 
 std::string card_ref_key(const spec::CardRef& ref) { return spec::fmt_card_ref(ref); }
