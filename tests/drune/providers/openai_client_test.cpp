@@ -11,6 +11,7 @@
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/runtime/shared_runtime.hpp"
@@ -37,6 +38,12 @@ Json openai_client_retry_after(std::string value) {
 }
 
 // An IMF-fixdate `ahead` from now, whole seconds.
+// Sleeps until the system clock starts its next second.
+void openai_client_wait_for_the_next_second() {
+  const auto now = std::chrono::system_clock::now();
+  std::this_thread::sleep_until(std::chrono::floor<std::chrono::seconds>(now) + std::chrono::seconds(1));
+}
+
 std::string openai_client_http_date(std::chrono::seconds ahead) {
   const std::time_t at = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + ahead);
   std::tm parts{};
@@ -325,6 +332,9 @@ TEST_F(OpenAiClientCalls, RetryableStatusesAreSentAgainAndTheLastOneIsTheFailure
 TEST_F(OpenAiClientCalls, RetryAfterInSecondsOrAsADateSetsTheWait) {
   const OpenAiClient openai = client();
   for (const bool as_date : {false, true}) {
+    // An HTTP date holds whole seconds: written as a second begins, two
+    // seconds ahead stays more than one ahead while the reply travels.
+    if (as_date) openai_client_wait_for_the_next_second();
     const std::string retry_after = as_date ? openai_client_http_date(2s) : "1";
     server_->reset();
     server_->script("POST /v1/chat/completions",
