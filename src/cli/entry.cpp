@@ -31,19 +31,23 @@ CommandOrStop read_command_line(const std::vector<std::string>& args) {
   return std::get<Commands>(std::move(parsed));
 }
 
+// A command line is judged by its own writes: the error marks an earlier
+// one of the same process (the Python module's) left on the standard output
+// streams go first.
+void clear_standard_output_marks() {
+  std::cout.clear();
+  std::clearerr(stdout);
+}
+
 // Why what a command wrote to standard output did not all reach it (a full
 // disk, a closed pipe or descriptor), once its buffers are flushed; nothing
-// when it did. The streams' error marks are cleared, so a later command of
-// the same process is judged by its own writes.
+// when it did.
 std::optional<std::string> standard_output_lost() {
   std::cout.flush();
   errno = 0;
   const bool flushed = std::fflush(stdout) == 0;
   const int flush_error = errno;
-  const bool written = flushed && std::cout.good() && std::ferror(stdout) == 0;
-  std::cout.clear();
-  std::clearerr(stdout);
-  if (written) return std::nullopt;
+  if (flushed && std::cout.good() && std::ferror(stdout) == 0) return std::nullopt;
   if (!flushed && flush_error != 0) return fs::os_error_text(flush_error);
   return "standard output could not be written";
 }
@@ -72,12 +76,14 @@ std::uint8_t run_cli_main_blocking(std::vector<std::string> args) {
 }
 
 std::uint8_t write_command_line_stop(const CommandLineStop& stop) {
+  clear_standard_output_marks();
   (stop.to_stdout ? std::cout : std::cerr) << stop.output << std::flush;
   if (std::optional<std::uint8_t> lost = report_lost_output()) return *lost;
   return stop.exit_status;
 }
 
 runtime::Task<std::uint8_t> run_command(Commands command) {
+  clear_standard_output_marks();
   const CommandOutcome outcome = co_await dispatch_command(std::move(command));
   if (const auto* failure = std::get_if<CommandFailure>(&outcome)) {
     co_return report_command_failure(std::cerr, *failure, TextStyle::for_stream(STDERR_FILENO));

@@ -146,3 +146,28 @@ def test_output_that_cannot_be_written_fails_the_command(command, words, standar
     assert result.returncode == 1, result.stderr
     assert '"code":"VELK_CLI_500_OUTPUT"' in result.stderr
     assert "error: card output serialization failed: standard output could not be written" in result.stderr
+
+
+def test_a_command_run_after_one_whose_output_was_lost_is_judged_by_its_own(tree, tmp_path):
+    # Both runs in one process, through the module, as the console script runs a command.
+    (tree / "model.yml").write_text(MODEL_CARD % ", space: s1x")
+    report = tmp_path / "report.txt"
+    script = f"""
+import os, sys
+from velk._velk import run_velk_cli
+sys.argv = ["velk", "plan", {str(tree)!r}]
+saved = os.dup(1)
+full = os.open("/dev/full", os.O_WRONLY)
+os.dup2(full, 1)
+lost = run_velk_cli()
+kept = os.open({str(report)!r}, os.O_WRONLY | os.O_CREAT)
+os.dup2(kept, 1)
+written = run_velk_cli()
+os.dup2(saved, 1)
+print(lost, written)
+"""
+    environment = {name: value for name, value in os.environ.items() if not name.startswith("VELK_")}
+    result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, env=environment, timeout=60)
+    assert result.stdout == "1 0\n", result.stderr
+    assert report.read_text() == "plan valid: 1 card(s)\n  Model s1x/churn-model@auto\n"
+    assert result.stderr.count("VELK_CLI_500_OUTPUT") == 1
