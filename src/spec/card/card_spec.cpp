@@ -28,7 +28,7 @@ CardSpec read_spec_of_kind(CardKind kind, const Value& spec) {
     case CardKind::Experiment: return record::read_from_value<ExperimentSpec>(spec);
     case CardKind::Prompt: return record::read_from_value<PromptSpec, PromptCardSpecCodec>(spec);
     case CardKind::Agent: return record::read_from_value<AgentSpec>(spec);
-    case CardKind::Verifier: return record::read_from_value<VerifierSpec>(spec, kSpecValueFlavour);
+    case CardKind::Verifier: return read_spec_value<VerifierSpec>(spec);
     case CardKind::Service: return record::read_from_value<ServiceSpec>(spec);
     case CardKind::Policy: return record::read_from_value<PolicySpec>(spec);
     case CardKind::Mcp: return record::read_from_value<McpSpec>(spec);
