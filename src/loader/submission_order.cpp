@@ -148,7 +148,8 @@ std::vector<std::size_t> order_submissions(const std::vector<WorkspaceEntry>& ca
   try {
     // The root placed last is the one select_root gives: no two nodes share
     // an identity.
-    const spec::CardGraph ordered = spec::place_root_last(spec::order_topologically(graph.nodes, graph.edges));
+    const spec::CardGraph ordered =
+        spec::place_root_last(spec::order_topologically(graph.nodes, std::move(graph.edges)));
     spec::check_service_composition(composition_members(prepared), ordered.nodes.back());
     return positions_of(ordered.nodes, graph.nodes);
   } catch (const spec::GraphError& error) {

@@ -1,6 +1,7 @@
 #include "spec/graph/topological_order.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <set>
 #include <unordered_map>
@@ -20,22 +21,24 @@ void sort_by_key(std::vector<CardRef>& refs) {
 
 }  // namespace
 
-CardGraph order_topologically(const std::vector<CardRef>& nodes, const std::vector<CardEdge>& edges) {
+CardGraph order_topologically(const std::vector<CardRef>& nodes, std::vector<CardEdge> edges) {
   if (nodes.empty()) throw GraphError::empty_submission_set();
 
   std::vector<CardKey> keys;
   keys.reserve(nodes.size());
   for (const CardRef& node : nodes) keys.push_back(card_key(node));
-  // The last node of each key.
-  std::unordered_map<CardKey, std::size_t, CardKeyHash> position;
+  // The last node of each key, the keys themselves held once, in `keys`.
+  std::unordered_map<std::reference_wrapper<const CardKey>, std::size_t, CardKeyHash, std::equal_to<CardKey>> position;
   position.reserve(nodes.size());
-  for (std::size_t i = 0; i < nodes.size(); ++i) position.insert_or_assign(keys[i], i);
+  for (std::size_t i = 0; i < nodes.size(); ++i) position.insert_or_assign(std::cref(keys[i]), i);
 
   std::vector<std::size_t> unresolved(nodes.size(), 0);
   std::vector<std::vector<std::size_t>> dependents(nodes.size());
   for (const CardEdge& edge : edges) {
-    const auto from = position.find(card_key(edge.from));
-    const auto to = position.find(card_key(edge.to));
+    const CardKey from_key = card_key(edge.from);
+    const CardKey to_key = card_key(edge.to);
+    const auto from = position.find(std::cref(from_key));
+    const auto to = position.find(std::cref(to_key));
     if (from == position.end() || to == position.end()) continue;
     ++unresolved[from->second];
     dependents[to->second].push_back(from->second);
@@ -97,7 +100,7 @@ CardGraph order_topologically(const std::vector<CardRef>& nodes, const std::vect
     sort_by_key(blocked);
     throw GraphError::dependency_cycle(std::move(blocked));
   }
-  ordered.edges = edges;
+  ordered.edges = std::move(edges);
   return ordered;
 }
 

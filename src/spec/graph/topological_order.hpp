@@ -7,10 +7,10 @@
 namespace velk::spec {
 
 // The nodes in dependency order (every card after the cards it references),
-// the smallest ready card by CardKey first; the edges copied in their order.
+// the smallest ready card by CardKey first; the edges kept in their order.
 // Throws GraphError: EmptySubmissionSet, or DependencyCycle with the cards
 // left unordered, sorted by CardKey.
-CardGraph order_topologically(const std::vector<CardRef>& nodes, const std::vector<CardEdge>& edges);
+CardGraph order_topologically(const std::vector<CardRef>& nodes, std::vector<CardEdge> edges);
 
 // The one card nothing references, or the one Service among several such
 // cards. Throws GraphError: EmptySubmissionSet, or MultipleRoots with every
