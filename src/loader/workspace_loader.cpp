@@ -11,6 +11,7 @@
 #include <utility>
 #include <variant>
 
+#include "base/memory/freed_memory.hpp"
 #include "loader/card_file.hpp"
 #include "loader/directory_entries.hpp"
 #include "loader/drift_checks.hpp"
@@ -310,6 +311,16 @@ void place_in_order(std::vector<WorkspaceEntry>& entries, std::vector<std::size_
   }
 }
 
+// A workspace of this many cards or more hands back, between its stages,
+// the memory each freed (a few kilobytes a card), so that the next stage
+// does not add its own to it; a smaller one frees too little to be worth a
+// walk of the process's free memory.
+constexpr std::size_t kCardsWorthReleasing = 1000;
+
+void release_freed_memory_of(std::size_t cards) {
+  if (cards >= kCardsWorthReleasing) memory::release_freed_memory();
+}
+
 // The submissions in submission order, or nothing after the diagnostic.
 // The cards are converted on up to `threads` threads, each card taken apart
 // and released on the thread that converts it; the first card that cannot
@@ -329,6 +340,7 @@ std::optional<std::vector<WorkspaceEntry>> ordered_entries(std::vector<LoadedCar
       entries[i].submission = to_card_submission(std::move(cards[i]));
     });
     cards = std::vector<LoadedCard>();
+    release_freed_memory_of(entries.size());
     place_in_order(entries, order_submissions(entries, std::move(holders)));
     return entries;
   } catch (LoaderFailure& failure) {
@@ -368,6 +380,7 @@ CardWorkspace load_card_workspace(const stdfs::path& entry, std::size_t reader_t
   check_cards(cards, reader_threads, diagnostics);
   check_artifacts_alone(cards, diagnostics);
   check_artifact_paths(cards, diagnostics);
+  release_freed_memory_of(cards.size());
   std::optional<std::vector<WorkspaceEntry>> entries = ordered_entries(std::move(cards), reader_threads, diagnostics);
 
   if (has_error(diagnostics)) throw LoaderFailure(std::move(diagnostics));
