@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "spec/card/spec_decode_error.hpp"
 #include "spec/graph/card_key.hpp"
@@ -41,7 +42,10 @@ CardGraph collect_card_graph(const std::vector<CardSubmission>& prepared, const 
     if (!inserted) throw GraphError::duplicate_identity({graph.nodes[place->second], graph.nodes[i]});
   }
 
+  // The edges as positions first, in the order met, so that the edges of
+  // two cards each are made once, into room of their number.
   std::unordered_set<std::pair<std::size_t, std::size_t>, EdgePositionsHash> joined;
+  std::vector<std::pair<std::size_t, std::size_t>> edges;
   for (std::size_t i = 0; i < prepared.size(); ++i) {
     std::vector<SpecRefHolder> holders;
     try {
@@ -49,13 +53,14 @@ CardGraph collect_card_graph(const std::vector<CardSubmission>& prepared, const 
     } catch (const SpecDecodeError& error) {
       throw GraphError::invalid_submission_spec(error.what());
     }
-    const CardRef& from = graph.nodes[i];
     for (const CardRef& sibling : collect_spec_sibling_refs(holders)) {
       const auto target = index.find(card_key(sibling));
       if (target == index.end()) continue;
-      if (joined.emplace(i, target->second).second) graph.edges.push_back({from, graph.nodes[target->second]});
+      if (joined.emplace(i, target->second).second) edges.emplace_back(i, target->second);
     }
   }
+  graph.edges.reserve(edges.size());
+  for (const auto& [from, to] : edges) graph.edges.push_back({graph.nodes[from], graph.nodes[to]});
   return graph;
 }
 
