@@ -132,9 +132,12 @@ LoaderDiagnostic graph_error_diagnostic(const spec::GraphError& error, const std
 
 std::vector<std::size_t> order_submissions(const std::vector<WorkspaceEntry>& cards,
                                            std::vector<std::vector<spec::SpecRefHolder>> reference_holders) {
-  std::vector<spec::CardSubmission> prepared;
+  // The submissions as the graph reads them live only while the graph is
+  // collected: the ordering needs no more than the composition's members.
+  std::vector<spec::CardSubmission> composition;
   spec::CardGraph graph;
   try {
+    std::vector<spec::CardSubmission> prepared;
     {
       std::vector<spec::CardSubmission> listed;
       listed.reserve(cards.size());
@@ -142,6 +145,7 @@ std::vector<std::size_t> order_submissions(const std::vector<WorkspaceEntry>& ca
       prepared = spec::prepare_graph_submissions(listed);
     }
     graph = spec::collect_card_graph(prepared, listed_in_advance(prepared, std::move(reference_holders)));
+    composition = composition_members(prepared);
   } catch (const spec::GraphError& error) {
     throw LoaderFailure(graph_error_diagnostic(error, cards, nullptr));
   }
@@ -150,7 +154,7 @@ std::vector<std::size_t> order_submissions(const std::vector<WorkspaceEntry>& ca
     // an identity.
     const spec::CardGraph ordered =
         spec::place_root_last(spec::order_topologically(graph.nodes, std::move(graph.edges)));
-    spec::check_service_composition(composition_members(prepared), ordered.nodes.back());
+    spec::check_service_composition(composition, ordered.nodes.back());
     return positions_of(ordered.nodes, graph.nodes);
   } catch (const spec::GraphError& error) {
     throw LoaderFailure(graph_error_diagnostic(error, cards, &graph.nodes));
