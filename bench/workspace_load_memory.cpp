@@ -1,7 +1,8 @@
 // The memory a load of the benchmark workspace (10,000 card files) takes,
 // per card: the resident memory it adds at its peak and what the workspace
-// it gives still holds, beside the bytes of the card files. Run as a process
-// of its own, so that no earlier work leaves memory to reuse unseen.
+// it gives still holds, beside the bytes of the card files, the freed memory
+// handed back between the stages as the command line has it. Run as a
+// process of its own, so that no earlier work leaves memory to reuse unseen.
 #include <malloc.h>
 
 #include <cstddef>
@@ -34,7 +35,8 @@ int main() {
   ::malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
   const double before = status_kilobytes("VmRSS");
-  std::optional<velk::loader::CardWorkspace> loaded = velk::loader::load_card_workspace(tree.root);
+  std::optional<velk::loader::CardWorkspace> loaded =
+      velk::loader::load_card_workspace(tree.root, 0, velk::loader::FreedMemory::HandedBack);
   const double peak = status_kilobytes("VmHWM");
   const double held = status_kilobytes("VmRSS");
   std::printf("card files %.0f, loaded %zu, threads %zu\n", cards, loaded->entries.size(),

@@ -17,8 +17,8 @@ namespace {
 
 client::RegistrationRequest load_registration(const ApplyArgs& args) {
   try {
-    return client::registration_request_from(
-        loader::resolve_submission_artifacts(loader::load_card_workspace(args.path)));
+    return client::registration_request_from(loader::resolve_submission_artifacts(
+        loader::load_card_workspace(args.path, 0, loader::FreedMemory::HandedBack)));
   } catch (const loader::LoaderFailure& failure) {
     throw cli_card_load_failed(failure.diagnostics().size());
   }

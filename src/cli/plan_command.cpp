@@ -112,7 +112,7 @@ CommandOutcome plan_card_workspace(const PlanArgs& args) {
   loader::LoaderDiagnostics warnings;
   loader::SubmissionArtifacts resolved;
   try {
-    loader::CardWorkspace workspace = loader::load_card_workspace(args.path);
+    loader::CardWorkspace workspace = loader::load_card_workspace(args.path, 0, loader::FreedMemory::HandedBack);
     warnings = workspace.diagnostics;
     resolved = loader::resolve_submission_artifacts(std::move(workspace));
   } catch (const loader::LoaderFailure& failure) {

@@ -311,14 +311,8 @@ void place_in_order(std::vector<WorkspaceEntry>& entries, std::vector<std::size_
   }
 }
 
-// A workspace of this many cards or more hands back, between its stages,
-// the memory each freed (a few kilobytes a card), so that the next stage
-// does not add its own to it; a smaller one frees too little to be worth a
-// walk of the process's free memory.
-constexpr std::size_t kCardsWorthReleasing = 1000;
-
-void release_freed_memory_of(std::size_t cards) {
-  if (cards >= kCardsWorthReleasing) memory::release_freed_memory();
+void release_freed_memory_if(FreedMemory freed) {
+  if (freed == FreedMemory::HandedBack) memory::release_freed_memory();
 }
 
 // The submissions in submission order, or nothing after the diagnostic.
@@ -326,7 +320,7 @@ void release_freed_memory_of(std::size_t cards) {
 // and released on the thread that converts it; the first card that cannot
 // be converted ends the stage.
 std::optional<std::vector<WorkspaceEntry>> ordered_entries(std::vector<LoadedCard> cards, std::size_t threads,
-                                                           LoaderDiagnostics& diagnostics) {
+                                                           FreedMemory freed, LoaderDiagnostics& diagnostics) {
   if (cards.empty()) {
     diagnostics.push_back(envelope_error("Cannot order an empty card tree", kLoaderPath));
     return std::nullopt;
@@ -340,7 +334,7 @@ std::optional<std::vector<WorkspaceEntry>> ordered_entries(std::vector<LoadedCar
       entries[i].submission = to_card_submission(std::move(cards[i]));
     });
     cards = std::vector<LoadedCard>();
-    release_freed_memory_of(entries.size());
+    release_freed_memory_if(freed);
     place_in_order(entries, order_submissions(entries, std::move(holders)));
     return entries;
   } catch (LoaderFailure& failure) {
@@ -362,7 +356,7 @@ void collect_card_files(const stdfs::path& directory, const stdfs::path& root, s
   });
 }
 
-CardWorkspace load_card_workspace(const stdfs::path& entry, std::size_t reader_threads) {
+CardWorkspace load_card_workspace(const stdfs::path& entry, std::size_t reader_threads, FreedMemory freed) {
   std::error_code error;
   const stdfs::path canonical_entry = canonical_path(entry, error);
   if (error) throw LoaderFailure(io_diagnostic(error.value(), entry));
@@ -380,8 +374,9 @@ CardWorkspace load_card_workspace(const stdfs::path& entry, std::size_t reader_t
   check_cards(cards, reader_threads, diagnostics);
   check_artifacts_alone(cards, diagnostics);
   check_artifact_paths(cards, diagnostics);
-  release_freed_memory_of(cards.size());
-  std::optional<std::vector<WorkspaceEntry>> entries = ordered_entries(std::move(cards), reader_threads, diagnostics);
+  release_freed_memory_if(freed);
+  std::optional<std::vector<WorkspaceEntry>> entries =
+      ordered_entries(std::move(cards), reader_threads, freed, diagnostics);
 
   if (has_error(diagnostics)) throw LoaderFailure(std::move(diagnostics));
   return CardWorkspace{std::move(*entries), std::move(diagnostics), root};

@@ -53,7 +53,16 @@ struct CardWorkspace {
 // included, when any of them is an error. The entry, configuration, root and
 // reading stages end the load at once (reading after every file was read);
 // the later stages all run and add theirs.
-CardWorkspace load_card_workspace(const std::filesystem::path& entry, std::size_t reader_threads = 0);
+//
+// `freed` says what becomes of the memory each stage frees: kept by the
+// allocator for what comes next (in a process whose heap is large, as a
+// Python program's may be, handing it back walks all of that heap's free
+// memory, which can cost more than the load), or handed back to the system
+// before the next stage begins, as the command line has it: the stages then
+// do not add up their memory.
+enum class FreedMemory { Kept, HandedBack };
+CardWorkspace load_card_workspace(const std::filesystem::path& entry, std::size_t reader_threads = 0,
+                                  FreedMemory freed = FreedMemory::Kept);
 
 // Appends the canonical path of every card file under `directory` (canonical,
 // inside the canonical `root`), depth
