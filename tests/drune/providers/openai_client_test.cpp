@@ -37,13 +37,13 @@ Json openai_client_retry_after(std::string value) {
   return Json::array({Json::array({"retry-after", std::move(value)})});
 }
 
-// An IMF-fixdate `ahead` from now, whole seconds.
 // Sleeps until the system clock starts its next second.
 void openai_client_wait_for_the_next_second() {
   const auto now = std::chrono::system_clock::now();
   std::this_thread::sleep_until(std::chrono::floor<std::chrono::seconds>(now) + std::chrono::seconds(1));
 }
 
+// An IMF-fixdate `ahead` from now, whole seconds.
 std::string openai_client_http_date(std::chrono::seconds ahead) {
   const std::time_t at = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + ahead);
   std::tm parts{};
