@@ -98,6 +98,18 @@ class Lexer {
   std::size_t offset() const { return offset_; }
   std::string_view text() const { return text_; }
 
+  // Where the lexer stands and how deep it is, to come back to: a reader
+  // may look ahead and then read from the same place again.
+  struct Checkpoint {
+    std::size_t offset = 0;
+    int remaining_depth = 0;
+  };
+  Checkpoint checkpoint() const { return Checkpoint{offset_, remaining_depth_}; }
+  void rewind(Checkpoint checkpoint) {
+    offset_ = checkpoint.offset;
+    remaining_depth_ = checkpoint.remaining_depth;
+  }
+
   // --- positions and errors ------------------------------------------------
 
   TextPosition position() const { return position_of(offset_); }

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <ranges>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -8,6 +10,8 @@
 
 #include "base/json/json_lexer.hpp"
 #include "base/record/description.hpp"
+#include "base/record/text_object_in_place.hpp"
+#include "base/record/text_source.hpp"
 #include "base/record/tree_source.hpp"
 
 namespace velk::record {
@@ -232,10 +236,38 @@ std::size_t read_internal_tag(Source& source, const UnionSpec& spec) {
   return spec.read_tag != nullptr ? spec.read_tag(source) : read_variant_index(source, spec.tags);
 }
 
+// Reads the union from JSON text whose object names its tag first (as
+// providers and most writers put it) and whose variant's body is a record,
+// straight from the text in place of buffering the body first. Anything
+// else, and every failure, goes back to the object's start and gives false
+// for the general way to read it.
+bool read_tag_first(TextSource& text, const UnionSpec& spec, void* value) {
+  const TextSource::Checkpoint start = text.checkpoint();
+  try {
+    text.enter_object();
+    if (text.next_key() == spec.tag) {
+      const VariantSpec& variant = spec.variants[read_internal_tag(text, spec)];
+      if (variant.reads_record) {
+        TextObjectInPlace body(text, TextObjectInPlace::Start::AfterFirstMember, spec.tag);
+        variant.read(body, value, variant);
+        if (body.left()) return true;
+      }
+    }
+  } catch (...) {
+    // The general way reads it again: whatever fails, it fails there as it
+    // always has (a fault that buffering meets first is met first).
+  }
+  text.rewind(start);
+  return false;
+}
+
 void read_internally_tagged(Source& source, const UnionSpec& spec, void* value) {
   std::size_t index = 0;
   Content body;
   const auto kind = source.peek();
+  if (auto* text = dynamic_cast<TextSource*>(&source); text != nullptr && kind == Kind::Object) {
+    if (read_tag_first(*text, spec, value)) return;
+  }
   if (kind == Kind::Object) {
     source.enter_object();
     within(source, Container::Object, [&] {
@@ -425,10 +457,19 @@ std::size_t read_named_variant(Source& source, const UnionSpec& spec, void* valu
   return index;
 }
 
-// Whether reading `input` as the record certainly fails for a missing
-// member: `input` is a map whose keys are all texts (so no key stands for a
-// member by its position) and none of them names one of the record's
-// required members.
+// Whether reading a map with members of these names as the record
+// certainly fails for a missing member: none of the names names one of the
+// record's required members.
+template <typename Names>
+bool misses_required_member(const RecordSpec& spec, const Names& names) {
+  return std::any_of(spec.members.begin(), spec.members.end(), [&](const MemberSpec& member) {
+    return member.presence == Presence::Required &&
+           std::none_of(names.begin(), names.end(), [&](std::string_view name) { return answers_to(member, name); });
+  });
+}
+
+// The same for `input`: a map whose keys are all texts (so no key stands
+// for a member by its position).
 bool misses_required_member(const RecordSpec& spec, const Content& input) {
   const auto* entries = std::get_if<Content::Entries>(&input.value());
   if (entries == nullptr) return false;
@@ -436,15 +477,57 @@ bool misses_required_member(const RecordSpec& spec, const Content& input) {
     return std::holds_alternative<std::string>(entry.first.value());
   });
   if (!all_texts) return false;
-  return std::any_of(spec.members.begin(), spec.members.end(), [&](const MemberSpec& member) {
-    return member.presence == Presence::Required &&
-           std::none_of(entries->begin(), entries->end(), [&](const auto& entry) {
-             return answers_to(member, std::get<std::string>(entry.first.value()));
-           });
-  });
+  return misses_required_member(spec, *entries | std::views::transform([](const auto& entry) -> const std::string& {
+                                  return std::get<std::string>(entry.first.value());
+                                }));
+}
+
+// The alternative of an untagged union that the general way tries first on
+// a map with members of these names: member-less alternatives are passed
+// over (a map is never one), and so are records missing a required member.
+// None when none is left, or when an alternative that is not read as a
+// record comes first.
+template <typename Names>
+const VariantSpec* first_record_alternative(const UnionSpec& spec, const Names& names) {
+  for (const auto& variant : spec.variants) {
+    if (variant.shape == VariantShape::Unit) continue;
+    if (!variant.reads_record) return nullptr;
+    if (!misses_required_member(variant.record(), names)) return &variant;
+  }
+  return nullptr;
+}
+
+// Reads the untagged union from an object of JSON text straight from the
+// text, in place of buffering the object first, when the alternative the
+// general way tries first reads it. That alternative is guessed from the
+// object's first member name and confirmed by all of them once read: a
+// later name can only bring an earlier alternative in. Anything else, and
+// every failure, goes back to where the object began and gives false for
+// the general way to read it.
+bool read_first_alternative_in_place(TextSource& text, const UnionSpec& spec, void* value) {
+  const std::optional<std::string> first_name = text.first_member_name_ahead();
+  if (!first_name) return false;
+  const VariantSpec* guess = first_record_alternative(spec, std::array<std::string_view, 1>{*first_name});
+  if (guess == nullptr) return false;
+  const TextSource::Checkpoint start = text.checkpoint();
+  try {
+    std::vector<std::string> names;
+    TextObjectInPlace input(text, TextObjectInPlace::Start::AtObject);
+    input.mark_inspected();
+    input.keep_names(names);
+    guess->read(input, value, *guess);
+    if (input.left() && first_record_alternative(spec, names) == guess) return true;
+  } catch (...) {
+    // The general way reads it again and words the failure.
+  }
+  text.rewind(start);
+  return false;
 }
 
 void read_untagged(Source& source, const UnionSpec& spec, void* value) {
+  if (auto* text = dynamic_cast<TextSource*>(&source); text != nullptr && text->peek() == Kind::Object) {
+    if (read_first_alternative_in_place(*text, spec, value)) return;
+  }
   const Content input = source.take_content();
   for (const auto& variant : spec.variants) {
     // An alternative that would fail for a missing member is passed over

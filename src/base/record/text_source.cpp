@@ -242,4 +242,29 @@ ReadError TextSource::place(ReadError error, Container container) {
 
 void TextSource::finish() { lexer_.end_document(); }
 
+TextSource::Checkpoint TextSource::checkpoint() const {
+  return Checkpoint{lexer_.checkpoint(), first_.size(), pending_colon_, number_, outer_names_.size()};
+}
+
+void TextSource::rewind(const Checkpoint& checkpoint) {
+  lexer_.rewind(checkpoint.lexer);
+  first_.resize(checkpoint.open_containers);
+  pending_colon_ = checkpoint.pending_colon;
+  number_ = checkpoint.number;
+  outer_names_.resize(checkpoint.outer_names);
+}
+
+std::optional<std::string> TextSource::first_member_name_ahead() {
+  const Checkpoint start = checkpoint();
+  std::optional<std::string> name;
+  try {
+    enter_object();
+    if (const auto key = next_key_text()) name.emplace(*key);
+  } catch (const ReadError&) {
+    name.reset();
+  }
+  rewind(start);
+  return name;
+}
+
 }  // namespace velk::record

@@ -55,6 +55,26 @@ class TextSource final : public Source {
   void keep_outer_names() { keep_outer_names_ = true; }
   const std::vector<std::string>& outer_names() const { return outer_names_; }
 
+  // Where the reader stands, to come back to with rewind(): a reader may
+  // try a quicker way through a value and, where it does not apply, read
+  // the value the general way from the same place. Between the two, the
+  // reader stays inside the value: the containers open at the checkpoint
+  // stay as they were.
+  struct Checkpoint {
+    json::Lexer::Checkpoint lexer;
+    std::size_t open_containers = 0;
+    bool pending_colon = false;
+    std::optional<json::Number> number;
+    std::size_t outer_names = 0;
+  };
+  Checkpoint checkpoint() const;
+  void rewind(const Checkpoint& checkpoint);
+
+  // The name of the first member of the object that is next, read ahead
+  // without consuming it; nothing for an empty object or one that does not
+  // read that far (the reader that reads it words the failure).
+  std::optional<std::string> first_member_name_ahead();
+
  private:
   void before_value();
   // The next member's name as the lexer holds it (valid until the next
