@@ -65,9 +65,7 @@ class TextObjectInPlace final : public Source {
   std::string take_found() override;
   ReadError error_here(std::string message) override { return text_.error_here(std::move(message)); }
   [[noreturn]] void fail_at_next(std::string message) override { text_.fail_at_next(std::move(message)); }
-  ReadError place(ReadError error, Container container) override {
-    return text_.place(std::move(error), container);
-  }
+  ReadError place(ReadError error, Container container) override { return text_.place(std::move(error), container); }
 
  private:
   enum class Stage { Before, Inside, Left };

@@ -14,45 +14,10 @@
 #include "base/failure/read_error.hpp"
 #include "base/record/record.hpp"
 #include "sample_records.hpp"
+#include "support/passed_on_text.hpp"
 
 namespace velk::record::in_place {
 namespace {
-
-// Passes every call on to a text source.
-class PassedOnText final : public Source {
- public:
-  explicit PassedOnText(TextSource& text) : Source(text.flavour()), text_(text) {}
-
-  Form form() const override { return text_.form(); }
-  Kind peek() override { return text_.peek(); }
-  Kind peek_for(Kind wanted) override { return text_.peek_for(wanted); }
-  std::optional<std::string> peek_tag() override { return text_.peek_tag(); }
-  void take_null() override { text_.take_null(); }
-  bool take_boolean() override { return text_.take_boolean(); }
-  std::uint64_t take_unsigned() override { return text_.take_unsigned(); }
-  std::int64_t take_signed() override { return text_.take_signed(); }
-  double take_float() override { return text_.take_float(); }
-  std::string take_string() override { return text_.take_string(); }
-  std::optional<std::size_t> enter_array() override { return text_.enter_array(); }
-  bool next_element() override { return text_.next_element(); }
-  void leave_array(std::size_t taken) override { text_.leave_array(taken); }
-  std::optional<std::size_t> enter_object() override { return text_.enter_object(); }
-  std::optional<std::string> next_key() override { return text_.next_key(); }
-  std::optional<MemberKey> next_member_key() override { return text_.next_member_key(); }
-  void leave_object() override { text_.leave_object(); }
-  Kind peek_enum() override { return text_.peek_enum(); }
-  void leave_enum_object() override { text_.leave_enum_object(); }
-  void skip() override { text_.skip(); }
-  Json take_json() override { return text_.take_json(); }
-  Content take_content() override { return text_.take_content(); }
-  std::string take_found() override { return text_.take_found(); }
-  ReadError error_here(std::string message) override { return text_.error_here(std::move(message)); }
-  [[noreturn]] void fail_at_next(std::string message) override { text_.fail_at_next(std::move(message)); }
-  ReadError place(ReadError error, Container container) override { return text_.place(std::move(error), container); }
-
- private:
-  TextSource& text_;
-};
 
 struct TextEvent {
   std::string text;
@@ -76,10 +41,10 @@ struct CallEvent {
 };
 
 const RecordSpec& describe(Tag<CallEvent>) {
-  static const RecordSpec spec("CallEvent", Unknown::Ignore,
-                               {required<&CallEvent::name>("name"), required<&CallEvent::input>("input"),
-                                required<&CallEvent::index>("index"), optional<&CallEvent::score>("score"),
-                                optional<&CallEvent::figure>("figure")});
+  static const RecordSpec spec(
+      "CallEvent", Unknown::Ignore,
+      {required<&CallEvent::name>("name"), required<&CallEvent::input>("input"), required<&CallEvent::index>("index"),
+       optional<&CallEvent::score>("score"), optional<&CallEvent::figure>("figure")});
   return spec;
 }
 
@@ -149,45 +114,12 @@ const RecordSpec& describe(Tag<Reply>) {
   return spec;
 }
 
-// What reading gives: the value and the outer names, or the failure.
-template <typename T>
-struct Outcome {
-  std::optional<T> value;
-  std::vector<std::string> outer_names;
-  std::string failure;
-  friend bool operator==(const Outcome&, const Outcome&) = default;
-};
-
-template <typename T>
-std::ostream& operator<<(std::ostream& out, const Outcome<T>& outcome) {
-  if (!outcome.value) return out << "failure: " << outcome.failure;
-  out << "value: " << write_value<T>(*outcome.value).dump() << ", names:";
-  for (const std::string& name : outcome.outer_names) out << ' ' << name;
-  return out;
-}
-
-enum class Way { InPlace, General };
-
-template <typename T>
-Outcome<T> read_way(std::string_view text, Way way) {
-  TextSource source(text, kJsonFlavour);
-  source.keep_outer_names();
-  PassedOnText passed_on(source);
-  Outcome<T> outcome;
-  try {
-    outcome.value = Codec<T>::read(way == Way::InPlace ? static_cast<Source&>(source) : passed_on);
-    source.finish();
-    outcome.outer_names = source.outer_names();
-  } catch (const ReadError& error) {
-    outcome.value.reset();
-    outcome.failure = error.what();
-  }
-  return outcome;
-}
+using velk::testing::read_text_as;
+using velk::testing::TextReader;
 
 template <typename T>
 void expect_same_both_ways(std::string_view text) {
-  EXPECT_EQ(read_way<T>(text, Way::InPlace), read_way<T>(text, Way::General)) << text;
+  EXPECT_EQ(read_text_as<T>(text, TextReader::InPlace), read_text_as<T>(text, TextReader::PassedOn)) << text;
 }
 
 const std::vector<std::string>& event_texts() {
@@ -275,7 +207,7 @@ TEST(InPlaceUnions, EventsReadInPlaceAsTheGeneralWayReadsThem) {
   for (const std::string& text : texts) {
     expect_same_both_ways<Event>(text);
     expect_same_both_ways<Reply>(R"({"events":[)" + text + R"(,{"type":"stop"}]})");
-    read += read_way<Event>(text, Way::InPlace).value.has_value() ? 1 : 0;
+    read += read_text_as<Event>(text, TextReader::InPlace).value.has_value() ? 1 : 0;
   }
   // Both outcomes were met many times.
   EXPECT_GT(read, 100u);
@@ -286,7 +218,7 @@ TEST(InPlaceUnions, PartsReadInPlaceAsTheGeneralWayReadsThem) {
   for (const std::string& text : with_changes(part_texts())) {
     expect_same_both_ways<Part>(text);
     expect_same_both_ways<Reply>(R"({"events":[],"parts":[)" + text + R"(,{"text":"t"}]})");
-    read += read_way<Part>(text, Way::InPlace).value.has_value() ? 1 : 0;
+    read += read_text_as<Part>(text, TextReader::InPlace).value.has_value() ? 1 : 0;
   }
   EXPECT_GT(read, 50u);
 }
@@ -295,17 +227,18 @@ TEST(InPlaceUnions, PartsReadInPlaceAsTheGeneralWayReadsThem) {
 // value is read whole, a repeated name in a value taken whole keeps its
 // last value, and a later member name rules an earlier alternative in.
 TEST(InPlaceUnions, KeepsWhatTheGeneralWayGives) {
-  EXPECT_EQ(read_way<Event>(R"({"type":"text","text":"a","type":"call"})", Way::InPlace).failure,
+  EXPECT_EQ(read_text_as<Event>(R"({"type":"text","text":"a","type":"call"})", TextReader::InPlace).failure,
             "duplicate field `type` at line 1 column 32");
-  EXPECT_EQ(read_way<Event>(R"({"type":"text","text":"a","skipped":"\ud800"})", Way::InPlace).failure,
+  EXPECT_EQ(read_text_as<Event>(R"({"type":"text","text":"a","skipped":"\ud800"})", TextReader::InPlace).failure,
             "unexpected end of hex escape at line 1 column 44");
-  EXPECT_EQ(read_way<Event>(R"({"type":"call","name":"f","input":{"a":1,"a":2},"index":1})", Way::InPlace).value,
-            Event(CallEvent{"f", Json::parse(R"({"a":2})"), 1, std::nullopt, std::nullopt}));
-  EXPECT_EQ(read_way<Part>(R"({"call":{"x":1},"text":"both"})", Way::InPlace).value, Part(TextPart{"both"}));
-  EXPECT_EQ(read_way<Part>(R"({"call":{"x":1}})", Way::InPlace).value,
+  EXPECT_EQ(
+      read_text_as<Event>(R"({"type":"call","name":"f","input":{"a":1,"a":2},"index":1})", TextReader::InPlace).value,
+      Event(CallEvent{"f", Json::parse(R"({"a":2})"), 1, std::nullopt, std::nullopt}));
+  EXPECT_EQ(read_text_as<Part>(R"({"call":{"x":1},"text":"both"})", TextReader::InPlace).value, Part(TextPart{"both"}));
+  EXPECT_EQ(read_text_as<Part>(R"({"call":{"x":1}})", TextReader::InPlace).value,
             Part(CallPart{Json::parse(R"({"x":1})"), std::nullopt}));
-  EXPECT_EQ(read_way<Reply>(R"({"events":[{"type":"stop","x":1},{"type":"text","text":"t"}],"parts":["p"]})",
-                            Way::InPlace)
+  EXPECT_EQ(read_text_as<Reply>(R"({"events":[{"type":"stop","x":1},{"type":"text","text":"t"}],"parts":["p"]})",
+                                TextReader::InPlace)
                 .value,
             (Reply{{StopEvent{}, TextEvent{"t", std::nullopt}}, std::vector<Part>{Part(std::string("p"))}}));
 }
