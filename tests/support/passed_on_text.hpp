@@ -45,7 +45,9 @@ class PassedOnText final : public record::Source {
   std::string take_found() override { return text_.take_found(); }
   ReadError error_here(std::string message) override { return text_.error_here(std::move(message)); }
   [[noreturn]] void fail_at_next(std::string message) override { text_.fail_at_next(std::move(message)); }
-  ReadError place(ReadError error, record::Container container) override { return text_.place(std::move(error), container); }
+  ReadError place(ReadError error, record::Container container) override {
+    return text_.place(std::move(error), container);
+  }
 
  private:
   record::TextSource& text_;
@@ -79,8 +81,8 @@ TextOutcome<T> read_text_as(std::string_view text, TextReader reader) {
   PassedOnText passed_on(source);
   TextOutcome<T> outcome;
   try {
-    outcome.value = record::Codec<T>::read(reader == TextReader::InPlace ? static_cast<record::Source&>(source)
-                                                                          : passed_on);
+    outcome.value =
+        record::Codec<T>::read(reader == TextReader::InPlace ? static_cast<record::Source&>(source) : passed_on);
     source.finish();
     outcome.outer_names = source.outer_names();
   } catch (const ReadError& error) {
