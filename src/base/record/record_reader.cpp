@@ -236,6 +236,14 @@ std::size_t read_internal_tag(Source& source, const UnionSpec& spec) {
   return spec.read_tag != nullptr ? spec.read_tag(source) : read_variant_index(source, spec.tags);
 }
 
+// The JSON text a union may read its object from in place: the source's own,
+// or that of an object read in place that the union stands inside.
+TextSource* text_beneath(Source& source) {
+  if (auto* text = dynamic_cast<TextSource*>(&source)) return text;
+  if (auto* in_place = dynamic_cast<TextObjectInPlace*>(&source)) return in_place->text_inside();
+  return nullptr;
+}
+
 // Reads the union from JSON text whose object names its tag first (as
 // providers and most writers put it) and whose variant's body is a record,
 // straight from the text in place of buffering the body first. Anything
@@ -265,7 +273,7 @@ void read_internally_tagged(Source& source, const UnionSpec& spec, void* value) 
   std::size_t index = 0;
   Content body;
   const auto kind = source.peek();
-  if (auto* text = dynamic_cast<TextSource*>(&source); text != nullptr && kind == Kind::Object) {
+  if (TextSource* text = text_beneath(source); text != nullptr && kind == Kind::Object) {
     if (read_tag_first(*text, spec, value)) return;
   }
   if (kind == Kind::Object) {
@@ -525,7 +533,7 @@ bool read_first_alternative_in_place(TextSource& text, const UnionSpec& spec, vo
 }
 
 void read_untagged(Source& source, const UnionSpec& spec, void* value) {
-  if (auto* text = dynamic_cast<TextSource*>(&source); text != nullptr && text->peek() == Kind::Object) {
+  if (TextSource* text = text_beneath(source); text != nullptr && text->peek() == Kind::Object) {
     if (read_first_alternative_in_place(*text, spec, value)) return;
   }
   const Content input = source.take_content();

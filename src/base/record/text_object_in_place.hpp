@@ -36,6 +36,9 @@ class TextObjectInPlace final : public Source {
 
   // Whether the object was walked to its end and left.
   bool left() const { return stage_ == Stage::Left; }
+  // The text source, while a value inside the object is being read: a
+  // union there may read its own object in place too.
+  TextSource* text_inside() const { return stage_ == Stage::Inside ? &text_ : nullptr; }
   // Keeps the name of each of the object's own members in `names` as it is
   // read (a repeated name each time).
   void keep_names(std::vector<std::string>& names) { names_ = &names; }
