@@ -2,7 +2,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <ranges>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -465,15 +464,21 @@ std::size_t read_named_variant(Source& source, const UnionSpec& spec, void* valu
   return index;
 }
 
-// Whether reading a map with members of these names as the record
-// certainly fails for a missing member: none of the names names one of the
-// record's required members.
+// Whether reading a map with these members as the record certainly fails
+// for a missing member: no member's name (`name_of` gives it) names one of
+// the record's required members.
+template <typename Members, typename NameOf>
+bool misses_required_member(const RecordSpec& spec, const Members& members, NameOf name_of) {
+  return std::any_of(spec.members.begin(), spec.members.end(), [&](const MemberSpec& member) {
+    return member.presence == Presence::Required && std::none_of(members.begin(), members.end(), [&](const auto& each) {
+             return answers_to(member, name_of(each));
+           });
+  });
+}
+
 template <typename Names>
 bool misses_required_member(const RecordSpec& spec, const Names& names) {
-  return std::any_of(spec.members.begin(), spec.members.end(), [&](const MemberSpec& member) {
-    return member.presence == Presence::Required &&
-           std::none_of(names.begin(), names.end(), [&](std::string_view name) { return answers_to(member, name); });
-  });
+  return misses_required_member(spec, names, [](std::string_view name) { return name; });
 }
 
 // The same for `input`: a map whose keys are all texts (so no key stands
@@ -485,9 +490,8 @@ bool misses_required_member(const RecordSpec& spec, const Content& input) {
     return std::holds_alternative<std::string>(entry.first.value());
   });
   if (!all_texts) return false;
-  return misses_required_member(spec, *entries | std::views::transform([](const auto& entry) -> const std::string& {
-                                  return std::get<std::string>(entry.first.value());
-                                }));
+  return misses_required_member(
+      spec, *entries, [](const auto& entry) -> std::string_view { return std::get<std::string>(entry.first.value()); });
 }
 
 // The alternative of an untagged union that the general way tries first on
