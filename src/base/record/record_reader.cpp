@@ -243,29 +243,36 @@ TextSource* text_beneath(Source& source) {
   return nullptr;
 }
 
-// Reads the union from JSON text whose object names its tag first (as
-// providers and most writers put it) and whose variant's body is a record,
-// straight from the text in place of buffering the body first. Anything
-// else, and every failure, goes back to the object's start and gives false
-// for the general way to read it.
-bool read_tag_first(TextSource& text, const UnionSpec& spec, void* value) {
+// Runs `attempt` (a quicker way through the value that is next), keeping
+// what it read when it gives true; else, and whatever it throws, goes back
+// to where the value began and gives false for the general way to read it,
+// which fails, where it fails, as it always has (a fault that buffering
+// meets first is met first).
+template <typename Attempt>
+bool read_in_place(TextSource& text, Attempt&& attempt) {
   const TextSource::Checkpoint start = text.checkpoint();
   try {
-    text.enter_object();
-    if (text.next_key() == spec.tag) {
-      const VariantSpec& variant = spec.variants[read_internal_tag(text, spec)];
-      if (variant.reads_record) {
-        TextObjectInPlace body(text, TextObjectInPlace::Start::AfterFirstMember, spec.tag);
-        variant.read(body, value, variant);
-        if (body.left()) return true;
-      }
-    }
+    if (attempt()) return true;
   } catch (...) {
-    // The general way reads it again: whatever fails, it fails there as it
-    // always has (a fault that buffering meets first is met first).
+    // Read again the general way.
   }
   text.rewind(start);
   return false;
+}
+
+// Reads the union from JSON text whose object names its tag first (as
+// providers and most writers put it) and whose variant's body is a record,
+// straight from the text in place of buffering the body first.
+bool read_tag_first(TextSource& text, const UnionSpec& spec, void* value) {
+  return read_in_place(text, [&] {
+    text.enter_object();
+    if (text.next_key() != spec.tag) return false;
+    const VariantSpec& variant = spec.variants[read_internal_tag(text, spec)];
+    if (!variant.reads_record) return false;
+    TextObjectInPlace body(text, TextObjectInPlace::Start::AfterFirstMember, spec.tag);
+    variant.read(body, value, variant);
+    return body.left();
+  });
 }
 
 void read_internally_tagged(Source& source, const UnionSpec& spec, void* value) {
@@ -513,27 +520,20 @@ const VariantSpec* first_record_alternative(const UnionSpec& spec, const Names& 
 // text, in place of buffering the object first, when the alternative the
 // general way tries first reads it. That alternative is guessed from the
 // object's first member name and confirmed by all of them once read: a
-// later name can only bring an earlier alternative in. Anything else, and
-// every failure, goes back to where the object began and gives false for
-// the general way to read it.
+// later name can only bring an earlier alternative in.
 bool read_first_alternative_in_place(TextSource& text, const UnionSpec& spec, void* value) {
   const std::optional<std::string> first_name = text.first_member_name_ahead();
   if (!first_name) return false;
   const VariantSpec* guess = first_record_alternative(spec, std::array<std::string_view, 1>{*first_name});
   if (guess == nullptr) return false;
-  const TextSource::Checkpoint start = text.checkpoint();
-  try {
+  return read_in_place(text, [&] {
     std::vector<std::string> names;
     TextObjectInPlace input(text, TextObjectInPlace::Start::AtObject);
     input.mark_inspected();
     input.keep_names(names);
     guess->read(input, value, *guess);
-    if (input.left() && first_record_alternative(spec, names) == guess) return true;
-  } catch (...) {
-    // The general way reads it again and words the failure.
-  }
-  text.rewind(start);
-  return false;
+    return input.left() && first_record_alternative(spec, names) == guess;
+  });
 }
 
 void read_untagged(Source& source, const UnionSpec& spec, void* value) {
